@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every Google Benchmark program (release build). Arguments go to each program,
+# for example --benchmark_filter=Tokenizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=${TE_BENCH_BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTE_TESTS=OFF -DTE_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+export ALSOFT_DRIVERS=null
+for program in "$build"/bench/bench_*; do
+  [[ -x "$program" ]] && "$program" "$@"
+done
