@@ -70,9 +70,15 @@ TEST(TokenizerTest, StopsAtLineEndWithoutCrossing)
     EXPECT_TRUE(tokenizer.atEnd());
     EXPECT_FALSE(tokenizer.nextToken(token, true));
 
-    // A block comment read without crossing lines stops at its first line end.
-    Tokenizer comment(std::string_view("/* one\ntwo */ three"));
+    // A block comment read without crossing lines stops at its first line end; the next read
+    // goes on inside the comment.
+    Tokenizer comment(std::string_view("key value /* one\ntwo */ three\nnext"));
+    EXPECT_EQ(comment.readString(true), "key");
+    EXPECT_EQ(comment.readString(false), "value");
     EXPECT_FALSE(comment.nextToken(token, false));
+    EXPECT_EQ(comment.readString(true), "three");
+    EXPECT_EQ(comment.readString(false), "");
+    EXPECT_EQ(comment.readString(true), "next");
 }
 
 TEST(TokenizerTest, OpenQuoteCarriesOverTheLineEnd)
