@@ -69,7 +69,8 @@ unsigned Tokenizer::unitAt(size_t at) const
 
 bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& sawQuote)
 {
-    sawQuote = false;
+    // A string left open by the previous read is still a quoted string.
+    sawQuote = inQuote_;
     if (atEnd())
         return false;
 

@@ -83,13 +83,13 @@ TEST(TokenizerTest, StopsAtLineEndWithoutCrossing)
 
 TEST(TokenizerTest, OpenQuoteCarriesOverTheLineEnd)
 {
-    Tokenizer tokenizer(std::string_view("\"open text\nrest\" after"));
+    Tokenizer tokenizer(std::string_view("\"open text\nrest \\\"x\\\"\" after"));
     std::string token;
     ASSERT_TRUE(tokenizer.nextToken(token, false));
     EXPECT_EQ(token, "open text");
     EXPECT_TRUE(tokenizer.inQuote());
     ASSERT_TRUE(tokenizer.nextToken(token, true));
-    EXPECT_EQ(token, "rest");
+    EXPECT_EQ(token, "rest \"x\"");
     EXPECT_FALSE(tokenizer.inQuote());
     EXPECT_EQ(tokenizer.readString(true), "after");
 }
