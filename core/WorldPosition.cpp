@@ -1,5 +1,7 @@
 #include "core/WorldPosition.h"
 
+#include "core/BitStream.h"
+#include "core/Log.h"
 #include "core/VectorMath.h"
 #include "core/WorldPosition3D.h"
 #include "world/WorldTopology.h"
@@ -181,4 +183,24 @@ float WorldPosition::distanceToSegment(const WorldPosition& start, const WorldPo
     WorldPosition pointHere = point;
     pointHere.convertToZone(start.zone);
     return distancePointToSegment({start.x, start.y}, {endHere.x, endHere.y}, {pointHere.x, pointHere.y});
+}
+
+bool WorldPosition::read(BitStream& stream)
+{
+    const int32_t readZone = stream.readInt(32);
+    const float readX = stream.readFloat();
+    const float readY = stream.readFloat();
+    if (stream.hasFailed())
+        return false;
+    if (readZone < -1)
+    {
+        logPrint(LogError, "Bad zone %d in a world position\n", readZone);
+        stream.markFailed();
+        return false;
+    }
+    zone = readZone;
+    x = readX;
+    y = readY;
+    wraps = true;
+    return true;
 }

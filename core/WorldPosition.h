@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class BitStream;
 struct WorldPosition3D;
 
 // The index of a zone's neighbour in the world's neighbour list. Not the CompassDirection
@@ -67,6 +68,11 @@ struct WorldPosition
     static bool isWithinRect(const WorldPosition& a, const Vector2& halfExtents, const WorldPosition& b);
     // Distance from `point` to the segment from `start` to `end`, measured in the zone of `start`.
     static float distanceToSegment(const WorldPosition& start, const WorldPosition& end, const WorldPosition& point);
+
+    // Reads the zone (signed 32-bit) and x and y (floats) and sets wraps. False, with the
+    // position unchanged, when the stream has failed or holds a zone below -1 (the stream is then
+    // marked failed so that the whole message is rejected).
+    bool read(BitStream& stream);
 };
 
 // Shared with WorldPosition3D: how a neighbour's coordinates relate to a zone's own.

@@ -1,6 +1,9 @@
 #include "core/WorldPosition.h"
+
+#include "core/BitStream.h"
 #include "core/WorldPosition3D.h"
 #include "world/WorldTopology.h"
+#include "tests/core/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -370,4 +373,57 @@ TEST_F(WorldPositionTest, OffsetCopyWraps)
     EXPECT_EQ(kept.zone, centre);
     EXPECT_EQ(kept.x, 250.0f);
     EXPECT_FALSE(kept.wraps);
+}
+
+TEST_F(WorldPositionTest, ReadFromStreamInBothForms)
+{
+    for (bool packed : {false, true})
+    {
+        SCOPED_TRACE(packed);
+        BitStream stream;
+        stream.setBitPacked(packed);
+        stream.writeInt(32, 5);
+        stream.writeFloat(12.5f);
+        stream.writeFloat(-3.25f);
+        stream.writeInt(32, -1);
+        stream.writeFloat(0.0f);
+        stream.writeFloat(1e6f);
+        stream.rewind();
+
+        WorldPosition p = at(2, 1, 1);
+        p.wraps = false;
+        ASSERT_TRUE(p.read(stream));
+        EXPECT_EQ(p.zone, 5);
+        EXPECT_EQ(p.x, 12.5f);
+        EXPECT_EQ(p.y, -3.25f);
+        EXPECT_TRUE(p.wraps);
+        ASSERT_TRUE(p.read(stream));
+        EXPECT_EQ(p.zone, -1);
+        EXPECT_EQ(p.y, 1e6f);
+        EXPECT_FALSE(stream.hasFailed());
+    }
+}
+
+TEST_F(WorldPositionTest, ReadRejectsShortStreamsAndBadZones)
+{
+    BitStream shortStream;
+    shortStream.writeInt(32, 3);
+    shortStream.writeFloat(1.0f);
+    shortStream.rewind();
+    WorldPosition p = at(2, 7, 8);
+    EXPECT_FALSE(p.read(shortStream));
+    EXPECT_EQ(p.zone, 2);
+    EXPECT_EQ(p.x, 7.0f);
+
+    CapturedLog log;
+    BitStream badZone;
+    badZone.writeInt(32, -7);
+    badZone.writeFloat(1.0f);
+    badZone.writeFloat(2.0f);
+    badZone.rewind();
+    EXPECT_FALSE(p.read(badZone));
+    EXPECT_TRUE(badZone.hasFailed());
+    EXPECT_EQ(p.zone, 2);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogError);
 }
