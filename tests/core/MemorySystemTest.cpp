@@ -1,5 +1,6 @@
 #include "core/MemorySystem.h"
 
+#include "core/CommandSystem.h"
 #include "core/Log.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ TEST(MemorySystemTest, BlocksKeepTheirAlignment)
 TEST(MemorySystemTest, ReleasesRestoreCountsButKeepThePeak)
 {
     const auto before = MemorySystem::stats(MemoryMusic);
+    const auto totalBefore = MemorySystem::stats(MemoryTotal);
     void* a = MemorySystem::allocate(1000, MemoryMusic);
     void* b = MemorySystem::allocate(1000, MemoryMusic);
     MemorySystem::free(a);
@@ -96,6 +98,9 @@ TEST(MemorySystemTest, ReleasesRestoreCountsButKeepThePeak)
     EXPECT_EQ(after.deallocations, before.deallocations + 2);
     EXPECT_GE(after.maxBytes, before.bytes + 2016);
     EXPECT_STREQ(after.name, "Music");
+    const auto totalAfter = MemorySystem::stats(MemoryTotal);
+    EXPECT_GE(totalAfter.maxBytes, totalBefore.bytes + 2016);
+    EXPECT_EQ(totalAfter.blocks, totalAfter.allocations - totalAfter.deallocations);
 }
 
 TEST(MemorySystemTest, RefusedRequestsGiveNull)
@@ -139,4 +144,21 @@ TEST(MemorySystemTest, ReportListsEveryCategory)
     EXPECT_NE(logged.find("Total deallocations : "), std::string::npos);
     EXPECT_NE(logged.find("# blocks : "), std::string::npos);
     EXPECT_NE(logged.find("\n\n-----------------\ntotal memory - "), std::string::npos);
+}
+
+TEST(MemorySystemTest, PrintmemCommandPrintsTheReport)
+{
+    CommandSystem registry;
+    g_commandSystem = &registry;
+    MemorySystem::registerCommands();
+    const CommandRecord* record = registry.findCommand("printmem");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->help, "Prints out all memory stats");
+    EXPECT_FALSE(record->internal);
+    logged.clear();
+    setLogSink(captureSink);
+    EXPECT_TRUE(registry.executeLocal("printmem", false));
+    setLogSink(nullptr);
+    g_commandSystem = nullptr;
+    EXPECT_NE(logged.find("Memory System Stats"), std::string::npos);
 }
