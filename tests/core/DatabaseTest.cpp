@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/PlatformSystem.h"
 #include "tests/support/FileSystemFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -29,12 +30,19 @@ bool wasLogged(const std::string& line)
 class DatabaseTest : public ::testing::Test
 {
 protected:
-    DatabaseTest()
+    // Without a platform a fatal error is an error line and a failed load, not the end of the
+    // test program.
+    DatabaseTest() : platform(g_platform)
     {
+        g_platform = nullptr;
         logged.clear();
         setLogSink(captureLog);
     }
-    ~DatabaseTest() override { setLogSink(nullptr); }
+    ~DatabaseTest() override
+    {
+        setLogSink(nullptr);
+        g_platform = platform;
+    }
 
     void load(const char* fileName, const char* text, int32_t index = -1, int32_t link = -1,
               DatabaseEntryType type = DatabaseEntryType::None)
@@ -45,7 +53,6 @@ protected:
     {
         DatabaseEntry* found = database.findEntry(name);
         EXPECT_NE(found, nullptr) << name;
-        static DatabaseEntry none(database, "");
         return found ? *found : none;
     }
     std::vector<std::string> strings(const char* name, const char* key, bool stop = false)
@@ -55,7 +62,9 @@ protected:
         return out;
     }
 
+    PlatformSystem* platform;
     Database database;
+    DatabaseEntry none{database, ""}; // stands in for an entry that was not found
 };
 
 using Strings = std::vector<std::string>;
