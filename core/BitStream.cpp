@@ -1,6 +1,8 @@
 #include "core/BitStream.h"
 
+#include "core/DatabaseEntry.h"
 #include "core/DeltaMessage.h"
+#include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 
 #include <algorithm>
@@ -11,22 +13,6 @@
 
 namespace
 {
-// Stored words are little-endian on every host.
-uint32_t toLittle32(uint32_t value)
-{
-    if constexpr (std::endian::native == std::endian::big)
-        return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
-    return value;
-}
-
-uint64_t toLittle64(uint64_t value)
-{
-    if constexpr (std::endian::native == std::endian::big)
-        return (static_cast<uint64_t>(toLittle32(static_cast<uint32_t>(value))) << 32)
-            | toLittle32(static_cast<uint32_t>(value >> 32));
-    return value;
-}
-
 int32_t clampWidth(int32_t bits)
 {
     return std::clamp(bits, 0, 32);
@@ -117,23 +103,19 @@ void BitStream::writeBits(uint32_t value, int32_t bits)
     bits = clampWidth(bits);
     if (bits == 0)
         return;
-    value &= lowBitsMask(bits);
-    int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
+    const int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
+    const std::size_t first = static_cast<std::size_t>(position >> 3);
+    const int32_t offset = static_cast<int32_t>(position & 7);
     const std::size_t needed = static_cast<std::size_t>((position + bits + 7) / 8);
     if (bytes.size() < needed)
         bytes.resize(needed, 0);
-    int32_t left = bits;
-    while (left > 0)
-    {
-        const int32_t offset = static_cast<int32_t>(position & 7);
-        const int32_t take = std::min(8 - offset, left);
-        bytes[static_cast<std::size_t>(position >> 3)] |= static_cast<uint8_t>((value & lowBitsMask(take)) << offset);
-        value = take >= 32 ? 0 : value >> take;
-        left -= take;
-        position += take;
-    }
-    cursor = static_cast<int32_t>(position >> 3);
-    bitOffset = static_cast<int32_t>(position & 7);
+    // At most 39 bits from the start of the first byte: OR them in byte by byte.
+    uint64_t shifted = static_cast<uint64_t>(value & lowBitsMask(bits)) << offset;
+    for (std::size_t i = first; i < needed; ++i, shifted >>= 8)
+        bytes[i] |= static_cast<uint8_t>(shifted);
+    const int64_t end = position + bits;
+    cursor = static_cast<int32_t>(end >> 3);
+    bitOffset = static_cast<int32_t>(end & 7);
     bitCount += bits;
 }
 
@@ -148,26 +130,22 @@ uint32_t BitStream::readBits(int32_t bits, bool signExtend)
     bits = clampWidth(bits);
     if (bits == 0)
         return 0;
-    int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
-    if (position + bits > static_cast<int64_t>(bytes.size()) * 8)
+    const int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
+    const int64_t end = position + bits;
+    if (end > static_cast<int64_t>(bytes.size()) * 8)
     {
         // Leave the position alone: the caller sees zeros and a failed stream.
         failed = true;
         return 0;
     }
-    uint32_t value = 0;
-    int32_t done = 0;
-    while (done < bits)
-    {
-        const int32_t offset = static_cast<int32_t>(position & 7);
-        const int32_t take = std::min(8 - offset, bits - done);
-        const uint32_t part = (static_cast<uint32_t>(bytes[static_cast<std::size_t>(position >> 3)]) >> offset) & lowBitsMask(take);
-        value |= part << done;
-        done += take;
-        position += take;
-    }
-    cursor = static_cast<int32_t>(position >> 3);
-    bitOffset = static_cast<int32_t>(position & 7);
+    const std::size_t first = static_cast<std::size_t>(position >> 3);
+    const std::size_t last = static_cast<std::size_t>((end + 7) / 8);
+    uint64_t gathered = 0;
+    for (std::size_t i = last; i > first; --i)
+        gathered = (gathered << 8) | bytes[i - 1];
+    uint32_t value = static_cast<uint32_t>(gathered >> (position & 7)) & lowBitsMask(bits);
+    cursor = static_cast<int32_t>(end >> 3);
+    bitOffset = static_cast<int32_t>(end & 7);
     if (signExtend && bits < 32 && (value & (1u << (bits - 1))) != 0)
         value |= ~lowBitsMask(bits);
     return value;
@@ -192,7 +170,8 @@ void BitStream::appendBytes(const void* source, std::size_t count)
 
 void BitStream::appendWord(uint32_t word)
 {
-    const uint32_t little = toLittle32(word);
+    // Stored words are little-endian on every host.
+    const uint32_t little = PlatformSystem::hostToLittleU32(word);
     appendBytes(&little, 4);
     bitCount += 32;
 }
@@ -215,7 +194,7 @@ uint32_t BitStream::takeWord()
 {
     uint32_t little = 0;
     takeBytes(&little, 4);
-    return toLittle32(little);
+    return PlatformSystem::littleToHostU32(little);
 }
 
 // ---- encodings below the message routing ----
@@ -272,7 +251,9 @@ void BitStream::putFloat(float value)
 {
     if (!bitPacked)
     {
-        appendWord(std::bit_cast<uint32_t>(value));
+        const uint32_t little = PlatformSystem::hostToLittleFloat(value);
+        appendBytes(&little, 4);
+        bitCount += 32;
         return;
     }
     if (isShortFloat(value))
@@ -359,7 +340,11 @@ uint32_t BitStream::getUInt(int32_t bits)
 float BitStream::getFloat()
 {
     if (!bitPacked)
-        return std::bit_cast<float>(takeWord());
+    {
+        uint8_t little[4] = {};
+        takeBytes(little, 4);
+        return PlatformSystem::littleToHostFloat(little);
+    }
     if (!fitsRemaining(1, 1))
         return 0.0f;
     if (readBits(1, false) != 0)
@@ -502,7 +487,7 @@ void BitStream::writeDouble(double value)
     }
     else
     {
-        const uint64_t little = toLittle64(std::bit_cast<uint64_t>(value));
+        const uint64_t little = PlatformSystem::hostToLittleDouble(value);
         appendBytes(&little, 8);
         bitCount += 64;
     }
@@ -542,6 +527,11 @@ void BitStream::writeCount(int32_t count)
     putCount(count);
 }
 
+void BitStream::writeEntryName(const DatabaseEntry* entry)
+{
+    writeString(entry ? std::string_view(entry->name()) : std::string_view());
+}
+
 // ---- typed reads ----
 
 int32_t BitStream::readInt(int32_t bits)
@@ -565,9 +555,9 @@ double BitStream::readDouble()
         return message->readDouble();
     if (bitPacked)
         return std::bit_cast<double>(readBits64());
-    uint64_t little = 0;
-    takeBytes(&little, 8);
-    return std::bit_cast<double>(toLittle64(little));
+    uint8_t little[8] = {};
+    takeBytes(little, 8);
+    return PlatformSystem::littleToHostDouble(little);
 }
 
 bool BitStream::readBool()
