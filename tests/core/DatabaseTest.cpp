@@ -341,7 +341,8 @@ protected:
 TEST_F(DatabaseLoadTest, IndexFileThenTheRestOfTheFolder)
 {
     root.write("Game/Assets/Database/database.dbl",
-               "// numbered files\nnamed.gdb\nitems.gdb Item 3 7\n");
+               "// numbered files\nnamed.gdb\nitems.gdb Item 3 7\nshared.gdb\n");
+    root.write("Game/Assets/Database/shared.gdb", "Sharing { }\n");
     root.write("Game/Assets/Database/named.gdb", "Named { }\n");
     root.write("Game/Assets/Database/items.gdb", "Sword { Type Item }\n");
     root.write("Game/Assets/Database/ITEMS.gdb", "Upper { }\n");
@@ -354,6 +355,8 @@ TEST_F(DatabaseLoadTest, IndexFileThenTheRestOfTheFolder)
     ASSERT_TRUE(database.load());
     EXPECT_TRUE(wasLogged("Unknown DatabaseEntryType name \n"));
     EXPECT_EQ(database.findEntry("Named")->id(), 0);
+    EXPECT_TRUE(wasLogged("SubDatabase shared.gdb has a duplicate index 0! (named.gdb has it already)\n"));
+    EXPECT_EQ(database.getEntryById(1), database.findEntry("Sharing"));
     EXPECT_EQ(database.findEntry("Sword")->id(), 3 * 65536);
     EXPECT_EQ(database.subDatabase(7)->fileName, "items.gdb");
     EXPECT_EQ(database.findEntry("Quest1")->id(), 20 * 65536);
@@ -362,7 +365,7 @@ TEST_F(DatabaseLoadTest, IndexFileThenTheRestOfTheFolder)
     EXPECT_EQ(database.findEntry("Upper")->id(), 21 * 65536);
     EXPECT_EQ(database.findEntry("Last")->id(), 22 * 65536);
     EXPECT_EQ(database.findEntry("Last")->getString("Which"), "expansion");
-    EXPECT_EQ(database.entryCount(), 5);
+    EXPECT_EQ(database.entryCount(), 6);
 }
 
 TEST_F(DatabaseLoadTest, MissingIndexFileIsFatal)
