@@ -196,3 +196,36 @@ TEST_F(RandomSystemTest, RandomTimer)
     EXPECT_TRUE(copy.isExpired());
     g_randomSystem = nullptr;
 }
+
+TEST_F(RandomSystemTest, VectorHelpers)
+{
+    // Stream 1 seeded with 0 draws 0.18582 then 0.75238: their sum is below 1, no folding.
+    random.setState(1, 0);
+    const float u = 0x1.7c9002p-3f;
+    const float v = 0x1.8138c8p-1f;
+    const Vector2 point = random.randomPointInTriangle({0.0f, 0.0f}, {4.0f, 0.0f}, {0.0f, 8.0f});
+    EXPECT_EQ(point.x, 4.0f * u);
+    EXPECT_EQ(point.y, 8.0f * v);
+
+    // Folded or not, every drawn point lies inside the triangle.
+    for (int i = 0; i < 200; ++i)
+    {
+        const Vector2 p = random.randomPointInTriangle({0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f});
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_GE(p.y, 0.0f);
+        EXPECT_LE(p.x + p.y, 1.0f + 1e-6f);
+    }
+
+    random.setState(0, 0);
+    const Vector2 offset = random.randomOffset2(10.0f);
+    EXPECT_EQ(offset.x, -10.0f + (u * 2.0f) * 10.0f);
+    EXPECT_EQ(offset.y, -10.0f + (v * 2.0f) * 10.0f);
+
+    for (int stream : {2, 5})
+    {
+        const Vector2 flat = random.randomUnitVector2(stream);
+        EXPECT_NEAR(flat.length(), 1.0f, 1e-5f);
+        const Vector3 solid = random.randomUnitVector3(stream);
+        EXPECT_NEAR(solid.length(), 1.0f, 1e-5f);
+    }
+}
