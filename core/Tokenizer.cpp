@@ -1,0 +1,285 @@
+#include "core/Tokenizer.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+bool isQuote(unsigned c)
+{
+    return c == 0x22 || c == 0x93 || c == 0x94;
+}
+
+bool isBlank(unsigned c)
+{
+    return c == 0x20 || c == 0x09;
+}
+
+bool isLineEnd(unsigned c)
+{
+    return c == 0x0A || c == 0x0D;
+}
+
+int32_t clampLength(size_t length)
+{
+    const auto most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(length < most ? length : most);
+}
+}
+
+Tokenizer::Tokenizer(const char* text, size_t length)
+    : begin_(reinterpret_cast<const uint8_t*>(text)), position_(begin_), length_(clampLength(length))
+{
+}
+
+Tokenizer::Tokenizer(std::string_view text) : Tokenizer(text.data(), text.size())
+{
+}
+
+Tokenizer Tokenizer::overFile(const char* bytes, size_t count)
+{
+    if (count >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE)
+    {
+        Tokenizer tokenizer(bytes + 2, count - 2);
+        tokenizer.wide_ = true;
+        return tokenizer;
+    }
+    return Tokenizer(bytes, count);
+}
+
+bool Tokenizer::endedAt(size_t at) const
+{
+    const auto length = static_cast<size_t>(length_);
+    return wide_ ? at + 1 >= length : at >= length;
+}
+
+bool Tokenizer::atEnd() const
+{
+    return begin_ == nullptr || position_ == nullptr || endedAt(offset());
+}
+
+unsigned Tokenizer::unitAt(size_t at) const
+{
+    if (!wide_)
+        return begin_[at];
+    const unsigned first = begin_[at];
+    const unsigned second = begin_[at + 1];
+    return bigEndian_ ? (first << 8) | second : first | (second << 8);
+}
+
+bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& sawQuote)
+{
+    sawQuote = false;
+    if (atEnd())
+        return false;
+
+    const size_t u = wide_ ? 2 : 1;
+    size_t at = offset();
+    start = end = at;
+    bool started = false;
+    bool lineComment = false;
+    bool blockComment = false;
+    size_t blockOpenedAt = 0;
+
+    while (!endedAt(at))
+    {
+        const unsigned c = unitAt(at);
+
+        if (!lineComment && !blockComment && !inQuote_ && c == '/' && !endedAt(at + u))
+        {
+            const unsigned next = unitAt(at + u);
+            if (next == '/' || next == '*')
+            {
+                // A comment right after a word ends the word; the next scan meets the comment.
+                if (started)
+                    break;
+                lineComment = next == '/';
+                blockComment = next == '*';
+                blockOpenedAt = at;
+            }
+        }
+
+        if (inQuote_ && c == '\\' && !endedAt(at + u) && isQuote(unitAt(at + u)))
+        {
+            started = true;
+            at += 2 * u;
+            end = at;
+            continue;
+        }
+
+        if (isLineEnd(c))
+        {
+            if (!crossLines || started)
+                break;
+            lineComment = false;
+            at += u;
+            start = end = at;
+            continue;
+        }
+
+        if (lineComment)
+        {
+            at += u;
+            start = end = at;
+            continue;
+        }
+
+        if (blockComment)
+        {
+            // The star of the opening "/*" never closes the comment ("/*/" stays open).
+            if (c == '/' && at >= blockOpenedAt + 3 * u && unitAt(at - u) == '*')
+                blockComment = false;
+            at += u;
+            start = end = at;
+            continue;
+        }
+
+        if (isQuote(c))
+        {
+            if (inQuote_)
+            {
+                inQuote_ = false;
+                at += u;
+                break;
+            }
+            if (!started)
+            {
+                inQuote_ = true;
+                sawQuote = true;
+                at += u;
+                start = end = at;
+                continue;
+            }
+            // A quote inside a word is an ordinary character of that word.
+        }
+
+        if (inQuote_ || !isBlank(c))
+        {
+            started = true;
+            at += u;
+            end = at;
+            continue;
+        }
+
+        if (started)
+        {
+            at += u;
+            break;
+        }
+        at += u;
+        start = end = at;
+    }
+
+    position_ = begin_ + at;
+    if (start == end)
+        return sawQuote;
+    return true;
+}
+
+template <typename String>
+void Tokenizer::copyRange(String& out, size_t start, size_t end, bool sawQuote) const
+{
+    const size_t u = wide_ ? 2 : 1;
+    out.clear();
+    out.reserve((end - start) / u);
+    for (size_t at = start; at < end; at += u)
+    {
+        const unsigned c = unitAt(at);
+        if (sawQuote && c == '\\' && at + u < end && isQuote(unitAt(at + u)))
+            continue;
+        out.push_back(static_cast<typename String::value_type>(c));
+    }
+}
+
+bool Tokenizer::scanToken(WideString& out, bool crossLines)
+{
+    out.clear();
+    size_t start = 0;
+    size_t end = 0;
+    bool sawQuote = false;
+    if (!scanRange(crossLines, start, end, sawQuote))
+        return false;
+    copyRange(out, start, end, sawQuote);
+    return true;
+}
+
+bool Tokenizer::nextToken(std::string& out, bool crossLines)
+{
+    out.clear();
+    size_t start = 0;
+    size_t end = 0;
+    bool sawQuote = false;
+    if (!scanRange(crossLines, start, end, sawQuote))
+        return false;
+    // Narrowing keeps each unit's low byte.
+    copyRange(out, start, end, sawQuote);
+    return true;
+}
+
+std::string Tokenizer::readString(bool crossLines)
+{
+    std::string token;
+    nextToken(token, crossLines);
+    return token;
+}
+
+WideString Tokenizer::readWideString()
+{
+    WideString token;
+    scanToken(token, false);
+    return token;
+}
+
+bool Tokenizer::expectToken(std::string_view word)
+{
+    std::string token;
+    return nextToken(token, true) && equalsNoCase(token, word);
+}
+
+bool Tokenizer::readFloat(bool crossLines, float& out)
+{
+    std::string token;
+    if (!nextToken(token, crossLines))
+        return false;
+    out = std::strtof(token.c_str(), nullptr);
+    return true;
+}
+
+bool Tokenizer::readInt(bool crossLines, int& out)
+{
+    std::string token;
+    if (!nextToken(token, crossLines))
+        return false;
+    out = toInt(token);
+    return true;
+}
+
+bool Tokenizer::readBool(bool& out)
+{
+    std::string token;
+    if (!nextToken(token, false))
+        return false;
+    out = toInt(token) != 0;
+    return true;
+}
+
+float Tokenizer::getFloat(bool crossLines)
+{
+    float value = 0.0f;
+    readFloat(crossLines, value);
+    return value;
+}
+
+int Tokenizer::getInt(bool crossLines)
+{
+    int value = 0;
+    readInt(crossLines, value);
+    return value;
+}
+
+bool Tokenizer::getBool()
+{
+    bool value = false;
+    readBool(value);
+    return value;
+}
