@@ -1,0 +1,19 @@
+// SDL's event queue and clipboard as the platform layer sees them. Both work only once SDL's video
+// (or events) subsystem has been started by the graphics system; before that the queue is empty
+// and the clipboard unavailable. Main thread only.
+#pragma once
+
+#include <string>
+
+union SDL_Event;
+
+// Receives every event the pump takes from the queue (the game window's procedure).
+using HostEventHandler = void (*)(const SDL_Event& event);
+
+// Takes every pending event, hands each to handler (when set); false when a quit event was among
+// them. Events after the quit are still handed on.
+bool hostPumpEvents(HostEventHandler handler);
+
+bool hostSetClipboardText(const std::string& text);
+// Appends the clipboard's text; false when there is none or no clipboard.
+bool hostGetClipboardText(std::string& text);

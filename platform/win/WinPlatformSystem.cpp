@@ -1,0 +1,141 @@
+#include "platform/win/WinPlatformSystem.h"
+
+#include "platform/host/HostClock.h"
+#include "platform/host/HostDialogs.h"
+#include "platform/host/HostThreads.h"
+#include "platform/win/WinCriticalSection.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// The name the single-instance claim goes by.
+constexpr const char* instanceLockName = "TolvEnvoyOnlyOnce";
+constexpr const char* instancePrompt = "Tolv Envoy might already have a copy running, continue?";
+
+// This host has no settings store of the operating system: every access reports "not found".
+constexpr int registryNotFound = 2;
+}
+
+WinPlatformSystem::WinPlatformSystem(PlatformDialogs dialogs) : m_dialogs(dialogs)
+{
+}
+
+WinPlatformSystem::~WinPlatformSystem() = default;
+
+void WinPlatformSystem::checkSingleInstance()
+{
+    const std::string folder =
+        m_instanceLockFolder.empty() ? HostInstanceLock::defaultFolder() : m_instanceLockFolder;
+    if (m_instanceLock.acquire(folder, instanceLockName))
+        return;
+
+    HostDialogResult answer = HostDialogResult::Unavailable;
+    if (m_dialogs == PlatformDialogs::Show)
+        answer = hostAskOkCancel("Possible Error", instancePrompt);
+    if (answer == HostDialogResult::Declined)
+    {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    // Nobody can answer without a display: say so and run alongside the other copy.
+    if (answer == HostDialogResult::Unavailable)
+        std::fprintf(stderr, "%s\n", instancePrompt);
+}
+
+void WinPlatformSystem::sleep(uint32_t ms)
+{
+    hostSleep(ms);
+}
+
+void WinPlatformSystem::fatalError(const char* text)
+{
+    const char* shown = text ? text : "";
+    HostDialogResult result = HostDialogResult::Unavailable;
+    if (m_dialogs == PlatformDialogs::Show)
+        result = hostShowError("Critical Error", shown);
+    if (result == HostDialogResult::Unavailable)
+        std::fprintf(stderr, "Critical Error: %s\n", shown);
+    // End at once: the other systems may be half built, and the loader thread may still run, so
+    // no destructor of a global may run after this point.
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+bool WinPlatformSystem::pumpMessages()
+{
+    return hostPumpEvents(m_windowProcedure);
+}
+
+int WinPlatformSystem::writeRegistryString(RegistryRoot, const char*, const char*, const char*)
+{
+    return registryNotFound;
+}
+
+int WinPlatformSystem::readRegistryString(RegistryRoot, const char*, const char*, std::string& text)
+{
+    text.clear();
+    return registryNotFound;
+}
+
+int WinPlatformSystem::readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t& number)
+{
+    number = 0;
+    return registryNotFound;
+}
+
+bool WinPlatformSystem::startThread(ThreadFunction function, uint32_t stackSize, void* argument)
+{
+    return hostStartThread(function, stackSize, argument);
+}
+
+void WinPlatformSystem::endThread()
+{
+    hostEndThread();
+}
+
+uint32_t WinPlatformSystem::currentThreadId()
+{
+    return hostCurrentThreadId();
+}
+
+int WinPlatformSystem::getProcessPriority()
+{
+    return hostGetProcessPriority();
+}
+
+void WinPlatformSystem::setProcessPriority(int priority)
+{
+    hostSetProcessPriority(priority);
+}
+
+bool WinPlatformSystem::copyToClipboard(void*, const std::string& text, bool)
+{
+    // SDL offers only the text flavour; HTML goes there unchanged, as the caller built it.
+    return hostSetClipboardText(text);
+}
+
+void WinPlatformSystem::pasteFromClipboard(void*, std::string& text)
+{
+    hostGetClipboardText(text);
+}
+
+void WinPlatformSystem::readLocalClock(int& hour24, int& minute, int& second)
+{
+    hostLocalTime(hour24, minute, second);
+}
+
+void installHostPlatform(PlatformDialogs dialogs)
+{
+    delete g_platform;
+    g_platform = new WinPlatformSystem(dialogs);
+    CriticalSection::setFactory(&WinCriticalSection::make);
+}
+
+void uninstallHostPlatform()
+{
+    CriticalSection::setFactory(nullptr);
+    delete g_platform;
+    g_platform = nullptr;
+}

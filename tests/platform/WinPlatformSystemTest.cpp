@@ -1,0 +1,162 @@
+#include "platform/win/WinPlatformSystem.h"
+
+#include "platform/host/HostInstanceLock.h"
+#include "platform/win/WinCriticalSection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+std::string freshFolder(const char* name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("te_platform_" + std::to_string(getpid())) / name;
+    std::filesystem::remove_all(folder);
+    return folder.string();
+}
+
+struct ThreadProbe
+{
+    std::atomic<uint32_t> id{0};
+    std::atomic<bool> loaderSeen{false};
+    std::atomic<bool> afterEnd{false};
+    std::atomic<bool> done{false};
+};
+
+void loaderLikeThread(void* argument)
+{
+    auto* probe = static_cast<ThreadProbe*>(argument);
+    probe->id = g_platform->currentThreadId();
+    g_platform->setLoaderThreadId(probe->id);
+    probe->loaderSeen = g_platform->isLoaderThread();
+    probe->done = true;
+    g_platform->endThread();
+    probe->afterEnd = true; // never reached
+}
+
+bool waitFor(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 500 && !flag; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return flag;
+}
+}
+
+TEST(WinPlatformSystemTest, InstallMakesPlatformAndItsLocks)
+{
+    installHostPlatform(PlatformDialogs::Suppress);
+    ASSERT_NE(g_platform, nullptr);
+    EXPECT_TRUE(g_platform->isLinux());
+    EXPECT_FALSE(g_platform->isWindows());
+    auto section = CriticalSection::create();
+    EXPECT_NE(dynamic_cast<WinCriticalSection*>(section.get()), nullptr);
+    section->lock();
+    section->lock(); // re-entrant for its owner
+    section->unlock();
+    section->unlock();
+    uninstallHostPlatform();
+    EXPECT_EQ(g_platform, nullptr);
+    section = CriticalSection::create();
+    EXPECT_EQ(dynamic_cast<WinCriticalSection*>(section.get()), nullptr);
+}
+
+TEST(WinPlatformSystemTest, StartedThreadHasItsOwnIdAndEndsItself)
+{
+    installHostPlatform(PlatformDialogs::Suppress);
+    EXPECT_FALSE(g_platform->isLoaderThread());
+    ThreadProbe probe;
+    ASSERT_TRUE(g_platform->startThread(&loaderLikeThread, 0, &probe));
+    ASSERT_TRUE(waitFor(probe.done));
+    EXPECT_TRUE(probe.loaderSeen);
+    EXPECT_NE(probe.id.load(), 0u);
+    EXPECT_NE(probe.id.load(), g_platform->currentThreadId());
+    EXPECT_FALSE(g_platform->isLoaderThread()); // still the main thread
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(probe.afterEnd);
+    uninstallHostPlatform();
+}
+
+// The lock file keeps a second copy from claiming the user folder; the claim ends with its holder.
+TEST(WinPlatformSystemTest, InstanceLockExcludesSecondHolder)
+{
+    const std::string folder = freshFolder("lock");
+    HostInstanceLock first;
+    HostInstanceLock second;
+    EXPECT_TRUE(first.acquire(folder + "/nested", "TolvEnvoyOnlyOnce")); // folders are made
+    EXPECT_FALSE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
+    first.release();
+    EXPECT_TRUE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
+    std::filesystem::remove_all(folder);
+}
+
+// Without anyone to answer the box, the prompt goes to standard error and the program goes on.
+TEST(WinPlatformSystemTest, SecondCopyIsWarnedOnStandardErrorWithoutDisplay)
+{
+    const std::string folder = freshFolder("instance");
+    WinPlatformSystem first(PlatformDialogs::Suppress);
+    WinPlatformSystem second(PlatformDialogs::Suppress);
+    first.setInstanceLockFolder(folder);
+    second.setInstanceLockFolder(folder);
+
+    testing::internal::CaptureStderr();
+    first.checkSingleInstance();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    testing::internal::CaptureStderr();
+    second.checkSingleInstance();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Tolv Envoy might already have a copy running, continue?\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(WinPlatformSystemTest, DefaultLockFolderFollowsDataHome)
+{
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/tmp/te-data", 1);
+    EXPECT_EQ(HostInstanceLock::defaultFolder(), "/tmp/te-data/TolvEnvoy/User");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1); // not absolute: the default applies
+    setenv("HOME", "/home/tester", 1);
+    EXPECT_EQ(HostInstanceLock::defaultFolder(), "/home/tester/.local/share/TolvEnvoy/User");
+    setenv("HOME", savedHome.c_str(), 1);
+    if (saved)
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST(WinPlatformSystemDeathTest, FatalErrorPrintsAndExitsWithOne)
+{
+    EXPECT_EXIT(
+        {
+            WinPlatformSystem platform(PlatformDialogs::Suppress);
+            platform.fatalError("Critical file x.tga not found!");
+        },
+        testing::ExitedWithCode(1), "Critical Error: Critical file x.tga not found!");
+}
+
+// Before the graphics system starts SDL there is no event queue and no clipboard: the pump reports
+// no quit and the clipboard fails quietly.
+TEST(WinPlatformSystemTest, ServicesWithoutWindowDoNothing)
+{
+    WinPlatformSystem platform(PlatformDialogs::Suppress);
+    EXPECT_TRUE(platform.pumpMessages());
+    EXPECT_FALSE(platform.copyToClipboard(nullptr, "text", false));
+    std::string pasted = "kept";
+    platform.pasteFromClipboard(nullptr, pasted);
+    EXPECT_EQ(pasted, "kept");
+    std::string value = "old";
+    EXPECT_NE(platform.readRegistryString(PlatformSystem::RegistryRoot::CurrentUser, "a", "b", value), 0);
+    EXPECT_EQ(value, "");
+    const auto before = std::chrono::steady_clock::now();
+    platform.sleep(20);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+}
