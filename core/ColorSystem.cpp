@@ -1,0 +1,297 @@
+#include "core/ColorSystem.h"
+
+#include "core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+ColorSystem* g_colorSystem = nullptr;
+
+namespace
+{
+struct PaletteRow
+{
+    const char* name;
+    Color colour;
+};
+
+constexpr PaletteRow paletteRows[] = {
+#define TE_COLOR_TYPE_PALETTE_ROW(name, red, green, blue) {#name, {float(red), float(green), float(blue)}},
+    TE_COLOR_TYPE_ROWS(TE_COLOR_TYPE_PALETTE_ROW)
+#undef TE_COLOR_TYPE_PALETTE_ROW
+};
+static_assert(std::size(paletteRows) == colorTypeCount);
+
+constexpr int32_t colorPop = static_cast<int32_t>(ColorType::Pop);
+constexpr int32_t colorNone = static_cast<int32_t>(ColorType::None);
+constexpr int32_t colorBlack = static_cast<int32_t>(ColorType::Black);
+static_assert(colorPop == 145 && colorNone == 146 && colorBlack == 10);
+
+std::array<const char*, colorTypeCount> buildNames()
+{
+    std::array<const char*, colorTypeCount> names{};
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = paletteRows[i].name;
+    return names;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb)
+            return false;
+    }
+    return true;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads up to `count` blank-separated numbers from the first line of the text, each converted as
+// atof converts it; numbers that are not there stay 0.
+void readFloatsOfLine(std::string_view text, float* out, int count)
+{
+    size_t at = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        out[i] = 0.0f;
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+        if (at >= text.size() || text[at] == '\n')
+            continue;
+        size_t end = at;
+        while (end < text.size() && !isBlank(text[end]) && text[end] != '\n')
+            ++end;
+        const std::string token(text.substr(at, end - at));
+        out[i] = static_cast<float>(std::strtod(token.c_str(), nullptr));
+        at = end;
+    }
+}
+
+bool isCodeLetter(unsigned int letter)
+{
+    return letter == 'c' || letter == 'f' || letter == 'g' || letter == 'h' || letter == 'l' || letter == 'v';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One packed byte of packColorRGBA: halves round to even, out-of-range values are held at the
+// ends (negative components and NaN give 0).
+uint32_t unitToByte(float component)
+{
+    const float scaled = std::nearbyint(component * 255.0f);
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled > 255.0f)
+        return 255;
+    return static_cast<uint32_t>(scaled);
+}
+
+// floor(value) held to 0..255; NaN gives 0.
+int32_t floorToByte(float value)
+{
+    const float floored = std::floor(value);
+    if (!(floored > 0.0f))
+        return 0;
+    if (floored > 255.0f)
+        return 255;
+    return static_cast<int32_t>(floored);
+}
+}
+
+const std::array<const char*, colorTypeCount> colorTypeNames = buildNames();
+
+int32_t colorTypeFromName(std::string_view name)
+{
+    for (int32_t i = 0; i < colorTypeCount; ++i)
+    {
+        if (equalsNoCase(paletteRows[i].name, name))
+            return i;
+    }
+    return colorNone;
+}
+
+ColorSystem::ColorSystem()
+{
+    for (int32_t i = 0; i < colorTypeCount; ++i)
+        palette[i] = paletteRows[i].colour;
+    // Pop restores a colour and has none of its own.
+    palette[colorPop] = Color{};
+}
+
+Color ColorSystem::getColor(int32_t index)
+{
+    Color colour;
+    getColor(index, colour);
+    return colour;
+}
+
+void ColorSystem::getColor(int32_t index, Color& colour)
+{
+    if (g_colorSystem == nullptr)
+        return;
+    if (index < 0 || index >= colorTypeCount)
+        index = 0;
+    colour = g_colorSystem->palette[index];
+}
+
+Color ColorSystem::parseColor(std::string_view text) const
+{
+    if (text.empty())
+        return palette[colorBlack];
+    const int32_t index = colorTypeFromName(text);
+    if (index != colorNone)
+        return palette[index];
+    float values[3];
+    readFloatsOfLine(text, values, 3);
+    return Color{values[0], values[1], values[2]};
+}
+
+void setColorFromText(Color& colour, std::string_view text)
+{
+    if (g_colorSystem == nullptr)
+    {
+        logPrint(LogError, "Color system not available yet!");
+        return;
+    }
+    colour = g_colorSystem->parseColor(text);
+}
+
+std::string makeColorCode(int32_t index)
+{
+    char code[32];
+    std::snprintf(code, sizeof(code), "%c%c%03d", '^', 'c', index);
+    return code;
+}
+
+std::string makeColorCodeFromName(std::string_view name)
+{
+    return makeColorCode(colorTypeFromName(name));
+}
+
+void clampColorToUnit(Color& colour)
+{
+    const float largest = std::max({colour.r, colour.g, colour.b});
+    if (largest >= 1.0f)
+    {
+        colour.r /= largest;
+        colour.g /= largest;
+        colour.b /= largest;
+    }
+}
+
+void scaleColor(Color& colour, float factor)
+{
+    colour.r *= factor;
+    colour.g *= factor;
+    colour.b *= factor;
+}
+
+bool colorsEqual(const Color& a, const Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+bool colorsNear(const Color& a, const Color& b, float tolerance)
+{
+    auto near = [tolerance](float x, float y) { return x - tolerance < y && y < x + tolerance; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
+}
+
+uint32_t packColorRGBA(const Color& colour, float alpha)
+{
+    return unitToByte(colour.r) | (unitToByte(colour.g) << 8) | (unitToByte(colour.b) << 16) |
+           (unitToByte(alpha) << 24);
+}
+
+uint16_t packColorRGB565(const Color& colour)
+{
+    const int32_t red = floorToByte(colour.r + 4.0f + 0.5f);
+    const int32_t green = floorToByte(colour.g + 2.0f + 0.5f);
+    const int32_t blue = floorToByte(colour.b + 4.0f + 0.5f);
+    return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+}
+
+std::string colorToHtml(const Color& colour)
+{
+    char html[8];
+    std::snprintf(html, sizeof(html), "#%02x%02x%02x", floorToByte(colour.r * 255.0f + 0.5f),
+                  floorToByte(colour.g * 255.0f + 0.5f), floorToByte(colour.b * 255.0f + 0.5f));
+    return html;
+}
+
+void stripTextCodes(std::string& text)
+{
+    // Everything before the caret being looked at is already caret-free, so one pass from left to
+    // right removes the same characters as searching again from the start after each removal.
+    std::string kept;
+    kept.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size())
+    {
+        if (text[at] != '^')
+        {
+            kept.push_back(text[at]);
+            ++at;
+            continue;
+        }
+        if (at + 5 <= text.size() && isCodeLetter(static_cast<unsigned char>(text[at + 1])) &&
+            isDigit(text[at + 2]) && isDigit(text[at + 3]) && isDigit(text[at + 4]))
+            at += 5;
+        else
+            at += 1;
+    }
+    text = std::move(kept);
+}
+
+bool parseTextCode(std::string_view text, size_t position, char& letter, int32_t& number)
+{
+    if (position >= text.size() || text.size() - position < 5 || text[position] != '^')
+        return false;
+    letter = text[position + 1];
+    if (!isCodeLetter(static_cast<unsigned char>(letter)))
+        return false;
+    number = 100 * (text[position + 2] - '0') + 10 * (text[position + 3] - '0') + (text[position + 4] - '0');
+    return true;
+}
+
+bool parseTextCodeWide(std::u16string_view text, size_t position, char16_t& letter, int32_t& number)
+{
+    auto low = [&text, position](size_t offset) { return static_cast<int32_t>(text[position + offset] & 0xff); };
+    if (position >= text.size() || text.size() - position < 5 || text[position] != u'^')
+        return false;
+    letter = text[position + 1];
+    if (!isCodeLetter(static_cast<unsigned int>(low(1))))
+        return false;
+    number = 100 * (low(2) - '0') + 10 * (low(3) - '0') + (low(4) - '0');
+    return true;
+}
+
+int32_t countTextCodes(std::u16string_view text)
+{
+    int32_t count = 0;
+    char16_t letter;
+    int32_t number;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (parseTextCodeWide(text, i, letter, number))
+            ++count;
+    }
+    return count;
+}
