@@ -1,5 +1,7 @@
 #include "core/CriticalSection.h"
 
+#include "core/MemorySystem.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -42,3 +44,6 @@ CriticalSectionLock::~CriticalSectionLock()
     if (m_section)
         m_section->unlock();
 }
+
+// Keeps the allocator, and with it the replaced global operators, in every program that links this.
+[[gnu::used]] static const void* const keepAllocator = &g_memorySystemAnchor;

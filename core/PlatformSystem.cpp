@@ -1,5 +1,7 @@
 #include "core/PlatformSystem.h"
 
+#include "core/MemorySystem.h"
+
 #include <cstdio>
 
 PlatformSystem* g_platform = nullptr;
@@ -46,3 +48,6 @@ std::string formatClockTime()
     std::snprintf(text, sizeof text, "%2d:%02d", hour, minute);
     return text;
 }
+
+// Keeps the allocator, and with it the replaced global operators, in every program that links this.
+[[gnu::used]] static const void* const keepAllocator = &g_memorySystemAnchor;

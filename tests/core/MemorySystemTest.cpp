@@ -1,0 +1,142 @@
+#include "core/MemorySystem.h"
+
+#include "core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::string logged;
+void captureSink(int level, const char* text)
+{
+    if (level == LogDeveloper)
+        logged += text;
+}
+
+struct alignas(64) WideBlock
+{
+    char bytes[64];
+};
+}
+
+TEST(MemorySystemTest, CountedSizeAddsHeaderAndRoundsToFour)
+{
+    const std::pair<size_t, size_t> cases[] = {{0, 8}, {1, 12}, {4, 12}, {5, 16}, {100, 108}, {101, 112}};
+    for (const auto& [request, counted] : cases)
+        EXPECT_EQ(MemorySystem::countedSize(request), counted) << request;
+}
+
+// The replaced operator new is the one every executable uses: a plain new and a container's
+// storage both show up in the General and Total counters.
+TEST(MemorySystemTest, GlobalNewAndDeleteAreCounted)
+{
+    const auto general = MemorySystem::stats(MemoryGeneral);
+    const auto total = MemorySystem::stats(MemoryTotal);
+    auto* value = new int(5);
+    auto afterNew = MemorySystem::stats(MemoryGeneral);
+    EXPECT_EQ(afterNew.allocations, general.allocations + 1);
+    EXPECT_EQ(afterNew.blocks, general.blocks + 1);
+    EXPECT_EQ(afterNew.bytes, general.bytes + 12);
+    EXPECT_EQ(MemorySystem::stats(MemoryTotal).bytes, total.bytes + 12);
+    delete value;
+    {
+        std::vector<char> storage(1000);
+        EXPECT_EQ(MemorySystem::stats(MemoryGeneral).bytes, general.bytes + 1008);
+    }
+    const auto after = MemorySystem::stats(MemoryGeneral);
+    EXPECT_EQ(after.blocks, general.blocks);
+    EXPECT_EQ(after.bytes, general.bytes);
+    EXPECT_EQ(after.deallocations, general.deallocations + 2);
+}
+
+// Addresses keep the alignment the language promises: 16 bytes for plain new, the type's own for
+// over-aligned types; both forms are counted and released.
+TEST(MemorySystemTest, BlocksKeepTheirAlignment)
+{
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (size_t size : {1, 3, 8, 13, 24, 100})
+    {
+        blocks.emplace_back(new char[size]);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks.back().get()) % 16, 0u) << size;
+    }
+    const auto before = MemorySystem::stats(MemoryGeneral);
+    auto* wide = new WideBlock;
+    auto* wideArray = new WideBlock[3];
+    auto* quiet = new (std::nothrow) WideBlock;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wideArray) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(quiet) % 64, 0u);
+    EXPECT_EQ(MemorySystem::stats(MemoryGeneral).blocks, before.blocks + 3);
+    delete wide;
+    delete[] wideArray;
+    delete quiet;
+    EXPECT_EQ(MemorySystem::stats(MemoryGeneral).blocks, before.blocks);
+    EXPECT_EQ(MemorySystem::stats(MemoryGeneral).bytes, before.bytes);
+}
+
+TEST(MemorySystemTest, ReleasesRestoreCountsButKeepThePeak)
+{
+    const auto before = MemorySystem::stats(MemoryMusic);
+    void* a = MemorySystem::allocate(1000, MemoryMusic);
+    void* b = MemorySystem::allocate(1000, MemoryMusic);
+    MemorySystem::free(a);
+    MemorySystem::free(b);
+    MemorySystem::free(nullptr);
+    const auto after = MemorySystem::stats(MemoryMusic);
+    EXPECT_EQ(after.blocks, before.blocks);
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(after.allocations, before.allocations + 2);
+    EXPECT_EQ(after.deallocations, before.deallocations + 2);
+    EXPECT_GE(after.maxBytes, before.bytes + 2016);
+    EXPECT_STREQ(after.name, "Music");
+}
+
+TEST(MemorySystemTest, RefusedRequestsGiveNull)
+{
+    const auto before = MemorySystem::stats(MemoryTotal);
+    EXPECT_EQ(MemorySystem::allocate(SIZE_MAX - 4, MemoryGeneral), nullptr);
+    EXPECT_EQ(MemorySystem::allocateAligned(16, 48, MemoryGeneral), nullptr); // not a power of two
+    EXPECT_EQ(MemorySystem::stats(MemoryTotal).allocations, before.allocations);
+}
+
+// The loader thread allocates beside the main thread: no update may be lost.
+TEST(MemorySystemTest, CountersStayExactUnderConcurrency)
+{
+    const auto before = MemorySystem::stats(MemorySound);
+    auto work = [] {
+        for (int i = 0; i < 20000; ++i)
+            MemorySystem::free(MemorySystem::allocate(size_t(i % 64), MemorySound));
+    };
+    std::thread a(work), b(work), c(work);
+    work();
+    a.join();
+    b.join();
+    c.join();
+    const auto after = MemorySystem::stats(MemorySound);
+    EXPECT_EQ(after.allocations, before.allocations + 80000);
+    EXPECT_EQ(after.deallocations, before.deallocations + 80000);
+    EXPECT_EQ(after.blocks, before.blocks);
+    EXPECT_EQ(after.bytes, before.bytes);
+}
+
+TEST(MemorySystemTest, ReportListsEveryCategory)
+{
+    logged.clear();
+    setLogSink(captureSink);
+    MemorySystem::printStats();
+    setLogSink(nullptr);
+    EXPECT_EQ(logged.rfind("\nMemory System Stats\n-----------------\nType - Total\nBytes allocated : ", 0), 0u);
+    for (const char* name : {"Total", "General", "Sound", "Graphics", "Music"})
+        EXPECT_NE(logged.find(std::string("Type - ") + name + "\n"), std::string::npos) << name;
+    EXPECT_NE(logged.find("Max bytes allocated : "), std::string::npos);
+    EXPECT_NE(logged.find("Total deallocations : "), std::string::npos);
+    EXPECT_NE(logged.find("# blocks : "), std::string::npos);
+    EXPECT_NE(logged.find("\n\n-----------------\ntotal memory - "), std::string::npos);
+}
