@@ -1,0 +1,857 @@
+#include "core/FileSystem.h"
+
+#include "core/CriticalSection.h"
+#include "core/Log.h"
+#include "core/NumericUtil.h"
+#include "core/PlatformSystem.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+FileSystem* g_fileSystem = nullptr;
+
+namespace
+{
+std::unique_ptr<FileSystem> installedFileSystem; // owns g_fileSystem
+FileSystem::PathTranslator pathTranslator = nullptr;
+
+// Members are read in pieces of this size, so that a member that claims a huge size costs memory
+// only for the bytes it really holds.
+constexpr int32_t readChunk = 1 << 16;
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string slashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// dir + "/" + sub, or dir alone for an empty sub.
+std::string joinPath(const std::string& dir, const std::string& sub)
+{
+    return sub.empty() ? dir : dir + "/" + sub;
+}
+
+bool isDirectoryOnDisk(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and set-up
+
+FileSystem::FileSystem() : lock_(CriticalSection::create())
+{
+}
+
+FileSystem::~FileSystem()
+{
+    // Handles still open are listed by the statistics; their streams are released here so that
+    // nothing outlives the file system.
+    for (auto& handle : openFiles_)
+    {
+        if (handle->file)
+            std::fclose(handle->file);
+        if (handle->member && handle->reader)
+        {
+            unzCloseCurrentFile(handle->reader);
+            if (handle->ownsReader)
+                unzClose(handle->reader);
+            else
+                handle->member->archive->releaseSharedReader(handle->reader);
+        }
+    }
+    openFiles_.clear();
+    archives_.clear();
+}
+
+void FileSystem::install(std::unique_ptr<FileSystem> fileSystem, const std::string& baseName)
+{
+    uninstall();
+    installedFileSystem = std::move(fileSystem);
+    g_fileSystem = installedFileSystem.get();
+    if (!g_fileSystem)
+        return;
+    g_fileSystem->initDirectories(baseName);
+    g_fileSystem->setDirectory(DirExpansionAssets,
+                               g_fileSystem->getDirectory(DirBase) + "/Expansions/Exp1/Assets");
+}
+
+void FileSystem::uninstall()
+{
+    g_fileSystem = nullptr;
+    installedFileSystem.reset();
+}
+
+void FileSystem::setPathTranslator(PathTranslator translator)
+{
+    pathTranslator = translator;
+}
+
+void FileSystem::setDirectory(int kind, const std::string& path)
+{
+    if (kind >= 0 && kind < DirKindCount)
+        directories_[static_cast<size_t>(kind)] = path;
+}
+
+const std::string& FileSystem::ownDirectory(int kind) const
+{
+    if (kind < 0 || kind >= DirKindCount)
+        kind = DirUser;
+    return directories_[static_cast<size_t>(kind)];
+}
+
+std::string FileSystem::getDirectory(int kind) const
+{
+    if (kind == DirUserAssets && directories_[DirUserAssets].empty())
+        kind = DirSharedAssets;
+    if (kind == DirSharedAssets && directories_[DirSharedAssets].empty())
+        kind = DirAssets;
+    return ownDirectory(kind);
+}
+
+std::string FileSystem::fullPath(const std::string& name, int kind) const
+{
+    return getDirectory(kind) + separator_ + name;
+}
+
+bool FileSystem::expansionPresent() const
+{
+    return g_platform && g_platform->expansionPresent();
+}
+
+bool FileSystem::isLoaderThread() const
+{
+    return g_platform && g_platform->isLoaderThread();
+}
+
+std::string FileSystem::findOnDisk(const std::string& fullPath) const
+{
+    return fullPath;
+}
+
+void FileSystem::printDirectories() const
+{
+    // Kinds 0 to 4, each with its label.
+    static const char* const labels[] = {
+        "Asset dir - %s\n",       "Asset writable dir - %s\n", "Asset user writable dir - %s\n",
+        "Readonly user dir - %s\n", "Writable user dir - %s\n",
+    };
+    for (int kind = 0; kind < 5; ++kind)
+        logPrint(LogDeveloper, labels[kind], getDirectory(kind).c_str());
+}
+
+void FileSystem::printStatistics() const
+{
+    logPrint(LogDeveloper, "\nFile System Stats\n");
+    logPrint(LogDeveloper, "-----------------\n");
+    logPrint(LogDeveloper, "Total Files opened   : %d\n", filesOpened_);
+    logPrint(LogDeveloper, "Real Files opened    : %d\n", realFilesOpened_);
+    logPrint(LogDeveloper, "Virtual Files opened : %d\n", virtualFilesOpened_);
+    logPrint(LogDeveloper, "Bytes read    : %d\n", bytesRead_);
+    logPrint(LogDeveloper, "Bytes written : %d\n", bytesWritten_);
+    if (openFiles_.empty())
+        logPrint(LogDeveloper, "No files are open\n");
+    for (const auto& handle : openFiles_)
+        logPrint(LogDeveloper, "File %s still open\n", handle->path.c_str());
+    logPrint(LogDeveloper, "-----------------\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Archives
+
+void FileSystem::openArchives()
+{
+    std::vector<std::string> paths;
+    auto collect = [&](int kind, bool noExpansion) {
+        std::vector<std::string> names;
+        listFiles("", "zip", names, kind, false, false, true, noExpansion);
+        std::vector<std::string> full;
+        for (const auto& name : names)
+            full.push_back(fullPath(name, kind));
+        std::sort(full.begin(), full.end());
+        full.erase(std::unique(full.begin(), full.end()), full.end());
+        paths.insert(paths.end(), full.begin(), full.end());
+    };
+    if (expansionPresent())
+        collect(DirExpansionAssets, false);
+    collect(DirAssets, true);
+    for (const auto& path : paths)
+        addArchive(path);
+}
+
+void FileSystem::addArchive(const std::string& path)
+{
+    auto archive = std::make_unique<ZipArchive>(findOnDisk(path));
+    archive->index(getDirectory(DirAssets));
+    archives_.push_back(std::move(archive));
+}
+
+const ZipMember* FileSystem::findArchiveMember(const std::string& fullPath) const
+{
+    for (const auto& archive : archives_)
+        if (const ZipMember* member = archive->findMember(fullPath))
+            return member;
+    return nullptr;
+}
+
+void FileSystem::listArchiveFiles(const std::string& directory, const std::string& extension,
+                                  std::vector<std::string>& out, bool withPath) const
+{
+    const std::string folder = ensureTrailingSlash(directory);
+    const int32_t folderHash = hashNoCase(folder);
+    for (const auto& archive : archives_)
+        archive->forEachMember([&](const ZipMember& member) {
+            if (member.isDirectory || member.directoryHash != folderHash ||
+                !equalsNoCase(member.directory, folder) || !hasExtension(member.path, extension))
+                return;
+            addUniqueString(withPath ? member.path : stripDirectory(member.path), out);
+        });
+}
+
+void FileSystem::listArchiveDirectories(const std::string& directory,
+                                        std::vector<std::string>& out) const
+{
+    const std::string folder = ensureTrailingSlash(directory);
+    for (const auto& archive : archives_)
+        archive->forEachMember([&](const ZipMember& member) {
+            if (member.isDirectory && equalsNoCase(member.directory, folder))
+                addUniqueString(stripDirectory(directoryOf(member.path)) + "/", out);
+        });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listings
+
+void FileSystem::listFiles(const std::string& subDir, const std::string& extension,
+                           std::vector<std::string>& out, int kind, bool recursive, bool withPath,
+                           bool makeRelative, bool noExpansion)
+{
+    const bool withExpansion = kind == DirAssets && !noExpansion && expansionPresent();
+    if (withExpansion)
+        listFiles(subDir, extension, out, DirExpansionAssets, recursive, withPath, false, false);
+
+    const std::string directory = getDirectory(kind);
+    if (!directory.empty())
+    {
+        std::vector<std::string> names;
+        listDiskFiles(findOnDisk(joinPath(directory, subDir)), extension, names);
+        for (const auto& name : names)
+            out.push_back(withPath ? joinPath(subDir, name) : name);
+    }
+    listArchiveFiles(directory + "/" + subDir, extension, out, withPath);
+
+    if (recursive)
+    {
+        // The expansion's pass above already went down its own folders, so the sub-folders are
+        // walked without it; otherwise every file of an expansion sub-folder came twice.
+        std::vector<std::string> children;
+        listDirectories(subDir, children, kind, withExpansion || noExpansion);
+        for (const auto& name : children)
+        {
+            std::string child;
+            if (subDir.empty())
+                child = name;
+            else if (subDir.back() == '/')
+                child = subDir + name;
+            else
+                child = subDir + "/" + name;
+            listFiles(child, extension, out, kind, recursive, withPath, false,
+                      withExpansion || noExpansion);
+        }
+    }
+
+    if (makeRelative)
+    {
+        const std::string prefix = directory + "/" + subDir;
+        for (auto& text : out)
+            text = stripPrefix(text, prefix);
+    }
+}
+
+void FileSystem::listDirectories(const std::string& path, std::vector<std::string>& out, int kind,
+                                 bool noExpansion)
+{
+    if (kind == DirAssets && !noExpansion && expansionPresent())
+        listDirectories(path, out, DirExpansionAssets, false);
+
+    const std::string directory = getDirectory(kind);
+    if (!directory.empty())
+    {
+        std::vector<std::string> names;
+        listDiskDirectories(findOnDisk(joinPath(directory, path)), names);
+        for (const auto& name : names)
+            addUniqueString(name, out);
+    }
+    listArchiveDirectories(joinPath(directory, path), out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, reading, closing
+
+bool FileSystem::isSafeRelativePath(std::string_view path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\')
+        return false;
+    if (path.size() >= 2 && path[1] == ':')
+        return false; // a drive letter
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+FileHandle* FileSystem::openFile(const std::string& path, int mode, bool text, int kind,
+                                 bool privateReader)
+{
+    CriticalSectionLock guard(lock_.get());
+    return openFileLocked(path, mode, text, kind, privateReader);
+}
+
+FileHandle* FileSystem::openFileLocked(const std::string& path, int mode, bool text, int kind,
+                                       bool privateReader)
+{
+    ++filesOpened_;
+    // A path from data or from outside must stay inside its directory; an unset directory would
+    // put the file at the root of the disk.
+    if (mode < FileRead || mode > FileAppend || !isSafeRelativePath(path) ||
+        getDirectory(kind).empty())
+        return nullptr;
+
+    std::string full = fullPath(path, kind);
+    if (pathTranslator)
+        full = pathTranslator(full);
+
+    if (mode == FileRead && kind == DirAssets)
+    {
+        FileHandle* found = nullptr;
+        if (expansionPresent())
+            found = openFileLocked(path, mode, text, DirExpansionAssets, privateReader);
+        if (!found && !ownDirectory(DirUserAssets).empty())
+            found = openFileLocked(path, mode, text, DirUserAssets, privateReader);
+        if (!found && !ownDirectory(DirSharedAssets).empty())
+            found = openFileLocked(path, mode, text, DirSharedAssets, privateReader);
+        if (found)
+            return found;
+    }
+
+    // Text and binary are the same on this platform; the C library gets binary modes.
+    static const char* const cModes[] = {"rb", "wb", "ab"};
+    const std::string diskPath = findOnDisk(full);
+    std::FILE* file = openDiskFile(diskPath, cModes[mode]);
+    if (!file && mode == FileWrite)
+    {
+        makeDirectory(directoryOf(diskPath), true);
+        file = openDiskFile(diskPath, cModes[mode]);
+    }
+    if (file && mode == FileRead && isDirectoryOnDisk(diskPath))
+    {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (file)
+        ++realFilesOpened_;
+
+    const ZipMember* member = nullptr;
+    unzFile reader = nullptr;
+    bool ownsReader = false;
+    if (!file && mode == FileRead && kind == DirAssets)
+    {
+        member = findArchiveMember(full);
+        if (member)
+        {
+            // A thread's kept reader serves one open member at a time; a second member opened
+            // while the first is still open gets a reader of its own, so neither moves the other.
+            if (!privateReader)
+                reader = member->archive->acquireSharedReader(isLoaderThread());
+            if (!reader)
+            {
+                reader = member->archive->openPrivateReader();
+                ownsReader = reader != nullptr;
+            }
+            unz_file_pos position = member->readerPosition;
+            if (reader && (unzGoToFilePos(reader, &position) != UNZ_OK ||
+                           unzOpenCurrentFile(reader) != UNZ_OK))
+            {
+                if (ownsReader)
+                    unzClose(reader);
+                else
+                    member->archive->releaseSharedReader(reader);
+                reader = nullptr;
+            }
+            if (reader)
+                ++virtualFilesOpened_;
+            else
+                member = nullptr;
+        }
+    }
+    (void)text;
+
+    if (!file && !member)
+        return nullptr;
+    auto handle = std::make_unique<FileHandle>();
+    handle->file = file;
+    handle->member = member;
+    handle->reader = reader;
+    handle->ownsReader = ownsReader;
+    handle->path = path;
+    openFiles_.push_back(std::move(handle));
+    return openFiles_.back().get();
+}
+
+bool FileSystem::closeFile(FileHandle* handle)
+{
+    if (!handle)
+        return false;
+    CriticalSectionLock guard(lock_.get());
+    auto it = std::find_if(openFiles_.begin(), openFiles_.end(),
+                           [&](const auto& open) { return open.get() == handle; });
+    if (it == openFiles_.end())
+        return false;
+    bool result = true;
+    if (handle->file)
+        result = std::fclose(handle->file) == 0;
+    if (handle->member && handle->reader)
+    {
+        unzCloseCurrentFile(handle->reader);
+        if (handle->ownsReader)
+            unzClose(handle->reader);
+        else
+            handle->member->archive->releaseSharedReader(handle->reader);
+    }
+    openFiles_.erase(it);
+    return result;
+}
+
+int32_t FileSystem::fileSize(FileHandle* handle) const
+{
+    if (!handle)
+        return 0;
+    if (handle->file)
+    {
+        const long at = std::ftell(handle->file);
+        if (std::fseek(handle->file, 0, SEEK_END) != 0)
+            return 0;
+        const long size = std::ftell(handle->file);
+        std::fseek(handle->file, at, SEEK_SET);
+        return size < 0 ? 0 : static_cast<int32_t>(std::min<long>(size, INT32_MAX));
+    }
+    if (handle->member)
+        return static_cast<int32_t>(
+            std::min<uLong>(handle->member->fileInfo.uncompressed_size, INT32_MAX));
+    return 0;
+}
+
+bool FileSystem::readMember(FileHandle* handle, int32_t count, void* buffer)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    int32_t got = 0;
+    while (got < count)
+    {
+        const int n = unzReadCurrentFile(handle->reader, bytes + got,
+                                         static_cast<unsigned>(count - got));
+        if (n <= 0)
+            break; // end of the member or an inflate error
+        got += n;
+    }
+    handle->memberCrc = static_cast<uint32_t>(
+        crc32(handle->memberCrc, bytes, static_cast<uInt>(got)));
+    handle->memberRead += static_cast<uint32_t>(got);
+    if (got < count)
+        return false;
+    // The whole member has come: its bytes must match the CRC the archive stored for them.
+    if (handle->memberRead == handle->member->fileInfo.uncompressed_size &&
+        handle->memberCrc != handle->member->fileInfo.crc)
+        return false;
+    return true;
+}
+
+bool FileSystem::readBytes(FileHandle* handle, int32_t count, void* buffer)
+{
+    if (!handle || count < 0 || (count > 0 && !buffer))
+        return false;
+    CriticalSectionLock guard(lock_.get());
+    bytesRead_ += count;
+    if (count == 0)
+        return true;
+    if (handle->file)
+        return std::fread(buffer, 1, static_cast<size_t>(count), handle->file) ==
+               static_cast<size_t>(count);
+    if (handle->member && handle->reader)
+        return readMember(handle, count, buffer);
+    return false;
+}
+
+bool FileSystem::readWholeFile(const std::string& path, int kind, std::string& out)
+{
+    out.clear();
+    CriticalSectionLock guard(lock_.get());
+    FileHandle* handle = openFile(path, FileRead, false, kind);
+    if (!handle)
+        return false;
+    const int32_t size = fileSize(handle);
+    bool ok = true;
+    while (ok && static_cast<int32_t>(out.size()) < size)
+    {
+        const int32_t piece = std::min(readChunk, size - static_cast<int32_t>(out.size()));
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(piece));
+        ok = readBytes(handle, piece, out.data() + at);
+    }
+    closeFile(handle);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing and file management
+
+bool FileSystem::writeString(FileHandle* handle, std::string_view text)
+{
+    return writeBytes(text, handle);
+}
+
+bool FileSystem::writeBytes(std::string_view bytes, FileHandle* handle)
+{
+    if (!handle || !handle->file)
+        return false;
+    bytesWritten_ += static_cast<int32_t>(bytes.size());
+    if (bytes.empty())
+        return true;
+    return std::fwrite(bytes.data(), 1, bytes.size(), handle->file) == bytes.size();
+}
+
+bool FileSystem::writeTextFile(int kind, const std::string& name, std::string_view text)
+{
+    FileHandle* handle = openFile(name, FileWrite, true, kind, true);
+    if (!handle)
+        return false;
+    const bool written = writeString(handle, text);
+    const bool closed = closeFile(handle);
+    return written && closed;
+}
+
+bool FileSystem::saveFileSafely(const std::string& name, std::string_view bytes)
+{
+    const std::string temporary = name + ".tmp";
+    const std::string backup = name + ".bak";
+    FileHandle* handle = openFile(temporary, FileWrite, false, DirUser, true);
+    if (!handle)
+        return false;
+    const bool written = writeBytes(bytes, handle);
+    const bool closed = closeFile(handle);
+    if (!written || !closed)
+        return false;
+
+    deleteFile(backup);
+    if (fileExists(DirUser, name) && !renameFile(name, backup))
+        return false;
+    if (renameFile(temporary, name))
+    {
+        deleteFile(backup);
+        return true;
+    }
+    deleteFile(temporary);
+    deleteFile(name);
+    renameFile(backup, name);
+    return false;
+}
+
+bool FileSystem::deleteFile(const std::string& name)
+{
+    if (!isSafeRelativePath(name))
+        return false;
+    return std::remove(findOnDisk(fullPath(name, DirUser)).c_str()) == 0;
+}
+
+bool FileSystem::renameFile(const std::string& oldName, const std::string& newName)
+{
+    if (!isSafeRelativePath(oldName) || !isSafeRelativePath(newName))
+        return false;
+    const std::string from = findOnDisk(fullPath(oldName, DirUser));
+    const std::string to = findOnDisk(fullPath(newName, DirUser));
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileSystem::fileExists(int kind, const std::string& name)
+{
+    FileHandle* handle = openFile(name, FileRead, false, kind);
+    if (!handle)
+        return false;
+    closeFile(handle);
+    return true;
+}
+
+std::string FileSystem::findFreeFileName(const std::string& prefix, const std::string& extension)
+{
+    std::string name;
+    for (int number = 0; number <= 9999; ++number)
+    {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", number);
+        name = prefix + digits + "." + extension;
+        if (!fileExists(DirUser, name))
+            break;
+    }
+    return name;
+}
+
+FileTime FileSystem::getFileTime(const std::string& name, int kind)
+{
+    FileTime time;
+    if (!isSafeRelativePath(name))
+        return time;
+    auto onDisk = [&](int fromKind) {
+        return !getDirectory(fromKind).empty() &&
+               getDiskFileTime(findOnDisk(fullPath(name, fromKind)), time);
+    };
+    if (kind == DirAssets)
+    {
+        if (!ownDirectory(DirUserAssets).empty() && onDisk(DirUserAssets))
+            return time;
+        if (!ownDirectory(DirSharedAssets).empty() && onDisk(DirSharedAssets))
+            return time;
+    }
+    if (onDisk(kind))
+        return time;
+    CriticalSectionLock guard(lock_.get());
+    if (const ZipMember* member = findArchiveMember(fullPath(name, kind)))
+    {
+        const tm_unz& date = member->fileInfo.tmu_date;
+        time.second = static_cast<int32_t>(date.tm_sec);
+        time.minute = static_cast<int32_t>(date.tm_min);
+        time.hour = static_cast<int32_t>(date.tm_hour);
+        time.day = static_cast<int32_t>(date.tm_mday);
+        time.month = static_cast<int32_t>(date.tm_mon);
+        time.year = static_cast<int32_t>(date.tm_year) - 1900;
+    }
+    return time;
+}
+
+bool FileSystem::isNewer(const std::string& a, const std::string& b, int kind)
+{
+    if (!fileExists(kind, a))
+        return false;
+    if (!fileExists(kind, b))
+        return true;
+    return isLaterTime(getFileTime(b, kind), getFileTime(a, kind));
+}
+
+std::string FileSystem::prependDirectory(const std::string& dir, const std::string& path)
+{
+    const std::string clean = slashes(path);
+    const std::string front = dir + "/";
+    return startsWithNoCase(clean, front) ? clean : front + clean;
+}
+
+std::string FileSystem::buildSafeFileName(const std::string& dir, const std::string& name,
+                                          const std::string& extension)
+{
+    static constexpr std::string_view removed = ".\\/?*<>:\"|";
+    std::string result = ensureTrailingSlash(dir);
+    for (char c : name)
+        if (removed.find(c) == std::string_view::npos)
+            result += c;
+    return result + "." + extension;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Path helpers
+
+std::string stripDirectory(const std::string& path)
+{
+    const std::string clean = slashes(path);
+    const size_t slash = clean.rfind('/');
+    return slash == std::string::npos ? clean : clean.substr(slash + 1);
+}
+
+std::string stripPrefix(const std::string& path, const std::string& prefix)
+{
+    const std::string clean = slashes(path);
+    const std::string front = ensureTrailingSlash(slashes(prefix));
+    return startsWithNoCase(clean, front) ? clean.substr(front.size()) : clean;
+}
+
+std::string ensureTrailingSlash(const std::string& path)
+{
+    return (!path.empty() && path.back() == '/') ? path : path + "/";
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const std::string clean = slashes(path);
+    const size_t slash = clean.rfind('/');
+    return slash == std::string::npos ? std::string() : clean.substr(0, slash);
+}
+
+int findExtensionStart(const std::string& path, int offset)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const size_t from = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find('.', from);
+    return dot == std::string::npos ? -1 : static_cast<int>(dot) + offset;
+}
+
+std::string stripExtension(const std::string& path)
+{
+    const int start = findExtensionStart(path, 0);
+    return start < 0 ? path : path.substr(0, static_cast<size_t>(start));
+}
+
+std::string ensureExtension(const std::string& path, const std::string& extension)
+{
+    const int start = findExtensionStart(path, 1);
+    if (start >= 0 && equalsNoCase(std::string_view(path).substr(static_cast<size_t>(start)),
+                                   extension))
+        return path;
+    return path + "." + extension;
+}
+
+std::string replaceExtension(const std::string& path, const std::string& extension)
+{
+    return stripExtension(path) + "." + extension;
+}
+
+bool hasExtension(const std::string& path, const std::string& extension)
+{
+    const int start = findExtensionStart(path, 1);
+    return start >= 0 &&
+           equalsNoCase(std::string_view(path).substr(static_cast<size_t>(start)), extension);
+}
+
+std::string currentDirectory()
+{
+    std::error_code error;
+    std::string path = std::filesystem::current_path(error).string();
+    if (path.size() > 1023)
+        path.resize(1023);
+    return path;
+}
+
+bool makeDirectory(const std::string& path, bool withParents)
+{
+    if (path.empty())
+        return false;
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error))
+        return true;
+    if (!withParents)
+        return false;
+    std::string parent = path;
+    if (toParentDirectory(parent) && !parent.empty())
+        makeDirectory(parent, true);
+    return std::filesystem::create_directory(path, error);
+}
+
+bool toParentDirectory(std::string& path)
+{
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    path.resize(slash);
+    return true;
+}
+
+bool readDiskFile(const std::string& path, std::string& out)
+{
+    out.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char buffer[readChunk];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        out.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok)
+        out.clear();
+    return ok && !out.empty();
+}
+
+std::FILE* openDiskFile(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+bool getDiskFileTime(const std::string& path, FileTime& time)
+{
+    time = FileTime();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        return false;
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return false;
+    time.second = local.tm_sec;
+    time.minute = local.tm_min;
+    time.hour = local.tm_hour;
+    time.day = local.tm_mday;
+    time.month = local.tm_mon;
+    time.year = local.tm_year;
+    return true;
+}
+
+bool isLaterTime(const FileTime& a, const FileTime& b)
+{
+    const int32_t left[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const int32_t right[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    return std::lexicographical_compare(std::begin(left), std::end(left), std::begin(right),
+                                        std::end(right));
+}
+
+bool addUniqueString(const std::string& text, std::vector<std::string>& list)
+{
+    if (indexOfString(text, list) >= 0)
+        return false;
+    list.push_back(text);
+    return true;
+}
+
+int indexOfString(const std::string& text, const std::vector<std::string>& list)
+{
+    const auto it = std::find(list.begin(), list.end(), text);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}

@@ -1,0 +1,34 @@
+// Small numeric helpers shared by every subsystem: rounding of single-precision floats to
+// integers, an integer power, the two character-sum hashes of names, and the packing of 16-bit
+// fields into 32-bit words. Free functions without state; any thread may call them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Rounding. Results outside the 32-bit range saturate at its ends and a NaN gives 0, so that a
+// wild float never turns into undefined behaviour at the conversion.
+int32_t roundToInt(float x); // floor(x + 0.5): halves go up, so -2.5 gives -2
+int32_t floorToInt(float x);
+int32_t ceilToInt(float x);
+
+// x minus its truncation toward zero; keeps the sign (-1.25 gives -0.25).
+float fractionPart(float x);
+
+// True when b - tolerance < a < b + tolerance, strict on both sides.
+bool nearlyEqual(float a, float b, float tolerance);
+
+// x to the integer power n by repeated squaring; n < 0 gives 1 / x^|n|, n == 0 gives 1.
+float powInt(float x, int32_t n);
+
+// Character sums. Each byte counts as a signed value (-128..127); the sum wraps at 32 bits.
+int32_t sumChars(std::string_view text);
+// The same sum after lowering A-Z to a-z: the hash of database names and keys and of resource and
+// archive paths, so that names differing only in case land together.
+int32_t hashNoCase(std::string_view text);
+
+// 16-bit fields inside a 32-bit word. packField16 returns the word with the low 16 bits of value
+// ORed in at bit shift; unpackField16 returns the 16 bits starting at bit shift. A shift outside
+// 0..31 leaves the word unchanged (pack) or gives 0 (unpack).
+uint32_t packField16(uint32_t word, int32_t value, int32_t shift);
+uint32_t unpackField16(uint32_t word, int32_t shift);

@@ -1,0 +1,275 @@
+#include "core/FileSystem.h"
+
+#include "core/Log.h"
+#include "tests/support/FileSystemFixture.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testing_support::TempFolder;
+using testing_support::TestFileSystem;
+
+namespace
+{
+std::vector<std::string> logged;
+
+void captureLog(int, const char* text)
+{
+    logged.push_back(text);
+}
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    FileSystemTest() : root("fs"), files(testing_support::installTestFileSystem(root)) {}
+    ~FileSystemTest() override
+    {
+        FileSystem::uninstall();
+        setLogSink(nullptr);
+    }
+
+    std::string userPath(const std::string& name) const { return "Local/TolvEnvoy/User/" + name; }
+    std::string readAll(const std::string& path, int kind)
+    {
+        std::string bytes;
+        EXPECT_TRUE(files.readWholeFile(path, kind, bytes)) << path;
+        return bytes;
+    }
+
+    TempFolder root;
+    TestFileSystem& files;
+};
+
+TEST_F(FileSystemTest, DirectoriesFollowTheFolders)
+{
+    const std::string base = root.path() + "/Game";
+    EXPECT_EQ(files.getDirectory(DirBase), base);
+    EXPECT_EQ(files.getDirectory(DirAssets), base + "/Assets");
+    EXPECT_EQ(files.getDirectory(DirReadOnlyUser), base + "/User");
+    EXPECT_EQ(files.getDirectory(DirUser), root.path() + "/Local/TolvEnvoy/User");
+    EXPECT_EQ(files.getDirectory(DirUserAssets), root.path() + "/Local/TolvEnvoy/Assets");
+    EXPECT_EQ(files.getDirectory(DirExpansionAssets), base + "/Expansions/Exp1/Assets");
+    EXPECT_EQ(files.getDirectory(42), files.getDirectory(DirUser));
+    // No shared folder exists, so the shared kinds stay unset and kind 1 falls back to kind 0.
+    EXPECT_EQ(files.getDirectory(DirSharedUser), "");
+    EXPECT_EQ(files.getDirectory(DirSharedAssets), base + "/Assets");
+}
+
+TEST_F(FileSystemTest, SharedFolderIsUsedOnlyWhenItExists)
+{
+    TempFolder other("shared");
+    other.write("Shared/TolvEnvoy/Assets/readme.txt", "x");
+    WinFileSystem::Folders folders{other.path() + "/Game", other.path() + "/Local",
+                                   other.path() + "/Shared"};
+    TestFileSystem fileSystem(folders);
+    fileSystem.initDirectories("Assets");
+    EXPECT_EQ(fileSystem.getDirectory(DirSharedAssets), other.path() + "/Shared/TolvEnvoy/Assets");
+    EXPECT_EQ(fileSystem.getDirectory(DirSharedUser), "");
+    EXPECT_FALSE(std::filesystem::exists(other.path() + "/Shared/TolvEnvoy/User"));
+}
+
+// A write into folders that do not exist makes them; the bytes read back whole.
+TEST_F(FileSystemTest, WriteMakesFoldersAndReadsBack)
+{
+    EXPECT_TRUE(files.writeTextFile(DirUser, "Saves/World/deep.txt", "hello\nworld"));
+    EXPECT_EQ(root.read(userPath("Saves/World/deep.txt")), "hello\nworld");
+    EXPECT_EQ(readAll("Saves/World/deep.txt", DirUser), "hello\nworld");
+    EXPECT_EQ(files.bytesWritten(), 11);
+    EXPECT_EQ(files.bytesRead(), 11);
+    EXPECT_EQ(files.openFileCount(), 0);
+
+    std::string empty;
+    root.write(userPath("empty.txt"), "");
+    EXPECT_TRUE(files.readWholeFile("empty.txt", DirUser, empty));
+    EXPECT_TRUE(empty.empty());
+    EXPECT_FALSE(files.readWholeFile("missing.txt", DirUser, empty));
+}
+
+// The data names files in any case: reads find them, writes replace the file already there.
+TEST_F(FileSystemTest, NamesMatchWithoutCase)
+{
+    root.write(userPath("Saves/Game.sav"), "old");
+    EXPECT_EQ(readAll("SAVES/game.SAV", DirUser), "old");
+    ASSERT_TRUE(files.writeTextFile(DirUser, "saves/GAME.sav", "new"));
+    EXPECT_EQ(root.read(userPath("Saves/Game.sav")), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path() + "/" +
+                                                                userPath("Saves")),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A file made after the folder was indexed is found as well.
+    root.write(userPath("Saves/Later.sav"), "later");
+    EXPECT_EQ(readAll("saves/later.sav", DirUser), "later");
+}
+
+TEST_F(FileSystemTest, RefusesPathsThatLeaveTheirDirectory)
+{
+    root.write("Local/TolvEnvoy/secret.txt", "secret");
+    root.write(userPath("ok.txt"), "ok");
+    const char* const refused[] = {"../secret.txt", "a/../../secret.txt", "..\\secret.txt",
+                                   "/etc/passwd", "\\etc\\passwd", "C:/x.txt", "", "..", "a/.."};
+    for (const char* path : refused)
+    {
+        EXPECT_FALSE(FileSystem::isSafeRelativePath(path)) << path;
+        EXPECT_EQ(files.openFile(path, FileRead, false, DirUser), nullptr) << path;
+        EXPECT_EQ(files.openFile(path, FileWrite, false, DirUser), nullptr) << path;
+    }
+    EXPECT_FALSE(files.saveFileSafely("../escape.txt", "x"));
+    EXPECT_FALSE(root.exists("Local/TolvEnvoy/escape.txt"));
+    for (const char* path : {"ok.txt", "a..b/c.txt", "..hidden", "dir/.../x"})
+        EXPECT_TRUE(FileSystem::isSafeRelativePath(path)) << path;
+}
+
+TEST_F(FileSystemTest, SaveFileSafelyReplacesWholeFiles)
+{
+    EXPECT_TRUE(files.saveFileSafely("profile.dat", "first"));
+    EXPECT_TRUE(files.saveFileSafely("profile.dat", "second version"));
+    EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
+    EXPECT_FALSE(root.exists(userPath("profile.dat.tmp")));
+    EXPECT_FALSE(root.exists(userPath("profile.dat.bak")));
+
+    // The temporary cannot be written (a folder sits in its place): the old file stays.
+    std::filesystem::create_directories(root.path() + "/" + userPath("profile.dat.tmp"));
+    EXPECT_FALSE(files.saveFileSafely("profile.dat", "third"));
+    EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
+}
+
+// Kind 0 reads the expansion, then the per-user assets, then the assets; other kinds only
+// their own folder.
+TEST_F(FileSystemTest, AssetReadsPreferTheOverridingFolders)
+{
+    root.write("Game/Assets/a.txt", "assets");
+    root.write("Game/Assets/b.txt", "assets");
+    root.write("Game/Assets/c.txt", "assets");
+    root.write("Local/TolvEnvoy/Assets/b.txt", "user assets");
+    root.write("Local/TolvEnvoy/Assets/a.txt", "user assets");
+    root.write("Game/Expansions/Exp1/Assets/a.txt", "expansion");
+
+    EXPECT_EQ(readAll("a.txt", DirAssets), "user assets");
+    files.expansion = true;
+    EXPECT_EQ(readAll("a.txt", DirAssets), "expansion");
+    EXPECT_EQ(readAll("b.txt", DirAssets), "user assets");
+    EXPECT_EQ(readAll("c.txt", DirAssets), "assets");
+    std::string bytes;
+    EXPECT_FALSE(files.readWholeFile("c.txt", DirUser, bytes));
+    EXPECT_FALSE(files.readWholeFile("c.txt", DirReadOnlyUser, bytes));
+}
+
+TEST_F(FileSystemTest, FolderIsNoFile)
+{
+    std::filesystem::create_directories(root.path() + "/" + userPath("Saves"));
+    EXPECT_FALSE(files.fileExists(DirUser, "Saves"));
+    EXPECT_FALSE(files.fileExists(DirUser, "nothing.txt"));
+    root.write(userPath("here.txt"), "x");
+    EXPECT_TRUE(files.fileExists(DirUser, "HERE.txt"));
+}
+
+TEST_F(FileSystemTest, FindFreeFileNameFillsTheFirstGap)
+{
+    EXPECT_EQ(files.findFreeFileName("Screenshots/ss", "png"), "Screenshots/ss0000.png");
+    for (const char* name : {"ss0000.png", "ss0001.png", "ss0003.png"})
+        root.write(userPath(std::string("Screenshots/") + name), "x");
+    EXPECT_EQ(files.findFreeFileName("Screenshots/ss", "png"), "Screenshots/ss0002.png");
+}
+
+TEST_F(FileSystemTest, DeleteRenameAndTimes)
+{
+    root.write(userPath("a.txt"), "a");
+    EXPECT_TRUE(files.renameFile("a.txt", "b.txt"));
+    EXPECT_FALSE(files.renameFile("a.txt", "c.txt"));
+    EXPECT_TRUE(files.fileExists(DirUser, "b.txt"));
+    EXPECT_TRUE(files.isNewer("b.txt", "missing.txt", DirUser));
+    EXPECT_FALSE(files.isNewer("missing.txt", "b.txt", DirUser));
+    EXPECT_FALSE(files.isNewer("b.txt", "b.txt", DirUser));
+    const FileTime time = files.getFileTime("b.txt", DirUser);
+    EXPECT_GE(time.year, 120);
+    EXPECT_TRUE(files.deleteFile("B.TXT"));
+    EXPECT_FALSE(files.deleteFile("b.txt"));
+    const FileTime none = files.getFileTime("b.txt", DirUser);
+    EXPECT_EQ(none.year, 0);
+}
+
+TEST_F(FileSystemTest, ListingsAreSortedAndPutTheExpansionFirst)
+{
+    for (const char* name : {"Database/zeta.gdb", "Database/Alpha.GDB", "Database/beta.gdb",
+                             "Database/notes.txt", "Database/Sub/inner.gdb"})
+        root.write(std::string("Game/Assets/") + name, "x");
+    root.write("Game/Expansions/Exp1/Assets/Database/beta.gdb", "x");
+    root.write("Game/Expansions/Exp1/Assets/Database/Sub/extra.gdb", "x");
+
+    std::vector<std::string> names;
+    files.listFiles("Database", "gdb", names, DirAssets, false, false, false, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha.GDB", "beta.gdb", "zeta.gdb"}));
+
+    files.expansion = true;
+    names.clear();
+    files.listFiles("Database", "gdb", names, DirAssets, false, false, false, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"beta.gdb", "Alpha.GDB", "beta.gdb", "zeta.gdb"}));
+
+    names.clear();
+    files.listFiles("Database", "gdb", names, DirAssets, true, true, false, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"Database/beta.gdb", "Database/Sub/extra.gdb",
+                                               "Database/Alpha.GDB", "Database/beta.gdb",
+                                               "Database/zeta.gdb", "Database/Sub/inner.gdb"}));
+
+    std::vector<std::string> folders;
+    files.listDirectories("database", folders, DirAssets, false);
+    EXPECT_EQ(folders, (std::vector<std::string>{"Sub"}));
+}
+
+TEST_F(FileSystemTest, StatisticsNameTheOpenFiles)
+{
+    std::vector<std::string> lines;
+    logged.clear();
+    setLogSink(captureLog);
+    files.printStatistics();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "No files are open\n"), logged.end());
+
+    root.write(userPath("open.txt"), "x");
+    FileHandle* handle = files.openFile("open.txt", FileRead, true, DirUser);
+    ASSERT_NE(handle, nullptr);
+    logged.clear();
+    files.printStatistics();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "File open.txt still open\n"), logged.end());
+    EXPECT_TRUE(files.closeFile(handle));
+    EXPECT_FALSE(files.closeFile(nullptr));
+}
+
+TEST(FilePathTest, Helpers)
+{
+    EXPECT_EQ(stripDirectory("a\\b/c.txt"), "c.txt");
+    EXPECT_EQ(stripPrefix("Assets\\Database\\x.gdb", "assets"), "Database/x.gdb");
+    EXPECT_EQ(stripPrefix("Other/x.gdb", "Assets/"), "Other/x.gdb");
+    EXPECT_EQ(FileSystem::prependDirectory("Assets", "assets\\x"), "assets/x");
+    EXPECT_EQ(FileSystem::prependDirectory("Assets", "x"), "Assets/x");
+    EXPECT_EQ(directoryOf("a\\b\\c"), "a/b");
+    EXPECT_EQ(directoryOf("c"), "");
+    EXPECT_EQ(findExtensionStart("dir.v2/file", 0), -1);
+    EXPECT_EQ(findExtensionStart("dir.v2/file.tar.gz", 0), 11);
+    EXPECT_EQ(findExtensionStart("file.tar.gz", 1), 5);
+    EXPECT_EQ(stripExtension("a/b.c.d"), "a/b");
+    EXPECT_EQ(ensureExtension("save.SAV", "sav"), "save.SAV");
+    EXPECT_EQ(ensureExtension("save", "sav"), "save.sav");
+    EXPECT_EQ(replaceExtension("x.tga", "dds"), "x.dds");
+    EXPECT_TRUE(hasExtension("Model.GR2", "gr2"));
+    EXPECT_FALSE(hasExtension("Model", "gr2"));
+    EXPECT_EQ(FileSystem::buildSafeFileName("Saves", "a.\\b/c?d*e<f>g:h\"i|j", "sav"),
+              "Saves/abcdefghij.sav");
+    EXPECT_EQ(FileSystem::buildSafeFileName("Saves/", "../../etc", "sav"), "Saves/etc.sav");
+    std::string path = "a/b//";
+    EXPECT_TRUE(toParentDirectory(path));
+    EXPECT_EQ(path, "a");
+    EXPECT_FALSE(toParentDirectory(path));
+    FileTime early, late;
+    late.year = 1;
+    EXPECT_TRUE(isLaterTime(early, late));
+    EXPECT_FALSE(isLaterTime(late, early));
+    std::vector<std::string> list;
+    EXPECT_TRUE(addUniqueString("a", list));
+    EXPECT_FALSE(addUniqueString("a", list));
+    EXPECT_TRUE(addUniqueString("A", list));
+    EXPECT_EQ(indexOfString("A", list), 1);
+    EXPECT_EQ(indexOfString("b", list), -1);
+}
+}

@@ -1,0 +1,90 @@
+#include "core/NumericUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct RoundCase
+{
+    float x;
+    int32_t round;
+    int32_t floor;
+    int32_t ceil;
+};
+
+const RoundCase roundCases[] = {
+    {2.5f, 3, 2, 3},     {-2.5f, -2, -3, -2}, {2.4f, 2, 2, 3},   {-2.6f, -3, -3, -2},
+    {0.0f, 0, 0, 0},     {-0.0f, 0, 0, 0},    {7.0f, 7, 7, 7},   {-0.5f, 0, -1, 0},
+    // Beyond the 32-bit range the helpers saturate instead of invoking undefined behaviour.
+    {3.0e9f, 2147483647, 2147483647, 2147483647},
+    {-3.0e9f, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1},
+};
+}
+
+TEST(NumericUtilTest, RoundingHelpers)
+{
+    for (const RoundCase& c : roundCases)
+    {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(roundToInt(c.x), c.round);
+        EXPECT_EQ(floorToInt(c.x), c.floor);
+        EXPECT_EQ(ceilToInt(c.x), c.ceil);
+    }
+    EXPECT_EQ(roundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST(NumericUtilTest, FractionKeepsSign)
+{
+    EXPECT_FLOAT_EQ(fractionPart(-1.25f), -0.25f);
+    EXPECT_FLOAT_EQ(fractionPart(3.75f), 0.75f);
+    EXPECT_EQ(fractionPart(4.0f), 0.0f);
+}
+
+TEST(NumericUtilTest, NearlyEqualIsStrictOnBothSides)
+{
+    EXPECT_FALSE(nearlyEqual(1.0f, 1.5f, 0.5f));
+    EXPECT_FALSE(nearlyEqual(2.0f, 1.5f, 0.5f));
+    EXPECT_TRUE(nearlyEqual(1.1f, 1.5f, 0.5f));
+    EXPECT_TRUE(nearlyEqual(1.5f, 1.5f, 0.001f));
+}
+
+TEST(NumericUtilTest, PowIntByRepeatedSquaring)
+{
+    EXPECT_EQ(powInt(2.0f, 16), 65536.0f);
+    EXPECT_EQ(powInt(3.0f, 5), 243.0f);
+    EXPECT_EQ(powInt(7.5f, 0), 1.0f);
+    EXPECT_EQ(powInt(2.0f, -3), 0.125f);
+    EXPECT_EQ(powInt(-2.0f, 3), -8.0f);
+    // The most negative exponent has no positive counterpart in 32 bits.
+    EXPECT_EQ(powInt(1.0f, std::numeric_limits<int32_t>::min()), 1.0f);
+    EXPECT_EQ(powInt(2.0f, std::numeric_limits<int32_t>::min()), 0.0f);
+}
+
+TEST(NumericUtilTest, CharacterSums)
+{
+    // 'S' 83 + 'w' 119 + 'o' 111 + 'r' 114 + 'd' 100 = 527; lowered 's' is 115.
+    EXPECT_EQ(sumChars("Sword"), 527);
+    EXPECT_EQ(sumChars("sword"), 559);
+    EXPECT_EQ(hashNoCase("Sword"), 559);
+    EXPECT_EQ(hashNoCase("SWORD"), hashNoCase("sword"));
+    EXPECT_EQ(hashNoCase(""), 0);
+    // Bytes above 127 count as negative values, and only A-Z are lowered.
+    EXPECT_EQ(sumChars("\xC3\xA9"), (0xC3 - 256) + (0xA9 - 256));
+    EXPECT_EQ(hashNoCase("\xC3\x89"), (0xC3 - 256) + (0x89 - 256));
+    EXPECT_EQ(hashNoCase("[Z]"), '[' + 'z' + ']');
+}
+
+TEST(NumericUtilTest, PackedFields)
+{
+    uint32_t word = packField16(0, 0x1234, 0);
+    word = packField16(word, 0x1ABCD, 16); // only the low 16 bits go in
+    EXPECT_EQ(word, 0xABCD1234u);
+    EXPECT_EQ(unpackField16(word, 0), 0x1234u);
+    EXPECT_EQ(unpackField16(word, 16), 0xABCDu);
+    EXPECT_EQ(unpackField16(word, 8), 0xCD12u);
+    EXPECT_EQ(packField16(word, 1, 32), word);
+    EXPECT_EQ(unpackField16(word, -1), 0u);
+}

@@ -1,0 +1,48 @@
+// Test support for the file system and its users: a fresh folder tree that is removed afterwards,
+// a file system installed over it (with a switch for the expansion), and a zip builder that packs
+// a folder of text sources, so that no test depends on a binary it cannot remake.
+#pragma once
+
+#include "platform/win/WinFileSystem.h"
+
+#include <string>
+
+namespace testing_support
+{
+// A file system whose expansion flag the test sets.
+class TestFileSystem : public WinFileSystem
+{
+public:
+    using WinFileSystem::WinFileSystem;
+    bool expansionPresent() const override { return expansion; }
+    bool expansion = false;
+};
+
+// A fresh folder under the temporary folder; removed with everything in it at destruction.
+class TempFolder
+{
+public:
+    explicit TempFolder(const std::string& tag);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Writes a file below the folder, making its folders.
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+// Installs a TestFileSystem as g_fileSystem: base folder <root>/Game (assets in Game/Assets,
+// expansion in Game/Expansions/Exp1/Assets), per-user data in <root>/Local, shared data in
+// <root>/Shared. The caller uninstalls it (FileSystem::uninstall).
+TestFileSystem& installTestFileSystem(const TempFolder& root);
+
+// Packs every file below sourceFolder into a new zip at zipPath, members named by their path
+// relative to sourceFolder, with an entry for every folder. False when anything fails.
+bool buildZip(const std::string& zipPath, const std::string& sourceFolder);
+}
