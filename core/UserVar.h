@@ -1,0 +1,61 @@
+// One user variable: a named setting held as text, with its integer and float forms cached at
+// every change so that frame code never parses. Owned by the user-variable registry and alive
+// until the registry is deleted at shutdown; systems reach it through a UserVarRef.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+class UserVarSystemBase;
+
+class UserVar
+{
+public:
+    UserVar(UserVarSystemBase* owner, const std::string& name);
+
+    // Changes the value; a saved variable rewrites user.cfg unless doNotSave is set.
+    void setString(const std::string& text, bool doNotSave = false);
+    void setInt(int value);
+    void setFloat(float value);
+
+    const std::string& getString() const { return value; }
+    int getInt() const { return intValue; }
+    float getFloat() const { return floatValue; }
+    bool getBool() const { return intValue != 0; }
+    const std::string& getName() const { return name; }
+
+    bool hasDefault() const { return defaultTaken; }
+    const std::string& getDefault() const { return defaultValue; }
+    bool isSet() const { return assigned; }
+
+    // Flags only the words of default.cfg can set.
+    bool isSaved() const { return saved; }
+    bool needsVidRestart() const { return vidRestart; }
+    bool isSecret() const { return secret; }
+    void setSaved(bool on) { saved = on; }
+    void setVidRestart(bool on) { vidRestart = on; }
+    void setSecret(bool on) { secret = on; }
+
+    // The value as listings and echoes may show it: "****" for a secret variable.
+    std::string displayValue() const;
+
+    // Text to number by the C library's atoi/atof rules, independent of the process locale.
+    static int parseInt(const std::string& text);
+    static float parseFloat(const std::string& text);
+
+private:
+    // Common tail of every change: mark set, save when flagged, take the first value as default.
+    void changed(bool doNotSave);
+
+    std::string value;           // the current text
+    float floatValue = 0.0f;     // the text read as a float, or the float last set
+    int intValue = 0;            // the text read as an integer, or the integer last set
+    bool defaultTaken = false;   // set with the first value the variable takes
+    std::string defaultValue;    // the first value the variable took
+    bool assigned = false;       // a value has been assigned
+    bool saved = false;          // written to user.cfg
+    bool vidRestart = false;     // a change needs a video restart (read by the menus)
+    bool secret = false;         // a password: never shown in listings, echoes or the history
+    std::string name;            // the name as first written
+    UserVarSystemBase* owner;    // the registry that rewrites user.cfg on a saved change
+};
