@@ -1,5 +1,7 @@
 #include "tests/support/FileSystemFixture.h"
 
+#include "tests/support/TestPaths.h"
+
 #include <minizip/zip.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ TestFileSystem& installTestFileSystem(const TempFolder& root)
     return result;
 }
 
-bool buildZip(const std::string& zipPath, const std::string& sourceFolder)
+bool buildZip(const std::string& zipPath, const std::string& sourceFolder, bool deflate)
 {
     std::vector<fs::path> entries;
     for (const auto& entry : fs::recursive_directory_iterator(sourceFolder))
@@ -88,12 +90,20 @@ bool buildZip(const std::string& zipPath, const std::string& sourceFolder)
         zip_fileinfo info{};
         info.tmz_date = {0, 30, 12, 15, 5, 2024}; // 15 June 2024, 12:30:00
         ok = ok && zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                       folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+                                       (folder || !deflate) ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
         if (ok && !bytes.empty())
             ok = zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) ==
                  ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+bool copyFileFixtures(const TempFolder& root)
+{
+    const std::string source = fixtureDir() + "/files";
+    std::error_code error;
+    fs::copy(source + "/Game", root.path() + "/Game", fs::copy_options::recursive, error);
+    return !error && buildZip(root.path() + "/Game/Assets/pack.zip", source + "/pack");
 }
 }

@@ -43,6 +43,11 @@ private:
 TestFileSystem& installTestFileSystem(const TempFolder& root);
 
 // Packs every file below sourceFolder into a new zip at zipPath, members named by their path
-// relative to sourceFolder, with an entry for every folder. False when anything fails.
-bool buildZip(const std::string& zipPath, const std::string& sourceFolder);
+// relative to sourceFolder, with an entry for every folder; files are deflated, or stored when
+// deflate is false. False when anything fails.
+bool buildZip(const std::string& zipPath, const std::string& sourceFolder, bool deflate = true);
+
+// Copies tests/fixtures/files/Game into root/Game and packs tests/fixtures/files/pack into
+// root/Game/Assets/pack.zip.
+bool copyFileFixtures(const TempFolder& root);
 }
