@@ -1,11 +1,12 @@
 #include "core/ColorSystem.h"
 
+#include "core/EnumTable.h"
 #include "core/Log.h"
+#include "core/Tokenizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 ColorSystem* g_colorSystem = nullptr;
 
@@ -35,50 +36,6 @@ std::array<const char*, colorTypeCount> buildNames()
     for (size_t i = 0; i < names.size(); ++i)
         names[i] = paletteRows[i].name;
     return names;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb)
-            return false;
-    }
-    return true;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Reads up to `count` blank-separated numbers from the first line of the text, each converted as
-// atof converts it; numbers that are not there stay 0.
-void readFloatsOfLine(std::string_view text, float* out, int count)
-{
-    size_t at = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        out[i] = 0.0f;
-        while (at < text.size() && isBlank(text[at]))
-            ++at;
-        if (at >= text.size() || text[at] == '\n')
-            continue;
-        size_t end = at;
-        while (end < text.size() && !isBlank(text[end]) && text[end] != '\n')
-            ++end;
-        const std::string token(text.substr(at, end - at));
-        out[i] = static_cast<float>(std::strtod(token.c_str(), nullptr));
-        at = end;
-    }
 }
 
 bool isCodeLetter(unsigned int letter)
@@ -119,12 +76,7 @@ const std::array<const char*, colorTypeCount> colorTypeNames = buildNames();
 
 int32_t colorTypeFromName(std::string_view name)
 {
-    for (int32_t i = 0; i < colorTypeCount; ++i)
-    {
-        if (equalsNoCase(paletteRows[i].name, name))
-            return i;
-    }
-    return colorNone;
+    return findEnumValue(colorTypeNames.data(), name, colorTypeCount, colorNone, "ColorType", true);
 }
 
 ColorSystem::ColorSystem()
@@ -158,9 +110,12 @@ Color ColorSystem::parseColor(std::string_view text) const
     const int32_t index = colorTypeFromName(text);
     if (index != colorNone)
         return palette[index];
-    float values[3];
-    readFloatsOfLine(text, values, 3);
-    return Color{values[0], values[1], values[2]};
+    Tokenizer numbers(text);
+    Color colour;
+    colour.r = numbers.getFloat(false);
+    colour.g = numbers.getFloat(false);
+    colour.b = numbers.getFloat(false);
+    return colour;
 }
 
 void setColorFromText(Color& colour, std::string_view text)

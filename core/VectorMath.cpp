@@ -1,5 +1,7 @@
 #include "core/VectorMath.h"
 
+#include "core/Tokenizer.h"
+
 #include <cmath>
 
 LevelGridConstants levelGridConstants;
@@ -182,6 +184,15 @@ float distancePointToSegment(const Vector2& a, const Vector2& b, const Vector2& 
     if (t > segmentLength)
         return (p - b).length();
     return (p - (a + along * t)).length();
+}
+
+Vector2 parseVector2(std::string_view text)
+{
+    Tokenizer numbers(text);
+    Vector2 v;
+    v.x = numbers.getFloat(true);
+    v.y = numbers.getFloat(true);
+    return v;
 }
 
 void snapToTileGrid(Vector2&)

@@ -96,5 +96,8 @@ bool rectsOverlap(const Rect& a, const Rect& b);
 // Distance from p to the segment from a to b.
 float distancePointToSegment(const Vector2& a, const Vector2& b, const Vector2& p);
 
+// The first two numbers of a text as x and y (tokens converted like atof); missing ones are 0.
+Vector2 parseVector2(std::string_view text);
+
 // Positions are not snapped to the tile grid; kept as the one place that would do it.
 void snapToTileGrid(Vector2& point);

@@ -1,37 +1,21 @@
 #include "core/ColorSystem.h"
 
-#include "core/Log.h"
+#include "tests/core/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
-std::vector<std::string> loggedLines;
-
-void captureSink(int level, const char* text)
-{
-    loggedLines.push_back(std::to_string(level) + ":" + text);
-}
-
-// Installs a colour system (and a log capture) for one test and removes both afterwards.
+// Installs a colour system (and a log capture) for one test and removes it afterwards.
 class ColorSystemTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        loggedLines.clear();
-        setLogSink(captureSink);
-        g_colorSystem = &colours;
-    }
-    void TearDown() override
-    {
-        g_colorSystem = nullptr;
-        setLogSink(nullptr);
-    }
+    void SetUp() override { g_colorSystem = &colours; }
+    void TearDown() override { g_colorSystem = nullptr; }
 
+    CapturedLog log;
     ColorSystem colours;
 };
 
@@ -63,23 +47,21 @@ TEST_F(ColorSystemTest, OutOfRangeIndexGivesWhite)
 
 TEST(ColorSystemWithoutSystem, LeavesColoursUnchangedAndLogs)
 {
-    loggedLines.clear();
-    setLogSink(captureSink);
+    CapturedLog log;
     ASSERT_EQ(g_colorSystem, nullptr);
     Color colour{0.25f, 0.5f, 0.75f};
     ColorSystem::getColor(1, colour);
     expectColor(colour, 0.25f, 0.5f, 0.75f);
     setColorFromText(colour, "Red");
     expectColor(colour, 0.25f, 0.5f, 0.75f);
-    setLogSink(nullptr);
-    ASSERT_EQ(loggedLines.size(), 1u);
-    EXPECT_EQ(loggedLines[0], "3:Color system not available yet!");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogError);
+    EXPECT_EQ(log.lines()[0].text, "Color system not available yet!");
 }
 
 TEST(ColorTypeNames, LookupIgnoresCaseAndIsQuiet)
 {
-    loggedLines.clear();
-    setLogSink(captureSink);
+    CapturedLog log;
     EXPECT_EQ(colorTypeFromName("Red"), 1);
     EXPECT_EQ(colorTypeFromName("RED"), 1);
     EXPECT_EQ(colorTypeFromName("darklimegreen"), 154);
@@ -87,8 +69,7 @@ TEST(ColorTypeNames, LookupIgnoresCaseAndIsQuiet)
     EXPECT_EQ(colorTypeFromName("Mauve"), 146);
     EXPECT_EQ(colorTypeFromName(" Red"), 146);
     EXPECT_EQ(colorTypeFromName(""), 146);
-    setLogSink(nullptr);
-    EXPECT_TRUE(loggedLines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ColorSystemTest, ParseColorReadsNamesThenNumbers)
@@ -121,7 +102,7 @@ TEST_F(ColorSystemTest, ParseColorReadsNamesThenNumbers)
         setColorFromText(stored, c.text);
         expectColor(stored, c.r, c.g, c.b);
     }
-    EXPECT_TRUE(loggedLines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(ColorCodes, MakeColorCode)

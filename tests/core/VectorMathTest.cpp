@@ -189,3 +189,12 @@ TEST(VectorMathTest, Vector3Operations)
     EXPECT_EQ(Vector3::lerp(a, b, 0), b);
     EXPECT_EQ(Vector3::lerp(a, b, 0.25f), (Vector3{1, 3, 2}));
 }
+
+TEST(VectorMathTest, ParseVector2)
+{
+    EXPECT_EQ(parseVector2("1.5 -2"), (Vector2{1.5f, -2}));
+    EXPECT_EQ(parseVector2("  3 4 5"), (Vector2{3, 4}));
+    EXPECT_EQ(parseVector2("7"), (Vector2{7, 0}));
+    EXPECT_EQ(parseVector2(""), Vector2{});
+    EXPECT_EQ(parseVector2("x 2"), (Vector2{0, 2}));
+}
