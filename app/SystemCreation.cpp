@@ -3,6 +3,7 @@
 #include "client/game/GlobalStatistics.h"
 #include "definitions/GameSettings.h"
 #include "core/ColorSystem.h"
+#include "core/CommandSystem.h"
 #include "core/FileSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/ResourceSystem.h"
@@ -73,6 +74,7 @@ const RoleRow creationOrder[] = {
     {"platform", [] { installHostPlatform(); }, [] { return g_platform != nullptr; }},
     {"fileSystem", [] { FileSystem::install(std::make_unique<WinFileSystem>(), "Assets"); },
      [] { return g_fileSystem != nullptr; }},
+    {"commands", [] { make(g_commandSystem, Rule::WhenMissing); }, [] { return g_commandSystem != nullptr; }},
     {"colors", [] { make(g_colorSystem, Rule::WhenMissing); }, [] { return g_colorSystem != nullptr; }},
     {"resources", [] { make(g_resourceSystem, Rule::WhenMissing); }, [] { return g_resourceSystem != nullptr; }},
     {"shaders", [] { make(g_shaderSystem, Rule::WhenMissing); }, [] { return g_shaderSystem != nullptr; }},
@@ -150,6 +152,7 @@ void deleteSystems()
     remove(g_resourceSystem);
     uninstallHostPlatform();
     remove(g_colorSystem);
+    remove(g_commandSystem);
     FileSystem::uninstall();
 }
 
