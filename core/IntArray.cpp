@@ -1,5 +1,6 @@
 #include "core/IntArray.h"
 
+#include "core/BitStream.h"
 #include "core/Log.h"
 
 #include <cstddef>
@@ -83,4 +84,45 @@ void IntArray::copyFrom(const IntArray& other)
 void IntArray::clear()
 {
     values.assign(static_cast<std::size_t>(count), 0);
+}
+
+void IntArray::write(BitStream& stream) const
+{
+    stream.writeInt(32, count);
+    writeValues(stream);
+}
+
+void IntArray::read(BitStream& stream)
+{
+    const int32_t stored = stream.readInt(32);
+    if (stored < 0)
+    {
+        stream.markFailed();
+        return;
+    }
+    // A damaged count must not make us loop far beyond the data: in message mode only the
+    // surplus is bounded, since values the message already holds take no bits.
+    const bool fits = stream.isRecordingMessage()
+        ? stored <= count || stream.fitsRemaining(stored - count, 1)
+        : stream.fitsRemaining(stored, stream.minIntBits());
+    if (!fits)
+        return;
+    for (int32_t i = 0; i < stored; ++i)
+    {
+        const int32_t value = stream.readInt(32);
+        if (i < count)
+            values[static_cast<std::size_t>(i)] = value;
+    }
+}
+
+void IntArray::writeValues(BitStream& stream) const
+{
+    for (int32_t value : values)
+        stream.writeInt(32, value);
+}
+
+void IntArray::readValues(BitStream& stream)
+{
+    for (int32_t& value : values)
+        value = stream.readInt(32);
 }

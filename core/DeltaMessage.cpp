@@ -1,0 +1,735 @@
+#include "core/DeltaMessage.h"
+
+#include "core/BitStream.h"
+#include "core/Log.h"
+#include "core/MessagePool.h"
+
+#include <algorithm>
+
+namespace
+{
+// Lets the message's own reads and writes reach the bytes while the stream is in message mode.
+class SuspendMessage
+{
+public:
+    explicit SuspendMessage(BitStream* stream)
+        : stream(stream), wasSuspended(stream && stream->isMessageSuspended())
+    {
+        if (stream)
+            stream->setMessageSuspended(true);
+    }
+    ~SuspendMessage()
+    {
+        if (stream)
+            stream->setMessageSuspended(wasSuspended);
+    }
+    SuspendMessage(const SuspendMessage&) = delete;
+    SuspendMessage& operator=(const SuspendMessage&) = delete;
+
+private:
+    BitStream* stream;
+    bool wasSuspended;
+};
+
+std::size_t at(int32_t index)
+{
+    return static_cast<std::size_t>(index);
+}
+}
+
+DeltaMessage::DeltaMessage() = default;
+
+DeltaMessage::~DeltaMessage()
+{
+    if (g_messagePool)
+        for (std::unique_ptr<DeltaMessage>& message : children)
+            g_messagePool->recycle(std::move(message));
+}
+
+DeltaMessage* DeltaMessage::innermost()
+{
+    DeltaMessage* message = this;
+    while (message->openChild)
+        message = message->openChild;
+    return message;
+}
+
+DeltaMessage* DeltaMessage::child(int32_t index) const
+{
+    return index >= 0 && at(index) < children.size() ? children[at(index)].get() : nullptr;
+}
+
+void DeltaMessage::setStream(BitStream* newStream)
+{
+    stream = newStream;
+    for (const std::unique_ptr<DeltaMessage>& message : children)
+        message->setStream(newStream);
+}
+
+void DeltaMessage::markCorrupt()
+{
+    corrupt = true;
+    if (stream)
+        stream->markFailed();
+}
+
+// ---- recording ----
+
+DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable)
+{
+    DeltaEntry& entry = entries.emplace_back();
+    entry.kind = kind;
+    entry.valueIndex = valueIndex;
+    entry.bits = bits;
+    entry.reliable = reliable;
+    entry.changedInSequence = -1;
+    return entry;
+}
+
+void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::Int, static_cast<int32_t>(m->intValues.size()), bits, reliable);
+    entry.isSigned = isSigned;
+    m->intValues.push_back(value);
+}
+
+void DeltaMessage::addFloat(float value, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    m->appendEntry(DeltaEntryKind::Float, static_cast<int32_t>(m->floatValues.size()), 32, reliable);
+    m->floatValues.push_back(value);
+}
+
+void DeltaMessage::addDouble(double value)
+{
+    DeltaMessage* m = innermost();
+    m->appendEntry(DeltaEntryKind::Double, static_cast<int32_t>(m->doubleValues.size()), 64, false);
+    m->doubleValues.push_back(value);
+}
+
+void DeltaMessage::addBool(bool value, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    m->appendEntry(DeltaEntryKind::Bool, static_cast<int32_t>(m->boolValues.size()), 1, reliable);
+    m->boolValues.push_back(value);
+}
+
+void DeltaMessage::addString(std::string_view text, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    m->appendEntry(DeltaEntryKind::String, static_cast<int32_t>(m->stringValues.size()), 0, reliable);
+    m->stringValues.emplace_back(text);
+}
+
+void DeltaMessage::addStringList(const std::vector<std::string>& list)
+{
+    DeltaMessage* m = innermost();
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::StringList, static_cast<int32_t>(m->stringValues.size()), 0, false);
+    entry.count = static_cast<int32_t>(list.size());
+    m->stringValues.insert(m->stringValues.end(), list.begin(), list.end());
+}
+
+void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::IntList, static_cast<int32_t>(m->intValues.size()), 32, reliable);
+    entry.isSigned = true;
+    entry.count = static_cast<int32_t>(list.size());
+    m->intValues.insert(m->intValues.end(), list.begin(), list.end());
+}
+
+void DeltaMessage::addBoolList(const std::vector<bool>& list, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::BoolList, static_cast<int32_t>(m->boolLists.size()), 0, reliable);
+    entry.count = static_cast<int32_t>(list.size());
+    m->boolLists.push_back(list);
+}
+
+DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
+                                             DeltaMessage* fallbackReference)
+{
+    const int32_t place = entryCount();
+    const int32_t childIndex = childCount();
+    DeltaEntry& entry = appendEntry(kind, childIndex, 0, reliable);
+    entry.present = kind == DeltaEntryKind::Nested && present;
+    entry.count = kind == DeltaEntryKind::Element ? number : 0;
+
+    std::unique_ptr<DeltaMessage> message = g_messagePool ? g_messagePool->get() : std::make_unique<DeltaMessage>();
+    message->setStream(stream);
+    message->messageSequence = messageSequence;
+    message->acknowledgedSequence = acknowledgedSequence;
+    if (kind == DeltaEntryKind::Element)
+    {
+        message->fixedLayout = false;
+        message->reference = reference ? reference->child(childIndex) : nullptr;
+    }
+    else
+    {
+        const bool referencePresent = reference && place < reference->entryCount() && reference->entries[at(place)].present;
+        DeltaMessage* referenceChild = referencePresent ? reference->child(childIndex) : nullptr;
+        message->reference = referenceChild ? referenceChild : fallbackReference;
+    }
+    DeltaMessage* opened = message.get();
+    children.push_back(std::move(message));
+    openChild = opened;
+    return opened;
+}
+
+void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
+{
+    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference);
+}
+
+void DeltaMessage::beginElement(int32_t number)
+{
+    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr);
+}
+
+void DeltaMessage::endChild()
+{
+    if (!openChild)
+        return;
+    DeltaMessage* parent = this;
+    while (parent->openChild->openChild)
+        parent = parent->openChild;
+    parent->openChild = nullptr;
+}
+
+// ---- reading ----
+
+const DeltaEntry* DeltaMessage::referenceEntry(int32_t place, DeltaEntryKind kind)
+{
+    if (!reference || place >= reference->entryCount())
+        return nullptr;
+    const DeltaEntry& entry = reference->entries[at(place)];
+    if (entry.kind != kind)
+    {
+        // Our reference does not hold what the sender compared against: reject the message.
+        markCorrupt();
+        return nullptr;
+    }
+    return &entry;
+}
+
+bool DeltaMessage::referenceRange(const DeltaEntry& entry, std::size_t listSize, int32_t length)
+{
+    if (entry.valueIndex >= 0 && length >= 0
+        && static_cast<uint64_t>(entry.valueIndex) + static_cast<uint64_t>(length) <= listSize)
+        return true;
+    markCorrupt();
+    return false;
+}
+
+int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    int32_t value = 0;
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            value = isSigned ? m->stream->readInt(bits) : static_cast<int32_t>(m->stream->readUInt(bits));
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Int))
+    {
+        if (m->referenceRange(*entry, m->reference->intValues.size(), 1))
+            value = m->reference->intValues[at(entry->valueIndex)];
+    }
+    m->addInt(value, bits, isSigned, false);
+    return value;
+}
+
+float DeltaMessage::readFloat()
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    float value = 0.0f;
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            value = m->stream->readFloat();
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Float))
+    {
+        if (m->referenceRange(*entry, m->reference->floatValues.size(), 1))
+            value = m->reference->floatValues[at(entry->valueIndex)];
+    }
+    m->addFloat(value, false);
+    return value;
+}
+
+double DeltaMessage::readDouble()
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    double value = 0.0;
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            value = m->stream->readDouble();
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Double))
+    {
+        if (m->referenceRange(*entry, m->reference->doubleValues.size(), 1))
+            value = m->reference->doubleValues[at(entry->valueIndex)];
+    }
+    m->addDouble(value);
+    return value;
+}
+
+bool DeltaMessage::readBool()
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    bool value = false;
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            value = m->stream->readBool();
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Bool))
+    {
+        if (m->referenceRange(*entry, m->reference->boolValues.size(), 1))
+            value = m->reference->boolValues[at(entry->valueIndex)];
+    }
+    m->addBool(value, false);
+    return value;
+}
+
+std::string DeltaMessage::readString()
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    std::string value;
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            value = m->stream->readString();
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::String))
+    {
+        if (m->referenceRange(*entry, m->reference->stringValues.size(), 1))
+            value = m->reference->stringValues[at(entry->valueIndex)];
+    }
+    m->addString(value, false);
+    return value;
+}
+
+void DeltaMessage::readStringList(std::vector<std::string>& list)
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    list.clear();
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            m->stream->readStringList(list);
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::StringList))
+    {
+        const std::vector<std::string>& source = m->reference->stringValues;
+        if (m->referenceRange(*entry, source.size(), entry->count))
+            list.assign(source.begin() + entry->valueIndex, source.begin() + entry->valueIndex + entry->count);
+    }
+    m->addStringList(list);
+}
+
+void DeltaMessage::readIntList(std::vector<int32_t>& list)
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    list.clear();
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            m->stream->readIntList(list);
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::IntList))
+    {
+        const std::vector<int32_t>& source = m->reference->intValues;
+        if (m->referenceRange(*entry, source.size(), entry->count))
+            list.assign(source.begin() + entry->valueIndex, source.begin() + entry->valueIndex + entry->count);
+    }
+    m->addIntList(list, false);
+}
+
+void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    if (m->isChanged(place))
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            m->stream->readBoolList(list, resize);
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::BoolList))
+    {
+        if (m->referenceRange(*entry, m->reference->boolLists.size(), 1))
+            list = m->reference->boolLists[at(entry->valueIndex)];
+    }
+    m->addBoolList(list, false);
+}
+
+bool DeltaMessage::readBeginChild(DeltaMessage* fallbackReference)
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    bool present = false;
+    const bool fromStream = m->isChanged(place);
+    if (fromStream)
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            present = m->stream->readBool();
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Nested))
+    {
+        present = entry->present;
+    }
+    DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Nested, present, 0, false, fallbackReference);
+    if (present && fromStream)
+        opened->readChangeMask();
+    else if (present)
+        opened->noneChanged = true;
+    return present;
+}
+
+int32_t DeltaMessage::readBeginElement()
+{
+    DeltaMessage* m = innermost();
+    const int32_t place = m->entryCount();
+    int32_t number = 0;
+    const bool fromStream = m->isChanged(place);
+    if (fromStream)
+    {
+        SuspendMessage suspend(m->stream);
+        if (m->stream)
+            number = m->stream->readInt(32);
+    }
+    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Element))
+    {
+        number = entry->count;
+    }
+    DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Element, false, number, false, nullptr);
+    if (fromStream)
+        opened->readChangeMask();
+    else if (opened->reference)
+        opened->noneChanged = true;
+    return number;
+}
+
+void DeltaMessage::readChangeMask()
+{
+    if (!stream)
+        return;
+    SuspendMessage suspend(stream);
+    if (reference && fixedLayout && compactMask)
+    {
+        readCompactMask();
+    }
+    else if (stream->readBool())
+    {
+        stream->readBoolList(changeFlags, true);
+    }
+    else
+    {
+        noneChanged = true;
+    }
+}
+
+void DeltaMessage::readCompactMask()
+{
+    changeFlags.assign(reference ? at(reference->entryCount()) : 0, false);
+    readMaskRange(0, static_cast<int32_t>(changeFlags.size()) - 1);
+}
+
+void DeltaMessage::readMaskRange(int32_t first, int32_t last)
+{
+    if (!stream || !stream->readBool())
+        return;
+    if (first < 0 || last < first || at(last) >= changeFlags.size())
+    {
+        markCorrupt(); // a set bit for an empty range: no writer makes that
+        return;
+    }
+    if (first == last)
+    {
+        changeFlags[at(first)] = true;
+        return;
+    }
+    const int32_t mid = first + (last - first) / 2;
+    readMaskRange(first, mid);
+    readMaskRange(mid + 1, last);
+}
+
+// ---- writing out ----
+
+bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs)
+{
+    // A reference entry of another kind means the layouts part here; send the value.
+    if (theirs && theirs->kind != mine.kind)
+        return true;
+    const DeltaMessage* other = reference;
+    const std::size_t mi = at(mine.valueIndex);
+    const std::size_t ti = theirs ? at(theirs->valueIndex) : 0;
+    switch (mine.kind)
+    {
+    case DeltaEntryKind::Int:
+        if (!theirs)
+            return intValues[mi] != 0;
+        return ti >= other->intValues.size() || intValues[mi] != other->intValues[ti];
+    case DeltaEntryKind::Float:
+        if (!theirs)
+            return floatValues[mi] != 0.0f;
+        return ti >= other->floatValues.size() || !(floatValues[mi] == other->floatValues[ti]);
+    case DeltaEntryKind::Double:
+        if (!theirs)
+            return doubleValues[mi] != 0.0;
+        return ti >= other->doubleValues.size() || !(doubleValues[mi] == other->doubleValues[ti]);
+    case DeltaEntryKind::Bool:
+        if (!theirs)
+            return boolValues[mi];
+        return ti >= other->boolValues.size() || boolValues[mi] != other->boolValues[ti];
+    case DeltaEntryKind::String:
+        if (!theirs)
+            return !stringValues[mi].empty();
+        return ti >= other->stringValues.size() || stringValues[mi] != other->stringValues[ti];
+    case DeltaEntryKind::StringList:
+        if (!theirs)
+            return mine.count > 0;
+        if (mine.count != theirs->count || ti + at(theirs->count) > other->stringValues.size())
+            return true;
+        return !std::equal(stringValues.begin() + mine.valueIndex, stringValues.begin() + mine.valueIndex + mine.count,
+                           other->stringValues.begin() + theirs->valueIndex);
+    case DeltaEntryKind::IntList:
+        if (!theirs)
+            return mine.count > 0;
+        if (mine.count != theirs->count || ti + at(theirs->count) > other->intValues.size())
+            return true;
+        return !std::equal(intValues.begin() + mine.valueIndex, intValues.begin() + mine.valueIndex + mine.count,
+                           other->intValues.begin() + theirs->valueIndex);
+    case DeltaEntryKind::BoolList:
+        if (!theirs)
+            return !boolLists[mi].empty();
+        return ti >= other->boolLists.size() || boolLists[mi] != other->boolLists[ti];
+    case DeltaEntryKind::Nested:
+    {
+        if (!theirs)
+            return mine.present;
+        if (mine.present != theirs->present)
+            return true;
+        if (!mine.present)
+            return false;
+        DeltaMessage* nested = children[mi].get();
+        nested->computeChanges();
+        return nested->countChanged() > 0;
+    }
+    case DeltaEntryKind::Element:
+    {
+        DeltaMessage* element = children[mi].get();
+        if (theirs)
+        {
+            if (mine.count != theirs->count)
+                return true;
+            element->reference = other->child(theirs->valueIndex);
+        }
+        else if (mine.count != 0)
+        {
+            return true;
+        }
+        // Without a reference an element numbered 0 still goes out when it holds any value:
+        // otherwise the reader would see only defaults for it.
+        element->computeChanges();
+        return element->countChanged() > 0;
+    }
+    }
+    return true;
+}
+
+void DeltaMessage::computeChanges()
+{
+    if (!changeFlags.empty())
+        return;
+    changeFlags.assign(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        DeltaEntry& mine = entries[i];
+        if (reference && i >= at(reference->entryCount()))
+        {
+            changeFlags[i] = true;
+            mine.changedInSequence = messageSequence;
+            continue;
+        }
+        const DeltaEntry* theirs = reference ? &reference->entries[i] : nullptr;
+        const bool changed = entryDiffers(mine, theirs);
+        changeFlags[i] = changed;
+        if (!mine.reliable)
+            continue;
+        if (changed)
+        {
+            mine.changedInSequence = messageSequence;
+        }
+        else if (theirs)
+        {
+            // Sent again until the peer has acknowledged the datagram that carried the change.
+            mine.changedInSequence = theirs->changedInSequence;
+            if (mine.changedInSequence > acknowledgedSequence)
+                changeFlags[i] = true;
+        }
+    }
+}
+
+int32_t DeltaMessage::countChanged() const
+{
+    if (noneChanged)
+        return 0;
+    return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), true));
+}
+
+bool DeltaMessage::isChanged(int32_t index) const
+{
+    if (noneChanged || index < 0 || at(index) >= changeFlags.size())
+        return false;
+    return changeFlags[at(index)];
+}
+
+bool DeltaMessage::anyFlagIn(int32_t first, int32_t last) const
+{
+    for (int32_t i = std::max(first, 0); i <= last && at(i) < changeFlags.size(); ++i)
+        if (changeFlags[at(i)])
+            return true;
+    return false;
+}
+
+void DeltaMessage::writeChangeMask()
+{
+    if (!stream)
+        return;
+    if (reference && fixedLayout && compactMask)
+    {
+        if (entryCount() != reference->entryCount())
+            logPrint(LogDeveloper, "Delta message of %d entries written against a reference of %d with a compact mask\n",
+                     entryCount(), reference->entryCount());
+        writeMaskRange(0, entryCount() - 1);
+        return;
+    }
+    if (countChanged() > 0)
+    {
+        stream->writeBool(true);
+        stream->writeBoolList(changeFlags);
+    }
+    else
+    {
+        stream->writeBool(false);
+    }
+}
+
+void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
+{
+    if (!anyFlagIn(first, last))
+    {
+        stream->writeBool(false);
+        return;
+    }
+    stream->writeBool(true);
+    if (first == last)
+        return;
+    const int32_t mid = first + (last - first) / 2;
+    writeMaskRange(first, mid);
+    writeMaskRange(mid + 1, last);
+}
+
+void DeltaMessage::writeEntries()
+{
+    if (!stream)
+        return;
+    SuspendMessage suspend(stream);
+    computeChanges();
+    writeChangeMask();
+    for (int32_t i = 0; i < entryCount(); ++i)
+        if (isChanged(i))
+            writeEntry(i);
+}
+
+void DeltaMessage::writeEntry(int32_t index)
+{
+    if (!stream || index < 0 || index >= entryCount())
+        return;
+    SuspendMessage suspend(stream);
+    const DeltaEntry& entry = entries[at(index)];
+    const std::size_t vi = at(entry.valueIndex);
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        if (entry.isSigned)
+            stream->writeInt(entry.bits, intValues[vi]);
+        else
+            stream->writeUInt(entry.bits, static_cast<uint32_t>(intValues[vi]));
+        break;
+    case DeltaEntryKind::Float:
+        stream->writeFloat(floatValues[vi]);
+        break;
+    case DeltaEntryKind::Double:
+        stream->writeDouble(doubleValues[vi]);
+        break;
+    case DeltaEntryKind::Bool:
+        stream->writeBool(boolValues[vi]);
+        break;
+    case DeltaEntryKind::String:
+        stream->writeString(stringValues[vi]);
+        break;
+    case DeltaEntryKind::StringList:
+        stream->writeCount(entry.count);
+        for (int32_t k = 0; k < entry.count; ++k)
+            stream->writeString(stringValues[vi + at(k)]);
+        break;
+    case DeltaEntryKind::IntList:
+        stream->writeCount(entry.count);
+        for (int32_t k = 0; k < entry.count; ++k)
+            stream->writeInt(32, intValues[vi + at(k)]);
+        break;
+    case DeltaEntryKind::BoolList:
+        stream->writeBoolList(boolLists[vi]);
+        break;
+    case DeltaEntryKind::Nested:
+        stream->writeBool(entry.present);
+        if (entry.present)
+            children[vi]->writeEntries();
+        break;
+    case DeltaEntryKind::Element:
+        stream->writeInt(32, entry.count);
+        children[vi]->writeEntries();
+        break;
+    }
+}
+
+void DeltaMessage::reset()
+{
+    entries.clear();
+    changeFlags.clear();
+    intValues.clear();
+    floatValues.clear();
+    doubleValues.clear();
+    boolValues.clear();
+    stringValues.clear();
+    boolLists.clear();
+    for (std::unique_ptr<DeltaMessage>& message : children)
+        if (g_messagePool)
+            g_messagePool->recycle(std::move(message));
+    children.clear();
+    openChild = nullptr;
+    noneChanged = false;
+    reference = nullptr;
+    fixedLayout = true;
+    corrupt = false;
+}

@@ -1,0 +1,154 @@
+// A delta-coded message: records the typed values a writer puts into a BitStream in message
+// mode, compares them with a reference message and writes only a change mask and the changed
+// values; the reader mirrors it, taking unchanged values from its own reference. Nested and
+// list-element messages come from the MessagePool. Owned by its stream, by its parent message
+// or by the network layer that keeps it as the next reference; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BitStream;
+
+enum class DeltaEntryKind : int32_t
+{
+    Int = 0,
+    Float = 1,
+    Double = 2,
+    Bool = 3,
+    String = 4,
+    StringList = 5,
+    IntList = 6,
+    BoolList = 7,
+    Nested = 8,
+    Element = 9
+};
+
+struct DeltaEntry
+{
+    DeltaEntryKind kind = DeltaEntryKind::Int;
+    int32_t valueIndex = 0;         // first place in the value list of its kind; children for 8, 9
+    int32_t bits = 0;               // width: n for ints, 32 floats and int lists, 64 doubles, 1 bools
+    bool isSigned = false;          // ints: signed or unsigned; int lists: true
+    int32_t count = 0;              // lists: elements; list elements: the element's number
+    bool present = false;           // nested messages: whether present
+    bool reliable = false;          // resend until the peer acknowledges the change
+    int32_t changedInSequence = -1; // reliable entries: the sequence of the last change
+};
+
+class DeltaMessage
+{
+public:
+    DeltaMessage();
+    ~DeltaMessage();
+    DeltaMessage(const DeltaMessage&) = delete;
+    DeltaMessage& operator=(const DeltaMessage&) = delete;
+
+    // Recording (writer side). Every call goes to the innermost open child.
+    void addInt(int32_t value, int32_t bits, bool isSigned, bool reliable);
+    void addFloat(float value, bool reliable);
+    void addDouble(double value);
+    void addBool(bool value, bool reliable);
+    void addString(std::string_view text, bool reliable);
+    void addStringList(const std::vector<std::string>& list);
+    void addIntList(const std::vector<int32_t>& list, bool reliable);
+    void addBoolList(const std::vector<bool>& list, bool reliable);
+    // Opens an optional nested message, delta-coded against the reference's child when the
+    // reference holds a present one at this place, else against the fallback.
+    void beginChild(bool present, DeltaMessage* fallbackReference);
+    // Opens a list element with its number (the element's identity in the list).
+    void beginElement(int32_t number);
+    // Closes the innermost open nested message.
+    void endChild();
+
+    // Reading (reader side): the value of the next entry of the innermost open child, from the
+    // stream when its change flag is set, else from the reference, else the default.
+    int32_t readInt(int32_t bits, bool isSigned);
+    float readFloat();
+    double readDouble();
+    bool readBool();
+    std::string readString();
+    void readStringList(std::vector<std::string>& list);
+    void readIntList(std::vector<int32_t>& list);
+    void readBoolList(std::vector<bool>& list, bool resize);
+    bool readBeginChild(DeltaMessage* fallbackReference);
+    int32_t readBeginElement();
+    void readChangeMask();
+
+    // Writing out: the change mask and then every changed entry, depth-first.
+    void computeChanges();
+    int32_t countChanged() const;
+    bool isChanged(int32_t index) const;
+    void writeEntries();
+    void writeEntry(int32_t index);
+    void writeChangeMask();
+    void writeMaskRange(int32_t first, int32_t last);
+    void readCompactMask();
+    void readMaskRange(int32_t first, int32_t last);
+
+    // Empties the message and returns its children to the pool. The stream link, the sequences,
+    // the store keys and the compact-mask flag stay.
+    void reset();
+
+    // Links and settings.
+    BitStream* getStream() const { return stream; }
+    void setStream(BitStream* newStream); // also rebinds every child
+    DeltaMessage* getReference() const { return reference; }
+    void setReference(DeltaMessage* message) { reference = message; }
+    int32_t getMessageSequence() const { return messageSequence; }
+    void setMessageSequence(int32_t sequence) { messageSequence = sequence; }
+    int32_t getAcknowledgedSequence() const { return acknowledgedSequence; }
+    void setAcknowledgedSequence(int32_t sequence) { acknowledgedSequence = sequence; }
+    bool getCompactMask() const { return compactMask; }
+    void setCompactMask(bool compact) { compactMask = compact; }
+    bool getFixedLayout() const { return fixedLayout; }
+    void setFixedLayout(bool fixed) { fixedLayout = fixed; }
+    bool getNoneChanged() const { return noneChanged; }
+    // Keys under which the network layer files a message it keeps as a reference.
+    int32_t storeKind = 0;
+    int32_t storeId = 0;
+
+    // Contents, for inspection and for the network layer.
+    int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
+    const DeltaEntry& entry(int32_t index) const { return entries[static_cast<std::size_t>(index)]; }
+    int32_t childCount() const { return static_cast<int32_t>(children.size()); }
+    DeltaMessage* child(int32_t index) const;
+    // Set when a read found the reference unlike the entry it was asked for (another kind, a
+    // value index out of range) or a mask that cannot be; the stream is marked failed as well.
+    bool isCorrupt() const { return corrupt; }
+
+private:
+    DeltaMessage* innermost();
+    DeltaEntry& appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable);
+    DeltaMessage* openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
+                                   DeltaMessage* fallbackReference);
+    // The reference's entry at place for a value of kind: null when there is none (the default
+    // applies); null and the message marked corrupt when it is of another kind.
+    const DeltaEntry* referenceEntry(int32_t place, DeltaEntryKind kind);
+    bool referenceRange(const DeltaEntry& entry, std::size_t listSize, int32_t length);
+    bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
+    void markCorrupt();
+    bool anyFlagIn(int32_t first, int32_t last) const;
+
+    std::vector<DeltaEntry> entries;          // one per recorded value, in recording order
+    std::vector<bool> changeFlags;            // one per entry once computed or read
+    bool noneChanged = false;                 // reader: the whole message equals its reference
+    bool fixedLayout = true;                  // false for list elements; allows the compact mask
+    std::vector<int32_t> intValues;           // ints and elements of int lists
+    std::vector<float> floatValues;
+    std::vector<double> doubleValues;
+    std::vector<bool> boolValues;
+    std::vector<std::string> stringValues;    // strings and elements of string lists
+    std::vector<std::vector<bool>> boolLists; // one per bool-list entry
+    std::vector<std::unique_ptr<DeltaMessage>> children; // nested and element messages
+    BitStream* stream = nullptr;              // not owned
+    DeltaMessage* reference = nullptr;        // not owned, may be null
+    DeltaMessage* openChild = nullptr;        // the nested message being filled (one of children)
+    int32_t messageSequence = -1;
+    int32_t acknowledgedSequence = -1;
+    bool compactMask = true;                  // compact mask allowed (with a reference)
+    bool corrupt = false;                     // a read met a reference unlike the entry
+};

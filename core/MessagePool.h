@@ -1,0 +1,35 @@
+// The free list that recycles nested and list-element delta messages, so that an entity update
+// does not allocate a message object per nested message. Made empty at start-up and emptied at
+// shutdown by the application; reached through g_messagePool. Main thread only, no lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+class DeltaMessage;
+
+class MessagePool
+{
+public:
+    MessagePool();
+    ~MessagePool();
+
+    // The message at the front of the free list, or a new one when it is empty.
+    std::unique_ptr<DeltaMessage> get();
+    // Takes a message back: null is ignored; a message of 10 or more entries is freed so that the
+    // pool keeps no big buffers; any other goes to the back of the list and is reset.
+    void recycle(std::unique_ptr<DeltaMessage> message);
+
+    int32_t freeCount() const { return static_cast<int32_t>(freeList.size()); }
+
+    // Messages of this many entries or more are freed, not pooled.
+    static constexpr int32_t largeMessageEntries = 10;
+
+private:
+    std::deque<std::unique_ptr<DeltaMessage>> freeList; // first in, first out
+};
+
+// The program's pool; null before start-up has made it. Without one, nested messages are
+// allocated and freed plainly.
+extern MessagePool* g_messagePool;

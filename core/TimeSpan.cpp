@@ -1,0 +1,162 @@
+#include "core/TimeSpan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+namespace
+{
+template <typename... Args>
+std::string print(const char* format, Args... args)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// Units to borrow so that value + units * size is no longer negative.
+int32_t unitsToBorrow(int32_t value, int32_t size)
+{
+    return (-value + size - 1) / size;
+}
+}
+
+TimeSpan TimeSpan::fromMinutesSeconds(int32_t minutes, float seconds)
+{
+    TimeSpan span(0, 0, minutes, seconds);
+    span.normalize();
+    return span;
+}
+
+void TimeSpan::setSeconds(float value)
+{
+    seconds = value;
+    normalize();
+}
+
+TimeSpan TimeSpan::addSeconds(float value) const
+{
+    TimeSpan span = *this;
+    span.seconds += value;
+    span.normalize();
+    return span;
+}
+
+TimeSpan TimeSpan::difference(const TimeSpan& other) const
+{
+    TimeSpan span(other.days - days, other.hours - hours, other.minutes - minutes, other.seconds - seconds);
+    span.normalize();
+    return span;
+}
+
+void TimeSpan::normalize()
+{
+    if (seconds >= 60)
+    {
+        const int64_t carried = int64_t(seconds) / 60;
+        minutes += int32_t(carried);
+        seconds -= 60.0f * float(carried);
+    }
+    if (minutes > 59)
+    {
+        hours += minutes / 60;
+        minutes %= 60;
+    }
+    if (hours > 23)
+    {
+        days += hours / 24;
+        hours %= 24;
+    }
+    // Borrow as many units as a field lacks, so that subtracting more than a minute (or an hour,
+    // or a day) still leaves a normalised span; within one unit this is a single borrow.
+    if (seconds < 0)
+    {
+        const int32_t borrowed = int32_t(std::ceil(-seconds / 60.0f));
+        minutes -= borrowed;
+        seconds += 60.0f * float(borrowed);
+    }
+    if (minutes < 0)
+    {
+        const int32_t borrowed = unitsToBorrow(minutes, 60);
+        hours -= borrowed;
+        minutes += 60 * borrowed;
+    }
+    if (hours < 0)
+    {
+        const int32_t borrowed = unitsToBorrow(hours, 24);
+        days -= borrowed;
+        hours += 24 * borrowed;
+    }
+}
+
+bool TimeSpan::isLess(const TimeSpan& a, const TimeSpan& b)
+{
+    return std::tie(a.days, a.hours, a.minutes, a.seconds) < std::tie(b.days, b.hours, b.minutes, b.seconds);
+}
+
+bool TimeSpan::isGreater(const TimeSpan& a, const TimeSpan& b)
+{
+    return isLess(b, a);
+}
+
+bool TimeSpan::isLessOrEqual(const TimeSpan& a, const TimeSpan& b)
+{
+    return !isLess(b, a);
+}
+
+float TimeSpan::totalSeconds() const
+{
+    const int64_t wholeMinutes = int64_t(days) * 1440 + int64_t(hours) * 60 + minutes;
+    return float(wholeMinutes * 60) + seconds;
+}
+
+std::string TimeSpan::format(bool clockStyle, float tolerance, float limit) const
+{
+    if (clockStyle)
+    {
+        const float shown = limit > 0 && totalSeconds() >= limit ? 0.0f : seconds;
+        const int wholeSeconds = int(std::floor(shown));
+        if (days < 1 && hours < 1)
+            return print("%2d:%02d", minutes, wholeSeconds);
+        if (days < 1)
+            return print("%2d:%02d:%02d", hours, minutes, wholeSeconds);
+        return print("%2d:%02d:%02d:%02d", days, hours, minutes, wholeSeconds);
+    }
+
+    const float total = totalSeconds();
+    const bool inSeconds = total < 60;
+    const float count = inSeconds ? total : total / 60;
+    if (1 - tolerance < count && count < 1 + tolerance)
+        return print(inSeconds ? "%.0f $$Second$$" : "%.0f $$Minute$$", double(count));
+    if (count - std::floor(count) < tolerance)
+        return print(inSeconds ? "%.0f $$Seconds$$" : "%.0f $$Minutes$$", double(count));
+    return print(inSeconds ? "%.2f $$Seconds$$" : "%.1f $$Minutes$$", double(count));
+}
+
+std::string formatDuration(float seconds, bool clockStyle, float tolerance, float limit)
+{
+    TimeSpan span;
+    span.setSeconds(std::max(seconds, 0.0f));
+    return span.format(clockStyle, tolerance, limit);
+}
+
+std::string formatShortDuration(int32_t days, uint32_t milliseconds)
+{
+    // Split in integers: a float of all the seconds would lose the last ones of a long span.
+    const uint32_t wholeTotal = milliseconds / 1000;
+    TimeSpan span(int32_t(wholeTotal / 86400), int32_t(wholeTotal / 3600 % 24), int32_t(wholeTotal / 60 % 60),
+                  float(wholeTotal % 60) + float(milliseconds % 1000) / 1000.0f);
+    const int32_t allDays = days + span.days;
+    const int wholeSeconds = int(std::floor(span.seconds));
+    std::string text;
+    if (allDays > 0)
+        text += print("%d$$DaysAbrev$$ ", allDays);
+    if (span.hours > 0)
+        text += print("%d$$HoursAbrev$$ ", span.hours);
+    if (span.minutes > 0)
+        text += print("%d$$MinutesAbrev$$ ", span.minutes);
+    if (wholeSeconds > 0)
+        text += print("%d$$SecondsAbrev$$", wholeSeconds);
+    return text;
+}

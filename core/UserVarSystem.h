@@ -1,0 +1,62 @@
+// The user-variable registry of the program: reads the configuration files into variables at
+// start-up (before any system registers one), registers the user-variable console commands and
+// rewrites user.cfg whenever a saved variable or a key binding changes. One object, made by the
+// application's system creation and reached through g_userVarSystem; main thread only.
+#pragma once
+
+#include "core/UserVarSystemBase.h"
+
+#include <string>
+#include <vector>
+
+class CommandSystem;
+class KeyBindingStore;
+
+class UserVarSystem : public UserVarSystemBase
+{
+public:
+    UserVarSystem();
+    ~UserVarSystem() override;
+
+    // Reads the configuration files in their fixed order; a missing one is skipped silently.
+    void loadConfigFiles() override;
+    // "printvars", "toggleUserVar", "setUserVar", "clearUserVar", "addFloatUserVar" on the
+    // global command registry.
+    void registerCommands() override;
+    void parseConfigLine(const std::string& firstWord, Tokenizer& tokenizer, bool flagWords) override;
+    void writeKeyBindings(std::string& out) override;
+    void logError(const char* text) override;
+    void logDeveloper(const char* text) override;
+    // The full path of a configuration file: the writable user folder or the read-only one.
+    std::string resolveConfigPath(const std::string& name, bool writable) override;
+    // Rewrites user.cfg through the safe replace, readable by its owner only.
+    void saveUserConfig() override;
+
+    // The text user.cfg gets: saved variables in name order, an empty line, the bindings.
+    std::string buildUserConfig();
+    // The statistics lines logged at shutdown.
+    void printStats();
+
+    // The key-binding system, when it exists; "VirtualKey" lines go to it. Without one the lines
+    // are kept as read, so that rewriting user.cfg never loses the user's bindings.
+    void setKeyBindings(KeyBindingStore* store) { keyBindings = store; }
+
+private:
+    // A "VirtualKey" line kept while no key-binding system is installed.
+    struct KeptBinding
+    {
+        std::string action;
+        std::string keyText;
+        int padButton = -1;
+    };
+
+    // The bytes of a configuration file; false when it does not open.
+    bool readConfigFile(const std::string& name, bool writable, std::string& out);
+    void keepBindingLine(Tokenizer& tokenizer);
+
+    KeyBindingStore* keyBindings = nullptr; // not owned; null until the key bindings exist
+    std::vector<KeptBinding> keptBindings;  // "VirtualKey" lines read with no store installed
+};
+
+// The global registry; null before system creation and after shutdown.
+extern UserVarSystem* g_userVarSystem;

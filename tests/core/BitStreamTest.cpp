@@ -1,0 +1,434 @@
+#include "core/BitStream.h"
+
+#include "core/IntArray.h"
+#include "core/RandomSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesOf(const BitStream& stream)
+{
+    return stream.empty() ? Bytes{} : Bytes(stream.data(), stream.data() + stream.size());
+}
+
+BitStream packed()
+{
+    BitStream stream;
+    stream.setBitPacked(true);
+    return stream;
+}
+
+BitStream received(const Bytes& bytes, bool bitPacked)
+{
+    BitStream stream;
+    stream.setBitPacked(bitPacked);
+    stream.assignBytes(bytes.data(), bytes.size());
+    return stream;
+}
+}
+
+// Values fill each byte from bit 0 upwards and straddle into the next byte.
+TEST(BitStreamTest, BitOrderIsLeastSignificantFirst)
+{
+    BitStream stream = packed();
+    stream.writeBits(0b101, 3);
+    stream.writeBits(0b1100110, 7);
+    EXPECT_EQ(bytesOf(stream), (Bytes{0x35, 0x03}));
+    EXPECT_EQ(stream.getBitCount(), 10);
+
+    stream.rewind();
+    EXPECT_EQ(stream.readBits(3, false), 0b101u);
+    EXPECT_EQ(static_cast<int32_t>(stream.readBits(7, true)), -26);
+    EXPECT_FALSE(stream.hasFailed());
+}
+
+// The short forms of 32-bit values, floats and counts, worked out bit by bit.
+TEST(BitStreamTest, ShortFormsOfWideValues)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(BitStream&)> write;
+        int32_t bits;
+        Bytes bytes;
+        std::function<bool(BitStream&)> readsBack;
+    };
+    const int32_t intMin = std::numeric_limits<int32_t>::min();
+    const std::vector<Case> cases = {
+        {"int 32767", [](BitStream& s) { s.writeInt(32, 32767); }, 17, {0xFF, 0xFF, 0x00},
+         [](BitStream& s) { return s.readInt(32) == 32767; }},
+        {"int -32768", [](BitStream& s) { s.writeInt(32, -32768); }, 17, {0x01, 0x00, 0x01},
+         [](BitStream& s) { return s.readInt(32) == -32768; }},
+        {"int 32768", [](BitStream& s) { s.writeInt(32, 32768); }, 33, {0x00, 0x00, 0x01, 0x00, 0x00},
+         [](BitStream& s) { return s.readInt(32) == 32768; }},
+        {"int -32769", [](BitStream& s) { s.writeInt(32, -32769); }, 33, {0xFE, 0xFF, 0xFE, 0xFF, 0x01},
+         [](BitStream& s) { return s.readInt(32) == -32769; }},
+        {"int min", [=](BitStream& s) { s.writeInt(32, intMin); }, 33, {0x00, 0x00, 0x00, 0x00, 0x01},
+         [=](BitStream& s) { return s.readInt(32) == intMin; }},
+        {"uint 65535", [](BitStream& s) { s.writeUInt(32, 65535); }, 17, {0xFF, 0xFF, 0x01},
+         [](BitStream& s) { return s.readUInt(32) == 65535u; }},
+        {"uint 65536", [](BitStream& s) { s.writeUInt(32, 65536); }, 33, {0x00, 0x00, 0x02, 0x00, 0x00},
+         [](BitStream& s) { return s.readUInt(32) == 65536u; }},
+        {"float 3.0", [](BitStream& s) { s.writeFloat(3.0f); }, 17, {0x07, 0x00, 0x00},
+         [](BitStream& s) { return s.readFloat() == 3.0f; }},
+        {"float -32768.0", [](BitStream& s) { s.writeFloat(-32768.0f); }, 17, {0x01, 0x00, 0x01},
+         [](BitStream& s) { return s.readFloat() == -32768.0f; }},
+        {"float 1.5", [](BitStream& s) { s.writeFloat(1.5f); }, 33, {0x00, 0x00, 0x80, 0x7F, 0x00},
+         [](BitStream& s) { return s.readFloat() == 1.5f; }},
+        {"float 40000.0", [](BitStream& s) { s.writeFloat(40000.0f); }, 33, {0x00, 0x80, 0x38, 0x8E, 0x00},
+         [](BitStream& s) { return s.readFloat() == 40000.0f; }},
+        {"count 255", [](BitStream& s) { s.writeCount(255); }, 9, {0xFF, 0x01},
+         [](BitStream& s) { return s.readCount(0) == 255; }},
+        // Flag 0, then the count as a 32-bit int in its own short form: 0, 1, 256 in 16 bits.
+        {"count 256", [](BitStream& s) { s.writeCount(256); }, 18, {0x02, 0x04, 0x00},
+         [](BitStream& s) { return s.readCount(0) == 256; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BitStream stream = packed();
+        c.write(stream);
+        EXPECT_EQ(stream.getBitCount(), c.bits);
+        EXPECT_EQ(bytesOf(stream), c.bytes);
+        stream.rewind();
+        EXPECT_TRUE(c.readsBack(stream));
+        EXPECT_FALSE(stream.hasFailed());
+    }
+}
+
+TEST(BitStreamTest, FloatsWithoutAShortForm)
+{
+    BitStream stream = packed();
+    stream.writeFloat(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(stream.getBitCount(), 33);
+    stream.writeFloat(-0.0f);
+    EXPECT_EQ(stream.getBitCount(), 50);
+    stream.writeFloat(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(stream.getBitCount(), 83);
+    stream.rewind();
+    EXPECT_TRUE(std::isnan(stream.readFloat()));
+    const float zero = stream.readFloat();
+    EXPECT_EQ(zero, 0.0f);
+    EXPECT_FALSE(std::signbit(zero));
+    EXPECT_EQ(stream.readFloat(), std::numeric_limits<float>::infinity());
+}
+
+TEST(BitStreamTest, NarrowIntegersWrapAndSignExtend)
+{
+    BitStream stream = packed();
+    stream.writeInt(5, -3);
+    stream.writeUInt(5, 31);
+    stream.writeInt(5, 17); // outside 5 signed bits: stored as its low bits
+    stream.writeChar(-100);
+    stream.writeBool(true);
+    stream.writeDouble(-2.5);
+    EXPECT_EQ(stream.getBitCount(), 5 + 5 + 5 + 8 + 1 + 64);
+    stream.rewind();
+    EXPECT_EQ(stream.readInt(5), -3);
+    EXPECT_EQ(stream.readUInt(5), 31u);
+    EXPECT_EQ(stream.readInt(5), -15);
+    EXPECT_EQ(stream.readChar(), -100);
+    EXPECT_TRUE(stream.readBool());
+    EXPECT_EQ(stream.readDouble(), -2.5);
+    EXPECT_FALSE(stream.hasFailed());
+}
+
+// The word form stores little-endian words that can go to disk as they stand.
+TEST(BitStreamTest, WordFormBytes)
+{
+    BitStream stream;
+    stream.writeInt(5, -2);
+    stream.writeUInt(7, 0x01020304u);
+    stream.writeFloat(1.0f);
+    stream.writeBool(true);
+    stream.writeChar(-1);
+    stream.writeString("ab");
+    stream.writeDouble(1.0);
+    stream.writeCount(3);
+    const Bytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x80, 0x3F,
+                            0x01, 0x00, 0x00, 0x00, 0xFF, 0x61, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0xF0, 0x3F, 0x03, 0x00, 0x00, 0x00};
+    EXPECT_EQ(bytesOf(stream), expected);
+    EXPECT_EQ(stream.getBitCount(), 4 * 32 + 8 + 24 + 64 + 32);
+
+    EXPECT_EQ(stream.readInt(5), -2);
+    EXPECT_EQ(stream.readUInt(7), 0x01020304u);
+    EXPECT_EQ(stream.readFloat(), 1.0f);
+    EXPECT_TRUE(stream.readBool());
+    EXPECT_EQ(stream.readChar(), -1);
+    EXPECT_EQ(stream.readString(), "ab");
+    EXPECT_EQ(stream.readDouble(), 1.0);
+    EXPECT_EQ(stream.readCount(0), 3);
+    EXPECT_FALSE(stream.hasFailed());
+
+    // Any non-zero bool word reads as true.
+    BitStream other = received({0x00, 0x02, 0x00, 0x00}, false);
+    EXPECT_TRUE(other.readBool());
+}
+
+TEST(BitStreamTest, StringsAndListsRoundTripInBothForms)
+{
+    for (bool bitPacked : {true, false})
+    {
+        SCOPED_TRACE(bitPacked ? "bit-packed" : "word form");
+        BitStream stream;
+        stream.setBitPacked(bitPacked);
+        stream.writeBits(1, bitPacked ? 3 : 0); // puts the strings off byte boundaries
+        stream.writeString(std::string_view("ab\0cd", 5));
+        stream.writeInt(8, 7);
+        stream.writeStringList({"one", "", "three"});
+        stream.writeIntList({0, -1, 70000, std::numeric_limits<int32_t>::min()});
+        stream.writeBoolList({true, false, true});
+        stream.writeBoolList({true, true, true, true});
+        stream.writeBoolList({true});
+
+        stream.rewind();
+        stream.readBits(bitPacked ? 3 : 0, false);
+        // The text ends at its 0 byte and the next value is still in step.
+        EXPECT_EQ(stream.readString(), "ab");
+        EXPECT_EQ(stream.readInt(8), 7);
+        std::vector<std::string> strings = {"old"};
+        stream.readStringList(strings);
+        EXPECT_EQ(strings, (std::vector<std::string>{"one", "", "three"}));
+        std::vector<int32_t> ints = {9, 9, 9, 9, 9, 9};
+        stream.readIntList(ints);
+        EXPECT_EQ(ints, (std::vector<int32_t>{0, -1, 70000, std::numeric_limits<int32_t>::min()}));
+        std::vector<bool> bools(7, true);
+        stream.readBoolList(bools, true);
+        EXPECT_EQ(bools, (std::vector<bool>{true, false, true}));
+        // Without resize: surplus stored values are dropped ...
+        bools = {false, false};
+        stream.readBoolList(bools, false);
+        EXPECT_EQ(bools, (std::vector<bool>{true, true}));
+        // ... and slots from the stored count on become false.
+        bools = {false, true, true};
+        stream.readBoolList(bools, false);
+        EXPECT_EQ(bools, (std::vector<bool>{true, false, false}));
+        EXPECT_FALSE(stream.hasFailed());
+    }
+}
+
+TEST(BitStreamTest, WordFormCountIsAlwaysFourBytes)
+{
+    BitStream stream;
+    stream.writeCount(255);
+    stream.writeCount(256);
+    EXPECT_EQ(stream.size(), 8);
+}
+
+// Reads beyond the data give zeros and mark the stream, without touching memory past the bytes.
+TEST(BitStreamTest, ReadsPastTheEndFail)
+{
+    BitStream packedStream = received({0xAB}, true);
+    EXPECT_EQ(packedStream.readBits(5, false), 0x0Bu);
+    EXPECT_EQ(packedStream.readBits(4, false), 0u);
+    EXPECT_TRUE(packedStream.hasFailed());
+    EXPECT_EQ(packedStream.getCursor(), 0);
+    EXPECT_EQ(packedStream.getBitOffset(), 5);
+    EXPECT_EQ(packedStream.readBits(3, false), 0x5u); // the position did not move
+
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        bool bitPacked;
+        std::function<bool(BitStream&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"truncated word", {0x01, 0x02}, false, [](BitStream& s) { return s.readInt(32) == 0; }},
+        {"truncated double", {1, 2, 3, 4, 5, 6, 7}, false, [](BitStream& s) { return s.readDouble() == 0.0; }},
+        {"truncated packed double", {1, 2, 3, 4, 5, 6, 7}, true, [](BitStream& s) { return s.readDouble() == 0.0; }},
+        {"word-form string without its 0", {'a', 'b'}, false, [](BitStream& s) { return s.readString() == "ab"; }},
+        {"packed string without its 0", {'a', 'b'}, true, [](BitStream& s) { return s.readString() == "ab"; }},
+        {"empty stream char", {}, false, [](BitStream& s) { return s.readChar() == 0; }},
+        {"empty stream string", {}, false, [](BitStream& s) { return s.readString().empty(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BitStream stream = received(c.bytes, c.bitPacked);
+        EXPECT_TRUE(c.read(stream));
+        EXPECT_TRUE(stream.hasFailed());
+    }
+}
+
+// A hostile count cannot make the reader allocate or loop beyond what the bytes can hold.
+TEST(BitStreamTest, CountsLargerThanTheDataAreRefused)
+{
+    // Bit-packed: flag 0, then 2^31-1 as a long 32-bit int (flag 0 and 32 bits): 66 bits.
+    BitStream packedStream = packed();
+    packedStream.writeBits(0, 1);
+    packedStream.writeInt(32, std::numeric_limits<int32_t>::max());
+    packedStream.writeBits(0xFFFFFFFF, 32);
+    const Bytes hostile = bytesOf(packedStream);
+
+    BitStream a = received(hostile, true);
+    std::vector<int32_t> ints = {5};
+    a.readIntList(ints);
+    EXPECT_TRUE(ints.empty());
+    EXPECT_TRUE(a.hasFailed());
+
+    BitStream b = received(hostile, true);
+    std::vector<std::string> strings(3);
+    b.readStringList(strings);
+    EXPECT_TRUE(strings.empty());
+    EXPECT_TRUE(b.hasFailed());
+
+    // Word form: a count of 3 bools needs 12 more bytes, only 8 follow.
+    BitStream c = received({0x03, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, false);
+    std::vector<bool> bools;
+    c.readBoolList(bools, true);
+    EXPECT_TRUE(bools.empty());
+    EXPECT_TRUE(c.hasFailed());
+
+    // A negative count.
+    BitStream d = received({0xFF, 0xFF, 0xFF, 0xFF}, false);
+    d.readIntList(ints);
+    EXPECT_TRUE(ints.empty());
+    EXPECT_TRUE(d.hasFailed());
+
+    // A count that fits exactly is fine.
+    BitStream e = received({0x02, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, false);
+    e.readBoolList(bools, true);
+    EXPECT_EQ(bools, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(e.hasFailed());
+}
+
+TEST(BitStreamTest, CopyBytesTo)
+{
+    // A bit-packed stream of 10 bits gives byte 0 whole and the 2 valid bits of byte 1.
+    BitStream source = packed();
+    source.writeBits(0x3FF, 10);
+    BitStream target = packed();
+    target.writeBits(0, 1);
+    source.copyBytesTo(target, 0, -1);
+    EXPECT_EQ(target.getBitCount(), 11);
+    EXPECT_EQ(bytesOf(target), (Bytes{0xFE, 0x07}));
+    EXPECT_EQ(source.getCursor(), 0); // the source was rewound
+
+    // A middle range of a bit-packed stream goes as whole bytes.
+    BitStream longSource = packed();
+    longSource.writeBits(0x00332211, 24);
+    BitStream middle = packed();
+    longSource.copyBytesTo(middle, 1, 1);
+    EXPECT_EQ(bytesOf(middle), (Bytes{0x22}));
+    BitStream none = packed();
+    longSource.copyBytesTo(none, 2, 1);
+    EXPECT_TRUE(none.empty());
+
+    // The word form into an empty stream: one block with the source's bit count.
+    BitStream words;
+    words.writeInt(32, 0x04030201);
+    words.writeChar(5);
+    BitStream copy;
+    words.copyBytesTo(copy, 0, -1);
+    EXPECT_EQ(bytesOf(copy), bytesOf(words));
+    EXPECT_EQ(copy.getBitCount(), 40);
+    EXPECT_EQ(copy.readInt(32), 0x04030201);
+
+    // A part of it goes byte by byte.
+    BitStream part;
+    words.copyBytesTo(part, 1, 2);
+    EXPECT_EQ(bytesOf(part), (Bytes{0x02, 0x03}));
+    EXPECT_EQ(part.getBitCount(), 16);
+}
+
+TEST(BitStreamTest, ClearAndResetKeepSequences)
+{
+    BitStream stream = packed();
+    stream.setMessageSequence(4);
+    stream.setAcknowledgedSequence(3);
+    stream.writeBits(7, 3);
+    stream.beginMessage(nullptr);
+    stream.reset();
+    EXPECT_TRUE(stream.empty());
+    EXPECT_FALSE(stream.isBitPacked());
+    EXPECT_FALSE(stream.isMessageMode());
+    EXPECT_EQ(stream.getMessage(), nullptr);
+    EXPECT_EQ(stream.getBitCount(), 0);
+    EXPECT_EQ(stream.getMessageSequence(), 4);
+    EXPECT_EQ(stream.getAcknowledgedSequence(), 3);
+}
+
+// Key states of stream 3 seeded with 0: 0x001E2BDE, then 0x97C9BB44.
+TEST(BitStreamTest, ScramblerGoldenAndRoundTrip)
+{
+    RandomSystem random(0);
+    g_randomSystem = &random;
+    BitStream stream = packed();
+    stream.writeBits(0x07, 8);
+    stream.writeBits(0x44332211, 32);
+    stream.writeBits(0x55, 8);
+    stream.writeBits(0x0F, 4); // the final byte holds 4 valid bits
+    const Bytes original = bytesOf(stream);
+
+    stream.scramble(0);
+    EXPECT_EQ(bytesOf(stream), (Bytes{0x07, 0xCF, 0x09, 0x2D, 0x44, 0x11, 0x04}));
+    EXPECT_EQ(random.getState(3), 0x97C9BB44u);
+    EXPECT_EQ(stream.getCursor(), 6);
+    EXPECT_EQ(stream.getBitOffset(), 4);
+
+    stream.scramble(0);
+    EXPECT_EQ(bytesOf(stream), original);
+
+    // A stream of one byte is left alone.
+    BitStream single = packed();
+    single.writeBits(0x5A, 8);
+    single.scramble(12345);
+    EXPECT_EQ(bytesOf(single), (Bytes{0x5A}));
+    g_randomSystem = nullptr;
+}
+
+TEST(BitStreamTest, IntArrayStorage)
+{
+    IntArray twelve(12);
+    for (int32_t i = 0; i < 12; ++i)
+        twelve.set(i, 100 + i);
+    IntArray eight(8);
+    for (int32_t i = 0; i < 8; ++i)
+        eight.set(i, -i);
+
+    for (bool bitPacked : {true, false})
+    {
+        SCOPED_TRACE(bitPacked ? "bit-packed" : "word form");
+        BitStream stream;
+        stream.setBitPacked(bitPacked);
+        twelve.write(stream);
+        eight.write(stream);
+        twelve.writeValues(stream);
+        stream.rewind();
+
+        IntArray ten(10);
+        ten.set(8, 55);
+        ten.set(9, 56);
+        ten.read(stream); // 12 stored: the first 10 kept, the rest read and dropped
+        EXPECT_EQ(ten.get(0), 100);
+        EXPECT_EQ(ten.get(9), 109);
+        ten.set(8, 55);
+        ten.set(9, 56);
+        ten.read(stream); // 8 stored: places 8 and 9 keep their values
+        EXPECT_EQ(ten.get(7), -7);
+        EXPECT_EQ(ten.get(8), 55);
+        EXPECT_EQ(ten.get(9), 56);
+        IntArray again(12);
+        again.readValues(stream);
+        EXPECT_EQ(again.get(11), 111);
+        EXPECT_FALSE(stream.hasFailed());
+    }
+
+    // A stored count far beyond the data is refused before any loop.
+    BitStream hostile = received({0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0, 0, 0}, false);
+    IntArray target(2);
+    target.read(hostile);
+    EXPECT_TRUE(hostile.hasFailed());
+    EXPECT_EQ(target.get(0), 0);
+}
