@@ -1,0 +1,206 @@
+#include "core/WorldPosition.h"
+
+#include "core/BitStream.h"
+#include "core/Log.h"
+#include "core/VectorMath.h"
+#include "core/WorldPosition3D.h"
+#include "world/WorldTopology.h"
+
+#include <cmath>
+
+ZoneGeometry zoneGeometry;
+
+void setZoneGeometry(float width, float height, bool useCollision)
+{
+    zoneGeometry.width = width;
+    zoneGeometry.height = height;
+    zoneGeometry.useCollision = useCollision;
+}
+
+namespace world_position_detail
+{
+const NeighborShift neighborShifts[neighborDirectionCount] = {
+    {+1, -1}, // NW
+    {0, -1},  // N
+    {-1, -1}, // NE
+    {-1, 0},  // E
+    {-1, +1}, // SE
+    {0, +1},  // S
+    {+1, +1}, // SW
+    {+1, 0},  // W
+};
+
+const int32_t neighborSearchOrder[neighborDirectionCount] = {1, 5, 7, 3, 0, 2, 6, 4};
+
+int32_t neighborOf(int32_t zone, int32_t direction)
+{
+    return g_worldTopology != nullptr ? g_worldTopology->getNeighborLevel(zone, direction) : -1;
+}
+
+int32_t neighborDirectionOf(int32_t zone, int32_t target)
+{
+    for (int32_t direction : neighborSearchOrder)
+    {
+        if (neighborOf(zone, direction) == target)
+            return direction;
+    }
+    return -1;
+}
+}
+
+using namespace world_position_detail;
+
+namespace
+{
+// Zones that cannot be placed relative to each other are put this many zones apart.
+constexpr float farZones = 50.0f;
+
+// The grid offset between two zones, when the world places them by the grid: no star lanes, both
+// on the grid, same depth.
+bool gridOffset(int32_t from, int32_t to, float& columns, float& rows)
+{
+    if (g_worldTopology == nullptr || g_worldTopology->usesStarLanes())
+        return false;
+    const LevelGridPosition a = g_worldTopology->getLevelGridPosition(from);
+    const LevelGridPosition b = g_worldTopology->getLevelGridPosition(to);
+    if (a.column == -1 || a.row == -1 || b.column == -1 || b.row == -1 || a.depth != b.depth)
+        return false;
+    columns = static_cast<float>(static_cast<int64_t>(b.column) - a.column);
+    rows = static_cast<float>(static_cast<int64_t>(b.row) - a.row);
+    return true;
+}
+}
+
+WorldPosition WorldPosition::fromPosition3D(const WorldPosition3D& p)
+{
+    WorldPosition position;
+    position.zone = p.zone;
+    position.x = p.x;
+    position.y = p.y;
+    position.wraps = true;
+    return position;
+}
+
+void WorldPosition::convertToZone(int32_t target)
+{
+    const float width = zoneGeometry.width;
+    const float height = zoneGeometry.height;
+    if (target == zone)
+        return;
+    if (target != -1 && zone != -1)
+    {
+        const int32_t direction = neighborDirectionOf(zone, target);
+        if (direction != -1)
+        {
+            x += neighborShifts[direction].widths * width;
+            y += neighborShifts[direction].heights * height;
+            return;
+        }
+        float columns;
+        float rows;
+        if (gridOffset(zone, target, columns, rows))
+        {
+            x -= columns * width;
+            y -= rows * height;
+            return;
+        }
+    }
+    x += farZones * width;
+    y -= farZones * height;
+}
+
+void WorldPosition::wrapToZone()
+{
+    if (!wraps)
+        return;
+    const float width = zoneGeometry.width;
+    const float height = zoneGeometry.height;
+    const bool west = x < 0.0f;
+    const bool east = x >= width;
+    const bool south = y < 0.0f;
+    const bool north = y >= height;
+    int32_t direction;
+    if (west)
+        direction = south ? 6 : (north ? 0 : 7);
+    else if (east)
+        direction = north ? 2 : (south ? 4 : 3);
+    else if (south)
+        direction = 5;
+    else if (north)
+        direction = 1;
+    else
+        return;
+    const int32_t neighbor = neighborOf(zone, direction);
+    if (neighbor == -1)
+        return;
+    zone = neighbor;
+    x += neighborShifts[direction].widths * width;
+    y += neighborShifts[direction].heights * height;
+}
+
+void WorldPosition::snapAndWrap()
+{
+    if (zoneGeometry.useCollision)
+        wrapToZone();
+}
+
+void WorldPosition::clampToZone()
+{
+    const float width = zoneGeometry.width;
+    const float height = zoneGeometry.height;
+    if (x < 0.0f)
+        x = 0.0f;
+    else if (x >= width)
+        x = width - 1.0f;
+    if (y < 0.0f)
+        y = 0.0f;
+    else if (y >= height)
+        y = height - 1.0f;
+}
+
+Vector2 WorldPosition::difference(const WorldPosition& from, const WorldPosition& to)
+{
+    WorldPosition moved = from;
+    moved.convertToZone(to.zone);
+    return {to.x - moved.x, to.y - moved.y};
+}
+
+bool WorldPosition::isWithinSquare(const WorldPosition& a, const WorldPosition& b, float range)
+{
+    return isWithinRect(a, {range, range}, b);
+}
+
+bool WorldPosition::isWithinRect(const WorldPosition& a, const Vector2& halfExtents, const WorldPosition& b)
+{
+    const Vector2 d = difference(b, a);
+    return std::fabs(d.x) <= halfExtents.x && std::fabs(d.y) <= halfExtents.y;
+}
+
+float WorldPosition::distanceToSegment(const WorldPosition& start, const WorldPosition& end, const WorldPosition& point)
+{
+    WorldPosition endHere = end;
+    endHere.convertToZone(start.zone);
+    WorldPosition pointHere = point;
+    pointHere.convertToZone(start.zone);
+    return distancePointToSegment({start.x, start.y}, {endHere.x, endHere.y}, {pointHere.x, pointHere.y});
+}
+
+bool WorldPosition::read(BitStream& stream)
+{
+    const int32_t readZone = stream.readInt(32);
+    const float readX = stream.readFloat();
+    const float readY = stream.readFloat();
+    if (stream.hasFailed())
+        return false;
+    if (readZone < -1)
+    {
+        logPrint(LogError, "Bad zone %d in a world position\n", readZone);
+        stream.markFailed();
+        return false;
+    }
+    zone = readZone;
+    x = readX;
+    y = readY;
+    wraps = true;
+    return true;
+}
