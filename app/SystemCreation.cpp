@@ -4,6 +4,12 @@
 #include "definitions/GameSettings.h"
 #include "core/ColorSystem.h"
 #include "core/CommandSystem.h"
+#include "core/DebugSystem.h"
+#include "core/LogSystem.h"
+#include "core/RandomSystem.h"
+#include "core/SystemInfo.h"
+#include "core/TimerSystem.h"
+#include "core/UserVarSystem.h"
 #include "core/FileSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/ResourceSystem.h"
@@ -23,6 +29,8 @@
 #include "server/player/PersistentWorld.h"
 #include "platform/win/WinFileSystem.h"
 #include "platform/win/WinPlatformSystem.h"
+#include "platform/win/WinSystemInfo.h"
+#include "platform/win/WinTimerSystem.h"
 #include "tools/LevelEditor.h"
 #include "tools/ModelEditor.h"
 #include "ui/framework/UISystem.h"
@@ -61,6 +69,17 @@ void remove(Role*& role)
     role = nullptr;
 }
 
+// The registry reads the configuration files before it counts as set up, and before any other
+// system exists that could register a variable.
+void createUserVars()
+{
+    make(g_userVarSystem, Rule::Replaced);
+    if (!g_userVarSystem)
+        return;
+    g_userVarSystem->loadConfigFiles();
+    g_userVarSystem->setSetUp(true);
+}
+
 // One row per role: its name, how it is made, whether it is filled. Rows for systems that do not
 // exist yet in this program are absent; each comes in at its place when its class does.
 struct RoleRow
@@ -74,8 +93,13 @@ const RoleRow creationOrder[] = {
     {"platform", [] { installHostPlatform(); }, [] { return g_platform != nullptr; }},
     {"fileSystem", [] { FileSystem::install(std::make_unique<WinFileSystem>(), "Assets"); },
      [] { return g_fileSystem != nullptr; }},
+    {"debug", [] { make(g_debugSystem, Rule::WhenMissing); }, [] { return g_debugSystem != nullptr; }},
+    {"log", [] { make<LogSystemBase, LogSystem>(g_logSystem, Rule::Replaced); }, [] { return g_logSystem != nullptr; }},
     {"commands", [] { make(g_commandSystem, Rule::WhenMissing); }, [] { return g_commandSystem != nullptr; }},
+    {"userVars", [] { createUserVars(); }, [] { return g_userVarSystem != nullptr; }},
+    {"timer", [] { make<TimerSystem, WinTimerSystem>(g_timerSystem, Rule::Replaced); }, [] { return g_timerSystem != nullptr; }},
     {"colors", [] { make(g_colorSystem, Rule::WhenMissing); }, [] { return g_colorSystem != nullptr; }},
+    {"random", [] { make(g_randomSystem, Rule::WhenMissing); }, [] { return g_randomSystem != nullptr; }},
     {"resources", [] { make(g_resourceSystem, Rule::WhenMissing); }, [] { return g_resourceSystem != nullptr; }},
     {"shaders", [] { make(g_shaderSystem, Rule::WhenMissing); }, [] { return g_shaderSystem != nullptr; }},
     {"graphics", [] { make(g_graphicsSystem, Rule::Replaced); }, [] { return g_graphicsSystem != nullptr; }},
@@ -85,6 +109,7 @@ const RoleRow creationOrder[] = {
     {"miniMap", [] { make(g_miniMap, Rule::WhenMissing); }, [] { return g_miniMap != nullptr; }},
     {"movies", [] { make(g_movieSystem, Rule::WhenMissing); }, [] { return g_movieSystem != nullptr; }},
     {"ui", [] { make(g_uiSystem, Rule::WhenMissing); }, [] { return g_uiSystem != nullptr; }},
+    {"systemInfo", [] { make<SystemInfo, WinSystemInfo>(g_systemInfo, Rule::Replaced); }, [] { return g_systemInfo != nullptr; }},
     {"input", [] { make(g_inputSystem, Rule::Replaced); }, [] { return g_inputSystem != nullptr; }},
     {"sound", [] { make(g_soundSystem, Rule::WhenMissing); }, [] { return g_soundSystem != nullptr; }},
     {"network", [] { make(g_networkSystem, Rule::Replaced); }, [] { return g_networkSystem != nullptr; }},
@@ -148,11 +173,22 @@ void deleteSystems()
         g_graphicsSystem->freeCursors();
     }
     remove(g_graphicsSystem);
+    remove(g_systemInfo);
     remove(g_shaderSystem);
     remove(g_resourceSystem);
     uninstallHostPlatform();
+    remove(g_randomSystem);
     remove(g_colorSystem);
+    remove(g_timerSystem);
+    remove(g_userVarSystem);
     remove(g_commandSystem);
+    remove(g_logSystem);
+
+    // The console history is written while the debug system can still report, then the debug
+    // system closes log.txt; the file system goes last because both write through it.
+    if (g_debugSystem)
+        g_debugSystem->saveHistory();
+    remove(g_debugSystem);
     FileSystem::uninstall();
 }
 

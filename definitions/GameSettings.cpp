@@ -1,6 +1,13 @@
 #include "definitions/GameSettings.h"
 
+#include "definitions/SettingsEnumerations.h"
+
 GameSettings* g_gameSettings = nullptr;
+
+GameSettings::GameSettings()
+{
+    fillSettingsEnumerations();
+}
 
 void GameSettings::build()
 {

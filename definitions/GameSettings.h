@@ -7,7 +7,8 @@
 class GameSettings
 {
 public:
-    GameSettings() = default;
+    // Fills the program-wide enumerations of the rules.
+    GameSettings();
     virtual ~GameSettings() = default;
 
     // Creates the settings, checks the data version and builds every definition list.
