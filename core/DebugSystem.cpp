@@ -382,12 +382,12 @@ void DebugSystem::enter()
     // A line that starts with a variable's name shows or sets that variable; no command runs.
     Tokenizer tokenizer(line);
     std::string name;
-    tokenizer.nextToken(name, false);
+    UserVarSystemBase::nextWordOnLine(tokenizer, name);
     UserVar* variable = g_userVarSystem ? g_userVarSystem->find(name) : nullptr;
     if (variable)
     {
         std::string value;
-        if (tokenizer.nextToken(value, false))
+        if (UserVarSystemBase::nextWordOnLine(tokenizer, value))
             variable->setString(value);
         else
             logPrint(LogDeveloper, "%s - %s\n", name.c_str(), variable->displayValue().c_str());
@@ -500,14 +500,14 @@ std::string DebugSystem::maskSecrets(const std::string& line)
     Tokenizer tokenizer(line);
     std::string shown;
     std::string word;
-    while (tokenizer.nextToken(word, false))
+    while (UserVarSystemBase::nextWordOnLine(tokenizer, word))
     {
         shown += shown.empty() ? word : " " + word;
         const UserVar* variable = g_userVarSystem->find(word);
         if (variable && variable->isSecret())
         {
             std::string rest;
-            if (!tokenizer.nextToken(rest, false))
+            if (!UserVarSystemBase::nextWordOnLine(tokenizer, rest))
                 return line;
             shown += " ****";
             if (!line.empty() && line.back() == '\n')

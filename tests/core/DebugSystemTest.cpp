@@ -116,6 +116,15 @@ TEST_F(DebugSystemTest, SecretValuesAreMaskedInEchoAndHistory)
     EXPECT_EQ(logText().find("zebra"), std::string::npos) << logText();
 }
 
+TEST_F(DebugSystemTest, AnOpenQuoteEndsTheLine)
+{
+    writeReadOnly("default.cfg", "ClientPassword \"\" Save Secret\n");
+    startUp();
+    debug->runLine("ClientPassword \"open");
+    EXPECT_EQ(userVars->getString("ClientPassword"), "open");
+    EXPECT_EQ(debug->historyLine(0), "ClientPassword \"open\n");
+}
+
 TEST_F(DebugSystemTest, HistoryRecallsRawLinesAcrossRuns)
 {
     writeUser("console.his", "setUserVar title \"two words\" // typed\r\n\n   \nprintvars\n");
