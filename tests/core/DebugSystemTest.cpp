@@ -54,6 +54,13 @@ TEST_F(DebugSystemTest, LongLinesWrapAtEightyWithAnIndent)
     EXPECT_EQ(lines[2], text.substr(0, 80));
     EXPECT_EQ(lines[1], "  " + text.substr(80, 80));
     EXPECT_EQ(lines[0], "  " + text.substr(160));
+
+    debug->print(LogNormal, std::string(80, 'e'));
+    EXPECT_EQ(lines[0], std::string(80, 'e'));
+    // A huge text (a dump) wraps in one pass and leaves the newest lines.
+    debug->print(LogNormal, std::string(200001, 'y') + "z");
+    EXPECT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "  yz");
 }
 
 TEST_F(DebugSystemTest, ConsoleKeepsItsNewestLinesAndTheScrolledView)
