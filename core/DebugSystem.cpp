@@ -131,7 +131,8 @@ void DebugSystem::pushConsoleLine(const std::string& line)
     if (!dropped)
         ++scrollPosition;
     clampScroll();
-    host->updateScrollBar(static_cast<int>(lines.size()), visibleRows, scrollPosition);
+    // The widget itself hears of it in update(): lines may come from the loader thread, and the
+    // UI is touched from the main thread only.
 }
 
 void DebugSystem::writeLogLine(const std::string& text)
