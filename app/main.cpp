@@ -1,8 +1,13 @@
 // Entry point of the game: runs the application until it quits and returns its exit code.
-#include "core/Log.h"
+#include "app/Application.h"
+
+namespace
+{
+// The window opens normally shown.
+constexpr int ShowNormal = 1;
+}
 
 int main(int, char**)
 {
-    logPrint(LogNormal, "Tolv Envoy\n");
-    return 0;
+    return runApplication(nullptr, ShowNormal);
 }

@@ -1,19 +1,46 @@
 #include "tests/support/AppHarness.h"
 
+#include "app/Application.h"
+#include "app/SystemCreation.h"
 #include "core/CommandSystem.h"
+#include "core/CriticalSection.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
-#include "core/LogSystem.h"
-#include "core/UserVarSystem.h"
+#include "platform/win/WinCriticalSection.h"
+#include "platform/win/WinPlatformSystem.h"
 #include "tests/support/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
 namespace testing_support
 {
+namespace
+{
+// The host platform without boxes, whose sleeps are counted instead of waited: a test's frames
+// run at full speed and can still check what the frame loop asked for.
+class HarnessPlatform : public WinPlatformSystem
+{
+public:
+    HarnessPlatform() : WinPlatformSystem(PlatformDialogs::Suppress) {}
+    void sleep(uint32_t ms) override
+    {
+        slept += ms;
+        ++sleeps;
+    }
+    uint64_t slept = 0; // milliseconds asked for
+    int sleeps = 0;     // calls
+};
+
+HarnessPlatform* harnessPlatform()
+{
+    return dynamic_cast<HarnessPlatform*>(g_platform);
+}
+}
+
 AppHarness::AppHarness() : root("app")
 {
     const fs::path base = fs::path(root.path()) / "Game";
@@ -35,6 +62,7 @@ AppHarness::AppHarness() : root("app")
 AppHarness::~AppHarness()
 {
     quit();
+    clearSystemRoleOverrides();
     if (hadDataHome)
         setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
     else
@@ -51,75 +79,74 @@ void AppHarness::writeUserFile(const std::string& name, const std::string& bytes
     root.write("Local/TolvEnvoy/User/" + name, bytes);
 }
 
+void AppHarness::addExpansion()
+{
+    root.write("Game/Expansions/Exp1/Assets/expansionPresent.txt", "1\n");
+}
+
 bool AppHarness::start()
 {
     if (running)
         return true;
 
-    // The file system comes first; the rest follows the application's creation order.
+    const std::string lockFolder = root.path() + "/Lock";
+    fs::create_directories(lockFolder);
+    overrideSystemRole("platform", [lockFolder] {
+        auto platform = std::make_unique<HarnessPlatform>();
+        platform->setInstanceLockFolder(lockFolder);
+        delete g_platform;
+        g_platform = platform.release();
+        CriticalSection::setFactory(&WinCriticalSection::make);
+    });
     WinFileSystem::Folders folders;
     folders.base = baseDir();
     folders.localData = root.path() + "/Local";
     folders.sharedData = root.path() + "/Shared";
-    FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets");
+    overrideSystemRole("fileSystem",
+                       [folders] { FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets"); });
 
-    commands = std::make_unique<CommandSystem>();
-    g_commandSystem = commands.get();
-    // The registry reads the configuration before any system registers a variable.
-    userVars = std::make_unique<UserVarSystem>();
-    g_userVarSystem = userVars.get();
-    userVars->loadConfigFiles();
-    userVars->setSetUp(true);
-    debug = std::make_unique<DebugSystem>();
-    g_debugSystem = debug.get();
-    log = std::make_unique<LogSystem>();
-    g_logSystem = log.get();
-
-    debug->registerVars();
-    log->startup();
-    commands->registerCommands();
-    userVars->registerCommands();
-    debug->start();
-    running = true;
-    return true;
+    initApplication(nullptr, 0);
+    running = applicationRunning;
+    return running;
 }
 
 void AppHarness::runFrames(int count)
 {
-    for (int frame = 0; frame < count && running; ++frame)
-        debug->update(0.0f);
+    for (int frame = 0; frame < count && running && applicationRunning; ++frame)
+        runFrame();
 }
 
 void AppHarness::execute(const std::string& line)
 {
     if (running)
-        debug->runLine(line);
+        g_debugSystem->runLine(line);
 }
 
 bool AppHarness::executeCommand(const std::string& line)
 {
-    return running && commands->executeLocal(line, true);
+    return running && g_commandSystem->executeLocal(line, true);
 }
 
 void AppHarness::quit()
 {
     if (!running)
         return;
+    if (applicationRunning)
+        executeCommand("quit");
     running = false;
-    g_fileSystem->printStatistics();
-    debug->printStats();
-    userVars->printStats();
+    shutdownApplication(true);
+}
 
-    g_logSystem = nullptr;
-    log.reset();
-    g_userVarSystem = nullptr;
-    userVars.reset();
-    g_commandSystem = nullptr;
-    commands.reset();
-    debug->saveHistory();
-    g_debugSystem = nullptr;
-    debug.reset();
-    FileSystem::uninstall();
+uint64_t AppHarness::sleptMilliseconds() const
+{
+    const HarnessPlatform* platform = harnessPlatform();
+    return platform ? platform->slept : 0;
+}
+
+int AppHarness::sleepCount() const
+{
+    const HarnessPlatform* platform = harnessPlatform();
+    return platform ? platform->sleeps : 0;
 }
 
 std::string AppHarness::baseDir() const

@@ -1,19 +1,15 @@
-// Runs the program in-process for end-to-end tests: a temporary base folder with the bundled
-// Assets/ and a read-only user folder holding the shipped configuration files, a temporary
-// per-user data folder ($XDG_DATA_HOME points there while the harness lives), then start-up,
-// frames, console lines and shutdown of the systems that exist. One harness at a time, on the
-// test's main thread; it owns every system it made until quit().
+// Runs the whole program in-process for end-to-end tests: a temporary base folder with the
+// bundled Assets/ and a read-only user folder holding the shipped configuration files, a
+// temporary per-user data folder ($XDG_DATA_HOME points there while the harness lives), then the
+// application's own start-up, frames, console lines and shutdown. The platform never shows a box
+// and records the frame loop's sleeps instead of sleeping. One harness at a time, on the test's
+// main thread; the systems it starts live until quit().
 #pragma once
 
 #include "tests/support/FileSystemFixture.h"
 
-#include <memory>
+#include <cstdint>
 #include <string>
-
-class CommandSystem;
-class DebugSystem;
-class LogSystem;
-class UserVarSystem;
 
 namespace testing_support
 {
@@ -29,19 +25,24 @@ public:
     // of Assets/*.cfg, which a file of the same name replaces.
     void writeReadOnlyUserFile(const std::string& name, const std::string& bytes);
     void writeUserFile(const std::string& name, const std::string& bytes);
+    // Makes the expansion's asset folder with its marker file.
+    void addExpansion();
 
-    // Start-up: creates the systems, reads the configuration into the user variables, registers
-    // commands and variables and starts the console. False when start-up failed.
+    // The application's start-up. A fatal start-up error ends the process, as in the game.
     bool start();
-    // Runs the per-frame updates count times.
+    // Runs count frames of the main loop, fewer when the running flag clears.
     void runFrames(int count);
     // A line typed into the debug console and entered.
     void execute(const std::string& line);
     // A line the application itself runs (internal commands allowed); false for an unknown one.
     bool executeCommand(const std::string& line);
-    // Shutdown: statistics, the console history, then every system in reverse order.
+    // "quit" unless the loop already stopped, then the application's shutdown (with save).
     void quit();
     bool isRunning() const { return running; }
+
+    // The frame loop's sleeps since start().
+    uint64_t sleptMilliseconds() const;
+    int sleepCount() const;
 
     // Folders of the run and the files in them.
     std::string baseDir() const;
@@ -53,13 +54,9 @@ public:
     std::string logText() const;
 
 private:
-    TempFolder root;                                  // everything the run reads and writes
-    std::string previousDataHome;                     // $XDG_DATA_HOME before the harness
-    bool hadDataHome = false;                         // whether it was set at all
-    bool running = false;                             // between start() and quit()
-    std::unique_ptr<CommandSystem> commands;          // the command registry
-    std::unique_ptr<UserVarSystem> userVars;          // the user-variable registry
-    std::unique_ptr<DebugSystem> debug;               // log sink and console
-    std::unique_ptr<LogSystem> log;                   // the log interface
+    TempFolder root;              // everything the run reads and writes
+    std::string previousDataHome; // $XDG_DATA_HOME before the harness
+    bool hadDataHome = false;     // whether it was set at all
+    bool running = false;         // between start() and quit()
 };
 }

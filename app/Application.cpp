@@ -1,0 +1,372 @@
+#include "app/Application.h"
+
+#include "app/ApplicationCommands.h"
+#include "app/PortalSystem.h"
+#include "app/SystemCreation.h"
+#include "client/game/FrontEnd.h"
+#include "client/game/GameClient.h"
+#include "client/game/GlobalStatistics.h"
+#include "core/CommandSystem.h"
+//LATER #include "core/Database.h"
+#include "core/DebugSystem.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/LogSystem.h"
+#include "core/MemorySystem.h"
+#include "core/PlatformSystem.h"
+//LATER #include "core/Profiler.h"
+#include "core/RandomSystem.h"
+#include "core/ResourceSystem.h"
+#include "core/StringUtil.h"
+#include "core/SystemInfo.h"
+#include "core/TimerSystem.h"
+#include "core/UserVarSystem.h"
+#include "core/VectorMath.h"
+#include "core/input/InputSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
+#include "graphics/effects/EffectSystem.h"
+#include "graphics/movie/MovieSystem.h"
+#include "graphics/render/GraphicsSystem.h"
+#include "graphics/render/LightingSystem.h"
+#include "graphics/render/ModelLoaders.h"
+#include "graphics/render/ShaderSystem.h"
+#include "graphics/sound/OpenALDriver.h"
+#include "graphics/sound/SoundSystem.h"
+#include "net/ClientSystem.h"
+#include "net/MasterServerClient.h"
+#include "net/NetworkSystem.h"
+#include "net/ServerSystem.h"
+#include "server/behaviors/SpawnSystem.h"
+#include "server/game/Game.h"
+#include "server/player/PersistentWorld.h"
+#include "tools/LevelEditor.h"
+#include "tools/ModelEditor.h"
+#include "ui/framework/UISystem.h"
+#include "ui/widgets/MiniMap.h"
+#include "ui/widgets/WorldMap.h"
+#include "world/PathFinder.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+bool applicationRunning = false;
+uint32_t frameElapsedMs = 0;
+
+namespace
+{
+FrameClock frameClock;
+
+constexpr const char* SoundFailure = "Sound system failed to initialize!  See User/log.txt for more info.";
+constexpr const char* InputFailure = "Input system failed to initialize!  See User/log.txt for more info.";
+constexpr const char* ExpansionMarker = "expansionPresent.txt";
+constexpr const char* OpeningScreenWorld = "WorldOpeningScreen";
+// The best level the opening screen draws from, whatever the records say.
+constexpr int OpeningScreenMaxLevel = 100;
+constexpr float JoinTimeoutSeconds = 90.0f;
+
+// Start-up failures of sound and input end the program before the frame loop.
+[[noreturn]] void failStartUp(const char* text)
+{
+    applicationRunning = false;
+    g_platform->fatalError(text);
+    // fatalError never returns; should a platform's do, the program still ends as documented.
+    std::_Exit(1);
+}
+
+void testForExpansion()
+{
+    FileHandle* marker = g_fileSystem->openFile(ExpansionMarker, FileRead, false, DirExpansionAssets);
+    if (!marker)
+        return;
+    g_fileSystem->closeFile(marker);
+    g_platform->setExpansionPresent(true);
+}
+
+// Every system registers its console commands and user variables, in this order; the single-
+// instance check sits among them so that it can read the variables registered before it.
+void registerSystemCommands()
+{
+    g_commandSystem->registerCommand([](const CommandArguments&) { MemorySystem::printStats(); }, "", "printmem", "",
+                                     "Prints out all memory stats");
+    g_fileSystem->openArchives();
+    g_debugSystem->registerVars();
+    g_logSystem->startup();
+    g_fileSystem->printDirectories();
+    g_commandSystem->registerCommands();
+    g_userVarSystem->registerCommands();
+    //LATER g_profilerSystem->registerVars();
+    g_platform->checkSingleInstance();
+    g_resourceSystem->registerCommands();
+    g_shaderSystem->loadAll();
+    g_graphicsSystem->registerCommands();
+    registerModelLoaders();
+    g_inputSystem->registerVars();
+    g_inputSystem->registerCommands();
+    g_soundSystem->registerLoaders();
+    g_soundSystem->registerMusicLoader();
+    g_networkSystem->registerVars();
+    g_clientSystem->registerCommands();
+    g_serverSystem->registerCommands();
+    g_masterServerClient->registerCommands();
+    g_globalStatistics->load();
+}
+
+void startSound()
+{
+    if (!g_openALDriver)
+        g_openALDriver = new OpenALDriver();
+    if (!g_soundSystem->registerVars(g_openALDriver))
+        failStartUp(SoundFailure);
+}
+
+void startInput(void* instance)
+{
+    if (!g_inputSystem->init(instance) || !g_inputSystem->finishInit())
+        failStartUp(InputFailure);
+}
+
+// True when a server with an open multiplayer socket runs: the frame loop must keep its pace.
+bool multiplayerServerRunning()
+{
+    return g_serverSystem && g_serverSystem->isSocketOpen() && g_serverSystem->isMultiplayer();
+}
+}
+
+const FrameClock& applicationFrameClock()
+{
+    return frameClock;
+}
+
+int runApplication(void* instance, int showMode)
+{
+    initApplication(instance, showMode);
+    while (applicationRunning)
+        runFrame();
+    shutdownApplication(true);
+    return 0;
+}
+
+void initApplication(void* instance, int showMode)
+{
+    applicationRunning = true;
+    createSystems();
+    testForExpansion();
+    registerSystemCommands();
+    if (!g_portalSystem)
+    {
+        g_portalSystem = new PortalSystem();
+        g_portalSystem->start();
+    }
+    logPrint(LogNormal, "Safe and dependant systems initialized\n");
+
+    //LATER g_database->parse();
+    logPrint(LogNormal, "Database parsed\n");
+    GameSettings::build();
+    logPrint(LogDeveloper, "Version %s\n\n", g_gameSettings->getVersion().c_str());
+
+    g_lightingSystem->loadSettings();
+    g_graphicsSystem->initGL(showMode);
+    startSound();
+    g_effectSystem->registerLoaders();
+    if (!g_world)
+        g_world = new World();
+    if (!g_spawnSystem)
+        g_spawnSystem = new SpawnSystem();
+    g_spawnSystem->load();
+    if (!g_persistentWorld)
+        g_persistentWorld = new PersistentWorld();
+    setLevelGridConstants(g_gameSettings->getGridSize(), g_gameSettings->getGridOffset());
+
+    g_world->registerAreaLoader();
+    g_uiSystem->registerCommands();
+    g_worldMap->registerCommands();
+    g_miniMap->registerVars();
+    g_movieSystem->registerCommands();
+    g_levelEditor->registerCommands();
+    g_modelEditor->registerCommands();
+
+    g_systemInfo->logReport();
+    startInput(instance);
+    g_debugSystem->start();
+    frameClock.start(g_timerSystem->getMilliseconds());
+    frameElapsedMs = 0;
+
+    Game::setUpGameRules();
+    GameClient::registerCommands();
+    if (!g_pathFinder)
+        g_pathFinder = new PathFinder();
+    registerApplicationCommands();
+
+    g_clientSystem->startupFinished = true;
+    logPrint(LogNormal, "Done initializing\n");
+    g_graphicsSystem->showCursor();
+    g_movieSystem->registerBrandingVars();
+    showOpeningScreen();
+}
+
+void runFrame()
+{
+    //LATER g_profilerSystem->beginFrame();
+    frameClock.advance(g_timerSystem->getMilliseconds(), g_timerSystem->wrapValue());
+    frameElapsedMs = frameClock.elapsedMs();
+    const float frameTime = frameClock.frameTime();
+    g_timerSystem->tick();
+
+    g_world->buildPendingLevels();
+    g_masterServerClient->update(frameTime);
+    g_serverSystem->accumulateTime(frameElapsedMs, g_clientSystem->isPaused());
+    g_inputSystem->poll();
+    // A quit message ends the loop, but only after this frame has run to its end.
+    if (!g_platform->pumpMessages())
+        applicationRunning = false;
+    g_clientSystem->receiveFrame();
+    g_clientSystem->update(frameTime);
+    g_serverSystem->update(frameTime);
+    g_debugSystem->update(frameTime);
+    g_clientSystem->draw(frameTime);
+    g_portalSystem->update();
+    //LATER g_profilerSystem->endFrame();
+
+    FrameSleepInputs sleep;
+    sleep.multiplayerServerRunning = multiplayerServerRunning();
+    sleep.movieBusy = g_movieSystem->isBusy();
+    sleep.windowActive = g_systemInfo->isWindowActive() && !g_systemInfo->isWindowMinimised();
+    sleep.frameRateCapMs = g_graphicsSystem->frameRateCapSleep(frameElapsedMs);
+    g_platform->sleep(frameSleepMs(sleep));
+}
+
+void shutdownApplication(bool save)
+{
+    if (save)
+        saveCurrentGame(false);
+    delete g_pathFinder;
+    g_pathFinder = nullptr;
+    if (g_gameClient)
+    {
+        if (isUserProfileLoaded())
+            saveUserProfile();
+        GameClient::shutdown();
+    }
+    Game::tearDown();
+
+    // Nothing the loader thread uses may go before it has stopped.
+    g_resourceSystem->requestStop();
+    while (g_resourceSystem->isLoaderRunning())
+        g_platform->sleep(0);
+
+    g_soundSystem->shutdown();
+    g_inputSystem->shutdown();
+
+    g_fileSystem->printStatistics();
+    MemorySystem::printStats();
+    g_debugSystem->printStats();
+    g_userVarSystem->printStats();
+    //LATER g_profilerSystem->printOverallData();
+
+    g_portalSystem->shutdown();
+    delete g_portalSystem;
+    g_portalSystem = nullptr;
+
+    deleteSystems();
+}
+
+void saveCurrentGame(bool flag)
+{
+    if (!g_gameSettings || !g_gameSettings->usesSaveGames())
+        return;
+    if (g_clientSystem)
+        g_clientSystem->saveClientFiles(flag);
+    if (g_serverSystem && g_game && !g_game->isAdventureMode())
+    {
+        g_game->saveWorld(getLocalPlayerName());
+        g_persistentWorld->save();
+    }
+}
+
+void returnToMainScreen()
+{
+    g_clientSystem->dropMirrors();
+    g_serverSystem->endGame();
+    g_world->reset();
+    g_uiSystem->showMainMenu();
+    g_uiSystem->closeAllMenus();
+    for (const char* name : {"Main", "Help"})
+    {
+        UIMenu* menu = g_uiSystem->findMenu(name);
+        if (menu && !menu->isShown())
+            menu->show();
+    }
+}
+
+int openingScreenLevel(int bestRecordedLevel)
+{
+    // A fresh install has no record yet; the range must still hold one level to draw.
+    const int best = std::clamp(bestRecordedLevel, 1, OpeningScreenMaxLevel);
+    return g_randomSystem->randomIntRange(1, best, 0);
+}
+
+int openingScreenTier(int level)
+{
+    if (level > 75)
+        return 3;
+    if (level > 50)
+        return 2;
+    if (level > 25)
+        return 1;
+    return 0;
+}
+
+void showOpeningScreen()
+{
+    g_userVarSystem->setString("PlayerName", "");
+    if (!g_clientSystem->loadClientFiles(false))
+        return;
+    if (!isAvailableWorld(OpeningScreenWorld))
+        return;
+
+    std::string bestText;
+    int best = 0;
+    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, 0, 0, bestText, best);
+    const int level = openingScreenLevel(best);
+
+    AdventureParams params;
+    params.multiplayer = false;
+    params.loadedCharacter = false;
+    params.covenantStartingLevel = level;
+    params.covenantDifficulty = 1;
+    params.worldDifficulty = openingScreenTier(level);
+    params.covenantCount = 0;
+    params.worldName = OpeningScreenWorld;
+    params.monsterStartingLevel = level;
+    params.adventureMode = true;
+    g_serverSystem->startGame(params);
+
+    if (!g_clientSystem->isSocketOpen() || g_clientSystem->isSocketMultiplayer())
+        g_clientSystem->openSocket(false);
+    if (g_clientSystem->state == ClientJoined)
+        g_clientSystem->sendReadyToConnect();
+    else
+    {
+        g_clientSystem->setServerPort(DefaultServerPort);
+        g_clientSystem->sendJoin();
+    }
+    g_clientSystem->joinTimeout = JoinTimeoutSeconds;
+    if (g_gameClient)
+        g_gameClient->openingScreen = true;
+    g_clientSystem->clearPause(false);
+}
+
+bool isAvailableWorld(const std::string& name)
+{
+    for (const WorldNameRecord& world : getWorldNames())
+        if (equalsNoCase(world.name, name))
+            return true;
+    return false;
+}
+
+std::string getWorldShapeName(int index)
+{
+    return worldShapeTable.valueName(index);
+}

@@ -1,0 +1,307 @@
+#include "app/ApplicationCommands.h"
+
+#include "app/Application.h"
+#include "client/game/FrontEnd.h"
+#include "client/game/GameClient.h"
+#include "client/objects/PlayerClient.h"
+#include "core/CommandSystem.h"
+#include "core/Log.h"
+#include "core/PlatformSystem.h"
+#include "core/RandomSystem.h"
+#include "core/StringUtil.h"
+#include "core/UserVar.h"
+#include "core/UserVarSystem.h"
+#include "definitions/Enumerations.h"
+#include "definitions/GameSettings.h"
+#include "graphics/render/GraphicsSystem.h"
+#include "graphics/sound/SoundSystem.h"
+#include "net/ClientSystem.h"
+#include "net/MasterServerClient.h"
+#include "net/ServerSystem.h"
+#include "server/game/Game.h"
+#include "ui/framework/UISystem.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr float JoinTimeoutSeconds = 90.0f;
+// "random" picks among the shapes before the Random entry itself.
+constexpr int RandomWorldShapes = 14;
+
+std::string var(const char* name)
+{
+    return g_userVarSystem->getString(name);
+}
+
+int varInt(const char* name)
+{
+    return g_userVarSystem->getInt(name);
+}
+
+bool varBool(const char* name)
+{
+    return g_userVarSystem->getBool(name);
+}
+
+void setVar(const char* name, const std::string& text)
+{
+    g_userVarSystem->setString(name, text);
+}
+
+int argumentInt(const CommandArguments& arguments, size_t index)
+{
+    return index < arguments.size() ? std::atoi(arguments[index].c_str()) : 0;
+}
+
+// Opens the client socket in the wanted mode unless it already is.
+void openClientSocket(bool multiplayer)
+{
+    if (!g_clientSystem->isSocketOpen() || g_clientSystem->isSocketMultiplayer() != multiplayer)
+        g_clientSystem->openSocket(multiplayer);
+}
+
+void joinServer()
+{
+    if (g_clientSystem->state == ClientJoined)
+        g_clientSystem->sendReadyToConnect();
+    else
+        g_clientSystem->sendJoin();
+    g_clientSystem->joinTimeout = JoinTimeoutSeconds;
+}
+
+void quitCommand(const CommandArguments&)
+{
+    applicationRunning = false;
+    g_platform->afterQuit();
+}
+
+// A new world, made from the world set-up variables; false when the game could not start.
+bool startNewWorld(bool multiplayer, bool& serverStarted)
+{
+    const int covenantStartingLevel = std::atoi(var("CovenantStartingLevel").c_str());
+    const int covenantDifficulty = covenantDifficultyLevelFromName(var("CovenantDifficultyLevel"));
+    int worldDifficulty = 0;
+    if (g_gameSettings && g_gameSettings->useUserDifficulty())
+        worldDifficulty = getChosenPersistentWorldDifficulty();
+    else
+        worldDifficulty = worldDifficultyLevelFromName(var("WorldDifficultyLevel"));
+    const int covenantCount = varInt("NumCovenants");
+    std::string worldName = var("WorldName");
+    const std::string worldShapeName = var("WorldShapeName");
+    const int monsterStartingLevel = varInt("MonsterStartingLevel");
+    if (worldName.empty())
+        worldName = g_platform->expansionPresent() ? newWorldName(worldShapeName) : "World";
+
+    const PlayerClient* localPlayer = g_clientSystem->localPlayer;
+    if ((!localPlayer || !localPlayer->isLoadedCharacter()) && !verifyClass())
+        return false;
+    if (!g_clientSystem->joinRemote)
+    {
+        if (!isAvailableWorld(worldName))
+            return false;
+        AdventureParams params;
+        params.multiplayer = multiplayer;
+        params.loadedCharacter = false;
+        params.covenantStartingLevel = covenantStartingLevel;
+        params.covenantDifficulty = covenantDifficulty;
+        params.worldDifficulty = worldDifficulty;
+        params.covenantCount = covenantCount;
+        params.worldName = worldName;
+        params.secondName = getChosenPersistentWorldName();
+        params.monsterStartingLevel = monsterStartingLevel;
+        g_serverSystem->startGame(params);
+        serverStarted = true;
+    }
+    return true;
+}
+
+void startCommand(const CommandArguments& arguments)
+{
+    const std::string startWhat = arguments.empty() ? "" : arguments[0];
+    const bool loadedCharacter = argumentInt(arguments, 1) != 0;
+    const bool multiplayer = argumentInt(arguments, 2) != 0;
+    const bool internet = multiplayer && varBool("InternetUIPath");
+
+    if (g_gameClient && g_gameClient->openingScreen)
+    {
+        // Leaving the opening screen must not lose the world name the player chose.
+        const std::string worldName = var("WorldName");
+        returnToMainScreen();
+        setVar("WorldName", worldName);
+    }
+    if (startWhat != "client")
+    {
+        g_graphicsSystem->drawLoadingScreen();
+        g_soundSystem->stopAllChannels();
+    }
+    g_graphicsSystem->setCursor(CursorWait);
+
+    bool gameIsMultiplayer = multiplayer;
+    bool serverStarted = false;
+    if (startWhat == "client")
+    {
+        g_clientSystem->loadClientFiles(loadedCharacter);
+        openClientSocket(true);
+        g_uiSystem->closeAllMenus();
+        g_uiSystem->showGameMenus();
+        joinServer();
+        if (g_gameClient)
+            g_gameClient->openingScreen = false;
+    }
+    else if (startWhat == "both")
+    {
+        if (!g_clientSystem->loadClientFiles(loadedCharacter))
+        {
+            if (g_gameClient)
+                g_gameClient->addMessageLine("", false);
+            g_clientSystem->clearResumeCharacter();
+            return;
+        }
+        if (loadedCharacter)
+        {
+            AdventureParams params;
+            params.multiplayer = multiplayer;
+            params.loadedCharacter = true;
+            params.secondName = getLocalPlayerName();
+            g_serverSystem->startGame(params);
+            serverStarted = true;
+        }
+        else if (!startNewWorld(multiplayer, serverStarted))
+            return;
+        gameIsMultiplayer = g_clientSystem->joinRemote || g_serverSystem->isMultiplayer();
+        g_clientSystem->connectToServer(gameIsMultiplayer, g_clientSystem->joinRemote, false);
+    }
+
+    if (serverStarted)
+    {
+        if (internet)
+            g_masterServerClient->hostInternetGame();
+        else if (g_masterServerClient->currentLevelNumber() != g_masterServerClient->lastRegisteredLevel())
+            g_masterServerClient->registerGameServer();
+    }
+    if (!gameIsMultiplayer)
+        g_clientSystem->rememberResumeCharacter();
+}
+
+void startFakeGameCommand(const CommandArguments&)
+{
+    showOpeningScreen();
+}
+
+void resumeGameCommand(const CommandArguments&)
+{
+    const std::string character = var("resumeGameChar");
+    if (character.empty())
+        return;
+    setVar("PlayerName", character);
+    startCommand({"both", "1", "0"});
+    setVar("paused", "0");
+    setVar("pausedAuto", "0");
+}
+
+void saveAndExitCommand(const CommandArguments&)
+{
+    const bool multiplayer =
+        (g_clientSystem->isSocketMultiplayer() && g_clientSystem->state != ClientIdle) || g_serverSystem->isMultiplayer();
+    saveCurrentGame(false);
+    returnToMainScreen();
+    if (!multiplayer)
+        showOpeningScreen();
+}
+
+void startServerCommand(const CommandArguments&)
+{
+    g_serverSystem->openSocket(true);
+    g_clientSystem->openSocket(true);
+    g_clientSystem->setServerPort(DefaultServerPort);
+    g_clientSystem->sendJoin();
+}
+
+void startInternetServerCommand(const CommandArguments& arguments)
+{
+    startServerCommand(arguments);
+    g_masterServerClient->hostInternetGame();
+}
+
+void disconnectCommand(const CommandArguments&)
+{
+    g_serverSystem->disconnectAll();
+    saveCurrentGame(false);
+    g_clientSystem->dropMirrors();
+    g_clientSystem->sendSimpleMessage(ClientMessageDisconnect);
+    logPrint(LogNormal, "CS - Disconnect\n");
+    g_clientSystem->connectionClosed = true;
+    if (g_gameClient)
+        g_uiSystem->showMainMenu();
+    g_clientSystem->state = ClientIdle;
+    returnToMainScreen();
+    showOpeningScreen();
+}
+
+void leaveGameCommand(const CommandArguments&)
+{
+    g_clientSystem->leaveGame(false);
+    returnToMainScreen();
+    showOpeningScreen();
+}
+
+void tryAutoStartCommand(const CommandArguments&)
+{
+    if (!g_serverSystem->isActive() || !g_serverSystem->isMultiplayer() || !varBool("autoStartServer"))
+        return;
+    int minimum = 0;
+    int average = 0;
+    int maximum = 0;
+    if (g_game)
+        g_game->getPlayerLevelRange(minimum, average, maximum, nullptr);
+    int level = average;
+    if (varBool("autoStartServerUseMin"))
+        level = minimum;
+    else if (varBool("autoStartServerUseMax"))
+        level = maximum;
+    g_userVarSystem->setInt("MonsterStartingLevel", level + varInt("autoStartServerLevelChange"));
+    setVar("paused", "0");
+    setVar("pausedAuto", "0");
+    for (const char* line : {"hideMenu SetupWorld", "hideMenu LoseGame", "startNewWorld"})
+        g_commandSystem->executeLocal(line, true);
+}
+
+struct ApplicationCommand
+{
+    const char* name;
+    const char* argumentTypes;
+    const char* argumentNames;
+    const char* help;
+    void (*handler)(const CommandArguments&);
+};
+
+const ApplicationCommand applicationCommands[] = {
+    {"quit", "", "", "Quits the game", quitCommand},
+    {"start", "sii", "startWhat loadedCharacter multiplayer", "Starts a game", startCommand},
+    {"startFakeGame", "", "", "Starts a fake game", startFakeGameCommand},
+    {"resumeGame", "", "", "Resumes the last game", resumeGameCommand},
+    {"saveAndExit", "", "", "Saves and exits game", saveAndExitCommand},
+    {"startServer", "", "", "Starts a server", startServerCommand},
+    {"startInternetServer", "", "", "Starts an internet server", startInternetServerCommand},
+    {"disconnect", "", "", "Disconnects/Shuts down the server and/or client", disconnectCommand},
+    {"leaveGame", "", "", "Leaves the multiplayer game", leaveGameCommand},
+    {"tryAutoStart", "", "", "Tries to auto start the world", tryAutoStartCommand},
+};
+}
+
+void registerApplicationCommands()
+{
+    for (const ApplicationCommand& command : applicationCommands)
+        g_commandSystem->registerCommand(command.handler, command.argumentTypes, command.name,
+                                         command.argumentNames, command.help, false, 0);
+}
+
+std::string newWorldName(const std::string& worldShapeName)
+{
+    if (worldShapeName.empty())
+        return "World";
+    if (equalsNoCase(worldShapeName, "random"))
+        return "World" + getWorldShapeName(g_randomSystem->randomInt(RandomWorldShapes, 0));
+    return "World" + worldShapeName;
+}

@@ -1,0 +1,23 @@
+// The global statistics kept across games (best records, totals). One object for the life of the
+// program (g_globalStatistics), loaded at start-up. Main thread only.
+#pragma once
+
+#include <string>
+
+// The statistic the opening screen asks for: the best recorded Level.
+constexpr int StatisticTypeBest = 5;
+constexpr int StatisticLevel = 86;
+
+class GlobalStatistics
+{
+public:
+    GlobalStatistics() = default;
+    virtual ~GlobalStatistics() = default;
+
+    // Reads the statistics file.
+    virtual void load();
+    // The best recorded value of a statistic and its text; value 0 and "" when nothing is recorded.
+    virtual void getBestRecordText(int type, int index, int filter1, int filter2, std::string& text, int& value) const;
+};
+
+extern GlobalStatistics* g_globalStatistics;

@@ -1,0 +1,5 @@
+#include "graphics/effects/EffectSystem.h"
+
+EffectSystem* g_effectSystem = nullptr;
+
+void EffectSystem::registerLoaders() {}

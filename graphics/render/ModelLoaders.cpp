@@ -1,0 +1,3 @@
+#include "graphics/render/ModelLoaders.h"
+
+void registerModelLoaders() {}

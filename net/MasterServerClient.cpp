@@ -1,0 +1,23 @@
+#include "net/MasterServerClient.h"
+
+MasterServerClient* g_masterServerClient = nullptr;
+
+void MasterServerClient::registerCommands() {}
+void MasterServerClient::shutdown() {}
+void MasterServerClient::update(float) {}
+
+void MasterServerClient::hostInternetGame()
+{
+    hosting = true;
+    registerGameServer();
+}
+
+void MasterServerClient::registerGameServer()
+{
+    registeredLevel = currentLevelNumber();
+}
+
+int MasterServerClient::currentLevelNumber() const
+{
+    return -1;
+}

@@ -1,0 +1,5 @@
+#include "server/player/PersistentWorld.h"
+
+PersistentWorld* g_persistentWorld = nullptr;
+
+void PersistentWorld::save() {}

@@ -1,0 +1,6 @@
+#include "tools/LevelEditor.h"
+
+LevelEditor* g_levelEditor = nullptr;
+
+void LevelEditor::registerCommands() {}
+void LevelEditor::shutdown() {}

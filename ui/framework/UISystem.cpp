@@ -1,0 +1,14 @@
+#include "ui/framework/UISystem.h"
+
+UISystem* g_uiSystem = nullptr;
+
+void UISystem::registerCommands() {}
+void UISystem::closeAllMenus() {}
+void UISystem::showGameMenus() {}
+void UISystem::showMainMenu() {}
+
+// No menu files are loaded yet.
+UIMenu* UISystem::findMenu(const std::string&)
+{
+    return nullptr;
+}

@@ -1,0 +1,34 @@
+// The user-interface system as the application spine sees it: its registration and the menus
+// the spine opens and closes. One object for the life of the program (g_uiSystem). Main thread.
+#pragma once
+
+#include <string>
+
+class UIMenu
+{
+public:
+    virtual ~UIMenu() = default;
+    virtual void show() { shown = true; }
+    bool isShown() const { return shown; }
+
+protected:
+    bool shown = false; // on screen
+};
+
+class UISystem
+{
+public:
+    UISystem() = default;
+    virtual ~UISystem() = default;
+
+    // Registers the ui_* variables and the UI commands.
+    virtual void registerCommands();
+
+    virtual void closeAllMenus();
+    virtual void showGameMenus();
+    virtual void showMainMenu();
+    // The loaded menu of that name, null when none.
+    virtual UIMenu* findMenu(const std::string& name);
+};
+
+extern UISystem* g_uiSystem;

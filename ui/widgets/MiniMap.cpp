@@ -1,0 +1,5 @@
+#include "ui/widgets/MiniMap.h"
+
+MiniMap* g_miniMap = nullptr;
+
+void MiniMap::registerVars() {}

@@ -1,0 +1,3 @@
+#include "world/PathFinder.h"
+
+PathFinder* g_pathFinder = nullptr;
