@@ -69,7 +69,8 @@ unsigned Tokenizer::unitAt(size_t at) const
 
 bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& sawQuote)
 {
-    sawQuote = false;
+    // A string left open by the previous read is still a quoted string.
+    sawQuote = inQuote_;
     if (atEnd())
         return false;
 
@@ -78,14 +79,12 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
     start = end = at;
     bool started = false;
     bool lineComment = false;
-    bool blockComment = false;
-    size_t blockOpenedAt = 0;
 
     while (!endedAt(at))
     {
         const unsigned c = unitAt(at);
 
-        if (!lineComment && !blockComment && !inQuote_ && c == '/' && !endedAt(at + u))
+        if (!lineComment && !inBlockComment_ && !inQuote_ && c == '/' && !endedAt(at + u))
         {
             const unsigned next = unitAt(at + u);
             if (next == '/' || next == '*')
@@ -94,8 +93,8 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
                 if (started)
                     break;
                 lineComment = next == '/';
-                blockComment = next == '*';
-                blockOpenedAt = at;
+                inBlockComment_ = next == '*';
+                blockOpenedAt_ = at;
             }
         }
 
@@ -124,11 +123,11 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
             continue;
         }
 
-        if (blockComment)
+        if (inBlockComment_)
         {
             // The star of the opening "/*" never closes the comment ("/*/" stays open).
-            if (c == '/' && at >= blockOpenedAt + 3 * u && unitAt(at - u) == '*')
-                blockComment = false;
+            if (c == '/' && at >= blockOpenedAt_ + 3 * u && unitAt(at - u) == '*')
+                inBlockComment_ = false;
             at += u;
             start = end = at;
             continue;

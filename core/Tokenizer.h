@@ -6,7 +6,9 @@
 // thread at a time.
 //
 // Every read says whether the search may cross line ends: formats read the first word of a line
-// crossing lines and the rest of that line without, until a read finds nothing.
+// crossing lines and the rest of that line without, until a read finds nothing. Open quotes and
+// open block comments carry over from one read to the next. A quote character inside a word is
+// an ordinary character of that word; quoted strings start at the beginning of a token.
 #pragma once
 
 #include "core/StringUtil.h"
@@ -63,6 +65,8 @@ private:
     const uint8_t* position_ = nullptr; // where the next scan starts
     int32_t length_ = 0;                // length of the text in bytes
     bool inQuote_ = false;              // inside a quoted string; carries over to the next scan
+    bool inBlockComment_ = false;       // inside /* */; carries over, so a comment may span lines
+    size_t blockOpenedAt_ = 0;          // offset of the "/*" that opened the comment
     bool wide_ = false;                 // 16-bit units instead of bytes
     bool bigEndian_ = false;            // with wide, each unit's two bytes are swapped
 };

@@ -70,20 +70,26 @@ TEST(TokenizerTest, StopsAtLineEndWithoutCrossing)
     EXPECT_TRUE(tokenizer.atEnd());
     EXPECT_FALSE(tokenizer.nextToken(token, true));
 
-    // A block comment read without crossing lines stops at its first line end.
-    Tokenizer comment(std::string_view("/* one\ntwo */ three"));
+    // A block comment read without crossing lines stops at its first line end; the next read
+    // goes on inside the comment.
+    Tokenizer comment(std::string_view("key value /* one\ntwo */ three\nnext"));
+    EXPECT_EQ(comment.readString(true), "key");
+    EXPECT_EQ(comment.readString(false), "value");
     EXPECT_FALSE(comment.nextToken(token, false));
+    EXPECT_EQ(comment.readString(true), "three");
+    EXPECT_EQ(comment.readString(false), "");
+    EXPECT_EQ(comment.readString(true), "next");
 }
 
 TEST(TokenizerTest, OpenQuoteCarriesOverTheLineEnd)
 {
-    Tokenizer tokenizer(std::string_view("\"open text\nrest\" after"));
+    Tokenizer tokenizer(std::string_view("\"open text\nrest \\\"x\\\"\" after"));
     std::string token;
     ASSERT_TRUE(tokenizer.nextToken(token, false));
     EXPECT_EQ(token, "open text");
     EXPECT_TRUE(tokenizer.inQuote());
     ASSERT_TRUE(tokenizer.nextToken(token, true));
-    EXPECT_EQ(token, "rest");
+    EXPECT_EQ(token, "rest \"x\"");
     EXPECT_FALSE(tokenizer.inQuote());
     EXPECT_EQ(tokenizer.readString(true), "after");
 }
