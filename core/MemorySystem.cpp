@@ -1,5 +1,6 @@
 #include "core/MemorySystem.h"
 
+#include "core/CommandSystem.h"
 #include "core/MemoryStats.h"
 
 #include <cstdio>
@@ -104,6 +105,13 @@ MemorySystem::Stats MemorySystem::stats(MemoryCategory category)
 void MemorySystem::printStats()
 {
     MemoryStats::print();
+}
+
+void MemorySystem::registerCommands()
+{
+    if (g_commandSystem)
+        g_commandSystem->registerCommand([](const CommandArguments&) { printStats(); }, "", "printmem", "",
+                                         "Prints out all memory stats");
 }
 
 // The global allocation and release operators, every form of them. They live in this file, which

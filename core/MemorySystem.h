@@ -29,6 +29,8 @@ public:
     static Stats stats(MemoryCategory category);
     // Logs the report of every category at the developer level ("printmem" and shutdown).
     static void printStats();
+    // "printmem" on the global command registry.
+    static void registerCommands();
 };
 
 // Programs take the replaced global operators from the core library only when something pulls

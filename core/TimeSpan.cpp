@@ -1,5 +1,7 @@
 #include "core/TimeSpan.h"
 
+#include "core/BitStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +111,34 @@ float TimeSpan::totalSeconds() const
 {
     const int64_t wholeMinutes = int64_t(days) * 1440 + int64_t(hours) * 60 + minutes;
     return float(wholeMinutes * 60) + seconds;
+}
+
+void TimeSpan::write(BitStream& stream) const
+{
+    stream.writeInt(32, days);
+    stream.writeInt(32, hours);
+    stream.writeInt(32, minutes);
+    stream.writeFloat(seconds);
+}
+
+bool TimeSpan::read(BitStream& stream)
+{
+    TimeSpan span;
+    span.days = stream.readInt(32);
+    span.hours = stream.readInt(32);
+    span.minutes = stream.readInt(32);
+    span.seconds = stream.readFloat();
+    if (stream.hasFailed())
+        return false;
+    const bool normalised = span.hours >= 0 && span.hours <= 23 && span.minutes >= 0 && span.minutes <= 59 &&
+                            span.seconds >= 0 && span.seconds < 60; // false for not-a-number too
+    if (!normalised)
+    {
+        stream.markFailed();
+        return false;
+    }
+    *this = span;
+    return true;
 }
 
 std::string TimeSpan::format(bool clockStyle, float tolerance, float limit) const

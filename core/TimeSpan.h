@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class BitStream;
+
 class TimeSpan
 {
 public:
@@ -33,6 +35,13 @@ public:
     static bool isLessOrEqual(const TimeSpan& a, const TimeSpan& b);
 
     float totalSeconds() const;
+
+    // Days, hours and minutes as 32-bit signed integers, then the seconds as a float.
+    void write(BitStream& stream) const;
+    // Reads what write wrote. A short stream or a span that is not normalised (hours, minutes or
+    // seconds out of range, seconds not a number) marks the stream failed and leaves this span
+    // unchanged; false then.
+    bool read(BitStream& stream);
 
     // Clock style "m:ss", "h:mm:ss" or "d:hh:mm:ss" (the seconds shown as 0 once limit > 0 is
     // reached); word style a count of seconds or minutes with the translation tokens

@@ -1,5 +1,6 @@
 #include "core/MemorySystem.h"
 
+#include "core/CommandSystem.h"
 #include "core/Log.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +140,21 @@ TEST(MemorySystemTest, ReportListsEveryCategory)
     EXPECT_NE(logged.find("Total deallocations : "), std::string::npos);
     EXPECT_NE(logged.find("# blocks : "), std::string::npos);
     EXPECT_NE(logged.find("\n\n-----------------\ntotal memory - "), std::string::npos);
+}
+
+TEST(MemorySystemTest, PrintmemCommandPrintsTheReport)
+{
+    CommandSystem registry;
+    g_commandSystem = &registry;
+    MemorySystem::registerCommands();
+    const CommandRecord* record = registry.findCommand("printmem");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->help, "Prints out all memory stats");
+    EXPECT_FALSE(record->internal);
+    logged.clear();
+    setLogSink(captureSink);
+    EXPECT_TRUE(registry.executeLocal("printmem", false));
+    setLogSink(nullptr);
+    g_commandSystem = nullptr;
+    EXPECT_NE(logged.find("Memory System Stats"), std::string::npos);
 }

@@ -1,5 +1,9 @@
 #include "core/TimeSpan.h"
 
+#include "core/BitStream.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -110,4 +114,46 @@ TEST(TimeSpanTest, ShortDuration)
     EXPECT_EQ(formatShortDuration(0, 999), ""); // under a second
     // A long span keeps its last second.
     EXPECT_EQ(formatShortDuration(0, 4000000999u), "46$$DaysAbrev$$ 7$$HoursAbrev$$ 6$$MinutesAbrev$$ 40$$SecondsAbrev$$");
+}
+
+// Both stream forms carry the four fields in order; damaged spans are refused whole.
+TEST(TimeSpanTest, StreamRoundTripAndDamagedInput)
+{
+    for (bool packed : {false, true})
+    {
+        BitStream stream;
+        stream.setBitPacked(packed);
+        TimeSpan(-2, 23, 59, 30.25f).write(stream);
+        stream.rewind();
+        TimeSpan read;
+        ASSERT_TRUE(read.read(stream)) << packed;
+        expectSpan(read, -2, 23, 59, 30.25f);
+    }
+
+    struct Case
+    {
+        int32_t hours, minutes;
+        float seconds;
+    };
+    const Case damaged[] = {{24, 0, 0}, {-1, 0, 0}, {0, 60, 0}, {0, 0, 60}, {0, 0, -1}, {0, 0, std::nanf("")}};
+    for (const Case& c : damaged)
+    {
+        BitStream stream;
+        stream.writeInt(32, 1);
+        stream.writeInt(32, c.hours);
+        stream.writeInt(32, c.minutes);
+        stream.writeFloat(c.seconds);
+        stream.rewind();
+        TimeSpan kept(5, 1, 2, 3);
+        EXPECT_FALSE(kept.read(stream));
+        EXPECT_TRUE(stream.hasFailed());
+        expectSpan(kept, 5, 1, 2, 3);
+    }
+
+    BitStream shortStream;
+    shortStream.writeInt(32, 1);
+    shortStream.rewind();
+    TimeSpan kept(5, 1, 2, 3);
+    EXPECT_FALSE(kept.read(shortStream));
+    expectSpan(kept, 5, 1, 2, 3);
 }
