@@ -1,6 +1,8 @@
 #include "core/BitStream.h"
 
+#include "core/DatabaseEntry.h"
 #include "core/DeltaMessage.h"
+#include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 
 #include <algorithm>
@@ -11,22 +13,6 @@
 
 namespace
 {
-// Stored words are little-endian on every host.
-uint32_t toLittle32(uint32_t value)
-{
-    if constexpr (std::endian::native == std::endian::big)
-        return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
-    return value;
-}
-
-uint64_t toLittle64(uint64_t value)
-{
-    if constexpr (std::endian::native == std::endian::big)
-        return (static_cast<uint64_t>(toLittle32(static_cast<uint32_t>(value))) << 32)
-            | toLittle32(static_cast<uint32_t>(value >> 32));
-    return value;
-}
-
 int32_t clampWidth(int32_t bits)
 {
     return std::clamp(bits, 0, 32);
@@ -192,7 +178,8 @@ void BitStream::appendBytes(const void* source, std::size_t count)
 
 void BitStream::appendWord(uint32_t word)
 {
-    const uint32_t little = toLittle32(word);
+    // Stored words are little-endian on every host.
+    const uint32_t little = PlatformSystem::hostToLittleU32(word);
     appendBytes(&little, 4);
     bitCount += 32;
 }
@@ -215,7 +202,7 @@ uint32_t BitStream::takeWord()
 {
     uint32_t little = 0;
     takeBytes(&little, 4);
-    return toLittle32(little);
+    return PlatformSystem::littleToHostU32(little);
 }
 
 // ---- encodings below the message routing ----
@@ -272,7 +259,9 @@ void BitStream::putFloat(float value)
 {
     if (!bitPacked)
     {
-        appendWord(std::bit_cast<uint32_t>(value));
+        const uint32_t little = PlatformSystem::hostToLittleFloat(value);
+        appendBytes(&little, 4);
+        bitCount += 32;
         return;
     }
     if (isShortFloat(value))
@@ -359,7 +348,11 @@ uint32_t BitStream::getUInt(int32_t bits)
 float BitStream::getFloat()
 {
     if (!bitPacked)
-        return std::bit_cast<float>(takeWord());
+    {
+        uint8_t little[4] = {};
+        takeBytes(little, 4);
+        return PlatformSystem::littleToHostFloat(little);
+    }
     if (!fitsRemaining(1, 1))
         return 0.0f;
     if (readBits(1, false) != 0)
@@ -502,7 +495,7 @@ void BitStream::writeDouble(double value)
     }
     else
     {
-        const uint64_t little = toLittle64(std::bit_cast<uint64_t>(value));
+        const uint64_t little = PlatformSystem::hostToLittleDouble(value);
         appendBytes(&little, 8);
         bitCount += 64;
     }
@@ -542,6 +535,11 @@ void BitStream::writeCount(int32_t count)
     putCount(count);
 }
 
+void BitStream::writeEntryName(const DatabaseEntry* entry)
+{
+    writeString(entry ? std::string_view(entry->name()) : std::string_view());
+}
+
 // ---- typed reads ----
 
 int32_t BitStream::readInt(int32_t bits)
@@ -565,9 +563,9 @@ double BitStream::readDouble()
         return message->readDouble();
     if (bitPacked)
         return std::bit_cast<double>(readBits64());
-    uint64_t little = 0;
-    takeBytes(&little, 8);
-    return std::bit_cast<double>(toLittle64(little));
+    uint8_t little[8] = {};
+    takeBytes(little, 8);
+    return PlatformSystem::littleToHostDouble(little);
 }
 
 bool BitStream::readBool()

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class DatabaseEntry;
 class DeltaMessage;
 
 class BitStream
@@ -66,6 +67,9 @@ public:
     void writeDouble(double value);
     void writeChar(int8_t value);
     void writeStringList(const std::vector<std::string>& list);
+    // The name of a database entry as a string (how saved files name a definition); the empty
+    // string for none.
+    void writeEntryName(const DatabaseEntry* entry);
     // The list-count encoding alone (never recorded in a message).
     void writeCount(int32_t count);
     // Raw bit-packed writes under the typed ones: the low bits (1..32) of value, or all 64.

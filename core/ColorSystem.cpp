@@ -7,19 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 ColorSystem* g_colorSystem = nullptr;
 
 namespace
 {
-struct PaletteRow
-{
-    const char* name;
-    Color colour;
-};
-
-constexpr PaletteRow paletteRows[] = {
-#define TE_COLOR_TYPE_PALETTE_ROW(name, red, green, blue) {#name, {float(red), float(green), float(blue)}},
+constexpr Color paletteRows[] = {
+#define TE_COLOR_TYPE_PALETTE_ROW(name, red, green, blue) {float(red), float(green), float(blue)},
     TE_COLOR_TYPE_ROWS(TE_COLOR_TYPE_PALETTE_ROW)
 #undef TE_COLOR_TYPE_PALETTE_ROW
 };
@@ -29,14 +24,6 @@ constexpr int32_t colorPop = static_cast<int32_t>(ColorType::Pop);
 constexpr int32_t colorNone = static_cast<int32_t>(ColorType::None);
 constexpr int32_t colorBlack = static_cast<int32_t>(ColorType::Black);
 static_assert(colorPop == 145 && colorNone == 146 && colorBlack == 10);
-
-std::array<const char*, colorTypeCount> buildNames()
-{
-    std::array<const char*, colorTypeCount> names{};
-    for (size_t i = 0; i < names.size(); ++i)
-        names[i] = paletteRows[i].name;
-    return names;
-}
 
 bool isCodeLetter(unsigned int letter)
 {
@@ -72,8 +59,6 @@ int32_t floorToByte(float value)
 }
 }
 
-const std::array<const char*, colorTypeCount> colorTypeNames = buildNames();
-
 int32_t colorTypeFromName(std::string_view name)
 {
     return findEnumValue(colorTypeNames.data(), name, colorTypeCount, colorNone, "ColorType", true);
@@ -82,7 +67,7 @@ int32_t colorTypeFromName(std::string_view name)
 ColorSystem::ColorSystem()
 {
     for (int32_t i = 0; i < colorTypeCount; ++i)
-        palette[i] = paletteRows[i].colour;
+        palette[i] = paletteRows[i];
     // Pop restores a colour and has none of its own.
     palette[colorPop] = Color{};
 }

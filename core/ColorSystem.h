@@ -189,7 +189,11 @@ enum class ColorType : int32_t
 constexpr int32_t colorTypeCount = 155;
 
 // The value names of ColorType in value order, as data files spell them.
-extern const std::array<const char*, colorTypeCount> colorTypeNames;
+inline constexpr std::array<const char*, colorTypeCount> colorTypeNames = {
+#define TE_COLOR_TYPE_NAME(name, red, green, blue) #name,
+    TE_COLOR_TYPE_ROWS(TE_COLOR_TYPE_NAME)
+#undef TE_COLOR_TYPE_NAME
+};
 
 // The palette value of a name, ignoring the case of ASCII letters; a text that names no colour
 // yields None (146) without a message, which parseColor takes to mean "read numbers instead".

@@ -201,3 +201,43 @@ int32_t RandomSystem::randomDirection()
     const int32_t direction = static_cast<int32_t>(nextFloat(0) * 8.0f);
     return direction == 8 ? 7 : direction;
 }
+
+Vector2 RandomSystem::randomOffset2(float half)
+{
+    Vector2 offset;
+    offset.x = -half + (nextFloat(0) * 2.0f) * half;
+    offset.y = -half + (nextFloat(0) * 2.0f) * half;
+    return offset;
+}
+
+Vector2 RandomSystem::randomUnitVector2(int32_t stream)
+{
+    Vector2 direction;
+    direction.x = 2.0f * nextFloat(stream) - 1.0f;
+    direction.y = 2.0f * nextFloat(stream) - 1.0f;
+    direction.normalize();
+    return direction;
+}
+
+Vector3 RandomSystem::randomUnitVector3(int32_t stream)
+{
+    Vector3 direction;
+    direction.x = 2.0f * nextFloat(stream) - 1.0f;
+    direction.y = 2.0f * nextFloat(stream) - 1.0f;
+    direction.z = 2.0f * nextFloat(stream) - 1.0f;
+    direction.normalize();
+    return direction;
+}
+
+Vector2 RandomSystem::randomPointInTriangle(const Vector2& a, const Vector2& b, const Vector2& c)
+{
+    float u = nextFloat(1);
+    float v = nextFloat(1);
+    // Folding the far half of the parallelogram back keeps the point inside the triangle.
+    if (u + v >= 1.0f)
+    {
+        u = 1.0f - u;
+        v = 1.0f - v;
+    }
+    return a + (b - a) * u + (c - a) * v;
+}

@@ -5,6 +5,9 @@
 // reached through g_randomSystem; main thread only, no lock.
 #pragma once
 
+#include "core/Vector2.h"
+#include "core/Vector3.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +57,14 @@ public:
     int32_t rollGeometric(int32_t start, int32_t limit, float p);
     // A compass direction 0..7 (0 N, 1 NE ... 7 NW).
     int32_t randomDirection();
+    // Each coordinate in [-half, half].
+    Vector2 randomOffset2(float half);
+
+    // Directions: each coordinate 2 x draw - 1, then normalised (a zero vector stays zero).
+    Vector2 randomUnitVector2(int32_t stream = 0);
+    Vector3 randomUnitVector3(int32_t stream = 0);
+    // A point of the triangle a, b, c, drawn from stream 1 (world generation).
+    Vector2 randomPointInTriangle(const Vector2& a, const Vector2& b, const Vector2& c);
 
 private:
     uint32_t& stateOf(int32_t stream);

@@ -1,5 +1,7 @@
 #include "core/BitStream.h"
 
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/IntArray.h"
 #include "core/RandomSystem.h"
 
@@ -431,4 +433,17 @@ TEST(BitStreamTest, IntArrayStorage)
     target.read(hostile);
     EXPECT_TRUE(hostile.hasFailed());
     EXPECT_EQ(target.get(0), 0);
+}
+
+// Saved files name a definition by its entry name.
+TEST(BitStreamTest, EntryNames)
+{
+    Database database;
+    DatabaseEntry entry(database, "IronSword");
+    BitStream stream;
+    stream.writeEntryName(&entry);
+    stream.writeEntryName(nullptr);
+    EXPECT_EQ(stream.readString(), "IronSword");
+    EXPECT_EQ(stream.readString(), "");
+    EXPECT_FALSE(stream.hasFailed());
 }

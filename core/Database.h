@@ -1,0 +1,84 @@
+// The definition database: every game definition as a named entry of text key/value pairs, read
+// once at start-up from the folder "Database" of the asset directories (an index file that numbers
+// the definition files, then every further ".gdb" file). Entries are found by name, by id or by
+// type. One object made at start-up (g_database), used on the main thread only; findEntry moves
+// its search cursor, so even look-ups mutate it.
+#pragma once
+
+#include "core/DatabaseEntry.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// One definition file, or the slot that receives entries made at run time.
+struct SubDatabase
+{
+    std::string fileName;           // as the index file or the folder listing gives it
+    int32_t index = 0;              // 0 to 9999
+    int32_t linkedIndex = -1;       // the linked sub-database, -1 for none
+    int32_t firstEntryIndex = -1;   // position of its first entry; -1 for a linked slot until then
+    int32_t entryCount = 0;         // entries placed in it so far
+    DatabaseEntryType declaredType = DatabaseEntryType::None; // from its index-file line
+    std::vector<int32_t> entryIndexes; // position in the entry list of each place
+};
+
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Loading. load reads "Database/database.dbl" (and "databaseExp1.dbl" with the expansion) and
+    // every further ".gdb" file through g_fileSystem. False after a fatal error (a missing index
+    // file, an index out of range), which goes to the platform's fatal error when there is one.
+    bool load();
+    // Parses one definition file's text as a sub-database (index -1: the next free one); the
+    // loader's step for each file, open to tools and tests. False after a fatal error.
+    bool loadSubDatabaseText(const std::string& fileName, std::string_view text, int32_t index,
+                             DatabaseEntryType type, int32_t linkedIndex);
+    // An empty entry in the linked sub-database of the model's; null when there is none.
+    DatabaseEntry* createEntry(const std::string& name, const DatabaseEntry* model);
+
+    // Finding entries.
+    DatabaseEntry* findEntry(std::string_view name, std::string_view prefix = "",
+                             DatabaseEntryType typeHint = DatabaseEntryType::None);
+    DatabaseEntry* getEntryById(DatabaseEntryId id) const;
+    // The position of an id in the entry list; -1 for none, an unknown sub-database or a place
+    // beyond the entries of its sub-database.
+    int32_t indexFromId(DatabaseEntryId id) const;
+    std::string getEntryValue(std::string_view name, std::string_view key,
+                              std::string_view prefix = "");
+    DatabaseEntry* findFirstEntryOfType(DatabaseEntryType type) const;
+    DatabaseEntry* findNextEntryOfType(const DatabaseEntry* entry) const;
+    bool sameSubDatabaseFamily(const DatabaseEntry* a, const DatabaseEntry* b) const;
+
+    // Contents, in load order.
+    int entryCount() const { return static_cast<int>(entries_.size()); }
+    DatabaseEntry* entryAt(int index) const;
+    const SubDatabase* subDatabase(int32_t index) const;
+    DatabaseEntryId lastFoundId() const { return lastFoundId_; }
+
+private:
+    bool readIndexFile(const std::string& path, std::vector<std::string>& loaded);
+    bool loadSubDatabase(const std::string& fileName, int32_t index, DatabaseEntryType type,
+                         int32_t linkedIndex);
+    SubDatabase* makeRecord(int32_t index, const std::string& fileName, DatabaseEntryType type,
+                            int32_t linkedIndex, int32_t firstEntryIndex);
+    void parseEntries(const std::string& fileName, std::string_view text);
+    bool placeEntry(std::unique_ptr<DatabaseEntry> entry, SubDatabase& record);
+    void fatal(const char* text);
+
+    std::vector<std::unique_ptr<DatabaseEntry>> entries_;     // in load order
+    std::vector<std::unique_ptr<SubDatabase>> subDatabases_;  // by index; null for unused slots
+    SubDatabase* currentSubDatabase_ = nullptr;               // the record being loaded
+    DatabaseEntryId lastFoundId_ = -1;                        // the last entry findEntry returned
+    std::unordered_map<std::string, std::vector<int32_t>> byName_; // lower-cased name -> positions
+};
+
+// The program's database; set by the application while it lives.
+extern Database* g_database;

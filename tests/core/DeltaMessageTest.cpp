@@ -1,0 +1,407 @@
+#include "core/DeltaMessage.h"
+
+#include "core/BitStream.h"
+#include "core/MessagePool.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+// One datagram written in message mode against a reference; the written message is kept so that
+// it can be the next reference, as the network layer does.
+struct Written
+{
+    Bytes bytes;
+    int32_t bits = 0;
+    std::unique_ptr<DeltaMessage> message;
+};
+
+Written writeMessage(DeltaMessage* reference, const std::function<void(BitStream&)>& fill, int32_t sequence = -1,
+                     int32_t acknowledged = -1, bool compact = true)
+{
+    BitStream stream;
+    stream.setBitPacked(true);
+    stream.setMessageSequence(sequence);
+    stream.setAcknowledgedSequence(acknowledged);
+    stream.beginMessageWrite(reference, compact);
+    fill(stream);
+    stream.setMessageMode(false);
+    stream.getMessage()->writeEntries();
+    Written result;
+    if (!stream.empty())
+        result.bytes.assign(stream.data(), stream.data() + stream.size());
+    result.bits = stream.getBitCount();
+    result.message = stream.takeMessage();
+    return result;
+}
+
+// Reads a datagram against a reference; returns the reader's message for the next read.
+std::unique_ptr<DeltaMessage> readMessage(const Bytes& bytes, DeltaMessage* reference,
+                                          const std::function<void(BitStream&)>& read, bool* failed = nullptr,
+                                          bool compact = true)
+{
+    BitStream stream;
+    stream.setBitPacked(true);
+    stream.assignBytes(bytes.data(), bytes.size());
+    stream.beginMessageRead(reference, compact);
+    read(stream);
+    stream.setMessageMode(false);
+    if (failed)
+        *failed = stream.hasFailed();
+    return stream.takeMessage();
+}
+
+void eightInts(BitStream& stream, int32_t changedValue)
+{
+    for (int32_t i = 0; i < 8; ++i)
+        stream.writeInt(8, i == 5 ? changedValue : i);
+}
+
+class DeltaMessagePoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_messagePool = &pool; }
+    void TearDown() override { g_messagePool = nullptr; }
+    MessagePool pool;
+};
+}
+
+// Without a reference the plain mask carries the flags; against a reference of the same layout
+// the compact mask costs one bit per clear range.
+TEST(DeltaMessageTest, CompactMaskOfOneChangedEntry)
+{
+    Written first = writeMessage(nullptr, [](BitStream& s) { eightInts(s, 5); });
+    // Plain mask: true, count 8 (9 bits), 8 flags (entry 0 is 0, unchanged), then 7 values.
+    EXPECT_EQ(first.bits, 1 + 9 + 8 + 7 * 8);
+
+    Written second = writeMessage(first.message.get(), [](BitStream& s) { eightInts(s, 42); });
+    // Mask 1,0,1,1,0,1,0 (ranges 0-7, 0-3, 4-7, 4-5, 4, 5, 6-7), then 42 in 8 bits.
+    EXPECT_EQ(second.bits, 15);
+    EXPECT_EQ(second.bytes, (Bytes{0x2D, 0x15}));
+
+    std::vector<int32_t> values;
+    auto readEight = [&](BitStream& s) {
+        values.clear();
+        for (int32_t i = 0; i < 8; ++i)
+            values.push_back(s.readInt(8));
+    };
+    bool failed = true;
+    std::unique_ptr<DeltaMessage> kept = readMessage(first.bytes, nullptr, readEight, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    readMessage(second.bytes, kept.get(), readEight, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 42, 6, 7}));
+}
+
+TEST(DeltaMessageTest, UnchangedMessageIsOneBit)
+{
+    Written zeros = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 0); s.writeBool(false); });
+    EXPECT_EQ(zeros.bits, 1); // plain mask: false
+
+    Written reference = writeMessage(nullptr, [](BitStream& s) { eightInts(s, 5); });
+    Written same = writeMessage(reference.message.get(), [](BitStream& s) { eightInts(s, 5); });
+    EXPECT_EQ(same.bits, 1); // compact mask: one false bit for the whole range
+    Written plain = writeMessage(reference.message.get(), [](BitStream& s) { eightInts(s, 5); }, -1, -1, false);
+    EXPECT_EQ(plain.bits, 1);
+}
+
+// A reliable value goes out again until the peer acknowledges the datagram that changed it.
+TEST(DeltaMessageTest, ReliableEntriesResendUntilAcknowledged)
+{
+    auto value = [](int32_t v) { return [v](BitStream& s) { s.writeInt(8, v, true); }; };
+    Written base = writeMessage(nullptr, value(1), 9, 8);
+    Written changed = writeMessage(base.message.get(), value(2), 10, 8);
+    EXPECT_EQ(changed.bits, 1 + 8);
+    EXPECT_EQ(changed.message->entry(0).changedInSequence, 10);
+
+    struct Case
+    {
+        int32_t acknowledged;
+        int32_t bits;
+    };
+    for (const Case& c : {Case{9, 1 + 8}, Case{10, 1}, Case{11, 1}})
+    {
+        SCOPED_TRACE(c.acknowledged);
+        Written next = writeMessage(changed.message.get(), value(2), 11, c.acknowledged);
+        EXPECT_EQ(next.bits, c.bits);
+        EXPECT_EQ(next.message->entry(0).changedInSequence, 10);
+    }
+    // An unreliable value is sent once.
+    Written plainBase = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 2); }, 10, 8);
+    Written plainNext = writeMessage(plainBase.message.get(), [](BitStream& s) { s.writeInt(8, 2); }, 11, 9);
+    EXPECT_EQ(plainNext.bits, 1);
+}
+
+TEST_F(DeltaMessagePoolTest, NestedMessages)
+{
+    auto write = [](bool present) {
+        return [present](BitStream& s) {
+            s.writeInt(8, 3);
+            s.getMessage()->beginChild(present, nullptr);
+            if (present)
+            {
+                s.writeInt(8, 0);
+                s.writeInt(8, 9);
+            }
+            s.getMessage()->endChild();
+            s.writeBool(true);
+        };
+    };
+    Written absent = writeMessage(nullptr, write(false));
+    // Plain mask true, count 3, flags 1,0,1; then 3 and true. The absent child costs its flag.
+    EXPECT_EQ(absent.bits, 1 + 9 + 3 + 8 + 1);
+    Written stillAbsent = writeMessage(absent.message.get(), write(false));
+    EXPECT_EQ(stillAbsent.bits, 1);
+
+    Written present = writeMessage(absent.message.get(), write(true));
+    // Compact mask 1,1,0,1,0 (ranges 0-2, 0-1, 0, 1, 2); present bit; the child's plain mask
+    // (true, count 2, flags 0,1) and its value 9.
+    EXPECT_EQ(present.bits, 5 + 1 + 1 + 9 + 2 + 8);
+
+    int32_t outer = 0;
+    bool isPresent = false;
+    std::vector<int32_t> inner;
+    bool last = false;
+    auto read = [&](BitStream& s) {
+        outer = s.readInt(8);
+        isPresent = s.getMessage()->readBeginChild(nullptr);
+        inner.clear();
+        if (isPresent)
+        {
+            inner.push_back(s.readInt(8));
+            inner.push_back(s.readInt(8));
+        }
+        s.getMessage()->endChild();
+        last = s.readBool();
+    };
+    bool failed = true;
+    std::unique_ptr<DeltaMessage> first = readMessage(absent.bytes, nullptr, read, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(outer, 3);
+    EXPECT_FALSE(isPresent);
+    EXPECT_TRUE(last);
+    std::unique_ptr<DeltaMessage> second = readMessage(present.bytes, first.get(), read, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(outer, 3);
+    EXPECT_TRUE(isPresent);
+    EXPECT_EQ(inner, (std::vector<int32_t>{0, 9}));
+    EXPECT_TRUE(last);
+
+    // Unchanged next time: the whole child comes from the reader's reference.
+    Written again = writeMessage(present.message.get(), write(true));
+    EXPECT_EQ(again.bits, 1);
+    readMessage(again.bytes, second.get(), read, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(isPresent);
+    EXPECT_EQ(inner, (std::vector<int32_t>{0, 9}));
+}
+
+TEST_F(DeltaMessagePoolTest, ListElements)
+{
+    // Elements numbered from 0: the first one must arrive even without a reference. A list
+    // changes the message's length, so these messages use the plain mask.
+    auto write = [](std::vector<std::pair<int32_t, int32_t>> elements) {
+        return [elements](BitStream& s) {
+            s.writeInt(8, static_cast<int32_t>(elements.size()));
+            for (const auto& [number, value] : elements)
+            {
+                s.getMessage()->beginElement(number);
+                s.writeInt(16, value);
+                s.getMessage()->endChild();
+            }
+        };
+    };
+    std::vector<std::pair<int32_t, int32_t>> got;
+    auto read = [&](BitStream& s) {
+        got.clear();
+        const int32_t count = s.readInt(8);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int32_t number = s.getMessage()->readBeginElement();
+            got.emplace_back(number, s.readInt(16));
+            s.getMessage()->endChild();
+        }
+    };
+    Written first = writeMessage(nullptr, write({{0, 700}, {1, 0}}), -1, -1, false);
+    bool failed = true;
+    std::unique_ptr<DeltaMessage> seen = readMessage(first.bytes, nullptr, read, &failed, false);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 700}, {1, 0}}));
+
+    // One element changes its value, a new one is appended.
+    Written second = writeMessage(first.message.get(), write({{0, 700}, {1, 5}, {4, -2}}), -1, -1, false);
+    seen = readMessage(second.bytes, seen.get(), read, &failed, false);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 700}, {1, 5}, {4, -2}}));
+    EXPECT_FALSE(seen->child(1)->getFixedLayout());
+}
+
+// Every kind survives a change and an unchanged round against the reference.
+TEST_F(DeltaMessagePoolTest, EveryKindRoundTrips)
+{
+    struct State
+    {
+        int32_t i = 0;
+        uint32_t u = 0;
+        float f = 0;
+        double d = 0;
+        bool b = false;
+        int8_t c = 0;
+        std::string s;
+        std::vector<std::string> sl;
+        std::vector<int32_t> il;
+        std::vector<bool> bl;
+        bool operator==(const State&) const = default;
+    };
+    auto write = [](const State& st) {
+        return [st](BitStream& s) {
+            s.writeInt(32, st.i);
+            s.writeUInt(32, st.u);
+            s.writeFloat(st.f);
+            s.writeDouble(st.d);
+            s.writeBool(st.b);
+            s.writeChar(st.c);
+            s.writeString(st.s);
+            s.writeStringList(st.sl);
+            s.writeIntList(st.il);
+            s.writeBoolList(st.bl);
+        };
+    };
+    State got;
+    auto read = [&](BitStream& s) {
+        got.i = s.readInt(32);
+        got.u = s.readUInt(32);
+        got.f = s.readFloat();
+        got.d = s.readDouble();
+        got.b = s.readBool();
+        got.c = s.readChar();
+        got.s = s.readString();
+        s.readStringList(got.sl);
+        s.readIntList(got.il);
+        s.readBoolList(got.bl, true);
+    };
+    const State a{-70000, 0xFFFFFFFFu, 2.5f, -1.0e300, true, -7, "name", {"x", "yz"}, {1, -2, 3}, {true, false}};
+    State b = a;
+    b.f = 3.0f;
+    b.il = {1, -2};
+    b.sl.push_back("w");
+    const State c = b;
+
+    std::unique_ptr<DeltaMessage> writerReference;
+    std::unique_ptr<DeltaMessage> readerReference;
+    for (const State& state : {a, b, c, State{}})
+    {
+        Written written = writeMessage(writerReference.get(), write(state));
+        bool failed = true;
+        got = State{};
+        got.bl = {true, true, true};
+        readerReference = readMessage(written.bytes, readerReference.get(), read, &failed);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(got, state);
+        writerReference = std::move(written.message);
+    }
+}
+
+// A reader whose reference does not match what the sender compared against rejects the message.
+TEST(DeltaMessageTest, MismatchedReferenceMarksCorrupt)
+{
+    Written intMessage = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 4); });
+    Written unchanged = writeMessage(intMessage.message.get(), [](BitStream& s) { s.writeInt(8, 4); });
+    std::unique_ptr<DeltaMessage> floatReference =
+        readMessage(writeMessage(nullptr, [](BitStream& s) { s.writeFloat(1.0f); }).bytes, nullptr,
+                    [](BitStream& s) { s.readFloat(); });
+
+    bool failed = false;
+    int32_t value = -1;
+    std::unique_ptr<DeltaMessage> result =
+        readMessage(unchanged.bytes, floatReference.get(), [&](BitStream& s) { value = s.readInt(8); }, &failed);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(result->isCorrupt());
+    EXPECT_EQ(value, 0);
+}
+
+// A plain mask whose stored flag count exceeds the datagram is refused.
+TEST(DeltaMessageTest, HostileMaskCountFails)
+{
+    BitStream hostile;
+    hostile.setBitPacked(true);
+    hostile.writeBool(true);
+    hostile.writeCount(1 << 30);
+    const Bytes bytes(hostile.data(), hostile.data() + hostile.size());
+    bool failed = false;
+    int32_t value = -1;
+    readMessage(bytes, nullptr, [&](BitStream& s) { value = s.readInt(8); }, &failed);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(value, 0);
+}
+
+// In the word form there is no delta coding: values go plainly.
+TEST(DeltaMessageTest, WordFormWritesPlainly)
+{
+    BitStream stream;
+    stream.beginMessageWrite(nullptr, true);
+    EXPECT_FALSE(stream.isMessageMode());
+    EXPECT_EQ(stream.getMessage(), nullptr);
+    stream.writeInt(8, 0);
+    EXPECT_EQ(stream.size(), 4);
+}
+
+TEST(MessagePoolTest, KeepsSmallMessagesOnly)
+{
+    MessagePool pool;
+    pool.recycle(nullptr);
+    EXPECT_EQ(pool.freeCount(), 0);
+
+    auto withEntries = [](int32_t count) {
+        auto message = std::make_unique<DeltaMessage>();
+        for (int32_t i = 0; i < count; ++i)
+            message->addInt(i, 8, true, false);
+        return message;
+    };
+    std::unique_ptr<DeltaMessage> nine = withEntries(9);
+    DeltaMessage* nineAddress = nine.get();
+    pool.recycle(std::move(nine));
+    EXPECT_EQ(pool.freeCount(), 1);
+    EXPECT_EQ(nineAddress->entryCount(), 0); // reset on the way in
+    pool.recycle(withEntries(10));
+    EXPECT_EQ(pool.freeCount(), 1);
+
+    std::unique_ptr<DeltaMessage> second = withEntries(1);
+    pool.recycle(std::move(second));
+    // First in, first out.
+    std::unique_ptr<DeltaMessage> taken = pool.get();
+    EXPECT_EQ(taken.get(), nineAddress);
+    pool.get();
+    EXPECT_EQ(pool.freeCount(), 0);
+    EXPECT_NE(pool.get(), nullptr);
+}
+
+TEST_F(DeltaMessagePoolTest, ResetReturnsChildrenToThePool)
+{
+    DeltaMessage message;
+    message.beginChild(true, nullptr);
+    message.addInt(1, 8, true, false); // goes into the open child
+    message.endChild();
+    message.beginElement(3);
+    message.endChild();
+    ASSERT_EQ(message.childCount(), 2);
+    EXPECT_EQ(message.child(0)->entryCount(), 1);
+    EXPECT_FALSE(message.child(1)->getFixedLayout());
+    message.setCompactMask(false);
+    message.reset();
+    EXPECT_EQ(message.childCount(), 0);
+    EXPECT_EQ(message.entryCount(), 0);
+    EXPECT_FALSE(message.getCompactMask()); // kept through reset
+    EXPECT_EQ(pool.freeCount(), 2);
+    std::unique_ptr<DeltaMessage> reused = pool.get();
+    EXPECT_TRUE(reused->getFixedLayout());
+    EXPECT_TRUE(reused->getCompactMask());
+}
