@@ -1,9 +1,11 @@
 #include "core/FileSystem.h"
 
+#include "core/BitStream.h"
 #include "core/CriticalSection.h"
 #include "core/Log.h"
 #include "core/NumericUtil.h"
 #include "core/PlatformSystem.h"
+#include "core/StringUtil.h"
 
 #include <zlib.h>
 
@@ -24,21 +26,6 @@ FileSystem::PathTranslator pathTranslator = nullptr;
 // Members are read in pieces of this size, so that a member that claims a huge size costs memory
 // only for the bytes it really holds.
 constexpr int32_t readChunk = 1 << 16;
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -523,6 +510,14 @@ bool FileSystem::readWholeFile(const std::string& path, int kind, std::string& o
     FileHandle* handle = openFile(path, FileRead, false, kind);
     if (!handle)
         return false;
+    const bool ok = readAll(handle, out);
+    closeFile(handle);
+    return ok;
+}
+
+bool FileSystem::readAll(FileHandle* handle, std::string& out)
+{
+    out.clear();
     const int32_t size = fileSize(handle);
     bool ok = true;
     while (ok && static_cast<int32_t>(out.size()) < size)
@@ -532,9 +527,30 @@ bool FileSystem::readWholeFile(const std::string& path, int kind, std::string& o
         out.resize(at + static_cast<size_t>(piece));
         ok = readBytes(handle, piece, out.data() + at);
     }
-    closeFile(handle);
     if (!ok)
         out.clear();
+    return ok;
+}
+
+bool FileSystem::readFileIntoStream(FileHandle* handle, BitStream& stream)
+{
+    if (!handle)
+        return false;
+    std::string bytes;
+    if (!readAll(handle, bytes))
+        return false;
+    for (char byte : bytes)
+        stream.writeChar(static_cast<int8_t>(byte));
+    return true;
+}
+
+bool FileSystem::loadFileToStream(const std::string& name, BitStream& stream)
+{
+    FileHandle* handle = openFile(name, FileRead, false, DirUser);
+    if (!handle)
+        return false;
+    const bool ok = readFileIntoStream(handle, stream);
+    closeFile(handle);
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class BitStream;
 class CriticalSection;
 
 // The number every operation takes to choose a directory.
@@ -110,6 +111,11 @@ public:
     // The whole file into out. False when it does not open, or on a short read, an inflate error
     // or a CRC error (out is then empty); an empty file gives true and an empty out.
     bool readWholeFile(const std::string& path, int kind, std::string& out);
+    // The rest of an open file, byte by byte, onto a stream (writeChar). False on a short or
+    // damaged read; the stream then gets nothing.
+    bool readFileIntoStream(FileHandle* handle, BitStream& stream);
+    // name of kind 4 read whole onto the stream; false when it does not open or reads short.
+    bool loadFileToStream(const std::string& name, BitStream& stream);
 
     // Writing and file management (kind 4 unless a kind is given).
     bool writeString(FileHandle* handle, std::string_view text);
@@ -166,6 +172,8 @@ private:
     FileHandle* openFileLocked(const std::string& path, int mode, bool text, int kind,
                                bool privateReader);
     bool readMember(FileHandle* handle, int32_t count, void* buffer);
+    // The file's bytes in pieces, so that a member claiming a huge size costs only what it holds.
+    bool readAll(FileHandle* handle, std::string& out);
     void addArchive(const std::string& path);
 
     std::array<std::string, DirKindCount> directories_; // indexed by kind

@@ -37,8 +37,9 @@ public:
     // The statistics lines logged at shutdown.
     void printStats();
 
-    // The key-binding system, when it exists; "VirtualKey" lines go to it. Without one the lines
-    // are kept as read, so that rewriting user.cfg never loses the user's bindings.
+    // The key-binding system, when it exists; "VirtualKey" lines go to it, so it is installed
+    // before loadConfigFiles. Without one the lines are kept as read, so that rewriting user.cfg
+    // never loses the user's bindings.
     void setKeyBindings(KeyBindingStore* store) { keyBindings = store; }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/FileSystem.h"
 
+#include "core/BitStream.h"
 #include "core/Log.h"
 #include "tests/support/FileSystemFixture.h"
 #include "tests/support/TestPaths.h"
@@ -234,6 +235,37 @@ TEST_F(FileSystemTest, StatisticsNameTheOpenFiles)
     EXPECT_NE(std::find(logged.begin(), logged.end(), "File open.txt still open\n"), logged.end());
     EXPECT_TRUE(files.closeFile(handle));
     EXPECT_FALSE(files.closeFile(nullptr));
+}
+
+TEST_F(FileSystemTest, FilesLoadOntoStreams)
+{
+    const std::string bytes("\x01\x00\xff save", 8);
+    ASSERT_TRUE(files.saveFileSafely("Saves/slot.sav", bytes));
+    BitStream stream;
+    ASSERT_TRUE(files.loadFileToStream("saves/SLOT.sav", stream));
+    ASSERT_EQ(stream.size(), 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.data()), 8), bytes);
+    BitStream none;
+    EXPECT_FALSE(files.loadFileToStream("Saves/missing.sav", none));
+    EXPECT_TRUE(none.empty());
+}
+
+// "$$lang$$" in a path names the current language's folder once the localisation fills it.
+TEST_F(FileSystemTest, PathsPassThroughTheTranslator)
+{
+    root.write("Game/Assets/Loc/English/layout.loc", "layout");
+    FileSystem::setPathTranslator([](const std::string& path) {
+        std::string result = path;
+        const size_t at = result.find("$$lang$$");
+        if (at != std::string::npos)
+            result.replace(at, 8, "Loc/English");
+        return result;
+    });
+    std::string text;
+    const bool found = files.readWholeFile("$$lang$$/layout.loc", DirAssets, text);
+    FileSystem::setPathTranslator(nullptr);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(text, "layout");
 }
 
 TEST(FilePathTest, Helpers)

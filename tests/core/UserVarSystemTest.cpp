@@ -1,0 +1,152 @@
+#include "core/UserVarRef.h"
+#include "tests/core/ConsoleFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+using testing_support::ConsoleFixture;
+
+namespace
+{
+class UserVarSystemTest : public ConsoleFixture
+{
+};
+}
+
+// Every file in its turn overrides the one before; only default.cfg's flag words count.
+TEST_F(UserVarSystemTest, FilesAreReadInOrderAndOnlyDefaultFlags)
+{
+    writeReadOnly("default.cfg", "a 1 Save\nb 1\nc 1\nd 1\ne 1\nf 1\ng 1 vidRestart\n");
+    writeReadOnly("defaultWin.cfg", "b 2\nc 2\nd 2\ne 2\nf 2\ng 2\n");
+    writeReadOnly("buildAlt.cfg", "c 3\nd 3\ne 3\nf 3\ng 3 Save\n");
+    writeReadOnly("build.cfg", "d 4\ne 4\nf 4\ng 4\n");
+    writeReadOnly("zones.cfg", "e 5\nf 5\ng 5\n");
+    writeUser("zones.cfg", "f 6\ng 6\n");
+    writeUser("user.cfg", "g 7 Save Secret\n");
+    startUp();
+
+    const char* names[] = {"a", "b", "c", "d", "e", "f", "g"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(userVars->getInt(names[i]), i + 1) << names[i];
+    EXPECT_TRUE(userVars->find("a")->isSaved());
+    EXPECT_FALSE(userVars->find("g")->isSaved());
+    EXPECT_FALSE(userVars->find("g")->isSecret());
+    EXPECT_TRUE(userVars->find("g")->needsVidRestart());
+    EXPECT_EQ(userVars->find("g")->getDefault(), "1");
+}
+
+TEST_F(UserVarSystemTest, UserConfigHoldsSavedVariablesReadablyQuoted)
+{
+    writeReadOnly("default.cfg", "zeta 1 Save\nAlpha x Save\nmid 2\nempty \"\" Save\nspaced a Save\n"
+                                 "quote a Save\nurl a Save\ntabbed a Save\n");
+    startUp();
+    EXPECT_FALSE(userExists("user.cfg")) << "reading the files writes nothing";
+
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"spaced", "two words", "spaced \"two words\""},
+        {"quote", "say \"hi\"", "quote \"say \\\"hi\\\"\""},
+        {"url", "http://host/x", "url \"http://host/x\""},
+        {"tabbed", "a\tb", "tabbed \"a\tb\""},
+    };
+    for (const Case& c : cases)
+        userVars->setString(c.name, c.value);
+    const std::string written = readUser("user.cfg");
+    EXPECT_EQ(written, "Alpha x\nempty \nquote \"say \\\"hi\\\"\"\nspaced \"two words\"\ntabbed \"a\tb\"\n"
+                       "url \"http://host/x\"\nzeta 1\n\n");
+
+    // What was written reads back as the same values.
+    UserVarSystem again;
+    again.parseConfigText(written, false);
+    for (const Case& c : cases)
+        EXPECT_EQ(again.getString(c.name), c.value) << c.name;
+
+    struct stat info{};
+    ASSERT_EQ(::stat(userPath("user.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777u, 0600u);
+    EXPECT_FALSE(userExists("user.cfg.tmp"));
+    EXPECT_FALSE(userExists("user.cfg.bak"));
+
+    // No change, no rewrite: a file removed behind the registry's back stays removed.
+    std::remove(userPath("user.cfg").c_str());
+    userVars->setString("zeta", "1");
+    userVars->setString("mid", "9");
+    EXPECT_FALSE(userExists("user.cfg"));
+}
+
+TEST_F(UserVarSystemTest, CommandsChangeVariables)
+{
+    writeReadOnly("default.cfg", "level 5\nspeed 1.5\nname Ilse\n");
+    startUp();
+    struct Case
+    {
+        const char* line;
+        const char* variable;
+        const char* expected; // nullptr: the variable must not exist
+    };
+    const Case cases[] = {
+        {"toggleUserVar level", "level", "0"},
+        {"toggleUserVar level", "level", "1"},
+        {"toggleUserVar fresh", "fresh", "1"},
+        {"SETUSERVAR name \"Envoy Two\"", "name", "Envoy Two"},
+        {"setUserVar name", "name", "Envoy Two"},
+        {"setUserVar name a b", "name", "Envoy Two"},
+        {"setUserVar copy ##name##", "copy", "Envoy Two"},
+        {"clearUserVar name", "name", ""},
+        {"clearUserVar newOne", "newOne", ""},
+        {"addFloatUserVar speed 2", "speed", "3.500000"},
+        {"addFloatUserVar speed -0.5", "speed", "3.000000"},
+        {"addFloatUserVar absent 2", "absent", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(commands->executeLocal(c.line, false)) << c.line;
+        const UserVar* variable = userVars->find(c.variable);
+        if (!c.expected)
+        {
+            EXPECT_EQ(variable, nullptr) << c.line;
+            continue;
+        }
+        ASSERT_NE(variable, nullptr) << c.line;
+        EXPECT_EQ(variable->getString(), c.expected) << c.line;
+    }
+}
+
+TEST_F(UserVarSystemTest, PrintvarsListsEveryVariableWithSecretsHidden)
+{
+    writeReadOnly("default.cfg", "ClientPassword hunter2 Save Secret\nbeta 2\n");
+    startUp();
+    debug->runLine("printvars");
+    const std::deque<std::string>& lines = debug->consoleLines();
+    // Newest first: the listing's last line is at the front.
+    const size_t count = userVars->count();
+    ASSERT_GE(lines.size(), count + 2);
+    EXPECT_EQ(lines[count + 1], std::to_string(count) + " Vars\n");
+    EXPECT_EQ(lines[count], "-----------\n");
+    EXPECT_EQ(lines[count - 1], "beta - 2\n");
+    EXPECT_EQ(lines[count - 2], "ClientPassword - ****\n");
+}
+
+TEST_F(UserVarSystemTest, ReferencesWorkOnlyOnceTheRegistryIsSetUp)
+{
+    startUp();
+    UserVarRef ref(userVars->findOrCreate("late", "7", true));
+    userVars->setSetUp(false);
+    EXPECT_EQ(ref.getInt(), 0);
+    EXPECT_EQ(ref.getString(), "");
+    EXPECT_EQ(debug->consoleLines().front(), "^c001Trying to reference a userVar before it has been set up!\n");
+    userVars->setSetUp(true);
+    EXPECT_EQ(ref.getInt(), 7);
+    EXPECT_EQ(ref.getName(), "late");
+    ref.setString("8");
+    EXPECT_FLOAT_EQ(ref.getFloat(), 8.0f);
+    EXPECT_FALSE(UserVarRef().isReady(false));
+}
