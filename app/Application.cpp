@@ -7,14 +7,14 @@
 #include "client/game/GameClient.h"
 #include "client/game/GlobalStatistics.h"
 #include "core/CommandSystem.h"
-//LATER #include "core/Database.h"
+#include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/LogSystem.h"
 #include "core/MemorySystem.h"
 #include "core/PlatformSystem.h"
-//LATER #include "core/Profiler.h"
+#include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
@@ -88,15 +88,14 @@ void testForExpansion()
 // instance check sits among them so that it can read the variables registered before it.
 void registerSystemCommands()
 {
-    g_commandSystem->registerCommand([](const CommandArguments&) { MemorySystem::printStats(); }, "", "printmem", "",
-                                     "Prints out all memory stats");
+    MemorySystem::registerCommands();
     g_fileSystem->openArchives();
     g_debugSystem->registerVars();
     g_logSystem->startup();
     g_fileSystem->printDirectories();
     g_commandSystem->registerCommands();
     g_userVarSystem->registerCommands();
-    //LATER g_profilerSystem->registerVars();
+    g_profilerSystem->registerVars();
     g_platform->checkSingleInstance();
     g_resourceSystem->registerCommands();
     g_shaderSystem->loadAll();
@@ -161,7 +160,7 @@ void initApplication(void* instance, int showMode)
     }
     logPrint(LogNormal, "Safe and dependant systems initialized\n");
 
-    //LATER g_database->parse();
+    g_database->load();
     logPrint(LogNormal, "Database parsed\n");
     GameSettings::build();
     logPrint(LogDeveloper, "Version %s\n\n", g_gameSettings->getVersion().c_str());
@@ -208,7 +207,7 @@ void initApplication(void* instance, int showMode)
 
 void runFrame()
 {
-    //LATER g_profilerSystem->beginFrame();
+    g_profilerSystem->beginFrame();
     frameClock.advance(g_timerSystem->getMilliseconds(), g_timerSystem->wrapValue());
     frameElapsedMs = frameClock.elapsedMs();
     const float frameTime = frameClock.frameTime();
@@ -227,7 +226,7 @@ void runFrame()
     g_debugSystem->update(frameTime);
     g_clientSystem->draw(frameTime);
     g_portalSystem->update();
-    //LATER g_profilerSystem->endFrame();
+    g_profilerSystem->endFrame();
 
     FrameSleepInputs sleep;
     sleep.multiplayerServerRunning = multiplayerServerRunning();
@@ -263,7 +262,7 @@ void shutdownApplication(bool save)
     MemorySystem::printStats();
     g_debugSystem->printStats();
     g_userVarSystem->printStats();
-    //LATER g_profilerSystem->printOverallData();
+    g_profilerSystem->printOverall();
 
     g_portalSystem->shutdown();
     delete g_portalSystem;

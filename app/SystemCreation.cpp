@@ -4,8 +4,10 @@
 #include "definitions/GameSettings.h"
 #include "core/ColorSystem.h"
 #include "core/CommandSystem.h"
+#include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/LogSystem.h"
+#include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
@@ -98,6 +100,7 @@ const RoleRow creationOrder[] = {
     {"commands", [] { make(g_commandSystem, Rule::WhenMissing); }, [] { return g_commandSystem != nullptr; }},
     {"userVars", [] { createUserVars(); }, [] { return g_userVarSystem != nullptr; }},
     {"timer", [] { make<TimerSystem, WinTimerSystem>(g_timerSystem, Rule::Replaced); }, [] { return g_timerSystem != nullptr; }},
+    {"profiler", [] { make(g_profilerSystem, Rule::WhenMissing); }, [] { return g_profilerSystem != nullptr; }},
     {"colors", [] { make(g_colorSystem, Rule::WhenMissing); }, [] { return g_colorSystem != nullptr; }},
     {"random", [] { make(g_randomSystem, Rule::WhenMissing); }, [] { return g_randomSystem != nullptr; }},
     {"resources", [] { make(g_resourceSystem, Rule::WhenMissing); }, [] { return g_resourceSystem != nullptr; }},
@@ -108,6 +111,7 @@ const RoleRow creationOrder[] = {
     {"worldMap", [] { make(g_worldMap, Rule::WhenMissing); }, [] { return g_worldMap != nullptr; }},
     {"miniMap", [] { make(g_miniMap, Rule::WhenMissing); }, [] { return g_miniMap != nullptr; }},
     {"movies", [] { make(g_movieSystem, Rule::WhenMissing); }, [] { return g_movieSystem != nullptr; }},
+    {"database", [] { make(g_database, Rule::WhenMissing); }, [] { return g_database != nullptr; }},
     {"ui", [] { make(g_uiSystem, Rule::WhenMissing); }, [] { return g_uiSystem != nullptr; }},
     {"systemInfo", [] { make<SystemInfo, WinSystemInfo>(g_systemInfo, Rule::Replaced); }, [] { return g_systemInfo != nullptr; }},
     {"input", [] { make(g_inputSystem, Rule::Replaced); }, [] { return g_inputSystem != nullptr; }},
@@ -161,6 +165,7 @@ void deleteSystems()
     remove(g_inputSystem);
     remove(g_uiSystem);
     remove(g_persistentWorld);
+    remove(g_database);
     remove(g_gameSettings);
     remove(g_spawnSystem);
     remove(g_world);
@@ -179,6 +184,7 @@ void deleteSystems()
     uninstallHostPlatform();
     remove(g_randomSystem);
     remove(g_colorSystem);
+    remove(g_profilerSystem);
     remove(g_timerSystem);
     remove(g_userVarSystem);
     remove(g_commandSystem);

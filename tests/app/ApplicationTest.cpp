@@ -7,8 +7,10 @@
 #include "core/SystemInfo.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
+#include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/sound/SoundSystem.h"
+#include "net/ClientSystem.h"
 #include "net/ServerSystem.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
@@ -112,20 +114,24 @@ TEST(ApplicationTest, StartRunQuitShutdown)
     EXPECT_TRUE(applicationRunning);
     EXPECT_EQ(app.sleepCount(), 100);
     EXPECT_EQ(app.sleptMilliseconds(), 50u * 100u);
+    app.execute("profile 2");
+    app.runFrames(3);
     app.execute("quit");
     EXPECT_FALSE(applicationRunning);
     app.runFrames(5);
-    EXPECT_EQ(app.sleepCount(), 100) << "no frame runs once the running flag is clear";
+    EXPECT_EQ(app.sleepCount(), 103) << "no frame runs once the running flag is clear";
     app.quit();
 
     const std::string log = app.logText();
     const std::vector<size_t> milestones = findInOrder(
         log, {"Safe and dependant systems initialized\n", "Database parsed\n", "Input initialized\n",
               "Debug system started\n", "Done initializing\n", "File System Stats\n", "Memory System Stats\n",
-              "Debug System Stats\n", "UserVar System Stats\n"});
+              "Debug System Stats\n", "UserVar System Stats\n", "Overall Profiling Data\n"});
     for (size_t i = 0; i < milestones.size(); ++i)
         EXPECT_NE(milestones[i], std::string::npos) << "milestone " << i << " missing or out of order\n" << log;
     EXPECT_NE(log.find("CPU Type: "), std::string::npos) << "the system report reaches the log";
+    EXPECT_NE(log.find("Version 1.042\n\n"), std::string::npos);
+    EXPECT_NE(log.find("Profiling Frame Data\n"), std::string::npos);
 }
 
 TEST(ApplicationTest, EveryRoleIsFilledAfterStartUp)
@@ -295,6 +301,48 @@ TEST(ApplicationTest, ResumeAndAutoStartWithoutTheirConditions)
     EXPECT_EQ(g_userVarSystem->getString("paused"), "1");
     EXPECT_EQ(recordingServer()->started.size(), startsBefore);
     app.quit();
+}
+
+namespace
+{
+// Rules whose games are saved, whatever the sample data says.
+class SavingSettings : public GameSettings
+{
+protected:
+    void readGameSystem(const DatabaseEntry& entry) override
+    {
+        GameSettings::readGameSystem(entry);
+        usesSaveGamesFlag = true;
+    }
+};
+
+int clientSaves = 0;
+
+class CountingClient : public ClientSystem
+{
+public:
+    void saveClientFiles(bool) override { ++clientSaves; }
+};
+}
+
+// "quit" typed mid-game lets the frame finish; the shutdown that follows saves the game once.
+TEST(ApplicationTest, QuitSavesTheGameAtShutdown)
+{
+    clientSaves = 0;
+    overrideSystemRole("client", [] {
+        if (!g_clientSystem)
+            g_clientSystem = new CountingClient();
+    });
+    g_gameSettings = new SavingSettings();
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    app.runFrames(2);
+    app.execute("quit");
+    EXPECT_FALSE(applicationRunning);
+    EXPECT_EQ(clientSaves, 0) << "the command only ends the loop";
+    app.quit();
+    EXPECT_EQ(clientSaves, 1);
+    EXPECT_EQ(g_gameSettings, nullptr);
 }
 
 namespace
