@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationCommands.h"
+#include "app/ApplicationConsoleHost.h"
 #include "app/PortalSystem.h"
 #include "app/SystemCreation.h"
 #include "client/game/FrontEnd.h"
@@ -50,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 bool applicationRunning = false;
 uint32_t frameElapsedMs = 0;
@@ -57,6 +59,7 @@ uint32_t frameElapsedMs = 0;
 namespace
 {
 FrameClock frameClock;
+std::unique_ptr<ApplicationConsoleHost> consoleHost; // installed on the debug system while it lives
 
 constexpr const char* SoundFailure = "Sound system failed to initialize!  See User/log.txt for more info.";
 constexpr const char* InputFailure = "Input system failed to initialize!  See User/log.txt for more info.";
@@ -151,6 +154,8 @@ void initApplication(void* instance, int showMode)
 {
     applicationRunning = true;
     createSystems();
+    consoleHost = std::make_unique<ApplicationConsoleHost>();
+    g_debugSystem->setHost(consoleHost.get());
     testForExpansion();
     registerSystemCommands();
     if (!g_portalSystem)
@@ -268,6 +273,9 @@ void shutdownApplication(bool save)
     delete g_portalSystem;
     g_portalSystem = nullptr;
 
+    // The debug system outlives the systems the host answers for, so it goes back to its own.
+    g_debugSystem->setHost(nullptr);
+    consoleHost.reset();
     deleteSystems();
 }
 

@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/LogSystem.h"
+#include "core/MessagePool.h"
 #include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SystemInfo.h"
@@ -104,6 +105,8 @@ const RoleRow creationOrder[] = {
     {"colors", [] { make(g_colorSystem, Rule::WhenMissing); }, [] { return g_colorSystem != nullptr; }},
     {"random", [] { make(g_randomSystem, Rule::WhenMissing); }, [] { return g_randomSystem != nullptr; }},
     {"resources", [] { make(g_resourceSystem, Rule::WhenMissing); }, [] { return g_resourceSystem != nullptr; }},
+    // Not a system of its own, but start-up makes the delta messages' free list empty here.
+    {"messagePool", [] { make(g_messagePool, Rule::WhenMissing); }, [] { return g_messagePool != nullptr; }},
     {"shaders", [] { make(g_shaderSystem, Rule::WhenMissing); }, [] { return g_shaderSystem != nullptr; }},
     {"graphics", [] { make(g_graphicsSystem, Rule::Replaced); }, [] { return g_graphicsSystem != nullptr; }},
     {"effects", [] { make(g_effectSystem, Rule::WhenMissing); }, [] { return g_effectSystem != nullptr; }},
@@ -181,6 +184,7 @@ void deleteSystems()
     remove(g_systemInfo);
     remove(g_shaderSystem);
     remove(g_resourceSystem);
+    remove(g_messagePool);
     uninstallHostPlatform();
     remove(g_randomSystem);
     remove(g_colorSystem);

@@ -3,6 +3,7 @@
 #include "app/SystemCreation.h"
 #include "client/game/GlobalStatistics.h"
 #include "core/CommandSystem.h"
+#include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SystemInfo.h"
 #include "core/UserVarSystem.h"
@@ -276,6 +277,43 @@ TEST(ApplicationTest, StartingAClientKeepsTheScreenAndSounds)
     EXPECT_EQ(graphics->loadingScreens, 1);
     EXPECT_EQ(sound->stops, 1);
     app.quit();
+}
+
+// The commands that leave a game bring the opening screen back behind the main menu; the server
+// commands open the multiplayer sockets.
+TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
+{
+    useRecordingServer();
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    for (const char* line : {"startFakeGame", "saveAndExit", "leaveGame", "disconnect"})
+    {
+        const size_t before = recordingServer()->started.size();
+        EXPECT_TRUE(app.executeCommand(line)) << line;
+        ASSERT_EQ(recordingServer()->started.size(), before + 1) << line;
+        EXPECT_EQ(recordingServer()->started.back().worldName, "WorldOpeningScreen") << line;
+        app.runFrames(1);
+    }
+    EXPECT_TRUE(app.executeCommand("startInternetServer"));
+    EXPECT_TRUE(g_serverSystem->isSocketOpen());
+    EXPECT_TRUE(g_serverSystem->isMultiplayer());
+    EXPECT_TRUE(g_clientSystem->isSocketMultiplayer());
+    EXPECT_TRUE(applicationRunning);
+    app.quit();
+    EXPECT_NE(app.logText().find("CS - Disconnect\n"), std::string::npos);
+}
+
+TEST(ApplicationTest, ExpansionMarkerSetsTheExpansionFlag)
+{
+    for (bool expansion : {false, true})
+    {
+        testing_support::AppHarness app;
+        if (expansion)
+            app.addExpansion();
+        ASSERT_TRUE(app.start());
+        EXPECT_EQ(g_platform->expansionPresent(), expansion);
+        app.quit();
+    }
 }
 
 // Commands that have nothing to act on change nothing.

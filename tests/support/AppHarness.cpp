@@ -82,6 +82,8 @@ void AppHarness::writeUserFile(const std::string& name, const std::string& bytes
 void AppHarness::addExpansion()
 {
     root.write("Game/Expansions/Exp1/Assets/expansionPresent.txt", "1\n");
+    // With the expansion the database reads the expansion's index as well.
+    root.write("Game/Expansions/Exp1/Assets/Database/databaseExp1.dbl", "// The expansion adds no files yet.\n");
 }
 
 bool AppHarness::start()

@@ -25,7 +25,7 @@ public:
     // of Assets/*.cfg, which a file of the same name replaces.
     void writeReadOnlyUserFile(const std::string& name, const std::string& bytes);
     void writeUserFile(const std::string& name, const std::string& bytes);
-    // Makes the expansion's asset folder with its marker file.
+    // Makes the expansion's asset folder with its marker file and its database index.
     void addExpansion();
 
     // The application's start-up. A fatal start-up error ends the process, as in the game.
