@@ -149,7 +149,11 @@ void createSystems()
 
 void deleteSystems()
 {
+    if (g_modelEditor)
+        g_modelEditor->shutdown();
     remove(g_modelEditor);
+    if (g_levelEditor)
+        g_levelEditor->shutdown();
     remove(g_levelEditor);
     if (g_movieSystem)
         g_movieSystem->unloadCodecs();
@@ -157,8 +161,14 @@ void deleteSystems()
     remove(g_miniMap);
     remove(g_worldMap);
     remove(g_globalStatistics);
+    if (g_clientSystem)
+        g_clientSystem->shutdown();
     remove(g_clientSystem);
+    if (g_serverSystem)
+        g_serverSystem->shutdown();
     remove(g_serverSystem);
+    if (g_masterServerClient)
+        g_masterServerClient->shutdown();
     remove(g_masterServerClient);
     if (g_networkSystem && g_networkSystem->isStarted())
         g_networkSystem->cleanup();
