@@ -2,6 +2,7 @@
 
 #include "app/ApplicationCommands.h"
 #include "app/ApplicationConsoleHost.h"
+#include "app/FrameClock.h"
 #include "app/PortalSystem.h"
 #include "app/SystemCreation.h"
 #include "client/game/FrontEnd.h"
@@ -78,6 +79,21 @@ constexpr float JoinTimeoutSeconds = 90.0f;
     std::_Exit(1);
 }
 
+// Every later step uses the systems without testing them, so a system that could not be made
+// (its allocation failed) ends the program here rather than in a crash further on.
+void requireEverySystem()
+{
+    for (const std::string& role : systemRoleNames())
+    {
+        if (isSystemRoleFilled(role))
+            continue;
+        logPrint(LogError, "Could not create the %s system\n", role.c_str());
+        if (g_platform)
+            failStartUp("Not enough memory to start the game.");
+        std::_Exit(1);
+    }
+}
+
 void testForExpansion()
 {
     FileHandle* marker = g_fileSystem->openFile(ExpansionMarker, FileRead, false, DirExpansionAssets);
@@ -136,11 +152,6 @@ bool multiplayerServerRunning()
 }
 }
 
-const FrameClock& applicationFrameClock()
-{
-    return frameClock;
-}
-
 int runApplication(void* instance, int showMode)
 {
     initApplication(instance, showMode);
@@ -154,6 +165,7 @@ void initApplication(void* instance, int showMode)
 {
     applicationRunning = true;
     createSystems();
+    requireEverySystem();
     consoleHost = std::make_unique<ApplicationConsoleHost>();
     g_debugSystem->setHost(consoleHost.get());
     testForExpansion();

@@ -424,3 +424,16 @@ TEST(ApplicationDeathTest, SoundOrInputStartFailureIsFatal)
         },
         testing::ExitedWithCode(1), "Critical Error: Input system failed to initialize!  See User/log.txt for more info.");
 }
+
+// A system that could not be made stops start-up at once instead of crashing a later step.
+TEST(ApplicationDeathTest, MissingSystemIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            overrideSystemRole("ui", [] {});
+            testing_support::AppHarness app;
+            app.start();
+        },
+        testing::ExitedWithCode(1), "Critical Error: Not enough memory to start the game.");
+}
