@@ -49,7 +49,8 @@ public:
     using ThreadFunction = void (*)(void* argument);
     // Starts a detached thread running function(argument); stackSize 0 takes the default.
     virtual bool startThread(ThreadFunction function, uint32_t stackSize, void* argument) = 0;
-    // Ends the calling thread; called last by a thread started above.
+    // Ends the calling thread; called last by a thread started above. The thread's stack unwinds
+    // as it ends, so no noexcept function may be on it.
     [[noreturn]] virtual void endThread() = 0;
     // Id of the calling thread; never 0.
     virtual uint32_t currentThreadId() = 0;

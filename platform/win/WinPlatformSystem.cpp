@@ -52,11 +52,12 @@ void WinPlatformSystem::sleep(uint32_t ms)
 void WinPlatformSystem::fatalError(const char* text)
 {
     const char* shown = text ? text : "";
-    HostDialogResult result = HostDialogResult::Unavailable;
+    // Standard error first: a box on a display nobody watches (a virtual one) would keep the
+    // reason hidden while it waits.
+    std::fprintf(stderr, "Critical Error: %s\n", shown);
+    std::fflush(stderr);
     if (m_dialogs == PlatformDialogs::Show)
-        result = hostShowError("Critical Error", shown);
-    if (result == HostDialogResult::Unavailable)
-        std::fprintf(stderr, "Critical Error: %s\n", shown);
+        hostShowError("Critical Error", shown);
     // End at once: the other systems may be half built, and the loader thread may still run, so
     // no destructor of a global may run after this point.
     std::fflush(nullptr);

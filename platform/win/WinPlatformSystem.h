@@ -53,6 +53,8 @@ public:
 
     // The game window's procedure: receives every event the message pump takes.
     void setWindowProcedure(HostEventHandler procedure) { m_windowProcedure = procedure; }
+    // Tests and unattended runs switch the boxes off after system creation made the platform.
+    void setDialogs(PlatformDialogs dialogs) { m_dialogs = dialogs; }
     // Folder of the single-instance lock file; the user folder unless set (tests).
     void setInstanceLockFolder(const std::string& folder) { m_instanceLockFolder = folder; }
 

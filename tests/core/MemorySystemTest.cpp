@@ -85,6 +85,7 @@ TEST(MemorySystemTest, BlocksKeepTheirAlignment)
 TEST(MemorySystemTest, ReleasesRestoreCountsButKeepThePeak)
 {
     const auto before = MemorySystem::stats(MemoryMusic);
+    const auto totalBefore = MemorySystem::stats(MemoryTotal);
     void* a = MemorySystem::allocate(1000, MemoryMusic);
     void* b = MemorySystem::allocate(1000, MemoryMusic);
     MemorySystem::free(a);
@@ -97,6 +98,9 @@ TEST(MemorySystemTest, ReleasesRestoreCountsButKeepThePeak)
     EXPECT_EQ(after.deallocations, before.deallocations + 2);
     EXPECT_GE(after.maxBytes, before.bytes + 2016);
     EXPECT_STREQ(after.name, "Music");
+    const auto totalAfter = MemorySystem::stats(MemoryTotal);
+    EXPECT_GE(totalAfter.maxBytes, totalBefore.bytes + 2016);
+    EXPECT_EQ(totalAfter.blocks, totalAfter.allocations - totalAfter.deallocations);
 }
 
 TEST(MemorySystemTest, RefusedRequestsGiveNull)

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "platform/host/HostMachine.h"
+#include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,22 @@ TEST(WinSystemInfoTest, ReportDescribesThisMachine)
     EXPECT_TRUE(info.hasFeature(3));
     EXPECT_EQ(info.cpuFeatures().rfind("FPU, ", 0), 0u);
 #endif
+}
+
+// The report is developer text: with developer 0 it stays out of log.txt.
+TEST(WinSystemInfoTest, ReportFollowsTheDeveloperSwitch)
+{
+    for (const char* developer : {"0", "1"})
+    {
+        testing_support::AppHarness app;
+        ASSERT_TRUE(app.start());
+        app.execute(std::string("setUserVar developer ") + developer);
+        WinSystemInfo info;
+        info.logReport();
+        const std::string log = app.logText();
+        app.quit();
+        const bool shown = developer[0] == '1';
+        EXPECT_EQ(log.find("\nOS: ") != std::string::npos || log.rfind("OS: ", 0) == 0, shown) << developer;
+        EXPECT_EQ(log.find("RAM: " + std::to_string(info.ramMegabytes()) + " MByte!\n") != std::string::npos, shown);
+    }
 }
