@@ -103,23 +103,19 @@ void BitStream::writeBits(uint32_t value, int32_t bits)
     bits = clampWidth(bits);
     if (bits == 0)
         return;
-    value &= lowBitsMask(bits);
-    int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
+    const int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
+    const std::size_t first = static_cast<std::size_t>(position >> 3);
+    const int32_t offset = static_cast<int32_t>(position & 7);
     const std::size_t needed = static_cast<std::size_t>((position + bits + 7) / 8);
     if (bytes.size() < needed)
         bytes.resize(needed, 0);
-    int32_t left = bits;
-    while (left > 0)
-    {
-        const int32_t offset = static_cast<int32_t>(position & 7);
-        const int32_t take = std::min(8 - offset, left);
-        bytes[static_cast<std::size_t>(position >> 3)] |= static_cast<uint8_t>((value & lowBitsMask(take)) << offset);
-        value = take >= 32 ? 0 : value >> take;
-        left -= take;
-        position += take;
-    }
-    cursor = static_cast<int32_t>(position >> 3);
-    bitOffset = static_cast<int32_t>(position & 7);
+    // At most 39 bits from the start of the first byte: OR them in byte by byte.
+    uint64_t shifted = static_cast<uint64_t>(value & lowBitsMask(bits)) << offset;
+    for (std::size_t i = first; i < needed; ++i, shifted >>= 8)
+        bytes[i] |= static_cast<uint8_t>(shifted);
+    const int64_t end = position + bits;
+    cursor = static_cast<int32_t>(end >> 3);
+    bitOffset = static_cast<int32_t>(end & 7);
     bitCount += bits;
 }
 
@@ -134,26 +130,22 @@ uint32_t BitStream::readBits(int32_t bits, bool signExtend)
     bits = clampWidth(bits);
     if (bits == 0)
         return 0;
-    int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
-    if (position + bits > static_cast<int64_t>(bytes.size()) * 8)
+    const int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
+    const int64_t end = position + bits;
+    if (end > static_cast<int64_t>(bytes.size()) * 8)
     {
         // Leave the position alone: the caller sees zeros and a failed stream.
         failed = true;
         return 0;
     }
-    uint32_t value = 0;
-    int32_t done = 0;
-    while (done < bits)
-    {
-        const int32_t offset = static_cast<int32_t>(position & 7);
-        const int32_t take = std::min(8 - offset, bits - done);
-        const uint32_t part = (static_cast<uint32_t>(bytes[static_cast<std::size_t>(position >> 3)]) >> offset) & lowBitsMask(take);
-        value |= part << done;
-        done += take;
-        position += take;
-    }
-    cursor = static_cast<int32_t>(position >> 3);
-    bitOffset = static_cast<int32_t>(position & 7);
+    const std::size_t first = static_cast<std::size_t>(position >> 3);
+    const std::size_t last = static_cast<std::size_t>((end + 7) / 8);
+    uint64_t gathered = 0;
+    for (std::size_t i = last; i > first; --i)
+        gathered = (gathered << 8) | bytes[i - 1];
+    uint32_t value = static_cast<uint32_t>(gathered >> (position & 7)) & lowBitsMask(bits);
+    cursor = static_cast<int32_t>(end >> 3);
+    bitOffset = static_cast<int32_t>(end & 7);
     if (signExtend && bits < 32 && (value & (1u << (bits - 1))) != 0)
         value |= ~lowBitsMask(bits);
     return value;

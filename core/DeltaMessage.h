@@ -108,8 +108,13 @@ public:
     void setFixedLayout(bool fixed) { fixedLayout = fixed; }
     bool getNoneChanged() const { return noneChanged; }
     // Keys under which the network layer files a message it keeps as a reference.
-    int32_t storeKind = 0;
-    int32_t storeId = 0;
+    int32_t getStoreKind() const { return storeKind; }
+    int32_t getStoreId() const { return storeId; }
+    void setStoreKeys(int32_t kind, int32_t id)
+    {
+        storeKind = kind;
+        storeId = id;
+    }
 
     // Contents, for inspection and for the network layer.
     int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
@@ -147,8 +152,10 @@ private:
     BitStream* stream = nullptr;              // not owned
     DeltaMessage* reference = nullptr;        // not owned, may be null
     DeltaMessage* openChild = nullptr;        // the nested message being filled (one of children)
-    int32_t messageSequence = -1;
-    int32_t acknowledgedSequence = -1;
+    int32_t storeKind = 0;                    // network layer's filing keys, unused here
+    int32_t storeId = 0;
+    int32_t messageSequence = -1;             // sequence of the datagram being written
+    int32_t acknowledgedSequence = -1;        // newest sequence the peer acknowledged
     bool compactMask = true;                  // compact mask allowed (with a reference)
     bool corrupt = false;                     // a read met a reference unlike the entry
 };

@@ -328,6 +328,15 @@ TEST(DeltaMessageTest, MismatchedReferenceMarksCorrupt)
     EXPECT_EQ(value, 0);
 }
 
+// A writer whose reference holds another kind at a place sends the value rather than comparing
+// it with a value list the reference does not have.
+TEST(DeltaMessageTest, WriterSendsEntriesOfAnotherKind)
+{
+    Written floatMessage = writeMessage(nullptr, [](BitStream& s) { s.writeFloat(1.0f); });
+    Written intMessage = writeMessage(floatMessage.message.get(), [](BitStream& s) { s.writeInt(8, 0); });
+    EXPECT_EQ(intMessage.bits, 1 + 8);
+}
+
 // A plain mask whose stored flag count exceeds the datagram is refused.
 TEST(DeltaMessageTest, HostileMaskCountFails)
 {
