@@ -181,6 +181,7 @@ TEST_F(DebugSystemTest, KeysEditTheInputLine)
     EXPECT_TRUE(debug->isOpen());
     EXPECT_EQ(host.captures, 1);
     type("abcd");
+    host.characters[KeyGrave] = '`';
     struct Step
     {
         int key;
