@@ -75,13 +75,14 @@ public:
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    // Platform slots: the disk listings and the directory set-up.
-    // Listings come sorted by name from the disk; archive names are added once.
+    // Listings of a kind's folder: the expansion's first for kind 0, then the disk (sorted by
+    // name, through the platform's disk part), then the archives (each name added once).
     void listDirectories(const std::string& path, std::vector<std::string>& out, int kind,
                          bool noExpansion);
     void listFiles(const std::string& subDir, const std::string& extension,
                    std::vector<std::string>& out, int kind, bool recursive, bool withPath,
                    bool makeRelative, bool noExpansion);
+    // The platform sets the directories of kinds 0 to 5 and 8.
     virtual void initDirectories(const std::string& baseName) = 0;
 
     // Set-up and report.
@@ -111,7 +112,7 @@ public:
     // The whole file into out. False when it does not open, or on a short read, an inflate error
     // or a CRC error (out is then empty); an empty file gives true and an empty out.
     bool readWholeFile(const std::string& path, int kind, std::string& out);
-    // The rest of an open file, byte by byte, onto a stream (writeChar). False on a short or
+    // A freshly opened file's bytes, one by one, onto a stream (writeChar). False on a short or
     // damaged read; the stream then gets nothing.
     bool readFileIntoStream(FileHandle* handle, BitStream& stream);
     // name of kind 4 read whole onto the stream; false when it does not open or reads short.
@@ -177,9 +178,9 @@ private:
     void addArchive(const std::string& path);
 
     std::array<std::string, DirKindCount> directories_; // indexed by kind
-    std::string separator_ = "/";
-    int32_t bytesRead_ = 0;
-    int32_t bytesWritten_ = 0;
+    std::string separator_ = "/";                       // between a directory and a name
+    int32_t bytesRead_ = 0;          // bytes asked of readBytes and the whole-file reads
+    int32_t bytesWritten_ = 0;       // bytes handed to the writes
     int32_t filesOpened_ = 0;        // calls of openFile, nested attempts included
     int32_t realFilesOpened_ = 0;    // disk files opened
     int32_t virtualFilesOpened_ = 0; // archive members opened

@@ -8,18 +8,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
 namespace
 {
 // What a folder held when it was last read; valid while the folder's change time stays the same.
+// The change time is coarse (a few milliseconds), so an index read soon after a change may miss
+// a name added in the same tick: such a "racy" index is read again before it reports a miss.
 struct FolderIndex
 {
     struct timespec changed{};
+    time_t readAt = 0; // when the folder was read
     std::unordered_map<std::string, std::string> byLowerName; // lower-cased name -> real name
 };
-
 std::mutex indexLock;
 std::unordered_map<std::string, FolderIndex> folderIndexes; // by the folder's real path
 
@@ -45,15 +48,23 @@ std::string findInFolder(const std::string& folder, const std::string& name)
         return std::string();
     std::lock_guard<std::mutex> guard(indexLock);
     FolderIndex& index = folderIndexes[folder];
-    if (index.changed.tv_sec != info.st_mtim.tv_sec ||
-        index.changed.tv_nsec != info.st_mtim.tv_nsec || index.byLowerName.empty())
-    {
+    auto read = [&] {
         index.byLowerName.clear();
         index.changed = info.st_mtim;
+        index.readAt = std::time(nullptr);
         for (const auto& entry : hostListFolder(folder.empty() ? "/" : folder))
             index.byLowerName.emplace(lowerAscii(entry.name), entry.name);
+    };
+    if (index.changed.tv_sec != info.st_mtim.tv_sec ||
+        index.changed.tv_nsec != info.st_mtim.tv_nsec || index.readAt == 0)
+        read();
+    const std::string lowered = lowerAscii(name);
+    auto found = index.byLowerName.find(lowered);
+    if (found == index.byLowerName.end() && index.readAt - index.changed.tv_sec < 2)
+    {
+        read();
+        found = index.byLowerName.find(lowered);
     }
-    const auto found = index.byLowerName.find(lowerAscii(name));
     return found == index.byLowerName.end() ? std::string() : found->second;
 }
 }

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/PlatformSystem.h"
 #include "tests/support/FileSystemFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -29,12 +30,19 @@ bool wasLogged(const std::string& line)
 class DatabaseTest : public ::testing::Test
 {
 protected:
-    DatabaseTest()
+    // Without a platform a fatal error is an error line and a failed load, not the end of the
+    // test program.
+    DatabaseTest() : platform(g_platform)
     {
+        g_platform = nullptr;
         logged.clear();
         setLogSink(captureLog);
     }
-    ~DatabaseTest() override { setLogSink(nullptr); }
+    ~DatabaseTest() override
+    {
+        setLogSink(nullptr);
+        g_platform = platform;
+    }
 
     void load(const char* fileName, const char* text, int32_t index = -1, int32_t link = -1,
               DatabaseEntryType type = DatabaseEntryType::None)
@@ -45,7 +53,6 @@ protected:
     {
         DatabaseEntry* found = database.findEntry(name);
         EXPECT_NE(found, nullptr) << name;
-        static DatabaseEntry none(database, "");
         return found ? *found : none;
     }
     std::vector<std::string> strings(const char* name, const char* key, bool stop = false)
@@ -55,7 +62,9 @@ protected:
         return out;
     }
 
+    PlatformSystem* platform;
     Database database;
+    DatabaseEntry none{database, ""}; // stands in for an entry that was not found
 };
 
 using Strings = std::vector<std::string>;
@@ -332,7 +341,8 @@ protected:
 TEST_F(DatabaseLoadTest, IndexFileThenTheRestOfTheFolder)
 {
     root.write("Game/Assets/Database/database.dbl",
-               "// numbered files\nnamed.gdb\nitems.gdb Item 3 7\n");
+               "// numbered files\nnamed.gdb\nitems.gdb Item 3 7\nshared.gdb\n");
+    root.write("Game/Assets/Database/shared.gdb", "Sharing { }\n");
     root.write("Game/Assets/Database/named.gdb", "Named { }\n");
     root.write("Game/Assets/Database/items.gdb", "Sword { Type Item }\n");
     root.write("Game/Assets/Database/ITEMS.gdb", "Upper { }\n");
@@ -345,6 +355,8 @@ TEST_F(DatabaseLoadTest, IndexFileThenTheRestOfTheFolder)
     ASSERT_TRUE(database.load());
     EXPECT_TRUE(wasLogged("Unknown DatabaseEntryType name \n"));
     EXPECT_EQ(database.findEntry("Named")->id(), 0);
+    EXPECT_TRUE(wasLogged("SubDatabase shared.gdb has a duplicate index 0! (named.gdb has it already)\n"));
+    EXPECT_EQ(database.getEntryById(1), database.findEntry("Sharing"));
     EXPECT_EQ(database.findEntry("Sword")->id(), 3 * 65536);
     EXPECT_EQ(database.subDatabase(7)->fileName, "items.gdb");
     EXPECT_EQ(database.findEntry("Quest1")->id(), 20 * 65536);
@@ -353,7 +365,7 @@ TEST_F(DatabaseLoadTest, IndexFileThenTheRestOfTheFolder)
     EXPECT_EQ(database.findEntry("Upper")->id(), 21 * 65536);
     EXPECT_EQ(database.findEntry("Last")->id(), 22 * 65536);
     EXPECT_EQ(database.findEntry("Last")->getString("Which"), "expansion");
-    EXPECT_EQ(database.entryCount(), 5);
+    EXPECT_EQ(database.entryCount(), 6);
 }
 
 TEST_F(DatabaseLoadTest, MissingIndexFileIsFatal)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 using testing_support::TempFolder;
 using testing_support::TestFileSystem;
@@ -88,6 +89,39 @@ TEST_F(ArchiveTest, InterleavedMembersKeepTheirOwnPlace)
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->ownsReader);
     EXPECT_TRUE(files->closeFile(own));
+}
+
+// The main thread and the loader thread each read through their own kept reader, at once.
+TEST_F(ArchiveTest, LoaderThreadReadsBesideTheMainThread)
+{
+    FileHandle* main = files->openFile("Textures/packed.txt", FileRead, false, DirAssets);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->ownsReader);
+    std::thread loader([&] {
+        TestFileSystem::actingAsLoader = true;
+        FileHandle* own = files->openFile("Textures/Stone/granite.txt", FileRead, false, DirAssets);
+        ASSERT_NE(own, nullptr);
+        EXPECT_FALSE(own->ownsReader);
+        EXPECT_NE(own->reader, main->reader);
+        files->closeFile(own);
+        for (int i = 0; i < 200; ++i)
+        {
+            std::string bytes;
+            EXPECT_TRUE(files->readWholeFile("Textures/Stone/granite.txt", DirAssets, bytes));
+            EXPECT_EQ(bytes, "granite from the archive\n");
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        std::string bytes;
+        EXPECT_TRUE(files->readWholeFile("Database/packed.gdb", DirAssets, bytes));
+        EXPECT_EQ(bytes.substr(0, 12), "Packed entry");
+    }
+    loader.join();
+    char text[13] = {};
+    EXPECT_TRUE(files->readBytes(main, 12, text));
+    EXPECT_STREQ(text, "archive only");
+    EXPECT_TRUE(files->closeFile(main));
 }
 
 TEST_F(ArchiveTest, ListingsJoinTheDiskAndTheArchives)

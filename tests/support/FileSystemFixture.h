@@ -9,13 +9,16 @@
 
 namespace testing_support
 {
-// A file system whose expansion flag the test sets.
+// A file system whose expansion flag the test sets, and in which a thread may play the resource
+// loader thread.
 class TestFileSystem : public WinFileSystem
 {
 public:
     using WinFileSystem::WinFileSystem;
     bool expansionPresent() const override { return expansion; }
+    bool isLoaderThread() const override { return actingAsLoader; }
     bool expansion = false;
+    static inline thread_local bool actingAsLoader = false;
 };
 
 // A fresh folder under the temporary folder; removed with everything in it at destruction.
