@@ -279,6 +279,22 @@ TEST(ApplicationTest, StartingAClientKeepsTheScreenAndSounds)
     app.quit();
 }
 
+// s_initSound 0 skips sound with a warning and start-up goes on.
+TEST(ApplicationTest, SoundCanBeSwitchedOff)
+{
+    for (const char* initSound : {"0", "1"})
+    {
+        testing_support::AppHarness app;
+        app.writeUserFile("user.cfg", std::string("s_initSound ") + initSound + "\n");
+        ASSERT_TRUE(app.start());
+        EXPECT_EQ(g_soundSystem->isStarted(), initSound[0] == '1');
+        app.quit();
+        const std::string log = app.logText();
+        EXPECT_EQ(log.find("Skipped sound system initialization\n") != std::string::npos, initSound[0] == '0');
+        EXPECT_EQ(log.find("Sound system initialized\n") != std::string::npos, initSound[0] == '1');
+    }
+}
+
 // The commands that leave a game bring the opening screen back behind the main menu; the server
 // commands open the multiplayer sockets.
 TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
