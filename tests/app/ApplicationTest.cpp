@@ -3,18 +3,25 @@
 #include "app/SystemCreation.h"
 #include "client/game/GlobalStatistics.h"
 #include "core/CommandSystem.h"
+#include "core/DebugSystem.h"
+#include "core/FileSystem.h"
+#include "core/LogSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SystemInfo.h"
+#include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
+#include "net/NetworkSystem.h"
 #include "net/ServerSystem.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
+#include "tools/ModelEditor.h"
+#include "ui/framework/UISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -140,15 +147,64 @@ TEST(ApplicationTest, EveryRoleIsFilledAfterStartUp)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     const std::vector<std::string> roles = systemRoleNames();
-    ASSERT_FALSE(roles.empty());
-    EXPECT_EQ(roles.front(), "platform");
-    EXPECT_EQ(roles.back(), "modelEditor");
+    const std::vector<std::string> creationOrder = {
+        "platform", "fileSystem", "debug",   "log",      "commands",   "userVars",     "timer",
+        "profiler", "colors",     "random",  "resources", "messagePool", "shaders",     "graphics",
+        "effects",  "lighting",   "worldMap", "miniMap",  "movies",     "database",     "ui",
+        "systemInfo", "input",    "sound",   "network",  "client",     "server",       "masterServer",
+        "globalStatistics", "levelEditor", "modelEditor"};
+    EXPECT_EQ(roles, creationOrder);
     for (const std::string& role : roles)
         EXPECT_TRUE(isSystemRoleFilled(role)) << role;
     EXPECT_TRUE(g_userVarSystem->isSetUp());
     app.quit();
     for (const std::string& role : roles)
         EXPECT_FALSE(isSystemRoleFilled(role)) << role << " outlives shutdown";
+}
+
+// A second creation remakes the roles that are always replaced and keeps every other object; the
+// configuration is read again and the new timer starts from zero.
+TEST(ApplicationTest, SecondCreationReplacesOnlyTheReplacedRoles)
+{
+    testing_support::AppHarness app;
+    app.prepareSystems();
+    createSystems();
+    struct Role
+    {
+        const char* name;
+        const void* (*current)();
+        bool replaced;
+    };
+    const Role roles[] = {
+        {"platform", [] { return static_cast<const void*>(g_platform); }, true},
+        {"fileSystem", [] { return static_cast<const void*>(g_fileSystem); }, true},
+        {"debug", [] { return static_cast<const void*>(g_debugSystem); }, false},
+        {"log", [] { return static_cast<const void*>(g_logSystem); }, true},
+        {"commands", [] { return static_cast<const void*>(g_commandSystem); }, false},
+        {"userVars", [] { return static_cast<const void*>(g_userVarSystem); }, true},
+        {"timer", [] { return static_cast<const void*>(g_timerSystem); }, true},
+        {"random", [] { return static_cast<const void*>(g_randomSystem); }, false},
+        {"graphics", [] { return static_cast<const void*>(g_graphicsSystem); }, true},
+        {"ui", [] { return static_cast<const void*>(g_uiSystem); }, false},
+        {"systemInfo", [] { return static_cast<const void*>(g_systemInfo); }, true},
+        {"input", [] { return static_cast<const void*>(g_inputSystem); }, true},
+        {"sound", [] { return static_cast<const void*>(g_soundSystem); }, false},
+        {"network", [] { return static_cast<const void*>(g_networkSystem); }, true},
+        {"client", [] { return static_cast<const void*>(g_clientSystem); }, false},
+        {"modelEditor", [] { return static_cast<const void*>(g_modelEditor); }, false},
+    };
+    std::vector<const void*> first;
+    for (const Role& role : roles)
+        first.push_back(role.current());
+    createSystems();
+    for (size_t i = 0; i < std::size(roles); ++i)
+    {
+        ASSERT_NE(roles[i].current(), nullptr) << roles[i].name;
+        EXPECT_EQ(roles[i].current() != first[i], roles[i].replaced) << roles[i].name;
+    }
+    EXPECT_TRUE(g_userVarSystem->isSetUp());
+    EXPECT_EQ(g_timerSystem->runningTime().totalSeconds(), 0.0f);
+    deleteSystems();
 }
 
 TEST(ApplicationTest, ApplicationCommandsAreRegisteredWithTheirArguments)

@@ -90,7 +90,14 @@ bool AppHarness::start()
 {
     if (running)
         return true;
+    prepareSystems();
+    initApplication(nullptr, 0);
+    running = applicationRunning;
+    return running;
+}
 
+void AppHarness::prepareSystems()
+{
     const std::string lockFolder = root.path() + "/Lock";
     fs::create_directories(lockFolder);
     overrideSystemRole("platform", [lockFolder] {
@@ -106,10 +113,6 @@ bool AppHarness::start()
     folders.sharedData = root.path() + "/Shared";
     overrideSystemRole("fileSystem",
                        [folders] { FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets"); });
-
-    initApplication(nullptr, 0);
-    running = applicationRunning;
-    return running;
 }
 
 void AppHarness::runFrames(int count)

@@ -28,6 +28,9 @@ public:
     // Makes the expansion's asset folder with its marker file and its database index.
     void addExpansion();
 
+    // Points system creation at the run's folders and a platform without boxes; start() does it
+    // first. Tests of system creation alone call it and then createSystems themselves.
+    void prepareSystems();
     // The application's start-up. A fatal start-up error ends the process, as in the game.
     bool start();
     // Runs count frames of the main loop, fewer when the running flag clears.
