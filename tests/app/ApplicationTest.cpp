@@ -142,6 +142,20 @@ TEST(ApplicationTest, StartRunQuitShutdown)
     EXPECT_NE(log.find("Profiling Frame Data\n"), std::string::npos);
 }
 
+// A quit message from the window ends the loop, but the frame that found it runs to its end.
+TEST(ApplicationTest, QuitMessageEndsTheLoopAfterTheFrame)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    app.runFrames(2);
+    app.postQuitMessage();
+    app.runFrames(10);
+    EXPECT_FALSE(applicationRunning);
+    EXPECT_EQ(app.sleepCount(), 3) << "the last frame still reached its sleep";
+    app.quit();
+    EXPECT_NE(app.logText().find("Done initializing\n"), std::string::npos);
+}
+
 TEST(ApplicationTest, EveryRoleIsFilledAfterStartUp)
 {
     testing_support::AppHarness app;

@@ -31,6 +31,16 @@ public:
         slept += ms;
         ++sleeps;
     }
+    bool pumpMessages() override
+    {
+        if (quitPosted)
+        {
+            quitPosted = false;
+            return false;
+        }
+        return WinPlatformSystem::pumpMessages();
+    }
+    bool quitPosted = false; // the next pump finds a quit message
     uint64_t slept = 0; // milliseconds asked for
     int sleeps = 0;     // calls
 };
@@ -140,6 +150,12 @@ void AppHarness::quit()
         executeCommand("quit");
     running = false;
     shutdownApplication(true);
+}
+
+void AppHarness::postQuitMessage()
+{
+    if (HarnessPlatform* platform = harnessPlatform())
+        platform->quitPosted = true;
 }
 
 uint64_t AppHarness::sleptMilliseconds() const

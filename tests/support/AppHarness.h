@@ -39,6 +39,8 @@ public:
     void execute(const std::string& line);
     // A line the application itself runs (internal commands allowed); false for an unknown one.
     bool executeCommand(const std::string& line);
+    // The window's message pump reports a quit message in the next frame.
+    void postQuitMessage();
     // "quit" unless the loop already stopped, then the application's shutdown (with save).
     void quit();
     bool isRunning() const { return running; }
