@@ -3,7 +3,8 @@
 // debug beep, the console scroll bar, and drawing with font metrics. Each operation has a neutral
 // default (no key pressed, no character, no sound, nothing drawn), so the console works headless;
 // the owning subsystems derive from it and install the result on the debug system, which does
-// not own it. Main thread, except translate, which print may call from the loader thread.
+// not own it. Main thread, except translate and startupFinished, which print may call from the
+// resource loader thread.
 #pragma once
 
 #include <string>

@@ -95,7 +95,7 @@ void DebugSystem::print(int level, const std::string& text)
     }
 
     line = host->translate(line);
-    addConsoleLine(line, std::string());
+    addConsoleLine(line);
     if (logfile.isReady(false) && logfile.getInt() != 0)
         writeLogLine(line);
 }
@@ -105,12 +105,20 @@ void DebugSystem::printError(const std::string& text)
     print(LogError, text);
 }
 
-void DebugSystem::addConsoleLine(const std::string& text, const std::string& indent)
+void DebugSystem::addConsoleLine(const std::string& text)
 {
     // Long texts wrap at 80 characters; every continuation is indented by two blanks.
-    const bool wraps = text.size() > static_cast<size_t>(consoleWidth);
-    const std::string line = indent + (wraps ? text.substr(0, consoleWidth) : text);
+    size_t from = 0;
+    do
+    {
+        const size_t take = std::min(text.size() - from, static_cast<size_t>(consoleWidth));
+        pushConsoleLine((from == 0 ? std::string() : std::string("  ")) + text.substr(from, take));
+        from += take;
+    } while (from < text.size());
+}
 
+void DebugSystem::pushConsoleLine(const std::string& line)
+{
     bool dropped = false;
     if (maxConsoleLines.isReady(false) && static_cast<long>(lines.size()) >= maxConsoleLines.getInt() && !lines.empty())
     {
@@ -118,14 +126,13 @@ void DebugSystem::addConsoleLine(const std::string& text, const std::string& ind
         dropped = true;
     }
     lines.push_front(line);
-    // The view keeps its distance from the newest line, so a scrolled-back console stays put.
+    // The scroll position counts from the oldest line, so a new line moves it on by one: the view
+    // keeps its distance from the newest line and follows it when at the bottom.
     if (!dropped)
         ++scrollPosition;
     clampScroll();
-    host->updateScrollBar(static_cast<int>(lines.size()), visibleRows, scrollPosition);
-
-    if (wraps)
-        addConsoleLine(text.substr(consoleWidth), "  ");
+    // The widget itself hears of it in update(): lines may come from the loader thread, and the
+    // UI is touched from the main thread only.
 }
 
 void DebugSystem::writeLogLine(const std::string& text)
@@ -382,12 +389,12 @@ void DebugSystem::enter()
     // A line that starts with a variable's name shows or sets that variable; no command runs.
     Tokenizer tokenizer(line);
     std::string name;
-    tokenizer.nextToken(name, false);
+    UserVarSystemBase::nextWordOnLine(tokenizer, name);
     UserVar* variable = g_userVarSystem ? g_userVarSystem->find(name) : nullptr;
     if (variable)
     {
         std::string value;
-        if (tokenizer.nextToken(value, false))
+        if (UserVarSystemBase::nextWordOnLine(tokenizer, value))
             variable->setString(value);
         else
             logPrint(LogDeveloper, "%s - %s\n", name.c_str(), variable->displayValue().c_str());
@@ -500,14 +507,14 @@ std::string DebugSystem::maskSecrets(const std::string& line)
     Tokenizer tokenizer(line);
     std::string shown;
     std::string word;
-    while (tokenizer.nextToken(word, false))
+    while (UserVarSystemBase::nextWordOnLine(tokenizer, word))
     {
         shown += shown.empty() ? word : " " + word;
         const UserVar* variable = g_userVarSystem->find(word);
         if (variable && variable->isSecret())
         {
             std::string rest;
-            if (!tokenizer.nextToken(rest, false))
+            if (!UserVarSystemBase::nextWordOnLine(tokenizer, rest))
                 return line;
             shown += " ****";
             if (!line.empty() && line.back() == '\n')

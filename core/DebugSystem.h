@@ -97,7 +97,8 @@ private:
 
     void open();
     void close();
-    void addConsoleLine(const std::string& text, const std::string& indent);
+    void addConsoleLine(const std::string& text);
+    void pushConsoleLine(const std::string& line);
     void writeLogLine(const std::string& text);
     void addHistory(const std::string& line);
     void recall();

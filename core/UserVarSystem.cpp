@@ -95,7 +95,7 @@ void UserVarSystem::parseConfigLine(const std::string& firstWord, Tokenizer& tok
         keepBindingLine(tokenizer);
     // Whatever the reader left of the line is not a variable name.
     std::string rest;
-    while (tokenizer.nextToken(rest, false))
+    while (nextWordOnLine(tokenizer, rest))
     {
     }
 }
@@ -103,7 +103,7 @@ void UserVarSystem::parseConfigLine(const std::string& firstWord, Tokenizer& tok
 void UserVarSystem::keepBindingLine(Tokenizer& tokenizer)
 {
     std::string action;
-    if (!tokenizer.nextToken(action, false) || action.empty())
+    if (!nextWordOnLine(tokenizer, action) || action.empty())
         return;
     KeptBinding line{action, tokenizer.readString(false), -1};
     int padButton = -1;

@@ -107,10 +107,16 @@ void UserVarSystemBase::forEach(const std::function<void(const UserVar&)>& visit
         visit(*entry.second);
 }
 
+bool UserVarSystemBase::nextWordOnLine(Tokenizer& tokenizer, std::string& out)
+{
+    const size_t before = tokenizer.offset();
+    return tokenizer.nextToken(out, false) && tokenizer.offset() != before;
+}
+
 void UserVarSystemBase::parseConfigLine(const std::string& firstWord, Tokenizer& tokenizer, bool flagWords)
 {
     std::string value;
-    if (!tokenizer.nextToken(value, false))
+    if (!nextWordOnLine(tokenizer, value))
         value.clear();
     UserVar* variable = findOrCreate(firstWord, value, true);
     variable->setString(value, true);
@@ -118,7 +124,7 @@ void UserVarSystemBase::parseConfigLine(const std::string& firstWord, Tokenizer&
     // The flag words mean something only in default.cfg; elsewhere they are ignored so that a
     // user's own file can never make a variable saved or secret.
     std::string word;
-    while (tokenizer.nextToken(word, false))
+    while (nextWordOnLine(tokenizer, word))
     {
         if (!flagWords)
             continue;
@@ -136,13 +142,15 @@ void UserVarSystemBase::parseConfigText(const std::string& bytes, bool flagWords
     Tokenizer tokenizer = Tokenizer::overFile(bytes.data(), bytes.size());
 
     std::string word;
-    while (tokenizer.nextToken(word, true))
+    for (size_t before = tokenizer.offset(); tokenizer.nextToken(word, true); before = tokenizer.offset())
     {
+        if (tokenizer.offset() == before)
+            break;
         // An empty quoted word at the start of a line names nothing; its line is passed over.
         if (word.empty())
         {
             std::string rest;
-            while (tokenizer.nextToken(rest, false))
+            while (nextWordOnLine(tokenizer, rest))
             {
             }
             continue;

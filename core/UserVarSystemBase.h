@@ -65,6 +65,11 @@ public:
     // first word of every line goes to parseConfigLine. flagWords is true for default.cfg only.
     void parseConfigText(const std::string& bytes, bool flagWords);
 
+    // The next token of the current line, or false at its end. A read that finds a token without
+    // moving on (a quote left open at a line end) also counts as the end, so that no reader of
+    // the rest of a line can loop for ever.
+    static bool nextWordOnLine(Tokenizer& tokenizer, std::string& out);
+
 private:
     struct NameLess
     {

@@ -54,6 +54,13 @@ TEST_F(DebugSystemTest, LongLinesWrapAtEightyWithAnIndent)
     EXPECT_EQ(lines[2], text.substr(0, 80));
     EXPECT_EQ(lines[1], "  " + text.substr(80, 80));
     EXPECT_EQ(lines[0], "  " + text.substr(160));
+
+    debug->print(LogNormal, std::string(80, 'e'));
+    EXPECT_EQ(lines[0], std::string(80, 'e'));
+    // A huge text (a dump) wraps in one pass and leaves the newest lines.
+    debug->print(LogNormal, std::string(200001, 'y') + "z");
+    EXPECT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "  yz");
 }
 
 TEST_F(DebugSystemTest, ConsoleKeepsItsNewestLinesAndTheScrolledView)
@@ -114,6 +121,15 @@ TEST_F(DebugSystemTest, SecretValuesAreMaskedInEchoAndHistory)
     EXPECT_EQ(readUser("console.his"),
               "ServerPassword ****\nsetUserVar serverpassword ****\nServerPassword\n");
     EXPECT_EQ(logText().find("zebra"), std::string::npos) << logText();
+}
+
+TEST_F(DebugSystemTest, AnOpenQuoteEndsTheLine)
+{
+    writeReadOnly("default.cfg", "ClientPassword \"\" Save Secret\n");
+    startUp();
+    debug->runLine("ClientPassword \"open");
+    EXPECT_EQ(userVars->getString("ClientPassword"), "open");
+    EXPECT_EQ(debug->historyLine(0), "ClientPassword \"open\n");
 }
 
 TEST_F(DebugSystemTest, HistoryRecallsRawLinesAcrossRuns)

@@ -153,6 +153,16 @@ TEST(UserVarTest, Utf16FilesReachVariablesAsNarrowText)
     EXPECT_EQ(registry.getInt("level"), 7);
 }
 
+// A quote left open at a line end must not stall the reader.
+TEST(UserVarTest, OpenQuotesEndTheirLine)
+{
+    CountingRegistry registry;
+    registry.parseConfigText("title \"Open quote\nafter 1 Save\nVirtualKey \"x\nlast 2\n", true);
+    EXPECT_EQ(registry.getString("title"), "Open quote");
+    registry.parseConfigText("a \"b\\\"\n", true);
+    EXPECT_EQ(registry.getString("a"), "b\"");
+}
+
 TEST(UserVarTest, LookupsOfMissingVariablesAreEmpty)
 {
     CountingRegistry registry;
