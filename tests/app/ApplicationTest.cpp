@@ -8,6 +8,7 @@
 #include "core/LogSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
+#include "core/ResourceSystem.h"
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
@@ -25,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -140,6 +143,52 @@ TEST(ApplicationTest, StartRunQuitShutdown)
     EXPECT_NE(log.find("CPU Type: "), std::string::npos) << "the system report reaches the log";
     EXPECT_NE(log.find("Version 1.042\n\n"), std::string::npos);
     EXPECT_NE(log.find("Profiling Frame Data\n"), std::string::npos);
+}
+
+namespace
+{
+// A loader thread that runs until it is asked to stop, and a record of what shutdown did to it.
+bool loaderStillRunningAtDeletion = true;
+
+class ThreadedResources : public ResourceSystem
+{
+public:
+    void registerCommands() override
+    {
+        loaderRunning = true;
+        worker = std::thread([this] {
+            while (!stopRequested)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Some last work after the stop request, as a loader finishing its current file.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            loaderRunning = false;
+        });
+    }
+    ~ThreadedResources() override
+    {
+        loaderStillRunningAtDeletion = loaderRunning;
+        if (worker.joinable())
+            worker.join();
+    }
+
+private:
+    std::thread worker; // the stand-in loader thread
+};
+}
+
+// Shutdown asks the loader thread to stop and waits for it before deleting anything.
+TEST(ApplicationTest, ShutdownWaitsForTheLoaderThread)
+{
+    loaderStillRunningAtDeletion = true;
+    overrideSystemRole("resources", [] {
+        if (!g_resourceSystem)
+            g_resourceSystem = new ThreadedResources();
+    });
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    app.runFrames(3);
+    app.quit();
+    EXPECT_FALSE(loaderStillRunningAtDeletion);
 }
 
 // A quit message from the window ends the loop, but the frame that found it runs to its end.
