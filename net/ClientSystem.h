@@ -3,6 +3,8 @@
 // the program (g_clientSystem). Main thread only.
 #pragma once
 
+#include <atomic>
+
 class PlayerClient;
 
 // Connection states the spine tests.
@@ -57,7 +59,7 @@ public:
     PlayerClient* localPlayer = nullptr; // the local player's mirror, null when none
     int state = ClientIdle;              // connection state
     float joinTimeout = 0.0f;            // seconds left to join
-    bool startupFinished = false;        // start-up is over; the log may buffer from now on
+    std::atomic<bool> startupFinished{false}; // start-up is over; the log (any thread) may buffer now
     bool connectionClosed = false;       // the connection was flagged closed
     bool joinRemote = false;             // set to join a remote server rather than our own
 
