@@ -1,20 +1,22 @@
 #include "app/Application.h"
 
 #include "app/ApplicationCommands.h"
+#include "app/ApplicationConsoleHost.h"
+#include "app/FrameClock.h"
 #include "app/PortalSystem.h"
 #include "app/SystemCreation.h"
 #include "client/game/FrontEnd.h"
 #include "client/game/GameClient.h"
 #include "client/game/GlobalStatistics.h"
 #include "core/CommandSystem.h"
-//LATER #include "core/Database.h"
+#include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/LogSystem.h"
 #include "core/MemorySystem.h"
 #include "core/PlatformSystem.h"
-//LATER #include "core/Profiler.h"
+#include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 bool applicationRunning = false;
 uint32_t frameElapsedMs = 0;
@@ -57,6 +60,7 @@ uint32_t frameElapsedMs = 0;
 namespace
 {
 FrameClock frameClock;
+std::unique_ptr<ApplicationConsoleHost> consoleHost; // installed on the debug system while it lives
 
 constexpr const char* SoundFailure = "Sound system failed to initialize!  See User/log.txt for more info.";
 constexpr const char* InputFailure = "Input system failed to initialize!  See User/log.txt for more info.";
@@ -75,6 +79,21 @@ constexpr float JoinTimeoutSeconds = 90.0f;
     std::_Exit(1);
 }
 
+// Every later step uses the systems without testing them, so a system that could not be made
+// (its allocation failed) ends the program here rather than in a crash further on.
+void requireEverySystem()
+{
+    for (const std::string& role : systemRoleNames())
+    {
+        if (isSystemRoleFilled(role))
+            continue;
+        logPrint(LogError, "Could not create the %s system\n", role.c_str());
+        if (g_platform)
+            failStartUp("Not enough memory to start the game.");
+        std::_Exit(1);
+    }
+}
+
 void testForExpansion()
 {
     FileHandle* marker = g_fileSystem->openFile(ExpansionMarker, FileRead, false, DirExpansionAssets);
@@ -88,15 +107,14 @@ void testForExpansion()
 // instance check sits among them so that it can read the variables registered before it.
 void registerSystemCommands()
 {
-    g_commandSystem->registerCommand([](const CommandArguments&) { MemorySystem::printStats(); }, "", "printmem", "",
-                                     "Prints out all memory stats");
+    MemorySystem::registerCommands();
     g_fileSystem->openArchives();
     g_debugSystem->registerVars();
     g_logSystem->startup();
     g_fileSystem->printDirectories();
     g_commandSystem->registerCommands();
     g_userVarSystem->registerCommands();
-    //LATER g_profilerSystem->registerVars();
+    g_profilerSystem->registerVars();
     g_platform->checkSingleInstance();
     g_resourceSystem->registerCommands();
     g_shaderSystem->loadAll();
@@ -134,11 +152,6 @@ bool multiplayerServerRunning()
 }
 }
 
-const FrameClock& applicationFrameClock()
-{
-    return frameClock;
-}
-
 int runApplication(void* instance, int showMode)
 {
     initApplication(instance, showMode);
@@ -152,6 +165,9 @@ void initApplication(void* instance, int showMode)
 {
     applicationRunning = true;
     createSystems();
+    requireEverySystem();
+    consoleHost = std::make_unique<ApplicationConsoleHost>();
+    g_debugSystem->setHost(consoleHost.get());
     testForExpansion();
     registerSystemCommands();
     if (!g_portalSystem)
@@ -161,7 +177,7 @@ void initApplication(void* instance, int showMode)
     }
     logPrint(LogNormal, "Safe and dependant systems initialized\n");
 
-    //LATER g_database->parse();
+    g_database->load();
     logPrint(LogNormal, "Database parsed\n");
     GameSettings::build();
     logPrint(LogDeveloper, "Version %s\n\n", g_gameSettings->getVersion().c_str());
@@ -208,7 +224,7 @@ void initApplication(void* instance, int showMode)
 
 void runFrame()
 {
-    //LATER g_profilerSystem->beginFrame();
+    g_profilerSystem->beginFrame();
     frameClock.advance(g_timerSystem->getMilliseconds(), g_timerSystem->wrapValue());
     frameElapsedMs = frameClock.elapsedMs();
     const float frameTime = frameClock.frameTime();
@@ -227,7 +243,7 @@ void runFrame()
     g_debugSystem->update(frameTime);
     g_clientSystem->draw(frameTime);
     g_portalSystem->update();
-    //LATER g_profilerSystem->endFrame();
+    g_profilerSystem->endFrame();
 
     FrameSleepInputs sleep;
     sleep.multiplayerServerRunning = multiplayerServerRunning();
@@ -263,12 +279,15 @@ void shutdownApplication(bool save)
     MemorySystem::printStats();
     g_debugSystem->printStats();
     g_userVarSystem->printStats();
-    //LATER g_profilerSystem->printOverallData();
+    g_profilerSystem->printOverall();
 
     g_portalSystem->shutdown();
     delete g_portalSystem;
     g_portalSystem = nullptr;
 
+    // The debug system outlives the systems the host answers for, so it goes back to its own.
+    g_debugSystem->setHost(nullptr);
+    consoleHost.reset();
     deleteSystems();
 }
 

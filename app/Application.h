@@ -3,8 +3,6 @@
 // screen, the opening screen). Process-wide state lives here; everything runs on the main thread.
 #pragma once
 
-#include "app/FrameClock.h"
-
 #include <cstdint>
 #include <string>
 
@@ -32,8 +30,6 @@ bool isAvailableWorld(const std::string& name);
 // The WorldShape value name at index; "" for a negative or too large index.
 std::string getWorldShapeName(int index);
 
-// The frame clock, for the commands and the tests.
-const FrameClock& applicationFrameClock();
 // The opening screen's level from the best recorded level: 1..min(best, 100), never below 1.
 int openingScreenLevel(int bestRecordedLevel);
 // The world difficulty tier of an opening-screen level.

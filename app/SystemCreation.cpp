@@ -4,8 +4,11 @@
 #include "definitions/GameSettings.h"
 #include "core/ColorSystem.h"
 #include "core/CommandSystem.h"
+#include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/LogSystem.h"
+#include "core/MessagePool.h"
+#include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
@@ -98,9 +101,12 @@ const RoleRow creationOrder[] = {
     {"commands", [] { make(g_commandSystem, Rule::WhenMissing); }, [] { return g_commandSystem != nullptr; }},
     {"userVars", [] { createUserVars(); }, [] { return g_userVarSystem != nullptr; }},
     {"timer", [] { make<TimerSystem, WinTimerSystem>(g_timerSystem, Rule::Replaced); }, [] { return g_timerSystem != nullptr; }},
+    {"profiler", [] { make(g_profilerSystem, Rule::WhenMissing); }, [] { return g_profilerSystem != nullptr; }},
     {"colors", [] { make(g_colorSystem, Rule::WhenMissing); }, [] { return g_colorSystem != nullptr; }},
     {"random", [] { make(g_randomSystem, Rule::WhenMissing); }, [] { return g_randomSystem != nullptr; }},
     {"resources", [] { make(g_resourceSystem, Rule::WhenMissing); }, [] { return g_resourceSystem != nullptr; }},
+    // Not a system of its own, but start-up makes the delta messages' free list empty here.
+    {"messagePool", [] { make(g_messagePool, Rule::WhenMissing); }, [] { return g_messagePool != nullptr; }},
     {"shaders", [] { make(g_shaderSystem, Rule::WhenMissing); }, [] { return g_shaderSystem != nullptr; }},
     {"graphics", [] { make(g_graphicsSystem, Rule::Replaced); }, [] { return g_graphicsSystem != nullptr; }},
     {"effects", [] { make(g_effectSystem, Rule::WhenMissing); }, [] { return g_effectSystem != nullptr; }},
@@ -108,6 +114,7 @@ const RoleRow creationOrder[] = {
     {"worldMap", [] { make(g_worldMap, Rule::WhenMissing); }, [] { return g_worldMap != nullptr; }},
     {"miniMap", [] { make(g_miniMap, Rule::WhenMissing); }, [] { return g_miniMap != nullptr; }},
     {"movies", [] { make(g_movieSystem, Rule::WhenMissing); }, [] { return g_movieSystem != nullptr; }},
+    {"database", [] { make(g_database, Rule::WhenMissing); }, [] { return g_database != nullptr; }},
     {"ui", [] { make(g_uiSystem, Rule::WhenMissing); }, [] { return g_uiSystem != nullptr; }},
     {"systemInfo", [] { make<SystemInfo, WinSystemInfo>(g_systemInfo, Rule::Replaced); }, [] { return g_systemInfo != nullptr; }},
     {"input", [] { make(g_inputSystem, Rule::Replaced); }, [] { return g_inputSystem != nullptr; }},
@@ -142,7 +149,11 @@ void createSystems()
 
 void deleteSystems()
 {
+    if (g_modelEditor)
+        g_modelEditor->shutdown();
     remove(g_modelEditor);
+    if (g_levelEditor)
+        g_levelEditor->shutdown();
     remove(g_levelEditor);
     if (g_movieSystem)
         g_movieSystem->unloadCodecs();
@@ -150,8 +161,14 @@ void deleteSystems()
     remove(g_miniMap);
     remove(g_worldMap);
     remove(g_globalStatistics);
+    if (g_clientSystem)
+        g_clientSystem->shutdown();
     remove(g_clientSystem);
+    if (g_serverSystem)
+        g_serverSystem->shutdown();
     remove(g_serverSystem);
+    if (g_masterServerClient)
+        g_masterServerClient->shutdown();
     remove(g_masterServerClient);
     if (g_networkSystem && g_networkSystem->isStarted())
         g_networkSystem->cleanup();
@@ -161,6 +178,7 @@ void deleteSystems()
     remove(g_inputSystem);
     remove(g_uiSystem);
     remove(g_persistentWorld);
+    remove(g_database);
     remove(g_gameSettings);
     remove(g_spawnSystem);
     remove(g_world);
@@ -176,9 +194,11 @@ void deleteSystems()
     remove(g_systemInfo);
     remove(g_shaderSystem);
     remove(g_resourceSystem);
+    remove(g_messagePool);
     uninstallHostPlatform();
     remove(g_randomSystem);
     remove(g_colorSystem);
+    remove(g_profilerSystem);
     remove(g_timerSystem);
     remove(g_userVarSystem);
     remove(g_commandSystem);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class DatabaseEntry;
+
 class GameSettings
 {
 public:
@@ -21,6 +23,9 @@ public:
     bool useUserDifficulty() const { return useUserDifficultyFlag; }
 
 protected:
+    // Reads the tunables of the "GameSystem" entry.
+    virtual void readGameSystem(const DatabaseEntry& entry);
+
     std::string version;             // "Version" of the "GameSystem" entry
     float gridSize = 0.0f;           // "GridSize": the grid cell's width and height
     float gridOffset = 0.0f;         // "GridOffset"

@@ -3,6 +3,8 @@
 // the program (g_clientSystem). Main thread only.
 #pragma once
 
+#include <atomic>
+
 class PlayerClient;
 
 // Connection states the spine tests.
@@ -54,12 +56,12 @@ public:
     virtual void clearResumeCharacter();
 
     // Fields the spine reads and writes.
-    PlayerClient* localPlayer = nullptr; // the local player's mirror, null when none
-    int state = ClientIdle;              // connection state
-    float joinTimeout = 0.0f;            // seconds left to join
-    bool startupFinished = false;        // start-up is over; the log may buffer from now on
-    bool connectionClosed = false;       // the connection was flagged closed
-    bool joinRemote = false;             // set to join a remote server rather than our own
+    PlayerClient* localPlayer = nullptr;      // the local player's mirror, null when none
+    int state = ClientIdle;                   // connection state
+    float joinTimeout = 0.0f;                 // seconds left to join
+    std::atomic<bool> startupFinished{false}; // start-up is over; the log (any thread) may buffer
+    bool connectionClosed = false;            // the connection was flagged closed
+    bool joinRemote = false;                  // set to join a remote server rather than our own
 
 protected:
     bool socketOpen = false;        // the client socket is open

@@ -31,7 +31,8 @@ bool hasSoundOutput()
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
     {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p')
+        // Playback devices are named pcmC<card>D<device>p.
+        if (name.rfind("pcmC", 0) == 0 && name.back() == 'p')
             return true;
     }
     return false;

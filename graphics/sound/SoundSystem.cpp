@@ -1,21 +1,16 @@
 #include "graphics/sound/SoundSystem.h"
 
 #include "core/Log.h"
+#include "core/UserVarRef.h"
+#include "core/UserVarSystem.h"
 #include "graphics/sound/OpenALDriver.h"
 
 SoundSystem* g_soundSystem = nullptr;
 
-namespace
-{
-bool soundWanted()
-{
-    return true;
-}
-}
-
 bool SoundSystem::registerVars(OpenALDriver* soundDriver)
 {
-    if (!soundWanted())
+    const UserVarRef initSound(g_userVarSystem ? g_userVarSystem->findOrCreate("s_initSound", "1", true) : nullptr);
+    if (!initSound.getBool())
     {
         logPrint(LogWarning, "Skipped sound system initialization\n");
         return true;

@@ -2,9 +2,12 @@
 
 Game* g_game = nullptr;
 
-// The rules' companion systems and network commands arrive with the game rules themselves;
-// until then there is no Game, and every caller tests g_game.
-void Game::setUpGameRules() {}
+// The rules' companion systems and their network commands arrive with the game rules themselves.
+void Game::setUpGameRules()
+{
+    if (!g_game)
+        g_game = new Game();
+}
 
 void Game::tearDown()
 {

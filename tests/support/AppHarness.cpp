@@ -31,6 +31,16 @@ public:
         slept += ms;
         ++sleeps;
     }
+    bool pumpMessages() override
+    {
+        if (quitPosted)
+        {
+            quitPosted = false;
+            return false;
+        }
+        return WinPlatformSystem::pumpMessages();
+    }
+    bool quitPosted = false; // the next pump finds a quit message
     uint64_t slept = 0; // milliseconds asked for
     int sleeps = 0;     // calls
 };
@@ -82,13 +92,22 @@ void AppHarness::writeUserFile(const std::string& name, const std::string& bytes
 void AppHarness::addExpansion()
 {
     root.write("Game/Expansions/Exp1/Assets/expansionPresent.txt", "1\n");
+    // With the expansion the database reads the expansion's index as well.
+    root.write("Game/Expansions/Exp1/Assets/Database/databaseExp1.dbl", "// The expansion adds no files yet.\n");
 }
 
 bool AppHarness::start()
 {
     if (running)
         return true;
+    prepareSystems();
+    initApplication(nullptr, 0);
+    running = applicationRunning;
+    return running;
+}
 
+void AppHarness::prepareSystems()
+{
     const std::string lockFolder = root.path() + "/Lock";
     fs::create_directories(lockFolder);
     overrideSystemRole("platform", [lockFolder] {
@@ -104,10 +123,6 @@ bool AppHarness::start()
     folders.sharedData = root.path() + "/Shared";
     overrideSystemRole("fileSystem",
                        [folders] { FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets"); });
-
-    initApplication(nullptr, 0);
-    running = applicationRunning;
-    return running;
 }
 
 void AppHarness::runFrames(int count)
@@ -135,6 +150,12 @@ void AppHarness::quit()
         executeCommand("quit");
     running = false;
     shutdownApplication(true);
+}
+
+void AppHarness::postQuitMessage()
+{
+    if (HarnessPlatform* platform = harnessPlatform())
+        platform->quitPosted = true;
 }
 
 uint64_t AppHarness::sleptMilliseconds() const

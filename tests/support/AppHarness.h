@@ -25,9 +25,12 @@ public:
     // of Assets/*.cfg, which a file of the same name replaces.
     void writeReadOnlyUserFile(const std::string& name, const std::string& bytes);
     void writeUserFile(const std::string& name, const std::string& bytes);
-    // Makes the expansion's asset folder with its marker file.
+    // Makes the expansion's asset folder with its marker file and its database index.
     void addExpansion();
 
+    // Points system creation at the run's folders and a platform without boxes; start() does it
+    // first. Tests of system creation alone call it and then createSystems themselves.
+    void prepareSystems();
     // The application's start-up. A fatal start-up error ends the process, as in the game.
     bool start();
     // Runs count frames of the main loop, fewer when the running flag clears.
@@ -36,6 +39,8 @@ public:
     void execute(const std::string& line);
     // A line the application itself runs (internal commands allowed); false for an unknown one.
     bool executeCommand(const std::string& line);
+    // The window's message pump reports a quit message in the next frame.
+    void postQuitMessage();
     // "quit" unless the loop already stopped, then the application's shutdown (with save).
     void quit();
     bool isRunning() const { return running; }
