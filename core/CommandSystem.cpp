@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
+#include "core/UserVarSystem.h"
 
 CommandSystem* g_commandSystem = nullptr;
 
@@ -100,6 +101,9 @@ void CommandSystem::logTypedLine(const SplitLine& line) const
         typed += ' ';
         typed += argument;
     }
+    // The typed line may hold a password ("setUserVar ServerPassword ..."): never echo it.
+    if (g_userVarSystem)
+        typed = g_userVarSystem->maskSecrets(typed);
     logPrint(LogNormal, "%s\n", typed.c_str());
 }
 

@@ -501,28 +501,7 @@ void DebugSystem::draw()
 
 std::string DebugSystem::maskSecrets(const std::string& line)
 {
-    if (!g_userVarSystem)
-        return line;
-    // Everything after the first word that names a secret variable is its value.
-    Tokenizer tokenizer(line);
-    std::string shown;
-    std::string word;
-    while (UserVarSystemBase::nextWordOnLine(tokenizer, word))
-    {
-        shown += shown.empty() ? word : " " + word;
-        const UserVar* variable = g_userVarSystem->find(word);
-        if (variable && variable->isSecret())
-        {
-            std::string rest;
-            if (!UserVarSystemBase::nextWordOnLine(tokenizer, rest))
-                return line;
-            shown += " ****";
-            if (!line.empty() && line.back() == '\n')
-                shown += "\n";
-            return shown;
-        }
-    }
-    return line;
+    return g_userVarSystem ? g_userVarSystem->maskSecrets(line) : line;
 }
 
 void DebugSystem::loadHistory()

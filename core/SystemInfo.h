@@ -34,7 +34,8 @@ public:
     int32_t ramMegabytes() const { return m_ramMegabytes; }
     const std::vector<std::string>& soundDevices() const { return m_soundDevices; }
 
-    // Written by the window's event handling; the window is taken as active until told otherwise.
+    // Written by the window's event handling; without a window (or before it is first activated)
+    // the game counts as inactive, so an idle frame loop sleeps instead of spinning.
     bool isWindowActive() const { return m_windowActive; }
     void setWindowActive(bool active) { m_windowActive = active; }
     bool isWindowMinimised() const { return m_windowMinimised; }
@@ -53,7 +54,7 @@ protected:
     std::vector<std::string> m_soundDevices; // sound output devices; the first is the sound card
 
 private:
-    bool m_windowActive = true;     // the window has the input focus
+    bool m_windowActive = false;    // the window has the input focus
     bool m_windowMinimised = false; // the window is minimised
 };
 

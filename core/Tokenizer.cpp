@@ -79,6 +79,10 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
     start = end = at;
     bool started = false;
     bool lineComment = false;
+    // An empty token counts only when this scan met a quote mark ("" in the text). A string left
+    // open at a line end, read again without crossing lines, must not yield empty tokens for
+    // ever: the scan that stops at that line end found nothing.
+    bool quoteMarkMet = false;
 
     while (!endedAt(at))
     {
@@ -138,6 +142,7 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
             if (inQuote_)
             {
                 inQuote_ = false;
+                quoteMarkMet = true;
                 at += u;
                 break;
             }
@@ -145,6 +150,7 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
             {
                 inQuote_ = true;
                 sawQuote = true;
+                quoteMarkMet = true;
                 at += u;
                 start = end = at;
                 continue;
@@ -171,7 +177,7 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
 
     position_ = begin_ + at;
     if (start == end)
-        return sawQuote;
+        return quoteMarkMet;
     return true;
 }
 

@@ -250,3 +250,27 @@ void UserVarSystem::registerCommands()
         return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
     });
 }
+
+std::string UserVarSystem::maskSecrets(const std::string& line) const
+{
+    // Everything after the first word that names a secret variable is its value.
+    Tokenizer tokenizer(line);
+    std::string shown;
+    std::string word;
+    while (UserVarSystemBase::nextWordOnLine(tokenizer, word))
+    {
+        shown += shown.empty() ? word : " " + word;
+        const UserVar* variable = find(word);
+        if (variable && variable->isSecret())
+        {
+            std::string rest;
+            if (!UserVarSystemBase::nextWordOnLine(tokenizer, rest))
+                return line;
+            shown += " ****";
+            if (!line.empty() && line.back() == '\n')
+                shown += "\n";
+            return shown;
+        }
+    }
+    return line;
+}

@@ -37,6 +37,10 @@ public:
     // The statistics lines logged at shutdown.
     void printStats();
 
+    // A typed line as it may be shown or stored: the value after the name of a secret variable
+    // becomes "****" (echoes, history, usage errors). Other lines come back unchanged.
+    std::string maskSecrets(const std::string& line) const;
+
     // The key-binding system, when it exists; "VirtualKey" lines go to it, so it is installed
     // before loadConfigFiles. Without one the lines are kept as read, so that rewriting user.cfg
     // never loses the user's bindings.

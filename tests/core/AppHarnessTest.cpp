@@ -103,3 +103,17 @@ TEST(AppHarnessTest, ConfigurationRoundTripThroughARun)
     EXPECT_EQ(g_debugSystem->historyLine(0), "ServerPassword\n");
     app.quit();
 }
+
+// A password typed with one word too many is refused with the usage text; the echo of the
+// refused line must not carry the password either.
+TEST(AppHarnessTest, RefusedLineNeverShowsASecret)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    app.execute("setUserVar ServerPassword open sesame");
+    app.quit();
+    const std::string log = app.logText();
+    EXPECT_NE(log.find("Incorrect format\n"), std::string::npos);
+    EXPECT_NE(log.find("setUserVar ServerPassword ****\n"), std::string::npos);
+    EXPECT_EQ(log.find("sesame"), std::string::npos);
+}

@@ -85,13 +85,13 @@ TEST(SystemInfoTest, ReportLinesAreDeveloperText)
     }
 }
 
-TEST(SystemInfoTest, WindowStartsActiveAndShown)
+TEST(SystemInfoTest, WindowStartsInactiveAndShown)
 {
     FixedSystemInfo info({});
-    EXPECT_TRUE(info.isWindowActive());
-    EXPECT_FALSE(info.isWindowMinimised());
-    info.setWindowActive(false);
-    info.setWindowMinimised(true);
     EXPECT_FALSE(info.isWindowActive());
+    EXPECT_FALSE(info.isWindowMinimised());
+    info.setWindowActive(true);
+    info.setWindowMinimised(true);
+    EXPECT_TRUE(info.isWindowActive());
     EXPECT_TRUE(info.isWindowMinimised());
 }

@@ -94,6 +94,22 @@ TEST(TokenizerTest, OpenQuoteCarriesOverTheLineEnd)
     EXPECT_EQ(tokenizer.readString(true), "after");
 }
 
+// A line's remaining tokens are read until a read finds nothing; a quote left open at the line
+// end must end that loop instead of giving empty tokens for ever.
+TEST(TokenizerTest, OpenQuoteAtLineEndEndsTheLine)
+{
+    Tokenizer tokenizer(std::string_view("cmd \"x\nnext"));
+    std::string token;
+    ASSERT_TRUE(tokenizer.nextToken(token, true));
+    EXPECT_EQ(token, "cmd");
+    ASSERT_TRUE(tokenizer.nextToken(token, false));
+    EXPECT_EQ(token, "x");
+    int reads = 0;
+    while (tokenizer.nextToken(token, false) && reads < 5)
+        ++reads;
+    EXPECT_EQ(reads, 0);
+}
+
 TEST(TokenizerTest, ByteFFIsTextNotAnEnd)
 {
     const std::string text = std::string("caf\xFF") + " more";

@@ -105,9 +105,12 @@ TEST(WinSystemInfoTest, ReportFollowsTheDeveloperSwitch)
         testing_support::AppHarness app;
         ASSERT_TRUE(app.start());
         app.execute(std::string("setUserVar developer ") + developer);
+        app.execute("setUserVar logfile 2"); // flush every line, so the log file is current
+        // Start-up logs its own report while developer is still on: look only at what follows.
+        const size_t before = app.logText().size();
         WinSystemInfo info;
         info.logReport();
-        const std::string log = app.logText();
+        const std::string log = app.logText().substr(before);
         app.quit();
         const bool shown = developer[0] == '1';
         EXPECT_EQ(log.find("\nOS: ") != std::string::npos || log.rfind("OS: ", 0) == 0, shown) << developer;

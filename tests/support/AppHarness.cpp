@@ -56,8 +56,8 @@ AppHarness::AppHarness() : root("app")
     const fs::path base = fs::path(root.path()) / "Game";
     fs::create_directories(base / "User");
     fs::create_directory_symlink(fs::path(sourceDir()) / "Assets", base / "Assets");
-    // The shipped configuration files sit in the read-only user folder of an installed game.
-    for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "Assets"))
+    // The shipped configuration files sit in the read-only user folder beside Assets/.
+    for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "User"))
         if (entry.is_regular_file() && entry.path().extension() == ".cfg")
             fs::copy_file(entry.path(), base / "User" / entry.path().filename());
 
