@@ -12,9 +12,11 @@
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
+#include "core/LocalizationSystem.h"
 #include "core/Log.h"
 #include "core/LogSystem.h"
 #include "core/MemorySystem.h"
+#include "core/NameGenerator.h"
 #include "core/PlatformSystem.h"
 #include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
@@ -24,6 +26,7 @@
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/VectorMath.h"
+#include "core/VirtualKeySystem.h"
 #include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
@@ -112,9 +115,11 @@ void registerSystemCommands()
     g_debugSystem->registerVars();
     g_logSystem->startup();
     g_fileSystem->printDirectories();
+    g_localizationSystem->setUp();
     g_commandSystem->registerCommands();
     g_userVarSystem->registerCommands();
     g_profilerSystem->registerVars();
+    g_nameGenerator->registerCommands();
     g_platform->checkSingleInstance();
     g_resourceSystem->registerCommands();
     g_shaderSystem->loadAll();
@@ -122,6 +127,7 @@ void registerSystemCommands()
     registerModelLoaders();
     g_inputSystem->registerVars();
     g_inputSystem->registerCommands();
+    g_virtualKeySystem->registerCommands();
     g_soundSystem->registerLoaders();
     g_soundSystem->registerMusicLoader();
     g_networkSystem->registerVars();
