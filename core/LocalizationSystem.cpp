@@ -143,7 +143,7 @@ LocalizationSystem::LocalizationSystem()
 
 LocalizationSystem::~LocalizationSystem()
 {
-    FileSystem::setPathTranslator(nullptr);
+    // The path hook stays: it asks the global pointer, which no longer names this object.
     if (g_localizationSystem == this)
         g_localizationSystem = nullptr;
 }
