@@ -107,6 +107,17 @@ void ResourceSystem::init()
                     return;
                 }
                 g_fileSystem->closeFile(file);
+                // Waiting for a file no loader can make would end the program over a typed name.
+                bool loadable = false;
+                {
+                    CriticalSectionLock hold(lock.get());
+                    loadable = findLoader(name) != nullptr;
+                }
+                if (!loadable)
+                {
+                    logPrint(LogNormal, "No loader for the extension of %s\n", name.c_str());
+                    return;
+                }
                 ResourceHandle handle;
                 request(name, handle, 0);
                 if (Resource* resource = getResource(handle))

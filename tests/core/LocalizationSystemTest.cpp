@@ -1,7 +1,9 @@
 #include "core/LocalizationSystem.h"
 
 #include "core/LocalizationText.h"
+#include "core/Log.h"
 #include "tests/core/LocalizationFixture.h"
+#include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +225,17 @@ TEST(LocalizationTextTest, TokensWithParameters)
     // A long parameter is kept whole.
     const std::string longName(5000, 'x');
     EXPECT_EQ(makeLocKey("Name", "%s", longName.c_str()).size(), longName.size() + 14);
+}
+
+// In the running program every log line is translated, and file paths find the language folder.
+TEST(LocalizationAppTest, LogLinesAreTranslated)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    logPrint(LogNormal, "Waited 5 $$Seconds$$\n");
+    std::vector<std::string> languages;
+    g_localizationSystem->getSupportedLanguages(languages);
+    EXPECT_EQ(languages, (std::vector<std::string>{"English"}));
+    app.quit();
+    EXPECT_NE(app.logText().find("Waited 5 seconds\n"), std::string::npos);
 }

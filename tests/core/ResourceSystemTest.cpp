@@ -3,6 +3,7 @@
 #include "core/TextResource.h"
 #include "platform/win/WinPlatformSystem.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/support/AppHarness.h"
 #include "tests/support/FileSystemFixture.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +269,25 @@ TEST(ResourceLoaderThreadTest, LoadsInTheBackgroundAndCleansUpAtTheStop)
     delete g_platform;
     g_platform = nullptr;
     FileSystem::uninstall();
+}
+
+// The console commands in the running program.
+TEST(ResourceSystemAppTest, ConsoleCommands)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    EXPECT_TRUE(g_resourceSystem->isLoaderRunning());
+    app.execute("printResourceInfo Names/prefix.txt");
+    app.execute("printResourceInfo Names/absent.txt");
+    app.execute("printResourceInfo Loc/English/layout.loc");
+    app.execute("reloadExtension xyz");
+    app.execute("reloadExtension txt");
+    app.runFrames(2);
+    app.quit();
+    const std::string log = app.logText();
+    EXPECT_NE(log.find("This type doesn't support printInfo yet (ask a programmer if really needed)"), std::string::npos);
+    EXPECT_NE(log.find("Names/absent.txt file doesn't exist\n"), std::string::npos);
+    EXPECT_NE(log.find("No loader for the extension of Loc/English/layout.loc\n"), std::string::npos);
+    EXPECT_NE(log.find("Can't reload extension xyz through this method!\n"), std::string::npos);
+    EXPECT_EQ(log.find("Can't reload extension txt"), std::string::npos);
 }
