@@ -88,6 +88,19 @@ TEST_F(LocalizationSystemTest, TranslatesTokens)
     EXPECT_EQ(translated("5 $$Seconds$$"), "5 $$Seconds$$");
 }
 
+// A translation that multiplies its own token stops growing long before memory runs out.
+TEST_F(LocalizationSystemTest, RunawayExpansionStops)
+{
+    std::string grow;
+    for (int i = 0; i < 8; ++i)
+        grow += "$$Grow~<##1##@@>~$$";
+    writeAsset("Loc/English/grow.trn", "Grow \"" + grow + "\"\n");
+    setUp();
+    const std::string result = translated("$$Grow~<x@@>~$$");
+    EXPECT_LT(result.size(), 64u << 20);
+    EXPECT_TRUE(log.contains("Too many translation passes on $$Grow~<x@@>~$$$$Grow"));
+}
+
 TEST_F(LocalizationSystemTest, TranslatesPaths)
 {
     setUp();
