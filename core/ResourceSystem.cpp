@@ -131,8 +131,10 @@ void ResourceSystem::init()
         printFilesWaitingOn = UserVarRef(g_userVarSystem->findOrCreate("d_printFilesWaitingOn", "0", true));
 
     // The running flag is set before the thread exists, so shutdown never misses a thread that
-    // has not yet got going; a thread that could not start leaves nothing to wait for.
-    loaderRunning = true;
+    // has not yet got going; a thread that could not start leaves nothing to wait for. There is
+    // only ever one loader.
+    if (loaderRunning.exchange(true))
+        return;
     if (!g_platform || !g_platform->startThread(&ResourceSystem::loaderThreadMain, 0, this))
     {
         loaderRunning = false;
