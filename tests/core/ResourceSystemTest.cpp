@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 using testing_support::TempFolder;
 
@@ -290,4 +295,77 @@ TEST(ResourceSystemAppTest, ConsoleCommands)
     EXPECT_NE(log.find("No loader for the extension of Loc/English/layout.loc\n"), std::string::npos);
     EXPECT_NE(log.find("Can't reload extension xyz through this method!\n"), std::string::npos);
     EXPECT_EQ(log.find("Can't reload extension txt"), std::string::npos);
+}
+
+// A caller's wait moves its entry ahead of the queue, after the entry it depends on.
+TEST(ResourceLoaderThreadTest, AWaitedEntryComesNextAfterItsDependency)
+{
+    TempFolder root("resurgent");
+    testing_support::installTestFileSystem(root);
+    g_platform = new WinPlatformSystem(PlatformDialogs::Suppress);
+    g_resourceSystem = new ResourceSystem();
+
+    std::mutex orderLock;
+    std::vector<std::string> order;
+    std::atomic<bool> gateOpen{false};
+    std::atomic<bool> atGate{false};
+    auto record = [&](const std::string& name) {
+        std::lock_guard<std::mutex> hold(orderLock);
+        order.push_back(name);
+    };
+    // The first load waits at the gate, so that the wait below starts while the queue is full.
+    g_resourceSystem->registerExtension(
+        [&](const std::string& name, const char*, int32_t, int32_t) -> std::unique_ptr<Resource> {
+            atGate = true;
+            while (!gateOpen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            record(name);
+            return std::make_unique<Resource>();
+        },
+        nullptr, "q", MemoryGeneral, false, "", false);
+    ResourceHandle skin;
+    g_resourceSystem->registerExtension(
+        [&](const std::string& name, const char*, int32_t, int32_t) -> std::unique_ptr<Resource> {
+            record(name);
+            return std::make_unique<Resource>();
+        },
+        nullptr, "mdl", MemoryGeneral, false, "", false,
+        [&skin](const std::string&, int32_t) { return skin.index(); });
+
+    std::vector<ResourceHandle> queued(10);
+    for (size_t i = 0; i < queued.size(); ++i)
+        g_resourceSystem->request("queued" + std::to_string(i) + ".q", queued[i]);
+    g_resourceSystem->request("ship.q", skin);
+    ResourceHandle model;
+    g_resourceSystem->request("ship.mdl", model);
+    g_resourceSystem->init();
+    while (!atGate)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::thread opener([&gateOpen] {
+        // Long enough for the main thread to be waiting by then, even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gateOpen = true;
+    });
+    EXPECT_NE(g_resourceSystem->getResource(model), nullptr);
+    opener.join();
+    {
+        std::lock_guard<std::mutex> hold(orderLock);
+        ASSERT_GE(order.size(), 3u);
+        EXPECT_EQ(order[0], "queued0.q") << "the load under way finishes first";
+        EXPECT_EQ(order[1], "ship.q");
+        EXPECT_EQ(order[2], "ship.mdl");
+    }
+
+    g_resourceSystem->requestStop();
+    while (g_resourceSystem->isLoaderRunning())
+        g_platform->sleep(0);
+    queued.clear();
+    skin.release();
+    model.release();
+    delete g_resourceSystem;
+    g_resourceSystem = nullptr;
+    delete g_platform;
+    g_platform = nullptr;
+    FileSystem::uninstall();
 }
