@@ -2,6 +2,8 @@
 
 #include "core/ColorSystem.h"
 #include "core/WorldPosition.h"
+#include "definitions/RuleFormulas.h"
+#include "tests/support/AppHarness.h"
 #include "world/WorldLevelList.h"
 
 #include <gtest/gtest.h>
@@ -352,4 +354,40 @@ TEST_F(GameSettingsRulesTest, FleetShrinksAfterTheTotal)
     EXPECT_EQ(settings.maxShipGuardsFor(10), 5);
     EXPECT_EQ(settings.maxShipGuardsFor(11), 4);
 }
+}
+
+// The rules on the bundled "GameSystem" entry, as the running game sees them.
+TEST(GameSettingsRulesBundledTest, ExperienceThresholdsAndStartAgree)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    const GameSettings& settings = *g_gameSettings;
+    ASSERT_GE(settings.maxLevel, 2);
+
+    // The experience each level asks for leads to the next one: one point past the gathered sum
+    // is the next level, and a point for every level below it (the rounding up of each level's
+    // need) is still this one. Checked while the float totals count single points.
+    int64_t gathered = 0;
+    for (int32_t level = 1; level < settings.maxLevel; ++level)
+    {
+        gathered += settings.experienceForNextLevel(level);
+        if (gathered >= (1 << 17))
+            break;
+        EXPECT_EQ(settings.levelForExperience(static_cast<int32_t>(gathered + 1)), level + 1) << level;
+        EXPECT_EQ(settings.levelForExperience(static_cast<int32_t>(gathered - level - 1)), level) << level;
+    }
+
+    const WorldPosition start = settings.getStartPosition();
+    EXPECT_EQ(start.zone, 0);
+    EXPECT_GE(start.x, 0.0f);
+    EXPECT_LT(start.x, settings.levelWidth);
+    EXPECT_GE(start.y, 0.0f);
+    EXPECT_LT(start.y, settings.levelHeight);
+
+    const MoneySplit split = splitMoney(12345);
+    EXPECT_EQ(split.gold * settings.silverToGoldConversion * settings.copperToSilverConversion +
+                  split.silver * settings.copperToSilverConversion + split.copper,
+              12345);
+    app.quit();
 }
