@@ -107,6 +107,29 @@ TEST_F(GameSettingsRulesTest, SkillPointsForLevel)
     EXPECT_EQ(settings.skillPointsForLevel(4), 6);
 }
 
+// The rule is a sum over the levels gained; every level, raise interval and raise agrees with it.
+TEST_F(GameSettingsRulesTest, SkillPointsAreTheSumOverLevels)
+{
+    settings.baseSkillPointsPerLevel = 3;
+    settings.skillPointRaise = -2;
+    for (int32_t every = 0; every <= 5; ++every)
+    {
+        settings.levelsBetweenSkillPointRaises = every;
+        int32_t sum = 0;
+        for (int32_t level = 2; level <= 40; ++level)
+        {
+            sum += 3 + (every >= 1 ? level / every * -2 : 0);
+            EXPECT_EQ(settings.skillPointsForLevel(level), sum) << "level " << level << " every " << every;
+        }
+    }
+    // A wild level neither takes long nor overflows into undefined behaviour.
+    settings.levelsBetweenSkillPointRaises = 1;
+    settings.skillPointRaise = 1;
+    settings.baseSkillPointsPerLevel = 0;
+    const uint64_t n = INT32_MAX;
+    EXPECT_EQ(settings.skillPointsForLevel(INT32_MAX), static_cast<int32_t>(static_cast<uint32_t>(n * (n + 1) / 2 - 1)));
+}
+
 TEST_F(GameSettingsRulesTest, AverageMoneyForLevel)
 {
     settings.minMoneyBase = 10.0f;
