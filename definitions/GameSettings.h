@@ -317,12 +317,6 @@ public:
     float economicPointsForLoss(int32_t level) const;
     float fearPointsForWin(float multiplier) const;
     float legendPointsForWin(float multiplier) const;
-
-    // cost x priceIncreaseMultiplier(cost): how the large costs grow.
-    float escalated(float cost) const;
-    int32_t hireSpyCost(float costPerLevel, float hireMult, int32_t level, float relation) const;
-    int32_t covertActionCost(const float* costPerLevel, float notAtPlanetCostMult, int32_t planning, int32_t level,
-                             bool atPlanet) const;
     // ---- end: formulas ----
 
 private:

@@ -39,6 +39,38 @@ float relationFactor(float r, float atHate, float atNeutral, float atLove, bool 
         return atNeutral + (r - 50.0f) / 50.0f * (atLove - atNeutral);
     return atHate + r / 50.0f * (atNeutral - atHate);
 }
+
+// cost x priceIncreaseMultiplier(cost): how the large costs grow.
+float escalated(const GameSettings& settings, float cost)
+{
+    return cost * settings.priceIncreaseMultiplier(cost);
+}
+
+// A spy hired for an action: its well-crafted cost per level, escalated and rounded up, times the
+// hire factor, times the relation factor, rounded up again.
+int32_t hireSpyCost(const GameSettings& settings, float costPerLevel, float hireMult, int32_t level, float relation)
+{
+    const float b = costPerLevel * static_cast<float>(level);
+    const int32_t c = ceilToInt(escalated(settings, b));
+    const float e = hireMult * static_cast<float>(c);
+    const float factor =
+        relationFactor(relation, settings.hireSpyEnemyCostMult, 1.0f, settings.hireSpyAllyCostMult, false);
+    return ceilToInt(factor * e);
+}
+
+// A covert action's cost by its planning's cost per level, dearer away from a planet.
+int32_t covertActionCost(const GameSettings& settings, const std::array<float, RumorPlanning::Count>& costPerLevel,
+                         float notAtPlanetCostMult, int32_t planning, int32_t level, bool atPlanet)
+{
+    // The planning often comes with a player's command: one outside the table costs nothing and
+    // the command's own check refuses it.
+    if (planning < 0 || planning >= RumorPlanning::Count)
+        return 0;
+    float x = costPerLevel[static_cast<size_t>(planning)] * static_cast<float>(level);
+    if (!atPlanet)
+        x = x * notAtPlanetCostMult;
+    return ceilToInt(escalated(settings, x));
+}
 }
 
 // ---- prices and trading ----
@@ -51,11 +83,6 @@ float GameSettings::priceIncreaseMultiplier(float amount) const
         return 1.0f;
     const float intervals = amount / a;
     return 1.0f + (intervals + 1.0f) * b * (b / a);
-}
-
-float GameSettings::escalated(float cost) const
-{
-    return cost * priceIncreaseMultiplier(cost);
 }
 
 float GameSettings::sellPercent(int32_t price) const
@@ -77,7 +104,7 @@ int32_t GameSettings::repairCost(int32_t maximum, int32_t current) const
 {
     const float c = static_cast<float>(int64_t(maximum) - int64_t(current)) *
                     valueEachPoint[ItemAttribute::StructureRepair];
-    const float cost = escalated(c);
+    const float cost = escalated(*this, c);
     if (cost < 0.0f)
         return 0;
     return floorToInt(cost);
@@ -136,12 +163,12 @@ int32_t GameSettings::customOrderCost(int32_t level, int32_t vendorLevel) const
 
 int32_t GameSettings::searchForItemPrice(int32_t level) const
 {
-    return ceilToInt(escalated(perLevelValue(searchForItemPriceBase, searchForItemPricePerLevel, level)));
+    return ceilToInt(escalated(*this, perLevelValue(searchForItemPriceBase, searchForItemPricePerLevel, level)));
 }
 
 int32_t GameSettings::searchForEnemyPrice(int32_t level) const
 {
-    return ceilToInt(escalated(perLevelValue(searchForEnemyPriceBase, searchForEnemyPricePerLevel, level)));
+    return ceilToInt(escalated(*this, perLevelValue(searchForEnemyPriceBase, searchForEnemyPricePerLevel, level)));
 }
 
 int32_t GameSettings::alternativeWeight(int32_t level) const
@@ -178,38 +205,34 @@ int32_t GameSettings::orderBombCost(int32_t level, float relation) const
     return ceilToInt(factor * base);
 }
 
-int32_t GameSettings::hireSpyCost(float costPerLevel, float hireMult, int32_t level, float relation) const
-{
-    const float b = costPerLevel * static_cast<float>(level);
-    const int32_t c = ceilToInt(escalated(b));
-    const float e = hireMult * static_cast<float>(c);
-    const float factor = relationFactor(relation, hireSpyEnemyCostMult, 1.0f, hireSpyAllyCostMult, false);
-    return ceilToInt(factor * e);
-}
-
 int32_t GameSettings::hireSpyPropagandaCost(int32_t level, float relation) const
 {
-    return hireSpyCost(propagandaCostPerLevel[RumorPlanning::WellCrafted], hireSpyPropagandaCostMult, level, relation);
+    return hireSpyCost(*this, propagandaCostPerLevel[RumorPlanning::WellCrafted], hireSpyPropagandaCostMult, level,
+                       relation);
 }
 
 int32_t GameSettings::hireSpyEspionageCost(int32_t level, float relation) const
 {
-    return hireSpyCost(espionageCostPerLevel[RumorPlanning::WellCrafted], hireSpyEspionageCostMult, level, relation);
+    return hireSpyCost(*this, espionageCostPerLevel[RumorPlanning::WellCrafted], hireSpyEspionageCostMult, level,
+                       relation);
 }
 
 int32_t GameSettings::hireSpySabotageCost(int32_t level, float relation) const
 {
-    return hireSpyCost(sabotageCostPerLevel[RumorPlanning::WellCrafted], hireSpySabotageCostMult, level, relation);
+    return hireSpyCost(*this, sabotageCostPerLevel[RumorPlanning::WellCrafted], hireSpySabotageCostMult, level,
+                       relation);
 }
 
 int32_t GameSettings::hireSpyPositiveRumorCost(int32_t level, float relation) const
 {
-    return hireSpyCost(rumorCostPerLevel[RumorPlanning::WellCrafted], hireSpyPositiveRumorCostMult, level, relation);
+    return hireSpyCost(*this, rumorCostPerLevel[RumorPlanning::WellCrafted], hireSpyPositiveRumorCostMult, level,
+                       relation);
 }
 
 int32_t GameSettings::hireSpyNegativeRumorCost(int32_t level, float relation) const
 {
-    return hireSpyCost(rumorCostPerLevel[RumorPlanning::WellCrafted], hireSpyNegativeRumorCostMult, level, relation);
+    return hireSpyCost(*this, rumorCostPerLevel[RumorPlanning::WellCrafted], hireSpyNegativeRumorCostMult, level,
+                       relation);
 }
 
 int32_t GameSettings::ceasefireCost(int32_t level, float relation) const
@@ -228,42 +251,29 @@ float GameSettings::jumpGatePrice(int32_t level, float relation, int32_t divisor
     // A divisor of 0 would make the price infinite; it counts as no division.
     const float by = divisor == 0 ? 1.0f : static_cast<float>(divisor);
     const float p = base * factor / by;
-    return escalated(p);
+    return escalated(*this, p);
 }
 
 // ---- covert actions ----
 
-int32_t GameSettings::covertActionCost(const float* costPerLevel, float notAtPlanetCostMult, int32_t planning,
-                                       int32_t level, bool atPlanet) const
-{
-    // The planning often comes with a player's command: one outside the table costs nothing and
-    // the command's own check refuses it.
-    if (planning < 0 || planning >= RumorPlanning::Count)
-        return 0;
-    float x = costPerLevel[planning] * static_cast<float>(level);
-    if (!atPlanet)
-        x = x * notAtPlanetCostMult;
-    return ceilToInt(escalated(x));
-}
-
 int32_t GameSettings::rumorCost(int32_t planning, int32_t level, bool atPlanet) const
 {
-    return covertActionCost(rumorCostPerLevel.data(), rumorNotAtPlanetCostMult, planning, level, atPlanet);
+    return covertActionCost(*this, rumorCostPerLevel, rumorNotAtPlanetCostMult, planning, level, atPlanet);
 }
 
 int32_t GameSettings::propagandaCost(int32_t planning, int32_t level, bool atPlanet) const
 {
-    return covertActionCost(propagandaCostPerLevel.data(), propagandaNotAtPlanetCostMult, planning, level, atPlanet);
+    return covertActionCost(*this, propagandaCostPerLevel, propagandaNotAtPlanetCostMult, planning, level, atPlanet);
 }
 
 int32_t GameSettings::espionageCost(int32_t planning, int32_t level, bool atPlanet) const
 {
-    return covertActionCost(espionageCostPerLevel.data(), espionageNotAtPlanetCostMult, planning, level, atPlanet);
+    return covertActionCost(*this, espionageCostPerLevel, espionageNotAtPlanetCostMult, planning, level, atPlanet);
 }
 
 int32_t GameSettings::sabotageCost(int32_t planning, int32_t level, bool atPlanet) const
 {
-    return covertActionCost(sabotageCostPerLevel.data(), sabotageNotAtPlanetCostMult, planning, level, atPlanet);
+    return covertActionCost(*this, sabotageCostPerLevel, sabotageNotAtPlanetCostMult, planning, level, atPlanet);
 }
 
 float GameSettings::rumorNotAtPlanetChance(float chance) const

@@ -197,7 +197,9 @@ float GameSettings::speedFromThrust(int32_t thrust, int32_t weight, float baseSp
 {
     // Thrust over weight as a fraction: a whole-number quotient would stop every ship heavier
     // than its thrust.
-    float speed = weight >= 1 ? static_cast<float>(thrust) / static_cast<float>(weight) * thrustMaxSpeedMult : baseSpeed;
+    float speed = baseSpeed;
+    if (weight >= 1)
+        speed = static_cast<float>(thrust) / static_cast<float>(weight) * thrustMaxSpeedMult;
     if (cap && speed > maxSpeed)
         speed = maxSpeed;
     if (referenceSpeed > 0.0f)

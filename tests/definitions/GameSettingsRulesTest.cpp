@@ -127,7 +127,8 @@ TEST_F(GameSettingsRulesTest, SkillPointsAreTheSumOverLevels)
     settings.skillPointRaise = 1;
     settings.baseSkillPointsPerLevel = 0;
     const uint64_t n = INT32_MAX;
-    EXPECT_EQ(settings.skillPointsForLevel(INT32_MAX), static_cast<int32_t>(static_cast<uint32_t>(n * (n + 1) / 2 - 1)));
+    const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(n * (n + 1) / 2 - 1));
+    EXPECT_EQ(settings.skillPointsForLevel(INT32_MAX), wrapped);
 }
 
 TEST_F(GameSettingsRulesTest, AverageMoneyForLevel)
