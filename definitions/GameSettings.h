@@ -1,36 +1,201 @@
-// The single, read-only rules object as the application spine sees it: built once at start-up
-// after the database, reached through g_gameSettings. Main thread (read-only afterwards).
+// GameSettings is the one read-only rules object of the game: the tunables of the "GameSystem"
+// entry, the values derived from them, the definition registries with their lookups and the rule
+// formulas. Built once at start-up by GameSettings::build after the database is parsed, reached
+// through g_gameSettings and destroyed at shutdown after the database. Main thread only.
 #pragma once
 
-#include <string>
+#include "core/DatabaseEntry.h"
+#include "definitions/Activity.h"
+#include "definitions/Attachment.h"
+#include "definitions/BackgroundDefinition.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/CovenantDefinition.h"
+#include "definitions/CovenantTrait.h"
+#include "definitions/Crime.h"
+#include "definitions/DefinitionRegistry.h"
+#include "definitions/Formation.h"
+#include "definitions/Hull.h"
+#include "definitions/MagicModifier.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterAttributes.h"
+#include "definitions/MonsterType.h"
+#include "definitions/NpcChat.h"
+#include "definitions/Personality.h"
+#include "definitions/PlanetType.h"
+#include "definitions/QuestDefinition.h"
+#include "definitions/SkillDefinition.h"
+#include "definitions/SkillTree.h"
 
-class DatabaseEntry;
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BitStream;
 
 class GameSettings
 {
 public:
-    // Fills the program-wide enumerations of the rules.
     GameSettings();
-    virtual ~GameSettings() = default;
+    ~GameSettings();
+    GameSettings(const GameSettings&) = delete;
+    GameSettings& operator=(const GameSettings&) = delete;
 
-    // Creates the settings, checks the data version and builds every definition list.
+    // The build sequence. build makes the settings once (a second call returns at once); a data
+    // version mismatch is a fatal error. The steps are open to tests and the spawn system.
     static void build();
+    bool checkVersion();
+    void addItemQualityVariants();
+    void loadFromDatabase();
+    void loadLevelGeometry(const DatabaseEntry& entry);
 
+    // Registry builders, called by build in this order.
+    void buildSkillRegistry();
+    void buildSkillTreeRegistry();
+    void buildHullRegistry();
+    void buildCharacterClassRegistry();
+    void buildAttachmentRegistry();
+    void buildNpcChatRegistry();
+    void buildPlanetTypeRegistry();
+    void buildQuestDefinitionRegistry();
+    void buildPersonalityRegistry();
+    void buildActivityRegistry();
+    void buildCrimeRegistry();
+    void buildBackgroundRegistry();
+    void buildMagicModifierRegistry();
+    void buildFormationRegistry();
+    void buildMonsterRegistries();
+    void buildCovenantDefinitionRegistry();
+    void buildCovenantTraitRegistry();
+
+    // Registries, in database order (read-only).
+    const DefinitionRegistry<SkillDefinition>& skills() const { return skillRegistry; }
+    const DefinitionRegistry<SkillTree>& skillTrees() const { return skillTreeRegistry; }
+    const DefinitionRegistry<Hull>& hulls() const { return hullRegistry; }
+    const DefinitionRegistry<CharacterClass>& characterClasses() const { return characterClassRegistry; }
+    const DefinitionRegistry<Attachment>& attachments() const { return attachmentRegistry; }
+    const DefinitionRegistry<NpcChat>& npcChats() const { return npcChatRegistry; }
+    const DefinitionRegistry<PlanetType>& planetTypes() const { return planetTypeRegistry; }
+    const DefinitionRegistry<QuestDefinition>& questDefinitions() const { return questDefinitionRegistry; }
+    const DefinitionRegistry<Personality>& personalities() const { return personalityRegistry; }
+    const DefinitionRegistry<Activity>& activities() const { return activityRegistry; }
+    const DefinitionRegistry<Crime>& crimes() const { return crimeRegistry; }
+    const DefinitionRegistry<BackgroundDefinition>& backgrounds() const { return backgroundRegistry; }
+    const DefinitionRegistry<MagicModifier>& magicModifiers() const { return magicModifierRegistry; }
+    const DefinitionRegistry<Formation>& formations() const { return formationRegistry; }
+    const DefinitionRegistry<MonsterAttributes>& monsterAttributes() const { return monsterAttributeRegistry; }
+    const DefinitionRegistry<MonsterArchetype>& monsterArchetypes() const { return monsterArchetypeRegistry; }
+    const DefinitionRegistry<MonsterType>& monsterTypes() const { return monsterTypeRegistry; }
+    const DefinitionRegistry<CovenantDefinition>& covenantDefinitions() const { return covenantDefinitionRegistry; }
+    const DefinitionRegistry<CovenantTrait>& covenantTraits() const { return covenantTraitRegistry; }
+
+    // Lookups. Index lookups give null outside the registry; name lookups give the first match;
+    // a miss gives null, -1 or the stated default without a message.
+    int findSkillDefinitionIndex(std::string_view name) const;
+    SkillDefinition* findSkillDefinition(std::string_view name) const;
+    SkillTree* getSkillTree(int index) const;
+    SkillTree* findSkillTree(std::string_view name) const;
+    int findSkillTreeIndex(std::string_view name) const;
+    CharacterClass* getCharacterClass(int index) const;
+    CharacterClass* findCharacterClass(std::string_view name) const;
+    CharacterClass* findCharacterClassByDisplayName(std::string_view name) const;
+    int findCharacterClassIndexByDisplayName(std::string_view name) const; // 0 on a miss
+    int genericMonsterClassIndex() const;                                   // 0 on a miss
+    std::string getCharacterClassDisplayName(int index, bool stripTokens) const;
+    std::string getClassMonsterName(int index) const;
+    CovenantDefinition* getCovenantDefinition(int index) const;
+    CovenantDefinition* findCovenantDefinitionByEntry(const DatabaseEntry* entry) const;
+    int findCovenantDefinitionIndex(std::string_view name) const;
+    CovenantTrait* findCovenantTrait(std::string_view name) const;
+    Attachment* findAttachment(std::string_view name) const;
+    NpcChat* findNpcChat(std::string_view name) const;
+    MonsterAttributes* getMonsterAttributes(int classIndex) const;
+    MonsterType* getMonsterType(int index) const;
+    MonsterType* findMonsterType(std::string_view name) const;
+    MonsterType* findMonsterTypeByEntryId(DatabaseEntryId id) const;
+    MonsterArchetype* findMonsterArchetype(std::string_view name) const;
+    MonsterArchetype* findMonsterArchetypeByArchetypeName(std::string_view name) const;
+    QuestDefinition* findQuestDefinitionByEntry(const DatabaseEntry* entry) const;
+    QuestDefinition* findQuestDefinitionByType(int32_t questType) const;
+    Personality* findPersonality(std::string_view name) const;
+    Crime* findCrimeByEntry(const DatabaseEntry* entry) const;
+    BackgroundDefinition* findBackgroundByEntry(const DatabaseEntry* entry) const;
+    MagicModifier* findMagicModifierByEntry(const DatabaseEntry* entry) const;
+    PlanetType* findPlanetType(std::string_view name) const;
+    Formation* findFormation(std::string_view name) const;
+    Hull* getHull(int index) const;
+    int findHullIndexByEntry(const DatabaseEntry* entry) const;
+
+    // The one value no key controls: item levels stop here.
+    static constexpr int32_t MaxItemLevel = 100;
+    // The data version this program reads.
+    static constexpr const char* DataVersion = "1.042";
+
+    // Read by the application spine.
     const std::string& getVersion() const { return version; }
     float getGridSize() const { return gridSize; }
     float getGridOffset() const { return gridOffset; }
     bool usesSaveGames() const { return usesSaveGamesFlag; }
     bool useUserDifficulty() const { return useUserDifficultyFlag; }
 
-protected:
-    // Reads the tunables of the "GameSystem" entry.
-    virtual void readGameSystem(const DatabaseEntry& entry);
+    // The "GameSystem" entry the tunables came from; null before the version check finds it.
+    DatabaseEntry* getSettingsEntry() const { return settingsEntry; }
+    bool itemQualityVariantsMade() const { return variantsMade; }
 
-    std::string version;             // "Version" of the "GameSystem" entry
-    float gridSize = 0.0f;           // "GridSize": the grid cell's width and height
-    float gridOffset = 0.0f;         // "GridOffset"
-    bool usesSaveGamesFlag = false;  // "UsesSaveGames": games are saved
-    bool useUserDifficultyFlag = false; // "UseUserDifficulty": the persistent world's difficulty
+    // Tunables of the "GameSystem" entry, written only while the settings are built.
+    std::string version;                 // "Version"
+    float gridSize = 0.0f;               // "GridSize": the grid cell's width and height
+    float gridOffset = 0.0f;             // "GridOffset"
+    bool usesSaveGamesFlag = false;      // "UsesSaveGames": games are saved
+    bool useUserDifficultyFlag = false;  // "UseUserDifficulty": the persistent world's difficulty
+
+    // Totals summed while their registries are built.
+    float randomQuestChanceTotal = 0.0f;      // every quest definition's "RandomQuestChance"
+    float randomEventChanceTotal = 0.0f;      // every quest definition's "RandomEventChance"
+    float personalitySpawnChanceTotal = 0.0f; // every personality's "SpawnChance"
+
+    // Members added by the owners of further rules; each declares only between its own markers
+    // and defines them in its own definitions/GameSettings<Name>.cpp.
+    // ---- begin: chars ----
+    // ---- end: chars ----
+
+    // ---- begin: monsters ----
+    // ---- end: monsters ----
+
+    // ---- begin: covenants ----
+    // ---- end: covenants ----
+
+    // ---- begin: quests ----
+    // ---- end: quests ----
+
+    // ---- begin: formulas ----
+    // ---- end: formulas ----
+
+private:
+    DatabaseEntry* settingsEntry = nullptr; // the "GameSystem" entry; owned by the database
+    bool variantsMade = false;              // the item quality variants are in the database
+
+    // Registries: owned records in database order.
+    DefinitionRegistry<SkillDefinition> skillRegistry;
+    DefinitionRegistry<SkillTree> skillTreeRegistry;
+    DefinitionRegistry<Hull> hullRegistry;
+    DefinitionRegistry<CharacterClass> characterClassRegistry;
+    DefinitionRegistry<Attachment> attachmentRegistry;
+    DefinitionRegistry<NpcChat> npcChatRegistry;
+    DefinitionRegistry<PlanetType> planetTypeRegistry;
+    DefinitionRegistry<QuestDefinition> questDefinitionRegistry;
+    DefinitionRegistry<Personality> personalityRegistry;
+    DefinitionRegistry<Activity> activityRegistry;
+    DefinitionRegistry<Crime> crimeRegistry;
+    DefinitionRegistry<BackgroundDefinition> backgroundRegistry;
+    DefinitionRegistry<MagicModifier> magicModifierRegistry;
+    DefinitionRegistry<Formation> formationRegistry;
+    DefinitionRegistry<MonsterAttributes> monsterAttributeRegistry; // one per class, at its index
+    DefinitionRegistry<MonsterArchetype> monsterArchetypeRegistry;
+    DefinitionRegistry<MonsterType> monsterTypeRegistry;
+    DefinitionRegistry<CovenantDefinition> covenantDefinitionRegistry;
+    DefinitionRegistry<CovenantTrait> covenantTraitRegistry;
 };
 
+// The settings; set by GameSettings::build, cleared at shutdown.
 extern GameSettings* g_gameSettings;

@@ -478,17 +478,6 @@ TEST(ApplicationTest, ResumeAndAutoStartWithoutTheirConditions)
 
 namespace
 {
-// Rules whose games are saved, whatever the sample data says.
-class SavingSettings : public GameSettings
-{
-protected:
-    void readGameSystem(const DatabaseEntry& entry) override
-    {
-        GameSettings::readGameSystem(entry);
-        usesSaveGamesFlag = true;
-    }
-};
-
 int clientSaves = 0;
 
 class CountingClient : public ClientSystem
@@ -506,9 +495,10 @@ TEST(ApplicationTest, QuitSavesTheGameAtShutdown)
         if (!g_clientSystem)
             g_clientSystem = new CountingClient();
     });
-    g_gameSettings = new SavingSettings();
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
+    // Games are saved, whatever the sample data says.
+    g_gameSettings->usesSaveGamesFlag = true;
     app.runFrames(2);
     app.execute("quit");
     EXPECT_FALSE(applicationRunning);

@@ -1,0 +1,7 @@
+#include "definitions/Activity.h"
+
+Activity::~Activity() = default;
+
+void Activity::initFromDatabase(DatabaseEntry*)
+{
+}

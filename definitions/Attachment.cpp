@@ -1,0 +1,7 @@
+#include "definitions/Attachment.h"
+
+Attachment::~Attachment() = default;
+
+void Attachment::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/BackgroundDefinition.h"
+
+BackgroundDefinition::~BackgroundDefinition() = default;
+
+void BackgroundDefinition::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/CharacterClass.h"
+
+CharacterClass::~CharacterClass() = default;
+
+void CharacterClass::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/CovenantDefinition.h"
+
+CovenantDefinition::~CovenantDefinition() = default;
+
+void CovenantDefinition::initFromDatabase(DatabaseEntry*)
+{
+}

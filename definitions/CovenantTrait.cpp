@@ -1,0 +1,7 @@
+#include "definitions/CovenantTrait.h"
+
+CovenantTrait::~CovenantTrait() = default;
+
+void CovenantTrait::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,20 @@
+// A CovenantTrait is one trait a covenant may have, built from a CovenantTrait entry.
+// Owned by the settings object's registry; read-only after the settings are built. Main thread only.
+#pragma once
+
+#include "core/SimpleData.h"
+
+#include <cstdint>
+
+class CovenantTrait : public SimpleData
+{
+public:
+    ~CovenantTrait() override;
+    void initFromDatabase(DatabaseEntry* entry) override;
+    // Its place in the covenant trait registry; -1 until the registry gives it one.
+    int32_t getIndex() const { return index; }
+    void setIndex(int32_t value) { index = value; }
+
+private:
+    int32_t index = -1; // place in the covenant trait registry
+};

@@ -1,0 +1,7 @@
+#include "definitions/Crime.h"
+
+Crime::~Crime() = default;
+
+void Crime::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/Formation.h"
+
+Formation::~Formation() = default;
+
+void Formation::initFromDatabase(DatabaseEntry*)
+{
+}

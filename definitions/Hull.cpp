@@ -1,0 +1,7 @@
+#include "definitions/Hull.h"
+
+Hull::~Hull() = default;
+
+void Hull::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/MagicModifier.h"
+
+MagicModifier::~MagicModifier() = default;
+
+void MagicModifier::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/NpcChat.h"
+
+NpcChat::~NpcChat() = default;
+
+void NpcChat::initFromDatabase(DatabaseEntry*)
+{
+}

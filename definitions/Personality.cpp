@@ -1,0 +1,7 @@
+#include "definitions/Personality.h"
+
+Personality::~Personality() = default;
+
+void Personality::initFromDatabase(DatabaseEntry*)
+{
+}

@@ -1,0 +1,7 @@
+#include "definitions/PlanetType.h"
+
+PlanetType::~PlanetType() = default;
+
+void PlanetType::initFromDatabase(DatabaseEntry*)
+{
+}

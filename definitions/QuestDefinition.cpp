@@ -1,0 +1,7 @@
+#include "definitions/QuestDefinition.h"
+
+QuestDefinition::~QuestDefinition() = default;
+
+void QuestDefinition::initFromDatabase(DatabaseEntry*)
+{
+}

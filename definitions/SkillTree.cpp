@@ -1,0 +1,7 @@
+#include "definitions/SkillTree.h"
+
+SkillTree::~SkillTree() = default;
+
+void SkillTree::initFromDatabase(DatabaseEntry*)
+{
+}
