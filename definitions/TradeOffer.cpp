@@ -8,8 +8,7 @@ namespace
 {
 bool rulesUseCrystals()
 {
-    const DatabaseEntry* settingsEntry = g_gameSettings ? g_gameSettings->getSettingsEntry() : nullptr;
-    return settingsEntry && settingsEntry->getBool("UseCrystals");
+    return g_gameSettings && g_gameSettings->useCrystals;
 }
 }
 

@@ -17,8 +17,8 @@ std::vector<int32_t> flat(const TradeOffer& offer)
 
 TEST(TradeOfferTest, AddingDropsEmptyMoneyAndMergesNothing)
 {
-    LoadedDefinitions loaded(R"(GameSystem { Type Info Version "1.042" UseCrystals 0 })");
-    ASSERT_TRUE(loaded.settings.checkVersion());
+    LoadedDefinitions loaded("");
+    loaded.settings.useCrystals = false;
     TradeOffer offer;
     offer.addItem(TradeOffer::KindMoney, 0, 0);
     EXPECT_TRUE(offer.getItems().empty());
@@ -30,8 +30,8 @@ TEST(TradeOfferTest, AddingDropsEmptyMoneyAndMergesNothing)
 
 TEST(TradeOfferTest, CrystalsStayWhenTheRulesUseThem)
 {
-    LoadedDefinitions loaded(R"(GameSystem { Type Info Version "1.042" UseCrystals 1 })");
-    ASSERT_TRUE(loaded.settings.checkVersion());
+    LoadedDefinitions loaded("");
+    loaded.settings.useCrystals = true;
     TradeOffer offer;
     offer.addItem(TradeOffer::KindCrystals, 50, 0);
     EXPECT_EQ(flat(offer), (std::vector<int32_t>{0, 8, 50}));
