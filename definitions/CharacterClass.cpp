@@ -11,7 +11,6 @@
 #include "model/EntityBase.h"
 #include "model/ItemBase.h"
 
-#include <cstdio>
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace
@@ -254,7 +255,7 @@ int32_t thousandths(float value)
     const float scaled = value * 1000.0f;
     if (std::isnan(scaled))
         return 0;
-    if (scaled >= 2147483520.0f)
+    if (scaled >= 2147483648.0f)
         return std::numeric_limits<int32_t>::max();
     if (scaled <= -2147483648.0f)
         return std::numeric_limits<int32_t>::min();
