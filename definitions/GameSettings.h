@@ -160,6 +160,32 @@ public:
     // ---- end: chars ----
 
     // ---- begin: monsters ----
+    // Conditions of collectMonsterTypes; set flags combine, every one must pass.
+    enum MonsterTypeFilter : int32_t
+    {
+        MonsterFilterGuard = 2,           // the archetype can be a guard, and not Unique or Legend
+        MonsterFilterUnique = 4,          // Unique only
+        MonsterFilterLegend = 8,          // Legend only
+        MonsterFilterUniqueOrLegend = 16, // Unique or Legend only
+        MonsterFilterBoss = 32,           // the archetype can be a boss
+    };
+    // Monster queries over the type registry, in registry order; levels are adjusted for the
+    // current world's difficulty.
+    void collectMonsterTypes(int32_t flags, std::vector<MonsterType*>& out, int32_t minLevel,
+                             int32_t maxLevel) const;
+    MonsterType* getSpawnableMonsterType(int32_t level, int32_t n) const; // null past the last
+    int32_t countSpawnableMonsterTypes(int32_t level) const;
+    MonsterType* randomMonsterTypeOfArchetype(std::string_view archetypeName, int32_t level) const;
+    // "DifficultyMonsterLevelStart" + the WorldDifficultyLevel name; 0 outside 0 to 7.
+    int32_t difficultyMonsterLevelStart(int32_t difficulty) const;
+    // Kill records: two integers at i and i + 1, the type's entry id (-1 for none) and the levels
+    // packed a byte each (monster level, level bonus, killer level). False, with nothing written,
+    // when the list does not hold both places.
+    bool writeKillRecord(int32_t killerLevel, const MonsterType* type, std::vector<int32_t>& list, int32_t i,
+                         int32_t monsterLevel, int32_t levelBonus) const;
+    // 0 for no type, a planet, an NPC, or a record outside the list.
+    int32_t experienceForKillRecord(const std::vector<int32_t>& list, int32_t i, bool useLevels) const;
+    int32_t experienceForKill(bool useLevels, int32_t goalLevel, int32_t ownLevel, const MonsterType* type) const;
     // ---- end: monsters ----
 
     // ---- begin: covenants ----
