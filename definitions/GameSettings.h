@@ -166,6 +166,53 @@ public:
     // ---- end: covenants ----
 
     // ---- begin: quests ----
+    // Random draws, each a draw of random stream 0 in the order the operation states
+    // (GameSettingsDraws.cpp). A pick that finds nothing gives null or "".
+    // Quests and events by their weights; the caller's extra entries come first, weighed by
+    // extraWeights against extraTotal.
+    DatabaseEntry* pickRandomQuestEntry(const std::vector<DatabaseEntry*>& extraEntries,
+                                        const std::vector<float>& extraWeights, float extraTotal) const;
+    DatabaseEntry* pickRandomEventEntry(const std::vector<DatabaseEntry*>& extraEntries,
+                                        const std::vector<float>& extraWeights, float extraTotal) const;
+    // A variant of a quest: a definition whose entry's Base is the quest's entry.
+    DatabaseEntry* pickQuestVariant(const DatabaseEntry* quest, int32_t level) const;
+    // A personality that gets along with every non-null one of the list; null after 10 tries.
+    Personality* pickPersonality(const std::vector<const Personality*>& others) const;
+    int32_t rollMoneyForLevel(int32_t level) const;
+    float rollNpcStartingMoney(int32_t level) const;
+    int32_t rollHappinessStart() const;
+    float rollSpouseReputation() const;
+    int32_t rollInitialDurability(int32_t maxDurability) const;
+    int32_t randomizeDifficulty(int32_t difficulty) const;
+    int32_t pickRumorFailureType() const;
+    int32_t pickPropagandaFailureType() const;
+    std::string randomStartGameText() const;
+    std::string randomWonGameText() const;
+    std::string randomLostGameText() const;
+    std::string randomLowHealthStatusEffect() const;
+    std::string pickEarthquakeHazard(int32_t level) const;
+    std::string pickKarmaNegativeQuest() const;
+    std::string pickKarmaPositiveQuest() const;
+    float rollPowerLoadReduction() const;
+    float rollDurabilityIncrease() const;
+    float rollDurabilityDamage() const;
+    float rollBoarderDamage(int32_t level) const;
+    float rollBoardingFailDamage() const;
+
+    // Display texts of colour codes and translation tokens (GameSettingsTexts.cpp). A treaty or
+    // trade-route kind outside its enumeration gives "".
+    std::string coloredTreatyName(int32_t treaty) const;
+    std::string treatyDescription(int32_t treaty) const;
+    std::string coloredTradeRouteName(int32_t kind) const;
+    std::string tradeRouteDescription(int32_t kind) const;
+    // The colour code of an item's name; the entry may be null.
+    std::string itemNameColorCode(int32_t itemType, const DatabaseEntry* item, int32_t rarity) const;
+
+    // Follows every quest a definition names (its five follow-up lists, its answer slots and
+    // NextQuest) from every definition, and logs one warning for each reference that closes a
+    // loop, so that nothing that follows the chains can go round for ever unnoticed. Returns the
+    // number of loops (GameSettingsQuests.cpp).
+    int checkQuestChains() const;
     // ---- end: quests ----
 
     // ---- begin: formulas ----

@@ -331,3 +331,25 @@ Zero { Type Quest QuestType Siege }
     EXPECT_FLOAT_EQ(settings.randomEventChanceTotal, 4.0f);
 }
 }
+
+namespace
+{
+TEST_F(QuestDefinitionTest, ChainsThatLoopAreReportedOnceEach)
+{
+    load(R"(
+A { Type Quest QuestType Shell OnStartQuestName B }
+B { Type Quest QuestType Shell OnAnswer2QuestName C OnFailQuestName Missing }
+C { Type Quest QuestType Shell NextQuest a }
+Self { Type Quest QuestType Shell OnSolveQuestName Self }
+D { Type Quest QuestType Shell OnCompleteQuestName E OnEventQuestName E }
+E { Type Quest QuestType Shell }
+)");
+    GameSettings& settings = makeSettings();
+    CapturedLog log;
+    EXPECT_EQ(settings.checkQuestChains(), 2);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].level, LogWarning);
+    EXPECT_EQ(log.lines()[0].text, "Quest C leads back to A: the quest chain loops\n");
+    EXPECT_EQ(log.lines()[1].text, "Quest Self leads back to Self: the quest chain loops\n");
+}
+}
