@@ -13,6 +13,7 @@
 #include "definitions/CovenantTrait.h"
 #include "definitions/Crime.h"
 #include "definitions/DefinitionRegistry.h"
+#include "definitions/GameSettingsKeys.h"
 #include "definitions/Formation.h"
 #include "definitions/Hull.h"
 #include "definitions/MagicModifier.h"
@@ -26,6 +27,7 @@
 #include "definitions/SkillDefinition.h"
 #include "definitions/SkillTree.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -126,8 +128,6 @@ public:
     Hull* getHull(int index) const;
     int findHullIndexByEntry(const DatabaseEntry* entry) const;
 
-    // The one value no key controls: item levels stop here.
-    static constexpr int32_t MaxItemLevel = 100;
     // The data version this program reads.
     static constexpr const char* DataVersion = "1.042";
 
@@ -142,12 +142,77 @@ public:
     DatabaseEntry* getSettingsEntry() const { return settingsEntry; }
     bool itemQualityVariantsMade() const { return variantsMade; }
 
-    // Tunables of the "GameSystem" entry, written only while the settings are built.
-    std::string version;                 // "Version"
-    float gridSize = 0.0f;               // "GridSize": the grid cell's width and height
-    float gridOffset = 0.0f;             // "GridOffset"
-    bool usesSaveGamesFlag = false;      // "UsesSaveGames": games are saved
-    bool useUserDifficultyFlag = false;  // "UseUserDifficulty": the persistent world's difficulty
+    // Lookups into the tunables. getFontName gives font 0's path for an index outside FontType;
+    // getSettingText the raw text of any key of the entry ("" without it).
+    const std::string& getFontName(int fontType) const;
+    std::string getSettingText(std::string_view key) const;
+    int32_t getMaxBaseAttribute(int index) const; // 0 outside BaseStrength..BaseCaptain
+    float deathScoreMult(int index) const;        // 1.0 outside the list
+    // The planet chest at an index the caller keeps below the lists' length.
+    void getPlanetChest(int index, std::string& name, std::string& requiredStatusEffect, std::string& text,
+                        float& chance) const;
+    // The fill rule of this source whose target's item level lies nearest the level (first on a
+    // tie); writes its remove chance. Null, chance untouched, when no rule has this source.
+    DatabaseEntry* findFillTarget(const DatabaseEntry* source, int32_t level, float& removeChance) const;
+
+    // Tunables of the "GameSystem" entry (GameSettingsKeys.h), written only while the settings
+    // are built. A missing key leaves 0, false, empty.
+#define TE_SETTINGS_DECLARE(kind, field, key) TE_SETTINGS_TYPE_##kind field{};
+#define TE_SETTINGS_DECLARE_COMPOSED(kind, field, prefix, suffix, count, names) \
+    std::array<TE_SETTINGS_TYPE_##kind, count> field{};
+#define TE_SETTINGS_DECLARE_GROUP(group) \
+    TE_SETTINGS_##group##_KEYS(TE_SETTINGS_DECLARE) TE_SETTINGS_##group##_COMPOSED(TE_SETTINGS_DECLARE_COMPOSED)
+    TE_SETTINGS_GROUPS(TE_SETTINGS_DECLARE_GROUP)
+#undef TE_SETTINGS_DECLARE_GROUP
+#undef TE_SETTINGS_DECLARE_COMPOSED
+#undef TE_SETTINGS_DECLARE
+
+    // Tunables read by their own rules.
+    int32_t maxItemLevel = 0;             // 100, set with "MaxLevel"; no key controls it
+    std::vector<float> xpMultEachLevel;   // "XpMultEachLevel%d": MaxLevel + 1 factors, [0] = 1
+    std::vector<float> reputationMultEachLevel; // "ReputationMultEachLevel%d", likewise
+    bool abandonXpPenalty = false;        // not "SkipAbandonXpPenalty"
+    std::vector<int32_t> fillTargetItemLevel; // "ItemLevel" of each "FillTarget" entry, 0 for none
+    std::array<std::string, FontType::Count> fontPaths; // "Font" + FontType as "Fonts/<name>.fnt"
+    std::vector<Vector2> useHintOffset;   // "UseHintOffset", each text read as "x y"
+    std::array<TradeRouteRecord, TradeRoute::Count> tradeRoutes; // "TradeRoute" + kind + ...
+
+    // Derived from "TileSize", "GridSize" and "GridOffset".
+    float tileWidth = 0.0f;
+    float tileHeight = 0.0f;
+    float gridWidth = 0.0f;
+    float gridHeight = 0.0f;
+    float gridInverse = 0.0f; // 1 / GridSize
+    float gridHalfX = 0.0f;   // GridSize x 0.5
+    float gridHalfY = 0.0f;
+    float gridOffsetX = 0.0f;
+    float gridOffsetY = 0.0f;
+
+    // The level geometry (loadLevelGeometry).
+    int32_t levelTileWidth = 0;  // "LevelTileWidth"
+    int32_t levelTileHeight = 0; // "LevelTileHeight"
+    int32_t blockTileWidth = 0;  // "BlockTileWidth"
+    int32_t blockTileHeight = 0; // "BlockTileHeight"
+    int32_t blocksAcross = 0;
+    int32_t blocksDown = 0;
+    int32_t blockCount = 0;
+    int32_t gridCellsPerTile = 0;
+    int32_t levelGridWidth = 0;  // grid cells across the level
+    int32_t levelGridHeight = 0; // grid cells down the level
+    int32_t blockGridWidth = 0;  // grid cells across a block
+    int32_t blockGridHeight = 0; // grid cells down a block
+    float levelWidth = 0.0f;
+    float levelHeight = 0.0f;
+    float blockWidth = 0.0f;
+    float blockHeight = 0.0f;
+    float levelCenterX = 0.0f;   // the level centre, held twice with equal values
+    float levelCenterY = 0.0f;
+    float levelMiddleX = 0.0f;
+    float levelMiddleY = 0.0f;
+
+    // "StartPosition" in tiles: floor(LevelTileWidth x x), floor(LevelTileHeight x y).
+    int32_t startTileX = 0;
+    int32_t startTileY = 0;
 
     // Totals summed while their registries are built.
     float randomQuestChanceTotal = 0.0f;      // every quest definition's "RandomQuestChance"
@@ -242,6 +307,95 @@ public:
     // ---- end: quests ----
 
     // ---- begin: formulas ----
+    // Rules of progression: reward factors by level difference, experience and reputation per
+    // level, skill points, expected money. Pure functions of their arguments and the tunables.
+    float levelDifferenceMultiplier(int32_t goalLevel, int32_t ownLevel, bool cap) const;
+    float levelDifferencePercent(int32_t goalLevel, int32_t ownLevel, bool cap) const;
+    int32_t experienceForNextLevel(int32_t level) const;
+    int32_t levelForExperience(int32_t amount) const;
+    int32_t reputationForNextLevel(int32_t reputationLevel) const;
+    int32_t skillPointsForLevel(int32_t level) const;
+    float averageMoneyForLevel(int32_t level) const;
+
+    // Rules of combat: checks against a difficulty, critical bonuses, damage reduction.
+    float perceptionChance(int32_t difficulty, int32_t perception) const;
+    float lockPickChance(int32_t difficulty, int32_t lockPicking) const;
+    float criticalBonusFromAttack(int32_t attack, int32_t defense) const;
+    float criticalBonusFromDefense(int32_t attack, int32_t defense) const;
+    float armorPercent(int32_t armor, int32_t level) const;
+    float resistancePercent(int32_t resistance, int32_t level) const;
+    float componentDamagePercent(int32_t structure, int32_t damage) const;
+
+    // Rules of movement and position.
+    float speedFromThrust(int32_t thrust, int32_t weight, float baseSpeed, float referenceSpeed, bool cap) const;
+    float shipRollAngle(float speed) const;
+    float shipRollRate(float speed) const;
+    float radarRange(int32_t level, int32_t radar) const;
+    bool isOutOfLevel(const struct WorldPosition& position) const;
+    struct WorldPosition getStartPosition() const;
+    struct Color dayNightBlend(const struct Color& night, const struct Color& day, float hour) const;
+    int32_t maxShipGuardsFor(int32_t totalShips) const;
+
+    // Prices: the escalation of large sums and the trading percentages.
+    float priceIncreaseMultiplier(float amount) const;
+    float sellPercent(int32_t price) const;
+    float repairCostPercent(int32_t price) const;
+    float identifyCostPercent(int32_t price) const;
+    int32_t repairCost(int32_t maximum, int32_t current) const;
+    // What identifying costs: one item (0 for none or one that needs no identifying), and every
+    // item of an inventory's first six groups (Main, Equipment, Bag1 to Bag4) that is not excluded;
+    // `groups` holds the inventory's groups in InventoryGroupIndex order (null: no inventory).
+    int32_t identifyCost(const class ItemBase* item) const;
+    int32_t identifyAllCost(const class InventoryGroup* groups, int32_t groupCount) const;
+
+    // Costs of orders and searches by level (the customer's, the target's or the world's).
+    int32_t orderNewItemCost(int32_t level) const;
+    int32_t orderNewGoodsItemCost(int32_t level) const;
+    int32_t orderNewCrewCost(int32_t level) const;
+    int32_t customOrderCost(int32_t level, int32_t vendorLevel) const;
+    int32_t enhanceItemCost(int32_t value, int32_t rarity) const;
+    int32_t searchForItemPrice(int32_t level) const;
+    int32_t searchForEnemyPrice(int32_t level) const;
+    int32_t alternativeWeight(int32_t level) const;
+    float planetKnowledgeValue(int32_t level) const;
+    int32_t mineralsPerFreighter(int32_t level) const;
+    int32_t moneyPerCruiseLiner(int32_t level) const;
+    int32_t donationAmount(int32_t level) const;
+
+    // Costs that scale with the relation (0 hate, 50 neutral, 100 love) between two parties.
+    int32_t orderBombCost(int32_t level, float relation) const;
+    int32_t hireSpyPropagandaCost(int32_t level, float relation) const;
+    int32_t hireSpyEspionageCost(int32_t level, float relation) const;
+    int32_t hireSpySabotageCost(int32_t level, float relation) const;
+    int32_t hireSpyPositiveRumorCost(int32_t level, float relation) const;
+    int32_t hireSpyNegativeRumorCost(int32_t level, float relation) const;
+    int32_t ceasefireCost(int32_t level, float relation) const;
+    float jumpGatePrice(int32_t level, float relation, int32_t divisor) const;
+
+    // Covert actions by RumorPlanning value (0 for a value outside it).
+    int32_t rumorCost(int32_t planning, int32_t level, bool atPlanet) const;
+    int32_t propagandaCost(int32_t planning, int32_t level, bool atPlanet) const;
+    int32_t espionageCost(int32_t planning, int32_t level, bool atPlanet) const;
+    int32_t sabotageCost(int32_t planning, int32_t level, bool atPlanet) const;
+    float rumorNotAtPlanetChance(float chance) const;
+    float propagandaNotAtPlanetChance(float chance) const;
+    float espionageNotAtPlanetChance(float chance) const;
+    float sabotageNotAtPlanetChance(float chance) const;
+
+    // Trade routes by TradeRoute kind (0 for a kind outside it), taxes and victory points.
+    int32_t tradeRouteValue(const class TimeSpan& elapsed, int32_t kind, int32_t baseValue) const;
+    int32_t tradeRouteStartCost(int32_t kind) const;
+    int32_t taxesForAmount(int32_t amount) const;
+    float economicPointsForWin(int32_t level, float multiplier) const;
+    float economicPointsForLoss(int32_t level) const;
+    float fearPointsForWin(float multiplier) const;
+    float legendPointsForWin(float multiplier) const;
+
+    // cost x priceIncreaseMultiplier(cost): how the large costs grow.
+    float escalated(float cost) const;
+    int32_t hireSpyCost(float costPerLevel, float hireMult, int32_t level, float relation) const;
+    int32_t covertActionCost(const float* costPerLevel, float notAtPlanetCostMult, int32_t planning, int32_t level,
+                             bool atPlanet) const;
     // ---- end: formulas ----
 
 private:
@@ -272,3 +426,13 @@ private:
 
 // The settings; set by GameSettings::build, cleared at shutdown.
 extern GameSettings* g_gameSettings;
+
+// Definition references on a stream: network messages carry an entry's id (a monster type's
+// registry index), saved files its name, so that saves survive a change of database order.
+void writeEntryReference(BitStream& stream, DatabaseEntryId id, bool byName);
+DatabaseEntry* readEntryReference(BitStream& stream, bool byName); // null for none
+void writeMonsterTypeReference(const MonsterType* type, BitStream& stream, bool byName);
+MonsterType* readMonsterTypeReference(BitStream& stream, bool byName); // null for none
+
+// Stops the program: the save game named cannot be read.
+[[noreturn]] void fatalBadSaveGame(const std::string& fileName);
