@@ -251,7 +251,7 @@ int32_t adjustMonsterLevelForDifficulty(int32_t level)
     if (difficulty == WorldDifficultyLevel::Ultimate && startLevel > 24)
         adjusted = static_cast<int64_t>(level) + (startLevel < 50 ? 124 : startLevel < 75 ? 149 : 174);
     else
-        adjusted = static_cast<int64_t>(g_gameSettings->difficultyMonsterLevelStart(difficulty)) + level - 1;
+        adjusted = static_cast<int64_t>(g_gameSettings->difficultyMonsterLevelStart[difficulty]) + level - 1;
     // Levels come from data files; a sum past the 32-bit range stays at its end.
     return static_cast<int32_t>(std::clamp<int64_t>(adjusted, INT32_MIN, INT32_MAX));
 }

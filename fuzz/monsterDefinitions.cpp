@@ -48,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         settings.buildCharacterClassRegistry();
         settings.buildAttachmentRegistry();
         settings.buildNpcChatRegistry();
-        settings.buildPlanetTypeRegistry();
-        settings.buildFormationRegistry();
-        settings.buildMagicModifierRegistry();
+        settings.loadFromDatabase();
         settings.buildMonsterRegistries();
 
         FuzzWorld world;
