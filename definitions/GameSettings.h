@@ -241,8 +241,6 @@ public:
     MonsterType* getSpawnableMonsterType(int32_t level, int32_t n) const; // null past the last
     int32_t countSpawnableMonsterTypes(int32_t level) const;
     MonsterType* randomMonsterTypeOfArchetype(std::string_view archetypeName, int32_t level) const;
-    // "DifficultyMonsterLevelStart" + the WorldDifficultyLevel name; 0 outside 0 to 7.
-    int32_t difficultyMonsterLevelStart(int32_t difficulty) const;
     // Kill records: two integers at i and i + 1, the type's entry id (-1 for none) and the levels
     // packed a byte each (monster level, level bonus, killer level). False, with nothing written,
     // when the list does not hold both places.

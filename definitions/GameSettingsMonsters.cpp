@@ -91,13 +91,6 @@ MonsterType* GameSettings::randomMonsterTypeOfArchetype(std::string_view archety
     return archetype ? archetype->randomTypeForLevel(level) : nullptr;
 }
 
-int32_t GameSettings::difficultyMonsterLevelStart(int32_t difficulty) const
-{
-    if (difficulty < 0 || difficulty >= WorldDifficultyLevel::Count || !settingsEntry)
-        return 0;
-    return settingsEntry->getInt(std::string("DifficultyMonsterLevelStart") + worldDifficultyLevelNames[difficulty]);
-}
-
 bool GameSettings::writeKillRecord(int32_t killerLevel, const MonsterType* type, std::vector<int32_t>& list,
                                    int32_t i, int32_t monsterLevel, int32_t levelBonus) const
 {

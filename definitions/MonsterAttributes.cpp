@@ -1,7 +1,10 @@
 #include "definitions/MonsterAttributes.h"
 
 #include "core/Database.h"
+#include "core/NumericUtil.h"
 #include "core/StringUtil.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -25,6 +28,19 @@ constexpr FloatKey floatKeys[] = {
     {"BaseResistance", &MonsterAttributes::baseResistance},
     {"ResistancePerLevel", &MonsterAttributes::resistancePerLevel},
 };
+
+// Truncation towards zero that saturates at the ends of the 32-bit range, as data values may be
+// anything.
+int32_t truncateToInt(float x)
+{
+    return x < 0.0f ? ceilToInt(x) : floorToInt(x);
+}
+
+int32_t saturatingAdd(int32_t a, int32_t b)
+{
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 }
 
 void MonsterAttributes::load(const std::string& classSuffix)
@@ -57,13 +73,13 @@ int32_t MonsterAttributes::getAttribute(int index, int level) const
     if (level < 2)
         return baseAttributes[index];
     const float growth = attributesPerLevel[index] * static_cast<float>(level - 1);
-    return baseAttributes[index] + static_cast<int32_t>(growth);
+    return saturatingAdd(baseAttributes[index], truncateToInt(growth));
 }
 
 int32_t MonsterAttributes::getArmor(int level) const
 {
     if (level < 2)
-        return static_cast<int32_t>(baseArmor);
+        return truncateToInt(baseArmor);
     const float armor = baseArmor + static_cast<float>(level - 1) * armorPerLevel;
-    return static_cast<int32_t>(armor);
+    return truncateToInt(armor);
 }

@@ -9,6 +9,8 @@
 #include "definitions/MonsterKeys.h"
 #include "definitions/WorldDifficultySource.h"
 
+#include <algorithm>
+
 namespace
 {
 using T = MonsterType;
@@ -245,13 +247,11 @@ int32_t adjustMonsterLevelForDifficulty(int32_t level)
     if (difficulty <= WorldDifficultyLevel::Normal || difficulty >= WorldDifficultyLevel::Count)
         return level;
     const int32_t startLevel = g_worldDifficultySource->monsterStartLevel();
+    int64_t adjusted = 0;
     if (difficulty == WorldDifficultyLevel::Ultimate && startLevel > 24)
-    {
-        if (startLevel < 50)
-            return level + 124;
-        if (startLevel < 75)
-            return level + 149;
-        return level + 174;
-    }
-    return g_gameSettings->difficultyMonsterLevelStart(difficulty) + level - 1;
+        adjusted = static_cast<int64_t>(level) + (startLevel < 50 ? 124 : startLevel < 75 ? 149 : 174);
+    else
+        adjusted = static_cast<int64_t>(g_gameSettings->difficultyMonsterLevelStart[difficulty]) + level - 1;
+    // Levels come from data files; a sum past the 32-bit range stays at its end.
+    return static_cast<int32_t>(std::clamp<int64_t>(adjusted, INT32_MIN, INT32_MAX));
 }

@@ -1,6 +1,6 @@
 // A small world of definitions for the monster tests: a database made from the test's text, the
-// colour, random and settings objects built over it (classes, attachments, chats, formations,
-// planet types, then the monster registries), and a world difficulty the test may set. Without a
+// colour, random and settings objects built over it (classes, attachments, chats, the tunables
+// with the registries read among them, then the monster registries), and a world difficulty the test may set. Without a
 // platform a fatal error of the data is an error line. One fixture at a time; main thread only.
 #pragma once
 
@@ -63,9 +63,10 @@ protected:
         ownSettings->buildCharacterClassRegistry();
         ownSettings->buildAttachmentRegistry();
         ownSettings->buildNpcChatRegistry();
-        ownSettings->buildPlanetTypeRegistry();
-        ownSettings->buildFormationRegistry();
-        ownSettings->buildMagicModifierRegistry();
+        // The tunables, with the planet types, formations and magic modifiers built among them.
+        ownSettings->loadFromDatabase();
+        // What the tests look at is what the monster build says.
+        log.clear();
         ownSettings->buildMonsterRegistries();
     }
     void setWorld(int32_t difficulty, int32_t startLevel)
