@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
+#include "core/VectorMath.h"
+#include "core/WorldPosition.h"
 #include "definitions/SettingsEnumerations.h"
 
 #include <algorithm>
@@ -93,6 +95,9 @@ void GameSettings::build()
     settings.buildMonsterRegistries();
     settings.buildCovenantDefinitionRegistry();
     settings.buildCovenantTraitRegistry();
+    // World positions and the grid take their sizes from the settings.
+    setZoneGeometry(settings.levelWidth, settings.levelHeight, settings.useCollision);
+    setLevelGridConstants(settings.gridSize, settings.gridOffset);
 }
 
 bool GameSettings::checkVersion()
@@ -157,25 +162,4 @@ void GameSettings::addItemQualityVariants()
         }
     }
     variantsMade = true;
-}
-
-void GameSettings::loadFromDatabase()
-{
-    const DatabaseEntry* entry = settingsEntry;
-    if (entry)
-    {
-        version = entry->getString("Version");
-        gridSize = entry->getFloat("GridSize", 0.0f);
-        gridOffset = entry->getFloat("GridOffset", 0.0f);
-        usesSaveGamesFlag = entry->getBool("UsesSaveGames");
-        useUserDifficultyFlag = entry->getBool("UseUserDifficulty");
-    }
-    buildPlanetTypeRegistry();
-    buildQuestDefinitionRegistry();
-    buildPersonalityRegistry();
-    buildActivityRegistry();
-    buildCrimeRegistry();
-    buildBackgroundRegistry();
-    buildMagicModifierRegistry();
-    buildFormationRegistry();
 }

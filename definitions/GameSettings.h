@@ -13,6 +13,7 @@
 #include "definitions/CovenantTrait.h"
 #include "definitions/Crime.h"
 #include "definitions/DefinitionRegistry.h"
+#include "definitions/GameSettingsKeys.h"
 #include "definitions/Formation.h"
 #include "definitions/Hull.h"
 #include "definitions/MagicModifier.h"
@@ -26,6 +27,7 @@
 #include "definitions/SkillDefinition.h"
 #include "definitions/SkillTree.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -126,8 +128,6 @@ public:
     Hull* getHull(int index) const;
     int findHullIndexByEntry(const DatabaseEntry* entry) const;
 
-    // The one value no key controls: item levels stop here.
-    static constexpr int32_t MaxItemLevel = 100;
     // The data version this program reads.
     static constexpr const char* DataVersion = "1.042";
 
@@ -142,12 +142,77 @@ public:
     DatabaseEntry* getSettingsEntry() const { return settingsEntry; }
     bool itemQualityVariantsMade() const { return variantsMade; }
 
-    // Tunables of the "GameSystem" entry, written only while the settings are built.
-    std::string version;                 // "Version"
-    float gridSize = 0.0f;               // "GridSize": the grid cell's width and height
-    float gridOffset = 0.0f;             // "GridOffset"
-    bool usesSaveGamesFlag = false;      // "UsesSaveGames": games are saved
-    bool useUserDifficultyFlag = false;  // "UseUserDifficulty": the persistent world's difficulty
+    // Lookups into the tunables. getFontName gives font 0's path for an index outside FontType;
+    // getSettingText the raw text of any key of the entry ("" without it).
+    const std::string& getFontName(int fontType) const;
+    std::string getSettingText(std::string_view key) const;
+    int32_t getMaxBaseAttribute(int index) const; // 0 outside BaseStrength..BaseCaptain
+    float deathScoreMult(int index) const;        // 1.0 outside the list
+    // The planet chest at an index the caller keeps below the lists' length.
+    void getPlanetChest(int index, std::string& name, std::string& requiredStatusEffect, std::string& text,
+                        float& chance) const;
+    // The fill rule of this source whose target's item level lies nearest the level (first on a
+    // tie); writes its remove chance. Null, chance untouched, when no rule has this source.
+    DatabaseEntry* findFillTarget(const DatabaseEntry* source, int32_t level, float& removeChance) const;
+
+    // Tunables of the "GameSystem" entry (GameSettingsKeys.h), written only while the settings
+    // are built. A missing key leaves 0, false, empty.
+#define TE_SETTINGS_DECLARE(kind, field, key) TE_SETTINGS_TYPE_##kind field{};
+#define TE_SETTINGS_DECLARE_COMPOSED(kind, field, prefix, suffix, count, names) \
+    std::array<TE_SETTINGS_TYPE_##kind, count> field{};
+#define TE_SETTINGS_DECLARE_GROUP(group) \
+    TE_SETTINGS_##group##_KEYS(TE_SETTINGS_DECLARE) TE_SETTINGS_##group##_COMPOSED(TE_SETTINGS_DECLARE_COMPOSED)
+    TE_SETTINGS_GROUPS(TE_SETTINGS_DECLARE_GROUP)
+#undef TE_SETTINGS_DECLARE_GROUP
+#undef TE_SETTINGS_DECLARE_COMPOSED
+#undef TE_SETTINGS_DECLARE
+
+    // Tunables read by their own rules.
+    int32_t maxItemLevel = 0;             // 100, set with "MaxLevel"; no key controls it
+    std::vector<float> xpMultEachLevel;   // "XpMultEachLevel%d": MaxLevel + 1 factors, [0] = 1
+    std::vector<float> reputationMultEachLevel; // "ReputationMultEachLevel%d", likewise
+    bool abandonXpPenalty = false;        // not "SkipAbandonXpPenalty"
+    std::vector<int32_t> fillTargetItemLevel; // "ItemLevel" of each "FillTarget" entry, 0 for none
+    std::array<std::string, FontType::Count> fontPaths; // "Font" + FontType as "Fonts/<name>.fnt"
+    std::vector<Vector2> useHintOffset;   // "UseHintOffset", each text read as "x y"
+    std::array<TradeRouteRecord, TradeRoute::Count> tradeRoutes; // "TradeRoute" + kind + ...
+
+    // Derived from "TileSize", "GridSize" and "GridOffset".
+    float tileWidth = 0.0f;
+    float tileHeight = 0.0f;
+    float gridWidth = 0.0f;
+    float gridHeight = 0.0f;
+    float gridInverse = 0.0f; // 1 / GridSize
+    float gridHalfX = 0.0f;   // GridSize x 0.5
+    float gridHalfY = 0.0f;
+    float gridOffsetX = 0.0f;
+    float gridOffsetY = 0.0f;
+
+    // The level geometry (loadLevelGeometry).
+    int32_t levelTileWidth = 0;  // "LevelTileWidth"
+    int32_t levelTileHeight = 0; // "LevelTileHeight"
+    int32_t blockTileWidth = 0;  // "BlockTileWidth"
+    int32_t blockTileHeight = 0; // "BlockTileHeight"
+    int32_t blocksAcross = 0;
+    int32_t blocksDown = 0;
+    int32_t blockCount = 0;
+    int32_t gridCellsPerTile = 0;
+    int32_t levelGridWidth = 0;  // grid cells across the level
+    int32_t levelGridHeight = 0; // grid cells down the level
+    int32_t blockGridWidth = 0;  // grid cells across a block
+    int32_t blockGridHeight = 0; // grid cells down a block
+    float levelWidth = 0.0f;
+    float levelHeight = 0.0f;
+    float blockWidth = 0.0f;
+    float blockHeight = 0.0f;
+    float levelCenterX = 0.0f;   // the level centre, held twice with equal values
+    float levelCenterY = 0.0f;
+    float levelMiddleX = 0.0f;
+    float levelMiddleY = 0.0f;
+
+    // "StartPosition" in tiles: floor(LevelTileWidth x x), floor(LevelTileHeight x y).
+    int32_t startTileX = 0;
+    int32_t startTileY = 0;
 
     // Totals summed while their registries are built.
     float randomQuestChanceTotal = 0.0f;      // every quest definition's "RandomQuestChance"
@@ -246,3 +311,13 @@ private:
 
 // The settings; set by GameSettings::build, cleared at shutdown.
 extern GameSettings* g_gameSettings;
+
+// Definition references on a stream: network messages carry an entry's id (a monster type's
+// registry index), saved files its name, so that saves survive a change of database order.
+void writeEntryReference(BitStream& stream, DatabaseEntryId id, bool byName);
+DatabaseEntry* readEntryReference(BitStream& stream, bool byName); // null for none
+void writeMonsterTypeReference(const MonsterType* type, BitStream& stream, bool byName);
+MonsterType* readMonsterTypeReference(BitStream& stream, bool byName); // null for none
+
+// Stops the program: the save game named cannot be read.
+[[noreturn]] void fatalBadSaveGame(const std::string& fileName);
