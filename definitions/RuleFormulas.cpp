@@ -5,21 +5,13 @@
 #include "core/VectorMath.h"
 #include "core/WorldPosition.h"
 #include "definitions/Enumerations.h"
+#include "definitions/RuleArithmetic.h"
 #include "definitions/SettingsEnumerations.h"
 
 #include <algorithm>
 
 namespace
 {
-float clampUnit(float x)
-{
-    if (x < 0.0f)
-        return 0.0f;
-    if (x > 1.0f)
-        return 1.0f;
-    return x;
-}
-
 // The sound of a hit on something other than the hull, by absorb kind; -1 for the hull.
 int32_t absorbedHitSound(int32_t absorbKind, bool big)
 {
@@ -65,7 +57,7 @@ float trapDisarmChance(int32_t disarmSkill, int32_t difficulty)
     if (difficulty == 0)
         return 1.0f;
     const float margin = static_cast<float>(int64_t(disarmSkill) - int64_t(difficulty));
-    return clampUnit(margin * 0.05f + 0.5f);
+    return rule_arithmetic::clampUnit(margin * 0.05f + 0.5f);
 }
 
 float damagePerSecond(const IntArray& stats)
