@@ -13,10 +13,12 @@
 #include "core/DebugSystem.h"
 #include "core/EventSystem.h"
 #include "core/FileSystem.h"
+#include "core/LocalizationSystem.h"
 #include "core/Log.h"
 #include "core/ListenerType.h"
 #include "core/LogSystem.h"
 #include "core/MemorySystem.h"
+#include "core/NameGenerator.h"
 #include "core/PlatformSystem.h"
 #include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
@@ -26,6 +28,7 @@
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/VectorMath.h"
+#include "core/VirtualKeySystem.h"
 #include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
@@ -114,10 +117,12 @@ void registerSystemCommands()
     g_debugSystem->registerVars();
     g_logSystem->startup();
     g_fileSystem->printDirectories();
+    g_localizationSystem->setUp();
     g_eventSystem->fillPool();
     g_commandSystem->registerCommands();
     g_userVarSystem->registerCommands();
     g_profilerSystem->registerVars();
+    g_nameGenerator->registerCommands();
     g_platform->checkSingleInstance();
     g_resourceSystem->registerCommands();
     g_shaderSystem->loadAll();
@@ -125,6 +130,7 @@ void registerSystemCommands()
     registerModelLoaders();
     g_inputSystem->registerVars();
     g_inputSystem->registerCommands();
+    g_virtualKeySystem->registerCommands();
     g_soundSystem->registerLoaders();
     g_soundSystem->registerMusicLoader();
     g_networkSystem->registerVars();

@@ -6,15 +6,18 @@
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
+#include "core/LocalizationSystem.h"
 #include "core/EventSystem.h"
 #include "core/ListenerType.h"
 #include "core/LogSystem.h"
 #include "core/MessagePool.h"
+#include "core/NameGenerator.h"
 #include "core/ProfilerSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
+#include "core/VirtualKeySystem.h"
 #include "core/FileSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/ResourceSystem.h"
@@ -75,12 +78,13 @@ void remove(Role*& role)
 }
 
 // The registry reads the configuration files before it counts as set up, and before any other
-// system exists that could register a variable.
+// system exists that could register a variable. The key bindings take the "VirtualKey" lines.
 void createUserVars()
 {
     make(g_userVarSystem, Rule::Replaced);
     if (!g_userVarSystem)
         return;
+    g_userVarSystem->setKeyBindings(g_virtualKeySystem);
     g_userVarSystem->loadConfigFiles();
     g_userVarSystem->setSetUp(true);
 }
@@ -100,12 +104,15 @@ const RoleRow creationOrder[] = {
      [] { return g_fileSystem != nullptr; }},
     {"debug", [] { make(g_debugSystem, Rule::WhenMissing); }, [] { return g_debugSystem != nullptr; }},
     {"log", [] { make<LogSystemBase, LogSystem>(g_logSystem, Rule::Replaced); }, [] { return g_logSystem != nullptr; }},
+    {"localization", [] { make(g_localizationSystem, Rule::WhenMissing); }, [] { return g_localizationSystem != nullptr; }},
     {"events", [] { make(g_eventSystem, Rule::WhenMissing); }, [] { return g_eventSystem != nullptr; }},
     {"commands", [] { make(g_commandSystem, Rule::WhenMissing); }, [] { return g_commandSystem != nullptr; }},
+    {"keyBindings", [] { make(g_virtualKeySystem, Rule::WhenMissing); }, [] { return g_virtualKeySystem != nullptr; }},
     {"userVars", [] { createUserVars(); }, [] { return g_userVarSystem != nullptr; }},
     {"timer", [] { make<TimerSystem, WinTimerSystem>(g_timerSystem, Rule::Replaced); }, [] { return g_timerSystem != nullptr; }},
     {"profiler", [] { make(g_profilerSystem, Rule::WhenMissing); }, [] { return g_profilerSystem != nullptr; }},
     {"colors", [] { make(g_colorSystem, Rule::WhenMissing); }, [] { return g_colorSystem != nullptr; }},
+    {"names", [] { make(g_nameGenerator, Rule::WhenMissing); }, [] { return g_nameGenerator != nullptr; }},
     {"random", [] { make(g_randomSystem, Rule::WhenMissing); }, [] { return g_randomSystem != nullptr; }},
     {"resources", [] { make(g_resourceSystem, Rule::WhenMissing); }, [] { return g_resourceSystem != nullptr; }},
     // Not a system of its own, but start-up makes the delta messages' free list empty here.
@@ -200,14 +207,18 @@ void deleteSystems()
     remove(g_messagePool);
     uninstallHostPlatform();
     remove(g_randomSystem);
+    remove(g_nameGenerator);
     remove(g_colorSystem);
     remove(g_profilerSystem);
     remove(g_timerSystem);
     remove(g_userVarSystem);
+    // The registry writes the bindings into user.cfg until it is gone, so they go after it.
+    remove(g_virtualKeySystem);
     remove(g_commandSystem);
     // The listener types hold event ids of this event system: both go together.
     remove(g_eventSystem);
     clearListenerTypes();
+    remove(g_localizationSystem);
     remove(g_logSystem);
 
     // The console history is written while the debug system can still report, then the debug

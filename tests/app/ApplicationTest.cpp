@@ -211,8 +211,9 @@ TEST(ApplicationTest, EveryRoleIsFilledAfterStartUp)
     ASSERT_TRUE(app.start());
     const std::vector<std::string> roles = systemRoleNames();
     const std::vector<std::string> creationOrder = {
-        "platform", "fileSystem", "debug",   "log",      "events",     "commands",   "userVars",     "timer",
-        "profiler", "colors",     "random",  "resources", "messagePool", "shaders",     "graphics",
+        "platform", "fileSystem", "debug",   "log",      "localization", "events",     "commands",
+        "keyBindings", "userVars", "timer", "profiler", "colors",  "names",      "random",       "resources",
+        "messagePool", "shaders", "graphics",
         "effects",  "lighting",   "worldMap", "miniMap",  "movies",     "database",     "ui",
         "systemInfo", "input",    "sound",   "network",  "client",     "server",       "masterServer",
         "globalStatistics", "levelEditor", "modelEditor"};

@@ -20,14 +20,20 @@ namespace testing_support
 {
 namespace
 {
-// The host platform without boxes, whose sleeps are counted instead of waited: a test's frames
-// run at full speed and can still check what the frame loop asked for.
+// The host platform without boxes, whose main-thread sleeps are counted instead of waited: a
+// test's frames run at full speed and can still check what the frame loop asked for. The resource
+// loader thread sleeps for real, as its idle pauses are what keep it from spinning.
 class HarnessPlatform : public WinPlatformSystem
 {
 public:
     HarnessPlatform() : WinPlatformSystem(PlatformDialogs::Suppress) {}
     void sleep(uint32_t ms) override
     {
+        if (isLoaderThread())
+        {
+            WinPlatformSystem::sleep(ms);
+            return;
+        }
         slept += ms;
         ++sleeps;
     }

@@ -1,0 +1,19 @@
+// What the resource manager asks of the graphics system while a thread waits for a resource: the
+// loader thread creates textures inside the OpenGL context, so a waiting thread that holds the
+// context lends it for the wait and takes it back afterwards. The graphics system implements it
+// and installs it on the resource manager, which does not own it. Any thread may call it.
+#pragma once
+
+class ResourceContextLender
+{
+public:
+    virtual ~ResourceContextLender() = default;
+
+    // True when the calling thread owns the graphics context.
+    virtual bool callerOwnsContext() = 0;
+    // Gives the context up (the context lock included).
+    virtual void releaseContext() = 0;
+    // Takes the context lock, makes the context current when nobody uses it, counts one use and
+    // makes the calling thread its owner.
+    virtual void acquireContext() = 0;
+};
