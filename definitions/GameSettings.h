@@ -229,12 +229,83 @@ public:
     // ---- end: chars ----
 
     // ---- begin: monsters ----
+    // Conditions of collectMonsterTypes; set flags combine, every one must pass.
+    enum MonsterTypeFilter : int32_t
+    {
+        MonsterFilterGuard = 2,           // the archetype can be a guard, and not Unique or Legend
+        MonsterFilterUnique = 4,          // Unique only
+        MonsterFilterLegend = 8,          // Legend only
+        MonsterFilterUniqueOrLegend = 16, // Unique or Legend only
+        MonsterFilterBoss = 32,           // the archetype can be a boss
+    };
+    // Monster queries over the type registry, in registry order; levels are adjusted for the
+    // current world's difficulty.
+    void collectMonsterTypes(int32_t flags, std::vector<MonsterType*>& out, int32_t minLevel,
+                             int32_t maxLevel) const;
+    MonsterType* getSpawnableMonsterType(int32_t level, int32_t n) const; // null past the last
+    int32_t countSpawnableMonsterTypes(int32_t level) const;
+    MonsterType* randomMonsterTypeOfArchetype(std::string_view archetypeName, int32_t level) const;
+    // Kill records: two integers at i and i + 1, the type's entry id (-1 for none) and the levels
+    // packed a byte each (monster level, level bonus, killer level). False, with nothing written,
+    // when the list does not hold both places.
+    bool writeKillRecord(int32_t killerLevel, const MonsterType* type, std::vector<int32_t>& list, int32_t i,
+                         int32_t monsterLevel, int32_t levelBonus) const;
+    // 0 for no type, a planet, an NPC, or a record outside the list.
+    int32_t experienceForKillRecord(const std::vector<int32_t>& list, int32_t i, bool useLevels) const;
+    int32_t experienceForKill(bool useLevels, int32_t goalLevel, int32_t ownLevel, const MonsterType* type) const;
     // ---- end: monsters ----
 
     // ---- begin: covenants ----
     // ---- end: covenants ----
 
     // ---- begin: quests ----
+    // Random draws, each a draw of random stream 0 in the order the operation states
+    // (GameSettingsDraws.cpp). A pick that finds nothing gives null or "".
+    // Quests and events by their weights; the caller's extra entries come first, weighed by
+    // extraWeights against extraTotal.
+    DatabaseEntry* pickRandomQuestEntry(const std::vector<DatabaseEntry*>& extraEntries,
+                                        const std::vector<float>& extraWeights, float extraTotal) const;
+    DatabaseEntry* pickRandomEventEntry(const std::vector<DatabaseEntry*>& extraEntries,
+                                        const std::vector<float>& extraWeights, float extraTotal) const;
+    // A variant of a quest: a definition whose entry's Base is the quest's entry.
+    DatabaseEntry* pickQuestVariant(const DatabaseEntry* quest, int32_t level) const;
+    // A personality that gets along with every non-null one of the list; null after 10 tries.
+    Personality* pickPersonality(const std::vector<const Personality*>& others) const;
+    int32_t rollMoneyForLevel(int32_t level) const;
+    float rollNpcStartingMoney(int32_t level) const;
+    int32_t rollHappinessStart() const;
+    float rollSpouseReputation() const;
+    int32_t rollInitialDurability(int32_t maxDurability) const;
+    int32_t randomizeDifficulty(int32_t difficulty) const;
+    int32_t pickRumorFailureType() const;
+    int32_t pickPropagandaFailureType() const;
+    std::string randomStartGameText() const;
+    std::string randomWonGameText() const;
+    std::string randomLostGameText() const;
+    std::string randomLowHealthStatusEffect() const;
+    std::string pickEarthquakeHazard(int32_t level) const;
+    std::string pickKarmaNegativeQuest() const;
+    std::string pickKarmaPositiveQuest() const;
+    float rollPowerLoadReduction() const;
+    float rollDurabilityIncrease() const;
+    float rollDurabilityDamage() const;
+    float rollBoarderDamage(int32_t level) const;
+    float rollBoardingFailDamage() const;
+
+    // Display texts of colour codes and translation tokens (GameSettingsTexts.cpp). A treaty or
+    // trade-route kind outside its enumeration gives "".
+    std::string coloredTreatyName(int32_t treaty) const;
+    std::string treatyDescription(int32_t treaty) const;
+    std::string coloredTradeRouteName(int32_t kind) const;
+    std::string tradeRouteDescription(int32_t kind) const;
+    // The colour code of an item's name; the entry may be null.
+    std::string itemNameColorCode(int32_t itemType, const DatabaseEntry* item, int32_t rarity) const;
+
+    // Follows every quest a definition names (its five follow-up lists, its answer slots and
+    // NextQuest) from every definition, and logs one warning for each reference that closes a
+    // loop, so that nothing that follows the chains can go round for ever unnoticed. Returns the
+    // number of loops (GameSettingsQuests.cpp).
+    int checkQuestChains() const;
     // ---- end: quests ----
 
     // ---- begin: formulas ----

@@ -1,0 +1,1081 @@
+// Quest definitions: one entry for each kind of quest and world event. Weights: RandomQuestChance
+// makes a quest that town NPCs offer at random, RandomEventChance a world event of the sector;
+// entries without either only start from other quests.
+
+// What every quest shares unless it says otherwise; never a quest itself.
+QuestDefaults
+{
+	Type							Quest
+	BaseOnly						1
+	NpcReward						None
+	ReturnNpcType					None
+	NeedNpcType						None
+	MinItemRarity					Normal
+	RequiresEmptySlotType			None
+	XpMinRewardPerMonster			8
+	XpMaxRewardPerMonster			12
+	MoneyRewardMinMultiplier		0.8
+	MoneyRewardMaxMultiplier		1.2
+	MagicChance						20
+	MinSpread						0
+	MaxSpread						2
+	AboveLevelChance				0.1
+	AboveLevelSpread				2
+	MaxItemGenerationTries			20
+	ClassSkewChance					0.5
+	UniqueChance					0.01
+	ReputationChangeSuccess			5
+	ReputationChangeFail			-3
+	ScoreBase						50
+	MaxSyncTries					10
+	MinRelation						0
+	MaxRelation						100
+	MaxLevelsAway					3
+	UseDifficultyTimeMult			1
+	UseWorldSizeTimeMult			1
+}
+
+QuestBoss
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Boss
+	RandomQuestChance				2
+	TitleText						"$$QuestBossTitle$$"
+	Text							"$$QuestBossText$$"
+	Count							1
+	BossChance						1
+	XpMinRewardPerMonster			60
+	XpMaxRewardPerMonster			90
+	OnSolveQuestName				QuestGhostRevenge
+	OnSolveQuestChance				0.1
+	ScoreBase						200
+}
+
+QuestKillMonsters
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						KillMonsters
+	RandomQuestChance				1.5
+	TitleText						"$$QuestKillMonstersTitle$$"
+	Text							"$$QuestKillMonstersText$$"
+	MinCountMult					0.5
+	MaxCountMult					1.5
+	DungeonCountMult				0.75
+	ScorePerCount					5
+}
+
+QuestUniqueMonsterSpotted
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						UniqueMonsterSpotted
+	RandomQuestChance				2.5
+	TitleText						"$$QuestUniqueMonsterSpottedTitle$$"
+	Text							"$$QuestUniqueMonsterSpottedText$$"
+	Count							1
+	LegendChance					0.1
+	MinLevelChange					1
+	MaxLevelChange					3
+	Announce						1
+}
+
+QuestIncomingObject
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						IncomingObject
+	RandomEventChance				0.5
+	TitleText						"$$QuestIncomingObjectTitle$$"
+	Text							"$$QuestIncomingObjectText$$"
+	Announce						1
+	CenterAnnouncement				1
+	MinTime							120
+	MaxTime							240
+	ShowTime						1
+	Object							1
+	EventOnly						1
+}
+
+QuestAssassin
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Assassin
+	RandomQuestChance				1
+	TitleText						"$$QuestAssassinTitle$$"
+	Text							"$$QuestAssassinText$$"
+	Count							1
+	MinLevelChange					0
+	MaxLevelChange					2
+}
+
+QuestMonsterQuestItem
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						MonsterQuestItem
+	RandomQuestChance				3
+	TitleText						"$$QuestMonsterQuestItemTitle$$"
+	Text							"$$QuestMonsterQuestItemText$$"
+	Count							1
+	ReturnForReward					1
+}
+
+QuestLevelQuestItem
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						LevelQuestItem
+	RandomQuestChance				1
+	TitleText						"$$QuestLevelQuestItemTitle$$"
+	Text							"$$QuestLevelQuestItemText$$"
+	Count							1
+	ReturnForReward					1
+}
+
+QuestTraps
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Traps
+	RandomQuestChance				2
+	TitleText						"$$QuestTrapsTitle$$"
+	Text							"$$QuestTrapsText$$"
+	MinCount						3
+	MaxCount						6
+}
+
+QuestRecruit
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Recruit
+	RandomQuestChance				3
+	TitleText						"$$QuestRecruitTitle$$"
+	Text							"$$QuestRecruitText$$"
+	Count							1
+	NpcReward						Recruit
+	RecruitChance					1
+}
+
+QuestKillMonsterGroup
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						KillMonsterGroup
+	RandomQuestChance				1
+	TitleText						"$$QuestKillMonsterGroupTitle$$"
+	Text							"$$QuestKillMonsterGroupText$$"
+	MinCount						2
+	MaxCount						3
+	LegendChance					0.05
+}
+
+QuestRescueNpc
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RescueNpc
+	RandomQuestChance				3
+	TitleText						"$$QuestRescueNpcTitle$$"
+	Text							"$$QuestRescueNpcText$$"
+	Count							1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestClearLevel
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						ClearLevel
+	RandomQuestChance				1.5
+	TitleText						"$$QuestClearLevelTitle$$"
+	Text							"$$QuestClearLevelText$$"
+	MonsterRarityMultiplier			1.2
+}
+
+QuestScoutLocation
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						ScoutLocation
+	RandomQuestChance				1
+	TitleText						"$$QuestScoutLocationTitle$$"
+	Text							"$$QuestScoutLocationText$$"
+	AutoSolveQuestByPlayer			1
+}
+
+QuestDelivery
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Delivery
+	RandomQuestChance				1
+	TitleText						"$$QuestDeliveryTitle$$"
+	Text							"$$QuestDeliveryText$$"
+	MinTime							300
+	MaxTime							600
+	ShowTime						1
+	FailIfItemBreaks				1
+	NeedRandomNpcName				1
+}
+
+QuestSabotage
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Sabotage
+	RandomQuestChance				2.5
+	TitleText						"$$QuestSabotageTitle$$"
+	Text							"$$QuestSabotageText$$"
+	CanOnlyAcceptInPerson			1
+	OnlyEnemies						1
+	RelationReward					5
+}
+
+QuestPropaganda
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Propaganda
+	RandomQuestChance				2.5
+	TitleText						"$$QuestPropagandaTitle$$"
+	Text							"$$QuestPropagandaText$$"
+	CanOnlyAcceptInPerson			1
+	RelationReward					3
+}
+
+QuestCovenantStatChange
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						CovenantStatChange
+	RandomEventChance				0.5
+	TitleText						"$$QuestCovenantStatChangeTitle$$"
+	Text							"$$QuestCovenantStatChangeText$$"
+	CovenantStat					Money
+	StatMinPercentChange			-0.2
+	StatMaxPercentChange			0.2
+	EventOnly						1
+}
+
+QuestCovenantRelationChange
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						CovenantRelationChange
+	RandomEventChance				1
+	TitleText						"$$QuestCovenantRelationChangeTitle$$"
+	Text							"$$QuestCovenantRelationChangeText$$"
+	CovenantRelationChange			-10
+	EventOnly						1
+}
+
+QuestPlanetStatChange
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PlanetStatChange
+	RandomEventChance				0.5
+	TitleText						"$$QuestPlanetStatChangeTitle$$"
+	Text							"$$QuestPlanetStatChangeText$$"
+	StatMinChange					-20
+	StatMaxChange					40
+	EventOnly						1
+}
+
+QuestPopulationChange
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PopulationChange
+	RandomEventChance				2
+	TitleText						"$$QuestPopulationChangeTitle$$"
+	Text							"$$QuestPopulationChangeText$$"
+	StatMinPercentChange			-0.1
+	StatMaxPercentChange			0.15
+	EventOnly						1
+}
+
+QuestTechnologyBreakthrough
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TechnologyBreakthrough
+	RandomEventChance				0.5
+	TitleText						"$$QuestTechnologyBreakthroughTitle$$"
+	Text							"$$QuestTechnologyBreakthroughText$$"
+	CovenantStat					Technology
+	StatMinChange					5
+	StatMaxChange					15
+	EventOnly						1
+}
+
+QuestInfluenceGain
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						InfluenceGain
+	RandomEventChance				0.5
+	TitleText						"$$QuestInfluenceGainTitle$$"
+	Text							"$$QuestInfluenceGainText$$"
+	CovenantStat					InfluenceWorld
+	StatMinChange					5
+	StatMaxChange					10
+	EventOnly						1
+}
+
+QuestInfluenceLoss
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						InfluenceLoss
+	RandomEventChance				1
+	TitleText						"$$QuestInfluenceLossTitle$$"
+	Text							"$$QuestInfluenceLossText$$"
+	CovenantStat					InfluenceWorld
+	StatMinChange					-10
+	StatMaxChange					-5
+	EventOnly						1
+}
+
+QuestTechStolenSold
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TechStolenSold
+	RandomEventChance				0.5
+	TitleText						"$$QuestTechStolenSoldTitle$$"
+	Text							"$$QuestTechStolenSoldText$$"
+	StealChance						0.5
+	EventOnly						1
+}
+
+QuestUprising
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Uprising
+	RandomEventChance				2
+	TitleText						"$$QuestUprisingTitle$$"
+	Text							"$$QuestUprisingText$$"
+	UprisingChance					0.2
+	FormGroupChance					0.3
+	MinCount						4
+	MaxCount						8
+	Announce						1
+}
+
+QuestRenegade
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Renegade
+	RandomEventChance				0.5
+	TitleText						"$$QuestRenegadeTitle$$"
+	Text							"$$QuestRenegadeText$$"
+	NeedRandomNpcName				1
+	OnEventQuestName				QuestRenegadeAttack
+	OnEventQuestChance				1
+	MinEventTime					300
+	MaxEventTime					600
+}
+
+QuestRenegadeAttack
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RenegadeAttack
+	TitleText						"$$QuestRenegadeAttackTitle$$"
+	Text							"$$QuestRenegadeAttackText$$"
+	SyncNpc							1
+	MinCount						3
+	MaxCount						5
+}
+
+QuestGhostRevenge
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						GhostRevenge
+	TitleText						"$$QuestGhostRevengeTitle$$"
+	Text							"$$QuestGhostRevengeText$$"
+	Count							1
+	LegendChance					0.2
+}
+
+QuestRevenge
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Revenge
+	TitleText						"$$QuestRevengeTitle$$"
+	Text							"$$QuestRevengeText$$"
+	Count							1
+	LegendChance					0.1
+}
+
+QuestWar
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						War
+	RandomEventChance				1
+	TitleText						"$$QuestWarTitle$$"
+	Text							"$$QuestWarText$$"
+	ReputationMult					1.5
+	MinLevelChange					-1
+	MaxLevelChange					1
+	OnCompleteQuestName				QuestTruce
+	OnCompleteQuestChance			0.5
+	Announce						1
+}
+
+QuestTruce
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Truce
+	TitleText						"$$QuestTruceTitle$$"
+	Text							"$$QuestTruceText$$"
+	Announce						1
+}
+
+QuestEscort
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Escort
+	RandomQuestChance				1
+	TitleText						"$$QuestEscortTitle$$"
+	Text							"$$QuestEscortText$$"
+	NeedsGuard						1
+	MinTime							600
+	MaxTime							900
+}
+
+QuestTreasureMap
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TreasureMap
+	RandomQuestChance				3
+	TitleText						"$$QuestTreasureMapTitle$$"
+	Text							"$$QuestTreasureMapText$$"
+	MagicChance						40
+	MinItemRarity					Uncommon
+}
+
+QuestMonsterQuest
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						MonsterQuest
+	RandomQuestChance				1.5
+	TitleText						"$$QuestMonsterQuestTitle$$"
+	Text							"$$QuestMonsterQuestText$$"
+	OwnKind							0
+}
+
+QuestPoisonedSupply
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PoisonedSupply
+	RandomEventChance				1.5
+	TitleText						"$$QuestPoisonedSupplyTitle$$"
+	Text							"$$QuestPoisonedSupplyText$$"
+	SupplyChangeChance				0.3
+	StartMult						1
+	MultChange						0.25
+	MaxMult							2
+}
+
+QuestDeadlyPoison
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						DeadlyPoison
+	TitleText						"$$QuestDeadlyPoisonTitle$$"
+	Text							"$$QuestDeadlyPoisonText$$"
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestPetrify
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Petrify
+	TitleText						"$$QuestPetrifyTitle$$"
+	Text							"$$QuestPetrifyText$$"
+	Count							1
+}
+
+QuestPlague
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Plague
+	RandomEventChance				2
+	TitleText						"$$QuestPlagueTitle$$"
+	Text							"$$QuestPlagueText$$"
+	SpreadChance					0.1
+	DeathChance						0.02
+	SyncVictim						1
+}
+
+QuestNewNpc
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						NewNpc
+	RandomEventChance				1
+	TitleText						"$$QuestNewNpcTitle$$"
+	Text							"$$QuestNewNpcText$$"
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	AddNpcToTown					1
+	EventOnly						1
+}
+
+QuestTownAttack
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TownAttack
+	RandomEventChance				0.5
+	TitleText						"$$QuestTownAttackTitle$$"
+	Text							"$$QuestTownAttackText$$"
+	NumWaves						3
+	TimeBetweenWaves				60
+	TimeBetweenWavesChange			-10
+	TimeBetweenWavesMin				30
+	ExtraMonstersPerWave			1.5
+	TownAttackMinLevel				2
+	Announce						1
+	CenterAnnouncement				1
+}
+
+QuestGuardBreaksFree
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						GuardBreaksFree
+	TitleText						"$$QuestGuardBreaksFreeTitle$$"
+	Text							"$$QuestGuardBreaksFreeText$$"
+	Count							1
+}
+
+QuestThief
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Thief
+	RandomEventChance				1.5
+	TitleText						"$$QuestThiefTitle$$"
+	Text							"$$QuestThiefText$$"
+	ShowThiefChance					0.2
+	StealItemChance					0.3
+	ThiefLeaveChance				0.05
+	MinItemsStolen					1
+	MaxItemsStolen					3
+}
+
+QuestKidnapping
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Kidnapping
+	TitleText						"$$QuestKidnappingTitle$$"
+	Text							"$$QuestKidnappingText$$"
+	KidnapChance					1
+	SpecificHappinessChange			-10
+	MinTime							900
+	MaxTime							1200
+}
+
+QuestSiege
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Siege
+	RandomEventChance				1
+	TitleText						"$$QuestSiegeTitle$$"
+	Text							"$$QuestSiegeText$$"
+	SiegeAttackChance				0.2
+	ProjectileChance				0.1
+	EndChance						0.01
+}
+
+QuestWanderingVendor
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						WanderingVendor
+	RandomEventChance				0.5
+	TitleText						"$$QuestWanderingVendorTitle$$"
+	Text							"$$QuestWanderingVendorText$$"
+	EventOnly						1
+	MinTime							600
+	MaxTime							1200
+}
+
+QuestMonsterScout
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						MonsterScout
+	RandomEventChance				1
+	TitleText						"$$QuestMonsterScoutTitle$$"
+	Text							"$$QuestMonsterScoutText$$"
+	GateOutChance					0.1
+	GateInChance					0.1
+}
+
+QuestMonsterHunter
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						MonsterHunter
+	RandomEventChance				1.5
+	TitleText						"$$QuestMonsterHunterTitle$$"
+	Text							"$$QuestMonsterHunterText$$"
+	GroupAttackChance				0.2
+}
+
+QuestWarAgainstBarbarians
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						WarAgainstBarbarians
+	RandomEventChance				0.5
+	TitleText						"$$QuestWarAgainstBarbariansTitle$$"
+	Text							"$$QuestWarAgainstBarbariansText$$"
+	WinWarChance					0.5
+	MinCount						5
+	MaxCount						10
+}
+
+QuestMeeting
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Meeting
+	RandomEventChance				0.5
+	TitleText						"$$QuestMeetingTitle$$"
+	Text							"$$QuestMeetingText$$"
+	MinCount						2
+	MaxCount						2
+}
+
+QuestTutorialGetQuest
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TutorialGetQuest
+	TitleText						"$$QuestTutorialGetQuestTitle$$"
+	Text							"$$QuestTutorialGetQuestText$$"
+	AutoGiveToPlayer				1
+	TutorialEnd						1
+}
+
+QuestTrigger
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Trigger
+	TitleText						"$$QuestTriggerTitle$$"
+	Text							"$$QuestTriggerText$$"
+	TriggerName						SignalTrigger
+}
+
+QuestAmbush
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Ambush
+	TitleText						"$$QuestAmbushTitle$$"
+	Text							"$$QuestAmbushText$$"
+	MinCount						3
+	MaxCount						5
+}
+
+QuestShell
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Shell
+	TitleText						"$$QuestShellTitle$$"
+	Text							"$$QuestShellText$$"
+	Hidden							1
+	Quiet							1
+}
+
+QuestUseSkill
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						UseSkill
+	TitleText						"$$QuestUseSkillTitle$$"
+	Text							"$$QuestUseSkillText$$"
+	AutoSolveQuestByPlayer			1
+}
+
+QuestIllness
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Illness
+	RandomEventChance				0.5
+	TitleText						"$$QuestIllnessTitle$$"
+	Text							"$$QuestIllnessText$$"
+	DeathChance						0.01
+	RescueChance					0.1
+}
+
+QuestSpawnSomething
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						SpawnSomething
+	TitleText						"$$QuestSpawnSomethingTitle$$"
+	Text							"$$QuestSpawnSomethingText$$"
+	SpawnChance						1
+	Hidden							1
+}
+
+QuestDebt
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Debt
+	RandomQuestChance				3
+	TitleText						"$$QuestDebtTitle$$"
+	Text							"$$QuestDebtText$$"
+	MoneyRewardMinMultiplier		0.5
+	MoneyRewardMaxMultiplier		1
+}
+
+QuestEvidence
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Evidence
+	RandomQuestChance				1.5
+	TitleText						"$$QuestEvidenceTitle$$"
+	Text							"$$QuestEvidenceText$$"
+	NeedVictim						1
+}
+
+QuestInfestation
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Infestation
+	RandomEventChance				2
+	TitleText						"$$QuestInfestationTitle$$"
+	Text							"$$QuestInfestationText$$"
+	SpreadChance					0.05
+	MinCount						5
+	MaxCount						12
+}
+
+QuestLocateAnyRace
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						LocateAnyRace
+	TitleText						"$$QuestLocateAnyRaceTitle$$"
+	Text							"$$QuestLocateAnyRaceText$$"
+	CompleteOnGameWin				1
+}
+
+QuestLocateAnySystem
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						LocateAnySystem
+	RandomQuestChance				3
+	TitleText						"$$QuestLocateAnySystemTitle$$"
+	Text							"$$QuestLocateAnySystemText$$"
+	RequiresUnexploredLevel			1
+}
+
+QuestNeededItem
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						NeededItem
+	RandomQuestChance				2.5
+	TitleText						"$$QuestNeededItemTitle$$"
+	Text							"$$QuestNeededItemText$$"
+	MinTime							900
+	MaxTime							1800
+	ReturnForReward					1
+}
+
+QuestPlanetEnhancementChange
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PlanetEnhancementChange
+	RandomEventChance				1.5
+	TitleText						"$$QuestPlanetEnhancementChangeTitle$$"
+	Text							"$$QuestPlanetEnhancementChangeText$$"
+	EventOnly						1
+}
+
+QuestPlanetTypeChange
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PlanetTypeChange
+	RandomEventChance				2
+	TitleText						"$$QuestPlanetTypeChangeTitle$$"
+	Text							"$$QuestPlanetTypeChangeText$$"
+	PlanetTypeChangeOnlyBetter		1
+	EventOnly						1
+}
+
+QuestPlanetKnowledge
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PlanetKnowledge
+	RandomQuestChance				3
+	TitleText						"$$QuestPlanetKnowledgeTitle$$"
+	Text							"$$QuestPlanetKnowledgeText$$"
+	WantLatestData					1
+	MaxSystemDistanceFromSource		4
+}
+
+QuestTechnologyKnowledge
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TechnologyKnowledge
+	RandomQuestChance				2.5
+	TitleText						"$$QuestTechnologyKnowledgeTitle$$"
+	Text							"$$QuestTechnologyKnowledgeText$$"
+	CanSearchForEnemy				1
+}
+
+QuestColonize
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Colonize
+	RandomQuestChance				2
+	TitleText						"$$QuestColonizeTitle$$"
+	Text							"$$QuestColonizeText$$"
+	StartsAtHomePlanet				1
+}
+
+QuestKillCovenantMember
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						KillCovenantMember
+	RandomQuestChance				2
+	TitleText						"$$QuestKillCovenantMemberTitle$$"
+	Text							"$$QuestKillCovenantMemberText$$"
+	OnlyEnemies						1
+	RelationChangeSolvedForEnemy	-5
+	RelationChangeSolvedForFriend	5
+}
+
+QuestDestroyPlanet
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						DestroyPlanet
+	RandomQuestChance				1.5
+	TitleText						"$$QuestDestroyPlanetTitle$$"
+	Text							"$$QuestDestroyPlanetText$$"
+	OnlyEnemies						1
+	HighStress						1
+	FearReward						5
+}
+
+QuestGuardPlanet
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						GuardPlanet
+	RandomQuestChance				1.5
+	TitleText						"$$QuestGuardPlanetTitle$$"
+	Text							"$$QuestGuardPlanetText$$"
+	MinTime							300
+	MaxTime							600
+	ShowTime						1
+	CompleteOnTimeOut				1
+}
+
+QuestReinforcements
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Reinforcements
+	RandomEventChance				1
+	TitleText						"$$QuestReinforcementsTitle$$"
+	Text							"$$QuestReinforcementsText$$"
+	EventOnly						1
+}
+
+QuestDefection
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Defection
+	RandomEventChance				0.5
+	TitleText						"$$QuestDefectionTitle$$"
+	Text							"$$QuestDefectionText$$"
+	PlanetLeavesCovenantChance		0.3
+}
+
+QuestGangUpOnLeader
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						GangUpOnLeader
+	RandomEventChance				1.5
+	TitleText						"$$QuestGangUpOnLeaderTitle$$"
+	Text							"$$QuestGangUpOnLeaderText$$"
+	OnlyCovenantLeader				1
+}
+
+QuestDestroyCovenant
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						DestroyCovenant
+	TitleText						"$$QuestDestroyCovenantTitle$$"
+	Text							"$$QuestDestroyCovenantText$$"
+	LegendReward					10
+	Epic							1
+}
+
+QuestProtectCovenant
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						ProtectCovenant
+	TitleText						"$$QuestProtectCovenantTitle$$"
+	Text							"$$QuestProtectCovenantText$$"
+	Epic							1
+}
+
+QuestAllyCovenant
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						AllyCovenant
+	TitleText						"$$QuestAllyCovenantTitle$$"
+	Text							"$$QuestAllyCovenantText$$"
+	Epic							1
+	RelationReward					10
+}
+
+QuestStartWar
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						StartWar
+	TitleText						"$$QuestStartWarTitle$$"
+	Text							"$$QuestStartWarText$$"
+	Epic							1
+}
+
+QuestStartAlliance
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						StartAlliance
+	TitleText						"$$QuestStartAllianceTitle$$"
+	Text							"$$QuestStartAllianceText$$"
+	Epic							1
+}
+
+QuestStopWar
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						StopWar
+	TitleText						"$$QuestStopWarTitle$$"
+	Text							"$$QuestStopWarText$$"
+	Epic							1
+}
+
+QuestPreventWinType
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						PreventWinType
+	TitleText						"$$QuestPreventWinTypeTitle$$"
+	Text							"$$QuestPreventWinTypeText$$"
+	PreventsWinMilitary				1
+}
+
+QuestMostPowerfulCovenant
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						MostPowerfulCovenant
+	TitleText						"$$QuestMostPowerfulCovenantTitle$$"
+	Text							"$$QuestMostPowerfulCovenantText$$"
+	Epic							1
+}
+
+QuestNotMostPowerfulCovenant
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						NotMostPowerfulCovenant
+	TitleText						"$$QuestNotMostPowerfulCovenantTitle$$"
+	Text							"$$QuestNotMostPowerfulCovenantText$$"
+	Epic							1
+}
+
+QuestActivateAllGates
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						ActivateAllGates
+	TitleText						"$$QuestActivateAllGatesTitle$$"
+	Text							"$$QuestActivateAllGatesText$$"
+	Epic							1
+	LegendReward					20
+}
+
+// Variants of the lane-clearing quest, picked by VariantChance from the quest level up.
+QuestKillMonstersSwarm
+{
+	Type							Quest
+	Base							QuestKillMonsters
+	VariantChance					1
+	MinLevel						3
+	MinCountMult					1
+	MaxCountMult					2
+	TitleText						"$$QuestKillMonstersSwarmTitle$$"
+}
+
+QuestKillMonstersElite
+{
+	Type							Quest
+	Base							QuestKillMonsters
+	VariantChance					0.5
+	MinLevel						6
+	MinCountMult					0.25
+	MaxCountMult					0.5
+	MonsterRarityMultiplier			2
+	TitleText						"$$QuestKillMonstersEliteTitle$$"
+}
+
