@@ -11,8 +11,10 @@
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
+#include "core/EventSystem.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/ListenerType.h"
 #include "core/LogSystem.h"
 #include "core/MemorySystem.h"
 #include "core/PlatformSystem.h"
@@ -112,6 +114,7 @@ void registerSystemCommands()
     g_debugSystem->registerVars();
     g_logSystem->startup();
     g_fileSystem->printDirectories();
+    g_eventSystem->fillPool();
     g_commandSystem->registerCommands();
     g_userVarSystem->registerCommands();
     g_profilerSystem->registerVars();
@@ -143,6 +146,36 @@ void startInput(void* instance)
 {
     if (!g_inputSystem->init(instance) || !g_inputSystem->finishInit())
         failStartUp(InputFailure);
+}
+
+// The listener classes, parents before children, the game's first and the client's after them.
+// Event ids are handed out in this order, class by class; each class's event definitions and
+// handler registrations join its row when the class comes in.
+struct ListenerTypeRow
+{
+    const char* className;
+    const char* parentName;
+    ListenerType::Callback defineEvents;
+    ListenerType::Callback registerHandlers;
+};
+
+const ListenerTypeRow listenerTypeRows[] = {
+    {"Listener", "", nullptr, nullptr},
+    {"Entity", "Listener", nullptr, nullptr},
+    {"Sentient", "Entity", nullptr, nullptr},
+    {"Actor", "Sentient", nullptr, nullptr},
+    {"Player", "Sentient", nullptr, nullptr},
+    {"Trap", "Listener", nullptr, nullptr},
+    {"EntityClient", "Listener", nullptr, nullptr},
+};
+
+// Every handler map is filled only after every type and every event type exists.
+void registerListeners()
+{
+    for (const ListenerTypeRow& row : listenerTypeRows)
+        registerListenerType(row.className, row.parentName, row.defineEvents, row.registerHandlers);
+    registerAllListenerEvents();
+    registerAllListenerHandlers();
 }
 
 // True when a server with an open multiplayer socket runs: the frame loop must keep its pace.
@@ -213,6 +246,7 @@ void initApplication(void* instance, int showMode)
     GameClient::registerCommands();
     if (!g_pathFinder)
         g_pathFinder = new PathFinder();
+    registerListeners();
     registerApplicationCommands();
 
     g_clientSystem->startupFinished = true;

@@ -6,6 +6,8 @@
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
+#include "core/EventSystem.h"
+#include "core/ListenerType.h"
 #include "core/LogSystem.h"
 #include "core/MessagePool.h"
 #include "core/ProfilerSystem.h"
@@ -98,6 +100,7 @@ const RoleRow creationOrder[] = {
      [] { return g_fileSystem != nullptr; }},
     {"debug", [] { make(g_debugSystem, Rule::WhenMissing); }, [] { return g_debugSystem != nullptr; }},
     {"log", [] { make<LogSystemBase, LogSystem>(g_logSystem, Rule::Replaced); }, [] { return g_logSystem != nullptr; }},
+    {"events", [] { make(g_eventSystem, Rule::WhenMissing); }, [] { return g_eventSystem != nullptr; }},
     {"commands", [] { make(g_commandSystem, Rule::WhenMissing); }, [] { return g_commandSystem != nullptr; }},
     {"userVars", [] { createUserVars(); }, [] { return g_userVarSystem != nullptr; }},
     {"timer", [] { make<TimerSystem, WinTimerSystem>(g_timerSystem, Rule::Replaced); }, [] { return g_timerSystem != nullptr; }},
@@ -202,6 +205,9 @@ void deleteSystems()
     remove(g_timerSystem);
     remove(g_userVarSystem);
     remove(g_commandSystem);
+    // The listener types hold event ids of this event system: both go together.
+    remove(g_eventSystem);
+    clearListenerTypes();
     remove(g_logSystem);
 
     // The console history is written while the debug system can still report, then the debug

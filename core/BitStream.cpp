@@ -4,6 +4,7 @@
 #include "core/DeltaMessage.h"
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
+#include "core/SimpleData.h"
 
 #include <algorithm>
 #include <bit>
@@ -530,6 +531,11 @@ void BitStream::writeCount(int32_t count)
 void BitStream::writeEntryName(const DatabaseEntry* entry)
 {
     writeString(entry ? std::string_view(entry->name()) : std::string_view());
+}
+
+void BitStream::writeDataName(const SimpleData* object)
+{
+    writeEntryName(object ? object->getEntry() : nullptr);
 }
 
 // ---- typed reads ----

@@ -14,6 +14,7 @@
 
 class DatabaseEntry;
 class DeltaMessage;
+class SimpleData;
 
 class BitStream
 {
@@ -70,6 +71,8 @@ public:
     // The name of a database entry as a string (how saved files name a definition); the empty
     // string for none.
     void writeEntryName(const DatabaseEntry* entry);
+    // The same for the entry an object was built from; the empty string for no object or entry.
+    void writeDataName(const SimpleData* object);
     // The list-count encoding alone (never recorded in a message).
     void writeCount(int32_t count);
     // Raw bit-packed writes under the typed ones: the low bits (1..32) of value, or all 64.

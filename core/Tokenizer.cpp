@@ -275,6 +275,15 @@ float Tokenizer::getFloat(bool crossLines)
     return value;
 }
 
+// A pair follows its key on the same line, so a short line must not take the next line's key.
+Vector2 Tokenizer::readVector2()
+{
+    Vector2 v;
+    v.x = getFloat(false);
+    v.y = getFloat(false);
+    return v;
+}
+
 int Tokenizer::getInt(bool crossLines)
 {
     int value = 0;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/StringUtil.h"
+#include "core/Vector2.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,8 @@ public:
     float getFloat(bool crossLines);             // 0 at the end of the text
     int getInt(bool crossLines);                 // 0 at the end of the text
     bool getBool();                              // false at the end of the line
+    // The next two tokens of this line as x and y; 0 for each one missing.
+    Vector2 readVector2();
 
     // State, for loaders and formats that report or resume where they stand.
     bool atEnd() const;

@@ -258,6 +258,95 @@ public:
     // ---- end: quests ----
 
     // ---- begin: formulas ----
+    // Rules of progression: reward factors by level difference, experience and reputation per
+    // level, skill points, expected money. Pure functions of their arguments and the tunables.
+    float levelDifferenceMultiplier(int32_t goalLevel, int32_t ownLevel, bool cap) const;
+    float levelDifferencePercent(int32_t goalLevel, int32_t ownLevel, bool cap) const;
+    int32_t experienceForNextLevel(int32_t level) const;
+    int32_t levelForExperience(int32_t amount) const;
+    int32_t reputationForNextLevel(int32_t reputationLevel) const;
+    int32_t skillPointsForLevel(int32_t level) const;
+    float averageMoneyForLevel(int32_t level) const;
+
+    // Rules of combat: checks against a difficulty, critical bonuses, damage reduction.
+    float perceptionChance(int32_t difficulty, int32_t perception) const;
+    float lockPickChance(int32_t difficulty, int32_t lockPicking) const;
+    float criticalBonusFromAttack(int32_t attack, int32_t defense) const;
+    float criticalBonusFromDefense(int32_t attack, int32_t defense) const;
+    float armorPercent(int32_t armor, int32_t level) const;
+    float resistancePercent(int32_t resistance, int32_t level) const;
+    float componentDamagePercent(int32_t structure, int32_t damage) const;
+
+    // Rules of movement and position.
+    float speedFromThrust(int32_t thrust, int32_t weight, float baseSpeed, float referenceSpeed, bool cap) const;
+    float shipRollAngle(float speed) const;
+    float shipRollRate(float speed) const;
+    float radarRange(int32_t level, int32_t radar) const;
+    bool isOutOfLevel(const struct WorldPosition& position) const;
+    struct WorldPosition getStartPosition() const;
+    struct Color dayNightBlend(const struct Color& night, const struct Color& day, float hour) const;
+    int32_t maxShipGuardsFor(int32_t totalShips) const;
+
+    // Prices: the escalation of large sums and the trading percentages.
+    float priceIncreaseMultiplier(float amount) const;
+    float sellPercent(int32_t price) const;
+    float repairCostPercent(int32_t price) const;
+    float identifyCostPercent(int32_t price) const;
+    int32_t repairCost(int32_t maximum, int32_t current) const;
+    // What identifying costs: one item (0 for none or one that needs no identifying), and every
+    // item of an inventory's first six groups (Main, Equipment, Bag1 to Bag4) that is not excluded;
+    // `groups` holds the inventory's groups in InventoryGroupIndex order (null: no inventory).
+    int32_t identifyCost(const class ItemBase* item) const;
+    int32_t identifyAllCost(const class InventoryGroup* groups, int32_t groupCount) const;
+
+    // Costs of orders and searches by level (the customer's, the target's or the world's).
+    int32_t orderNewItemCost(int32_t level) const;
+    int32_t orderNewGoodsItemCost(int32_t level) const;
+    int32_t orderNewCrewCost(int32_t level) const;
+    int32_t customOrderCost(int32_t level, int32_t vendorLevel) const;
+    int32_t enhanceItemCost(int32_t value, int32_t rarity) const;
+    int32_t searchForItemPrice(int32_t level) const;
+    int32_t searchForEnemyPrice(int32_t level) const;
+    int32_t alternativeWeight(int32_t level) const;
+    float planetKnowledgeValue(int32_t level) const;
+    int32_t mineralsPerFreighter(int32_t level) const;
+    int32_t moneyPerCruiseLiner(int32_t level) const;
+    int32_t donationAmount(int32_t level) const;
+
+    // Costs that scale with the relation (0 hate, 50 neutral, 100 love) between two parties.
+    int32_t orderBombCost(int32_t level, float relation) const;
+    int32_t hireSpyPropagandaCost(int32_t level, float relation) const;
+    int32_t hireSpyEspionageCost(int32_t level, float relation) const;
+    int32_t hireSpySabotageCost(int32_t level, float relation) const;
+    int32_t hireSpyPositiveRumorCost(int32_t level, float relation) const;
+    int32_t hireSpyNegativeRumorCost(int32_t level, float relation) const;
+    int32_t ceasefireCost(int32_t level, float relation) const;
+    float jumpGatePrice(int32_t level, float relation, int32_t divisor) const;
+
+    // Covert actions by RumorPlanning value (0 for a value outside it).
+    int32_t rumorCost(int32_t planning, int32_t level, bool atPlanet) const;
+    int32_t propagandaCost(int32_t planning, int32_t level, bool atPlanet) const;
+    int32_t espionageCost(int32_t planning, int32_t level, bool atPlanet) const;
+    int32_t sabotageCost(int32_t planning, int32_t level, bool atPlanet) const;
+    float rumorNotAtPlanetChance(float chance) const;
+    float propagandaNotAtPlanetChance(float chance) const;
+    float espionageNotAtPlanetChance(float chance) const;
+    float sabotageNotAtPlanetChance(float chance) const;
+
+    // Trade routes by TradeRoute kind (0 for a kind outside it), taxes and victory points.
+    int32_t tradeRouteValue(const class TimeSpan& elapsed, int32_t kind, int32_t baseValue) const;
+    int32_t tradeRouteStartCost(int32_t kind) const;
+    int32_t taxesForAmount(int32_t amount) const;
+    float economicPointsForWin(int32_t level, float multiplier) const;
+    float economicPointsForLoss(int32_t level) const;
+    float fearPointsForWin(float multiplier) const;
+    float legendPointsForWin(float multiplier) const;
+
+    // cost x priceIncreaseMultiplier(cost): how the large costs grow.
+    float escalated(float cost) const;
+    int32_t hireSpyCost(float costPerLevel, float hireMult, int32_t level, float relation) const;
+    int32_t covertActionCost(const float* costPerLevel, float notAtPlanetCostMult, int32_t planning, int32_t level,
+                             bool atPlanet) const;
     // ---- end: formulas ----
 
 private:

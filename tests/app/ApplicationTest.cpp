@@ -211,7 +211,7 @@ TEST(ApplicationTest, EveryRoleIsFilledAfterStartUp)
     ASSERT_TRUE(app.start());
     const std::vector<std::string> roles = systemRoleNames();
     const std::vector<std::string> creationOrder = {
-        "platform", "fileSystem", "debug",   "log",      "commands",   "userVars",     "timer",
+        "platform", "fileSystem", "debug",   "log",      "events",     "commands",   "userVars",     "timer",
         "profiler", "colors",     "random",  "resources", "messagePool", "shaders",     "graphics",
         "effects",  "lighting",   "worldMap", "miniMap",  "movies",     "database",     "ui",
         "systemInfo", "input",    "sound",   "network",  "client",     "server",       "masterServer",

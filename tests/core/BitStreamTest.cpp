@@ -4,6 +4,7 @@
 #include "core/DatabaseEntry.h"
 #include "core/IntArray.h"
 #include "core/RandomSystem.h"
+#include "core/SimpleData.h"
 
 #include <gtest/gtest.h>
 
@@ -443,7 +444,16 @@ TEST(BitStreamTest, EntryNames)
     BitStream stream;
     stream.writeEntryName(&entry);
     stream.writeEntryName(nullptr);
+    SimpleData bound;
+    bound.setEntry(&entry);
+    const SimpleData unbound;
+    stream.writeDataName(&bound);
+    stream.writeDataName(&unbound);
+    stream.writeDataName(nullptr);
     EXPECT_EQ(stream.readString(), "IronSword");
+    EXPECT_EQ(stream.readString(), "");
+    EXPECT_EQ(stream.readString(), "IronSword");
+    EXPECT_EQ(stream.readString(), "");
     EXPECT_EQ(stream.readString(), "");
     EXPECT_FALSE(stream.hasFailed());
 }

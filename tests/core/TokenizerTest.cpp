@@ -194,3 +194,22 @@ TEST(TokenizerTest, EmptyTokenizerFindsNothing)
     EXPECT_FALSE(tokenizer.expectToken(""));
     EXPECT_EQ(tokenizer.readString(true), "");
 }
+
+// A pair stays on its key's line: a missing value reads 0 without taking the next line's key.
+TEST(TokenizerTest, ReadVector2TakesTwoNumbersOfTheLine)
+{
+    Tokenizer tokenizer(std::string_view("Offset 3 -4.5\nSize 5\nEmpty\nNext 1 2"));
+    EXPECT_EQ(tokenizer.readString(true), "Offset");
+    Vector2 v = tokenizer.readVector2();
+    EXPECT_EQ(v.x, 3.0f);
+    EXPECT_EQ(v.y, -4.5f);
+    EXPECT_EQ(tokenizer.readString(true), "Size");
+    v = tokenizer.readVector2();
+    EXPECT_EQ(v.x, 5.0f);
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_EQ(tokenizer.readString(true), "Empty");
+    v = tokenizer.readVector2();
+    EXPECT_EQ(v.x, 0.0f);
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_EQ(tokenizer.readString(true), "Next");
+}

@@ -1,0 +1,154 @@
+#include "core/Database.h"
+#include "core/PlatformSystem.h"
+#include "definitions/Enumerations.h"
+#include "model/CovenantBase.h"
+#include "model/EntityBase.h"
+#include "model/InventoryGroup.h"
+#include "model/ItemBase.h"
+#include "model/StatusEffectBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class SharedModelTest : public ::testing::Test
+{
+protected:
+    SharedModelTest() : platform(g_platform), previous(g_database)
+    {
+        g_platform = nullptr;
+        g_database = &database;
+        EXPECT_TRUE(database.loadSubDatabaseText("model.gdb", R"(
+Sword { Type Item }
+FineSword { Base Sword }
+Shield { Type Item }
+Warrior { Type Class }
+Mage { Type Class }
+Burning { Type StatusEffect PerLevel BurningPerLevel }
+BurningPerLevel { Type StatusEffect }
+Frozen { Type StatusEffect PerLevel Nowhere }
+Drakk { Type Covenant Name "Drakk Empire" ShortName Drakk Color DrakkMaroon }
+Nameless { Type Covenant }
+)", -1, DatabaseEntryType::None, -1));
+    }
+    ~SharedModelTest() override
+    {
+        g_database = previous;
+        g_platform = platform;
+    }
+    DatabaseEntry* entry(const char* name) { return database.findEntry(name); }
+
+    PlatformSystem* platform;
+    Database* previous;
+    Database database;
+};
+
+TEST_F(SharedModelTest, ItemsAnswerClassPriceAndIdentification)
+{
+    ItemBase item;
+    EXPECT_TRUE(item.allowsClass(entry("Mage"))) << "no list allows every class";
+    item.allowedClasses = {entry("Warrior")};
+    EXPECT_TRUE(item.allowsClass(entry("Warrior")));
+    EXPECT_FALSE(item.allowsClass(entry("Mage")));
+
+    item.price = 15;
+    item.stackCount = 4;
+    EXPECT_EQ(item.getPrice(false), 15);
+    EXPECT_EQ(item.getPrice(true), 60);
+
+    EXPECT_FALSE(item.needsIdentify());
+    item.needsIdentification = true;
+    EXPECT_TRUE(item.needsIdentify());
+    item.identified = true;
+    EXPECT_FALSE(item.needsIdentify());
+}
+
+TEST_F(SharedModelTest, InventoryGroupsFindItemsAndTheirVariants)
+{
+    InventoryGroup group(4);
+    auto fine = std::make_unique<ItemBase>();
+    fine->setEntry(entry("FineSword"));
+    ItemBase shield;
+    shield.setEntry(entry("Shield"));
+    ItemBase plain; // no definition
+    EXPECT_TRUE(group.setItem(1, &plain));
+    EXPECT_TRUE(group.setItem(2, &shield));
+    EXPECT_TRUE(group.setItem(3, fine.get()));
+    EXPECT_FALSE(group.setItem(4, &shield));
+    EXPECT_FALSE(group.setItem(-1, &shield));
+
+    EXPECT_EQ(group.indexOfItem(&shield), 2);
+    EXPECT_EQ(group.indexOfItem(nullptr), -1);
+    EXPECT_EQ(group.indexOfDefinition(entry("Sword")), 3) << "a variant based on the entry";
+    EXPECT_EQ(group.indexOfDefinition(entry("FineSword")), 3);
+    EXPECT_EQ(group.indexOfDefinition(entry("Warrior")), -1);
+    EXPECT_EQ(group.indexOfDefinition(nullptr), -1);
+    EXPECT_EQ(group.getItem(7), nullptr);
+
+    // A destroyed item leaves its place empty.
+    fine.reset();
+    EXPECT_EQ(group.getItem(3), nullptr);
+    EXPECT_EQ(group.indexOfDefinition(entry("Sword")), -1);
+}
+
+TEST_F(SharedModelTest, StatusEffectsLoadOncePerDefinitionAndFindTheirPerLevelEntry)
+{
+    StatusEffectBase effect;
+    EXPECT_EQ(effect.getLevel(), 1);
+    EXPECT_EQ(effect.getEntry(), nullptr);
+
+    effect.setDefinition(entry("Burning"), 3);
+    EXPECT_EQ(effect.getLevel(), 3);
+    EXPECT_EQ(effect.getPerLevelEntry(), entry("BurningPerLevel"));
+    effect.setDefinition(entry("Burning"), 5);
+    EXPECT_EQ(effect.getLevel(), 5) << "the level changes even with the same definition";
+
+    effect.setDefinition(entry("Frozen"), 1);
+    EXPECT_EQ(effect.getPerLevelEntry(), nullptr) << "a name that finds nothing";
+    effect.setDefinition(entry("BurningPerLevel"), 1);
+    EXPECT_EQ(effect.getPerLevelEntry(), nullptr) << "no key";
+    effect.setDefinition(nullptr, 1);
+    EXPECT_EQ(effect.getPerLevelEntry(), nullptr);
+}
+
+TEST_F(SharedModelTest, CovenantNamesAndColourComeFromTheDefinition)
+{
+    CovenantDefinition drakk;
+    drakk.setEntry(entry("Drakk"));
+    CovenantDefinition nameless;
+    nameless.setEntry(entry("Nameless"));
+
+    CovenantBase covenant;
+    EXPECT_EQ(covenant.getColor(), colorTypeFromName("None"));
+    EXPECT_EQ(covenant.getDefinitionName(), "");
+    EXPECT_EQ(covenant.getShortName(), "");
+
+    covenant.definition = &drakk;
+    EXPECT_EQ(covenant.getColor(), static_cast<int32_t>(ColorType::DrakkMaroon));
+    EXPECT_EQ(covenant.getDefinitionName(), "Drakk Empire");
+    covenant.ownName = "Red Hand";
+    EXPECT_EQ(covenant.getShortName(), "Drakk") << "the definition's short name comes first";
+
+    covenant.definition = &nameless;
+    EXPECT_EQ(covenant.getShortName(), "Red Hand");
+    covenant.ownName.clear();
+    covenant.definition = &drakk;
+    drakk.setEntry(entry("Nameless"));
+    EXPECT_EQ(covenant.getShortName(), "");
+}
+
+TEST(EntityBaseTest, AnEntityWithoutStatsAnswersZero)
+{
+    struct Creature : EntityBase
+    {
+        int32_t getStat(int32_t stat) const override { return stat == CharacterStat::SkillTree1 ? 4 : 0; }
+    };
+    EntityBase thing;
+    Creature creature;
+    const EntityBase& asBase = creature;
+    EXPECT_EQ(thing.getStat(CharacterStat::SkillTree1), 0);
+    EXPECT_EQ(asBase.getStat(CharacterStat::SkillTree1), 4);
+}
+} // namespace
