@@ -70,6 +70,10 @@ public:
     void buildCovenantDefinitionRegistry();
     void buildCovenantTraitRegistry();
 
+    // Empty lists of monster records (the settings' own and the Game's and client's copies).
+    static void clearMonsterAttributes(std::vector<MonsterAttributes*>& list);
+    static void clearMonsterTypes(std::vector<MonsterType*>& list);
+
     // Registries, in database order (read-only).
     const DefinitionRegistry<SkillDefinition>& skills() const { return skillRegistry; }
     const DefinitionRegistry<SkillTree>& skillTrees() const { return skillTreeRegistry; }
