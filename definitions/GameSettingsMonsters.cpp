@@ -124,7 +124,7 @@ int32_t GameSettings::experienceForKill(bool useLevels, int32_t goalLevel, int32
     // A type without its archetype never reaches a running game; it is worth nothing.
     if (!type || !type->archetype)
         return 0;
-    const float multiplier = 1.0f; (void)goalLevel; (void)ownLevel; // TEMPORARY
+    const float multiplier = levelDifferenceMultiplier(goalLevel, ownLevel, useLevels);
     const float percent = multiplier * 100.0f;
     const float experience = percent * type->archetype->xpMult;
     return floorToInt(experience);

@@ -87,6 +87,10 @@ ArchetypePirate
 	Base				ArchetypeShipBase
 	Class				ClassMonsterMelee
 	ArchetypeName			"Pirate"
+	Skill				SkillBroadside
+	RandomSkill			SkillRam
+	RandomSkill			SkillBoardingParty
+	NumRandomSkills			1
 	ModelName			"Models/Ships/pirateHull.mdl"
 	FactionName			Pirates
 	RandomNameFile			pirateNames
@@ -115,6 +119,7 @@ ArchetypeDrone
 	Base				ArchetypeShipBase
 	Class				ClassMonsterRanged
 	ArchetypeName			"Drone"
+	Skill				SkillRapidFire
 	ModelName			"Models/Ships/drone.mdl"
 	FactionName			Machines
 	InitChance			1.0
@@ -141,6 +146,7 @@ ArchetypeVoidBeast
 	Base				ArchetypeShipBase
 	Class				ClassMonsterCaster
 	ArchetypeName			"Void beast"
+	Skill				SkillMonsterSpit
 	ModelName			"Models/Creatures/voidBeast.mdl"
 	FactionName			Void
 	InitChance			0.8
@@ -171,6 +177,8 @@ ArchetypeHiveSwarm
 	Base				ArchetypeShipBase
 	Class				ClassMonsterMelee
 	ArchetypeName			"Hive swarm"
+	Skill				SkillMonsterFrenzy
+	FollowerStatusEffect		EffectBerserk
 	ModelName			"Models/Creatures/hiveMite.mdl"
 	FactionName			Hive
 	InitChance			1.0
@@ -192,6 +200,7 @@ ArchetypeSentinel
 	Base				ArchetypeShipBase
 	Class				ClassMonsterRanged
 	ArchetypeName			"Sentinel"
+	Skill				SkillFlakBurst
 	ModelName			"Models/Stations/sentinel.mdl"
 	FactionName			Machines
 	InitChance			0.5
@@ -216,6 +225,11 @@ ArchetypeWarlord
 	Base				ArchetypeShipBase
 	Class				ClassMonsterBoss
 	ArchetypeName			"Warlord"
+	Skill				SkillBroadside
+	Skill				SkillLastStand
+	RequiredSkill			SkillOvercharge
+	UseSkillPoints			1
+	StartingSkillPoints		10
 	ModelName			"Models/Ships/warlordFlagship.mdl"
 	FactionName			Pirates
 	InitChance			0
@@ -257,6 +271,11 @@ ArchetypeTrader
 	CanPlayerAttack			0
 	NpcChat				NpcChatVendor
 	NpcChat				NpcChatGreeting
+	PersonalityName			PersonalityGreedy
+	PersonalityName			PersonalityHonest
+	PersonalityName			PersonalityCheerful
+	MinPersonalities		1
+	MaxPersonalities		2
 }
 
 ArchetypeRefugee
@@ -276,4 +295,8 @@ ArchetypeRefugee
 	NpcPrisoner			1
 	NoAttachments			1
 	NpcChat				NpcChatDistress
+	PersonalityName			PersonalityGrim
+	PersonalityName			PersonalityHonest
+	MinPersonalities		1
+	MaxPersonalities		1
 }

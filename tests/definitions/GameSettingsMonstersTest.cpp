@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 const char* const queryData = R"(
@@ -13,6 +15,9 @@ GameSystem
 	Type	Info
 	Version	"1.042"
 	DifficultyMonsterLevelStartElite	30
+	HardGoalEachLevel	1.1
+	EasyGoalEachLevel	0.5
+	MaxXpLevelDiff	3
 }
 PlanetTypeRock
 {
@@ -198,6 +203,18 @@ TEST_F(GameSettingsMonstersTest, KillExperience)
     ASSERT_TRUE(gameSettings().writeKillRecord(12, type("Sentry"), kills, 0, 10, 2));
     EXPECT_EQ(gameSettings().experienceForKillRecord(kills, 0, true), 150) << "goal 12 for a level 12 killer";
     EXPECT_EQ(gameSettings().experienceForKill(true, 7, 7, type("Tyrant")), 400);
+
+    // Goal 12: capped at three levels above a level 8 killer, not capped without the killer's
+    // level (own level 1), and halved per level below a level 14 killer.
+    float hardPower = 1.0f;
+    for (int i = 0; i < 11; ++i)
+        hardPower *= 1.1f;
+    ASSERT_TRUE(gameSettings().writeKillRecord(8, type("Sentry"), kills, 0, 10, 2));
+    EXPECT_EQ(gameSettings().experienceForKillRecord(kills, 0, true), 199); // 1.331 x 150
+    EXPECT_EQ(gameSettings().experienceForKillRecord(kills, 0, false),
+              static_cast<int32_t>(std::floor(hardPower * 100.0f * 1.5f)));
+    ASSERT_TRUE(gameSettings().writeKillRecord(14, type("Sentry"), kills, 0, 10, 2));
+    EXPECT_EQ(gameSettings().experienceForKillRecord(kills, 0, true), 37); // 0.25 x 150
 
     // Planets and NPCs give no experience.
     ASSERT_TRUE(gameSettings().writeKillRecord(12, type("Moonlet"), kills, 0, 12, 0));

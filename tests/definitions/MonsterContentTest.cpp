@@ -39,6 +39,22 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     EXPECT_EQ(corsair->uniqueVersions[0]->baseName, "Pirate corsair");
     EXPECT_GT(settings.countSpawnableMonsterTypes(10), 4);
 
+    // The names the monsters give resolve against the bundled classes, attachments, chats,
+    // formations and planet types.
+    const MonsterArchetype* pirate = settings.findMonsterArchetype("ArchetypePirate");
+    ASSERT_NE(pirate, nullptr);
+    const CharacterClass* melee = settings.getCharacterClass(pirate->classIndex);
+    ASSERT_NE(melee, nullptr);
+    EXPECT_EQ(melee->getEntryName(), "ClassMonsterMelee");
+    const MonsterAttributes* attributes = settings.getMonsterAttributes(pirate->classIndex);
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->baseAttributes[0], 14);
+    EXPECT_EQ(pirate->attachments.size(), 1u);
+    EXPECT_NE(pirate->formation, nullptr);
+    EXPECT_EQ(settings.findMonsterArchetype("ArchetypeSentinel")->attachments.size(), 2u);
+    EXPECT_EQ(settings.findMonsterArchetype("ArchetypeTrader")->npcChats.size(), 2u);
+    EXPECT_NE(settings.findMonsterType("MonsterLivingAsteroid")->planetType, nullptr);
+
     const MagicModifier* reinforced = settings.findMagicModifierByEntry(g_database->findEntry("MagicReinforced"));
     ASSERT_NE(reinforced, nullptr);
     EXPECT_EQ(reinforced->getStatChange(CharacterStat::Armor, 2), 7);
