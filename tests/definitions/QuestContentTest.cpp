@@ -51,6 +51,14 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     EXPECT_GT(eventTotal, 0.0f);
 
     EXPECT_EQ(g_gameSettings->checkQuestChains(), 0);
+    // The karma quests of the settings name bundled quests.
+    EXPECT_EQ(log.find("QuestChance don't match"), std::string::npos);
+    std::vector<std::string> karma = g_gameSettings->karmaNegativeQuestName;
+    karma.insert(karma.end(), g_gameSettings->karmaPositiveQuestName.begin(),
+                 g_gameSettings->karmaPositiveQuestName.end());
+    EXPECT_FALSE(karma.empty());
+    for (const std::string& name : karma)
+        EXPECT_NE(g_gameSettings->findQuestDefinitionByEntry(g_database->findEntry(name)), nullptr) << name;
     for (int type = 1; type < QuestType::Count; ++type)
         EXPECT_NE(g_gameSettings->findQuestDefinitionByType(type), nullptr) << questTypeTable.valueName(type);
 
