@@ -265,6 +265,49 @@ TEST_F(GameSettingsDrawsTest, TextListsHazardsAndKarmaQuests)
     EXPECT_EQ(drawsSince(23u), 1);
 }
 
+// Seeding stream 0 again repeats every pick and roll, in order.
+TEST_F(GameSettingsDrawsTest, TheSameSeedRepeatsEveryResult)
+{
+    load(R"(
+Hunt { Type Quest QuestType KillMonsters RandomQuestChance 1 RandomEventChance 1 }
+Swarm { Base Hunt VariantChance 1 RandomQuestChance 2 }
+Siege { Type Quest QuestType Siege RandomEventChance 3 }
+Calm { Type Personality SpawnChance 1 }
+Bold { Type Personality SpawnChance 2 }
+)");
+    GameSettings& settings = makeSettings();
+    settings.buildPersonalityRegistry();
+    settings.minMoneyBase = 5.0f;
+    settings.maxMoneyBase = 50.0f;
+    settings.minMoneyPerLevel = 1.0f;
+    settings.maxMoneyPerLevel = 9.0f;
+    settings.initDurabilityMin = 0.2f;
+    settings.initDurabilityMax = 1.0f;
+    settings.perceptionChanceChange = 0.05f;
+    auto run = [&] {
+        std::vector<std::string> results;
+        for (int i = 0; i < 20; ++i)
+        {
+            const DatabaseEntry* quest = settings.pickRandomQuestEntry({}, {}, 0.0f);
+            const DatabaseEntry* event = settings.pickRandomEventEntry({}, {}, 0.0f);
+            const DatabaseEntry* variant = settings.pickQuestVariant(entry("Hunt"), i);
+            const Personality* personality = settings.pickPersonality({});
+            results.push_back((quest ? quest->name() : "-") + (event ? event->name() : "-") +
+                              (variant ? variant->name() : "-") + (personality ? personality->getEntryName() : "-") +
+                              std::to_string(settings.rollMoneyForLevel(i)) + "/" +
+                              std::to_string(settings.rollInitialDurability(100)) + "/" +
+                              std::to_string(settings.randomizeDifficulty(30)));
+        }
+        return results;
+    };
+    seed(4242u);
+    const std::vector<std::string> first = run();
+    seed(4242u);
+    EXPECT_EQ(run(), first);
+    seed(4243u);
+    EXPECT_NE(run(), first);
+}
+
 TEST_F(GameSettingsDrawsTest, FiveWayPicks)
 {
     const float none[5] = {0, 0, 0, 0, 0};
