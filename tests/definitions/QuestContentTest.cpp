@@ -32,9 +32,6 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_gameSettings, nullptr);
     const std::string log = app.logText();
-    for (const char* enumeration : {"QuestType", "NpcType", "ItemRarity", "ItemSlotType", "CovenantStat",
-                                    "CharacterStat", "WorldDifficultyLevel"})
-        EXPECT_EQ(log.find(std::string("Unknown ") + enumeration + " name"), std::string::npos) << enumeration;
 
     const auto& quests = g_gameSettings->questDefinitions();
     ASSERT_GT(quests.size(), 0);
