@@ -17,6 +17,8 @@ LocalizationSystem* g_localizationSystem = nullptr;
 namespace
 {
 constexpr int maxPasses = 10;
+constexpr size_t maxTranslatedLength = 1u << 20;
+constexpr size_t maxReportedLength = 1024;
 constexpr const char* defaultLanguage = "English";
 constexpr const char* fallbackFolder = "Loc/English";
 
@@ -143,7 +145,7 @@ LocalizationSystem::LocalizationSystem()
 
 LocalizationSystem::~LocalizationSystem()
 {
-    FileSystem::setPathTranslator(nullptr);
+    // The path hook stays: it asks the global pointer, which no longer names this object.
     if (g_localizationSystem == this)
         g_localizationSystem = nullptr;
 }
@@ -458,11 +460,16 @@ void LocalizationSystem::translate(WideString& text, bool pathMode, int pass)
     {
         if (!translatePass(text, pathMode))
             return;
+        // Parameters repeated by their templates grow a text with every pass; past this size the
+        // expansion stops as if it had run out of passes, before it can exhaust memory.
+        if (text.size() > maxTranslatedLength)
+            break;
     }
     if (reportingPasses)
         return;
     reportingPasses = true;
-    logPrint(LogError, "Too many translation passes on %s!\n", wideToNarrow(text).c_str());
+    std::string shown = wideToNarrow(text.size() > maxReportedLength ? text.substr(0, maxReportedLength) : text);
+    logPrint(LogError, "Too many translation passes on %s!\n", shown.c_str());
     reportingPasses = false;
 }
 

@@ -107,6 +107,17 @@ void ResourceSystem::init()
                     return;
                 }
                 g_fileSystem->closeFile(file);
+                // Waiting for a file no loader can make would end the program over a typed name.
+                bool loadable = false;
+                {
+                    CriticalSectionLock hold(lock.get());
+                    loadable = findLoader(name) != nullptr;
+                }
+                if (!loadable)
+                {
+                    logPrint(LogNormal, "No loader for the extension of %s\n", name.c_str());
+                    return;
+                }
                 ResourceHandle handle;
                 request(name, handle, 0);
                 if (Resource* resource = getResource(handle))
@@ -120,8 +131,10 @@ void ResourceSystem::init()
         printFilesWaitingOn = UserVarRef(g_userVarSystem->findOrCreate("d_printFilesWaitingOn", "0", true));
 
     // The running flag is set before the thread exists, so shutdown never misses a thread that
-    // has not yet got going; a thread that could not start leaves nothing to wait for.
-    loaderRunning = true;
+    // has not yet got going; a thread that could not start leaves nothing to wait for. There is
+    // only ever one loader.
+    if (loaderRunning.exchange(true))
+        return;
     if (!g_platform || !g_platform->startThread(&ResourceSystem::loaderThreadMain, 0, this))
     {
         loaderRunning = false;

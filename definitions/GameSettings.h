@@ -70,6 +70,10 @@ public:
     void buildCovenantDefinitionRegistry();
     void buildCovenantTraitRegistry();
 
+    // Empty lists of monster records (the settings' own and the Game's and client's copies).
+    static void clearMonsterAttributes(std::vector<MonsterAttributes*>& list);
+    static void clearMonsterTypes(std::vector<MonsterType*>& list);
+
     // Registries, in database order (read-only).
     const DefinitionRegistry<SkillDefinition>& skills() const { return skillRegistry; }
     const DefinitionRegistry<SkillTree>& skillTrees() const { return skillTreeRegistry; }
@@ -225,6 +229,30 @@ public:
     // ---- end: chars ----
 
     // ---- begin: monsters ----
+    // Conditions of collectMonsterTypes; set flags combine, every one must pass.
+    enum MonsterTypeFilter : int32_t
+    {
+        MonsterFilterGuard = 2,           // the archetype can be a guard, and not Unique or Legend
+        MonsterFilterUnique = 4,          // Unique only
+        MonsterFilterLegend = 8,          // Legend only
+        MonsterFilterUniqueOrLegend = 16, // Unique or Legend only
+        MonsterFilterBoss = 32,           // the archetype can be a boss
+    };
+    // Monster queries over the type registry, in registry order; levels are adjusted for the
+    // current world's difficulty.
+    void collectMonsterTypes(int32_t flags, std::vector<MonsterType*>& out, int32_t minLevel,
+                             int32_t maxLevel) const;
+    MonsterType* getSpawnableMonsterType(int32_t level, int32_t n) const; // null past the last
+    int32_t countSpawnableMonsterTypes(int32_t level) const;
+    MonsterType* randomMonsterTypeOfArchetype(std::string_view archetypeName, int32_t level) const;
+    // Kill records: two integers at i and i + 1, the type's entry id (-1 for none) and the levels
+    // packed a byte each (monster level, level bonus, killer level). False, with nothing written,
+    // when the list does not hold both places.
+    bool writeKillRecord(int32_t killerLevel, const MonsterType* type, std::vector<int32_t>& list, int32_t i,
+                         int32_t monsterLevel, int32_t levelBonus) const;
+    // 0 for no type, a planet, an NPC, or a record outside the list.
+    int32_t experienceForKillRecord(const std::vector<int32_t>& list, int32_t i, bool useLevels) const;
+    int32_t experienceForKill(bool useLevels, int32_t goalLevel, int32_t ownLevel, const MonsterType* type) const;
     // ---- end: monsters ----
 
     // ---- begin: covenants ----

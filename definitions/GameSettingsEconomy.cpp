@@ -344,10 +344,3 @@ float GameSettings::legendPointsForWin(float multiplier) const
 {
     return legendPointsNeededForWin * multiplier;
 }
-
-MoneySplit splitMoney(int32_t copper)
-{
-    if (!g_gameSettings)
-        return splitMoney(copper, 0, 0);
-    return splitMoney(copper, g_gameSettings->copperToSilverConversion, g_gameSettings->silverToGoldConversion);
-}

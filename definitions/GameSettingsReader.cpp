@@ -106,9 +106,18 @@ void readComposed(const DatabaseEntry& entry, const char* prefix, const char* su
         readValue(entry, prefix + valueName(names, static_cast<int>(i)) + suffix, out[i]);
 }
 
+// More levels than any game has; a larger count in the data would only cost memory and time.
+constexpr int32_t LevelFactorLimit = 1000;
+
 // Factors per level: element 0 is 1 and a missing or zero key repeats the factor before it.
 void readLevelFactors(const DatabaseEntry& entry, const char* format, int32_t maxLevel, std::vector<float>& out)
 {
+    if (maxLevel > LevelFactorLimit)
+    {
+        logPrint(LogError, "GameSystem: %d levels for %s is out of range, reading %d\n", maxLevel, format,
+                 LevelFactorLimit);
+        maxLevel = LevelFactorLimit;
+    }
     out.assign(static_cast<size_t>(std::max(0, maxLevel)) + 1, 0.0f);
     out[0] = 1.0f;
     for (int32_t n = 1; n <= maxLevel; ++n)

@@ -176,6 +176,16 @@ void GameSettings::buildCovenantTraitRegistry()
     buildIndexed(covenantTraitRegistry, DatabaseEntryType::CovenantTrait);
 }
 
+void GameSettings::clearMonsterAttributes(std::vector<MonsterAttributes*>& list)
+{
+    deleteAllAndClear(list);
+}
+
+void GameSettings::clearMonsterTypes(std::vector<MonsterType*>& list)
+{
+    deleteAllAndClear(list);
+}
+
 // ---- lookups ----
 
 int GameSettings::findSkillDefinitionIndex(std::string_view name) const

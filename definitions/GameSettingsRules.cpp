@@ -95,16 +95,25 @@ int32_t GameSettings::reputationForNextLevel(int32_t level) const
 
 int32_t GameSettings::skillPointsForLevel(int32_t level) const
 {
-    // Unsigned sums wrap like the 32-bit arithmetic of the rules without undefined behaviour.
-    uint32_t total = 0;
-    for (int32_t i = 2; i <= level; ++i)
+    if (level < 2)
+        return 0;
+    // The sum over levels 2..L of base + (i / raiseEvery) x raise, in closed form so that a wild
+    // level costs no long walk. Unsigned arithmetic wraps like 32-bit sums, without undefined
+    // behaviour; 64 bits hold every partial sum exactly.
+    const uint64_t last = static_cast<uint64_t>(level);
+    uint64_t total = (last - 1) * static_cast<uint64_t>(static_cast<uint32_t>(baseSkillPointsPerLevel));
+    if (levelsBetweenSkillPointRaises >= 1)
     {
-        uint32_t points = static_cast<uint32_t>(baseSkillPointsPerLevel);
-        if (levelsBetweenSkillPointRaises >= 1)
-            points += static_cast<uint32_t>(i / levelsBetweenSkillPointRaises) * static_cast<uint32_t>(skillPointRaise);
-        total += points;
+        const uint64_t every = static_cast<uint64_t>(levelsBetweenSkillPointRaises);
+        const uint64_t whole = last / every;
+        const uint64_t rest = last % every;
+        // Sum of i / every over i = 0..L, less the term of i = 1 (i = 0 adds nothing).
+        uint64_t steps = every * (whole * (whole - 1) / 2) + whole * (rest + 1);
+        if (every == 1)
+            steps -= 1;
+        total += steps * static_cast<uint64_t>(static_cast<uint32_t>(skillPointRaise));
     }
-    return static_cast<int32_t>(total);
+    return static_cast<int32_t>(static_cast<uint32_t>(total));
 }
 
 float GameSettings::averageMoneyForLevel(int32_t level) const

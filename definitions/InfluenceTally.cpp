@@ -6,21 +6,14 @@
 
 namespace
 {
-const DatabaseEntry* settingsEntry()
-{
-    return g_gameSettings ? g_gameSettings->getSettingsEntry() : nullptr;
-}
-
 int32_t settingsMaxInfluence()
 {
-    const DatabaseEntry* entry = settingsEntry();
-    return entry ? entry->getInt("MaxInfluence") : 0;
+    return g_gameSettings ? g_gameSettings->maxInfluence : 0;
 }
 
 float settingsDestroyedCovenantMult()
 {
-    const DatabaseEntry* entry = settingsEntry();
-    return entry ? entry->getFloat("InfluenceMultDestroyedCovenant", 0.0f) : 0.0f;
+    return g_gameSettings ? g_gameSettings->influenceMultDestroyedCovenant : 0.0f;
 }
 
 bool validSource(int32_t source)

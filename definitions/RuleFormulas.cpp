@@ -5,6 +5,7 @@
 #include "core/VectorMath.h"
 #include "core/WorldPosition.h"
 #include "definitions/Enumerations.h"
+#include "definitions/GameSettings.h"
 #include "definitions/RuleArithmetic.h"
 #include "definitions/SettingsEnumerations.h"
 
@@ -131,6 +132,13 @@ float turnArcSpeed(float a, float b, float turnSpeed, const WorldPosition& from,
     const float halfDistance = WorldPosition::difference(from, to).length() * 0.5f;
     const float turnTime = turn / turnSpeed;
     return halfDistance / turnTime;
+}
+
+MoneySplit splitMoney(int32_t copper)
+{
+    if (!g_gameSettings)
+        return splitMoney(copper, 0, 0);
+    return splitMoney(copper, g_gameSettings->copperToSilverConversion, g_gameSettings->silverToGoldConversion);
 }
 
 MoneySplit splitMoney(int32_t copper, int32_t copperToSilver, int32_t silverToGold)

@@ -2,6 +2,8 @@
 
 #include "core/ColorSystem.h"
 #include "core/WorldPosition.h"
+#include "definitions/RuleFormulas.h"
+#include "tests/support/AppHarness.h"
 #include "world/WorldLevelList.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,29 @@ TEST_F(GameSettingsRulesTest, SkillPointsForLevel)
     EXPECT_EQ(settings.skillPointsForLevel(-3), 0);
     settings.levelsBetweenSkillPointRaises = 0;
     EXPECT_EQ(settings.skillPointsForLevel(4), 6);
+}
+
+// The rule is a sum over the levels gained; every level, raise interval and raise agrees with it.
+TEST_F(GameSettingsRulesTest, SkillPointsAreTheSumOverLevels)
+{
+    settings.baseSkillPointsPerLevel = 3;
+    settings.skillPointRaise = -2;
+    for (int32_t every = 0; every <= 5; ++every)
+    {
+        settings.levelsBetweenSkillPointRaises = every;
+        int32_t sum = 0;
+        for (int32_t level = 2; level <= 40; ++level)
+        {
+            sum += 3 + (every >= 1 ? level / every * -2 : 0);
+            EXPECT_EQ(settings.skillPointsForLevel(level), sum) << "level " << level << " every " << every;
+        }
+    }
+    // A wild level neither takes long nor overflows into undefined behaviour.
+    settings.levelsBetweenSkillPointRaises = 1;
+    settings.skillPointRaise = 1;
+    settings.baseSkillPointsPerLevel = 0;
+    const uint64_t n = INT32_MAX;
+    EXPECT_EQ(settings.skillPointsForLevel(INT32_MAX), static_cast<int32_t>(static_cast<uint32_t>(n * (n + 1) / 2 - 1)));
 }
 
 TEST_F(GameSettingsRulesTest, AverageMoneyForLevel)
@@ -352,4 +377,40 @@ TEST_F(GameSettingsRulesTest, FleetShrinksAfterTheTotal)
     EXPECT_EQ(settings.maxShipGuardsFor(10), 5);
     EXPECT_EQ(settings.maxShipGuardsFor(11), 4);
 }
+}
+
+// The rules on the bundled "GameSystem" entry, as the running game sees them.
+TEST(GameSettingsRulesBundledTest, ExperienceThresholdsAndStartAgree)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    const GameSettings& settings = *g_gameSettings;
+    ASSERT_GE(settings.maxLevel, 2);
+
+    // The experience each level asks for leads to the next one: one point past the gathered sum
+    // is the next level, and a point for every level below it (the rounding up of each level's
+    // need) is still this one. Checked while the float totals count single points.
+    int64_t gathered = 0;
+    for (int32_t level = 1; level < settings.maxLevel; ++level)
+    {
+        gathered += settings.experienceForNextLevel(level);
+        if (gathered >= (1 << 17))
+            break;
+        EXPECT_EQ(settings.levelForExperience(static_cast<int32_t>(gathered + 1)), level + 1) << level;
+        EXPECT_EQ(settings.levelForExperience(static_cast<int32_t>(gathered - level - 1)), level) << level;
+    }
+
+    const WorldPosition start = settings.getStartPosition();
+    EXPECT_EQ(start.zone, 0);
+    EXPECT_GE(start.x, 0.0f);
+    EXPECT_LT(start.x, settings.levelWidth);
+    EXPECT_GE(start.y, 0.0f);
+    EXPECT_LT(start.y, settings.levelHeight);
+
+    const MoneySplit split = splitMoney(12345);
+    EXPECT_EQ(split.gold * settings.silverToGoldConversion * settings.copperToSilverConversion +
+                  split.silver * settings.copperToSilverConversion + split.copper,
+              12345);
+    app.quit();
 }

@@ -330,6 +330,15 @@ SkipAbandonXpPenalty "1"
     EXPECT_FALSE(settings.abandonXpPenalty);
 }
 
+// A damaged level count must not make the reader allocate and walk billions of factors.
+TEST_F(SettingsTest, HugeLevelCountIsBounded)
+{
+    readSettings("MaxLevel \"2147483647\"\nXpMultEachLevel3 \"2\"\n");
+    EXPECT_EQ(settings.xpMultEachLevel.size(), 1001u);
+    EXPECT_FLOAT_EQ(settings.xpMultEachLevel.back(), 2.0f);
+    EXPECT_EQ(countLogged("GameSystem: 2147483647 levels for XpMultEachLevel%d is out of range, reading 1000\n"), 1);
+}
+
 TEST_F(SettingsTest, MismatchedParallelListsAreEmptied)
 {
     load("things.gdb", "A { ItemLevel 4 }\nB { ItemLevel 8 }\nC { }\n");

@@ -1,0 +1,382 @@
+// Character classes: the three Tolv captain classes a player may pick, then the monster classes.
+// Every monster class builds on ClassMonsterGeneric, so that one must come first among them; the
+// monster attribute records of each class are kept with the monster definitions.
+
+// The kind of item that the mystic's computer position takes in place of an ordinary computer.
+ItemPsiAmplifier
+{
+	Type		Item
+	BaseOnly	1
+	Name		"$$ItemPsiAmplifier$$"
+}
+
+ClassVanguard
+{
+	Type			Class
+	Name			"$$ClassVanguard$$"
+	Desc			"$$ClassVanguardDesc$$"
+	DamageMultPerStr	2.5
+	CrushingBlowPerStr	0.002
+	DefensePerDex		1.5
+	AttackPerDex		2
+	DeepWoundsPerDex	0.001
+	HealthPerVit		6
+	StaminaPerVit		1
+	HealthRegenPerVit	0.05
+	PowerPerInt		1
+	PowerRegenPerInt	0.02
+	CriticalPerInt		0.001
+	PerceptionPerInt	0.5
+	PowerPerSpr		1
+	HealthRegenPerSpr	0.02
+	PowerRegenPerSpr	0.03
+	ResistancePerSpr	0.5
+	AttackPerSpr		0.5
+	PowerGainOnHit		1
+	PowerGainOnKill		5
+	CanRegenPower		1
+	MaxPower		100
+	BasePower		40
+	PowerStart		40
+	PowerRegen		1
+	StrengthPerLevel	2
+	DexterityPerLevel	1
+	VitalityPerLevel	2
+	IntelligencePerLevel	0
+	SpiritPerLevel		0
+	PowerName		"$$PowerEnergy$$"
+	PowerColor		"1 0.8 0.1"
+	DecreasingPowerColor	"0.6 0.4 0"
+	SurfaceHeavy1		1
+	SurfaceHeavy2		1
+	SurfaceMedium1		1
+	SkillTree		SkillTreeGunnery
+	SkillTree		SkillTreePlating
+	ItemRequirement		ArmorPlate
+	ItemRequirement		WeaponMace
+	CombatPowerRegenMultiplier	0.5
+	CombatHealthRegenMultiplier	0.25
+	CombatShieldsRegenMultiplier	0.5
+	BasePowerRegen		1
+	BaseShieldsRegen	1
+	HealthPerLevel		12
+	ModelName		"Models/Captains/vanguard"
+	Radius			1.2
+	Scale			1
+	Male			1
+	PlayerChosenSkillTrees	0
+	CombatEffectCriticalHit	"Effects/hitCritical"
+	CombatEffectCrushingBlow	"Effects/hitCrushing"
+	CombatEffectNormalHit	"Effects/hitNormal"
+	BaseStrength		14
+	BaseDexterity		10
+	BaseVitality		14
+	BaseIntelligence	6
+	BaseSpirit		6
+	BaseCaptain		8
+	StaminaBase		100
+	StaminaDrain		5
+	StaminaRegen		8
+	StaminaPauseTime	2
+	PainSound		"Sounds/painVanguard"
+	StartingHull		HullScout
+	EndingHull		HullCruiser
+	RandomNameFile		"Names/tolvMale"
+}
+
+ClassCorsair
+{
+	Type			Class
+	Name			"$$ClassCorsair$$"
+	Desc			"$$ClassCorsairDesc$$"
+	DamageMultPerStr	2
+	CrushingBlowPerStr	0.001
+	DefensePerDex		2
+	AttackPerDex		3
+	DeepWoundsPerDex	0.002
+	HealthPerVit		5
+	StaminaPerVit		1.5
+	HealthRegenPerVit	0.04
+	PowerPerInt		1.5
+	PowerRegenPerInt	0.03
+	CriticalPerInt		0.002
+	PerceptionPerInt	1
+	PowerPerSpr		1
+	HealthRegenPerSpr	0.02
+	PowerRegenPerSpr	0.02
+	ResistancePerSpr	0.5
+	AttackPerSpr		0.5
+	PowerGainOnCriticalHit	3
+	CanRegenPower		1
+	MaxPower		100
+	BasePower		50
+	PowerStart		50
+	PowerRegen		2
+	StrengthPerLevel	1
+	DexterityPerLevel	2
+	VitalityPerLevel	1
+	IntelligencePerLevel	1
+	SpiritPerLevel		0
+	PowerName		"$$PowerEnergy$$"
+	PowerColor		"0.2 1 0.4"
+	DecreasingPowerColor	"0.1 0.5 0.2"
+	SurfaceHeavy1		1
+	SurfaceLight1		1
+	SurfaceLight2		1
+	SkillTree		SkillTreePiloting
+	SkillTree		SkillTreeSabotage
+	ItemRequirement		ArmorLeather
+	ItemRequirement		WeaponDagger
+	ItemRequirement		WeaponBow
+	CombatPowerRegenMultiplier	0.75
+	CombatHealthRegenMultiplier	0.25
+	CombatShieldsRegenMultiplier	0.5
+	BasePowerRegen		1.5
+	BaseShieldsRegen	1
+	HealthPerLevel		9
+	ModelName		"Models/Captains/corsair"
+	Radius			1
+	Scale			1
+	Male			0
+	PlayerChosenSkillTrees	0
+	CombatEffectCriticalHit	"Effects/hitCritical"
+	CombatEffectDeepWounds	"Effects/hitBleed"
+	CombatEffectNormalHit	"Effects/hitNormal"
+	BaseStrength		9
+	BaseDexterity		15
+	BaseVitality		10
+	BaseIntelligence	10
+	BaseSpirit		6
+	BaseCaptain		8
+	StaminaBase		120
+	StaminaDrain		4
+	StaminaRegen		10
+	StaminaPauseTime	1.5
+	PainSound		"Sounds/painCorsair"
+	StartingHull		HullScout
+	EndingHull		HullCruiser
+	RandomNameFile		"Names/tolvFemale"
+}
+
+ClassMystic
+{
+	Type			Class
+	Name			"$$ClassMystic$$"
+	Desc			"$$ClassMysticDesc$$"
+	DamageMultPerStr	1.5
+	DefensePerDex		1
+	AttackPerDex		1.5
+	HealthPerVit		4
+	StaminaPerVit		1
+	HealthRegenPerVit	0.03
+	PowerPerInt		3
+	PowerRegenPerInt	0.05
+	CriticalPerInt		0.002
+	PerceptionPerInt	1
+	PowerPerSpr		2
+	HealthRegenPerSpr	0.04
+	PowerRegenPerSpr	0.06
+	ResistancePerSpr	1
+	AttackPerSpr		1
+	PowerRegenFromUnusedPowerLoad	0.1
+	CanRegenPower		1
+	MaxPowerOnLevelUp	1
+	MaxPower		150
+	BasePower		80
+	PowerStart		80
+	PowerRegen		3
+	StrengthPerLevel	0
+	DexterityPerLevel	1
+	VitalityPerLevel	1
+	IntelligencePerLevel	2
+	SpiritPerLevel		2
+	PowerName		"$$PowerPsi$$"
+	PowerColor		"0.5 0.3 1"
+	DecreasingPowerColor	"0.3 0.1 0.6"
+	SurfaceMedium1		1
+	SurfaceLight1		1
+	SurfaceComputer		1
+	SkillTree		SkillTreePsionics
+	SkillTree		SkillTreeEngineering
+	ItemRequirement		ArmorCloth
+	ItemRequirement		WeaponStaff
+	CombatPowerRegenMultiplier	1
+	CombatHealthRegenMultiplier	0.2
+	CombatShieldsRegenMultiplier	0.5
+	BasePowerRegen		2
+	BaseShieldsRegen	1.5
+	HealthPerLevel		7
+	ModelName		"Models/Captains/mystic"
+	Radius			1
+	Scale			0.95
+	Male			0
+	PlayerChosenSkillTrees	0
+	CombatEffectCriticalHit	"Effects/hitPsiCritical"
+	CombatEffectNormalHit	"Effects/hitPsi"
+	BaseStrength		6
+	BaseDexterity		9
+	BaseVitality		9
+	BaseIntelligence	15
+	BaseSpirit		14
+	BaseCaptain		7
+	StaminaBase		90
+	StaminaDrain		5
+	StaminaRegen		7
+	StaminaPauseTime	2
+	PainSound		"Sounds/painMystic"
+	StartingHull		HullScout
+	EndingHull		HullCruiser
+	RandomNameFile		"Names/tolvFemale"
+	RaceSpecificEquipSlotIndex	33
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	ItemPsiAmplifier
+}
+
+// ---- monster classes ----
+
+ClassMonsterGeneric
+{
+	Type			Class
+	Name			"$$ClassMonsterGeneric$$"
+	DamageMultPerStr	2
+	DefensePerDex		1
+	AttackPerDex		2
+	HealthPerVit		5
+	PowerPerInt		1
+	PowerPerSpr		1
+	AttackPerSpr		0.5
+	ResistancePerSpr	0.5
+	CanRegenPower		1
+	MaxPower		100
+	BasePower		50
+	PowerStart		50
+	PowerRegen		1
+	HealthPerLevel		8
+	SkillTree		SkillTreeMonster
+	BaseStrength		10
+	BaseDexterity		10
+	BaseVitality		10
+	BaseIntelligence	10
+	BaseSpirit		10
+	BaseCaptain		5
+	StaminaBase		100
+}
+
+ClassMonsterMelee
+{
+	Type			Class
+	Name			"$$ClassMonsterMelee$$"
+	BaseClass		ClassMonsterGeneric
+	DamageMultPerStr	3
+	DefensePerDex		1.5
+	AttackPerDex		2
+	HealthPerVit		7
+	PowerPerInt		0.5
+	PowerPerSpr		0.5
+	AttackPerSpr		0.5
+	CanRegenPower		1
+	MaxPower		60
+	BasePower		30
+	PowerStart		30
+	PowerRegen		1
+	HealthPerLevel		10
+	SkillTree		SkillTreeMonster
+	SkillTree		SkillTreePlating
+	BaseStrength		14
+	BaseDexterity		9
+	BaseVitality		14
+	BaseIntelligence	5
+	BaseSpirit		5
+	BaseCaptain		5
+	StaminaBase		100
+}
+
+ClassMonsterRanged
+{
+	Type			Class
+	Name			"$$ClassMonsterRanged$$"
+	BaseClass		ClassMonsterGeneric
+	DamageMultPerStr	2
+	DefensePerDex		1
+	AttackPerDex		3
+	HealthPerVit		4
+	PowerPerInt		1
+	PowerPerSpr		1
+	AttackPerSpr		0.5
+	CanRegenPower		1
+	MaxPower		80
+	BasePower		40
+	PowerStart		40
+	PowerRegen		2
+	HealthPerLevel		7
+	SkillTree		SkillTreeMonster
+	SkillTree		SkillTreeGunnery
+	BaseStrength		8
+	BaseDexterity		15
+	BaseVitality		9
+	BaseIntelligence	8
+	BaseSpirit		6
+	BaseCaptain		5
+	StaminaBase		100
+}
+
+ClassMonsterCaster
+{
+	Type			Class
+	Name			"$$ClassMonsterCaster$$"
+	BaseClass		ClassMonsterGeneric
+	DamageMultPerStr	1
+	DefensePerDex		1
+	AttackPerDex		1
+	HealthPerVit		4
+	PowerPerInt		3
+	PowerPerSpr		2
+	AttackPerSpr		1
+	ResistancePerSpr	1
+	CanRegenPower		1
+	MaxPower		150
+	BasePower		80
+	PowerStart		80
+	PowerRegen		3
+	HealthPerLevel		6
+	SkillTree		SkillTreeMonster
+	SkillTree		SkillTreePsionics
+	BaseStrength		5
+	BaseDexterity		8
+	BaseVitality		8
+	BaseIntelligence	15
+	BaseSpirit		14
+	BaseCaptain		5
+	StaminaBase		100
+}
+
+ClassMonsterBoss
+{
+	Type			Class
+	Name			"$$ClassMonsterBoss$$"
+	BaseClass		ClassMonsterGeneric
+	DamageMultPerStr	3
+	DefensePerDex		2
+	AttackPerDex		3
+	HealthPerVit		12
+	PowerPerInt		2
+	PowerPerSpr		2
+	AttackPerSpr		1
+	ResistancePerSpr	1
+	CanRegenPower		1
+	MaxPower		200
+	BasePower		100
+	PowerStart		100
+	PowerRegen		4
+	HealthPerLevel		25
+	SkillTree		SkillTreeMonster
+	SkillTree		SkillTreeGunnery
+	SkillTree		SkillTreePlating
+	BaseStrength		18
+	BaseDexterity		14
+	BaseVitality		20
+	BaseIntelligence	12
+	BaseSpirit		12
+	BaseCaptain		10
+	StaminaBase		150
+}

@@ -1,0 +1,755 @@
+// Covenants: the races and factions of the sector. CovenantDefaults holds the tuning every kind
+// shares; each kind then gives its identity, ships, starbases, quests and how it deals with the
+// others. Ships and starbases name monster types, crews name character classes, quests name quest
+// entries; a "StartingRelation" key followed by another kind's entry name sets the relation this
+// kind starts with towards that one.
+
+CovenantDefaults
+{
+	Type					Covenant
+	BaseOnly				1
+	NumTraits				2
+	MinDifficultyLevel			1
+	MinDifficultyModifier			0.8
+	MaxDifficultyModifier			1.25
+
+	// Relations by difficulty
+	TimeBetweenSimilatedBattlesEasy		600
+	TimeBetweenSimilatedBattlesAverage	450
+	TimeBetweenSimilatedBattlesHard		300
+	TimeBetweenSimilatedBattlesVeryHard	200
+	PositiveRelationMultEasy		1.5
+	PositiveRelationMultAverage		1
+	PositiveRelationMultHard		0.8
+	PositiveRelationMultVeryHard		0.6
+	NegativeRelationMultEasy		0.6
+	NegativeRelationMultAverage		1
+	NegativeRelationMultHard		1.25
+	NegativeRelationMultVeryHard		1.5
+	RelationStartRaidEasy			10
+	RelationStartRaidAverage		15
+	RelationStartRaidHard			20
+	RelationStartRaidVeryHard		25
+	RelationForPeaceTreatyEasy		30
+	RelationForPeaceTreatyAverage		35
+	RelationForPeaceTreatyHard		40
+	RelationForPeaceTreatyVeryHard		45
+
+	// Timers, in seconds of game time
+	TimePerAdventure			120
+	TimeBetweenAdventures			300
+	TimeBetweenRandomRelationChanges	240
+	TimeBetweenGuardChanges			180
+	AdventureTypeTime			90
+	StopRaidTime				60
+
+	// Relation changes that events cause
+	RelationChangeMinNonAggression		0.5
+	RelationChangeMaxNonAggression		1
+	RelationChangeMinMutualProtection	1
+	RelationChangeMaxMutualProtection	2
+	RelationChangeMinAlliance		2
+	RelationChangeMaxAlliance		3
+	RelationChangeMinNormal			-1
+	RelationChangeMaxNormal			1
+	RelationChangeMinViolatingThirdPartyTreaty	-12
+	RelationChangeMaxViolatingThirdPartyTreaty	-6
+	RelationChangeMinEnemyOfFriend		-4
+	RelationChangeMaxEnemyOfFriend		-2
+	RelationChangeMinEnemyOfEnemy		1
+	RelationChangeMaxEnemyOfEnemy		3
+	RelationChangeMinFriendOfEnemy		-3
+	RelationChangeMaxFriendOfEnemy		-1
+	RelationChangeMinLongWar		1
+	RelationChangeMaxLongWar		2
+	RelationChangeMinWarStart		-20
+	RelationChangeMaxWarStart		-10
+	RelationChangeMinRaidStart		-10
+	RelationChangeMaxRaidStart		-5
+	RelationChangeMinSignedPeaceTreaty	5
+	RelationChangeMaxSignedPeaceTreaty	10
+	RelationChangeMinSignedNonAggressionPact	3
+	RelationChangeMaxSignedNonAggressionPact	6
+	RelationChangeMinSignedMutualProtectionPact	5
+	RelationChangeMaxSignedMutualProtectionPact	8
+	RelationChangeMinSignedAlliance		8
+	RelationChangeMaxSignedAlliance		12
+	RelationChangeMinDemandRejected		-8
+	RelationChangeMaxDemandRejected		-4
+	RelationChangeDemandAcceptedMult	0.5
+	RelationChangeMinTradeIgnored		-2
+	RelationChangeMaxTradeIgnored		-1
+	RelationChangeMinWeakLifeStone		-3
+	RelationChangeMaxWeakLifeStone		-1
+	RelationChangeMinWeakPeople		-3
+	RelationChangeMaxWeakPeople		-1
+	RelationChangeMinDifferentLevels	-2
+	RelationChangeMaxDifferentLevels	0
+	RelationChangeMinShareTerritory		-2
+	RelationChangeMaxShareTerritory		-1
+	RelationChangeMinDesiredWar		-4
+	RelationChangeMaxDesiredWar		-2
+	RelationChangeMinDemandOfFriend		-2
+	RelationChangeMaxDemandOfFriend		-1
+	RelationChangeMinTradeWithEnemy		-3
+	RelationChangeMaxTradeWithEnemy		-1
+	RelationChangeMinKilledEnemy		1
+	RelationChangeMaxKilledEnemy		3
+	RelationChangeMinKilledPlanet		-15
+	RelationChangeMaxKilledPlanet		-8
+	RelationChangeMinKilledOurPlanet	-40
+	RelationChangeMaxKilledOurPlanet	-25
+	RelationChangeMinKilledOurMember	-5
+	RelationChangeMaxKilledOurMember	-2
+	RelationChangeMinKilledThreateningQuestMonster	2
+	RelationChangeMaxKilledThreateningQuestMonster	5
+	RelationChangeMinKilledThreateningMonster	1
+	RelationChangeMaxKilledThreateningMonster	2
+	RelationChangeMinBeaconOurDeath		-6
+	RelationChangeMaxBeaconOurDeath		-3
+	RelationMultRaceKillNearBeacon		2
+
+	// Trades
+	RelationChangeEqualTrade		1
+	MaxRelationChangePersistentTrade	10
+	RelationChangePersistentTradeMult	0.1
+	RelationChangePersistentTradeExtraMult	0.05
+	RelationChangeCrapItemsMult		-0.5
+	MinComparisionGold			100
+	ComparisionStartGoldMult		0.25
+	RelationChangeMinDemand			-3
+	RelationChangeMaxDemand			-1
+	RelationChangeInfluenceMaxPerTrade	5
+	RelationChangeMultMyInfluence		0.02
+	RelationChangeMultTheirInfluence	0.01
+	MinComparisionInfluenceNumKills		2
+	GenericValueChunkPercent		10
+	RelationChangeCrystalsMaxPerTrade	5
+	RelationChangeMultMyCrystals		0.02
+	RelationChangeMultTheirCrystals		0.01
+	MinComparisionCrystals			10
+
+	// War and raids; times in minutes
+	MaxWarTime				1440
+	MaxWarRelation				20
+	RelationForNonAggresionPact		55
+	RelationForMutualProtectionPact		70
+	RelationForAlliance			85
+	RelationForAdventure			60
+	RelationForAdventureMin			40
+	RelationForAdventureChangeLowerLevel	-2
+	RelationForAdventureChangeHigherLevel	3
+	MaxWeakLifeStone			30
+	MaxWeakPeople				30
+	CanRaid					1
+	RaidChanceMultBadRelations		2
+	RaidChanceMultEnemyOfAlly		1.5
+	RaidChanceMultEnemyRaiding		1.25
+	RaidChanceMultEnemyBeingRaided		1.5
+	RaidChanceMultBeingRaided		0.5
+	RaidChanceMultRaidedLately		0.5
+	RaidChanceMultLifeStoneDanger		0.25
+	RaidChanceMultLifeStoneThreatened	0.5
+	RaidChanceMultLifeStoneDamaged		0.75
+	RaidChanceMultEnemyRaidingFriendTrade	1.1
+	RaidChanceMultEnemyRaidingFriendNonAggressionPact	1.2
+	RaidChanceMultEnemyRaidingFriendMutualProtectionPact	1.5
+	RaidChanceMultEnemyRaidingFriendAlliance	2
+	RaidChanceMultEnemyBeingRaidedByFriendTrade	1.1
+	RaidChanceMultEnemyBeingRaidedByFriendNonAggressionPact	1.2
+	RaidChanceMultEnemyBeingRaidedByFriendMutualProtectionPact	1.5
+	RaidChanceMultEnemyBeingRaidedByFriendAlliance	2
+	MinimumTimeBetweenRaids			720
+	SlowStartTime				1800
+	LifeStoneDangerLevel			25
+	LifeStoneThreatenedLevel		50
+	LifeStoneDamagedLevel			75
+	StopRaidChanceChangeLifeStoneDanger	30
+	StopRaidChanceChangeLifeStoneThreatened	20
+	StopRaidChanceChangeLifeStoneDamaged	10
+	StopRaidChanceChangeWinningRaid		-10
+	StopRaidChanceChangeWinningRaidWell	-20
+	StopRaidChanceChangeLosingRaid		10
+	StopRaidChanceChangeLosingRaidBadly	25
+	StopRaidChanceChangeBeingRaided		15
+	StopRaidChanceChangeMediumRaid		5
+	StopRaidChanceChangeLongRaid		15
+	WinningRaidLifeStoneDifference		10
+	WinningRaidWellLifeStoneDifference	25
+	MediumRaidTime				90
+	LongRaidTime				240
+
+	// Demands and cancelled treaties
+	BaseDemandValue				200
+	RelationChangeCancelledTreatyNonAggressionPact	-10
+	RelationChangeCancelledTreatyMutualProtectionPact	-15
+	RelationChangeCancelledTreatyAlliance	-25
+	RelationChangeCancelledTreatyPeace	-20
+	CancelledTreatyMultiplierNotMe		0.25
+	NaturalHateMultCancelledTreaty		1.5
+
+	// Offers and covert actions: chance lines over the relation 0..100
+	TotalTradeChance			0.2
+	TradeRelationFearMult			0.5
+	DemandChanceStartX			0
+	DemandChanceStartY			40
+	DemandChanceEndX			100
+	DemandChanceEndY			0
+	TradeChanceStartX			0
+	TradeChanceStartY			5
+	TradeChanceEndX				100
+	TradeChanceEndY				60
+	GiftChanceStartX			50
+	GiftChanceStartY			0
+	GiftChanceEndX				100
+	GiftChanceEndY				30
+	InfluenceRumorChanceStartX		0
+	InfluenceRumorChanceStartY		10
+	InfluenceRumorChanceEndX		100
+	InfluenceRumorChanceEndY		2
+	PositiveRumorChanceStartX		0
+	PositiveRumorChanceStartY		0
+	PositiveRumorChanceEndX			100
+	PositiveRumorChanceEndY			8
+	NegativeRumorChanceStartX		0
+	NegativeRumorChanceStartY		12
+	NegativeRumorChanceEndX			100
+	NegativeRumorChanceEndY			0
+	PropagandaChanceStartX			0
+	PropagandaChanceStartY			8
+	PropagandaChanceEndX			100
+	PropagandaChanceEndY			1
+	EspionageChanceStartX			0
+	EspionageChanceStartY			10
+	EspionageChanceEndX			100
+	EspionageChanceEndY			2
+	SabotageChanceStartX			0
+	SabotageChanceStartY			6
+	SabotageChanceEndX			100
+	SabotageChanceEndY			0
+	RumorChanceQuick			0.3
+	RumorChancePlanned			0.5
+	RumorChanceCrafted			0.7
+	TradeChanceWithPlayer			0.1
+	GiftChanceWithPlayer			0.05
+	DemandChanceWithPlayer			0.05
+	MaxGiftPercentWithPlayer		10
+
+	// Fear and power
+	BaseFear				10
+	MaxFear					100
+	FearMultLifeStoneDamaged		1.2
+	FearMultLifeStoneThreatened		1.5
+	FearMultLifeStoneDanger			2
+	FearMultWinningRaidWell			0.6
+	FearMultWinningRaid			0.8
+	FearMultLosingRaidBadly			1.6
+	FearMultLosingRaid			1.3
+	FearMultWinningWarWell			0.6
+	FearMultWinningWar			0.8
+	FearMultLosingWarBadly			1.6
+	FearMultLosingWar			1.3
+	FearMultAlreadyRaidingSomeone		1.2
+	FearMultEnemyAlreadyRaidingSomeone	0.8
+	FearMultBeingRaided			1.3
+	FearMultEnemyBeingRaided		0.8
+	FearMultOtherWars			1.2
+	FearMultEnemyOtherWars			0.8
+	FearMultProtectionPacts			0.8
+	FearMultEnemyProtectionPacts		1.2
+	FearMultAlliances			0.7
+	FearMultEnemyAlliances			1.3
+	MinPowerDiff				0.5
+	MaxPowerDiff				2
+	TradeFactorRelation			1
+	TradeFactorFear				0.5
+	DemandFactorRelationCutoff		40
+	DemandFactorRelation			1
+	DemandFactorFear			1.5
+	MinRezTime				60
+	MaxRezTime				300
+	HeroRezTimeMult				2
+
+	// Trade routes, by size
+	RelationChangeTradeRouteStartTiny	1
+	RelationChangeTradeRouteStartSmall	2
+	RelationChangeTradeRouteStartMedium	4
+	RelationChangeTradeRouteStartLarge	6
+	RelationChangeTradeRouteStartHuge	8
+	RelationChangeCancelledTradeRouteTiny	-1
+	RelationChangeCancelledTradeRouteSmall	-2
+	RelationChangeCancelledTradeRouteMedium	-4
+	RelationChangeCancelledTradeRouteLarge	-6
+	RelationChangeCancelledTradeRouteHuge	-8
+	RelationForTradeRouteTiny		40
+	RelationForTradeRouteSmall		50
+	RelationForTradeRouteMedium		60
+	RelationForTradeRouteLarge		70
+	RelationForTradeRouteHuge		80
+	RelationChangeTradeRouteVariance	0.25
+	CancelledTradeRouteMultiplierNotMe	0.25
+
+	// Agreements
+	RelationForAgreementBreakTrade		60
+	RelationForAgreementBreakTreaty		70
+	RelationForAgreementPeace		50
+	RelationForAgreementWar			75
+	AgreementBreakTradeMultSmall		0.5
+	AgreementBreakTradeMultMedium		1
+	AgreementBreakTradeMultLarge		1.5
+	AgreementBreakTradeMultHuge		2
+	AgreementBreakTreatyMultNonAggressionPact	1
+	AgreementBreakTreatyMultMutualProtectionPact	1.5
+	AgreementBreakTreatyMultAlliance	2
+	AgreementBreakTreatyMultPlayerNonAggressionPact	1.25
+	AgreementBreakTreatyMultPlayerMutualProtectionPact	1.75
+	AgreementBreakTreatyMultPlayerAlliance	2.5
+	AgreementPeaceMult			1
+	AgreementPeaceMultPlayer		1.2
+	AgreementWarMult			1
+	AgreementWarMultPlayer			1.2
+	AgreementPeaceMinRelation		30
+	AgreementWarMaxRelation			40
+	GiftChanceInfluence			0.3
+	GiftChanceCrystals			0.5
+	DemandChanceInfluence			0.3
+	DemandChanceCrystals			0.5
+	DemandChancePeace			0.2
+	DemandChanceWar				0.1
+	DemandChanceBreakTreaty			0.1
+	DemandChanceBreakTradeRoute		0.1
+	TradeChanceItem				0.4
+	TradeChancePeace			0.3
+	TradeChanceWar				0.1
+	TradeChanceBreakTreaty			0.1
+	TradeChanceBreakTradeRoute		0.1
+	AgreementBonusMinRelation		50
+	AgreementBonusMult			1.1
+
+	// Start
+	StartNumRecruitsPerLevel		0.5
+	StartRecruitMinLevelPercent		50
+	StartRecruitMaxLevelPercent		90
+	StartMoneyDropsBase			3
+	StartMoneyDropsPerLevel			0.5
+	StartNumRandomItems			2
+	StartRandomItemMagicChance		20
+	StartRandomItemMinSpread		-1
+	StartRandomItemMaxSpread		1
+	StartNumRelicsPerLevel			0.1
+
+	// Battles, quests and the lifestone
+	ChestChancePerBattle			0.2
+	QuestChancePerBattle			0.1
+	QuestXpMultMin				0.8
+	QuestXpMultMax				1.2
+	LifestoneHealthMult			1
+	LifestoneRegenMult			1
+
+	// Moods over the relation
+	MoodMaxValue				20
+	MoodMaxValue				40
+	MoodMaxValue				60
+	MoodMaxValue				80
+	MoodMaxValue				101
+	MoodName				"$$MoodHostile$$"
+	MoodName				"$$MoodWary$$"
+	MoodName				"$$MoodNeutral$$"
+	MoodName				"$$MoodFriendly$$"
+	MoodName				"$$MoodDevoted$$"
+
+	// Guards, hate and trade
+	MinGuardBoost				1
+	IgnoreMinGuardBoostMult			0.5
+	DamageForgetPerSec			0.05
+	MaxNaturalHate				30
+	FriendNaturalHateMult			0.5
+	EnemyNaturalHateMult			1.5
+	NaturalHateMult				1
+	SellPercent				50
+	TradeAdvantage				10
+	CrystalsPercentNeededForTradeRoute	5
+
+	// Shared adventures, rumours and raids
+	SharedAdventureXp			200
+	RelationChangeSharedAdventureXp		1
+	SharedAdventureJealousMinRelation	30
+	RelationChangeSharedAdventureJealous	-1
+	RelationChangeSharedAdventureDeath	-2
+	RelationChangeSharedAdventurePartnerDeath	2
+	RelationChangeMinStartedInfluenceRumor	-3
+	RelationChangeMaxStartedInfluenceRumor	-1
+	RelationChangeMinStartedPositiveRumor	1
+	RelationChangeMaxStartedPositiveRumor	3
+	RelationChangeMinStartedNegativeRumor	-4
+	RelationChangeMaxStartedNegativeRumor	-2
+	RelationChangeMinPositiveRumor		1
+	RelationChangeMaxPositiveRumor		2
+	RelationChangeMinNegativeRumor		-2
+	RelationChangeMaxNegativeRumor		-1
+	RelationChangeMinStartedPropaganda	-5
+	RelationChangeMaxStartedPropaganda	-2
+	RelationChangeMinStartedEspionage	-6
+	RelationChangeMaxStartedEspionage	-3
+	RelationChangeMinStartedSabotage	-10
+	RelationChangeMaxStartedSabotage	-5
+	RelationChangeMinEndedSharedWar		2
+	RelationChangeMaxEndedSharedWar		5
+	CloseToWantingTreaty			5
+	CloseToWantingTradeRoute		5
+	SharedRaidMinTotalDamagePercent		20
+	SharedRaidMinDamagePercent		5
+	SharedRaidSuccessMinRelation		2
+	SharedRaidSuccessMaxRelation		5
+	SharedRaidFailureMinRelation		-3
+	SharedRaidFailureMaxRelation		-1
+	AlertTime				60
+	AlertAdventureTypeTimeMult		0.5
+	DestroyBonusIfRaiding			1.5
+
+	// Ships and expansion
+	ShipFreighter				MonsterTraderCaptain
+	ShipCruise				MonsterRefugeeShuttle
+	ShipColony				MonsterScoutDrone
+	ShipDiplomat				MonsterTraderCaptain
+	MinPlanetWorthToColonize		10
+	DesiredNumScouts			2
+	InitialDesiredScoutShipGuardPower	50
+	InitialDesiredColonyShipGuardPower	80
+	InitialDesiredAttackShipGuardPower	150
+	GuardPowerIncreaseMult			1.1
+	MinGuardPowerIncrease			10
+	InitialResearchedTechs			1
+
+	// Quests
+	QuestJealousyNeutral			0.5
+	QuestJealousyFriend			0.2
+	QuestJealousyEnemy			1
+	RandomQuestName				QuestKillMonsters
+	RandomQuestChance			3
+	RandomQuestName				QuestDelivery
+	RandomQuestChance			2
+	RandomQuestName				QuestScoutLocation
+	RandomQuestChance			1
+	WarQuestName				QuestKillCovenantMember
+	WarQuestChance				2
+	WarQuestName				QuestDestroyPlanet
+	WarQuestChance				1
+	LeadershipQuestName			QuestGangUpOnLeader
+	LeadershipQuestChance			1
+	LeadershipQuestName			QuestNotMostPowerfulCovenant
+	LeadershipQuestChance			1
+	MinQuestAtAllTimes			2
+	ImprovementQuestName			QuestTechnologyBreakthrough
+	ImprovementQuestName			QuestPopulationChange
+
+	// Contact, gates, civilian ships and statements
+	ContactValueBase			100
+	ContactValuePerLevel			20
+	ContactValueNumCovenantAlreadyKnowMult	0.8
+	JumpGateActivateValueMult		1
+	JumpGateActivateValueNumCovenantAlreadyHaveMult	0.8
+	ShipChanceFreighterFood			0.3
+	ShipChanceFreighterMinerals		0.3
+	ShipChanceFreighterQuestGood		0.1
+	ShipChanceCruiseLiner			0.2
+	ShipChanceDiplomat			0.1
+	ChanceCruiseToOwnCovenant		0.5
+	ChanceQuestGoodFreighterToOwnCovenant	0.5
+	RelationChangeDiplomatShip		2
+	StartingRelation			50
+	StartingRelationRange			10
+	RelationMultStolenPlanet		2
+	GiftMinPercent				5
+	GiftMaxPercent				15
+	DemandMinPercent			10
+	DemandMaxPercent			25
+	PlanetGuardPowerMult			1
+	JumpGateInQuestAreaPriceMult		1.5
+	ComplainStatementChance			0.1
+	PraiseStatementChance			0.1
+	StatementMinRepeatTime			300
+	TooMuchMoneyMult			3
+	DesiredWarLeaderMult			1.5
+	DesiredWarWeakRaceMult			1.2
+	SharedDesiredWarGiftMult		0.5
+	SharedDesiredWarCovenantWeightMult	1
+
+	// Crew, services, starbases and vendors
+	MaxRelationAboveMinNeeded		20
+	MaxNumCivilianShips			6
+	ReverseEngineeringChance		0.05
+	CanEnhanceItem				1
+	CanIncreaseDurability			1
+	CanOrderNewItem				1
+	CanOrderNewCrew				1
+	StarbaseFood				MonsterSentinelPost
+	StarbaseMinerals			MonsterSentinelPost
+	StarbaseTech				MonsterSentinelPost
+	StarbaseMoney				MonsterSentinelPost
+	StarbaseMilitary			MonsterSentinelFortress
+	StarbaseCostNonMilitaryBase		400
+	StarbaseCostNonMilitaryPerLevel		50
+	StarbaseCostMilitaryBase		800
+	StarbaseCostMilitaryPerLevel		100
+	StarbaseGateChance			0.1
+	VendorGoodsChance			0.3
+	RepairCostMult				1
+	BoardingDefenseBonus			0
+	BoardingAttackBonus			0
+	BoardingDamageBonus			0
+	BoardingDamageTakenBonus		0
+
+	// Legend, limits and persistence
+	LegendChangePlanetDestroyed		5
+	LegendChangeCovenantMemberKilled	1
+	LegendChangeCovenantMemberKilledCivilian	-1
+	MaxMilitaryStarbases			3
+	StartingLevelBoost			0
+	ThirdPartyTreatyTime			600
+	PersistentCovenantAppearanceUnlockPoints	1
+	PersistentCovenantReleasedUnlockPoints	2
+	PersistentCovenantEliminatedUnlockPoints	-2
+	PersistentCovenantWinUnlockPointsMult	2
+	PersistentCovenantUnlockPointsToLock	-5
+	PersistentCovenantUnlockPointsToUnlock	5
+}
+
+// The player's own people.
+CovenantTolv
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantTolvName$$"
+	ShortName				"$$CovenantTolvShort$$"
+	Desc					"$$CovenantTolvDesc$$"
+	SmallCrestName				Crests/tolvSmall
+	CrestName				Crests/tolv
+	PortraitName				Portraits/tolv
+	Color					Cyan
+	NumTraits				1
+	Trait					TraitSeafarers
+	CanStart				1
+	CanUnlockStart				1
+	Crew					ClassVanguard
+	CovenantAttribute			Human
+	CovenantAttribute			Player
+	MonsterType				MonsterGunDrone
+	MonsterType				MonsterLancerDrone
+	PlanetBonusPlanetType			PlanetTypeOcean
+	PlanetBonusMaxPopulationMult		0.2
+	PlanetBonusFoodProduced			1
+	ResearchTechName			Shields
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			Engines
+	ResearchTechPriorityMult		1
+	FactionName				TolvFleet
+	Music					Music/tolvTheme
+	CanGamble				1
+	CanRetrain				1
+	StartingRelationCovenantVashari		40
+	StartingRelationCovenantKorrath		55
+	StartingRelationCovenantSelune		60
+	StartingRelationCovenantDrask		35
+}
+
+// Proud warrior clans of the rim.
+CovenantKorrath
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantKorrathName$$"
+	ShortName				"$$CovenantKorrathShort$$"
+	Desc					"$$CovenantKorrathDesc$$"
+	SmallCrestName				Crests/korrathSmall
+	CrestName				Crests/korrath
+	PortraitName				Portraits/korrath
+	Color					Red
+	Trait					TraitMilitant
+	Crew					ClassCorsair
+	CovenantAttribute			Warlike
+	MonsterType				MonsterPirateRaider
+	MonsterType				MonsterPirateCorsair
+	MonsterType				MonsterPirateDreadnought
+	PlanetBonusPlanetType			PlanetTypeDesert
+	PlanetBonusMaxPopulationMult		0.3
+	PlanetBonusFoodProduced			0
+	ResearchTechName			Weapons
+	ResearchTechPriorityMult		2
+	FactionName				KorrathClans
+	Music					Music/korrathTheme
+	CanOrderBomb				1
+	RelationChangeMinWarStart		-30
+	RelationChangeMaxWarStart		-15
+	RaidChanceMultBadRelations		3
+	StarbaseMilitary			MonsterSentinelFortress
+	StarbaseMilitary			MonsterSentinelPost
+	MaxMilitaryStarbases			5
+	StartingRelation			40
+	StartingRelationCovenantDrask		20
+	StartingRelationCovenantKorrath		70
+}
+
+// Traders who keep the lanes open and the ledgers balanced.
+CovenantVashari
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantVashariName$$"
+	ShortName				"$$CovenantVashariShort$$"
+	Desc					"$$CovenantVashariDesc$$"
+	SmallCrestName				Crests/vashariSmall
+	CrestName				Crests/vashari
+	PortraitName				Portraits/vashari
+	Color					Yellow
+	Trait					TraitMerchants
+	Crew					ClassCorsair
+	CovenantAttribute			Merchant
+	MonsterType				MonsterScoutDrone
+	MonsterType				MonsterGunDrone
+	PlanetBonusPlanetType			PlanetTypeTerran
+	PlanetBonusMaxPopulationMult		0.1
+	PlanetBonusFoodProduced			2
+	ResearchTechName			Trade
+	ResearchTechPriorityMult		2
+	ResearchTechName			Engines
+	ResearchTechPriorityMult		1.5
+	FactionName				VashariGuild
+	Music					Music/vashariTheme
+	CanGamble				1
+	CanCustomOrder				1
+	CanOrderNewGoodsItem			1
+	TradeChanceStartY			20
+	TradeChanceEndY				90
+	TradeChanceItem				0.7
+	ShipChanceFreighterFood			0.4
+	ShipChanceFreighterMinerals		0.4
+	MaxNumCivilianShips			10
+	StartingRelation			60
+}
+
+// Mystics who read the currents of the void.
+CovenantSelune
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantSeluneName$$"
+	ShortName				"$$CovenantSeluneShort$$"
+	Desc					"$$CovenantSeluneDesc$$"
+	SmallCrestName				Crests/seluneSmall
+	CrestName				Crests/selune
+	PortraitName				Portraits/selune
+	Color					Purple
+	Trait					TraitSeers
+	Crew					ClassMystic
+	CovenantAttribute			Psionic
+	MonsterType				MonsterVoidLarva
+	MonsterType				MonsterVoidStalker
+	PlanetBonusPlanetType			PlanetTypeToxic
+	PlanetBonusMaxPopulationMult		0.5
+	PlanetBonusFoodProduced			1
+	ResearchTechName			Psionics
+	ResearchTechPriorityMult		2
+	FactionName				SeluneCircle
+	Music					Music/seluneTheme
+	CanHireSpy				1
+	CanRetrain				1
+	EspionageChanceStartY			20
+	SabotageChanceStartY			10
+	StartingRelationCovenantKorrath		35
+}
+
+// A hive that spreads from world to world.
+CovenantDrask
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantDraskName$$"
+	ShortName				"$$CovenantDraskShort$$"
+	Desc					"$$CovenantDraskDesc$$"
+	SmallCrestName				Crests/draskSmall
+	CrestName				Crests/drask
+	PortraitName				Portraits/drask
+	Color					Green
+	Trait					TraitSwarming
+	Crew					ClassMonsterGeneric
+	CovenantAttribute			Hive
+	MonsterType				MonsterHiveMite
+	MonsterType				MonsterHiveWarrior
+	PlanetBonusPlanetType			PlanetTypeBarren
+	PlanetBonusMaxPopulationMult		0.4
+	PlanetBonusFoodProduced			0.5
+	PlanetBonusPlanetType			PlanetTypeToxic
+	PlanetBonusMaxPopulationMult		0.2
+	PlanetBonusFoodProduced			0.5
+	ResearchTechName			Biology
+	ResearchTechPriorityMult		2
+	FactionName				DraskHive
+	Music					Music/draskTheme
+	CanRecruitMonsters			1
+	UndeadInfection				1
+	DesiredNumScouts			4
+	StartingRelation			30
+	StartingRelationRange			5
+}
+
+// Miners who hollow out whole moons.
+CovenantMyrr
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantMyrrName$$"
+	ShortName				"$$CovenantMyrrShort$$"
+	Desc					"$$CovenantMyrrDesc$$"
+	SmallCrestName				Crests/myrrSmall
+	CrestName				Crests/myrr
+	PortraitName				Portraits/myrr
+	Color					Orange
+	Trait					TraitIndustrious
+	Crew					ClassVanguard
+	CovenantAttribute			Industrial
+	MonsterType				MonsterSiegeDrone
+	MonsterType				MonsterLivingAsteroid
+	PlanetBonusPlanetType			PlanetTypeBarren
+	PlanetBonusMaxPopulationMult		0.3
+	PlanetBonusFoodProduced			0
+	PlanetBonusPlanetType			PlanetTypeDesert
+	PlanetBonusMaxPopulationMult		0.2
+	PlanetBonusFoodProduced			0
+	ResearchTechName			Mining
+	ResearchTechPriorityMult		2
+	FactionName				MyrrDelvers
+	Music					Music/myrrTheme
+	CanReducePowerLoad			1
+	CanIncreaseDurability			1
+	ShipChanceFreighterMinerals		0.6
+	StarbaseCostMilitaryBase		650
+	StartingRelation			45
+	StartingRelationCovenantDrask		25
+}
+
+// The last of an old people, keepers of the jump gates.
+CovenantAeon
+{
+	Base					CovenantDefaults
+	Name					"$$CovenantAeonName$$"
+	ShortName				"$$CovenantAeonShort$$"
+	Desc					"$$CovenantAeonDesc$$"
+	SmallCrestName				Crests/aeonSmall
+	CrestName				Crests/aeon
+	PortraitName				Portraits/aeon
+	Color					Blue
+	Trait					TraitPacifist
+	Crew					ClassMystic
+	CovenantAttribute			Ancient
+	MonsterType				MonsterSentinelPost
+	MonsterType				MonsterLancerDrone
+	PlanetBonusPlanetType			PlanetTypeTerran
+	PlanetBonusMaxPopulationMult		0.1
+	PlanetBonusFoodProduced			1
+	ResearchTechName			Gates
+	ResearchTechPriorityMult		3
+	FactionName				AeonKeepers
+	Music					Music/aeonTheme
+	Ancient					1
+	CanRaid					0
+	CanEnhanceItem				1
+	JumpGateActivateValueMult		0.7
+	StarbaseGateChance			0.5
+	StartingRelation			55
+	StartingRelationCovenantDrask		15
+}

@@ -1,0 +1,108 @@
+// Ship hulls. The three Tolv hulls form one upgrade line: each follows the one before it and asks
+// for a higher captain rating, so a ship's next hull is the next entry here.
+
+HullScout
+{
+	Type		Hull
+	Name		"$$HullScout$$"
+	ModelName	"Models/Ships/tolvScout"
+	Scale		0.8
+	BaseStructure	120
+	Weight		40
+	Defense		10
+	MinCaptain	0
+	BonusDexterity	2
+	SlotIndex	1
+	SlotPosition	"40 60"
+	SlotIndex	10
+	SlotPosition	"40 100"
+	SlotIndex	20
+	SlotPosition	"80 60"
+	SlotIndex	30
+	SlotPosition	"120 140"
+	SlotIndex	31
+	SlotPosition	"160 140"
+	SlotIndex	32
+	SlotPosition	"200 140"
+	SlotIndex	34
+	SlotPosition	"240 140"
+}
+
+HullFrigate
+{
+	Type		Hull
+	Name		"$$HullFrigate$$"
+	ModelName	"Models/Ships/tolvFrigate"
+	Scale		1.0
+	BaseStructure	260
+	Weight		90
+	Defense		25
+	MinCaptain	5
+	BonusStrength	2
+	BonusCaptain	1
+	SlotIndex	1
+	SlotPosition	"40 60"
+	SlotIndex	2
+	SlotPosition	"80 60"
+	SlotIndex	10
+	SlotPosition	"40 100"
+	SlotIndex	11
+	SlotPosition	"80 100"
+	SlotIndex	20
+	SlotPosition	"120 60"
+	SlotIndex	21
+	SlotPosition	"120 100"
+	SlotIndex	30
+	SlotPosition	"120 140"
+	SlotIndex	31
+	SlotPosition	"160 140"
+	SlotIndex	32
+	SlotPosition	"200 140"
+	SlotIndex	33
+	SlotPosition	"200 180"
+	SlotIndex	34
+	SlotPosition	"240 140"
+}
+
+HullCruiser
+{
+	Type		Hull
+	Name		"$$HullCruiser$$"
+	ModelName	"Models/Ships/tolvCruiser"
+	Scale		1.3
+	BaseStructure	520
+	Weight		200
+	Defense		45
+	MinCaptain	12
+	BonusStrength	3
+	BonusVitality	3
+	BonusCaptain	2
+	SlotIndex	1
+	SlotPosition	"40 60"
+	SlotIndex	2
+	SlotPosition	"80 60"
+	SlotIndex	3
+	SlotPosition	"120 60"
+	SlotIndex	10
+	SlotPosition	"40 100"
+	SlotIndex	11
+	SlotPosition	"80 100"
+	SlotIndex	12
+	SlotPosition	"120 100"
+	SlotIndex	20
+	SlotPosition	"160 60"
+	SlotIndex	21
+	SlotPosition	"160 100"
+	SlotIndex	22
+	SlotPosition	"200 60"
+	SlotIndex	30
+	SlotPosition	"120 140"
+	SlotIndex	31
+	SlotPosition	"160 140"
+	SlotIndex	32
+	SlotPosition	"200 140"
+	SlotIndex	33
+	SlotPosition	"200 180"
+	SlotIndex	34
+	SlotPosition	"240 140"
+}

@@ -1,0 +1,279 @@
+// Monster archetypes: what each family of monsters shares. Every monster type names one of these
+// in its "Archetype" key.
+
+// Values every ship-like monster starts from; never built on its own.
+ArchetypeShipBase
+{
+	Type				MonsterArchetype
+	BaseOnly			1
+	Class				ClassMonsterGeneric
+	LightType			Normal
+	LightIntensity			0.6
+	LightColor			"0.8 0.9 1.0"
+	LootRarity			Normal
+	Scale				1.0
+	Radius				24
+	SelectRadius			32
+	Alpha				1.0
+	BaseAggressionRange		600
+	BaseHidingAggressionRange	300
+	BaseSpeed			120
+	MinSprintSpeed			140
+	MaxSprintSpeed			180
+	IdleDistance			200
+	EnemyStealthedAggressionMultiplier	0.5
+	EnemyStealthedAggressionChance	0.25
+	MaxLookAtDistance		900
+	AttackTime			1.5
+	AttackTimeSpread		0.2
+	SensesTime			0.5
+	HearingTime			1.0
+	KnowledgeTime			8
+	StartActive			1
+	HealingHateMult			1.0
+	CanTurn				1
+	CanMove				1
+	CanFly				1
+	DeathFadeTime			3
+	RemoveFadeTime			1.5
+	PainNoiseRange			400
+	AccelerationMult		1.0
+	TurnSpeedMult			1.0
+	ArmorMult			1.0
+	DefenseMult			1.0
+	AttackMult			1.0
+	HealthMult			1.0
+	ECMMult				1.0
+	ECCMMult			1.0
+	XpMult				1.0
+	HitDurabilityMult		1.0
+	StartingMoneyMult		1.0
+	RandomItems			1
+	LootExtraItemsChance		5
+	LootExtraMagicChance		5
+	CanBeAttacked			1
+	CanPlayerAttack			1
+	CanBeSelected			1
+	CanBeHurt			1
+	CanBeCriticallyHit		1
+	CanGetDeepWounds		1
+	CanBeStunned			1
+	CanLifeBeStolen			1
+	CanBeSpawned			1
+	CanBeQuestGoal			1
+	MaxFollowers			-1
+	MoraleBase			50
+	MoraleMin			-100
+	MoraleMax			100
+	MoraleChangePerSec		0.5
+	MoraleChangeOnHit		1
+	MoraleChangeWhenHurt		-2
+	MoraleChangeWhenHurtNoEnemy	-4
+	MoraleBonusLevel		80
+	MoraleBonusName			Emboldened
+	MoralePenaltyLevel		20
+	MoralePenaltyName		Shaken
+	AttackSoundNormalHit		"Sounds/hitHull.wav"
+	AttackSoundNormalMiss		"Sounds/miss.wav"
+	AttackSoundHitShields		"Sounds/hitShields.wav"
+	CombatEffectHitShields		"Effects/shieldFlare.eff"
+	CombatEffectCriticalHit		"Effects/criticalSpark.eff"
+	MoraleChangeWhenDamagedPhysical	-5
+	MoraleChangeWhenDamagedFire	-8
+}
+
+ArchetypePirate
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterMelee
+	ArchetypeName			"Pirate"
+	ModelName			"Models/Ships/pirateHull.mdl"
+	FactionName			Pirates
+	RandomNameFile			pirateNames
+	InitChance			1.0
+	SpawnChance			10
+	CanBeGuard			1
+	CanBeBoss			1
+	CanKidnap			1
+	CanGoRenegade			1
+	CanBeBoarded			1
+	LootExtraMoney			40
+	ScoreForKill			10
+	ReputationChangeForKill		1
+	Formation			FormationWedge
+	Attachment			AttachmentTurretLight
+	OnSightSound			"Sounds/pirateHail.wav"
+	BaseResistancePhysical		5
+	DamagePercentPhysical		80
+	DamagePercentFire		20
+	DonationRewardChance		0.1
+	DonationRewardChanceSuccessMult	0.5
+}
+
+ArchetypeDrone
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterRanged
+	ArchetypeName			"Drone"
+	ModelName			"Models/Ships/drone.mdl"
+	FactionName			Machines
+	InitChance			1.0
+	SpawnChance			8
+	XpMult				0.8
+	CanBeGuard			1
+	Inanimate			1
+	CanLifeBeStolen			0
+	AttackTime			1.0
+	AttackTimeSpread		0.1
+	LightType			Negative
+	LightColor			Red
+	MinSkillWaitFullHealth		4
+	MaxSkillWaitFullHealth		8
+	MinSkillWaitLowHealth		1
+	MaxSkillWaitLowHealth		2
+	LowHealthPercent		0.3
+	BaseResistanceLightning		-10
+	DamagePercentLightning		100
+}
+
+ArchetypeVoidBeast
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterCaster
+	ArchetypeName			"Void beast"
+	ModelName			"Models/Creatures/voidBeast.mdl"
+	FactionName			Void
+	InitChance			0.8
+	SpawnChance			6
+	XpMult				1.2
+	CanBeEaten			1
+	RandomScale			1
+	MinRandomScale			0.8
+	MaxRandomScale			1.3
+	RandomYawRotation		1
+	MinRandomYawRotation		0
+	MaxRandomYawRotation		360
+	RandomColor			1
+	RandomColorMin			"0.2 0.0 0.4"
+	RandomColorMax			"0.6 0.2 1.0"
+	Attachment			AttachmentSpines
+	MoraleSourceType		Hazard
+	MoraleSourceHazardType		Fire
+	MoraleSourceChange		-3
+	MoraleSourceRange		250
+	BaseResistanceMagic		20
+	DamagePercentMagic		70
+	DamagePercentCold		30
+}
+
+ArchetypeHiveSwarm
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterMelee
+	ArchetypeName			"Hive swarm"
+	ModelName			"Models/Creatures/hiveMite.mdl"
+	FactionName			Hive
+	InitChance			1.0
+	SpawnChance			12
+	XpMult				0.5
+	AlwaysWander			1
+	Follower			ArchetypeHiveSwarm
+	MaxFollowers			4
+	FollowerRange			300
+	ClearFollowerEnemies		1
+	MinDistanceFromSameType		150
+	BaseResistancePoison		25
+	DamagePercentPoison		60
+	DamagePercentPhysical		40
+}
+
+ArchetypeSentinel
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterRanged
+	ArchetypeName			"Sentinel"
+	ModelName			"Models/Stations/sentinel.mdl"
+	FactionName			Machines
+	InitChance			0.5
+	SpawnChance			3
+	XpMult				2.0
+	CanMove				0
+	CanFly				0
+	Starbase			1
+	StarbaseMilitary		1
+	CanBeGuard			1
+	StoreInWorldMap			1
+	Formation			FormationLine
+	Attachment			AttachmentTurretHeavy
+	Attachment			AttachmentAntenna
+	BaseResistancePhysical		15
+	DamagePercentPhysical		50
+	DamagePercentLightning		50
+}
+
+ArchetypeWarlord
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterBoss
+	ArchetypeName			"Warlord"
+	ModelName			"Models/Ships/warlordFlagship.mdl"
+	FactionName			Pirates
+	InitChance			0
+	SpawnChance			0
+	XpMult				5.0
+	Scale				1.8
+	CanBeBoss			1
+	CanBeStunned			0
+	NoLoot				0
+	LootRarity			Rare
+	LootExtraMoney			500
+	ScoreForKill			250
+	UseFancyExplosion		1
+	NeverChangeEnemies		1
+	IntroText			"$$WarlordIntro$$"
+	BaseResistancePhysical		20
+	BaseResistanceFire		20
+	DamagePercentPhysical		60
+	DamagePercentFire		40
+}
+
+ArchetypeTrader
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterGeneric
+	ArchetypeName			"Trader"
+	ModelName			"Models/Ships/freighter.mdl"
+	FactionName			Merchants
+	Npc				1
+	NpcType				VendorBasic
+	InitChance			0
+	SpawnChance			0
+	XpMult				0
+	GivesQuests			1
+	CanBeEscorted			1
+	CanReceiveDelivery		1
+	CanGiveDelivery			1
+	CanRepairItems			1
+	CanPlayerAttack			0
+	NpcChat				NpcChatVendor
+	NpcChat				NpcChatGreeting
+}
+
+ArchetypeRefugee
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterGeneric
+	ArchetypeName			"Refugee"
+	ModelName			"Models/Ships/shuttle.mdl"
+	FactionName			Civilians
+	Npc				1
+	NpcType				Normal
+	InitChance			0
+	SpawnChance			0
+	XpMult				0
+	CanBeRescued			1
+	CanBeEscorted			1
+	NpcPrisoner			1
+	NoAttachments			1
+	NpcChat				NpcChatDistress
+}

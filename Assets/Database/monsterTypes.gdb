@@ -1,0 +1,262 @@
+// Monster types: the concrete monsters of the game. Each names its archetype; the unique
+// versions take their Base from the ordinary type they are a version of.
+
+// Keys every type starts from; never built on its own.
+MonsterTypeBase
+{
+	Type				MonsterType
+	BaseOnly			1
+	Rarity				Normal
+	CountAsKill			1
+	MoraleBase			50
+	SavedRelationMult		1.0
+}
+
+MonsterPirateSkiff
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePirate
+	Name				"Pirate skiff"
+	PluralName			"Pirate skiffs"
+	MinLevel			1
+	MaxLevel			6
+}
+
+MonsterPirateRaider
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePirate
+	Name				"Pirate raider"
+	PluralName			"Pirate raiders"
+	MinLevel			4
+	MaxLevel			12
+}
+
+MonsterPirateCorsair
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePirate
+	Name				"Pirate corsair"
+	PluralName			"Pirate corsairs"
+	MinLevel			10
+	MaxLevel			20
+	UniqueVersion			MonsterRedbeard
+}
+
+MonsterPirateDreadnought
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePirate
+	Name				"Pirate dreadnought"
+	PluralName			"Pirate dreadnoughts"
+	MinLevel			18
+	MaxLevel			30
+	Rarity				Rare
+	Scale				1.4
+	SpawnChance			4
+}
+
+MonsterScoutDrone
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeDrone
+	Name				"Scout drone"
+	PluralName			"Scout drones"
+	MinLevel			1
+	MaxLevel			5
+}
+
+MonsterGunDrone
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeDrone
+	Name				"Gun drone"
+	PluralName			"Gun drones"
+	MinLevel			3
+	MaxLevel			10
+}
+
+MonsterLancerDrone
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeDrone
+	Name				"Lancer drone"
+	PluralName			"Lancer drones"
+	MinLevel			8
+	MaxLevel			18
+	Rarity				Uncommon
+}
+
+MonsterSiegeDrone
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeDrone
+	Name				"Siege drone"
+	PluralName			"Siege drones"
+	MinLevel			15
+	MaxLevel			30
+	Rarity				Rare
+}
+
+MonsterVoidLarva
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeVoidBeast
+	Name				"Void larva"
+	PluralName			"Void larvae"
+	MinLevel			2
+	MaxLevel			8
+}
+
+MonsterVoidStalker
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeVoidBeast
+	Name				"Void stalker"
+	PluralName			"Void stalkers"
+	MinLevel			6
+	MaxLevel			16
+	UniqueVersion			MonsterTheDevourer
+}
+
+MonsterVoidLeviathan
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeVoidBeast
+	Name				"Void leviathan"
+	PluralName			"Void leviathans"
+	MinLevel			14
+	MaxLevel			30
+	Rarity				VeryRare
+	Scale				2.2
+}
+
+MonsterLivingAsteroid
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeVoidBeast
+	Name				"Living asteroid"
+	PluralName			"Living asteroids"
+	Level				12
+	PlanetType			PlanetTypeBarren
+	PlanetSize			2
+}
+
+MonsterHiveMite
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeHiveSwarm
+	Name				"Hive mite"
+	PluralName			"Hive mites"
+	MinLevel			1
+	MaxLevel			6
+	ParentMonsterType		MonsterHiveQueen
+}
+
+MonsterHiveWarrior
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeHiveSwarm
+	Name				"Hive warrior"
+	PluralName			"Hive warriors"
+	MinLevel			5
+	MaxLevel			15
+	ParentMonsterType		MonsterHiveQueen
+}
+
+MonsterHiveQueen
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeHiveSwarm
+	Name				"Hive queen"
+	PluralName			"Hive queens"
+	MinLevel			10
+	MaxLevel			30
+	Rarity				Boss
+	ChildMonsterType		MonsterHiveWarrior
+	Scale				2.0
+	SpawnChance			1
+}
+
+MonsterSentinelPost
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeSentinel
+	Name				"Sentinel post"
+	PluralName			"Sentinel posts"
+	MinLevel			5
+	MaxLevel			15
+}
+
+MonsterSentinelFortress
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeSentinel
+	Name				"Sentinel fortress"
+	PluralName			"Sentinel fortresses"
+	MinLevel			15
+	MaxLevel			30
+	Rarity				Rare
+}
+
+MonsterWarlordKrail
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeWarlord
+	Name				"Warlord Krail"
+	PluralName			"Warlord Krails"
+	MinLevel			20
+	MaxLevel			30
+	Rarity				Boss
+	NpcTitle			"Scourge of the Reach"
+}
+
+MonsterTraderCaptain
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeTrader
+	Name				"Trader captain"
+	PluralName			"Trader captains"
+	MinLevel			1
+	MaxLevel			30
+	Vendor				1
+	CountAsKill			0
+	NpcTitle			"Free trader"
+}
+
+MonsterRefugeeShuttle
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeRefugee
+	Name				"Refugee shuttle"
+	PluralName			"Refugee shuttles"
+	MinLevel			1
+	MaxLevel			30
+	CountAsKill			0
+	NonQuestVersion			MonsterTraderCaptain
+}
+
+// Unique versions.
+MonsterRedbeard
+{
+	Base				MonsterPirateCorsair
+	Rarity				Unique
+	Name				"Redbeard"
+	PluralName			"Redbeards"
+	Level				18
+	Scale				1.3
+	FactionName			RedbeardsCrew
+	LightColor			Orange
+	LightIntensity			1.0
+}
+
+MonsterTheDevourer
+{
+	Base				MonsterVoidStalker
+	Rarity				Unique
+	Name				"The Devourer"
+	PluralName			"Devourers"
+	MinLevel			12
+	MaxLevel			22
+	Scale				1.6
+}

@@ -1,0 +1,602 @@
+// Skills of the six skill trees. SkillDefaults names every enumerated key once so that no skill
+// falls back to a default; a skill's "PerLevel" entry (what each further level adds) stands
+// before the skill itself, because a skill only finds per-level skills loaded before it.
+
+SkillDefaults
+{
+	Type			Skill
+	BaseOnly		1
+	SkillType		DirectDamage
+	DamageType		Physical
+	ProjDamageType		Physical
+	RequiredEnemyStatus	Normal
+	EnemyEvent		None
+	MaxUserRarity		Boss
+	StatReq			None
+	UpgradeItemType		Other
+	MaxSkillLevel		10
+	CostIncreasePerLevel	1
+	CanMiss			1
+}
+
+// ---- Gunnery: direct fire from heavy and medium mounts ----
+
+SkillRapidFirePerLevel
+{
+	Base		SkillDefaults
+	MinDamage	2
+	MaxDamage	3
+	Power		1
+}
+
+SkillRapidFire
+{
+	Base		SkillDefaults
+	Name		"$$SkillRapidFire$$"
+	Desc		"$$SkillRapidFireDesc$$"
+	TextureName	"Skills/rapidFire"
+	SoundName	"Sounds/gunBurst"
+	Animation	attack
+	Attack		1
+	BasicAttack	1
+	Power		8
+	MinDamage	6
+	MaxDamage	11
+	DamageInflation	0.05
+	MaxRange	220
+	ReuseTime	1.5
+	BasePriority	2
+	StartingSkillLevel	1
+	PerLevel	SkillRapidFirePerLevel
+	StatReq		Dexterity
+	PointsReq	0
+}
+
+SkillPlasmaLance
+{
+	Base		SkillDefaults
+	Name		"$$SkillPlasmaLance$$"
+	Desc		"$$SkillPlasmaLanceDesc$$"
+	TextureName	"Skills/plasmaLance"
+	Attack		1
+	MinDamage	14
+	MaxDamage	22
+	DamageType	Fire
+	StatusEffect	EffectPlasmaBurn
+	StatusEffectChance	0.35
+	Power		18
+	MaxRange	320
+	ReuseTime	4
+	BasePriority	3
+	StatReq		Dexterity
+	PointsReq	3
+}
+
+SkillFlakBurst
+{
+	Base		SkillDefaults
+	Name		"$$SkillFlakBurst$$"
+	Desc		"$$SkillFlakBurstDesc$$"
+	TextureName	"Skills/flakBurst"
+	Attack		1
+	Explosion	1
+	ExplosionDamage	18
+	ExplosionRange	60
+	ExplosionDamageType	Physical
+	ExtraEnemies	3
+	Power		20
+	MaxRange	180
+	ReuseTime	6
+	StatReq		Strength
+	PointsReq	6
+}
+
+SkillOvercharge
+{
+	Base		SkillDefaults
+	Name		"$$SkillOvercharge$$"
+	Desc		"$$SkillOverchargeDesc$$"
+	TextureName	"Skills/overcharge"
+	SkillType	Buff
+	Self		1
+	StatusEffect	EffectOvercharge
+	StatusEffectOnSelf	1
+	Power		25
+	ReuseTime	30
+	CombatOnly	1
+	StatReq		Strength
+	PointsReq	10
+}
+
+SkillBroadside
+{
+	Base		SkillDefaults
+	Name		"$$SkillBroadside$$"
+	Desc		"$$SkillBroadsideDesc$$"
+	TextureName	"Skills/broadside"
+	SkillType	Finish
+	Attack		1
+	AllEnemies	1
+	MinDamage	30
+	MaxDamage	45
+	FullDamageRange	120
+	MaxRangeDamageMult	0.5
+	MaxRange	240
+	Power		45
+	ReuseTime	25
+	SaveForToughEnemies	1
+	MinCharLevel	12
+	StatReq		Strength
+	PointsReq	15
+}
+
+// ---- Plating: armour, shields and ramming ----
+
+SkillHardenPlating
+{
+	Base		SkillDefaults
+	Name		"$$SkillHardenPlating$$"
+	Desc		"$$SkillHardenPlatingDesc$$"
+	TextureName	"Skills/hardenPlating"
+	SkillType	Buff
+	Self		1
+	StatusEffect	EffectHardenedPlating
+	StatusEffectOnSelf	1
+	Power		15
+	ReuseTime	20
+	StartingSkillLevel	1
+	StatReq		Vitality
+}
+
+SkillShieldHarmonics
+{
+	Base		SkillDefaults
+	Name		"$$SkillShieldHarmonics$$"
+	Desc		"$$SkillShieldHarmonicsDesc$$"
+	TextureName	"Skills/shieldHarmonics"
+	SkillType	Heal
+	Self		1
+	StatusEffect	EffectShieldHarmonics
+	Power		20
+	ReuseTime	18
+	MaxHealthPercent	0.8
+	StatReq		Vitality
+	PointsReq	3
+}
+
+SkillRam
+{
+	Base		SkillDefaults
+	Name		"$$SkillRam$$"
+	Desc		"$$SkillRamDesc$$"
+	TextureName	"Skills/ram"
+	NeedsEnemy	1
+	Attack		1
+	MinDamage	12
+	MaxDamage	20
+	DamageMultPhysical	0.25
+	MaxRange	40
+	StatusEffect	EffectStunned
+	StatusEffectChance	0.25
+	Power		12
+	ReuseTime	8
+	StatReq		Strength
+	PointsReq	6
+}
+
+SkillReinforcedHull
+{
+	Base		SkillDefaults
+	Name		"$$SkillReinforcedHull$$"
+	Desc		"$$SkillReinforcedHullDesc$$"
+	TextureName	"Skills/reinforcedHull"
+	SkillType	Simple
+	Passive		1
+	ApplyStatsOnIncrease	1
+	StatChangeMaxArmorPlating	30
+	StatMultMaxHealth	0.05
+	StatReq		Vitality
+	PointsReq	10
+}
+
+SkillLastStand
+{
+	Base		SkillDefaults
+	Name		"$$SkillLastStand$$"
+	Desc		"$$SkillLastStandDesc$$"
+	TextureName	"Skills/lastStand"
+	SkillType	Situational
+	Self		1
+	HealPercent	0.3
+	MaxHealthPercent	0.25
+	Power		35
+	ReuseTime	90
+	StatReq		Vitality
+	PointsReq	15
+}
+
+// ---- Piloting: movement and evasion ----
+
+SkillAfterburner
+{
+	Base		SkillDefaults
+	Name		"$$SkillAfterburner$$"
+	Desc		"$$SkillAfterburnerDesc$$"
+	TextureName	"Skills/afterburner"
+	SkillType	Buff
+	Self		1
+	StatusEffect	EffectAfterburner
+	StatusEffectOnSelf	1
+	Stamina		20
+	ReuseTime	10
+	StartingSkillLevel	1
+	StatReq		Dexterity
+}
+
+SkillEvasiveRoll
+{
+	Base		SkillDefaults
+	Name		"$$SkillEvasiveRoll$$"
+	Desc		"$$SkillEvasiveRollDesc$$"
+	TextureName	"Skills/evasiveRoll"
+	SkillType	Situational
+	Blink		1
+	BlinkMinDist	40
+	BlinkMaxDist	90
+	UseMousePosition	1
+	Stamina		25
+	ReuseTime	6
+	ReduceAllHate	0.2
+	StatReq		Dexterity
+	PointsReq	3
+}
+
+SkillTargetingComputer
+{
+	Base		SkillDefaults
+	Name		"$$SkillTargetingComputer$$"
+	Desc		"$$SkillTargetingComputerDesc$$"
+	TextureName	"Skills/targetingComputer"
+	SkillType	Simple
+	Passive		1
+	StatChangeAttack	8
+	DynamicStatChangeCriticalHit	0.02
+	StatReq		Intelligence
+	PointsReq	6
+}
+
+SkillHyperJump
+{
+	Base		SkillDefaults
+	Name		"$$SkillHyperJump$$"
+	Desc		"$$SkillHyperJumpDesc$$"
+	TextureName	"Skills/hyperJump"
+	SkillType	Simple
+	Teleport	1
+	TeleportRandom	1
+	HideSecondTeleportEffect	1
+	NoAttackers	1
+	Power		40
+	ReuseTime	120
+	StatReq		Captain
+	PointsReq	10
+}
+
+SkillStrafingRun
+{
+	Base		SkillDefaults
+	Name		"$$SkillStrafingRun$$"
+	Desc		"$$SkillStrafingRunDesc$$"
+	TextureName	"Skills/strafingRun"
+	Attack		1
+	VictimMustMove	1
+	MinDamage	16
+	MaxDamage	24
+	ExtraEnemies	2
+	MaxRange	150
+	Power		22
+	ReuseTime	9
+	StatReq		Dexterity
+	PointsReq	15
+}
+
+// ---- Sabotage: stealth and dirty tricks ----
+
+SkillCloak
+{
+	Base		SkillDefaults
+	Name		"$$SkillCloak$$"
+	Desc		"$$SkillCloakDesc$$"
+	TextureName	"Skills/cloak"
+	SkillType	Stealth
+	Self		1
+	Hide		1
+	StatusEffect	EffectCloaked
+	StatusEffectOnSelf	1
+	Power		20
+	ReuseTime	25
+	StartingSkillLevel	1
+	StatReq		Dexterity
+}
+
+SkillSensorJam
+{
+	Base		SkillDefaults
+	Name		"$$SkillSensorJam$$"
+	Desc		"$$SkillSensorJamDesc$$"
+	TextureName	"Skills/sensorJam"
+	SkillType	Debuff
+	NeedsEnemy	1
+	StatusEffect	EffectSensorJam
+	StatusEffectChance	0.8
+	Power		14
+	MaxRange	260
+	ReuseTime	12
+	StatReq		Intelligence
+	PointsReq	3
+}
+
+SkillCorrosiveMine
+{
+	Base		SkillDefaults
+	Name		"$$SkillCorrosiveMine$$"
+	Desc		"$$SkillCorrosiveMineDesc$$"
+	TextureName	"Skills/corrosiveMine"
+	SkillType	Dot
+	NeedsEnemy	1
+	StatusEffect	EffectCorrosion
+	StatusEffectChance	0.9
+	MaxRange	120
+	Power		16
+	ReuseTime	10
+	StatReq		Intelligence
+	PointsReq	6
+}
+
+SkillBackstab
+{
+	Base		SkillDefaults
+	Name		"$$SkillBackstab$$"
+	Desc		"$$SkillBackstabDesc$$"
+	TextureName	"Skills/backstab"
+	Attack		1
+	NeedsEnemy	1
+	RequiredEntityState-One	Stealthed
+	MinDamage	25
+	MaxDamage	40
+	Unhide		1
+	Power		18
+	ReuseTime	12
+	MaxRange	60
+	StatReq		Dexterity
+	PointsReq	10
+}
+
+SkillBoardingParty
+{
+	Base		SkillDefaults
+	Name		"$$SkillBoardingParty$$"
+	Desc		"$$SkillBoardingPartyDesc$$"
+	TextureName	"Skills/boardingParty"
+	SkillType	Situational
+	BoardEnemy	1
+	NeedsEnemy	1
+	MaxHealthPercent	1
+	Steal		50
+	Power		30
+	MaxRange	50
+	ReuseTime	60
+	StatReq		Captain
+	PointsReq	15
+}
+
+// ---- Psionics: the mind as a weapon ----
+
+SkillMindSpike
+{
+	Base		SkillDefaults
+	Name		"$$SkillMindSpike$$"
+	Desc		"$$SkillMindSpikeDesc$$"
+	TextureName	"Skills/mindSpike"
+	Attack		1
+	MagicAttack	1
+	Spell		1
+	DamageType	Magic
+	MinDamage	9
+	MaxDamage	15
+	MaxRange	280
+	Power		10
+	ReuseTime	2
+	StartingSkillLevel	1
+	StatReq		Intelligence
+}
+
+SkillMindFog
+{
+	Base		SkillDefaults
+	Name		"$$SkillMindFog$$"
+	Desc		"$$SkillMindFogDesc$$"
+	TextureName	"Skills/mindFog"
+	SkillType	Debuff
+	Spell		1
+	StatusEffect	EffectMindFog
+	ExtraEnemies	2
+	Power		18
+	MaxRange	240
+	ReuseTime	14
+	StatReq		Spirit
+	PointsReq	3
+}
+
+SkillPsiWard
+{
+	Base		SkillDefaults
+	Name		"$$SkillPsiWard$$"
+	Desc		"$$SkillPsiWardDesc$$"
+	TextureName	"Skills/psiWard"
+	SkillType	Buff
+	Spell		1
+	Self		1
+	StatusEffect	EffectPsiWard
+	StatusEffectOnSelf	1
+	Power		24
+	ReuseTime	30
+	StatReq		Spirit
+	PointsReq	6
+}
+
+SkillIonStorm
+{
+	Base		SkillDefaults
+	Name		"$$SkillIonStorm$$"
+	Desc		"$$SkillIonStormDesc$$"
+	TextureName	"Skills/ionStorm"
+	SkillType	Dot
+	Spell		1
+	StandStillToCast	1
+	CastingAnimation	cast
+	AreaEffect	"Effects/ionStorm"
+	StatusEffect	EffectIonStorm
+	AllEnemies	1
+	MaxRange	200
+	Power		40
+	ReuseTime	20
+	StatReq		Intelligence
+	PointsReq	10
+}
+
+SkillTelekineticGrip
+{
+	Base		SkillDefaults
+	Name		"$$SkillTelekineticGrip$$"
+	Desc		"$$SkillTelekineticGripDesc$$"
+	TextureName	"Skills/telekineticGrip"
+	SkillType	Debuff
+	Spell		1
+	StatusEffect	EffectTractorLock
+	Interrupt	1
+	Power		28
+	MaxRange	260
+	ReuseTime	16
+	DelaySkillName	SkillMindSpike
+	DelaySkillTime	1.5
+	StatReq		Spirit
+	PointsReq	15
+}
+
+// ---- Engineering: drones, repairs and power ----
+
+SkillRepairNanites
+{
+	Base		SkillDefaults
+	Name		"$$SkillRepairNanites$$"
+	Desc		"$$SkillRepairNanitesDesc$$"
+	TextureName	"Skills/repairNanites"
+	SkillType	Heal
+	NeedsFriend	1
+	StatusEffect	EffectRepairNanites
+	Power		18
+	MaxRange	200
+	ReuseTime	8
+	StartingSkillLevel	1
+	StatReq		Intelligence
+}
+
+SkillEmergencyRepair
+{
+	Base		SkillDefaults
+	Name		"$$SkillEmergencyRepair$$"
+	Desc		"$$SkillEmergencyRepairDesc$$"
+	TextureName	"Skills/emergencyRepair"
+	SkillType	Heal
+	Self		1
+	Heal		60
+	MaxHealthPercent	0.5
+	Power		30
+	ReuseTime	40
+	StatReq		Intelligence
+	PointsReq	3
+}
+
+SkillPowerRouting
+{
+	Base		SkillDefaults
+	Name		"$$SkillPowerRouting$$"
+	Desc		"$$SkillPowerRoutingDesc$$"
+	TextureName	"Skills/powerRouting"
+	SkillType	Simple
+	Passive		1
+	StatChangeMaxPower	15
+	StatMultPowerRegen	0.1
+	DynamicStatMultPowerNeeded	-0.05
+	StatReq		Intelligence
+	PointsReq	6
+}
+
+SkillTractorBeam
+{
+	Base		SkillDefaults
+	Name		"$$SkillTractorBeam$$"
+	Desc		"$$SkillTractorBeamDesc$$"
+	TextureName	"Skills/tractorBeam"
+	SkillType	Debuff
+	NeedsEnemy	1
+	TargetEffect	"Effects/tractorBeam"
+	StatusEffect	EffectTractorLock
+	Power		15
+	MaxRange	180
+	ReuseTime	10
+	StatReq		Captain
+	PointsReq	10
+}
+
+SkillSalvage
+{
+	Base		SkillDefaults
+	Name		"$$SkillSalvage$$"
+	Desc		"$$SkillSalvageDesc$$"
+	TextureName	"Skills/salvage"
+	SkillType	Simple
+	NeedsDeadBody	1
+	DestroysBody	1
+	RepairAll	1
+	Power		10
+	MaxRange	60
+	ReuseTime	5
+	Skill		SkillEmergencyRepair
+	StatReq		Captain
+	PointsReq	15
+}
+
+// ---- Monster skills: used by the monster classes ----
+
+SkillMonsterFrenzy
+{
+	Base		SkillDefaults
+	Name		"$$SkillMonsterFrenzy$$"
+	Desc		"$$SkillMonsterFrenzyDesc$$"
+	SkillType	Buff
+	Self		1
+	StatusEffect	EffectBerserk
+	StatusEffectOnSelf	1
+	MaxHealthPercent	0.5
+	ReuseTime	30
+	BasePriority	4
+}
+
+SkillMonsterSpit
+{
+	Base		SkillDefaults
+	Name		"$$SkillMonsterSpit$$"
+	Desc		"$$SkillMonsterSpitDesc$$"
+	SkillType	Dot
+	Attack		1
+	MinDamage	4
+	MaxDamage	8
+	DamageType	Poison
+	StatusEffect	EffectCorrosion
+	StatusEffectChance	0.5
+	MaxRange	200
+	ReuseTime	5
+	BasePriority	2
+}

@@ -1,0 +1,182 @@
+// The lives of town NPCs: their personalities, the activities they spend their time on and the
+// crimes some of those activities commit. Personalities weigh activities with signed multipliers
+// (1 doubles the chance, -1 halves it); an activity listed by name also changes the activities
+// that share its base.
+
+CrimeTheft
+{
+	Type				Crime
+	Text				"$$CrimeTheft$$"
+	VictimReputationChange		-20
+	TownReputationChange		-5
+	CaughtHappinessChange		-10
+	FineMult			1.5
+}
+
+CrimeBrawl
+{
+	Type				Crime
+	Text				"$$CrimeBrawl$$"
+	VictimReputationChange		-10
+	TownReputationChange		-8
+	CaughtHappinessChange		-5
+	FineMult			1
+}
+
+// What every activity shares unless it says otherwise.
+ActivityDefaults
+{
+	Type				Activity
+	BaseOnly			1
+	MinHappiness			-100
+	MaxHappiness			100
+	MinMoneyMult			0
+	MaxMoneyMult			100
+	UseWeight			1
+	ChanceToContinue		0.3
+	ContinueTime			60
+	NeedNpcType			Normal
+}
+
+ActivityGamble
+{
+	Base				ActivityDefaults
+	Gamble				1
+	MinMoneyMult			0.5
+	UseWeight			0.8
+	GambleWinHappinessChange	10
+	GambleLoseHappinessChange	-10
+	GambleWinMoneyChangeMult	0.5
+	GambleLoseMoneyChangeMult	-0.3
+	ReputationChangeGambleLose	-1
+	PrintText			"$$ActivityGambleText$$"
+	RandomTargetNpc			1
+	PickTargetMultMoreMoney		2
+}
+
+ActivityCourtship
+{
+	Base				ActivityDefaults
+	Marriage			1
+	RequiresNoHappyMarriage		1
+	MinHappiness			0
+	HappinessChange			15
+	TargetHappinessChange		15
+	ReputationChangeTargetSuitor	5
+	ReputationChangeTargetSpouse	10
+	RandomTargetNpc			1
+	WalkToTarget			1
+	PickTargetOppositeGender	1
+	PickTargetMultGoodReputation	2
+	PickTargetMultCloseDistance	1
+	PrintText			"$$ActivityCourtshipText$$"
+}
+
+ActivityPickpocket
+{
+	Base				ActivityDefaults
+	Steal				1
+	MaxHappiness			20
+	MaxMoneyMult			1
+	StealSuccessChance		0.4
+	StealNormalMult			0.2
+	StealMinMult			0.05
+	MoneyChangeMinMult		0.05
+	MoneyChangeMaxMult		0.2
+	ReputationChange		-5
+	ReputationChangeTarget		-10
+	RandomTargetNpc			1
+	WalkToTarget			1
+	PickTargetMultMoreMoney		3
+	Crime				CrimeTheft
+	QuestName			QuestThief
+	TraitorQuestName		QuestEvidence
+	PrintText			"$$ActivityPickpocketText$$"
+}
+
+ActivityBrawl
+{
+	Base				ActivityDefaults
+	MaxHappiness			-20
+	HappinessChange			5
+	TargetHappinessChange		-10
+	ThirdPartyHappinessChange	-2
+	ReputationChange		-3
+	ReputationChangeTarget		-5
+	ReputationChangeThirdParty	-1
+	RandomTargetNpc			1
+	RandomThirdPartyNpc		1
+	WalkToTarget			1
+	PickTargetMultBadReputation	2
+	PickThirdPartyMultCloseDistance	1
+	StatusEffectName		EffectStunned
+	StatusEffectChance		0.2
+	Crime				CrimeBrawl
+	PrintText			"$$ActivityBrawlText$$"
+}
+
+ActivityOddJob
+{
+	Base				ActivityDefaults
+	MaxMoneyMult			2
+	SolveQuest			1
+	QuestName			QuestDelivery
+	QuestName			QuestRescueNpc
+	QuestName			QuestDebt
+	QuestSuccessMult		1.5
+	QuestFailureMult		0.5
+	QuestNothingMult		1
+	QuestMinTimeNeeded		120
+	LeaveTown			1
+	PrintText			"$$ActivityOddJobText$$"
+}
+
+PersonalityCheerful
+{
+	Type				Personality
+	NpcChat				NpcChatGreeting
+	NpcChat				NpcChatRookie
+	IncompatiblePersonality		PersonalityGrim
+	SpawnChance			3
+	ModifiedActivityName		ActivityCourtship
+	ModifiedActivityChanceMult	1
+	ModifiedActivityName		ActivityBrawl
+	ModifiedActivityChanceMult	-2
+}
+
+PersonalityGrim
+{
+	Type				Personality
+	NpcChat				NpcChatVeteran
+	IncompatiblePersonality		PersonalityCheerful
+	SpawnChance			2
+	ModifiedActivityName		ActivityBrawl
+	ModifiedActivityChanceMult	1
+	ModifiedActivityName		ActivityCourtship
+	ModifiedActivityChanceMult	-1
+}
+
+PersonalityGreedy
+{
+	Type				Personality
+	NpcChat				NpcChatVendor
+	IncompatiblePersonality		PersonalityHonest
+	SpawnChance			2
+	ModifiedActivityName		ActivityGamble
+	ModifiedActivityChanceMult	1.5
+	ModifiedActivityName		ActivityPickpocket
+	ModifiedActivityChanceMult	1
+}
+
+PersonalityHonest
+{
+	Type				Personality
+	NpcChat				NpcChatGreeting
+	NpcChat				NpcChatDistress
+	IncompatiblePersonality		PersonalityGreedy
+	SpawnChance			3
+	ModifiedActivityName		ActivityOddJob
+	ModifiedActivityChanceMult	1
+	ModifiedActivityName		ActivityPickpocket
+	ModifiedActivityChanceMult	-3
+}

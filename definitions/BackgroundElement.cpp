@@ -1,0 +1,50 @@
+#include "definitions/BackgroundElement.h"
+
+#include "core/RandomSystem.h"
+#include "core/WorldPosition.h"
+#include "definitions/BackgroundDefinition.h"
+
+namespace
+{
+constexpr int32_t layoutStream = 2;
+// The resource manager's load parameter for background pictures.
+constexpr int32_t pictureLoadParameter = 5;
+
+BackgroundElement::ShaderAssigner& shaderAssigner()
+{
+    static BackgroundElement::ShaderAssigner assigner = nullptr;
+    return assigner;
+}
+}
+
+void BackgroundElement::setShaderAssigner(ShaderAssigner assigner)
+{
+    shaderAssigner() = assigner;
+}
+
+void BackgroundElement::init(const BackgroundDefinition* newDefinition)
+{
+    definition = newDefinition;
+    if (!definition || !g_randomSystem)
+        return;
+    if (shaderAssigner())
+        shaderAssigner()(definition->getTexture(), textureHandle, pictureLoadParameter);
+
+    RandomSystem& random = *g_randomSystem;
+    size = random.randomFloatRange(definition->getMinSize(), definition->getMaxSize(), layoutStream);
+    distance = random.randomFloatRange(definition->getMinDist(), definition->getMaxDist(), layoutStream);
+    rotation = definition->isRotationRandom() ? random.randomFloatRange(0.0f, 360.0f, layoutStream)
+                                              : definition->getRotation();
+    const float width = zoneGeometry.width;
+    const float height = zoneGeometry.height;
+    x = random.randomFloatRange(-0.5f * width, 1.5f * width, layoutStream);
+    y = random.randomFloatRange(-0.5f * height, 1.5f * height, layoutStream);
+    if (distance > 0.0f)
+    {
+        x = x / distance;
+        y = y / distance;
+    }
+    const Vector2 offset = definition->randomOffset();
+    x += offset.x;
+    y += offset.y;
+}

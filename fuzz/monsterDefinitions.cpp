@@ -1,0 +1,89 @@
+// Parses arbitrary bytes as a definition file and builds the monster records and magic modifiers
+// from it (a missing archetype is an error line here, there being no platform to end the run),
+// then runs the monster queries and the kill records over what was built.
+#include "core/ColorSystem.h"
+#include "core/Database.h"
+#include "core/Log.h"
+#include "core/RandomSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/WorldDifficultySource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+void quietSink(int, const char*)
+{
+}
+
+class FuzzWorld : public WorldDifficultySource
+{
+public:
+    int32_t worldDifficultyLevel() const override { return difficulty; }
+    int32_t monsterStartLevel() const override { return startLevel; }
+    int32_t difficulty = 0;
+    int32_t startLevel = 0;
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setLogSink(quietSink);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Database database;
+    ColorSystem colors;
+    RandomSystem random(1u);
+    g_database = &database;
+    g_colorSystem = &colors;
+    g_randomSystem = &random;
+    database.loadSubDatabaseText("fuzz.gdb", text, -1, DatabaseEntryType::None, -1);
+
+    {
+        GameSettings settings;
+        g_gameSettings = &settings;
+        settings.checkVersion();
+        settings.buildCharacterClassRegistry();
+        settings.buildAttachmentRegistry();
+        settings.buildNpcChatRegistry();
+        settings.loadFromDatabase();
+        settings.buildMonsterRegistries();
+
+        FuzzWorld world;
+        world.difficulty = size > 0 ? data[0] % 9 : 0;
+        world.startLevel = size > 1 ? data[1] : 0;
+        g_worldDifficultySource = &world;
+
+        std::vector<MonsterType*> types;
+        std::vector<int32_t> kills(4, 0);
+        for (int32_t flags = 0; flags < 64; flags += 2)
+            settings.collectMonsterTypes(flags, types, 0, 300);
+        for (const auto& type : settings.monsterTypes().records())
+        {
+            type->getBaseVersion();
+            type->randomUniqueVersion();
+            type->getAutoBuildItem(22, 0);
+            settings.writeKillRecord(400, type.get(), kills, 0, type->getMaxLevel(), 3);
+            settings.experienceForKillRecord(kills, 0, true);
+            settings.experienceForKillRecord(kills, 0, false);
+        }
+        for (const auto& archetype : settings.monsterArchetypes().records())
+        {
+            archetype->randomTypeForLevel(10);
+            archetype->skillWaitTime(0.5f);
+            archetype->moraleChangeForDamage(1, -2147483647 - 1, -1);
+            archetype->randomDonationStatusEffect();
+        }
+        settings.countSpawnableMonsterTypes(10);
+        for (const auto& modifier : settings.magicModifiers().records())
+            modifier->getStatChange(80, 1000);
+        g_worldDifficultySource = nullptr;
+        g_gameSettings = nullptr;
+    }
+    g_randomSystem = nullptr;
+    g_colorSystem = nullptr;
+    g_database = nullptr;
+    return 0;
+}

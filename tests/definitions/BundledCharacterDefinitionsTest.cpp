@@ -1,0 +1,109 @@
+// The bundled skills, classes, hulls and the other definitions of this folder load at start-up
+// without a single complaint, and every name they give finds its entry.
+#include "core/Database.h"
+#include "definitions/GameSettings.h"
+#include "model/StatusEffectBase.h"
+
+#include "tests/core/CapturedLog.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Loads a fresh record of each bundled entry again and returns what it logged.
+template <typename Record>
+std::string reloadAll(const DefinitionRegistry<Record>& registry)
+{
+    CapturedLog log;
+    for (const auto& record : registry.records())
+    {
+        Record again;
+        again.setEntry(record->getEntry());
+    }
+    return log.text();
+}
+}
+
+TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    const GameSettings& settings = *g_gameSettings;
+
+    EXPECT_GE(settings.skills().size(), 30);
+    EXPECT_GE(settings.skillTrees().size(), 6);
+    EXPECT_GE(settings.hulls().size(), 3);
+    EXPECT_GE(settings.characterClasses().size(), 4);
+    EXPECT_GE(settings.attachments().size(), 3);
+    EXPECT_GE(settings.npcChats().size(), 5);
+    EXPECT_GE(settings.planetTypes().size(), 5);
+    EXPECT_GE(settings.backgrounds().size(), 3);
+    EXPECT_GE(settings.formations().size(), 2);
+
+    EXPECT_EQ(reloadAll(settings.skills()), "");
+    EXPECT_EQ(reloadAll(settings.skillTrees()), "");
+    EXPECT_EQ(reloadAll(settings.hulls()), "");
+    EXPECT_EQ(reloadAll(settings.characterClasses()), "");
+    EXPECT_EQ(reloadAll(settings.attachments()), "");
+    EXPECT_EQ(reloadAll(settings.npcChats()), "");
+    EXPECT_EQ(reloadAll(settings.planetTypes()), "");
+    EXPECT_EQ(reloadAll(settings.backgrounds()), "");
+    EXPECT_EQ(reloadAll(settings.formations()), "");
+
+    // Every name a bundled definition gives resolves.
+    for (const auto& tree : settings.skillTrees().records())
+        for (const SkillDefinition* skill : tree->getSkills())
+            EXPECT_NE(skill, nullptr) << tree->getEntry()->name();
+    for (const auto& skill : settings.skills().records())
+    {
+        const DatabaseEntry& entry = *skill->getEntry();
+        if (!entry.getString("StatusEffect").empty())
+        {
+            EXPECT_NE(skill->getStatusEffect()->getEntry(), nullptr) << entry.name();
+        }
+        if (!entry.getString("PerLevel").empty())
+        {
+            EXPECT_NE(skill->getPerLevel(), nullptr) << entry.name();
+        }
+        std::vector<std::string> linked;
+        entry.getStringList("Skill", linked, true, false);
+        EXPECT_EQ(skill->getLinkedSkills().size(), linked.size()) << entry.name();
+    }
+    for (const auto& characterClass : settings.characterClasses().records())
+    {
+        const DatabaseEntry& entry = *characterClass->getEntry();
+        std::vector<std::string> trees;
+        entry.getStringList("SkillTree", trees, true, false);
+        EXPECT_EQ(characterClass->getSkillTrees().size(), trees.size()) << entry.name();
+        EXPECT_EQ(characterClass->getStartingHull() >= 0, !entry.getString("StartingHull").empty()) << entry.name();
+        EXPECT_EQ(characterClass->getEndingHull() >= 0, !entry.getString("EndingHull").empty()) << entry.name();
+        EXPECT_EQ(characterClass->getBaseClassIndex() >= 0, !entry.getString("BaseClass").empty()) << entry.name();
+    }
+    for (const char* name : {"ClassMonsterGeneric", "ClassMonsterMelee", "ClassMonsterRanged", "ClassMonsterCaster",
+                             "ClassMonsterBoss"})
+        EXPECT_NE(settings.findCharacterClass(name), nullptr) << name;
+    for (const auto& attachment : settings.attachments().records())
+    {
+        std::vector<std::string> names;
+        attachment->getEntry()->getStringList("RandomAttachment", names, true, false);
+        EXPECT_EQ(attachment->getRandomAttachments().size(), names.size()) << attachment->getEntry()->name();
+    }
+    for (const auto& planetType : settings.planetTypes().records())
+    {
+        const std::string& degrade = planetType->getDegradePlanetType();
+        if (!degrade.empty())
+        {
+            EXPECT_NE(settings.findPlanetType(degrade), nullptr) << degrade;
+        }
+    }
+    // The hulls form one line of upgrades.
+    EXPECT_EQ(settings.getHull(0)->nextHull(), settings.getHull(1));
+    EXPECT_EQ(settings.getHull(1)->nextHull(), settings.getHull(2));
+
+    app.quit();
+    const std::string log = app.logText();
+    EXPECT_EQ(log.find("Couldn't find base"), std::string::npos) << log;
+    EXPECT_EQ(log.find("match"), std::string::npos) << log;
+}

@@ -1,0 +1,51 @@
+// The bundled monster and magic-modifier entries load at start-up without a complaint.
+
+#include "definitions/GameSettings.h"
+
+#include "definitions/Enumerations.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    const GameSettings& settings = *g_gameSettings;
+
+    EXPECT_EQ(settings.monsterArchetypes().size(), 8);
+    EXPECT_EQ(settings.monsterTypes().size(), 22);
+    EXPECT_EQ(settings.magicModifiers().size(), 12);
+    EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
+
+    int uniques = 0;
+    for (const auto& type : settings.monsterTypes().records())
+    {
+        ASSERT_NE(type->archetype, nullptr) << type->getEntry()->name();
+        if (type->rarity == MonsterRarity::Unique)
+        {
+            ++uniques;
+            EXPECT_NE(type->getBaseVersion(), type.get());
+            EXPECT_FALSE(type->baseName.empty());
+        }
+    }
+    EXPECT_EQ(uniques, 2);
+    const MonsterType* corsair = settings.findMonsterType("MonsterPirateCorsair");
+    ASSERT_NE(corsair, nullptr);
+    ASSERT_EQ(corsair->uniqueVersions.size(), 1u);
+    EXPECT_EQ(corsair->uniqueVersions[0]->baseName, "Pirate corsair");
+    EXPECT_GT(settings.countSpawnableMonsterTypes(10), 4);
+
+    const MagicModifier* reinforced = settings.findMagicModifierByEntry(g_database->findEntry("MagicReinforced"));
+    ASSERT_NE(reinforced, nullptr);
+    EXPECT_EQ(reinforced->getStatChange(CharacterStat::Armor, 2), 7);
+    app.quit();
+
+    const std::string log = app.logText();
+    for (const char* complaint : {"Unknown ", "Missing monster archetype", "Couldn't find base"})
+        EXPECT_EQ(log.find(complaint), std::string::npos) << complaint << " in\n" << log;
+}
+}
