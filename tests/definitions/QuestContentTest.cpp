@@ -1,28 +1,15 @@
 #include "core/Database.h"
+#include "core/LocalizationSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
-#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::string readSourceFile(const std::string& relative)
-{
-    std::ifstream in(testing_support::sourceDir() + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-}
 
 // The bundled quests load at start-up without a complaint, cover every quest type, chain only to
 // quests that exist, have English texts, and their weights add up to the settings' totals.
@@ -59,7 +46,6 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     for (int type = 1; type < QuestType::Count; ++type)
         EXPECT_NE(g_gameSettings->findQuestDefinitionByType(type), nullptr) << questTypeTable.valueName(type);
 
-    const std::string translations = readSourceFile("Assets/Loc/English/quests.trn");
     for (const auto& quest : quests.records())
     {
         // Loading again, under a capture of its own, says nothing either.
@@ -86,8 +72,23 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
             if (text.size() < 4)
                 continue;
             const std::string key = text.substr(2, text.size() - 4);
-            EXPECT_NE(translations.find("\n" + key + "\t"), std::string::npos) << key;
+            EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
         }
+    }
+
+    // The treaty, trade-route and quality texts translate completely.
+    std::vector<std::string> texts;
+    for (int treaty = 0; treaty < CovenantTreaty::Count; ++treaty)
+        texts.push_back(g_gameSettings->treatyDescription(treaty));
+    for (int kind = 0; kind < TradeRoute::Count; ++kind)
+        texts.push_back(g_gameSettings->tradeRouteDescription(kind));
+    for (const char* quality : {"Terrible", "Poor", "Good", "Excellent"})
+        texts.push_back(std::string("$$") + quality + "$$");
+    for (const std::string& text : texts)
+    {
+        const std::string shown = g_localizationSystem->translateLine(text);
+        EXPECT_EQ(shown.find("$$"), std::string::npos) << text << " -> " << shown;
+        EXPECT_EQ(shown.find("##"), std::string::npos) << text << " -> " << shown;
     }
     app.quit();
 }
