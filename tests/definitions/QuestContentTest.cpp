@@ -55,6 +55,29 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
             again.setEntry(quest->getEntry());
             EXPECT_EQ(capture.text(), "") << quest->getEntryName();
         }
+        // Every name the data gives finds what it names.
+        const DatabaseEntry* source = quest->getEntry();
+        for (const char* key : {"ItemReward", "ChestReward", "StatusEffect", "Crime", "SpecificCovenant", "DefaultItem",
+                                "DefaultArea", "TriggerFocus", "TriggerObject", "TriggerSpawn", "TriggerSpawnFail"})
+        {
+            const std::string name = source->getString(key);
+            EXPECT_TRUE(name.empty() || g_database->findEntry(name)) << quest->getEntryName() << " " << key;
+        }
+        for (const char* key : {"DefaultMonster", "MonsterType"})
+        {
+            const std::string name = source->getString(key);
+            EXPECT_TRUE(name.empty() || g_gameSettings->findMonsterType(name)) << quest->getEntryName() << " " << key;
+        }
+        const std::string archetype = source->getString("DefaultMonsterArchetype");
+        EXPECT_TRUE(archetype.empty() || g_gameSettings->findMonsterArchetype(archetype)) << quest->getEntryName();
+        const std::string planetType = source->getString("PlanetTypeChange");
+        EXPECT_TRUE(planetType.empty() || g_gameSettings->findPlanetType(planetType)) << quest->getEntryName();
+        EXPECT_EQ(source->getString("MinPlanetType").empty(), quest->minPlanetType == nullptr);
+        EXPECT_EQ(source->getString("RequiredPlanetType").empty(), quest->requiredPlanetType == nullptr);
+        std::vector<std::string> excluded;
+        source->getStringList("ExcludeCovenant", excluded, true, false);
+        EXPECT_EQ(excluded.size(), quest->excludeCovenant.size()) << quest->getEntryName();
+
         std::vector<std::string> chained = quest->onStartQuestName;
         for (const auto* list : {&quest->onEventQuestName, &quest->onFailQuestName, &quest->onCompleteQuestName,
                                  &quest->onSolveQuestName, &quest->onFinishStopQuestName, &quest->duplicateQuest})
