@@ -9,6 +9,7 @@
 #include "definitions/GameSettings.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -26,13 +27,18 @@ int32_t uniformIndex(float u, int32_t n)
     return g >= n ? n - 1 : g;
 }
 
-// Uniform integer in [lo, hi]; an empty range gives lo without a draw.
-int32_t uniformInt(int32_t lo, int32_t hi)
+// Uniform integer in [lo, hi]; an empty range gives lo without a draw. Bounds come from
+// tunables, so the width is taken in 64 bits and the result kept within 32.
+int32_t uniformInt(int64_t lo, int64_t hi)
 {
-    const int32_t n = hi - lo + 1;
+    const int64_t n = hi - lo + 1;
     if (n <= 0)
-        return lo;
-    return lo + uniformIndex(draw(), n);
+        return static_cast<int32_t>(std::clamp<int64_t>(lo, INT32_MIN, INT32_MAX));
+    const float scaled = draw() * static_cast<float>(n);
+    int64_t g = scaled >= static_cast<float>(INT64_MAX) ? n : static_cast<int64_t>(scaled);
+    if (g >= n)
+        g = n - 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(lo + g, INT32_MIN, INT32_MAX));
 }
 
 float uniformFloat(float lo, float hi)
@@ -206,7 +212,7 @@ int32_t GameSettings::randomizeDifficulty(int32_t difficulty) const
         return difficulty;
     // The difficulty points over which the perception chance moves by one half.
     const float half = 0.5f / perceptionChanceChange;
-    const int32_t spread = floorToInt(half + 0.5f);
+    const int64_t spread = floorToInt(half + 0.5f);
     return uniformInt(difficulty - spread, difficulty + spread);
 }
 

@@ -194,6 +194,10 @@ TEST_F(GameSettingsDrawsTest, RollsDrawInTheirOrderAndStayInRange)
     EXPECT_EQ(*difficulty.begin(), 15);
     EXPECT_EQ(*difficulty.rbegin(), 25);
     EXPECT_EQ(difficulty.size(), 11u);
+    // A tiny change makes a spread beyond the integers: the result stays an integer.
+    settings.perceptionChanceChange = 1e-12f;
+    for (int i = 0; i < 20; ++i)
+        settings.randomizeDifficulty(20);
     settings.perceptionChanceChange = 0.0f;
     seed(12u);
     EXPECT_EQ(settings.randomizeDifficulty(20), 20);
