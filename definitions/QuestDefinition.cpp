@@ -519,8 +519,8 @@ void QuestDefinition::initFromDatabase(DatabaseEntry* source)
     requiredDifficulty = difficulty.empty() ? AnyDifficulty : worldDifficultyLevelFromName(difficulty);
 
     requiredCovenantAttribute.text = e.getString("RequiredCovenantAttribute");
-    requiredCovenantAttribute.hash = sumChars(requiredCovenantAttribute.text);
-    requiredCovenantAttribute.flag = false;
+    requiredCovenantAttribute.sum = sumChars(requiredCovenantAttribute.text);
+    requiredCovenantAttribute.caseInsensitive = false;
 
     std::vector<std::string> names;
     e.getStringList("ExcludeCovenant", names, true, false);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/SimpleData.h"
+#include "definitions/CovenantDefinition.h"
 
 #include <array>
 #include <cstdint>
@@ -35,15 +36,6 @@ enum Value : int32_t
     Count
 };
 }
-
-// A name tested against a covenant definition's attribute names: the text, its case-sensitive
-// character sum and a flag that loading clears.
-struct QuestHashedName
-{
-    std::string text; // as written in the entry
-    int32_t hash = 0; // sumChars of text
-    bool flag = false; // false after loading
-};
 
 class QuestDefinition : public SimpleData
 {
@@ -193,7 +185,8 @@ public:
     int32_t maxLevelsAway = 0;                    // largest level distance between the quest's source and goal
 
     // Availability conditions.
-    QuestHashedName requiredCovenantAttribute;    // CovenantAttribute name the covenant must have
+    // CovenantAttribute name the covenant must have, for CovenantDefinition::hasAttribute
+    HashedName requiredCovenantAttribute;
     int32_t minLevel = 0;                         // lowest player level for the quest
     int32_t minReputationLevel = 0;               // lowest reputation level for the quest
     float minGameTime = 0.0f;                     // game time that must have passed before the quest is offered

@@ -1244,4 +1244,14 @@ GameSystem
 	DeathScoreMult	"0.75"
 	DeathScoreMult	"0.5"
 	DeathScoreMult	"0.25"
+	// ---- quests ----
+	// Quests that bad and good karma bring on, by weight.
+	KarmaNegativeQuestName	"QuestThief"
+	KarmaNegativeQuestChance	"1"
+	KarmaNegativeQuestName	"QuestDebt"
+	KarmaNegativeQuestChance	"0.5"
+	KarmaPositiveQuestName	"QuestNewNpc"
+	KarmaPositiveQuestChance	"1"
+	KarmaPositiveQuestName	"QuestWanderingVendor"
+	KarmaPositiveQuestChance	"0.5"
 }

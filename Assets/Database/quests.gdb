@@ -57,6 +57,7 @@ QuestKillMonsters
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						KillMonsters
+	DefaultMonster					MonsterPirateRaider
 	RandomQuestChance				1.5
 	TitleText						"$$QuestKillMonstersTitle$$"
 	Text							"$$QuestKillMonstersText$$"
@@ -86,6 +87,7 @@ QuestIncomingObject
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						IncomingObject
+	DefaultMonster					MonsterLivingAsteroid
 	RandomEventChance				0.5
 	TitleText						"$$QuestIncomingObjectTitle$$"
 	Text							"$$QuestIncomingObjectText$$"
@@ -362,6 +364,7 @@ QuestUprising
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Uprising
+	DefaultMonsterArchetype			ArchetypePirate
 	RandomEventChance				2
 	TitleText						"$$QuestUprisingTitle$$"
 	Text							"$$QuestUprisingText$$"
@@ -524,6 +527,7 @@ QuestPlague
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Plague
+	StatusEffect					EffectCorrosion
 	RandomEventChance				2
 	TitleText						"$$QuestPlagueTitle$$"
 	Text							"$$QuestPlagueText$$"
@@ -579,6 +583,7 @@ QuestThief
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Thief
+	Crime							CrimeTheft
 	RandomEventChance				1.5
 	TitleText						"$$QuestThiefTitle$$"
 	Text							"$$QuestThiefText$$"
@@ -607,6 +612,7 @@ QuestSiege
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Siege
+	MonsterType						MonsterSiegeDrone
 	RandomEventChance				1
 	TitleText						"$$QuestSiegeTitle$$"
 	Text							"$$QuestSiegeText$$"
@@ -838,6 +844,7 @@ QuestPlanetTypeChange
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						PlanetTypeChange
+	PlanetTypeChange				PlanetTypeTerran
 	RandomEventChance				2
 	TitleText						"$$QuestPlanetTypeChangeTitle$$"
 	Text							"$$QuestPlanetTypeChangeText$$"
@@ -873,6 +880,7 @@ QuestColonize
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Colonize
+	MinPlanetType					PlanetTypeBarren
 	RandomQuestChance				2
 	TitleText						"$$QuestColonizeTitle$$"
 	Text							"$$QuestColonizeText$$"
@@ -946,6 +954,7 @@ QuestGangUpOnLeader
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						GangUpOnLeader
+	ExcludeCovenant					CovenantTolv
 	RandomEventChance				1.5
 	TitleText						"$$QuestGangUpOnLeaderTitle$$"
 	Text							"$$QuestGangUpOnLeaderText$$"

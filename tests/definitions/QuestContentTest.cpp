@@ -1,28 +1,15 @@
 #include "core/Database.h"
+#include "core/LocalizationSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
-#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::string readSourceFile(const std::string& relative)
-{
-    std::ifstream in(testing_support::sourceDir() + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-}
 
 // The bundled quests load at start-up without a complaint, cover every quest type, chain only to
 // quests that exist, have English texts, and their weights add up to the settings' totals.
@@ -32,9 +19,6 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_gameSettings, nullptr);
     const std::string log = app.logText();
-    for (const char* enumeration :
-         {"QuestType", "NpcType", "ItemRarity", "ItemSlotType", "CovenantStat", "CharacterStat", "WorldDifficultyLevel"})
-        EXPECT_EQ(log.find(std::string("Unknown ") + enumeration + " name"), std::string::npos) << enumeration;
 
     const auto& quests = g_gameSettings->questDefinitions();
     ASSERT_GT(quests.size(), 0);
@@ -51,10 +35,17 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     EXPECT_GT(eventTotal, 0.0f);
 
     EXPECT_EQ(g_gameSettings->checkQuestChains(), 0);
+    // The karma quests of the settings name bundled quests.
+    EXPECT_EQ(log.find("QuestChance don't match"), std::string::npos);
+    std::vector<std::string> karma = g_gameSettings->karmaNegativeQuestName;
+    karma.insert(karma.end(), g_gameSettings->karmaPositiveQuestName.begin(),
+                 g_gameSettings->karmaPositiveQuestName.end());
+    EXPECT_FALSE(karma.empty());
+    for (const std::string& name : karma)
+        EXPECT_NE(g_gameSettings->findQuestDefinitionByEntry(g_database->findEntry(name)), nullptr) << name;
     for (int type = 1; type < QuestType::Count; ++type)
         EXPECT_NE(g_gameSettings->findQuestDefinitionByType(type), nullptr) << questTypeTable.valueName(type);
 
-    const std::string translations = readSourceFile("Assets/Loc/English/quests.trn");
     for (const auto& quest : quests.records())
     {
         // Loading again, under a capture of its own, says nothing either.
@@ -64,6 +55,29 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
             again.setEntry(quest->getEntry());
             EXPECT_EQ(capture.text(), "") << quest->getEntryName();
         }
+        // Every name the data gives finds what it names.
+        const DatabaseEntry* source = quest->getEntry();
+        for (const char* key : {"ItemReward", "ChestReward", "StatusEffect", "Crime", "SpecificCovenant", "DefaultItem",
+                                "DefaultArea", "TriggerFocus", "TriggerObject", "TriggerSpawn", "TriggerSpawnFail"})
+        {
+            const std::string name = source->getString(key);
+            EXPECT_TRUE(name.empty() || g_database->findEntry(name)) << quest->getEntryName() << " " << key;
+        }
+        for (const char* key : {"DefaultMonster", "MonsterType"})
+        {
+            const std::string name = source->getString(key);
+            EXPECT_TRUE(name.empty() || g_gameSettings->findMonsterType(name)) << quest->getEntryName() << " " << key;
+        }
+        const std::string archetype = source->getString("DefaultMonsterArchetype");
+        EXPECT_TRUE(archetype.empty() || g_gameSettings->findMonsterArchetype(archetype)) << quest->getEntryName();
+        const std::string planetType = source->getString("PlanetTypeChange");
+        EXPECT_TRUE(planetType.empty() || g_gameSettings->findPlanetType(planetType)) << quest->getEntryName();
+        EXPECT_EQ(source->getString("MinPlanetType").empty(), quest->minPlanetType == nullptr);
+        EXPECT_EQ(source->getString("RequiredPlanetType").empty(), quest->requiredPlanetType == nullptr);
+        std::vector<std::string> excluded;
+        source->getStringList("ExcludeCovenant", excluded, true, false);
+        EXPECT_EQ(excluded.size(), quest->excludeCovenant.size()) << quest->getEntryName();
+
         std::vector<std::string> chained = quest->onStartQuestName;
         for (const auto* list : {&quest->onEventQuestName, &quest->onFailQuestName, &quest->onCompleteQuestName,
                                  &quest->onSolveQuestName, &quest->onFinishStopQuestName, &quest->duplicateQuest})
@@ -81,8 +95,23 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
             if (text.size() < 4)
                 continue;
             const std::string key = text.substr(2, text.size() - 4);
-            EXPECT_NE(translations.find("\n" + key + "\t"), std::string::npos) << key;
+            EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
         }
+    }
+
+    // The treaty, trade-route and quality texts translate completely.
+    std::vector<std::string> texts;
+    for (int treaty = 0; treaty < CovenantTreaty::Count; ++treaty)
+        texts.push_back(g_gameSettings->treatyDescription(treaty));
+    for (int kind = 0; kind < TradeRoute::Count; ++kind)
+        texts.push_back(g_gameSettings->tradeRouteDescription(kind));
+    for (const char* quality : {"Terrible", "Poor", "Good", "Excellent"})
+        texts.push_back(std::string("$$") + quality + "$$");
+    for (const std::string& text : texts)
+    {
+        const std::string shown = g_localizationSystem->translateLine(text);
+        EXPECT_EQ(shown.find("$$"), std::string::npos) << text << " -> " << shown;
+        EXPECT_EQ(shown.find("##"), std::string::npos) << text << " -> " << shown;
     }
     app.quit();
 }

@@ -105,8 +105,8 @@ Q
     EXPECT_EQ(quest.covenantStat, CovenantStat::Money);
     EXPECT_EQ(quest.charStat, CharacterStat::Level);
     EXPECT_EQ(quest.requiredCovenantAttribute.text, "Militant");
-    EXPECT_EQ(quest.requiredCovenantAttribute.hash, sumChars("Militant"));
-    EXPECT_FALSE(quest.requiredCovenantAttribute.flag);
+    EXPECT_EQ(quest.requiredCovenantAttribute.sum, sumChars("Militant"));
+    EXPECT_FALSE(quest.requiredCovenantAttribute.caseInsensitive);
     EXPECT_EQ(quest.returnNpcType, NpcType::Tutor);
     EXPECT_EQ(quest.needNpcType, NpcType::None);
     EXPECT_FLOAT_EQ(quest.relationChange2ndNpcOf1stNpc, -2.5f);
@@ -145,7 +145,7 @@ TEST_F(QuestDefinitionTest, MissingKeysReadAsNothingAndEnumerationsReportTheEmpt
     EXPECT_TRUE(quest.excludeCovenant.empty());
     EXPECT_EQ(quest.itemReward, nullptr);
     EXPECT_EQ(quest.minPlanetType, nullptr);
-    EXPECT_EQ(quest.requiredCovenantAttribute.hash, 0);
+    EXPECT_EQ(quest.requiredCovenantAttribute.sum, 0);
     ASSERT_EQ(quest.answerQuestNames.size(), 4u);
     ASSERT_EQ(quest.answerQuestOnlyOne.size(), 4u);
 }
@@ -161,6 +161,21 @@ TEST_F(QuestDefinitionTest, NullEntryLeavesTheDefinitionAsConstructed)
     EXPECT_EQ(quest.requiredDifficulty, QuestDefinition::AnyDifficulty);
     EXPECT_EQ(quest.questType, 0);
     EXPECT_EQ(quest.answerQuestChances.size(), 4u);
+}
+
+// The required attribute is matched against a covenant's attributes, letter case included.
+TEST_F(QuestDefinitionTest, RequiredAttributeMatchesCovenantAttributes)
+{
+    load(R"(
+Warlike { Type Covenant CovenantAttribute Militant CovenantAttribute Traders }
+Wants { Type Quest QuestType War RequiredCovenantAttribute Militant }
+WantsLower { Type Quest QuestType War RequiredCovenantAttribute militant }
+)");
+    makeSettings();
+    CovenantDefinition covenant;
+    covenant.setEntry(entry("Warlike"));
+    EXPECT_TRUE(covenant.hasAttribute(loadQuest("Wants").requiredCovenantAttribute));
+    EXPECT_FALSE(covenant.hasAttribute(loadQuest("WantsLower").requiredCovenantAttribute));
 }
 
 TEST_F(QuestDefinitionTest, ValuesComeThroughTheBaseChainAndListsMerge)
