@@ -222,6 +222,8 @@ void GameSettings::loadFromDatabase()
     TE_SETTINGS_READ_GROUP(COMBAT)
     buildPlanetTypeRegistry();
     buildQuestDefinitionRegistry();
+    // Follow-up references are names; a loop among them would make quest set-up run for ever.
+    checkQuestChains();
 
     TE_SETTINGS_READ_GROUP(SHIP)
     TE_SETTINGS_READ_GROUP(CHECKS)
