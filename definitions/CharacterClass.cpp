@@ -6,6 +6,7 @@
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "definitions/SettingsEnumerations.h"
 #include "definitions/SkillTree.h"
 #include "model/EntityBase.h"
@@ -16,31 +17,11 @@ namespace
 {
 using Values = CharacterClassValues;
 
-struct FloatKey
-{
-    const char* key;
-    float Values::*field;
-};
-struct IntKey
-{
-    const char* key;
-    int32_t Values::*field;
-};
-struct BoolKey
-{
-    const char* key;
-    bool Values::*field;
-};
-struct TextKey
-{
-    const char* key;
-    std::string Values::*field;
-};
-struct ColorKey
-{
-    const char* key;
-    Color Values::*field;
-};
+using FloatKey = KeyRow<Values, float>;
+using IntKey = KeyRow<Values, int32_t>;
+using BoolKey = KeyRow<Values, bool>;
+using TextKey = KeyRow<Values, std::string>;
+using ColorKey = KeyRow<Values, Color>;
 
 const FloatKey floatKeys[] = {
     {"DamageMultPerStr", &Values::damageMultPerStr},
@@ -169,17 +150,12 @@ void CharacterClass::initFromDatabase(DatabaseEntry* newEntry)
         return;
     const DatabaseEntry& source = *newEntry;
 
-    for (const TextKey& row : textKeys)
-        values.*row.field = source.getString(row.key);
-    for (const FloatKey& row : floatKeys)
-        values.*row.field = source.getFloat(row.key, 0.0f);
+    KeyTable::readRows(source, values, textKeys);
+    KeyTable::readRows(source, values, floatKeys);
     values.damageMultPerStr = values.damageMultPerStr / 100.0f;
-    for (const IntKey& row : intKeys)
-        values.*row.field = source.getInt(row.key);
-    for (const BoolKey& row : boolKeys)
-        values.*row.field = source.getInt(row.key) != 0;
-    for (const ColorKey& row : colorKeys)
-        setColorFromText(values.*row.field, source.getString(row.key));
+    KeyTable::readRows(source, values, intKeys);
+    KeyTable::readRows(source, values, boolKeys);
+    KeyTable::readRows(source, values, colorKeys);
 
     // A base class is found by its display name among the classes loaded before this one.
     baseClassIndex = -1;
