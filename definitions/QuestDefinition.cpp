@@ -6,6 +6,7 @@
 #include "core/StringUtil.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "definitions/SettingsEnumerations.h"
 
 #include <string_view>
@@ -14,51 +15,21 @@ namespace
 {
 using QD = QuestDefinition;
 
-// One row per key: the key as the data spells it and the field it fills. Each kind of value has
-// its own table so that a row cannot pair a key with a field of the wrong type.
-struct IntKey
-{
-    const char* key;
-    int32_t QD::*field;
-};
-struct FloatKey
-{
-    const char* key;
-    float QD::*field;
-};
-struct FlagKey
-{
-    const char* key;
-    bool QD::*field;
-};
-struct TextKey
-{
-    const char* key;
-    std::string QD::*field;
-};
-struct TextListKey
-{
-    const char* key;
-    std::vector<std::string> QD::*field;
-};
-struct FloatListKey
-{
-    const char* key;
-    std::vector<float> QD::*field;
-};
+using IntKey = KeyRow<QD, int32_t>;
+using FloatKey = KeyRow<QD, float>;
+using FlagKey = KeyRow<QD, bool>;
+using TextKey = KeyRow<QD, std::string>;
+using TextListKey = KeyRow<QD, std::vector<std::string>>;
+using FloatListKey = KeyRow<QD, std::vector<float>>;
+using EnumKey = EnumKeyRow<QD>;
+
+// Keys that name other definitions keep their own rows: each kind resolves its name its own way.
 // An entry reference; the type, when not None, is where the name search starts.
 struct EntryKey
 {
     const char* key;
     DatabaseEntry* QD::*field;
     DatabaseEntryType startType;
-};
-// A name converted through its enumeration's lookup, which reports unknown names.
-struct EnumKey
-{
-    const char* key;
-    int32_t QD::*field;
-    int32_t (*lookup)(std::string_view text);
 };
 struct PlanetTypeKey
 {
@@ -491,22 +462,15 @@ void QuestDefinition::initFromDatabase(DatabaseEntry* source)
         return;
     const DatabaseEntry& e = *source;
 
-    for (const EnumKey& row : enumKeys)
-        this->*row.field = row.lookup(e.getString(row.key));
-    for (const IntKey& row : intKeys)
-        this->*row.field = e.getInt(row.key);
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = e.getFloat(row.key, 0.0f);
-    for (const FlagKey& row : flagKeys)
-        this->*row.field = e.getBool(row.key);
-    for (const TextKey& row : textKeys)
-        this->*row.field = e.getString(row.key);
+    KeyTable::readRows(e, *this, enumKeys);
+    KeyTable::readRows(e, *this, intKeys);
+    KeyTable::readRows(e, *this, floatKeys);
+    KeyTable::readRows(e, *this, flagKeys);
+    KeyTable::readRows(e, *this, textKeys);
     for (int i = 0; i < QuestText::Count; ++i)
-        texts[i] = e.getString(textArrayKeys[i]);
-    for (const TextListKey& row : textListKeys)
-        e.getStringList(row.key, this->*row.field, true, false);
-    for (const FloatListKey& row : floatListKeys)
-        e.getFloatList(row.key, this->*row.field, true, false);
+        KeyTable::readText(e, textArrayKeys[i], texts[i]);
+    KeyTable::readRows(e, *this, textListKeys);
+    KeyTable::readRows(e, *this, floatListKeys);
     for (const EntryKey& row : entryKeys)
         this->*row.field = findEntryFrom(e.getString(row.key), row.startType);
     for (const PlanetTypeKey& row : planetTypeKeys)
