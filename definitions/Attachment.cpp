@@ -2,14 +2,11 @@
 
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct TextKey
-{
-    const char* key;
-    std::string Attachment::*field;
-};
+using TextKey = KeyRow<Attachment, std::string>;
 
 // Attachments pick their alternatives from their own stream, so decoration does not shift play.
 constexpr int32_t attachmentStream = 5;
@@ -28,8 +25,7 @@ void Attachment::initFromDatabase(DatabaseEntry* newEntry)
     randomAttachments.clear();
     if (!newEntry)
         return;
-    for (const TextKey& row : textKeys)
-        this->*row.field = newEntry->getString(row.key);
+    KeyTable::readRows(*newEntry, *this, textKeys);
     scale = newEntry->getFloat("Scale", 0.0f);
 
     // Only attachments already in the registry are found: those written earlier in the database.

@@ -2,14 +2,11 @@
 
 #include "core/RandomSystem.h"
 #include "core/VectorMath.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct FloatKey
-{
-    const char* key;
-    float BackgroundDefinition::*field;
-};
+using FloatKey = KeyRow<BackgroundDefinition, float>;
 
 // Level layout draws come from the layout stream, so a level repeats from its seed.
 constexpr int32_t layoutStream = 2;
@@ -28,8 +25,7 @@ void BackgroundDefinition::initFromDatabase(DatabaseEntry* newEntry)
     if (!newEntry)
         return;
     texture = newEntry->getString("Texture");
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = newEntry->getFloat(row.key, 0.0f);
+    KeyTable::readRows(*newEntry, *this, floatKeys);
     maxUses = newEntry->getInt("MaxUses");
     rotationRandom = newEntry->getInt("RotationRandom") != 0;
     maxOffset = parseVector2(newEntry->getString("MaxOffset"));

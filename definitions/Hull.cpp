@@ -3,17 +3,14 @@
 #include "core/VectorMath.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-struct IntKey
-{
-    const char* key;
-    int32_t Hull::*field;
-};
+using IntKey = KeyRow<Hull, int32_t>;
 
 constexpr int32_t firstBonusStat = CharacterStat::Strength;
 }
@@ -32,8 +29,7 @@ void Hull::initFromDatabase(DatabaseEntry* newEntry)
     slotPositions.fill(Vector2{});
     if (!newEntry)
         return;
-    for (const IntKey& row : intKeys)
-        this->*row.field = newEntry->getInt(row.key);
+    KeyTable::readRows(*newEntry, *this, intKeys);
     name = newEntry->getString("Name");
     modelName = newEntry->getString("ModelName");
 

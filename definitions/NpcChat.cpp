@@ -3,14 +3,11 @@
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct FloatKey
-{
-    const char* key;
-    float NpcChat::*field;
-};
+using FloatKey = KeyRow<NpcChat, float>;
 }
 
 NpcChat::~NpcChat() = default;
@@ -31,8 +28,7 @@ void NpcChat::initFromDatabase(DatabaseEntry* newEntry)
     dialogType = newEntry->getString("DialogType");
     dialogTypeHash = hashNoCase(dialogType);
     normal = equalsNoCase(dialogType, "Normal");
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = newEntry->getFloat(row.key, 0.0f);
+    KeyTable::readRows(*newEntry, *this, floatKeys);
     newEntry->getStringList("ChatText", chatText, true, false);
     dynamic = newEntry->getInt("Dynamic") != 0;
 }

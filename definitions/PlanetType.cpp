@@ -1,14 +1,11 @@
 #include "definitions/PlanetType.h"
 
 #include "core/StringUtil.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct FloatKey
-{
-    const char* key;
-    float PlanetType::*field;
-};
+using FloatKey = KeyRow<PlanetType, float>;
 
 // v = perPop x population + base; above level 1 scaled by the signed multiplier of
 // (level - 1) x multPerLevel: growth multiplies by (b + 1), shrinkage divides by (1 - b).
@@ -60,8 +57,7 @@ void PlanetType::initFromDatabase(DatabaseEntry* newEntry)
     if (!newEntry)
         return;
     name = newEntry->getString("Name");
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = newEntry->getFloat(row.key, 0.0f);
+    KeyTable::readRows(*newEntry, *this, floatKeys);
     degradePlanetType = newEntry->getString("DegradePlanetType");
     minLevel = newEntry->getInt("MinLevel");
 }
