@@ -6,8 +6,6 @@
 
 namespace
 {
-using TextKey = KeyRow<Attachment, std::string>;
-
 // Attachments pick their alternatives from their own stream, so decoration does not shift play.
 constexpr int32_t attachmentStream = 5;
 }
@@ -16,7 +14,7 @@ Attachment::~Attachment() = default;
 
 void Attachment::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const TextKey textKeys[] = {
+    static const KeyRow<Attachment, std::string> textKeys[] = {
         {"ModelName", &Attachment::modelName},
         {"SkinName", &Attachment::skinName},
         {"TagName", &Attachment::tagName},

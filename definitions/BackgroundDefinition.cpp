@@ -6,8 +6,6 @@
 
 namespace
 {
-using FloatKey = KeyRow<BackgroundDefinition, float>;
-
 // Level layout draws come from the layout stream, so a level repeats from its seed.
 constexpr int32_t layoutStream = 2;
 }
@@ -16,7 +14,7 @@ BackgroundDefinition::~BackgroundDefinition() = default;
 
 void BackgroundDefinition::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const FloatKey floatKeys[] = {
+    static const KeyRow<BackgroundDefinition, float> floatKeys[] = {
         {"MinSize", &BackgroundDefinition::minSize},   {"MaxSize", &BackgroundDefinition::maxSize},
         {"Weight", &BackgroundDefinition::weight},     {"MinDist", &BackgroundDefinition::minDist},
         {"MaxDist", &BackgroundDefinition::maxDist},   {"Rotation", &BackgroundDefinition::rotation},

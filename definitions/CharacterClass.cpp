@@ -17,13 +17,7 @@ namespace
 {
 using Values = CharacterClassValues;
 
-using FloatKey = KeyRow<Values, float>;
-using IntKey = KeyRow<Values, int32_t>;
-using BoolKey = KeyRow<Values, bool>;
-using TextKey = KeyRow<Values, std::string>;
-using ColorKey = KeyRow<Values, Color>;
-
-const FloatKey floatKeys[] = {
+const KeyRow<Values, float> floatKeys[] = {
     {"DamageMultPerStr", &Values::damageMultPerStr},
     {"CrushingBlowPerStr", &Values::crushingBlowPerStr},
     {"DefensePerDex", &Values::defensePerDex},
@@ -66,7 +60,7 @@ const FloatKey floatKeys[] = {
     {"StaminaPauseTime", &Values::staminaPauseTime},
 };
 
-const IntKey intKeys[] = {
+const KeyRow<Values, int32_t> intKeys[] = {
     {"MaxPower", &Values::maxPower},
     {"BasePower", &Values::basePower},
     {"PowerStart", &Values::powerStart},
@@ -81,7 +75,7 @@ const IntKey intKeys[] = {
     {"StaminaBase", &Values::staminaBase},
 };
 
-const BoolKey boolKeys[] = {
+const KeyRow<Values, bool> boolKeys[] = {
     {"CanRegenPower", &Values::canRegenPower},
     {"CanDrainPower", &Values::canDrainPower},
     {"MaxPowerOnLevelUp", &Values::maxPowerOnLevelUp},
@@ -89,7 +83,7 @@ const BoolKey boolKeys[] = {
     {"Male", &Values::male},
 };
 
-const TextKey textKeys[] = {
+const KeyRow<Values, std::string> textKeys[] = {
     {"Name", &Values::name},
     {"Desc", &Values::desc},
     {"PowerName", &Values::powerName},
@@ -98,7 +92,7 @@ const TextKey textKeys[] = {
     {"RandomNameFile", &Values::randomNameFile},
 };
 
-const ColorKey colorKeys[] = {
+const KeyRow<Values, Color> colorKeys[] = {
     {"PowerColor", &Values::powerColor},
     {"DecreasingPowerColor", &Values::decreasingPowerColor},
 };

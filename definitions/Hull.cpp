@@ -10,8 +10,6 @@
 
 namespace
 {
-using IntKey = KeyRow<Hull, int32_t>;
-
 constexpr int32_t firstBonusStat = CharacterStat::Strength;
 }
 
@@ -19,7 +17,7 @@ Hull::~Hull() = default;
 
 void Hull::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const IntKey intKeys[] = {
+    static const KeyRow<Hull, int32_t> intKeys[] = {
         {"BaseStructure", &Hull::baseStructure},
         {"Weight", &Hull::weight},
         {"Defense", &Hull::defense},

@@ -13,9 +13,7 @@ namespace
 constexpr const char* attributeNames[MonsterAttributes::attributeCount] = {
     "Strength", "Dexterity", "Vitality", "Intelligence", "Spirit", "Captain"};
 
-using FloatKey = KeyRow<MonsterAttributes, float>;
-
-constexpr FloatKey floatKeys[] = {
+constexpr KeyRow<MonsterAttributes, float> floatKeys[] = {
     {"MinDamage", &MonsterAttributes::minDamage},
     {"MaxDamage", &MonsterAttributes::maxDamage},
     {"MinDamagePerLevel", &MonsterAttributes::minDamagePerLevel},

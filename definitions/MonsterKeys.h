@@ -21,7 +21,7 @@ namespace MonsterKeys
 // system, unlike the plain colour keys of the other definitions.
 Color readColor(const DatabaseEntry& entry, const char* key);
 
-template <class R, size_t N>
+template <class R, std::size_t N>
 void readColorRows(const DatabaseEntry& entry, R& record, const KeyRow<R, Color> (&rows)[N])
 {
     for (const KeyRow<R, Color>& row : rows)

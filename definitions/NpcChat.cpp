@@ -5,16 +5,11 @@
 #include "core/StringUtil.h"
 #include "definitions/KeyTable.h"
 
-namespace
-{
-using FloatKey = KeyRow<NpcChat, float>;
-}
-
 NpcChat::~NpcChat() = default;
 
 void NpcChat::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const FloatKey floatKeys[] = {
+    static const KeyRow<NpcChat, float> floatKeys[] = {
         {"MinLevel", &NpcChat::minLevel},
         {"MaxLevel", &NpcChat::maxLevel},
         {"MinReputationLevel", &NpcChat::minReputationLevel},

@@ -5,8 +5,6 @@
 
 namespace
 {
-using FloatKey = KeyRow<PlanetType, float>;
-
 // v = perPop x population + base; above level 1 scaled by the signed multiplier of
 // (level - 1) x multPerLevel: growth multiplies by (b + 1), shrinkage divides by (1 - b).
 float production(float base, float perPop, float multPerLevel, int32_t level, float population)
@@ -40,7 +38,7 @@ PlanetType::~PlanetType() = default;
 
 void PlanetType::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const FloatKey floatKeys[] = {
+    static const KeyRow<PlanetType, float> floatKeys[] = {
         {"MaxPopulationMult", &PlanetType::maxPopulationMult},
         {"BaseFoodProduced", &PlanetType::baseFoodProduced},
         {"FoodProducedPerPop", &PlanetType::foodProducedPerPop},

@@ -15,14 +15,6 @@ namespace
 {
 using QD = QuestDefinition;
 
-using IntKey = KeyRow<QD, int32_t>;
-using FloatKey = KeyRow<QD, float>;
-using FlagKey = KeyRow<QD, bool>;
-using TextKey = KeyRow<QD, std::string>;
-using TextListKey = KeyRow<QD, std::vector<std::string>>;
-using FloatListKey = KeyRow<QD, std::vector<float>>;
-using EnumKey = EnumKeyRow<QD>;
-
 // Keys that name other definitions keep their own rows: each kind resolves its name its own way.
 // An entry reference; the type, when not None, is where the name search starts.
 struct EntryKey
@@ -38,7 +30,7 @@ struct PlanetTypeKey
 };
 
 // QuestType comes first: it is the first key read.
-const EnumKey enumKeys[] = {
+const EnumKeyRow<QD> enumKeys[] = {
     {"QuestType", &QD::questType, questTypeFromName},
     {"NpcReward", &QD::npcReward, npcTypeFromName},
     {"MinItemRarity", &QD::minItemRarity, itemRarityFromName},
@@ -58,7 +50,7 @@ const PlanetTypeKey planetTypeKeys[] = {
     {"RequiredPlanetType", &QD::requiredPlanetType},
 };
 
-const IntKey intKeys[] = {
+const KeyRow<QD, int32_t> intKeys[] = {
     {"MinCount", &QD::minCount},
     {"MaxCount", &QD::maxCount},
     {"Count", &QD::count},
@@ -101,7 +93,7 @@ const IntKey intKeys[] = {
     {"MaxSyncTries", &QD::maxSyncTries},
     {"NumWaves", &QD::numWaves},
 };
-const FloatKey floatKeys[] = {
+const KeyRow<QD, float> floatKeys[] = {
     {"MinCountMult", &QD::minCountMult},
     {"MaxCountMult", &QD::maxCountMult},
     {"DungeonCountMult", &QD::dungeonCountMult},
@@ -212,7 +204,7 @@ const FloatKey floatKeys[] = {
     {"TriggerSpawnedStartTime", &QD::triggerSpawnedStartTime},
     {"TriggerSpawnedNextTime", &QD::triggerSpawnedNextTime},
 };
-const FlagKey flagKeys[] = {
+const KeyRow<QD, bool> flagKeys[] = {
     {"ArmorReward", &QD::armorReward},
     {"WeaponReward", &QD::weaponReward},
     {"SellItem", &QD::sellItem},
@@ -371,7 +363,7 @@ const FlagKey flagKeys[] = {
     {"NoPortal", &QD::noPortal},
     {"EdgeOfTown", &QD::edgeOfTown},
 };
-const TextKey textKeys[] = {
+const KeyRow<QD, std::string> textKeys[] = {
     {"TownDefenseReward", &QD::townDefenseReward},
     {"AnnounceSound", &QD::announceSound},
     {"SolveSound", &QD::solveSound},
@@ -397,7 +389,7 @@ const TextKey textKeys[] = {
     {"SpecialRoom", &QD::specialRoom},
     {"TriggerName", &QD::triggerName},
 };
-const TextListKey textListKeys[] = {
+const KeyRow<QD, std::vector<std::string>> textListKeys[] = {
     {"TitleList", &QD::titleList},
     {"TextList", &QD::textList},
     {"MalePronoun", &QD::malePronoun},
@@ -411,7 +403,7 @@ const TextListKey textListKeys[] = {
     {"OnFinishStopQuestName", &QD::onFinishStopQuestName},
     {"DuplicateQuest", &QD::duplicateQuest},
 };
-const FloatListKey floatListKeys[] = {
+const KeyRow<QD, std::vector<float>> floatListKeys[] = {
     {"OnStartQuestChance", &QD::onStartQuestChance},
     {"OnEventQuestChance", &QD::onEventQuestChance},
     {"OnFailQuestChance", &QD::onFailQuestChance},

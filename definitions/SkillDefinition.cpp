@@ -14,12 +14,11 @@
 namespace
 {
 using V = SkillDefinitionValues;
-using KeyRow = MixedKeyRow<V>;
 using Enum = EnumField<V>;
 using EnumList = EnumListField<V>;
 
 // Every plain key of a skill, in the order the entry is read.
-const KeyRow keyRows[] = {
+const MixedKeyRow<V> keyRows[] = {
     {"Name", &V::name},
     {"Desc", &V::desc},
     {"BaseName", &V::baseName},
