@@ -5,35 +5,26 @@
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "definitions/SettingsEnumerations.h"
 
 namespace
 {
-// One reader per kind of key; without an entry every kind reads as empty.
-void readInt(const DatabaseEntry* entry, const char* key, int32_t& out) { out = entry ? entry->getInt(key) : 0; }
-void readFloat(const DatabaseEntry* entry, const char* key, float& out)
-{
-    out = entry ? entry->getFloat(key, 0.0f) : 0.0f;
-}
-void readFlag(const DatabaseEntry* entry, const char* key, bool& out) { out = entry && entry->getInt(key) != 0; }
-void readText(const DatabaseEntry* entry, const char* key, std::string& out)
-{
-    out = entry ? entry->getString(key) : std::string();
-}
-void readTextList(const DatabaseEntry* entry, const char* key, std::vector<std::string>& out)
-{
-    out.clear();
-    if (entry)
-        entry->getStringList(key, out, true, false);
-}
+// The plain kinds of key read as every definition reads them; the kinds below are the activity's own.
+using KeyTable::readFlag;
+using KeyTable::readFloat;
+using KeyTable::readInt;
+using KeyTable::readText;
+using KeyTable::readTextList;
+
 // Converted even when missing: the empty text then reports an unknown NpcType and gives None.
-void readNpcType(const DatabaseEntry* entry, const char* key, int32_t& out)
+void readNpcType(const DatabaseEntry& entry, const char* key, int32_t& out)
 {
-    out = entry ? npcTypeFromName(entry->getString(key)) : 0;
+    out = KeyTable::readEnum(entry, key, npcTypeFromName);
 }
-void readCrimeEntry(const DatabaseEntry* entry, const char* key, const DatabaseEntry*& out)
+void readCrimeEntry(const DatabaseEntry& entry, const char* key, const DatabaseEntry*& out)
 {
-    out = entry && g_database ? g_database->findEntry(entry->getString(key), "", DatabaseEntryType::Crime) : nullptr;
+    out = g_database ? g_database->findEntry(entry.getString(key), "", DatabaseEntryType::Crime) : nullptr;
 }
 
 // A quest's weight among an activity's quests; null entries have none.
@@ -46,8 +37,17 @@ float questWeight(const DatabaseEntry* quest)
 
 Activity::~Activity() = default;
 
-void Activity::initFromDatabase(DatabaseEntry* entry)
+void Activity::initFromDatabase(DatabaseEntry* source)
 {
+    // Without an entry every kind reads as empty.
+    if (!source)
+    {
+#define TE_ACTIVITY_CLEAR(kind, key) key = ActivityField::kind{};
+        TE_ACTIVITY_KEYS(TE_ACTIVITY_CLEAR)
+#undef TE_ACTIVITY_CLEAR
+        return;
+    }
+    const DatabaseEntry& entry = *source;
 #define TE_ACTIVITY_READ(kind, key) read##kind(entry, #key, key);
     TE_ACTIVITY_KEYS(TE_ACTIVITY_READ)
 #undef TE_ACTIVITY_READ

@@ -2,15 +2,10 @@
 
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct TextKey
-{
-    const char* key;
-    std::string Attachment::*field;
-};
-
 // Attachments pick their alternatives from their own stream, so decoration does not shift play.
 constexpr int32_t attachmentStream = 5;
 }
@@ -19,7 +14,7 @@ Attachment::~Attachment() = default;
 
 void Attachment::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const TextKey textKeys[] = {
+    static const KeyRow<Attachment, std::string> textKeys[] = {
         {"ModelName", &Attachment::modelName},
         {"SkinName", &Attachment::skinName},
         {"TagName", &Attachment::tagName},
@@ -28,8 +23,7 @@ void Attachment::initFromDatabase(DatabaseEntry* newEntry)
     randomAttachments.clear();
     if (!newEntry)
         return;
-    for (const TextKey& row : textKeys)
-        this->*row.field = newEntry->getString(row.key);
+    KeyTable::readRows(*newEntry, *this, textKeys);
     scale = newEntry->getFloat("Scale", 0.0f);
 
     // Only attachments already in the registry are found: those written earlier in the database.

@@ -2,15 +2,10 @@
 
 #include "core/RandomSystem.h"
 #include "core/VectorMath.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct FloatKey
-{
-    const char* key;
-    float BackgroundDefinition::*field;
-};
-
 // Level layout draws come from the layout stream, so a level repeats from its seed.
 constexpr int32_t layoutStream = 2;
 }
@@ -19,7 +14,7 @@ BackgroundDefinition::~BackgroundDefinition() = default;
 
 void BackgroundDefinition::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const FloatKey floatKeys[] = {
+    static const KeyRow<BackgroundDefinition, float> floatKeys[] = {
         {"MinSize", &BackgroundDefinition::minSize},   {"MaxSize", &BackgroundDefinition::maxSize},
         {"Weight", &BackgroundDefinition::weight},     {"MinDist", &BackgroundDefinition::minDist},
         {"MaxDist", &BackgroundDefinition::maxDist},   {"Rotation", &BackgroundDefinition::rotation},
@@ -28,8 +23,7 @@ void BackgroundDefinition::initFromDatabase(DatabaseEntry* newEntry)
     if (!newEntry)
         return;
     texture = newEntry->getString("Texture");
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = newEntry->getFloat(row.key, 0.0f);
+    KeyTable::readRows(*newEntry, *this, floatKeys);
     maxUses = newEntry->getInt("MaxUses");
     rotationRandom = newEntry->getInt("RotationRandom") != 0;
     maxOffset = parseVector2(newEntry->getString("MaxOffset"));

@@ -6,6 +6,7 @@
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "definitions/SettingsEnumerations.h"
 #include "definitions/SkillTree.h"
 #include "model/EntityBase.h"
@@ -16,33 +17,7 @@ namespace
 {
 using Values = CharacterClassValues;
 
-struct FloatKey
-{
-    const char* key;
-    float Values::*field;
-};
-struct IntKey
-{
-    const char* key;
-    int32_t Values::*field;
-};
-struct BoolKey
-{
-    const char* key;
-    bool Values::*field;
-};
-struct TextKey
-{
-    const char* key;
-    std::string Values::*field;
-};
-struct ColorKey
-{
-    const char* key;
-    Color Values::*field;
-};
-
-const FloatKey floatKeys[] = {
+const KeyRow<Values, float> floatKeys[] = {
     {"DamageMultPerStr", &Values::damageMultPerStr},
     {"CrushingBlowPerStr", &Values::crushingBlowPerStr},
     {"DefensePerDex", &Values::defensePerDex},
@@ -85,7 +60,7 @@ const FloatKey floatKeys[] = {
     {"StaminaPauseTime", &Values::staminaPauseTime},
 };
 
-const IntKey intKeys[] = {
+const KeyRow<Values, int32_t> intKeys[] = {
     {"MaxPower", &Values::maxPower},
     {"BasePower", &Values::basePower},
     {"PowerStart", &Values::powerStart},
@@ -100,7 +75,7 @@ const IntKey intKeys[] = {
     {"StaminaBase", &Values::staminaBase},
 };
 
-const BoolKey boolKeys[] = {
+const KeyRow<Values, bool> boolKeys[] = {
     {"CanRegenPower", &Values::canRegenPower},
     {"CanDrainPower", &Values::canDrainPower},
     {"MaxPowerOnLevelUp", &Values::maxPowerOnLevelUp},
@@ -108,7 +83,7 @@ const BoolKey boolKeys[] = {
     {"Male", &Values::male},
 };
 
-const TextKey textKeys[] = {
+const KeyRow<Values, std::string> textKeys[] = {
     {"Name", &Values::name},
     {"Desc", &Values::desc},
     {"PowerName", &Values::powerName},
@@ -117,7 +92,7 @@ const TextKey textKeys[] = {
     {"RandomNameFile", &Values::randomNameFile},
 };
 
-const ColorKey colorKeys[] = {
+const KeyRow<Values, Color> colorKeys[] = {
     {"PowerColor", &Values::powerColor},
     {"DecreasingPowerColor", &Values::decreasingPowerColor},
 };
@@ -169,17 +144,12 @@ void CharacterClass::initFromDatabase(DatabaseEntry* newEntry)
         return;
     const DatabaseEntry& source = *newEntry;
 
-    for (const TextKey& row : textKeys)
-        values.*row.field = source.getString(row.key);
-    for (const FloatKey& row : floatKeys)
-        values.*row.field = source.getFloat(row.key, 0.0f);
+    KeyTable::readRows(source, values, textKeys);
+    KeyTable::readRows(source, values, floatKeys);
     values.damageMultPerStr = values.damageMultPerStr / 100.0f;
-    for (const IntKey& row : intKeys)
-        values.*row.field = source.getInt(row.key);
-    for (const BoolKey& row : boolKeys)
-        values.*row.field = source.getInt(row.key) != 0;
-    for (const ColorKey& row : colorKeys)
-        setColorFromText(values.*row.field, source.getString(row.key));
+    KeyTable::readRows(source, values, intKeys);
+    KeyTable::readRows(source, values, boolKeys);
+    KeyTable::readRows(source, values, colorKeys);
 
     // A base class is found by its display name among the classes loaded before this one.
     baseClassIndex = -1;

@@ -8,6 +8,7 @@
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
@@ -19,47 +20,15 @@ constexpr const char* routeNames[TradeRoute::Count] = {TE_TRADE_ROUTES(TE_NAME_T
 
 constexpr int32_t ColorNone = static_cast<int32_t>(ColorType::None);
 
-// One reader per kind of key; each gives the kind's empty value when the key is missing.
-void readText(const DatabaseEntry& entry, const char* key, std::string& out)
-{
-    const DatabaseKeyValue* value = entry.findValue(key);
-    out = value ? value->value : std::string();
-}
-
-void readTextList(const DatabaseEntry& entry, const char* key, std::vector<std::string>& out)
-{
-    entry.getStringList(key, out, true, false);
-}
-
-void readTextListFirstLevel(const DatabaseEntry& entry, const char* key, std::vector<std::string>& out)
-{
-    entry.getStringList(key, out, true, true);
-}
-
-void readFloat(const DatabaseEntry& entry, const char* key, float& out)
-{
-    out = entry.getFloat(key, 0.0f);
-}
-
-void readFloatList(const DatabaseEntry& entry, const char* key, std::vector<float>& out)
-{
-    entry.getFloatList(key, out, true, false);
-}
-
-void readFloatListFirstLevel(const DatabaseEntry& entry, const char* key, std::vector<float>& out)
-{
-    entry.getFloatList(key, out, true, true);
-}
-
-void readInt(const DatabaseEntry& entry, const char* key, int32_t& out)
-{
-    out = entry.getInt(key);
-}
-
-void readFlag(const DatabaseEntry& entry, const char* key, bool& out)
-{
-    out = entry.getInt(key) != 0;
-}
+// The plain kinds of key read as every definition reads them; the kinds below are the covenant's own.
+using KeyTable::readFlag;
+using KeyTable::readFloat;
+using KeyTable::readFloatList;
+using KeyTable::readFloatListFirstLevel;
+using KeyTable::readInt;
+using KeyTable::readText;
+using KeyTable::readTextList;
+using KeyTable::readTextListFirstLevel;
 
 void readTime(const DatabaseEntry& entry, const char* key, TimeSpan& out)
 {

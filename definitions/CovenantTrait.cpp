@@ -2,18 +2,13 @@
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
 #define TE_NAME_TEXT(name) #name,
 constexpr const char* multiplierNames[CovenantMultiplier::Count] = {TE_COVENANT_MULTIPLIERS(TE_NAME_TEXT)};
 #undef TE_NAME_TEXT
-
-std::string textOf(const DatabaseEntry& entry, const char* key)
-{
-    const DatabaseKeyValue* value = entry.findValue(key);
-    return value ? value->value : std::string();
-}
 }
 
 std::string covenantMultiplierName(int32_t value, bool asToken)
@@ -33,9 +28,9 @@ void CovenantTrait::initFromDatabase(DatabaseEntry* source)
     if (!source)
         return;
     const DatabaseEntry& entry = *source;
-    Name = textOf(entry, "Name");
-    Desc = textOf(entry, "Desc");
-    TextureName = textOf(entry, "TextureName");
+    KeyTable::readText(entry, "Name", Name);
+    KeyTable::readText(entry, "Desc", Desc);
+    KeyTable::readText(entry, "TextureName", TextureName);
     StatusEffect = g_database ? g_database->findEntry(entry.getString("StatusEffect")) : nullptr;
     for (int32_t i = 0; i < CovenantMultiplier::Count; ++i)
     {

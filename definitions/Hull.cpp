@@ -3,18 +3,13 @@
 #include "core/VectorMath.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-struct IntKey
-{
-    const char* key;
-    int32_t Hull::*field;
-};
-
 constexpr int32_t firstBonusStat = CharacterStat::Strength;
 }
 
@@ -22,7 +17,7 @@ Hull::~Hull() = default;
 
 void Hull::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const IntKey intKeys[] = {
+    static const KeyRow<Hull, int32_t> intKeys[] = {
         {"BaseStructure", &Hull::baseStructure},
         {"Weight", &Hull::weight},
         {"Defense", &Hull::defense},
@@ -32,8 +27,7 @@ void Hull::initFromDatabase(DatabaseEntry* newEntry)
     slotPositions.fill(Vector2{});
     if (!newEntry)
         return;
-    for (const IntKey& row : intKeys)
-        this->*row.field = newEntry->getInt(row.key);
+    KeyTable::readRows(*newEntry, *this, intKeys);
     name = newEntry->getString("Name");
     modelName = newEntry->getString("ModelName");
 

@@ -14,7 +14,7 @@ namespace
 {
 using A = MonsterArchetype;
 
-constexpr MonsterKeys::FloatRow<A> floatKeys[] = {
+constexpr KeyRow<A, float> floatKeys[] = {
     {"Alpha", &A::alpha},
     {"LightIntensity", &A::lightIntensity},
     {"MinRandomScale", &A::minRandomScale},
@@ -89,7 +89,7 @@ constexpr MonsterKeys::FloatRow<A> floatKeys[] = {
     {"MoralePenaltyLevel", &A::moralePenaltyLevel},
 };
 
-constexpr MonsterKeys::IntRow<A> intKeys[] = {
+constexpr KeyRow<A, int32_t> intKeys[] = {
     {"HeadSurface", &A::headSurface},
     {"BaseSpeed", &A::baseSpeed},
     {"MinSprintSpeed", &A::minSprintSpeed},
@@ -106,7 +106,7 @@ constexpr MonsterKeys::IntRow<A> intKeys[] = {
     {"MaxFollowers", &A::maxFollowers},
 };
 
-constexpr MonsterKeys::FlagRow<A> flagKeys[] = {
+constexpr KeyRow<A, bool> flagKeys[] = {
     {"Npc", &A::npc},
     {"RandomColor", &A::randomColor},
     {"RandomScale", &A::randomScale},
@@ -177,7 +177,7 @@ constexpr MonsterKeys::FlagRow<A> flagKeys[] = {
     {"ClearFollowerEnemies", &A::clearFollowerEnemies},
 };
 
-constexpr MonsterKeys::TextRow<A> textKeys[] = {
+constexpr KeyRow<A, std::string> textKeys[] = {
     {"ArchetypeName", &A::archetypeName},
     {"ModelName", &A::modelName},
     {"FactionName", &A::factionName},
@@ -199,7 +199,7 @@ constexpr MonsterKeys::TextRow<A> textKeys[] = {
     {"MoralePenaltyName", &A::moralePenaltyName},
 };
 
-constexpr MonsterKeys::TextListRow<A> textListKeys[] = {
+constexpr KeyRow<A, std::vector<std::string>> textListKeys[] = {
     {"precache", &A::precache},
     {"randomHeadTexture", &A::randomHeadTexture},
     {"Skill", &A::skills},
@@ -210,7 +210,7 @@ constexpr MonsterKeys::TextListRow<A> textListKeys[] = {
     {"PersonalityName", &A::personalityNames},
 };
 
-constexpr MonsterKeys::ColorRow<A> colorKeys[] = {
+constexpr KeyRow<A, Color> colorKeys[] = {
     {"LightColor", &A::lightColor},
     {"RandomColorMin", &A::randomColorMin},
     {"RandomColorMax", &A::randomColorMax},
@@ -243,7 +243,12 @@ void MonsterArchetype::load(DatabaseEntry* source)
         return;
     const DatabaseEntry& e = *source;
 
-    MonsterKeys::readRows(e, *this, floatKeys, intKeys, flagKeys, textKeys, textListKeys, colorKeys);
+    KeyTable::readRows(e, *this, floatKeys);
+    KeyTable::readRows(e, *this, intKeys);
+    KeyTable::readRows(e, *this, flagKeys);
+    KeyTable::readRows(e, *this, textKeys);
+    KeyTable::readRows(e, *this, textListKeys);
+    MonsterKeys::readColorRows(e, *this, colorKeys);
 
     // Keys with their own rules.
     classIndex = e.findValue("Class") ? classIndexOf(e.getString("Class")) : 0;

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/NumericUtil.h"
 #include "core/StringUtil.h"
+#include "definitions/KeyTable.h"
 
 #include <algorithm>
 
@@ -12,13 +13,7 @@ namespace
 constexpr const char* attributeNames[MonsterAttributes::attributeCount] = {
     "Strength", "Dexterity", "Vitality", "Intelligence", "Spirit", "Captain"};
 
-struct FloatKey
-{
-    const char* key;
-    float MonsterAttributes::*field;
-};
-
-constexpr FloatKey floatKeys[] = {
+constexpr KeyRow<MonsterAttributes, float> floatKeys[] = {
     {"MinDamage", &MonsterAttributes::minDamage},
     {"MaxDamage", &MonsterAttributes::maxDamage},
     {"MinDamagePerLevel", &MonsterAttributes::minDamagePerLevel},
@@ -61,8 +56,7 @@ void MonsterAttributes::loadFromEntry(const DatabaseEntry& entry)
         baseAttributes[i] = entry.getInt(formatString("Base%s", attributeNames[i]));
         attributesPerLevel[i] = entry.getFloat(formatString("%sPerLevel", attributeNames[i]), 0.0f);
     }
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = entry.getFloat(row.key, 0.0f);
+    KeyTable::readRows(entry, *this, floatKeys);
     includePhysicalResistance = entry.getBool("IncludePhysicalResistance");
 }
 

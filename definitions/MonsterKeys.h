@@ -1,10 +1,11 @@
-// The key readers shared by the monster records: tables of (key, field) rows by kind, the
+// The key readers shared by the monster records beyond the plain key tables: their colours, the
 // look-ups of other definitions by name and the random picks of stream 0. Used while the settings
 // build the monster registries and by the records' random operations; main thread only.
 #pragma once
 
 #include "core/ColorSystem.h"
 #include "core/DatabaseEntry.h"
+#include "definitions/KeyTable.h"
 
 #include <array>
 #include <cstdint>
@@ -16,34 +17,14 @@ class NpcChat;
 
 namespace MonsterKeys
 {
-template <class R> struct FloatRow { const char* key; float R::*field; };
-template <class R> struct IntRow { const char* key; int32_t R::*field; };
-template <class R> struct FlagRow { const char* key; bool R::*field; };
-template <class R> struct TextRow { const char* key; std::string R::*field; };
-template <class R> struct TextListRow { const char* key; std::vector<std::string> R::*field; };
-template <class R> struct ColorRow { const char* key; Color R::*field; };
-
-// The colour a value names; the empty text (a missing key) is black.
+// The colour a value names; the empty text (a missing key) is black without asking the colour
+// system, unlike the plain colour keys of the other definitions.
 Color readColor(const DatabaseEntry& entry, const char* key);
 
-// Reads every row of the tables into the record: missing keys give 0, false, "" or an empty list;
-// text lists gather every value in merging mode from an emptied list.
-template <class R, size_t F, size_t I, size_t B, size_t T, size_t L, size_t C>
-void readRows(const DatabaseEntry& entry, R& record, const FloatRow<R> (&floats)[F], const IntRow<R> (&ints)[I],
-              const FlagRow<R> (&flags)[B], const TextRow<R> (&texts)[T], const TextListRow<R> (&lists)[L],
-              const ColorRow<R> (&colors)[C])
+template <class R, std::size_t N>
+void readColorRows(const DatabaseEntry& entry, R& record, const KeyRow<R, Color> (&rows)[N])
 {
-    for (const FloatRow<R>& row : floats)
-        record.*row.field = entry.getFloat(row.key, 0.0f);
-    for (const IntRow<R>& row : ints)
-        record.*row.field = entry.getInt(row.key);
-    for (const FlagRow<R>& row : flags)
-        record.*row.field = entry.getBool(row.key);
-    for (const TextRow<R>& row : texts)
-        record.*row.field = entry.getString(row.key);
-    for (const TextListRow<R>& row : lists)
-        entry.getStringList(row.key, record.*row.field, true, false);
-    for (const ColorRow<R>& row : colors)
+    for (const KeyRow<R, Color>& row : rows)
         record.*row.field = readColor(entry, row.key);
 }
 

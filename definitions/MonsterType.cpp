@@ -15,7 +15,7 @@ namespace
 {
 using T = MonsterType;
 
-constexpr MonsterKeys::FloatRow<T> floatKeys[] = {
+constexpr KeyRow<T, float> floatKeys[] = {
     {"MoraleBase", &T::moraleBase},
     {"SpawnChance", &T::spawnChance},
     {"SavedRelationMult", &T::savedRelationMult},
@@ -24,7 +24,7 @@ constexpr MonsterKeys::FloatRow<T> floatKeys[] = {
     {"Scale", &T::scale},
 };
 
-constexpr MonsterKeys::IntRow<T> intKeys[] = {
+constexpr KeyRow<T, int32_t> intKeys[] = {
     {"MinReputationLevel", &T::minReputationLevel},
     {"MaxReputationLevel", &T::maxReputationLevel},
     {"DifficultyLevel", &T::difficultyLevel},
@@ -33,13 +33,13 @@ constexpr MonsterKeys::IntRow<T> intKeys[] = {
     {"MaxPersonalities", &T::maxPersonalities},
 };
 
-constexpr MonsterKeys::FlagRow<T> flagKeys[] = {
+constexpr KeyRow<T, bool> flagKeys[] = {
     {"Vendor", &T::vendor},
     {"SecretMonster", &T::secretMonster},
     {"CountAsKill", &T::countAsKill},
 };
 
-constexpr MonsterKeys::TextRow<T> textKeys[] = {
+constexpr KeyRow<T, std::string> textKeys[] = {
     {"Archetype", &T::archetypeText},
     {"Name", &T::displayName},
     {"PluralName", &T::pluralName},
@@ -58,7 +58,7 @@ constexpr MonsterKeys::TextRow<T> textKeys[] = {
     {"TriggerOnDeath", &T::triggerOnDeath},
 };
 
-constexpr MonsterKeys::TextListRow<T> textListKeys[] = {
+constexpr KeyRow<T, std::vector<std::string>> textListKeys[] = {
     {"UniqueVersion", &T::uniqueVersionNames},
     {"precache", &T::precache},
     {"Skill", &T::skills},
@@ -70,7 +70,7 @@ constexpr MonsterKeys::TextListRow<T> textListKeys[] = {
     {"RandomEnhancement", &T::randomEnhancements},
 };
 
-constexpr MonsterKeys::ColorRow<T> colorKeys[] = {
+constexpr KeyRow<T, Color> colorKeys[] = {
     {"LightColor", &T::lightColor},
 };
 
@@ -97,7 +97,12 @@ bool MonsterType::load(DatabaseEntry* source)
         return false;
     const DatabaseEntry& e = *source;
 
-    MonsterKeys::readRows(e, *this, floatKeys, intKeys, flagKeys, textKeys, textListKeys, colorKeys);
+    KeyTable::readRows(e, *this, floatKeys);
+    KeyTable::readRows(e, *this, intKeys);
+    KeyTable::readRows(e, *this, flagKeys);
+    KeyTable::readRows(e, *this, textKeys);
+    KeyTable::readRows(e, *this, textListKeys);
+    MonsterKeys::readColorRows(e, *this, colorKeys);
 
     const int32_t level = e.getInt("Level");
     if (level > 0)

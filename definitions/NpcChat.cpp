@@ -3,21 +3,13 @@
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
-
-namespace
-{
-struct FloatKey
-{
-    const char* key;
-    float NpcChat::*field;
-};
-}
+#include "definitions/KeyTable.h"
 
 NpcChat::~NpcChat() = default;
 
 void NpcChat::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const FloatKey floatKeys[] = {
+    static const KeyRow<NpcChat, float> floatKeys[] = {
         {"MinLevel", &NpcChat::minLevel},
         {"MaxLevel", &NpcChat::maxLevel},
         {"MinReputationLevel", &NpcChat::minReputationLevel},
@@ -31,8 +23,7 @@ void NpcChat::initFromDatabase(DatabaseEntry* newEntry)
     dialogType = newEntry->getString("DialogType");
     dialogTypeHash = hashNoCase(dialogType);
     normal = equalsNoCase(dialogType, "Normal");
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = newEntry->getFloat(row.key, 0.0f);
+    KeyTable::readRows(*newEntry, *this, floatKeys);
     newEntry->getStringList("ChatText", chatText, true, false);
     dynamic = newEntry->getInt("Dynamic") != 0;
 }

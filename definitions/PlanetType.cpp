@@ -1,15 +1,10 @@
 #include "definitions/PlanetType.h"
 
 #include "core/StringUtil.h"
+#include "definitions/KeyTable.h"
 
 namespace
 {
-struct FloatKey
-{
-    const char* key;
-    float PlanetType::*field;
-};
-
 // v = perPop x population + base; above level 1 scaled by the signed multiplier of
 // (level - 1) x multPerLevel: growth multiplies by (b + 1), shrinkage divides by (1 - b).
 float production(float base, float perPop, float multPerLevel, int32_t level, float population)
@@ -43,7 +38,7 @@ PlanetType::~PlanetType() = default;
 
 void PlanetType::initFromDatabase(DatabaseEntry* newEntry)
 {
-    static const FloatKey floatKeys[] = {
+    static const KeyRow<PlanetType, float> floatKeys[] = {
         {"MaxPopulationMult", &PlanetType::maxPopulationMult},
         {"BaseFoodProduced", &PlanetType::baseFoodProduced},
         {"FoodProducedPerPop", &PlanetType::foodProducedPerPop},
@@ -60,8 +55,7 @@ void PlanetType::initFromDatabase(DatabaseEntry* newEntry)
     if (!newEntry)
         return;
     name = newEntry->getString("Name");
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = newEntry->getFloat(row.key, 0.0f);
+    KeyTable::readRows(*newEntry, *this, floatKeys);
     degradePlanetType = newEntry->getString("DegradePlanetType");
     minLevel = newEntry->getInt("MinLevel");
 }

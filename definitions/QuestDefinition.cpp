@@ -6,6 +6,7 @@
 #include "core/StringUtil.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "definitions/SettingsEnumerations.h"
 
 #include <string_view>
@@ -14,51 +15,13 @@ namespace
 {
 using QD = QuestDefinition;
 
-// One row per key: the key as the data spells it and the field it fills. Each kind of value has
-// its own table so that a row cannot pair a key with a field of the wrong type.
-struct IntKey
-{
-    const char* key;
-    int32_t QD::*field;
-};
-struct FloatKey
-{
-    const char* key;
-    float QD::*field;
-};
-struct FlagKey
-{
-    const char* key;
-    bool QD::*field;
-};
-struct TextKey
-{
-    const char* key;
-    std::string QD::*field;
-};
-struct TextListKey
-{
-    const char* key;
-    std::vector<std::string> QD::*field;
-};
-struct FloatListKey
-{
-    const char* key;
-    std::vector<float> QD::*field;
-};
+// Keys that name other definitions keep their own rows: each kind resolves its name its own way.
 // An entry reference; the type, when not None, is where the name search starts.
 struct EntryKey
 {
     const char* key;
     DatabaseEntry* QD::*field;
     DatabaseEntryType startType;
-};
-// A name converted through its enumeration's lookup, which reports unknown names.
-struct EnumKey
-{
-    const char* key;
-    int32_t QD::*field;
-    int32_t (*lookup)(std::string_view text);
 };
 struct PlanetTypeKey
 {
@@ -67,7 +30,7 @@ struct PlanetTypeKey
 };
 
 // QuestType comes first: it is the first key read.
-const EnumKey enumKeys[] = {
+const EnumKeyRow<QD> enumKeys[] = {
     {"QuestType", &QD::questType, questTypeFromName},
     {"NpcReward", &QD::npcReward, npcTypeFromName},
     {"MinItemRarity", &QD::minItemRarity, itemRarityFromName},
@@ -87,7 +50,7 @@ const PlanetTypeKey planetTypeKeys[] = {
     {"RequiredPlanetType", &QD::requiredPlanetType},
 };
 
-const IntKey intKeys[] = {
+const KeyRow<QD, int32_t> intKeys[] = {
     {"MinCount", &QD::minCount},
     {"MaxCount", &QD::maxCount},
     {"Count", &QD::count},
@@ -130,7 +93,7 @@ const IntKey intKeys[] = {
     {"MaxSyncTries", &QD::maxSyncTries},
     {"NumWaves", &QD::numWaves},
 };
-const FloatKey floatKeys[] = {
+const KeyRow<QD, float> floatKeys[] = {
     {"MinCountMult", &QD::minCountMult},
     {"MaxCountMult", &QD::maxCountMult},
     {"DungeonCountMult", &QD::dungeonCountMult},
@@ -241,7 +204,7 @@ const FloatKey floatKeys[] = {
     {"TriggerSpawnedStartTime", &QD::triggerSpawnedStartTime},
     {"TriggerSpawnedNextTime", &QD::triggerSpawnedNextTime},
 };
-const FlagKey flagKeys[] = {
+const KeyRow<QD, bool> flagKeys[] = {
     {"ArmorReward", &QD::armorReward},
     {"WeaponReward", &QD::weaponReward},
     {"SellItem", &QD::sellItem},
@@ -400,7 +363,7 @@ const FlagKey flagKeys[] = {
     {"NoPortal", &QD::noPortal},
     {"EdgeOfTown", &QD::edgeOfTown},
 };
-const TextKey textKeys[] = {
+const KeyRow<QD, std::string> textKeys[] = {
     {"TownDefenseReward", &QD::townDefenseReward},
     {"AnnounceSound", &QD::announceSound},
     {"SolveSound", &QD::solveSound},
@@ -426,7 +389,7 @@ const TextKey textKeys[] = {
     {"SpecialRoom", &QD::specialRoom},
     {"TriggerName", &QD::triggerName},
 };
-const TextListKey textListKeys[] = {
+const KeyRow<QD, std::vector<std::string>> textListKeys[] = {
     {"TitleList", &QD::titleList},
     {"TextList", &QD::textList},
     {"MalePronoun", &QD::malePronoun},
@@ -440,7 +403,7 @@ const TextListKey textListKeys[] = {
     {"OnFinishStopQuestName", &QD::onFinishStopQuestName},
     {"DuplicateQuest", &QD::duplicateQuest},
 };
-const FloatListKey floatListKeys[] = {
+const KeyRow<QD, std::vector<float>> floatListKeys[] = {
     {"OnStartQuestChance", &QD::onStartQuestChance},
     {"OnEventQuestChance", &QD::onEventQuestChance},
     {"OnFailQuestChance", &QD::onFailQuestChance},
@@ -491,22 +454,15 @@ void QuestDefinition::initFromDatabase(DatabaseEntry* source)
         return;
     const DatabaseEntry& e = *source;
 
-    for (const EnumKey& row : enumKeys)
-        this->*row.field = row.lookup(e.getString(row.key));
-    for (const IntKey& row : intKeys)
-        this->*row.field = e.getInt(row.key);
-    for (const FloatKey& row : floatKeys)
-        this->*row.field = e.getFloat(row.key, 0.0f);
-    for (const FlagKey& row : flagKeys)
-        this->*row.field = e.getBool(row.key);
-    for (const TextKey& row : textKeys)
-        this->*row.field = e.getString(row.key);
+    KeyTable::readRows(e, *this, enumKeys);
+    KeyTable::readRows(e, *this, intKeys);
+    KeyTable::readRows(e, *this, floatKeys);
+    KeyTable::readRows(e, *this, flagKeys);
+    KeyTable::readRows(e, *this, textKeys);
     for (int i = 0; i < QuestText::Count; ++i)
-        texts[i] = e.getString(textArrayKeys[i]);
-    for (const TextListKey& row : textListKeys)
-        e.getStringList(row.key, this->*row.field, true, false);
-    for (const FloatListKey& row : floatListKeys)
-        e.getFloatList(row.key, this->*row.field, true, false);
+        KeyTable::readText(e, textArrayKeys[i], texts[i]);
+    KeyTable::readRows(e, *this, textListKeys);
+    KeyTable::readRows(e, *this, floatListKeys);
     for (const EntryKey& row : entryKeys)
         this->*row.field = findEntryFrom(e.getString(row.key), row.startType);
     for (const PlanetTypeKey& row : planetTypeKeys)

@@ -4,42 +4,21 @@
 #include "core/Log.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "model/StatusEffectBase.h"
 
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <type_traits>
-#include <variant>
 
 namespace
 {
 using V = SkillDefinitionValues;
-using EnumLookup = int32_t (*)(std::string_view);
-
-// A key whose text is a value name of an enumeration; converted even when missing, so that the
-// empty text reports itself and yields the enumeration's default.
-struct Enum
-{
-    int32_t V::*field;
-    EnumLookup lookup;
-};
-// A repeated key whose texts are value names of an enumeration.
-struct EnumList
-{
-    std::vector<int32_t> V::*field;
-    EnumLookup lookup;
-};
-
-struct KeyRow
-{
-    const char* key;
-    std::variant<bool V::*, int32_t V::*, float V::*, std::string V::*, std::vector<int32_t> V::*, Enum, EnumList>
-        field;
-};
+using Enum = EnumField<V>;
+using EnumList = EnumListField<V>;
 
 // Every plain key of a skill, in the order the entry is read.
-const KeyRow keyRows[] = {
+const MixedKeyRow<V> keyRows[] = {
     {"Name", &V::name},
     {"Desc", &V::desc},
     {"BaseName", &V::baseName},
@@ -292,36 +271,7 @@ void SkillDefinition::initFromDatabase(DatabaseEntry* newEntry)
         return;
     const DatabaseEntry& source = *newEntry;
 
-    for (const KeyRow& row : keyRows)
-    {
-        const std::string_view key = row.key;
-        std::visit(
-            [&](const auto& field) {
-                using Field = std::decay_t<decltype(field)>;
-                if constexpr (std::is_same_v<Field, bool V::*>)
-                    values.*field = source.getInt(key) != 0;
-                else if constexpr (std::is_same_v<Field, int32_t V::*>)
-                    values.*field = source.getInt(key);
-                else if constexpr (std::is_same_v<Field, float V::*>)
-                    values.*field = source.getFloat(key, 0.0f);
-                else if constexpr (std::is_same_v<Field, std::string V::*>)
-                    values.*field = source.getString(key);
-                else if constexpr (std::is_same_v<Field, std::vector<int32_t> V::*>)
-                    source.getIntList(key, values.*field, true, false);
-                else if constexpr (std::is_same_v<Field, Enum>)
-                    values.*field.field = field.lookup(source.getString(key));
-                else
-                {
-                    std::vector<std::string> names;
-                    source.getStringList(key, names, true, false);
-                    std::vector<int32_t>& out = values.*field.field;
-                    out.clear();
-                    for (const std::string& name : names)
-                        out.push_back(field.lookup(name));
-                }
-            },
-            row.field);
-    }
+    KeyTable::readRows(source, values, keyRows);
 
     // Only skills loaded before this one can be its per-level skill.
     perLevel = g_gameSettings ? g_gameSettings->findSkillDefinition(source.getString("PerLevel")) : nullptr;

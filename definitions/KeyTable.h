@@ -1,0 +1,143 @@
+// The one reader of each kind of definition key, and the (key, field) rows that let a definition
+// fill its fields from its DatabaseEntry by tables instead of a line per key. Stateless; used
+// while the definitions are built from the database, main thread only.
+#pragma once
+
+#include "core/ColorSystem.h"
+#include "core/DatabaseEntry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Converts one value name of an enumeration; reports an unknown name itself.
+using EnumLookup = int32_t (*)(std::string_view text);
+
+// A key and the field of Owner it fills; Field picks the reader.
+template <class Owner, class Field>
+struct KeyRow
+{
+    const char* key;     // as the data spells it
+    Field Owner::*field; // the field it fills
+};
+
+// A key whose text is a value name of an enumeration.
+template <class Owner>
+struct EnumKeyRow
+{
+    const char* key;
+    int32_t Owner::*field;
+    EnumLookup lookup;
+};
+
+// The field of an enumeration key inside a row of mixed kinds.
+template <class Owner>
+struct EnumField
+{
+    int32_t Owner::*field;
+    EnumLookup lookup;
+};
+
+// The field of a repeated key whose texts are value names of an enumeration.
+template <class Owner>
+struct EnumListField
+{
+    std::vector<int32_t> Owner::*field;
+    EnumLookup lookup;
+};
+
+// A row of a table that keeps several kinds of keys in one reading order.
+template <class Owner>
+struct MixedKeyRow
+{
+    const char* key;
+    std::variant<bool Owner::*, int32_t Owner::*, float Owner::*, std::string Owner::*,
+                 std::vector<int32_t> Owner::*, std::vector<float> Owner::*, std::vector<std::string> Owner::*,
+                 EnumField<Owner>, EnumListField<Owner>>
+        field;
+};
+
+namespace KeyTable
+{
+// One reader per kind: a missing key gives 0, false, "" or an emptied list. Lists gather every
+// value of the key in merging mode; the FirstLevel forms stop at the first level that has some.
+void readInt(const DatabaseEntry& entry, std::string_view key, int32_t& out);
+void readFloat(const DatabaseEntry& entry, std::string_view key, float& out); // empty text counts as missing
+void readFlag(const DatabaseEntry& entry, std::string_view key, bool& out);   // the integer is not 0
+void readText(const DatabaseEntry& entry, std::string_view key, std::string& out);
+void readIntList(const DatabaseEntry& entry, std::string_view key, std::vector<int32_t>& out);
+void readFloatList(const DatabaseEntry& entry, std::string_view key, std::vector<float>& out);
+void readFloatListFirstLevel(const DatabaseEntry& entry, std::string_view key, std::vector<float>& out);
+void readTextList(const DatabaseEntry& entry, std::string_view key, std::vector<std::string>& out);
+void readTextListFirstLevel(const DatabaseEntry& entry, std::string_view key, std::vector<std::string>& out);
+// The colour system parses the text even when the key is missing.
+void readColor(const DatabaseEntry& entry, std::string_view key, Color& out);
+// Converted even when missing, so that the empty text reports itself and yields the default.
+int32_t readEnum(const DatabaseEntry& entry, std::string_view key, EnumLookup lookup);
+void readEnumList(const DatabaseEntry& entry, std::string_view key, EnumLookup lookup, std::vector<int32_t>& out);
+
+// The reader of a field's kind.
+inline void readValue(const DatabaseEntry& e, std::string_view key, int32_t& out) { readInt(e, key, out); }
+inline void readValue(const DatabaseEntry& e, std::string_view key, float& out) { readFloat(e, key, out); }
+inline void readValue(const DatabaseEntry& e, std::string_view key, bool& out) { readFlag(e, key, out); }
+inline void readValue(const DatabaseEntry& e, std::string_view key, std::string& out) { readText(e, key, out); }
+inline void readValue(const DatabaseEntry& e, std::string_view key, std::vector<int32_t>& out)
+{
+    readIntList(e, key, out);
+}
+inline void readValue(const DatabaseEntry& e, std::string_view key, std::vector<float>& out)
+{
+    readFloatList(e, key, out);
+}
+inline void readValue(const DatabaseEntry& e, std::string_view key, std::vector<std::string>& out)
+{
+    readTextList(e, key, out);
+}
+inline void readValue(const DatabaseEntry& e, std::string_view key, Color& out) { readColor(e, key, out); }
+
+template <class Owner, class Field>
+void readRow(const DatabaseEntry& entry, Owner& owner, const KeyRow<Owner, Field>& row)
+{
+    readValue(entry, row.key, owner.*row.field);
+}
+
+template <class Owner>
+void readRow(const DatabaseEntry& entry, Owner& owner, const EnumKeyRow<Owner>& row)
+{
+    owner.*row.field = readEnum(entry, row.key, row.lookup);
+}
+
+// Visits the field of a mixed row with the reader of its kind.
+template <class Owner>
+struct MixedFieldReader
+{
+    const DatabaseEntry& entry;
+    Owner& owner;
+    std::string_view key;
+
+    template <class Field>
+    void operator()(Field Owner::*field) const
+    {
+        readValue(entry, key, owner.*field);
+    }
+    void operator()(const EnumField<Owner>& f) const { owner.*f.field = readEnum(entry, key, f.lookup); }
+    void operator()(const EnumListField<Owner>& f) const { readEnumList(entry, key, f.lookup, owner.*f.field); }
+};
+
+template <class Owner>
+void readRow(const DatabaseEntry& entry, Owner& owner, const MixedKeyRow<Owner>& row)
+{
+    std::visit(MixedFieldReader<Owner>{entry, owner, row.key}, row.field);
+}
+
+// Reads every row of a table, in the table's order.
+template <class Owner, class Row, std::size_t N>
+void readRows(const DatabaseEntry& entry, Owner& owner, const Row (&rows)[N])
+{
+    for (const Row& row : rows)
+        readRow(entry, owner, row);
+}
+}
