@@ -74,10 +74,17 @@ TEST(AppHarnessTest, ConfigurationRoundTripThroughARun)
     EXPECT_EQ(at("buildNumber 117"), -1) << "unsaved variables stay out";
     EXPECT_LT(at("ClientPassword "), at("r_width 1024")) << "name order, ignoring case";
     EXPECT_LT(at("r_width 1024"), at("s_volumeMusic 0.25"));
+    // The bindings follow the variables after a blank line: the shipped ones first, then the
+    // actions that only user.cfg names.
     ASSERT_GE(config.size(), 3u);
-    EXPECT_EQ(config[config.size() - 3], "");
     EXPECT_EQ(config[config.size() - 2], "VirtualKey MoveUp \"W\" -1");
     EXPECT_EQ(config[config.size() - 1], "VirtualKey Inventory \"I\" 3");
+    size_t blank = config.size() - 2;
+    while (blank > 0 && !config[blank - 1].empty())
+        --blank;
+    ASSERT_GT(blank, 0u);
+    for (size_t i = blank; i < config.size(); ++i)
+        EXPECT_EQ(config[i].rfind("VirtualKey ", 0), 0u) << config[i];
     EXPECT_EQ(permissions(app.userDir() + "/user.cfg"), 0600u);
     EXPECT_FALSE(app.userFileExists("user.cfg.tmp"));
     EXPECT_FALSE(app.userFileExists("user.cfg.bak"));

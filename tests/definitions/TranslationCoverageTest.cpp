@@ -1,0 +1,283 @@
+// The bundled game speaks English throughout: every translation token that the bundled definitions
+// put on the screen, and every token written into the bundled data and configuration, has an
+// English text; and starting and quitting the bundled game logs no warning and no error.
+#include "core/DebugSystem.h"
+#include "core/Log.h"
+#include "core/LocalizationSystem.h"
+#include "definitions/Activity.h"
+#include "definitions/Attachment.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/CovenantDefinition.h"
+#include "definitions/CovenantTrait.h"
+#include "definitions/Crime.h"
+#include "definitions/Enumerations.h"
+#include "definitions/GameSettings.h"
+#include "definitions/Hull.h"
+#include "definitions/NpcChat.h"
+#include "definitions/Personality.h"
+#include "definitions/PlanetType.h"
+#include "definitions/QuestDefinition.h"
+#include "definitions/SettingsEnumerations.h"
+#include "definitions/SkillTree.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The keys of the tokens in a text, parameter blocks included: the word after each "$$" that
+// opens a token. A closing "$$" is skipped so that text right after a token is not taken for a key.
+std::vector<std::string> tokenKeys(const std::string& text)
+{
+    std::vector<std::string> keys;
+    size_t at = 0;
+    while ((at = text.find("$$", at)) != std::string::npos)
+    {
+        const size_t start = at + 2;
+        size_t end = start;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        if (end == start)
+        {
+            at = start;
+            continue;
+        }
+        keys.push_back(text.substr(start, end - start));
+        if (text.compare(end, 2, "~<") == 0)
+        {
+            // The parameters may be tokens themselves; scan on inside the block.
+            at = end + 2;
+            continue;
+        }
+        const size_t close = text.find("$$", end);
+        if (close == std::string::npos)
+            break;
+        at = close + 2;
+    }
+    return keys;
+}
+
+// Every displayed text of the check, with where it came from for the failure message.
+struct ShownText
+{
+    std::string source;
+    std::string text;
+};
+
+// Adds a failure for every key of the text that has no English translation, and for a text that
+// still shows a token after translation.
+void expectTranslated(const ShownText& shown)
+{
+    for (const std::string& key : tokenKeys(shown.text))
+        EXPECT_TRUE(g_localizationSystem->hasKey(key)) << shown.source << ": no English text for " << key;
+    const std::string translated = g_localizationSystem->translateLine(shown.text);
+    EXPECT_EQ(translated.find("$$"), std::string::npos) << shown.source << ": " << translated;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The texts of the bundled definitions, built the way the definitions build them for the screen.
+std::vector<ShownText> definitionTexts(const GameSettings& settings)
+{
+    std::vector<ShownText> texts;
+    auto add = [&texts](const std::string& source, const std::string& text) {
+        if (!text.empty())
+            texts.push_back({source, text});
+    };
+
+    for (const auto& covenant : settings.covenantDefinitions().records())
+    {
+        const std::string name = covenant->getEntryName();
+        add(name + " Name", covenant->Name);
+        add(name + " ShortName", covenant->ShortName);
+        add(name + " Desc", covenant->Desc);
+        for (const std::string& mood : covenant->MoodName)
+            add(name + " MoodName", mood);
+        for (float relation : {0.0f, 25.0f, 50.0f, 75.0f, 100.0f})
+            add(name + " mood", covenant->moodName(relation));
+    }
+    for (const auto& trait : settings.covenantTraits().records())
+    {
+        add(trait->getEntryName() + " Name", trait->Name);
+        add(trait->getEntryName() + " Desc", trait->Desc);
+    }
+    for (int32_t factor = 0; factor < CovenantMultiplier::Count; ++factor)
+        add("covenant factor", covenantMultiplierName(factor, true));
+    for (const auto& personality : settings.personalities().records())
+        for (const NpcChat* chat : personality->chats)
+            for (const std::string& line : chat->getChatText())
+                add(personality->getEntryName() + " chat", line);
+    for (const auto& chat : settings.npcChats().records())
+        for (const std::string& line : chat->getChatText())
+            add(chat->getEntryName(), line);
+    for (const auto& activity : settings.activities().records())
+        add(activity->getEntryName() + " PrintText", activity->PrintText);
+    for (const auto& crime : settings.crimes().records())
+        add(crime->getEntryName() + " Text", crime->Text);
+    for (const auto& planetType : settings.planetTypes().records())
+    {
+        for (int32_t size = 0; size <= 5; ++size)
+        {
+            std::string text;
+            planetType->sizeTypeText(size, text);
+            add(planetType->getEntryName() + " size " + std::to_string(size), text);
+        }
+    }
+    for (const auto& quest : settings.questDefinitions().records())
+        for (const std::string& text : quest->texts)
+            add(quest->getEntryName(), text);
+
+    const auto& classes = settings.characterClasses();
+    for (const auto& characterClass : classes.records())
+    {
+        const std::string name = characterClass->getEntryName();
+        const CharacterClassValues& values = characterClass->getValues();
+        add(name + " Name", values.name);
+        add(name + " Desc", values.desc);
+        add(name + " PowerName", values.powerName);
+        add(name + " display name", characterClass->getDisplayName());
+        add(name + " bonus", characterClass->classBonusText(nullptr));
+        for (const auto& reference : classes.records())
+            add(name + " bonus against " + reference->getEntryName(),
+                characterClass->classBonusText(reference->getEntry()));
+    }
+    for (const auto& tree : settings.skillTrees().records())
+    {
+        add(tree->getEntryName() + " Name", tree->getName());
+        add(tree->getEntryName() + " Desc", tree->getDescription());
+    }
+    for (const auto& hull : settings.hulls().records())
+        add(hull->getEntryName(), hull->getName());
+    for (const auto& attachment : settings.attachments().records())
+        add(attachment->getEntryName(), attachment->getItemName());
+
+    for (const auto* list : {&settings.startGameText, &settings.wonGameText, &settings.lostGameText})
+        for (const std::string& text : *list)
+            add("game text", text);
+    for (int treaty = 0; treaty < CovenantTreaty::Count; ++treaty)
+        add("treaty", settings.treatyDescription(treaty));
+    for (int kind = 0; kind < TradeRoute::Count; ++kind)
+        add("trade route", settings.tradeRouteDescription(kind));
+    for (int outcome = 0; outcome < AvoidanceKind::Count; ++outcome)
+        add("attack outcome", enumValueText(outcome, avoidanceKindNames, true));
+    std::vector<std::string> languages;
+    g_localizationSystem->getSupportedLanguages(languages);
+    for (const std::string& language : languages)
+        add("language", "$$" + language + "$$");
+    return texts;
+}
+
+// Warnings and errors printed while the capture is installed; every line still reaches the debug
+// system, so the console and log.txt see what they always see.
+std::vector<std::string>& reportedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void forwardingSink(int level, const char* text)
+{
+    if (level == LogWarning || level == LogError)
+        reportedLines().push_back(text);
+    if (g_debugSystem)
+        g_debugSystem->print(level, text);
+}
+}
+
+TEST(TranslationCoverageTest, BundledDefinitionsShowEnglishTexts)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    ASSERT_NE(g_localizationSystem, nullptr);
+
+    const std::vector<ShownText> texts = definitionTexts(*g_gameSettings);
+    EXPECT_GT(texts.size(), 300u);
+    for (const ShownText& shown : texts)
+        expectTranslated(shown);
+
+    // The planet's size and type both reach the screen through the one composed token.
+    const PlanetType* planetType = g_gameSettings->planetTypes().records().front().get();
+    std::string sized;
+    planetType->sizeTypeText(2, sized);
+    const std::string shownPlanet = g_localizationSystem->translateLine(sized);
+    EXPECT_EQ(shownPlanet.find('#'), std::string::npos) << shownPlanet;
+    EXPECT_NE(shownPlanet.find(g_localizationSystem->translateLine("$$PlanetSizeName2$$")), std::string::npos)
+        << shownPlanet;
+    EXPECT_NE(shownPlanet.find(g_localizationSystem->translateLine(planetType->getName())), std::string::npos)
+        << shownPlanet;
+    app.quit();
+}
+
+// Tokens written straight into the bundled data and configuration, whichever code shows them.
+TEST(TranslationCoverageTest, EveryTokenOfTheBundledDataHasAnEnglishText)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(testing_support::sourceDir()) / "Assets" / "Database"))
+        if (entry.path().extension() == ".gdb")
+            files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(fs::path(testing_support::sourceDir()) / "User"))
+        if (entry.path().extension() == ".cfg")
+            files.push_back(entry.path());
+    ASSERT_GT(files.size(), 10u);
+
+    size_t keys = 0;
+    for (const fs::path& file : files)
+    {
+        std::istringstream lines(readFile(file));
+        int lineNumber = 0;
+        for (std::string line; std::getline(lines, line);)
+        {
+            ++lineNumber;
+            const std::string source = file.filename().string() + ":" + std::to_string(lineNumber);
+            for (const std::string& key : tokenKeys(line))
+            {
+                ++keys;
+                EXPECT_TRUE(g_localizationSystem->hasKey(key)) << source << ": no English text for " << key;
+            }
+        }
+    }
+    EXPECT_GT(keys, 300u);
+    app.quit();
+}
+
+// A fresh install starts, runs a few frames and quits without a warning or an error.
+TEST(TranslationCoverageTest, BundledGameStartsAndQuitsCleanly)
+{
+    testing_support::AppHarness app;
+    // Keep every start-up line in the console, where the level's colour code still shows.
+    app.writeUserFile("user.cfg", "d_maxConsoleLines 100000\n");
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_debugSystem, nullptr);
+    for (const std::string& line : g_debugSystem->consoleLines())
+    {
+        EXPECT_NE(line.rfind("^c001", 0), 0u) << line;
+        EXPECT_NE(line.rfind("^c005", 0), 0u) << line;
+    }
+
+    reportedLines().clear();
+    setLogSink(forwardingSink);
+    app.runFrames(5);
+    app.quit();
+    setLogSink(nullptr);
+    for (const std::string& line : reportedLines())
+        ADD_FAILURE() << line;
+    EXPECT_NE(app.logText().find("Debug system started\n"), std::string::npos);
+}
