@@ -134,6 +134,18 @@ private:
     // applies); null and the message marked corrupt when it is of another kind.
     const DeltaEntry* referenceEntry(int32_t place, DeltaEntryKind kind);
     bool referenceRange(const DeltaEntry& entry, std::size_t listSize, int32_t length);
+    // The one shape of every read: a changed entry comes from the stream, an unchanged one from
+    // the reference's entry at the same place. Returns the message that was read from.
+    template <typename FromStream, typename FromReference>
+    DeltaMessage* readEntry(DeltaEntryKind kind, FromStream fromStream, FromReference fromReference);
+    // An unchanged value is the reference's value at its entry's index in one of its value lists.
+    template <typename Value, typename FromStream>
+    DeltaMessage* readValue(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values, Value& value,
+                            FromStream fromStream);
+    // An unchanged list is the reference's run of count values from its entry's index.
+    template <typename Value, typename FromStream>
+    DeltaMessage* readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
+                               std::vector<Value>& list, FromStream fromStream);
     bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
     void markCorrupt();
     bool anyFlagIn(int32_t first, int32_t last) const;
