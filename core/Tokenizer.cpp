@@ -25,6 +25,17 @@ int32_t clampLength(size_t length)
     const auto most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(length < most ? length : most);
 }
+
+// The next token converted; `out` keeps its value when there is no token.
+template <typename Value, typename Convert>
+bool readConverted(Tokenizer& tokenizer, bool crossLines, Value& out, Convert convert)
+{
+    std::string token;
+    if (!tokenizer.nextToken(token, crossLines))
+        return false;
+    out = convert(token);
+    return true;
+}
 }
 
 Tokenizer::Tokenizer(const char* text, size_t length)
@@ -243,29 +254,19 @@ bool Tokenizer::expectToken(std::string_view word)
 
 bool Tokenizer::readFloat(bool crossLines, float& out)
 {
-    std::string token;
-    if (!nextToken(token, crossLines))
-        return false;
-    out = std::strtof(token.c_str(), nullptr);
-    return true;
+    return readConverted(*this, crossLines, out, [](const std::string& token) {
+        return std::strtof(token.c_str(), nullptr);
+    });
 }
 
 bool Tokenizer::readInt(bool crossLines, int& out)
 {
-    std::string token;
-    if (!nextToken(token, crossLines))
-        return false;
-    out = toInt(token);
-    return true;
+    return readConverted(*this, crossLines, out, [](const std::string& token) { return toInt(token); });
 }
 
 bool Tokenizer::readBool(bool& out)
 {
-    std::string token;
-    if (!nextToken(token, false))
-        return false;
-    out = toInt(token) != 0;
-    return true;
+    return readConverted(*this, false, out, [](const std::string& token) { return toInt(token) != 0; });
 }
 
 float Tokenizer::getFloat(bool crossLines)
