@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/VectorMath.h"
 #include "core/WorldPosition3D.h"
-#include "world/WorldTopology.h"
+#include "world/WorldServices.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ const int32_t neighborSearchOrder[neighborDirectionCount] = {1, 5, 7, 3, 0, 2, 6
 // The neighbour of `zone` in `direction`, -1 when there is none or no world.
 int32_t neighborOf(int32_t zone, int32_t direction)
 {
-    return g_worldTopology != nullptr ? g_worldTopology->getNeighborLevel(zone, direction) : -1;
+    return g_worldServices != nullptr ? g_worldServices->getNeighborLevel(zone, direction) : -1;
 }
 
 // The direction in which `target` neighbours `zone`, or -1.
@@ -117,10 +117,10 @@ constexpr float farZones = 50.0f;
 // on the grid, same depth.
 bool gridOffset(int32_t from, int32_t to, float& columns, float& rows)
 {
-    if (g_worldTopology == nullptr || g_worldTopology->usesStarLanes())
+    if (g_worldServices == nullptr || g_worldServices->usesStarLanes())
         return false;
-    const LevelGridPosition a = g_worldTopology->getLevelGridPosition(from);
-    const LevelGridPosition b = g_worldTopology->getLevelGridPosition(to);
+    const LevelGridPosition a = g_worldServices->getLevelGridPosition(from);
+    const LevelGridPosition b = g_worldServices->getLevelGridPosition(to);
     if (a.column == -1 || a.row == -1 || b.column == -1 || b.row == -1 || a.depth != b.depth)
         return false;
     columns = static_cast<float>(static_cast<int64_t>(b.column) - a.column);

@@ -2,7 +2,7 @@
 // distance, range test and movement between objects first re-expresses one position in the
 // other's zone, so that objects on both sides of a zone border see each other. A value type used
 // on the main thread; it reads the zone geometry copied from the settings and the running world's
-// topology (world/WorldTopology.h).
+// topology (world/WorldServices.h).
 #pragma once
 
 #include "core/Vector2.h"
