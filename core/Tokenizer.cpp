@@ -207,7 +207,8 @@ void Tokenizer::copyRange(String& out, size_t start, size_t end, bool sawQuote) 
     }
 }
 
-bool Tokenizer::scanToken(WideString& out, bool crossLines)
+template <typename String>
+bool Tokenizer::scanInto(String& out, bool crossLines)
 {
     out.clear();
     size_t start = 0;
@@ -219,17 +220,15 @@ bool Tokenizer::scanToken(WideString& out, bool crossLines)
     return true;
 }
 
+bool Tokenizer::scanToken(WideString& out, bool crossLines)
+{
+    return scanInto(out, crossLines);
+}
+
 bool Tokenizer::nextToken(std::string& out, bool crossLines)
 {
-    out.clear();
-    size_t start = 0;
-    size_t end = 0;
-    bool sawQuote = false;
-    if (!scanRange(crossLines, start, end, sawQuote))
-        return false;
     // Narrowing keeps each unit's low byte.
-    copyRange(out, start, end, sawQuote);
-    return true;
+    return scanInto(out, crossLines);
 }
 
 std::string Tokenizer::readString(bool crossLines)
