@@ -406,6 +406,33 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 
 // ---- writing out ----
 
+template <typename Value>
+bool DeltaMessage::valueDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                                const DeltaEntry* theirs) const
+{
+    const std::vector<Value>& own = this->*values;
+    const Value& value = own[at(mine.valueIndex)];
+    if (!theirs)
+        return !(value == Value{});
+    const std::vector<Value>& source = reference->*values;
+    const std::size_t ti = at(theirs->valueIndex);
+    return ti >= source.size() || !(value == source[ti]);
+}
+
+template <typename Value>
+bool DeltaMessage::valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                                   const DeltaEntry* theirs) const
+{
+    if (!theirs)
+        return mine.count > 0;
+    const std::vector<Value>& own = this->*values;
+    const std::vector<Value>& source = reference->*values;
+    if (mine.count != theirs->count || at(theirs->valueIndex) + at(theirs->count) > source.size())
+        return true;
+    return !std::equal(own.begin() + mine.valueIndex, own.begin() + mine.valueIndex + mine.count,
+                       source.begin() + theirs->valueIndex);
+}
+
 bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs)
 {
     // A reference entry of another kind means the layouts part here; send the value.
@@ -413,47 +440,24 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         return true;
     const DeltaMessage* other = reference;
     const std::size_t mi = at(mine.valueIndex);
-    const std::size_t ti = theirs ? at(theirs->valueIndex) : 0;
     switch (mine.kind)
     {
     case DeltaEntryKind::Int:
-        if (!theirs)
-            return intValues[mi] != 0;
-        return ti >= other->intValues.size() || intValues[mi] != other->intValues[ti];
+        return valueDiffers(&DeltaMessage::intValues, mine, theirs);
     case DeltaEntryKind::Float:
-        if (!theirs)
-            return floatValues[mi] != 0.0f;
-        return ti >= other->floatValues.size() || !(floatValues[mi] == other->floatValues[ti]);
+        return valueDiffers(&DeltaMessage::floatValues, mine, theirs);
     case DeltaEntryKind::Double:
-        if (!theirs)
-            return doubleValues[mi] != 0.0;
-        return ti >= other->doubleValues.size() || !(doubleValues[mi] == other->doubleValues[ti]);
+        return valueDiffers(&DeltaMessage::doubleValues, mine, theirs);
     case DeltaEntryKind::Bool:
-        if (!theirs)
-            return boolValues[mi];
-        return ti >= other->boolValues.size() || boolValues[mi] != other->boolValues[ti];
+        return valueDiffers(&DeltaMessage::boolValues, mine, theirs);
     case DeltaEntryKind::String:
-        if (!theirs)
-            return !stringValues[mi].empty();
-        return ti >= other->stringValues.size() || stringValues[mi] != other->stringValues[ti];
+        return valueDiffers(&DeltaMessage::stringValues, mine, theirs);
     case DeltaEntryKind::StringList:
-        if (!theirs)
-            return mine.count > 0;
-        if (mine.count != theirs->count || ti + at(theirs->count) > other->stringValues.size())
-            return true;
-        return !std::equal(stringValues.begin() + mine.valueIndex, stringValues.begin() + mine.valueIndex + mine.count,
-                           other->stringValues.begin() + theirs->valueIndex);
+        return valueRunDiffers(&DeltaMessage::stringValues, mine, theirs);
     case DeltaEntryKind::IntList:
-        if (!theirs)
-            return mine.count > 0;
-        if (mine.count != theirs->count || ti + at(theirs->count) > other->intValues.size())
-            return true;
-        return !std::equal(intValues.begin() + mine.valueIndex, intValues.begin() + mine.valueIndex + mine.count,
-                           other->intValues.begin() + theirs->valueIndex);
+        return valueRunDiffers(&DeltaMessage::intValues, mine, theirs);
     case DeltaEntryKind::BoolList:
-        if (!theirs)
-            return !boolLists[mi].empty();
-        return ti >= other->boolLists.size() || boolLists[mi] != other->boolLists[ti];
+        return valueDiffers(&DeltaMessage::boolLists, mine, theirs);
     case DeltaEntryKind::Nested:
     {
         if (!theirs)

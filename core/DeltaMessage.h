@@ -147,6 +147,14 @@ private:
     DeltaMessage* readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
                                std::vector<Value>& list, FromStream fromStream);
     bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
+    // Whether a single value, or a list kept as a run of values, differs from the reference's
+    // entry (theirs, of the same kind), or from the default when there is no reference entry.
+    template <typename Value>
+    bool valueDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                      const DeltaEntry* theirs) const;
+    template <typename Value>
+    bool valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                         const DeltaEntry* theirs) const;
     void markCorrupt();
     bool anyFlagIn(int32_t first, int32_t last) const;
 
