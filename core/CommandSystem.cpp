@@ -32,39 +32,39 @@ bool CommandSystem::NoCaseLess::operator()(std::string_view a, std::string_view 
     return compareNoCase(b, a) < 0;
 }
 
-void CommandSystem::registerCommand(CommandHandler handler, std::string_view argumentTypes, std::string_view name,
-                                    std::string_view argumentNames, std::string_view help, bool internal,
-                                    uint32_t flags)
+CommandRecord* CommandSystem::addRecord(std::string_view argumentTypes, std::string_view name,
+                                        std::string_view argumentNames, std::string_view help, bool internal,
+                                        uint32_t flags)
 {
     if (commands_.find(name) != commands_.end())
-        return;
-    CommandRecord record;
+        return nullptr;
+    CommandRecord& record = commands_.emplace(std::string(name), CommandRecord{}).first->second;
     record.name.assign(name);
-    record.handler = std::move(handler);
     record.argumentTypes.assign(argumentTypes);
     record.argumentNames.assign(argumentNames);
     record.help.assign(help);
     record.internal = internal;
     record.flags = flags;
-    commands_.emplace(record.name, std::move(record));
+    return &record;
+}
+
+void CommandSystem::registerCommand(CommandHandler handler, std::string_view argumentTypes, std::string_view name,
+                                    std::string_view argumentNames, std::string_view help, bool internal,
+                                    uint32_t flags)
+{
+    if (CommandRecord* record = addRecord(argumentTypes, name, argumentNames, help, internal, flags))
+        record->handler = std::move(handler);
 }
 
 void CommandSystem::registerNetworkCommand(PeerCommandHandler handler, std::string_view argumentTypes,
                                            std::string_view name, std::string_view argumentNames,
                                            std::string_view help, bool needsPlayer, bool internal, uint32_t flags)
 {
-    if (commands_.find(name) != commands_.end())
-        return;
-    CommandRecord record;
-    record.name.assign(name);
-    record.peerHandler = std::move(handler);
-    record.argumentTypes.assign(argumentTypes);
-    record.argumentNames.assign(argumentNames);
-    record.help.assign(help);
-    record.internal = internal;
-    record.needsPlayer = needsPlayer;
-    record.flags = flags;
-    commands_.emplace(record.name, std::move(record));
+    if (CommandRecord* record = addRecord(argumentTypes, name, argumentNames, help, internal, flags))
+    {
+        record->peerHandler = std::move(handler);
+        record->needsPlayer = needsPlayer;
+    }
 }
 
 void CommandSystem::registerCommands()

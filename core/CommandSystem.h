@@ -96,6 +96,10 @@ private:
         CommandArguments typed;     // as they stood in the line
     };
 
+    // The new record with what every command carries, or null when the name is taken: the first
+    // registration of a name wins.
+    CommandRecord* addRecord(std::string_view argumentTypes, std::string_view name, std::string_view argumentNames,
+                             std::string_view help, bool internal, uint32_t flags);
     SplitLine split(std::string_view line, bool substitute) const;
     bool checkArguments(const CommandRecord& record, const SplitLine& line) const;
     void logTypedLine(const SplitLine& line) const;

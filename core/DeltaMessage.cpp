@@ -222,180 +222,121 @@ bool DeltaMessage::referenceRange(const DeltaEntry& entry, std::size_t listSize,
     return false;
 }
 
-int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
+template <typename FromStream, typename FromReference>
+DeltaMessage* DeltaMessage::readEntry(DeltaEntryKind kind, FromStream fromStream, FromReference fromReference)
 {
     DeltaMessage* m = innermost();
     const int32_t place = m->entryCount();
-    int32_t value = 0;
     if (m->isChanged(place))
     {
         SuspendMessage suspend(m->stream);
         if (m->stream)
-            value = isSigned ? m->stream->readInt(bits) : static_cast<int32_t>(m->stream->readUInt(bits));
+            fromStream(*m->stream);
     }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Int))
+    else if (const DeltaEntry* entry = m->referenceEntry(place, kind))
     {
-        if (m->referenceRange(*entry, m->reference->intValues.size(), 1))
-            value = m->reference->intValues[at(entry->valueIndex)];
+        fromReference(*m, *entry);
     }
-    m->addInt(value, bits, isSigned, false);
+    return m;
+}
+
+template <typename Value, typename FromStream>
+DeltaMessage* DeltaMessage::readValue(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values, Value& value,
+                                      FromStream fromStream)
+{
+    return readEntry(kind, fromStream, [&](DeltaMessage& m, const DeltaEntry& entry) {
+        const std::vector<Value>& source = m.reference->*values;
+        if (m.referenceRange(entry, source.size(), 1))
+            value = source[at(entry.valueIndex)];
+    });
+}
+
+template <typename Value, typename FromStream>
+DeltaMessage* DeltaMessage::readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
+                                         std::vector<Value>& list, FromStream fromStream)
+{
+    list.clear();
+    return readEntry(kind, fromStream, [&](DeltaMessage& m, const DeltaEntry& entry) {
+        const std::vector<Value>& source = m.reference->*values;
+        if (m.referenceRange(entry, source.size(), entry.count))
+            list.assign(source.begin() + entry.valueIndex, source.begin() + entry.valueIndex + entry.count);
+    });
+}
+
+int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
+{
+    int32_t value = 0;
+    readValue(DeltaEntryKind::Int, &DeltaMessage::intValues, value, [&](BitStream& s) {
+        value = isSigned ? s.readInt(bits) : static_cast<int32_t>(s.readUInt(bits));
+    })->addInt(value, bits, isSigned, false);
     return value;
 }
 
 float DeltaMessage::readFloat()
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
     float value = 0.0f;
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            value = m->stream->readFloat();
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Float))
-    {
-        if (m->referenceRange(*entry, m->reference->floatValues.size(), 1))
-            value = m->reference->floatValues[at(entry->valueIndex)];
-    }
-    m->addFloat(value, false);
+    readValue(DeltaEntryKind::Float, &DeltaMessage::floatValues, value, [&](BitStream& s) {
+        value = s.readFloat();
+    })->addFloat(value, false);
     return value;
 }
 
 double DeltaMessage::readDouble()
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
     double value = 0.0;
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            value = m->stream->readDouble();
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Double))
-    {
-        if (m->referenceRange(*entry, m->reference->doubleValues.size(), 1))
-            value = m->reference->doubleValues[at(entry->valueIndex)];
-    }
-    m->addDouble(value);
+    readValue(DeltaEntryKind::Double, &DeltaMessage::doubleValues, value, [&](BitStream& s) {
+        value = s.readDouble();
+    })->addDouble(value);
     return value;
 }
 
 bool DeltaMessage::readBool()
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
     bool value = false;
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            value = m->stream->readBool();
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Bool))
-    {
-        if (m->referenceRange(*entry, m->reference->boolValues.size(), 1))
-            value = m->reference->boolValues[at(entry->valueIndex)];
-    }
-    m->addBool(value, false);
+    readValue(DeltaEntryKind::Bool, &DeltaMessage::boolValues, value, [&](BitStream& s) {
+        value = s.readBool();
+    })->addBool(value, false);
     return value;
 }
 
 std::string DeltaMessage::readString()
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
     std::string value;
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            value = m->stream->readString();
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::String))
-    {
-        if (m->referenceRange(*entry, m->reference->stringValues.size(), 1))
-            value = m->reference->stringValues[at(entry->valueIndex)];
-    }
-    m->addString(value, false);
+    readValue(DeltaEntryKind::String, &DeltaMessage::stringValues, value, [&](BitStream& s) {
+        value = s.readString();
+    })->addString(value, false);
     return value;
 }
 
 void DeltaMessage::readStringList(std::vector<std::string>& list)
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
-    list.clear();
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            m->stream->readStringList(list);
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::StringList))
-    {
-        const std::vector<std::string>& source = m->reference->stringValues;
-        if (m->referenceRange(*entry, source.size(), entry->count))
-            list.assign(source.begin() + entry->valueIndex, source.begin() + entry->valueIndex + entry->count);
-    }
-    m->addStringList(list);
+    readValueRun(DeltaEntryKind::StringList, &DeltaMessage::stringValues, list, [&](BitStream& s) {
+        s.readStringList(list);
+    })->addStringList(list);
 }
 
 void DeltaMessage::readIntList(std::vector<int32_t>& list)
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
-    list.clear();
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            m->stream->readIntList(list);
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::IntList))
-    {
-        const std::vector<int32_t>& source = m->reference->intValues;
-        if (m->referenceRange(*entry, source.size(), entry->count))
-            list.assign(source.begin() + entry->valueIndex, source.begin() + entry->valueIndex + entry->count);
-    }
-    m->addIntList(list, false);
+    readValueRun(DeltaEntryKind::IntList, &DeltaMessage::intValues, list, [&](BitStream& s) {
+        s.readIntList(list);
+    })->addIntList(list, false);
 }
 
 void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
-    if (m->isChanged(place))
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            m->stream->readBoolList(list, resize);
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::BoolList))
-    {
-        if (m->referenceRange(*entry, m->reference->boolLists.size(), 1))
-            list = m->reference->boolLists[at(entry->valueIndex)];
-    }
-    m->addBoolList(list, false);
+    // The reference keeps each bool list whole, as one value; the caller's list is not cleared.
+    readValue(DeltaEntryKind::BoolList, &DeltaMessage::boolLists, list, [&](BitStream& s) {
+        s.readBoolList(list, resize);
+    })->addBoolList(list, false);
 }
 
 bool DeltaMessage::readBeginChild(DeltaMessage* fallbackReference)
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
     bool present = false;
-    const bool fromStream = m->isChanged(place);
-    if (fromStream)
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            present = m->stream->readBool();
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Nested))
-    {
-        present = entry->present;
-    }
+    DeltaMessage* m = readEntry(
+        DeltaEntryKind::Nested, [&](BitStream& s) { present = s.readBool(); },
+        [&](DeltaMessage&, const DeltaEntry& entry) { present = entry.present; });
+    const bool fromStream = m->isChanged(m->entryCount());
     DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Nested, present, 0, false, fallbackReference);
     if (present && fromStream)
         opened->readChangeMask();
@@ -406,20 +347,11 @@ bool DeltaMessage::readBeginChild(DeltaMessage* fallbackReference)
 
 int32_t DeltaMessage::readBeginElement()
 {
-    DeltaMessage* m = innermost();
-    const int32_t place = m->entryCount();
     int32_t number = 0;
-    const bool fromStream = m->isChanged(place);
-    if (fromStream)
-    {
-        SuspendMessage suspend(m->stream);
-        if (m->stream)
-            number = m->stream->readInt(32);
-    }
-    else if (const DeltaEntry* entry = m->referenceEntry(place, DeltaEntryKind::Element))
-    {
-        number = entry->count;
-    }
+    DeltaMessage* m = readEntry(
+        DeltaEntryKind::Element, [&](BitStream& s) { number = s.readInt(32); },
+        [&](DeltaMessage&, const DeltaEntry& entry) { number = entry.count; });
+    const bool fromStream = m->isChanged(m->entryCount());
     DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Element, false, number, false, nullptr);
     if (fromStream)
         opened->readChangeMask();
@@ -474,6 +406,33 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 
 // ---- writing out ----
 
+template <typename Value>
+bool DeltaMessage::valueDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                                const DeltaEntry* theirs) const
+{
+    const std::vector<Value>& own = this->*values;
+    const Value& value = own[at(mine.valueIndex)];
+    if (!theirs)
+        return !(value == Value{});
+    const std::vector<Value>& source = reference->*values;
+    const std::size_t ti = at(theirs->valueIndex);
+    return ti >= source.size() || !(value == source[ti]);
+}
+
+template <typename Value>
+bool DeltaMessage::valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                                   const DeltaEntry* theirs) const
+{
+    if (!theirs)
+        return mine.count > 0;
+    const std::vector<Value>& own = this->*values;
+    const std::vector<Value>& source = reference->*values;
+    if (mine.count != theirs->count || at(theirs->valueIndex) + at(theirs->count) > source.size())
+        return true;
+    return !std::equal(own.begin() + mine.valueIndex, own.begin() + mine.valueIndex + mine.count,
+                       source.begin() + theirs->valueIndex);
+}
+
 bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs)
 {
     // A reference entry of another kind means the layouts part here; send the value.
@@ -481,47 +440,24 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         return true;
     const DeltaMessage* other = reference;
     const std::size_t mi = at(mine.valueIndex);
-    const std::size_t ti = theirs ? at(theirs->valueIndex) : 0;
     switch (mine.kind)
     {
     case DeltaEntryKind::Int:
-        if (!theirs)
-            return intValues[mi] != 0;
-        return ti >= other->intValues.size() || intValues[mi] != other->intValues[ti];
+        return valueDiffers(&DeltaMessage::intValues, mine, theirs);
     case DeltaEntryKind::Float:
-        if (!theirs)
-            return floatValues[mi] != 0.0f;
-        return ti >= other->floatValues.size() || !(floatValues[mi] == other->floatValues[ti]);
+        return valueDiffers(&DeltaMessage::floatValues, mine, theirs);
     case DeltaEntryKind::Double:
-        if (!theirs)
-            return doubleValues[mi] != 0.0;
-        return ti >= other->doubleValues.size() || !(doubleValues[mi] == other->doubleValues[ti]);
+        return valueDiffers(&DeltaMessage::doubleValues, mine, theirs);
     case DeltaEntryKind::Bool:
-        if (!theirs)
-            return boolValues[mi];
-        return ti >= other->boolValues.size() || boolValues[mi] != other->boolValues[ti];
+        return valueDiffers(&DeltaMessage::boolValues, mine, theirs);
     case DeltaEntryKind::String:
-        if (!theirs)
-            return !stringValues[mi].empty();
-        return ti >= other->stringValues.size() || stringValues[mi] != other->stringValues[ti];
+        return valueDiffers(&DeltaMessage::stringValues, mine, theirs);
     case DeltaEntryKind::StringList:
-        if (!theirs)
-            return mine.count > 0;
-        if (mine.count != theirs->count || ti + at(theirs->count) > other->stringValues.size())
-            return true;
-        return !std::equal(stringValues.begin() + mine.valueIndex, stringValues.begin() + mine.valueIndex + mine.count,
-                           other->stringValues.begin() + theirs->valueIndex);
+        return valueRunDiffers(&DeltaMessage::stringValues, mine, theirs);
     case DeltaEntryKind::IntList:
-        if (!theirs)
-            return mine.count > 0;
-        if (mine.count != theirs->count || ti + at(theirs->count) > other->intValues.size())
-            return true;
-        return !std::equal(intValues.begin() + mine.valueIndex, intValues.begin() + mine.valueIndex + mine.count,
-                           other->intValues.begin() + theirs->valueIndex);
+        return valueRunDiffers(&DeltaMessage::intValues, mine, theirs);
     case DeltaEntryKind::BoolList:
-        if (!theirs)
-            return !boolLists[mi].empty();
-        return ti >= other->boolLists.size() || boolLists[mi] != other->boolLists[ti];
+        return valueDiffers(&DeltaMessage::boolLists, mine, theirs);
     case DeltaEntryKind::Nested:
     {
         if (!theirs)

@@ -134,7 +134,27 @@ private:
     // applies); null and the message marked corrupt when it is of another kind.
     const DeltaEntry* referenceEntry(int32_t place, DeltaEntryKind kind);
     bool referenceRange(const DeltaEntry& entry, std::size_t listSize, int32_t length);
+    // The one shape of every read: a changed entry comes from the stream, an unchanged one from
+    // the reference's entry at the same place. Returns the message that was read from.
+    template <typename FromStream, typename FromReference>
+    DeltaMessage* readEntry(DeltaEntryKind kind, FromStream fromStream, FromReference fromReference);
+    // An unchanged value is the reference's value at its entry's index in one of its value lists.
+    template <typename Value, typename FromStream>
+    DeltaMessage* readValue(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values, Value& value,
+                            FromStream fromStream);
+    // An unchanged list is the reference's run of count values from its entry's index.
+    template <typename Value, typename FromStream>
+    DeltaMessage* readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
+                               std::vector<Value>& list, FromStream fromStream);
     bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
+    // Whether a single value, or a list kept as a run of values, differs from the reference's
+    // entry (theirs, of the same kind), or from the default when there is no reference entry.
+    template <typename Value>
+    bool valueDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                      const DeltaEntry* theirs) const;
+    template <typename Value>
+    bool valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
+                         const DeltaEntry* theirs) const;
     void markCorrupt();
     bool anyFlagIn(int32_t first, int32_t last) const;
 

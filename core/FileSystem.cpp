@@ -49,6 +49,23 @@ bool isDirectoryOnDisk(const std::string& path)
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
+
+// Lets go of a handle's disk file and zip reader; false when closing the disk file failed.
+bool releaseStreams(FileHandle& handle)
+{
+    bool closed = true;
+    if (handle.file)
+        closed = std::fclose(handle.file) == 0;
+    if (handle.member && handle.reader)
+    {
+        unzCloseCurrentFile(handle.reader);
+        if (handle.ownsReader)
+            unzClose(handle.reader);
+        else
+            handle.member->archive->releaseSharedReader(handle.reader);
+    }
+    return closed;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -63,18 +80,7 @@ FileSystem::~FileSystem()
     // Handles still open are listed by the statistics; their streams are released here so that
     // nothing outlives the file system.
     for (auto& handle : openFiles_)
-    {
-        if (handle->file)
-            std::fclose(handle->file);
-        if (handle->member && handle->reader)
-        {
-            unzCloseCurrentFile(handle->reader);
-            if (handle->ownsReader)
-                unzClose(handle->reader);
-            else
-                handle->member->archive->releaseSharedReader(handle->reader);
-        }
-    }
+        releaseStreams(*handle);
     openFiles_.clear();
     archives_.clear();
 }
@@ -429,17 +435,7 @@ bool FileSystem::closeFile(FileHandle* handle)
                            [&](const auto& open) { return open.get() == handle; });
     if (it == openFiles_.end())
         return false;
-    bool result = true;
-    if (handle->file)
-        result = std::fclose(handle->file) == 0;
-    if (handle->member && handle->reader)
-    {
-        unzCloseCurrentFile(handle->reader);
-        if (handle->ownsReader)
-            unzClose(handle->reader);
-        else
-            handle->member->archive->releaseSharedReader(handle->reader);
-    }
+    const bool result = releaseStreams(*handle);
     openFiles_.erase(it);
     return result;
 }

@@ -25,6 +25,17 @@ int32_t clampLength(size_t length)
     const auto most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(length < most ? length : most);
 }
+
+// The next token converted; `out` keeps its value when there is no token.
+template <typename Value, typename Convert>
+bool readConverted(Tokenizer& tokenizer, bool crossLines, Value& out, Convert convert)
+{
+    std::string token;
+    if (!tokenizer.nextToken(token, crossLines))
+        return false;
+    out = convert(token);
+    return true;
+}
 }
 
 Tokenizer::Tokenizer(const char* text, size_t length)
@@ -196,7 +207,8 @@ void Tokenizer::copyRange(String& out, size_t start, size_t end, bool sawQuote) 
     }
 }
 
-bool Tokenizer::scanToken(WideString& out, bool crossLines)
+template <typename String>
+bool Tokenizer::scanInto(String& out, bool crossLines)
 {
     out.clear();
     size_t start = 0;
@@ -208,17 +220,15 @@ bool Tokenizer::scanToken(WideString& out, bool crossLines)
     return true;
 }
 
+bool Tokenizer::scanToken(WideString& out, bool crossLines)
+{
+    return scanInto(out, crossLines);
+}
+
 bool Tokenizer::nextToken(std::string& out, bool crossLines)
 {
-    out.clear();
-    size_t start = 0;
-    size_t end = 0;
-    bool sawQuote = false;
-    if (!scanRange(crossLines, start, end, sawQuote))
-        return false;
     // Narrowing keeps each unit's low byte.
-    copyRange(out, start, end, sawQuote);
-    return true;
+    return scanInto(out, crossLines);
 }
 
 std::string Tokenizer::readString(bool crossLines)
@@ -243,29 +253,19 @@ bool Tokenizer::expectToken(std::string_view word)
 
 bool Tokenizer::readFloat(bool crossLines, float& out)
 {
-    std::string token;
-    if (!nextToken(token, crossLines))
-        return false;
-    out = std::strtof(token.c_str(), nullptr);
-    return true;
+    return readConverted(*this, crossLines, out, [](const std::string& token) {
+        return std::strtof(token.c_str(), nullptr);
+    });
 }
 
 bool Tokenizer::readInt(bool crossLines, int& out)
 {
-    std::string token;
-    if (!nextToken(token, crossLines))
-        return false;
-    out = toInt(token);
-    return true;
+    return readConverted(*this, crossLines, out, [](const std::string& token) { return toInt(token); });
 }
 
 bool Tokenizer::readBool(bool& out)
 {
-    std::string token;
-    if (!nextToken(token, false))
-        return false;
-    out = toInt(token) != 0;
-    return true;
+    return readConverted(*this, false, out, [](const std::string& token) { return toInt(token) != 0; });
 }
 
 float Tokenizer::getFloat(bool crossLines)

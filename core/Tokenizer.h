@@ -63,6 +63,9 @@ private:
     unsigned unitAt(size_t at) const;
     template <typename String>
     void copyRange(String& out, size_t start, size_t end, bool sawQuote) const;
+    // The next token's units into out, wide or narrowed to bytes by the string's type.
+    template <typename String>
+    bool scanInto(String& out, bool crossLines);
 
     const uint8_t* begin_ = nullptr;    // start of the text
     const uint8_t* position_ = nullptr; // where the next scan starts

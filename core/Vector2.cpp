@@ -12,11 +12,8 @@ float Vector2::length() const
 float Vector2::normalize()
 {
     const float former = length();
-    if (former == 0.0f)
-        return 0.0f;
-    const float inverse = 1.0f / former;
-    x *= inverse;
-    y *= inverse;
+    if (former != 0.0f)
+        *this = *this * (1.0f / former);
     return former;
 }
 

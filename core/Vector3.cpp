@@ -12,12 +12,8 @@ float Vector3::length() const
 float Vector3::normalize()
 {
     const float former = length();
-    if (former == 0.0f)
-        return 0.0f;
-    const float inverse = 1.0f / former;
-    x *= inverse;
-    y *= inverse;
-    z *= inverse;
+    if (former != 0.0f)
+        *this = *this * (1.0f / former);
     return former;
 }
 

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/VectorMath.h"
 #include "core/WorldPosition3D.h"
-#include "world/WorldTopology.h"
+#include "world/WorldServices.h"
 
 #include <cmath>
 
@@ -17,8 +17,15 @@ void setZoneGeometry(float width, float height, bool useCollision)
     zoneGeometry.useCollision = useCollision;
 }
 
-namespace world_position_detail
+namespace
 {
+// The shift, in zone widths and heights, that re-expresses a point of a zone in the frame of its
+// neighbour in each direction.
+struct NeighborShift
+{
+    float widths;
+    float heights;
+};
 const NeighborShift neighborShifts[neighborDirectionCount] = {
     {+1, -1}, // NW
     {0, -1},  // N
@@ -30,13 +37,16 @@ const NeighborShift neighborShifts[neighborDirectionCount] = {
     {+1, 0},  // W
 };
 
+// The order in which the neighbours are tried when looking for a target zone.
 const int32_t neighborSearchOrder[neighborDirectionCount] = {1, 5, 7, 3, 0, 2, 6, 4};
 
+// The neighbour of `zone` in `direction`, -1 when there is none or no world.
 int32_t neighborOf(int32_t zone, int32_t direction)
 {
-    return g_worldTopology != nullptr ? g_worldTopology->getNeighborLevel(zone, direction) : -1;
+    return g_worldServices != nullptr ? g_worldServices->getNeighborLevel(zone, direction) : -1;
 }
 
+// The direction in which `target` neighbours `zone`, or -1.
 int32_t neighborDirectionOf(int32_t zone, int32_t target)
 {
     for (int32_t direction : neighborSearchOrder)
@@ -45,6 +55,54 @@ int32_t neighborDirectionOf(int32_t zone, int32_t target)
             return direction;
     }
     return -1;
+}
+}
+
+namespace world_position_detail
+{
+bool shiftToNeighbor(int32_t zone, int32_t target, float& x, float& y)
+{
+    if (target == -1 || zone == -1)
+        return false;
+    const int32_t direction = neighborDirectionOf(zone, target);
+    if (direction == -1)
+        return false;
+    x += neighborShifts[direction].widths * zoneGeometry.width;
+    y += neighborShifts[direction].heights * zoneGeometry.height;
+    return true;
+}
+
+void shiftFar(float zones, float& x, float& y)
+{
+    x += zones * zoneGeometry.width;
+    y -= zones * zoneGeometry.height;
+}
+
+void wrapIntoNeighbor(FarEdge farEdge, int32_t& zone, float& x, float& y)
+{
+    const float width = zoneGeometry.width;
+    const float height = zoneGeometry.height;
+    const bool west = x < 0.0f;
+    const bool east = farEdge == FarEdge::Leaves ? x >= width : x > width;
+    const bool south = y < 0.0f;
+    const bool north = farEdge == FarEdge::Leaves ? y >= height : y > height;
+    int32_t direction;
+    if (west)
+        direction = south ? 6 : (north ? 0 : 7);
+    else if (east)
+        direction = north ? 2 : (south ? 4 : 3);
+    else if (south)
+        direction = 5;
+    else if (north)
+        direction = 1;
+    else
+        return;
+    const int32_t neighbor = neighborOf(zone, direction);
+    if (neighbor == -1)
+        return;
+    zone = neighbor;
+    x += neighborShifts[direction].widths * width;
+    y += neighborShifts[direction].heights * height;
 }
 }
 
@@ -59,10 +117,10 @@ constexpr float farZones = 50.0f;
 // on the grid, same depth.
 bool gridOffset(int32_t from, int32_t to, float& columns, float& rows)
 {
-    if (g_worldTopology == nullptr || g_worldTopology->usesStarLanes())
+    if (g_worldServices == nullptr || g_worldServices->usesStarLanes())
         return false;
-    const LevelGridPosition a = g_worldTopology->getLevelGridPosition(from);
-    const LevelGridPosition b = g_worldTopology->getLevelGridPosition(to);
+    const LevelGridPosition a = g_worldServices->getLevelGridPosition(from);
+    const LevelGridPosition b = g_worldServices->getLevelGridPosition(to);
     if (a.column == -1 || a.row == -1 || b.column == -1 || b.row == -1 || a.depth != b.depth)
         return false;
     columns = static_cast<float>(static_cast<int64_t>(b.column) - a.column);
@@ -83,59 +141,23 @@ WorldPosition WorldPosition::fromPosition3D(const WorldPosition3D& p)
 
 void WorldPosition::convertToZone(int32_t target)
 {
-    const float width = zoneGeometry.width;
-    const float height = zoneGeometry.height;
-    if (target == zone)
+    if (target == zone || shiftToNeighbor(zone, target, x, y))
         return;
-    if (target != -1 && zone != -1)
+    float columns;
+    float rows;
+    if (target != -1 && zone != -1 && gridOffset(zone, target, columns, rows))
     {
-        const int32_t direction = neighborDirectionOf(zone, target);
-        if (direction != -1)
-        {
-            x += neighborShifts[direction].widths * width;
-            y += neighborShifts[direction].heights * height;
-            return;
-        }
-        float columns;
-        float rows;
-        if (gridOffset(zone, target, columns, rows))
-        {
-            x -= columns * width;
-            y -= rows * height;
-            return;
-        }
+        x -= columns * zoneGeometry.width;
+        y -= rows * zoneGeometry.height;
+        return;
     }
-    x += farZones * width;
-    y -= farZones * height;
+    shiftFar(farZones, x, y);
 }
 
 void WorldPosition::wrapToZone()
 {
-    if (!wraps)
-        return;
-    const float width = zoneGeometry.width;
-    const float height = zoneGeometry.height;
-    const bool west = x < 0.0f;
-    const bool east = x >= width;
-    const bool south = y < 0.0f;
-    const bool north = y >= height;
-    int32_t direction;
-    if (west)
-        direction = south ? 6 : (north ? 0 : 7);
-    else if (east)
-        direction = north ? 2 : (south ? 4 : 3);
-    else if (south)
-        direction = 5;
-    else if (north)
-        direction = 1;
-    else
-        return;
-    const int32_t neighbor = neighborOf(zone, direction);
-    if (neighbor == -1)
-        return;
-    zone = neighbor;
-    x += neighborShifts[direction].widths * width;
-    y += neighborShifts[direction].heights * height;
+    if (wraps)
+        wrapIntoNeighbor(FarEdge::Leaves, zone, x, y);
 }
 
 void WorldPosition::snapAndWrap()

@@ -2,7 +2,7 @@
 // distance, range test and movement between objects first re-expresses one position in the
 // other's zone, so that objects on both sides of a zone border see each other. A value type used
 // on the main thread; it reads the zone geometry copied from the settings and the running world's
-// topology (world/WorldTopology.h).
+// topology (world/WorldServices.h).
 #pragma once
 
 #include "core/Vector2.h"
@@ -75,21 +75,21 @@ struct WorldPosition
     bool read(BitStream& stream);
 };
 
-// Shared with WorldPosition3D: how a neighbour's coordinates relate to a zone's own.
+// Shared with WorldPosition3D: how a point moves between a zone and its neighbours.
 namespace world_position_detail
 {
-// The shift, in zone widths and heights, that re-expresses a point of zone s in the frame of its
-// neighbour in `direction`.
-struct NeighborShift
+// Re-expresses x and y of `zone` in the frame of `target` when the two are neighbours; false,
+// with nothing changed, when they are not or either is -1.
+bool shiftToNeighbor(int32_t zone, int32_t target, float& x, float& y);
+// Puts x and y this many zones east and south: where zones that cannot be related end up.
+void shiftFar(float zones, float& x, float& y);
+// Whether a point on the east or north edge (x == width, y == height) has left its zone.
+enum class FarEdge
 {
-    float widths;
-    float heights;
+    Leaves,
+    Stays
 };
-extern const NeighborShift neighborShifts[neighborDirectionCount];
-// The order in which the neighbours are tried when looking for a target zone.
-extern const int32_t neighborSearchOrder[neighborDirectionCount];
-// The direction in which `target` neighbours `zone`, or -1.
-int32_t neighborDirectionOf(int32_t zone, int32_t target);
-// The neighbour of `zone` in `direction`, -1 when there is none or no world.
-int32_t neighborOf(int32_t zone, int32_t direction);
+// Moves a point that has left its zone's rectangle into the neighbouring zone on that side;
+// without a neighbour nothing changes.
+void wrapIntoNeighbor(FarEdge farEdge, int32_t& zone, float& x, float& y);
 }

@@ -21,51 +21,15 @@ WorldPosition3D WorldPosition3D::fromVector(const Vector3& v)
 
 void WorldPosition3D::convertToZone(int32_t target)
 {
-    const float width = zoneGeometry.width;
-    const float height = zoneGeometry.height;
-    if (target == zone)
+    if (target == zone || shiftToNeighbor(zone, target, x, y))
         return;
-    if (target != -1 && zone != -1)
-    {
-        const int32_t direction = neighborDirectionOf(zone, target);
-        if (direction != -1)
-        {
-            x += neighborShifts[direction].widths * width;
-            y += neighborShifts[direction].heights * height;
-            return;
-        }
-    }
-    x += farZones * width;
-    y -= farZones * height;
+    shiftFar(farZones, x, y);
 }
 
 void WorldPosition3D::wrapToZone()
 {
-    if (!wraps)
-        return;
-    const float width = zoneGeometry.width;
-    const float height = zoneGeometry.height;
-    const bool west = x < 0.0f;
-    const bool east = x > width;
-    const bool south = y < 0.0f;
-    const bool north = y > height;
-    int32_t direction;
-    if (west)
-        direction = south ? 6 : (north ? 0 : 7);
-    else if (east)
-        direction = north ? 2 : (south ? 4 : 3);
-    else if (south)
-        direction = 5;
-    else if (north)
-        direction = 1;
-    else
-        return;
-    const int32_t neighbor = neighborOf(zone, direction);
-    if (neighbor == -1)
-        return;
-    zone = neighbor;
-    x += neighborShifts[direction].widths * width;
-    y += neighborShifts[direction].heights * height;
+    if (wraps)
+        wrapIntoNeighbor(FarEdge::Stays, zone, x, y);
 }
 
 Vector3 WorldPosition3D::difference(const WorldPosition3D& from, const WorldPosition3D& to)

@@ -9,7 +9,7 @@
 #include "core/WorldPosition.h"
 #include "definitions/RuleArithmetic.h"
 #include "definitions/RuleFormulas.h"
-#include "world/WorldLevelList.h"
+#include "world/WorldServices.h"
 
 using namespace rule_arithmetic;
 
@@ -240,8 +240,8 @@ bool GameSettings::isOutOfLevel(const WorldPosition& position) const
     const Vector2 fromCentre{position.x - levelCenterX, position.y - levelCenterY};
     const float distance = fromCentre.length();
     float limit = outOfLevelDistance;
-    if (g_worldLevelList && position.zone >= 0 && position.zone < g_worldLevelList->getLevelCount() &&
-        g_worldLevelList->isSecretLevel(position.zone))
+    if (g_worldServices && position.zone >= 0 && position.zone < g_worldServices->getLevelCount() &&
+        g_worldServices->isSecretLevel(position.zone))
         limit = outOfSecretLevelDistance;
     return limit < distance;
 }
@@ -253,9 +253,9 @@ WorldPosition GameSettings::getStartPosition() const
     start.wraps = true;
     if (useLevelStartPosition)
     {
-        if (g_worldLevelList && g_worldLevelList->getLevelCount() > 0)
+        if (g_worldServices && g_worldServices->getLevelCount() > 0)
         {
-            const Vector2 point = g_worldLevelList->getAreaStartPosition(0, "");
+            const Vector2 point = g_worldServices->getAreaStartPosition(0, "");
             start.x = point.x;
             start.y = point.y;
         }

@@ -7,7 +7,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterKeys.h"
-#include "definitions/WorldDifficultySource.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 
@@ -246,12 +246,12 @@ std::string MonsterType::randomEnhancement() const
 
 int32_t adjustMonsterLevelForDifficulty(int32_t level)
 {
-    if (!g_worldDifficultySource || !g_gameSettings)
+    if (!g_worldServices || !g_gameSettings)
         return level;
-    const int32_t difficulty = g_worldDifficultySource->worldDifficultyLevel();
+    const int32_t difficulty = g_worldServices->worldDifficultyLevel();
     if (difficulty <= WorldDifficultyLevel::Normal || difficulty >= WorldDifficultyLevel::Count)
         return level;
-    const int32_t startLevel = g_worldDifficultySource->monsterStartLevel();
+    const int32_t startLevel = g_worldServices->monsterStartLevel();
     int64_t adjusted = 0;
     if (difficulty == WorldDifficultyLevel::Ultimate && startLevel > 24)
         adjusted = static_cast<int64_t>(level) + (startLevel < 50 ? 124 : startLevel < 75 ? 149 : 174);

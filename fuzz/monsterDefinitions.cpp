@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
-#include "definitions/WorldDifficultySource.h"
+#include "world/WorldServices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ void quietSink(int, const char*)
 {
 }
 
-class FuzzWorld : public WorldDifficultySource
+class FuzzWorld : public WorldServices
 {
 public:
     int32_t worldDifficultyLevel() const override { return difficulty; }
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzWorld world;
         world.difficulty = size > 0 ? data[0] % 9 : 0;
         world.startLevel = size > 1 ? data[1] : 0;
-        g_worldDifficultySource = &world;
+        g_worldServices = &world;
 
         std::vector<MonsterType*> types;
         std::vector<int32_t> kills(4, 0);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         settings.countSpawnableMonsterTypes(10);
         for (const auto& modifier : settings.magicModifiers().records())
             modifier->getStatChange(80, 1000);
-        g_worldDifficultySource = nullptr;
+        g_worldServices = nullptr;
         g_gameSettings = nullptr;
     }
     g_randomSystem = nullptr;

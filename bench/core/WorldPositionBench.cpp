@@ -1,5 +1,5 @@
 #include "core/WorldPosition.h"
-#include "world/WorldTopology.h"
+#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,7 @@ namespace
 {
 // A square sector of zones joined to their grid neighbours, rows growing north, as the generated
 // world links them.
-class SectorTopology : public WorldTopology
+class SectorTopology : public WorldServices
 {
 public:
     explicit SectorTopology(int side, bool starLanes) : side_(side), starLanes_(starLanes) {}
@@ -42,7 +42,7 @@ constexpr int32_t centre = 3 * sectorSide + 3;
 void distanceAcrossZones(benchmark::State& state, int32_t targetZone, bool starLanes)
 {
     SectorTopology topology(sectorSide, starLanes);
-    g_worldTopology = &topology;
+    g_worldServices = &topology;
     setZoneGeometry(200.0f, 200.0f, true);
     WorldPosition from;
     from.zone = centre;
@@ -59,7 +59,7 @@ void distanceAcrossZones(benchmark::State& state, int32_t targetZone, bool starL
         const Vector2 d = WorldPosition::difference(from, to);
         benchmark::DoNotOptimize(d.length());
     }
-    g_worldTopology = nullptr;
+    g_worldServices = nullptr;
 }
 
 void BM_DistanceSameZone(benchmark::State& state)
@@ -86,7 +86,7 @@ void BM_DistanceFarApart(benchmark::State& state)
 void BM_IsWithinSquareAcrossBorder(benchmark::State& state)
 {
     SectorTopology topology(sectorSide, true);
-    g_worldTopology = &topology;
+    g_worldServices = &topology;
     setZoneGeometry(200.0f, 200.0f, true);
     WorldPosition a;
     a.zone = centre;
@@ -101,7 +101,7 @@ void BM_IsWithinSquareAcrossBorder(benchmark::State& state)
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(WorldPosition::isWithinSquare(a, b, 10.0f));
     }
-    g_worldTopology = nullptr;
+    g_worldServices = nullptr;
 }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/BitStream.h"
 #include "core/WorldPosition3D.h"
-#include "world/WorldTopology.h"
+#include "world/WorldServices.h"
 #include "tests/core/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace
 // A 3x3 block of zones on the grid at depth 0, zone = row x 3 + column with rows growing north,
 // each joined to its grid neighbours; zone 9 sits on the grid at depth 1, zone 10 off the grid.
 // Neighbour links can be cut to exercise the grid and far-away placements.
-class GridTopology : public WorldTopology
+class GridTopology : public WorldServices
 {
 public:
     int32_t getNeighborLevel(int32_t level, int32_t direction) const override
@@ -50,11 +50,11 @@ protected:
     void SetUp() override
     {
         setZoneGeometry(200.0f, 100.0f, true);
-        g_worldTopology = &topology;
+        g_worldServices = &topology;
     }
     void TearDown() override
     {
-        g_worldTopology = nullptr;
+        g_worldServices = nullptr;
         setZoneGeometry(0.0f, 0.0f, false);
     }
 
@@ -170,7 +170,7 @@ TEST_F(WorldPositionTest, ZonesThatAreNotNeighboursAreFarApart)
 
 TEST_F(WorldPositionTest, WithoutAWorldEveryZoneStandsAlone)
 {
-    g_worldTopology = nullptr;
+    g_worldServices = nullptr;
     WorldPosition p = at(centre, 10, 10);
     p.convertToZone(5);
     EXPECT_EQ(p.x, 10 + 50 * 200.0f);

@@ -4,7 +4,7 @@
 #include "core/WorldPosition.h"
 #include "definitions/RuleFormulas.h"
 #include "tests/support/AppHarness.h"
-#include "world/WorldLevelList.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +272,7 @@ TEST_F(GameSettingsRulesTest, RadarRange)
 }
 
 // A world of three levels whose level 1 is secret and whose first area starts at (12, 34).
-class FakeLevels : public WorldLevelList
+class FakeLevels : public WorldServices
 {
 public:
     int32_t getLevelCount() const override { return 3; }
@@ -286,8 +286,8 @@ public:
 class GameSettingsLevelTest : public GameSettingsRulesTest
 {
 protected:
-    void SetUp() override { g_worldLevelList = &levels; }
-    void TearDown() override { g_worldLevelList = nullptr; }
+    void SetUp() override { g_worldServices = &levels; }
+    void TearDown() override { g_worldServices = nullptr; }
 
     static WorldPosition at(int32_t zone, float x, float y)
     {
@@ -313,7 +313,7 @@ TEST_F(GameSettingsLevelTest, IsOutOfLevelMeasuresFromTheCentre)
     EXPECT_TRUE(settings.isOutOfLevel(at(1, 100.0f, 160.0f)));  // secret level
     EXPECT_FALSE(settings.isOutOfLevel(at(2, 100.0f, 160.0f)));
     EXPECT_FALSE(settings.isOutOfLevel(at(5, 100.0f, 160.0f))); // not a level of this world
-    g_worldLevelList = nullptr;
+    g_worldServices = nullptr;
     EXPECT_FALSE(settings.isOutOfLevel(at(1, 100.0f, 160.0f)));
     settings.outOfLevelDistance = 0.0f;
     EXPECT_FALSE(settings.isOutOfLevel(at(0, 9000.0f, 9000.0f)));
@@ -333,7 +333,7 @@ TEST_F(GameSettingsLevelTest, StartPosition)
     start = settings.getStartPosition();
     EXPECT_EQ(start.x, 12.0f);
     EXPECT_EQ(start.y, 34.0f);
-    g_worldLevelList = nullptr;
+    g_worldServices = nullptr;
     start = settings.getStartPosition();
     EXPECT_EQ(start.zone, 0);
     EXPECT_EQ(start.x, 0.0f);

@@ -9,7 +9,7 @@
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
-#include "definitions/WorldDifficultySource.h"
+#include "world/WorldServices.h"
 #include "tests/core/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 
 namespace testing_support
 {
-class TestWorldDifficulty : public WorldDifficultySource
+class TestWorldDifficulty : public WorldServices
 {
 public:
     int32_t worldDifficultyLevel() const override { return difficulty; }
@@ -34,13 +34,13 @@ class MonsterFixture : public ::testing::Test
 protected:
     MonsterFixture()
         : platform(g_platform), database(g_database), colors(g_colorSystem), random(g_randomSystem),
-          settings(g_gameSettings), world(g_worldDifficultySource)
+          settings(g_gameSettings), world(g_worldServices)
     {
         g_platform = nullptr;
         g_database = &ownDatabase;
         g_colorSystem = &ownColors;
         g_randomSystem = &ownRandom;
-        g_worldDifficultySource = nullptr;
+        g_worldServices = nullptr;
         ownRandom.setState(0, 12345u);
     }
     ~MonsterFixture() override
@@ -50,7 +50,7 @@ protected:
         g_colorSystem = colors;
         g_randomSystem = random;
         g_gameSettings = settings;
-        g_worldDifficultySource = world;
+        g_worldServices = world;
     }
 
     // Loads the text as one definition file and builds the settings' registries over it.
@@ -73,7 +73,7 @@ protected:
     {
         ownWorld.difficulty = difficulty;
         ownWorld.startLevel = startLevel;
-        g_worldDifficultySource = &ownWorld;
+        g_worldServices = &ownWorld;
     }
 
     GameSettings& gameSettings() { return *ownSettings; }
@@ -94,7 +94,7 @@ private:
     ColorSystem* colors;
     RandomSystem* random;
     GameSettings* settings;
-    WorldDifficultySource* world;
+    WorldServices* world;
 
     Database ownDatabase;
     ColorSystem ownColors;

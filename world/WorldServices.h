@@ -1,0 +1,55 @@
+// What the engine core and the definitions need of the generated world: which zone lies next to
+// which and where zones sit on the sector's grid, the levels with their secret flags and start
+// positions, and the difficulty that shifts monster levels. The world implements it and installs
+// itself in g_worldServices while it exists; with none installed, or for a question the world
+// leaves unanswered, every zone stands alone, there are no levels and monsters keep their data
+// levels. Main thread only; the answers do not change while a game runs.
+#pragma once
+
+#include "core/Vector2.h"
+
+#include <cstdint>
+#include <string_view>
+
+// A zone's place on the sector grid. Rows grow to the north, columns to the east; a column or row
+// of -1 means the zone is not on the grid.
+struct LevelGridPosition
+{
+    int32_t column = -1;
+    int32_t row = -1;
+    int32_t depth = -1;
+};
+
+class WorldServices
+{
+public:
+    virtual ~WorldServices() = default;
+
+    // Topology, for re-expressing world positions between zones.
+    // The zone next to `level` in a NeighborDirection (0 NW, 1 N, 2 NE, 3 E, 4 SE, 5 S, 6 SW,
+    // 7 W); -1 when there is none or `level` is not a zone of the world.
+    virtual int32_t getNeighborLevel(int32_t /*level*/, int32_t /*direction*/) const { return -1; }
+    // Where `level` sits on the grid.
+    virtual LevelGridPosition getLevelGridPosition(int32_t /*level*/) const { return {}; }
+    // The world's "AddStarLanes" setting: with star lanes, zones that are not neighbours are far
+    // apart whatever their grid places.
+    virtual bool usesStarLanes() const { return true; }
+
+    // Levels, for the rules.
+    // Number of levels of the current world.
+    virtual int32_t getLevelCount() const { return 0; }
+    // Whether the area of `level` makes it a secret level; false for an index outside the world.
+    virtual bool isSecretLevel(int32_t /*level*/) const { return false; }
+    // The start position called `name` ("" for the area's default start) of the area of `level`.
+    virtual Vector2 getAreaStartPosition(int32_t /*level*/, std::string_view /*name*/) const { return {}; }
+
+    // Difficulty, for the monster levels.
+    // The world's WorldDifficultyLevel, 0 (Normal, which leaves monster levels alone) to 7
+    // (Ultimate4).
+    virtual int32_t worldDifficultyLevel() const { return 0; }
+    // The level offset of the world's monsters, chosen with the world.
+    virtual int32_t monsterStartLevel() const { return 0; }
+};
+
+// The running world, or null when no world exists.
+inline WorldServices* g_worldServices = nullptr;
