@@ -112,7 +112,12 @@ void DebugSystem::addConsoleLine(const std::string& text)
     do
     {
         const size_t take = std::min(text.size() - from, static_cast<size_t>(consoleWidth));
-        pushConsoleLine((from == 0 ? std::string() : std::string("  ")) + text.substr(from, take));
+        std::string line;
+        line.reserve(take + 2);
+        if (from != 0)
+            line.append(2, ' ');
+        line.append(text, from, take);
+        pushConsoleLine(line);
         from += take;
     } while (from < text.size());
 }
