@@ -2,8 +2,34 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
+namespace
+{
+volatile std::sig_atomic_t quitSignalled = 0;
+
+extern "C" void onQuitSignal(int)
+{
+    quitSignalled = 1;
+}
+}
+
+void hostWatchQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
 bool hostPumpEvents(HostEventHandler handler)
 {
+    if (quitSignalled)
+    {
+        quitSignalled = 0;
+        return false;
+    }
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return true;
     bool running = true;

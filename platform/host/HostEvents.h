@@ -11,8 +11,13 @@ union SDL_Event;
 using HostEventHandler = void (*)(const SDL_Event& event);
 
 // Takes every pending event, hands each to handler (when set); false when a quit event was among
-// them. Events after the quit are still handed on.
+// them or the process was asked to end (see below). Events after the quit are still handed on.
 bool hostPumpEvents(HostEventHandler handler);
+
+// The terminal's interrupt and the system's termination request (SIGINT, SIGTERM, SIGHUP) become
+// a quit message of the next pump, so the game shuts down in order (saving, flushing its log)
+// instead of dying mid-frame. SDL's event subsystem, once started, installs the same mapping.
+void hostWatchQuitSignals();
 
 bool hostSetClipboardText(const std::string& text);
 // Appends the clipboard's text; false when there is none or no clipboard.
