@@ -6,10 +6,7 @@
 
 LevelGridConstants levelGridConstants;
 
-namespace
-{
-// a - 360 x truncation(a / 360), plus 360 when negative: [0, 360) up to float rounding.
-float wrapAngle360(float degrees)
+float normalizeAngle360(float degrees)
 {
     float wrapped = degrees - 360.0f * std::trunc(degrees / 360.0f);
     if (wrapped < 0.0f)
@@ -17,6 +14,8 @@ float wrapAngle360(float degrees)
     return wrapped;
 }
 
+namespace
+{
 struct CompassRow
 {
     float angle;
@@ -44,9 +43,7 @@ bool isCompassDirection(int32_t direction)
 
 float normalizeAngle180(float degrees)
 {
-    float wrapped = degrees - 360.0f * std::trunc(degrees / 360.0f);
-    if (wrapped < 0.0f)
-        wrapped += 360.0f;
+    float wrapped = normalizeAngle360(degrees);
     if (wrapped > 180.0f)
         wrapped -= 360.0f;
     return wrapped;
@@ -75,7 +72,7 @@ EulerAngles directionToAngles(const Vector3& direction)
 
 float angleDistance(float a, float b)
 {
-    float distance = std::fabs(wrapAngle360(a) - wrapAngle360(b));
+    float distance = std::fabs(normalizeAngle360(a) - normalizeAngle360(b));
     if (distance > 180.0f)
         distance = 360.0f - distance;
     return distance;
@@ -83,7 +80,7 @@ float angleDistance(float a, float b)
 
 float angleDifference(float a, float b)
 {
-    float difference = wrapAngle360(b) - wrapAngle360(a);
+    float difference = normalizeAngle360(b) - normalizeAngle360(a);
     if (difference > 180.0f)
         difference -= 360.0f;
     else if (difference < -180.0f)
@@ -93,8 +90,8 @@ float angleDifference(float a, float b)
 
 float approachAngle(float current, float target, float step)
 {
-    float from = wrapAngle360(current);
-    float to = wrapAngle360(target);
+    float from = normalizeAngle360(current);
+    float to = normalizeAngle360(target);
     if (to - from > 180.0f)
         to -= 360.0f;
     else if (from - to > 180.0f)
@@ -111,7 +108,7 @@ float approachAngle(float current, float target, float step)
         if (from < to)
             from = to;
     }
-    return wrapAngle360(from);
+    return normalizeAngle360(from);
 }
 
 void approachYaw(EulerAngles& angles, const EulerAngles& target, float step)

@@ -21,7 +21,10 @@ inline float radiansToDegrees(float radians)
     return radians * 180.0f / 3.1415927f;
 }
 
-// Wraps an angle in degrees into (-180, 180].
+// Wraps an angle in degrees into [0, 360) (a - 360 x trunc(a / 360), plus 360 when negative; up to
+// float rounding a tiny negative angle gives 360).
+float normalizeAngle360(float degrees);
+// Wraps an angle in degrees into (-180, 180]: 180 stays 180 and -180 becomes 180.
 float normalizeAngle180(float degrees);
 
 // A (yaw, pitch, roll) triple in degrees.

@@ -187,6 +187,15 @@ Vector2 WorldPosition::difference(const WorldPosition& from, const WorldPosition
     return {to.x - moved.x, to.y - moved.y};
 }
 
+WorldPosition WorldPosition::offsetCopy(const WorldPosition& source, const Vector2& v)
+{
+    WorldPosition moved = source;
+    moved.x += v.x;
+    moved.y += v.y;
+    moved.wrapToZone();
+    return moved;
+}
+
 bool WorldPosition::isWithinSquare(const WorldPosition& a, const WorldPosition& b, float range)
 {
     return isWithinRect(a, {range, range}, b);

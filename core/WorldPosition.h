@@ -63,6 +63,8 @@ struct WorldPosition
 
     // to - from, with `from` re-expressed in the zone of `to`.
     static Vector2 difference(const WorldPosition& from, const WorldPosition& to);
+    // source moved by v (keeping its zone and wraps flag), then wrapped into its zone.
+    static WorldPosition offsetCopy(const WorldPosition& source, const Vector2& v);
     // Square (not circular) range tests of b around a, edges included.
     static bool isWithinSquare(const WorldPosition& a, const WorldPosition& b, float range);
     static bool isWithinRect(const WorldPosition& a, const Vector2& halfExtents, const WorldPosition& b);

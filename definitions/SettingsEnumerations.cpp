@@ -124,6 +124,16 @@ int32_t leadershipInvolvementFromName(std::string_view text)
 {
     return leadershipInvolvementTable.findValue(text);
 }
+int32_t solidTypeFromName(std::string_view text)
+{
+    if (text.empty())
+        return solidTypeTable.defaultValue();
+    return solidTypeTable.findValue(text);
+}
+std::string questTypeName(int index)
+{
+    return questTypeTable.valueName(index);
+}
 std::string npcTypeName(int index)
 {
     return npcTypeTable.valueName(index);

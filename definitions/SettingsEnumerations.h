@@ -166,6 +166,10 @@ int32_t questTypeFromName(std::string_view text);
 int32_t covenantTreatyFromName(std::string_view text);
 int32_t npcTypeFromName(std::string_view text);
 int32_t leadershipInvolvementFromName(std::string_view text);
+// Entity definitions leave "SolidType" out for ordinary obstacles, so the empty name gives Normal
+// without the error line; any other unknown name logs it.
+int32_t solidTypeFromName(std::string_view text);
+std::string questTypeName(int index);
 std::string npcTypeName(int index);
 std::string covenantTreatyName(int index);
 std::string tradeRouteName(int index);

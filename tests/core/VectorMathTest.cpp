@@ -8,9 +8,19 @@ TEST(VectorMathTest, NormalizeAngle180)
 {
     const std::pair<float, float> cases[] = {
         {0, 0}, {180, 180}, {-180, 180}, {540, 180}, {190, -170}, {-190, 170}, {360, 0}, {-360, 0}, {725, 5},
+        {359, -1},
     };
     for (const auto& [angle, expected] : cases)
         EXPECT_EQ(normalizeAngle180(angle), expected) << angle;
+}
+
+TEST(VectorMathTest, NormalizeAngle360)
+{
+    const std::pair<float, float> cases[] = {
+        {0, 0}, {-30, 330}, {720, 0}, {359.5f, 359.5f}, {-360, 0}, {-390, 330}, {180, 180}, {-180, 180},
+    };
+    for (const auto& [angle, expected] : cases)
+        EXPECT_EQ(normalizeAngle360(angle), expected) << angle;
 }
 
 TEST(VectorMathTest, AngleToDirectionSectorsAreClosedBelow)

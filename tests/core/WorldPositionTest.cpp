@@ -375,6 +375,28 @@ TEST_F(WorldPositionTest, OffsetCopyWraps)
     EXPECT_FALSE(kept.wraps);
 }
 
+TEST_F(WorldPositionTest, OffsetCopy2DWrapsIntoTheNeighbour)
+{
+    WorldPosition source = at(centre, 150, 50);
+    const WorldPosition moved = WorldPosition::offsetCopy(source, {100, 60});
+    EXPECT_EQ(moved.zone, 8) << "east and north of the centre";
+    EXPECT_EQ(moved.x, 50.0f);
+    EXPECT_EQ(moved.y, 10.0f);
+    EXPECT_EQ(source.zone, centre);
+    EXPECT_EQ(source.x, 150.0f);
+
+    const WorldPosition inside = WorldPosition::offsetCopy(source, {-20, 5});
+    EXPECT_EQ(inside.zone, centre);
+    EXPECT_EQ(inside.x, 130.0f);
+    EXPECT_EQ(inside.y, 55.0f);
+
+    source.wraps = false;
+    const WorldPosition kept = WorldPosition::offsetCopy(source, {100, 0});
+    EXPECT_EQ(kept.zone, centre);
+    EXPECT_EQ(kept.x, 250.0f);
+    EXPECT_FALSE(kept.wraps);
+}
+
 TEST_F(WorldPositionTest, ReadFromStreamInBothForms)
 {
     for (bool packed : {false, true})

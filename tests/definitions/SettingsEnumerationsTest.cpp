@@ -44,3 +44,29 @@ TEST(SettingsEnumerationsTest, ItemAttributesAreAConstantList)
     EXPECT_EQ(itemAttributeFromName("Nothing"), 0);
     EXPECT_EQ(log.text(), "Unknown ItemAttribute name Nothing\n");
 }
+
+TEST(SettingsEnumerationsTest, QuestTypeNamesStopAtTheEndsOfTheList)
+{
+    fillSettingsEnumerations();
+    const std::pair<int, const char*> cases[] = {
+        {QuestType::None, "None"}, {38, "Plague"}, {83, "ActivateAllGates"}, {84, ""}, {-1, ""}};
+    for (const auto& [type, name] : cases)
+        EXPECT_EQ(questTypeName(type), name) << type;
+}
+
+// Entity definitions without "SolidType" are ordinary obstacles and must load without a line.
+TEST(SettingsEnumerationsTest, SolidTypeNamesAreQuietOnlyWhenEmpty)
+{
+    fillSettingsEnumerations();
+    CapturedLog log;
+    EXPECT_EQ(solidTypeFromName("Liquid"), SolidType::Liquid);
+    EXPECT_EQ(solidTypeFromName("LIQUID"), 3);
+    EXPECT_EQ(solidTypeFromName("pet"), SolidType::Pet);
+    EXPECT_EQ(solidTypeFromName(""), SolidType::Normal);
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+
+    EXPECT_EQ(solidTypeFromName("Lava"), SolidType::Normal);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, 3);
+    EXPECT_EQ(log.text(), "Unknown SolidType name Lava\n");
+}
