@@ -153,6 +153,20 @@ TEST_F(SettingsTest, VersionMismatchIsFatal)
         "mods can also cause this issue\\.$");
 }
 
+// The file name of an unreadable save reaches the box whole, however long its path.
+TEST(SettingsDeathTest, BadSaveGameShowsTheWholeFileName)
+{
+    const std::string fileName = "chars/" + std::string(3000, 'x') + "end.wld";
+    EXPECT_EXIT(
+        {
+            ExitingPlatform exiting;
+            g_platform = &exiting;
+            fatalBadSaveGame(fileName);
+        },
+        ::testing::ExitedWithCode(1),
+        "^Save game is either corrupt or from a newer version than the game: chars/x+end\\.wld$");
+}
+
 TEST_F(SettingsTest, BuildRunsOnce)
 {
     load("gameSystem.gdb", "GameSystem { Version \"1.042\" MaxLevel \"7\" }\n");
