@@ -692,9 +692,28 @@ TEST(SettingsStartUpTest, BundledSettingsBuildWithoutErrors)
     EXPECT_FALSE(settings.getFontName(FontType::Default).empty());
     for (const SettingsColorCode& color : settings.itemColor)
         EXPECT_NE(color.color, 146) << "every rarity names a palette colour";
-    ASSERT_NE(g_debugSystem, nullptr);
-    for (const std::string& line : g_debugSystem->consoleLines())
-        EXPECT_NE(line.rfind("^c001", 0), 0u) << line;
+    // The keys that name things of other files are all given, and their parallel lists agree
+    // (else the reader would have emptied them).
+    EXPECT_EQ(settings.fillSource.size(), 2u);
+    EXPECT_EQ(settings.fillTarget.size(), 2u);
+    EXPECT_EQ(settings.fillTargetItemLevel, (std::vector<int32_t>{0, 0})) << "the energy cells are still to come";
+    EXPECT_EQ(settings.statusEffectAtFriendlyPlanet, "EffectRepairNanites");
+    EXPECT_EQ(settings.lowHealthStatusEffectName, (std::vector<std::string>{"EffectBerserk"}));
+    EXPECT_EQ(settings.earthquakeWeaknessHazardName.size(), 2u);
+    EXPECT_EQ(settings.earthquakeWeaknessHazardLevel, (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(settings.earthquakeWeaknessHazardChance.size(), 2u);
+    EXPECT_EQ(settings.bonusChestNormalName, "ChestBonusNormal");
+    EXPECT_EQ(settings.bonusChestGreatName, "ChestBonusGreat");
+    std::string name, effect, text;
+    float chance = 0.0f;
+    settings.getPlanetChest(1, name, effect, text, chance);
+    EXPECT_EQ(name, "ChestPlanetVault");
+    EXPECT_EQ(effect, "EffectCloaked");
+    EXPECT_EQ(text, "$$PlanetChestVaultText$$");
+    EXPECT_FLOAT_EQ(chance, 0.03f);
+    EXPECT_EQ(settings.persistentQuest, (std::vector<std::string>{"QuestInfestation", "QuestPlague"}));
     app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }
 }
