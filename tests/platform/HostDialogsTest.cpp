@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -124,30 +126,54 @@ TEST(HostTextQuestionTest, EventsEditAndEndTheAnswer)
     }
 }
 
-// The box of our own, on a real display, answered by events that stand for the keyboard.
-TEST(HostDialogsTest, TextBoxTakesTheTypedAnswer)
+namespace
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "no display: " << SDL_GetError();
-    for (SDL_Event event : {textEvent(" Prime"), keyEvent(SDLK_RETURN)})
-        SDL_PushEvent(&event);
-    std::string answer = "untouched";
-    EXPECT_EQ(hostAskText("Name", "What is the name of your ship? It is shown to every other captain in the sector.",
-                          "Tolv", answer),
-              HostDialogResult::Accepted);
-    EXPECT_EQ(answer, "Tolv Prime");
+const char* resultName(HostDialogResult result)
+{
+    switch (result)
+    {
+    case HostDialogResult::Accepted:
+        return "accepted";
+    case HostDialogResult::Declined:
+        return "declined";
+    default:
+        return "unavailable";
+    }
+}
+}
 
-    // A quit while the box is open declines it and stays in the queue for the game.
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_Event quit = quitEvent();
-    SDL_PushEvent(&quit);
-    answer = "untouched";
-    EXPECT_EQ(hostAskText("Name", "Ship?", "Tolv", answer), HostDialogResult::Declined);
-    EXPECT_EQ(answer, "untouched");
-    SDL_PumpEvents();
-    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT));
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+// The box of our own, on a real display, answered by events that stand for the keyboard. It runs
+// in a child process: the display libraries keep a few allocations past SDL's shutdown, which the
+// leak check would report, and the other tests expect SDL's video not to be started.
+TEST(HostDialogsDeathTest, TextBoxTakesTheTypedAnswer)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    EXPECT_EXIT(
+        {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                std::_Exit(2);
+            for (SDL_Event event : {textEvent(" Prime"), keyEvent(SDLK_RETURN)})
+                SDL_PushEvent(&event);
+            std::string answer = "untouched";
+            HostDialogResult result = hostAskText(
+                "Name", "What is the name of your ship? It is shown to every other captain in the sector.", "Tolv",
+                answer);
+            std::fprintf(stderr, "typed: %s %s\n", answer.c_str(), resultName(result));
+
+            // A quit while the box is open declines it and stays in the queue for the game.
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_Event quit = quitEvent();
+            SDL_PushEvent(&quit);
+            answer = "untouched";
+            result = hostAskText("Name", "Ship?", "Tolv", answer);
+            SDL_PumpEvents();
+            std::fprintf(stderr, "quit: %s %s %s\n", answer.c_str(), resultName(result),
+                         SDL_HasEvent(SDL_QUIT) ? "queued" : "lost");
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "typed: Tolv Prime accepted\nquit: untouched declined queued\n");
 }
 
 namespace
