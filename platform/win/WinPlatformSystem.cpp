@@ -78,10 +78,10 @@ std::string WinPlatformSystem::inputBox(const char* title, const char* question,
         if (result == HostDialogResult::Declined)
             return defaultAnswer;
     }
-    // No box: a user at a terminal answers there; an empty line keeps the default. The answer is
-    // not logged, since it may be a password.
+    // No box: a user at a terminal answers there; an empty line keeps the default. Neither the
+    // default nor the answer is shown or logged, since either may be a password.
     std::string line;
-    const std::string prompt = std::string(name) + ": " + text + " [" + defaultAnswer + "] ";
+    const std::string prompt = std::string(name) + ": " + text + " ";
     if (hostReadTerminalLine(prompt.c_str(), line))
     {
         logPrint(LogNormal, "No display for the question \"%s\": answered on the terminal\n", name);

@@ -247,7 +247,7 @@ TEST(HostDialogsTest, QuestionsWithoutDisplay)
         EXPECT_EQ(platform.inputBox("Password", "Server password?", "none"), "hunter2");
         EXPECT_EQ(platform.inputBox("Password", "Server password?", "none"), "none") << "an empty line keeps it";
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Password: Server password? [none] Password: Server password? [none] ");
+                  "Password: Server password? Password: Server password? ");
         ASSERT_EQ(log.lines().size(), 2u);
         EXPECT_EQ(log.lines()[0].level, LogNormal);
         EXPECT_EQ(log.lines()[0].text, "No display for the question \"Password\": answered on the terminal\n");
