@@ -185,6 +185,10 @@ void deleteSystems()
     remove(g_networkSystem);
     remove(g_openALDriver);
     remove(g_soundSystem);
+    // The registry rewrites user.cfg until it goes, after the bindings: it keeps their lines.
+    if (g_userVarSystem)
+        g_userVarSystem->releaseKeyBindings();
+    remove(g_virtualKeySystem);
     remove(g_inputSystem);
     remove(g_uiSystem);
     remove(g_persistentWorld);
@@ -212,8 +216,6 @@ void deleteSystems()
     remove(g_profilerSystem);
     remove(g_timerSystem);
     remove(g_userVarSystem);
-    // The registry writes the bindings into user.cfg until it is gone, so they go after it.
-    remove(g_virtualKeySystem);
     remove(g_commandSystem);
     // The listener types hold event ids of this event system: both go together.
     remove(g_eventSystem);

@@ -203,8 +203,33 @@ void FileSystem::openArchives()
 void FileSystem::addArchive(const std::string& path)
 {
     auto archive = std::make_unique<ZipArchive>(findOnDisk(path));
-    archive->index(getDirectory(DirAssets));
+    // A damaged archive keeps the members read before the damage; the rest are skipped.
+    if (!archive->index(getDirectory(DirAssets)))
+        logPrint(LogError, "Zip archive %s is damaged\n", path.c_str());
     archives_.push_back(std::move(archive));
+}
+
+FileSystem::ReportingHold::ReportingHold(FileSystem& fileSystem) : fileSystem(fileSystem)
+{
+    if (fileSystem.lock_)
+        fileSystem.lock_->lock();
+    ++fileSystem.holdDepth_;
+}
+
+FileSystem::ReportingHold::~ReportingHold()
+{
+    std::vector<std::string> reports;
+    if (--fileSystem.holdDepth_ == 0)
+        reports.swap(fileSystem.pendingReports_);
+    if (fileSystem.lock_)
+        fileSystem.lock_->unlock();
+    for (const std::string& report : reports)
+        logPrint(LogError, "%s", report.c_str());
+}
+
+void FileSystem::reportLater(std::string text)
+{
+    pendingReports_.push_back(std::move(text));
 }
 
 const ZipMember* FileSystem::findArchiveMember(const std::string& fullPath) const
@@ -331,7 +356,7 @@ bool FileSystem::isSafeRelativePath(std::string_view path)
 FileHandle* FileSystem::openFile(const std::string& path, int mode, bool text, int kind,
                                  bool privateReader)
 {
-    CriticalSectionLock guard(lock_.get());
+    ReportingHold guard(*this);
     return openFileLocked(path, mode, text, kind, privateReader);
 }
 
@@ -400,6 +425,8 @@ FileHandle* FileSystem::openFileLocked(const std::string& path, int mode, bool t
             if (reader && (unzGoToFilePos(reader, &position) != UNZ_OK ||
                            unzOpenCurrentFile(reader) != UNZ_OK))
             {
+                reportLater(formatString("Zip member %s of %s is damaged\n", path.c_str(),
+                                         member->archive->path().c_str()));
                 if (ownsReader)
                     unzClose(reader);
                 else
@@ -463,31 +490,39 @@ bool FileSystem::readMember(FileHandle* handle, int32_t count, void* buffer)
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
     int32_t got = 0;
+    bool damaged = false;
     while (got < count)
     {
         const int n = unzReadCurrentFile(handle->reader, bytes + got,
                                          static_cast<unsigned>(count - got));
+        // An inflate or read error, or an end before the size the archive stored.
+        damaged = n < 0 || (n == 0 && handle->memberRead + static_cast<uint32_t>(got) <
+                                          handle->member->fileInfo.uncompressed_size);
         if (n <= 0)
-            break; // end of the member or an inflate error
+            break;
         got += n;
     }
     handle->memberCrc = static_cast<uint32_t>(
         crc32(handle->memberCrc, bytes, static_cast<uInt>(got)));
     handle->memberRead += static_cast<uint32_t>(got);
-    if (got < count)
-        return false;
     // The whole member has come: its bytes must match the CRC the archive stored for them.
-    if (handle->memberRead == handle->member->fileInfo.uncompressed_size &&
+    if (got == count && handle->memberRead == handle->member->fileInfo.uncompressed_size &&
         handle->memberCrc != handle->member->fileInfo.crc)
-        return false;
-    return true;
+        damaged = true;
+    if (damaged && !handle->damageReported)
+    {
+        handle->damageReported = true;
+        reportLater(formatString("Zip member %s of %s is damaged\n", handle->path.c_str(),
+                                 handle->member->archive->path().c_str()));
+    }
+    return got == count && !damaged;
 }
 
 bool FileSystem::readBytes(FileHandle* handle, int32_t count, void* buffer)
 {
     if (!handle || count < 0 || (count > 0 && !buffer))
         return false;
-    CriticalSectionLock guard(lock_.get());
+    ReportingHold guard(*this);
     bytesRead_ += count;
     if (count == 0)
         return true;
@@ -502,7 +537,7 @@ bool FileSystem::readBytes(FileHandle* handle, int32_t count, void* buffer)
 bool FileSystem::readWholeFile(const std::string& path, int kind, std::string& out)
 {
     out.clear();
-    CriticalSectionLock guard(lock_.get());
+    ReportingHold guard(*this);
     FileHandle* handle = openFile(path, FileRead, false, kind);
     if (!handle)
         return false;

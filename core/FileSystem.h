@@ -63,6 +63,7 @@ struct FileHandle
     std::string path;                   // the relative path as given
     uint32_t memberCrc = 0;             // running CRC of the member bytes read so far
     uint32_t memberRead = 0;            // member bytes read so far
+    bool damageReported = false;        // the member's damage has been logged once
 };
 
 class FileSystem
@@ -170,6 +171,23 @@ protected:
     virtual bool isLoaderThread() const;
 
 private:
+    // Holds lock_ for one public operation. Reports queued under it are logged when the outermost
+    // hold ends, outside the lock: the log writes log.txt through this file system, so logging
+    // while holding it could deadlock against a thread that holds the log's lock and writes.
+    class ReportingHold
+    {
+    public:
+        explicit ReportingHold(FileSystem& fileSystem);
+        ~ReportingHold();
+        ReportingHold(const ReportingHold&) = delete;
+        ReportingHold& operator=(const ReportingHold&) = delete;
+
+    private:
+        FileSystem& fileSystem;
+    };
+    // Queues an error line for the end of the outermost hold; lock_ must be held.
+    void reportLater(std::string text);
+
     FileHandle* openFileLocked(const std::string& path, int mode, bool text, int kind,
                                bool privateReader);
     bool readMember(FileHandle* handle, int32_t count, void* buffer);
@@ -187,6 +205,8 @@ private:
     std::vector<std::unique_ptr<FileHandle>> openFiles_; // handles not yet closed, in order
     std::vector<std::unique_ptr<ZipArchive>> archives_;  // in search order
     std::unique_ptr<CriticalSection> lock_; // guards opening, reading and closing
+    int holdDepth_ = 0;                     // ReportingHolds in force on the holding thread
+    std::vector<std::string> pendingReports_; // error lines waiting for the lock's release
 };
 
 // The global file system; set by FileSystem::install.

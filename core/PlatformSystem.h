@@ -26,10 +26,15 @@ public:
     virtual void sleep(uint32_t ms) = 0;
     // Shows the text in a "Critical Error" box and ends the process with exit code 1.
     [[noreturn]] virtual void fatalError(const char* text) = 0;
+    // A modal text question: the answer typed, or defaultAnswer when the question is cancelled or
+    // nobody can answer it.
+    virtual std::string inputBox(const char* title, const char* question, const std::string& defaultAnswer) = 0;
     // Handles pending window messages; false once a quit message was among them.
     virtual bool pumpMessages() = 0;
     // Called by the "quit" command after it cleared the running flag.
     virtual void afterQuit() = 0;
+    // A modal question answered with yes (true) or no.
+    virtual bool askYesNo(const char* title, const char* question) = 0;
 
     // The operating system's settings store. Each returns 0 on success, else an error code, and
     // leaves its out value at "" or 0 on failure.

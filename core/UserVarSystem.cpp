@@ -121,6 +121,18 @@ void UserVarSystem::keepBindingLine(Tokenizer& tokenizer)
     keptBindings.push_back(line);
 }
 
+void UserVarSystem::releaseKeyBindings()
+{
+    if (!keyBindings)
+        return;
+    std::string lines;
+    keyBindings->writeBindings(lines);
+    keyBindings = nullptr;
+    keptBindings.clear();
+    // Read back as from a file: with no store installed the lines land in the kept list.
+    parseConfigText(lines, false);
+}
+
 void UserVarSystem::writeKeyBindings(std::string& out)
 {
     if (keyBindings)

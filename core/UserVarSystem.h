@@ -45,6 +45,9 @@ public:
     // before loadConfigFiles. Without one the lines are kept as read, so that rewriting user.cfg
     // never loses the user's bindings.
     void setKeyBindings(KeyBindingStore* store) { keyBindings = store; }
+    // Shutdown deletes the key bindings before the registry: their lines are kept from here on,
+    // so a rewrite of user.cfg after that still carries them.
+    void releaseKeyBindings();
 
 private:
     // A "VirtualKey" line kept while no key-binding system is installed.

@@ -57,7 +57,8 @@ bool ZipArchive::index(const std::string& assetDirectory)
         if (unzGoToNextFile(mainReader_) != UNZ_OK)
             break;
     }
-    return true;
+    // A central directory that ends before the count it declares is damaged.
+    return taken == declaredMembers_;
 }
 
 const ZipMember* ZipArchive::findMember(std::string_view fullPath) const

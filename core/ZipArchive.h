@@ -36,7 +36,8 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     // Reads the central directory; member paths are placed under assetDirectory. False when the
-    // file is no readable zip (the archive then simply has no members).
+    // file is no readable zip (the archive then has no members) or its directory breaks off
+    // before the members it declares (the archive keeps those read before the break).
     bool index(const std::string& assetDirectory);
 
     // The member whose path equals fullPath ignoring case, or null.

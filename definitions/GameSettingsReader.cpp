@@ -8,6 +8,7 @@
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/PlatformSystem.h"
+#include "core/StringUtil.h"
 #include "core/VectorMath.h"
 
 #include <algorithm>
@@ -428,11 +429,11 @@ MonsterType* readMonsterTypeReference(BitStream& stream, bool byName)
 
 void fatalBadSaveGame(const std::string& fileName)
 {
-    char message[1024];
-    std::snprintf(message, sizeof(message), "Save game is either corrupt or from a newer version than the game: %s",
-                  fileName.c_str());
+    // Sized from the text: a long path must reach the box whole.
+    const std::string message =
+        formatString("Save game is either corrupt or from a newer version than the game: %s", fileName.c_str());
     if (g_platform)
-        g_platform->fatalError(message);
-    logPrint(LogError, "%s\n", message);
+        g_platform->fatalError(message.c_str());
+    logPrint(LogError, "%s\n", message.c_str());
     std::exit(1);
 }

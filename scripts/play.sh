@@ -11,7 +11,14 @@ cmake --build "$build" -j "$(nproc)" --target tolvenvoy
 
 # The game's base directory is the working directory: Assets/ and User/ sit beside it.
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/app/tolvenvoy" "$@"
+  # Ctrl+C reaches Xvfb as well; xvfb-run's clean-up then fails to stop it and ends with 1 whatever
+  # the game returned. The game's own exit code goes through a file and is the script's.
+  status_file=$(mktemp)
+  trap 'rm -f "$status_file"' EXIT
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash -c '"$@"; echo $? >"$0"' "$status_file" "$build/app/tolvenvoy" "$@" || true
+  status=$(cat "$status_file")
+  exit "${status:-1}"
 else
   exec "$build/app/tolvenvoy" "$@"
 fi

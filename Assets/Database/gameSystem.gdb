@@ -1,6 +1,6 @@
 // The rules of the whole game: one entry read into the settings at start-up. Keys that name
-// other definitions (items, chests, quests, status effects, hazards) are left to the files that
-// define those entries.
+// other definitions (items, chests, quests, status effects, hazards) name entries of the other
+// files; the items, chests and hazards that the game's later parts bring are named here already.
 GameSystem
 {
 	Type		Info
@@ -318,6 +318,14 @@ GameSystem
 	BalanceArmorPiecePercentRanged	"10"
 	BalanceArmorPiecePercentBag	"10"
 	BalanceArmorPiecePercentTome	"10"
+	// Empty energy cells are refilled at a station into the charged cell nearest the level; the
+	// station keeps the empty one at the given chance.
+	FillSource	"ItemEnergyCellEmpty"
+	FillTarget	"ItemEnergyCellSmall"
+	FillRemoveChance	"1"
+	FillSource	"ItemEnergyCellEmpty"
+	FillTarget	"ItemEnergyCellLarge"
+	FillRemoveChance	"0.75"
 
 	// money
 	MoneyChance	"0.1"
@@ -381,6 +389,8 @@ GameSystem
 	UseStrengthDamageBonusDynamicSkillDamage	"0"
 	UsingStatusEffectRecentlyHurt	"0"
 	InanimatePoisonImmune	"1"
+	StatusEffectAtFriendlyPlanet	"EffectRepairNanites"
+	LowHealthStatusEffectName	"EffectBerserk"
 	DirectDamagePercentPhysical	"1"
 	DirectDamagePercentFire	"0.5"
 	DirectDamagePercentCold	"0.5"
@@ -560,6 +570,13 @@ GameSystem
 	MinWorldModifiers	"1"
 	MaxWorldModifiers	"3"
 	EarthquakeMaxGroundWeakness	"5"
+	// Ground weakened by earthquakes opens into these hazards from the given weakness on.
+	EarthquakeWeaknessHazardName	"HazardGroundCrack"
+	EarthquakeWeaknessHazardLevel	"2"
+	EarthquakeWeaknessHazardChance	"0.3"
+	EarthquakeWeaknessHazardName	"HazardGroundFissure"
+	EarthquakeWeaknessHazardLevel	"4"
+	EarthquakeWeaknessHazardChance	"0.15"
 	MaxNumThingsLookedAtInSearches	"10"
 	UnexploredMapColor	"10"
 	OutOfLevelMapColor	"4"
@@ -654,6 +671,20 @@ GameSystem
 	MaxDistanceThreateningMonster	"20"
 	BonusChestGoodDepth	"3"
 	BonusChestGreatDepth	"6"
+	BonusChestNormalName	"ChestBonusNormal"
+	BonusChestDecentName	"ChestBonusDecent"
+	BonusChestGoodName	"ChestBonusGood"
+	BonusChestGreatName	"ChestBonusGreat"
+	// Chests hidden on planets: the supply cache anyone may find, the sealed vault only a cloaked
+	// ship reaches.
+	PlanetChestName	"ChestPlanetCache"
+	PlanetChestRequiredStatusEffect	""
+	PlanetChestText	"$$PlanetChestCacheText$$"
+	PlanetChestChance	"0.1"
+	PlanetChestName	"ChestPlanetVault"
+	PlanetChestRequiredStatusEffect	"EffectCloaked"
+	PlanetChestText	"$$PlanetChestVaultText$$"
+	PlanetChestChance	"0.03"
 	RewardChestLevelBonus	"2"
 	MinLevelForHigherLevelMonsters	"5"
 	ShouldAlwaysRespawn	"1"
@@ -1153,6 +1184,8 @@ GameSystem
 	QuestPerLevelDistanceRelationBonus	"20"
 	AlternativeWeightBase	"10"
 	AlternativeWeightPerLevel	"2"
+	PersistentQuest	"QuestInfestation"
+	PersistentQuest	"QuestPlague"
 
 	// victory, loss and score
 	WinConditionCovenantsEliminated	"1"

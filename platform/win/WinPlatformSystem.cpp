@@ -1,5 +1,6 @@
 #include "platform/win/WinPlatformSystem.h"
 
+#include "core/Log.h"
 #include "platform/host/HostClock.h"
 #include "platform/host/HostDialogs.h"
 #include "platform/host/HostThreads.h"
@@ -62,6 +63,45 @@ void WinPlatformSystem::fatalError(const char* text)
     // no destructor of a global may run after this point.
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+std::string WinPlatformSystem::inputBox(const char* title, const char* question, const std::string& defaultAnswer)
+{
+    const char* name = title ? title : "";
+    const char* text = question ? question : "";
+    if (m_dialogs == PlatformDialogs::Show)
+    {
+        std::string typed;
+        const HostDialogResult result = hostAskText(name, text, defaultAnswer, typed);
+        if (result == HostDialogResult::Accepted)
+            return typed;
+        if (result == HostDialogResult::Declined)
+            return defaultAnswer;
+    }
+    // No box: a user at a terminal answers there; an empty line keeps the default. Neither the
+    // default nor the answer is shown or logged, since either may be a password.
+    std::string line;
+    const std::string prompt = std::string(name) + ": " + text + " ";
+    if (hostReadTerminalLine(prompt.c_str(), line))
+    {
+        logPrint(LogNormal, "No display for the question \"%s\": answered on the terminal\n", name);
+        return line.empty() ? defaultAnswer : line;
+    }
+    logPrint(LogWarning, "No display for the question \"%s\": its default answer is taken\n", name);
+    return defaultAnswer;
+}
+
+bool WinPlatformSystem::askYesNo(const char* title, const char* question)
+{
+    const char* name = title ? title : "";
+    if (m_dialogs == PlatformDialogs::Show)
+    {
+        const HostDialogResult result = hostAskYesNo(name, question ? question : "");
+        if (result != HostDialogResult::Unavailable)
+            return result == HostDialogResult::Accepted;
+    }
+    logPrint(LogWarning, "No display for the question \"%s\": answered no\n", name);
+    return false;
 }
 
 bool WinPlatformSystem::pumpMessages()

@@ -11,7 +11,8 @@
 #include <string>
 
 // Whether the platform may open modal boxes. Tests and unattended runs suppress them: the texts
-// then go to standard error and the program acts as on a machine without a display.
+// then go to standard error (or the terminal) and the program acts as on a machine without a
+// display.
 enum class PlatformDialogs
 {
     Show,
@@ -27,8 +28,13 @@ public:
     void checkSingleInstance() override;
     void sleep(uint32_t ms) override;
     [[noreturn]] void fatalError(const char* text) override;
+    // A box of our own where a display exists; else a line read from standard input when it is a
+    // terminal, else the default answer. Without a box, one log line says what happened.
+    std::string inputBox(const char* title, const char* question, const std::string& defaultAnswer) override;
     bool pumpMessages() override;
     void afterQuit() override {}
+    // A Yes/No box where a display exists; else no, with a log line.
+    bool askYesNo(const char* title, const char* question) override;
 
     int writeRegistryString(RegistryRoot root, const char* keyPath, const char* valueName,
                             const char* text) override;

@@ -12,6 +12,7 @@
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
+#include "core/VirtualKeySystem.h"
 #include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsSystem.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -205,25 +207,138 @@ TEST(ApplicationTest, QuitMessageEndsTheLoopAfterTheFrame)
     EXPECT_NE(app.logText().find("Done initializing\n"), std::string::npos);
 }
 
+// The systems are made in the order of the game's table of systems; two roles of ours hold what
+// the shutdown list also deletes (the message pool's storage, the global statistics).
 TEST(ApplicationTest, EveryRoleIsFilledAfterStartUp)
 {
+    struct TableRow
+    {
+        const char* system; // as the table of systems names it
+        const char* role;   // the role that makes it
+    };
+    const TableRow table[] = {
+        {"platform", "platform"},
+        {"files", "fileSystem"},
+        {"debug console", "debug"},
+        {"log", "log"},
+        {"localisation", "localization"},
+        {"events", "events"},
+        {"console commands", "commands"},
+        {"key bindings", "keyBindings"},
+        {"user variables", "userVars"},
+        {"timer", "timer"},
+        {"profiler", "profiler"},
+        {"colours", "colors"},
+        {"names", "names"},
+        {"random streams", "random"},
+        {"resources", "resources"},
+        {"shaders", "shaders"},
+        {"graphics", "graphics"},
+        {"effects", "effects"},
+        {"lighting", "lighting"},
+        {"sector map", "worldMap"},
+        {"minimap", "miniMap"},
+        {"movies", "movies"},
+        {"database", "database"},
+        {"UI system", "ui"},
+        {"system information", "systemInfo"},
+        {"input", "input"},
+        {"sound", "sound"},
+        {"network", "network"},
+        {"client system", "client"},
+        {"server system", "server"},
+        {"master-server client", "masterServer"},
+        {"editors", "levelEditor"},
+        {"editors", "modelEditor"},
+    };
+    // Roles of ours that the table does not list, and the role each follows.
+    const std::vector<std::pair<std::string, std::string>> extras = {{"messagePool", "resources"},
+                                                                     {"globalStatistics", "masterServer"}};
+
+    const std::vector<std::string> roles = systemRoleNames();
+    std::vector<std::string> tableRoles;
+    for (const std::string& role : roles)
+    {
+        const auto extra = std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.first == role; });
+        if (extra == extras.end())
+        {
+            tableRoles.push_back(role);
+            continue;
+        }
+        const auto at = std::find(roles.begin(), roles.end(), role);
+        ASSERT_NE(at, roles.begin());
+        EXPECT_EQ(*(at - 1), extra->second) << role;
+    }
+    ASSERT_EQ(tableRoles.size(), std::size(table));
+    for (size_t i = 0; i < std::size(table); ++i)
+        EXPECT_EQ(tableRoles[i], table[i].role) << "place " << i << ": " << table[i].system;
+
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> roles = systemRoleNames();
-    const std::vector<std::string> creationOrder = {
-        "platform", "fileSystem", "debug",   "log",      "localization", "events",   "commands",   "keyBindings",
-        "userVars", "timer",      "profiler", "colors",  "names",      "random",       "resources",
-        "messagePool", "shaders", "graphics",
-        "effects",  "lighting",   "worldMap", "miniMap",  "movies",     "database",     "ui",
-        "systemInfo", "input",    "sound",   "network",  "client",     "server",       "masterServer",
-        "globalStatistics", "levelEditor", "modelEditor"};
-    EXPECT_EQ(roles, creationOrder);
     for (const std::string& role : roles)
         EXPECT_TRUE(isSystemRoleFilled(role)) << role;
     EXPECT_TRUE(g_userVarSystem->isSetUp());
     app.quit();
     for (const std::string& role : roles)
         EXPECT_FALSE(isSystemRoleFilled(role)) << role << " outlives shutdown";
+}
+
+namespace
+{
+std::vector<std::string>& deletedRoles()
+{
+    static std::vector<std::string> roles;
+    return roles;
+}
+
+// A system of the given kind that notes when it is deleted.
+template <class System>
+class NotedSystem : public System
+{
+public:
+    explicit NotedSystem(const char* role) : role(role) {}
+    ~NotedSystem() override
+    {
+        deletedRoles().push_back(role);
+        // The input goes after the bindings: a setting saved now must still keep them in user.cfg.
+        if (std::string(role) == "input" && g_userVarSystem)
+            g_userVarSystem->setString("r_width", "1024");
+    }
+
+private:
+    const char* role;
+};
+}
+
+// Shutdown deletes the key bindings between sound and input, and the user variables later still
+// write the bindings into user.cfg.
+TEST(ApplicationTest, ShutdownDeletesTheKeyBindingsBetweenSoundAndInput)
+{
+    deletedRoles().clear();
+    overrideSystemRole("sound", [] {
+        if (!g_soundSystem)
+            g_soundSystem = new NotedSystem<SoundSystem>("sound");
+    });
+    overrideSystemRole("keyBindings", [] {
+        if (!g_virtualKeySystem)
+            g_virtualKeySystem = new NotedSystem<VirtualKeySystem>("keyBindings");
+    });
+    overrideSystemRole("input", [] {
+        delete g_inputSystem;
+        g_inputSystem = new NotedSystem<InputSystem>("input");
+    });
+    overrideSystemRole("ui", [] {
+        if (!g_uiSystem)
+            g_uiSystem = new NotedSystem<UISystem>("ui");
+    });
+    testing_support::AppHarness app;
+    app.writeUserFile("user.cfg", "VirtualKey Jump \"Space\" -1\n");
+    ASSERT_TRUE(app.start());
+    app.quit();
+    EXPECT_EQ(deletedRoles(), (std::vector<std::string>{"sound", "keyBindings", "input", "ui"}));
+    const std::string config = app.readUserFile("user.cfg");
+    EXPECT_NE(config.find("r_width 1024\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nVirtualKey Jump \"Space\" -1\n"), std::string::npos) << config;
 }
 
 // A second creation remakes the roles that are always replaced and keeps every other object; the

@@ -54,7 +54,34 @@ TEST(CriticalSectionTest, InstalledFactoryMakesTheLocks)
     ASSERT_NE(section, nullptr);
 }
 
+namespace
+{
+// Counts what a scope does to its lock.
+class CountingSection : public CriticalSection
+{
+public:
+    void lock() override { ++locks; }
+    void unlock() override { ++unlocks; }
+    int locks = 0;
+    int unlocks = 0;
+};
+}
+
+// A scope takes its lock once and gives it back once at its end; a null lock in between is
+// passed over without touching anything.
 TEST(CriticalSectionTest, NullLockIsIgnoredByTheScope)
 {
-    CriticalSectionLock nothing(nullptr);
+    CountingSection section;
+    {
+        CriticalSectionLock held(section);
+        EXPECT_EQ(section.locks, 1);
+        EXPECT_EQ(section.unlocks, 0);
+        {
+            CriticalSectionLock nothing(nullptr);
+        }
+        EXPECT_EQ(section.locks, 1);
+        EXPECT_EQ(section.unlocks, 0);
+    }
+    EXPECT_EQ(section.locks, 1);
+    EXPECT_EQ(section.unlocks, 1);
 }

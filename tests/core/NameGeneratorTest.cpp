@@ -1,14 +1,18 @@
 #include "core/NameGenerator.h"
 
 #include "core/CommandSystem.h"
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/FileSystem.h"
 #include "core/RandomSystem.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FileSystemFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,14 +156,39 @@ TEST_F(NameGeneratorTest, GenerateNamesCommandRepeatsForTheSameState)
     EXPECT_EQ(printed(), first);
 }
 
-// The shipped seed files and word lists are found and make names.
+// Every seed file that the bundled data names is shipped and makes a few hundred different names;
+// every other seed file and the word lists of the folder make names too.
 TEST(NameGeneratorAppTest, ShippedNameFiles)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    for (const char* seedFile : {"Tolv", "Human", "Kesh"})
-        EXPECT_FALSE(g_nameGenerator->generateName(seedFile, 99).empty()) << seedFile;
+    std::set<std::string> named;
+    for (int i = 0; i < g_database->entryCount(); ++i)
+    {
+        std::vector<std::string> files;
+        g_database->entryAt(i)->getStringList("RandomNameFile", files, true, true);
+        named.insert(files.begin(), files.end());
+    }
+    named.erase("");
+    EXPECT_EQ(named, (std::set<std::string>{"Names/tolvFemale", "Names/tolvMale", "pirateNames"}));
+    for (const std::string& seedFile : named)
+    {
+        std::set<std::string> made;
+        for (uint32_t seed = 1; seed <= 1000; ++seed)
+            made.insert(g_nameGenerator->generateName(seedFile, seed * 2654435761u));
+        EXPECT_EQ(made.count(""), 0u) << seedFile;
+        EXPECT_GE(made.size(), 300u) << seedFile;
+    }
+    const std::filesystem::path folder = std::filesystem::path(testing_support::sourceDir()) / "Assets" / "Names";
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+    {
+        const std::string stem = file.path().stem().string();
+        if (stem == "prefix" || stem == "suffix")
+            continue;
+        EXPECT_FALSE(g_nameGenerator->generateName(stem, 99).empty()) << stem;
+    }
     EXPECT_FALSE(g_nameGenerator->generateCompoundName("prefix", "suffix", 99, false).empty());
     app.quit();
-    EXPECT_EQ(app.logText().find("Couldn't find"), std::string::npos);
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }

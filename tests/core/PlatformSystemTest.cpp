@@ -14,6 +14,8 @@ public:
     [[noreturn]] void fatalError(const char*) override { std::abort(); }
     bool pumpMessages() override { return true; }
     void afterQuit() override {}
+    std::string inputBox(const char*, const char*, const std::string& defaultAnswer) override { return defaultAnswer; }
+    bool askYesNo(const char*, const char*) override { return false; }
     int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
     int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
     int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }

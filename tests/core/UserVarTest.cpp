@@ -159,6 +159,16 @@ TEST(UserVarTest, OpenQuotesEndTheirLine)
     CountingRegistry registry;
     registry.parseConfigText("title \"Open quote\nafter 1 Save\nVirtualKey \"x\nlast 2\n", true);
     EXPECT_EQ(registry.getString("title"), "Open quote");
+    // The quote stays open into the next read: the next line is one quoted word, a name with no
+    // value, and the quote in the line after it closes the string after "VirtualKey ".
+    EXPECT_EQ(registry.find("after"), nullptr);
+    ASSERT_NE(registry.find("after 1 Save"), nullptr);
+    EXPECT_EQ(registry.getString("after 1 Save"), "");
+    EXPECT_FALSE(registry.find("after 1 Save")->isSaved());
+    EXPECT_EQ(registry.getString("VirtualKey "), "x");
+    // The string closed there, so the last line reads normally.
+    EXPECT_EQ(registry.getString("last"), "2");
+    EXPECT_EQ(registry.count(), 4u);
     registry.parseConfigText("a \"b\\\"\n", true);
     EXPECT_EQ(registry.getString("a"), "b\"");
 }

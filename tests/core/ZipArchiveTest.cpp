@@ -1,6 +1,7 @@
 #include "core/ZipArchive.h"
 
 #include "core/FileSystem.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/support/FileSystemFixture.h"
 #include "tests/support/TestPaths.h"
 
@@ -171,9 +172,15 @@ TEST_F(ArchiveTest, StoredMemberWithBadCrcFails)
     EXPECT_EQ(read("Textures/packed.txt"), "archive only\n");
     damageArchive("archive only");
     std::string bytes = "left over";
+    CapturedLog log;
     EXPECT_FALSE(files->readWholeFile("Textures/packed.txt", DirAssets, bytes));
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(files->openFileCount(), 0);
+    // One error line names the member and its archive.
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_EQ(log.lines()[0].level, LogError);
+    EXPECT_EQ(log.lines()[0].text,
+              "Zip member Textures/packed.txt of " + root.path() + "/Game/Assets/pack.zip is damaged\n");
 }
 
 TEST_F(ArchiveTest, DamagedOrForeignArchivesGiveNoMembers)
@@ -184,8 +191,16 @@ TEST_F(ArchiveTest, DamagedOrForeignArchivesGiveNoMembers)
     root.write("Game/Assets/text.zip", "this is no zip at all");
     root.write("Game/Assets/empty.zip", "");
     files = &testing_support::installTestFileSystem(root);
+    CapturedLog log;
     files->openArchives();
     EXPECT_EQ(files->archiveCount(), 3);
+    // Each archive that cannot be read is named in one error line.
+    const std::string folder = root.path() + "/Game/Assets/";
+    ASSERT_EQ(log.lines().size(), 3u) << log.text();
+    EXPECT_EQ(log.text(), "Zip archive " + folder + "empty.zip is damaged\nZip archive " + folder +
+                              "pack.zip is damaged\nZip archive " + folder + "text.zip is damaged\n");
+    for (const CapturedLog::Line& line : log.lines())
+        EXPECT_EQ(line.level, LogError);
     std::string bytes;
     EXPECT_FALSE(files->readWholeFile("Textures/packed.txt", DirAssets, bytes));
     EXPECT_EQ(read("Textures/loose.txt"), "loose only\n");

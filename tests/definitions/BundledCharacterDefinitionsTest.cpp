@@ -32,15 +32,16 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_GE(settings.skills().size(), 30);
-    EXPECT_GE(settings.skillTrees().size(), 6);
-    EXPECT_GE(settings.hulls().size(), 3);
-    EXPECT_GE(settings.characterClasses().size(), 4);
-    EXPECT_GE(settings.attachments().size(), 3);
-    EXPECT_GE(settings.npcChats().size(), 5);
-    EXPECT_GE(settings.planetTypes().size(), 5);
-    EXPECT_GE(settings.backgrounds().size(), 3);
-    EXPECT_GE(settings.formations().size(), 2);
+    // The entries of each type in the bundled files, BaseOnly ones left out.
+    EXPECT_EQ(settings.skills().size(), 33);
+    EXPECT_EQ(settings.skillTrees().size(), 7);
+    EXPECT_EQ(settings.hulls().size(), 3);
+    EXPECT_EQ(settings.characterClasses().size(), 8);
+    EXPECT_EQ(settings.attachments().size(), 5);
+    EXPECT_EQ(settings.npcChats().size(), 5);
+    EXPECT_EQ(settings.planetTypes().size(), 5);
+    EXPECT_EQ(settings.backgrounds().size(), 4);
+    EXPECT_EQ(settings.formations().size(), 2);
 
     EXPECT_EQ(reloadAll(settings.skills()), "");
     EXPECT_EQ(reloadAll(settings.skillTrees()), "");
@@ -103,7 +104,6 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     EXPECT_EQ(settings.getHull(1)->nextHull(), settings.getHull(2));
 
     app.quit();
-    const std::string log = app.logText();
-    EXPECT_EQ(log.find("Couldn't find base"), std::string::npos) << log;
-    EXPECT_EQ(log.find("match"), std::string::npos) << log;
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }

@@ -121,6 +121,8 @@ public:
     }
     bool pumpMessages() override { return true; }
     void afterQuit() override {}
+    std::string inputBox(const char*, const char*, const std::string& defaultAnswer) override { return defaultAnswer; }
+    bool askYesNo(const char*, const char*) override { return false; }
     int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
     int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
     int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
@@ -151,6 +153,20 @@ TEST_F(SettingsTest, VersionMismatchIsFatal)
         ::testing::ExitedWithCode(1),
         "^Version mismatch! Please apply the latest patch \\(even if you have applied it before\\)\\. Note: some "
         "mods can also cause this issue\\.$");
+}
+
+// The file name of an unreadable save reaches the box whole, however long its path.
+TEST(SettingsDeathTest, BadSaveGameShowsTheWholeFileName)
+{
+    const std::string fileName = "chars/" + std::string(3000, 'x') + "end.wld";
+    EXPECT_EXIT(
+        {
+            ExitingPlatform exiting;
+            g_platform = &exiting;
+            fatalBadSaveGame(fileName);
+        },
+        ::testing::ExitedWithCode(1),
+        "^Save game is either corrupt or from a newer version than the game: chars/x+end\\.wld$");
 }
 
 TEST_F(SettingsTest, BuildRunsOnce)
@@ -678,9 +694,28 @@ TEST(SettingsStartUpTest, BundledSettingsBuildWithoutErrors)
     EXPECT_FALSE(settings.getFontName(FontType::Default).empty());
     for (const SettingsColorCode& color : settings.itemColor)
         EXPECT_NE(color.color, 146) << "every rarity names a palette colour";
-    ASSERT_NE(g_debugSystem, nullptr);
-    for (const std::string& line : g_debugSystem->consoleLines())
-        EXPECT_NE(line.rfind("^c001", 0), 0u) << line;
+    // The keys that name things of other files are all given, and their parallel lists agree
+    // (else the reader would have emptied them).
+    EXPECT_EQ(settings.fillSource.size(), 2u);
+    EXPECT_EQ(settings.fillTarget.size(), 2u);
+    EXPECT_EQ(settings.fillTargetItemLevel, (std::vector<int32_t>{0, 0})) << "the energy cells are still to come";
+    EXPECT_EQ(settings.statusEffectAtFriendlyPlanet, "EffectRepairNanites");
+    EXPECT_EQ(settings.lowHealthStatusEffectName, (std::vector<std::string>{"EffectBerserk"}));
+    EXPECT_EQ(settings.earthquakeWeaknessHazardName.size(), 2u);
+    EXPECT_EQ(settings.earthquakeWeaknessHazardLevel, (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(settings.earthquakeWeaknessHazardChance.size(), 2u);
+    EXPECT_EQ(settings.bonusChestNormalName, "ChestBonusNormal");
+    EXPECT_EQ(settings.bonusChestGreatName, "ChestBonusGreat");
+    std::string name, effect, text;
+    float chance = 0.0f;
+    settings.getPlanetChest(1, name, effect, text, chance);
+    EXPECT_EQ(name, "ChestPlanetVault");
+    EXPECT_EQ(effect, "EffectCloaked");
+    EXPECT_EQ(text, "$$PlanetChestVaultText$$");
+    EXPECT_FLOAT_EQ(chance, 0.03f);
+    EXPECT_EQ(settings.persistentQuest, (std::vector<std::string>{"QuestInfestation", "QuestPlague"}));
     app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/host/HostInstanceLock.h"
 #include "platform/win/WinCriticalSection.h"
+#include "tests/support/FileSystemFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@
 
 namespace
 {
-std::string freshFolder(const char* name)
-{
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("te_platform_" + std::to_string(getpid())) / name;
-    std::filesystem::remove_all(folder);
-    return folder.string();
-}
 
 struct ThreadProbe
 {
@@ -86,20 +80,21 @@ TEST(WinPlatformSystemTest, StartedThreadHasItsOwnIdAndEndsItself)
 // The lock file keeps a second copy from claiming the user folder; the claim ends with its holder.
 TEST(WinPlatformSystemTest, InstanceLockExcludesSecondHolder)
 {
-    const std::string folder = freshFolder("lock");
+    const testing_support::TempFolder temp("lock");
+    const std::string folder = temp.path() + "/lock";
     HostInstanceLock first;
     HostInstanceLock second;
     EXPECT_TRUE(first.acquire(folder + "/nested", "TolvEnvoyOnlyOnce")); // folders are made
     EXPECT_FALSE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
     first.release();
     EXPECT_TRUE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
-    std::filesystem::remove_all(folder);
 }
 
 // Without anyone to answer the box, the prompt goes to standard error and the program goes on.
 TEST(WinPlatformSystemTest, SecondCopyIsWarnedOnStandardErrorWithoutDisplay)
 {
-    const std::string folder = freshFolder("instance");
+    const testing_support::TempFolder temp("instance");
+    const std::string folder = temp.path() + "/instance";
     WinPlatformSystem first(PlatformDialogs::Suppress);
     WinPlatformSystem second(PlatformDialogs::Suppress);
     first.setInstanceLockFolder(folder);
@@ -113,7 +108,6 @@ TEST(WinPlatformSystemTest, SecondCopyIsWarnedOnStandardErrorWithoutDisplay)
     second.checkSingleInstance();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Tolv Envoy might already have a copy running, continue?\n");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(WinPlatformSystemTest, DefaultLockFolderFollowsDataHome)

@@ -6,13 +6,16 @@
 #include "core/CriticalSection.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
+#include "core/Log.h"
 #include "platform/win/WinCriticalSection.h"
 #include "platform/win/WinPlatformSystem.h"
 #include "tests/support/TestPaths.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +58,34 @@ HarnessPlatform* harnessPlatform()
 {
     return dynamic_cast<HarnessPlatform*>(g_platform);
 }
+
+// Warnings and errors of the run. Start-up's come from the console (which keeps every line of
+// a harness run); after start-up a sink notes them on their way to the debug system.
+std::vector<std::string>& problems()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+bool isProblem(const std::string& line)
+{
+    return line.rfind("^c001", 0) == 0 || line.rfind("^c005", 0) == 0;
+}
+
+std::mutex problemsLock; // the loader thread logs too
+
+void notingSink(int level, const char* text)
+{
+    if (level == LogWarning || level == LogError)
+    {
+        std::lock_guard<std::mutex> hold(problemsLock);
+        problems().push_back(text);
+    }
+    if (g_debugSystem)
+        g_debugSystem->print(level, text);
+    else
+        std::fputs(text, stderr);
+}
 }
 
 AppHarness::AppHarness() : root("app")
@@ -73,6 +104,8 @@ AppHarness::AppHarness() : root("app")
         previousDataHome = dataHome;
     }
     setenv("XDG_DATA_HOME", (root.path() + "/Local").c_str(), 1);
+    // The console keeps every start-up line, so that problemLines() sees them all.
+    root.write("Game/User/zones.cfg", "d_maxConsoleLines 100000\n");
 }
 
 AppHarness::~AppHarness()
@@ -107,8 +140,15 @@ bool AppHarness::start()
     if (running)
         return true;
     prepareSystems();
+    problems().clear();
     initApplication(nullptr, 0);
     running = applicationRunning;
+    if (g_debugSystem)
+        for (const std::string& line : g_debugSystem->consoleLines())
+            if (isProblem(line))
+                problems().push_back(line);
+    if (running)
+        setLogSink(notingSink);
     return running;
 }
 
@@ -204,5 +244,11 @@ bool AppHarness::userFileExists(const std::string& name) const
 std::string AppHarness::logText() const
 {
     return readUserFile("log.txt");
+}
+
+std::vector<std::string> AppHarness::problemLines() const
+{
+    std::lock_guard<std::mutex> hold(problemsLock);
+    return problems();
 }
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support
 {
@@ -57,6 +58,8 @@ public:
     bool userFileExists(const std::string& name) const;
     // log.txt as written so far.
     std::string logText() const;
+    // Every warning and error line since start(), start-up, frames and shutdown alike.
+    std::vector<std::string> problemLines() const;
 
 private:
     TempFolder root;              // everything the run reads and writes

@@ -5,6 +5,7 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,12 +16,51 @@ namespace fs = std::filesystem;
 
 namespace testing_support
 {
+namespace
+{
+// Every temporary folder of a test program lives under one root folder, removed when the program
+// ends. Death tests end their child process without destructors: a forked child keeps the root
+// it inherited, and a child started again by GoogleTest finds it through the environment; either
+// way the parent, which owns the root, removes what the child left.
+class TemporaryRoot
+{
+public:
+    TemporaryRoot()
+    {
+        if (const char* inherited = std::getenv(variable))
+        {
+            path = inherited;
+            return;
+        }
+        owner = getpid();
+        path = (fs::temp_directory_path() / ("te_tests_" + std::to_string(owner))).string();
+        setenv(variable, path.c_str(), 1);
+    }
+    ~TemporaryRoot()
+    {
+        if (owner != getpid())
+            return;
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+
+    std::string path;
+
+private:
+    static constexpr const char* variable = "TE_TEST_TEMP_ROOT";
+    pid_t owner = 0; // the process that made the root; 0 when it was inherited
+};
+
+// Made while the program starts, before any test can fork a child.
+TemporaryRoot temporaryRoot;
+}
+
 TempFolder::TempFolder(const std::string& tag)
 {
     static int counter = 0;
-    const fs::path folder = fs::temp_directory_path() /
-                            ("te_files_" + std::to_string(getpid()) + "_" +
-                             std::to_string(counter++) + "_" + tag);
+    // The process id keeps a death test's child clear of its parent's folders.
+    const fs::path folder = fs::path(temporaryRoot.path) /
+                            ("files_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + tag);
     fs::remove_all(folder);
     fs::create_directories(folder);
     path_ = folder.string();
