@@ -63,24 +63,21 @@ int32_t attitudeOf(const Entity* source, const Entity* candidate)
 // ---------------------------------------------------------------------------------------------
 // The table
 
+// A slot has rested when it was freed at least the rest period before the clock; of the fresh
+// ones, the one freed longest ago (the first of equals) is the fallback.
 int32_t Game::findFreeSlot() const
 {
-    const TimeSpan rest(0, 0, 0, EntityNumberRestSeconds);
+    const TimeSpan latestRested = clock.addSeconds(-EntityNumberRestSeconds);
     int32_t oldest = -1;
-    TimeSpan oldestAge;
     for (int32_t i = 0; i < EntityTableSize; ++i)
     {
         const EntitySlot& slot = entities[static_cast<size_t>(i)];
         if (slot.entity)
             continue;
-        const TimeSpan age = slot.freedAt.difference(clock);
-        if (!TimeSpan::isLess(age, rest))
+        if (TimeSpan::isLessOrEqual(slot.freedAt, latestRested))
             return i;
-        if (oldest < 0 || TimeSpan::isGreater(age, oldestAge))
-        {
+        if (oldest < 0 || TimeSpan::isLess(slot.freedAt, entities[static_cast<size_t>(oldest)].freedAt))
             oldest = i;
-            oldestAge = age;
-        }
     }
     return oldest;
 }

@@ -11,6 +11,8 @@
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "net/ServerSystem.h"
+#include "server/covenants/FactionSystem.h"
+#include "server/creatures/Sentient.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "world/WorldServices.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,8 @@ public:
     LevelCallback releasedCallback = nullptr;
 };
 
-// An entity whose answers the test sets.
-class TestEntity : public Entity
+// A creature whose answers the test sets.
+class TestEntity : public Sentient
 {
 public:
     bool isAlly(const Entity* other) const override { return allies.count(other) != 0; }
@@ -71,16 +74,36 @@ public:
     int32_t getKind() const override { return kind; }
     void onAddedToGame(int32_t argument) override { addedWith = argument; }
     void onTrigger(Entity* triggerer, const std::string& name) override { triggers.push_back({triggerer, name}); }
+    // A handler tests bind to event types: records the type and the entity the payload names.
+    void recordEvent(Event& event)
+    {
+        heard.push_back(event.typeName);
+        about.push_back(event.entities.empty() ? nullptr : event.readEntity());
+    }
 
-    std::map<const Entity*, bool> allies;
-    std::map<const Entity*, bool> enemies;
-    std::map<const EntityBase*, bool> attackable;
+    std::set<const Entity*> allies;
+    std::set<const Entity*> enemies;
+    std::set<const EntityBase*> attackable;
     bool targetable = false;
     bool untargetable = false;
     bool pet = false;
     int32_t kind = NetObjectKind::Entity;
     int32_t addedWith = -1;
     std::vector<std::pair<Entity*, std::string>> triggers;
+    std::vector<std::string> heard;
+    std::vector<SafeClass*> about;
+};
+
+// Faction attitudes the test sets, from one creature to another; neutral otherwise.
+class TestFactions : public FactionSystem
+{
+public:
+    int32_t getAttitude(const Sentient* from, const Sentient* to) const override
+    {
+        const auto found = attitudes.find({from, to});
+        return found == attitudes.end() ? Attitude::Neutral : found->second;
+    }
+    std::map<std::pair<const Sentient*, const Sentient*>, int32_t> attitudes;
 };
 
 class GameFixture : public ::testing::Test
