@@ -629,13 +629,18 @@ bool Game::isLineBlocked(const WorldPosition& from, const WorldPosition& to, int
 
     if (!source)
         return false;
-    auto nearby = entityLists.lease();
-    findEntities(source, delta.length(), EntityQueryFlags::Any, source->position, true, nearby.list());
-    for (Entity* other : nearby.list())
+    // The entities within the line's length of the source (its radius added, theirs taken off),
+    // in query order; those that cannot block are passed over before any distance is measured.
+    const float reach = delta.length() + source->radius;
+    auto numbers = numberLists.lease();
+    queryQuadtree(source->position, reach, true, numbers.list());
+    for (const int32_t number : numbers.list())
     {
-        if (!other->solid || !isSolidTypeInMask(other->solidType, mask) || other == source || other == ignored)
+        Entity* other = getEntity(number);
+        if (!other || !other->solid || !isSolidTypeInMask(other->solidType, mask) || other == source ||
+            other == ignored || (sight && !other->blocksSight))
             continue;
-        if (sight && !other->blocksSight)
+        if (planeDistance(other->position, source->position) - other->radius > reach)
             continue;
         if (WorldPosition::distanceToSegment(from, to, other->position) < other->radius)
         {
