@@ -154,9 +154,9 @@ void startInput(void* instance)
         failStartUp(InputFailure);
 }
 
-// The listener classes, parents before children, the game's first and the client's after them.
-// Event ids are handed out in this order, class by class; each class's event definitions and
-// handler registrations join its row when the class comes in.
+// The client's listener classes; the game rules registered the server's before them (parents
+// before children). Event ids are handed out in this order, class by class; each class's event
+// definitions and handler registrations join its row when the class comes in.
 struct ListenerTypeRow
 {
     const char* className;
@@ -166,12 +166,6 @@ struct ListenerTypeRow
 };
 
 const ListenerTypeRow listenerTypeRows[] = {
-    {"Listener", "", nullptr, nullptr},
-    {"Entity", "Listener", nullptr, nullptr},
-    {"Sentient", "Entity", nullptr, nullptr},
-    {"Actor", "Sentient", nullptr, nullptr},
-    {"Player", "Sentient", nullptr, nullptr},
-    {"Trap", "Listener", nullptr, nullptr},
     {"EntityClient", "Listener", nullptr, nullptr},
 };
 
@@ -305,7 +299,7 @@ void shutdownApplication(bool save)
             saveUserProfile();
         GameClient::shutdown();
     }
-    Game::tearDown();
+    Game::shutDownGameRules();
 
     // Nothing the loader thread uses may go before it has stopped.
     g_resourceSystem->requestStop();

@@ -36,4 +36,6 @@ public:
     SafePointer target;                // the receiver of a delayed event (a Listener)
     bool cancelled = false;            // a delayed event that must not be delivered
     bool justPosted = false;           // posted during this update of the delayed events
+    bool kept = false;                 // owned by its creator, never returned to the pool
+    int32_t handlerResults[2] = {0, 0}; // what a handler answers; cleared before each call
 };

@@ -8,6 +8,7 @@
 #include "core/ColorSystem.h"
 #include "core/SafeClass.h"
 #include "definitions/CovenantDefinition.h"
+#include "definitions/SettingsEnumerations.h"
 
 #include <cstdint>
 #include <string>
@@ -33,8 +34,21 @@ public:
         return ownName.empty() ? getDefinitionName() : ownName;
     }
 
+    // Standing and relations, answered by the covenant classes; neutral here: no power, a computer
+    // covenant, no treaty with anyone (Unknown, Peace beyond the 32 covenant indices) and contact
+    // only with itself.
+    virtual float getPower() const { return 0.0f; }
+    virtual bool isPlayerCovenant() const { return false; }
+    virtual int32_t getTreaty(int32_t otherIndex) const
+    {
+        return otherIndex > 31 ? CovenantTreaty::Peace : CovenantTreaty::Unknown;
+    }
+    virtual bool knowsCovenant(int32_t otherIndex) const { return otherIndex == index; }
+
     const CovenantDefinition* definition = nullptr; // its kind; owned by the settings
     std::string ownName;                            // a name given to it; "" when none
+    int32_t index = -1;                             // place in the game's covenant list, 0..31
+    bool eliminated = false;                        // destroyed; kept in the list so indices stay
 
 private:
     std::string definitionText(const char* key) const

@@ -1,8 +1,20 @@
 #include "net/ServerSystem.h"
 
+#include "core/CommandSystem.h"
+#include "core/Log.h"
+#include "model/EntityBase.h"
 #include "server/game/Game.h"
+#include "server/player/Player.h"
+
+#include <algorithm>
 
 ServerSystem* g_serverSystem = nullptr;
+
+ServerSystem::~ServerSystem()
+{
+    for (ServerClient* client : clients)
+        delete client;
+}
 
 void ServerSystem::registerCommands() {}
 
@@ -31,6 +43,8 @@ void ServerSystem::startGame(const AdventureParams& params)
 void ServerSystem::endGame()
 {
     active = false;
+    if (g_game)
+        g_game->reset();
 }
 
 void ServerSystem::disconnectAll() {}
@@ -38,3 +52,89 @@ void ServerSystem::disconnectAll() {}
 void ServerSystem::accumulateTime(unsigned, bool) {}
 
 void ServerSystem::update(float) {}
+
+void ServerSystem::addClient(ServerClient* client)
+{
+    const auto empty = std::find(clients.begin(), clients.end(), nullptr);
+    if (empty != clients.end())
+        *empty = client;
+    else
+        clients.push_back(client);
+}
+
+void ServerSystem::removeClient(ServerClient* client)
+{
+    const auto found = std::find(clients.begin(), clients.end(), client);
+    if (found == clients.end())
+        return;
+    delete *found;
+    *found = nullptr;
+}
+
+ServerClient* ServerSystem::findClientOfPlayer(const EntityBase* player) const
+{
+    if (!player)
+        return nullptr;
+    for (ServerClient* client : clients)
+        if (client && client->player && static_cast<const EntityBase*>(client->player) == player)
+            return client;
+    return nullptr;
+}
+
+std::string ServerSystem::getClientName(const EntityBase* player) const
+{
+    const ServerClient* client = findClientOfPlayer(player);
+    return client ? client->name : std::string();
+}
+
+int32_t ServerSystem::getLocalPlayerIndex() const
+{
+    for (const ServerClient* client : clients)
+        if (client && client->local)
+            return client->player ? client->player->entityNumber : -1;
+    return -1;
+}
+
+void ServerSystem::queueCommandForAll(const std::string& line)
+{
+    for (ServerClient* client : clients)
+        if (client)
+            client->queueCommand(line);
+}
+
+void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const WorldPosition& position, float range,
+                               float startParameter, bool ownerOnly)
+{
+    if (name.empty())
+        return;
+    for (ServerClient* client : clients)
+    {
+        if (!client || !client->player)
+            continue;
+        const bool isOwner = client->player->entityNumber == owner;
+        if (ownerOnly && !isOwner)
+            continue;
+        if (!isOwner && !(range > WorldPosition::difference(client->player->position, position).length()))
+            continue;
+        client->soundEvents.push_back({name, owner, position, startParameter});
+    }
+}
+
+void ServerSystem::forgetEntity(int32_t entityNumber)
+{
+    for (ServerClient* client : clients)
+        if (client)
+            client->removedEntities.push_back(entityNumber);
+}
+
+void ServerSystem::runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines)
+{
+    for (const QueuedCommand& command : lines)
+    {
+        if (command.number <= client.lastRunMark)
+            continue;
+        client.lastRunMark = command.number;
+        if (!g_commandSystem || !g_commandSystem->executeFromPeer(command.line, &client, player))
+            logPrint(LogNormal, "Unknown server command - %s\n", command.line.c_str());
+    }
+}

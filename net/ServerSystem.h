@@ -1,9 +1,18 @@
-// The game server's connection handling as the application spine sees it: the server socket,
-// starting and ending a game, the per-frame clock and update. One object for the life of the
-// program (g_serverSystem). Main thread only.
+// The game server's connection handling: the server socket, the client records, starting and
+// ending a game, the per-frame clock and update, and the paths by which the Game reaches its
+// players' clients (command lines, sounds, forgotten entities) and runs their command lines.
+// One object for the life of the program (g_serverSystem). Main thread only.
 #pragma once
 
+#include "core/WorldPosition.h"
+#include "net/ServerClient.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 struct AdventureParams;
+class EntityBase;
 
 // The server's port when nothing else is configured.
 constexpr int DefaultServerPort = 26504;
@@ -12,7 +21,9 @@ class ServerSystem
 {
 public:
     ServerSystem() = default;
-    virtual ~ServerSystem() = default;
+    virtual ~ServerSystem();
+    ServerSystem(const ServerSystem&) = delete;
+    ServerSystem& operator=(const ServerSystem&) = delete;
 
     // Start-up registration and program shutdown (disconnects clients, closes the socket).
     virtual void registerCommands();
@@ -35,10 +46,36 @@ public:
     bool isSocketOpen() const { return socketOpen; }
     bool isMultiplayer() const { return multiplayer; }
 
+    // Client records: the first empty slot takes a new record (else it is appended); a removed
+    // record is deleted and its slot emptied.
+    void addClient(ServerClient* client);
+    void removeClient(ServerClient* client);
+    const std::vector<ServerClient*>& getClients() const { return clients; }
+    // The record whose Player is the entity; none when no client controls it.
+    ServerClient* findClientOfPlayer(const EntityBase* player) const;
+    // The name of the client controlling the entity; "" when none.
+    std::string getClientName(const EntityBase* player) const;
+    // Entity number of the Player of the first local client; -1 when none.
+    int32_t getLocalPlayerIndex() const;
+
+    // What the Game sends. A line for every client (also clients without a Player yet).
+    void queueCommandForAll(const std::string& line);
+    // A sound at a position: the owner's client always hears it; with ownerOnly clear, so does
+    // every client whose Player is closer than range. An empty name plays nothing.
+    void playSoundAt(const std::string& name, int32_t owner, const WorldPosition& position, float range,
+                     float startParameter, bool ownerOnly);
+    // Every client is told to forget an entity number that left the game.
+    void forgetEntity(int32_t entityNumber);
+
+    // Runs a client's command lines numbered above its last run mark, in order, as that
+    // client's own with its Player; a line no command answers logs "Unknown server command - %s".
+    void runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines);
+
 protected:
     bool active = false;      // a game is running
     bool socketOpen = false;  // the server socket is bound
     bool multiplayer = false; // ... for other machines, not only this one
+    std::vector<ServerClient*> clients; // owned client records; an empty slot is null
 };
 
 extern ServerSystem* g_serverSystem;

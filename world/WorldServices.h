@@ -1,12 +1,15 @@
-// What the engine core and the definitions need of the generated world: which zone lies next to
-// which and where zones sit on the sector's grid, the levels with their secret flags and start
-// positions, and the difficulty that shifts monster levels. The world implements it and installs
-// itself in g_worldServices while it exists; with none installed, or for a question the world
-// leaves unanswered, every zone stands alone, there are no levels and monsters keep their data
-// levels. Main thread only; the answers do not change while a game runs.
+// What the engine core, the definitions and the game rules need of the generated world: which
+// zone lies next to which and where zones sit on the sector's grid, the levels with their secret
+// flags and start positions, the difficulty that shifts monster levels, the built maps' solid and
+// sight cells, the watchers and the hooks that follow maps being built and released. The world
+// implements it and installs itself in g_worldServices while it exists; with none installed, or
+// for a question the world leaves unanswered, every zone stands alone, there are no levels, no
+// map is built and monsters keep their data levels. Main thread only; the topology does not
+// change while a game runs.
 #pragma once
 
 #include "core/Vector2.h"
+#include "core/WorldPosition.h"
 
 #include <cstdint>
 #include <string_view>
@@ -42,6 +45,28 @@ public:
     virtual bool isSecretLevel(int32_t /*level*/) const { return false; }
     // The start position called `name` ("" for the area's default start) of the area of `level`.
     virtual Vector2 getAreaStartPosition(int32_t /*level*/, std::string_view /*name*/) const { return {}; }
+    // Database id of the world's current size record; -1 without one.
+    virtual int32_t getWorldSizeId() const { return -1; }
+    // Star-lane jumps between two levels; 0 for the same level.
+    virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
+
+    // Maps, for the rules' placement and line tests. Without a built map nothing is solid.
+    // Whether `level` has its map built.
+    virtual bool isLevelLoaded(int32_t /*level*/) const { return false; }
+    // The collision cell under the position is solid.
+    virtual bool isSolidAt(const WorldPosition& /*position*/) const { return false; }
+    // Some collision cell within `radius` of the position is solid.
+    virtual bool isSolidWithin(const WorldPosition& /*position*/, float /*radius*/) const { return false; }
+    // The sight cell under the position blocks lines of sight.
+    virtual bool blocksSightAt(const WorldPosition& /*position*/) const { return false; }
+
+    // Watchers and level hooks, for the rules.
+    // Forgets the watcher registered under an entity number.
+    virtual void removeWatcher(int32_t /*id*/) {}
+    // Functions the world calls with a level index after that level's map is built and after the
+    // map is released; they stay registered while the world exists.
+    using LevelCallback = void (*)(int32_t level);
+    virtual void addLevelCallbacks(LevelCallback /*built*/, LevelCallback /*released*/) {}
 
     // Difficulty, for the monster levels.
     // The world's WorldDifficultyLevel, 0 (Normal, which leaves monster levels alone) to 7

@@ -1,11 +1,14 @@
 // The client's mirror of the game as the application spine sees it: its creation with its
-// commands, the HUD message list and the opening-screen flag. One object while the client game
-// exists (g_gameClient). Main thread only.
+// commands, the HUD message list and the opening-screen flag. It answers shared code's questions
+// as a GameBase on the client side. One object while the client game exists (g_gameClient).
+// Main thread only.
 #pragma once
+
+#include "model/GameBase.h"
 
 #include <string>
 
-class GameClient
+class GameClient : public GameBase
 {
 public:
     GameClient() = default;
@@ -18,6 +21,14 @@ public:
 
     // Adds a line to the HUD's message list (with the message sound unless silent).
     virtual void addMessageLine(const std::string& text, bool silent);
+
+    // Shared code's questions, answered from the client's mirrors: no baselines, covenants or
+    // world modifiers are mirrored yet.
+    DeltaMessage* getBaseline(int32_t kind) override;
+    std::string& getCovenantName(std::string& text, int32_t covenantIndex) override;
+    void applyWorldModifiers(const DatabaseEntry* ambientObject, int32_t level, float& chance) override;
+    float getLeaderStrengthRatio(int32_t covenantIndex) override;
+    void loadSettings() override;
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;

@@ -1,18 +1,180 @@
 #include "server/game/Game.h"
 
+#include "core/Database.h"
+#include "core/EnumTable.h"
+#include "core/ListenerType.h"
+#include "core/RandomSystem.h"
+#include "core/SmallHelpers.h"
+#include "core/UserVarSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/GameSettingsTexts.h"
+#include "net/ServerSystem.h"
+#include "server/covenants/Covenant.h"
+#include "server/covenants/FactionSystem.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/CombatSystem.h"
+#include "server/creatures/StatSystem.h"
+#include "server/objects/Entity.h"
+#include "server/player/Player.h"
+#include "server/quests/Quest.h"
+#include "world/WorldServices.h"
+
+#include <algorithm>
+
 Game* g_game = nullptr;
 
-// The rules' companion systems and their network commands arrive with the game rules themselves.
-void Game::setUpGameRules()
+namespace
 {
-    if (!g_game)
-        g_game = new Game();
+// The server's listener classes, parents first; event ids are handed out in this order.
+struct ListenerTypeRow
+{
+    const char* className;
+    const char* parentName;
+    ListenerType::Callback defineEvents;
+    ListenerType::Callback registerHandlers;
+};
+
+const ListenerTypeRow gameListenerTypes[] = {
+    {"Listener", "", nullptr, nullptr},
+    {"Entity", "Listener", &Entity::defineEvents, &Entity::registerHandlers},
+    {"Sentient", "Entity", nullptr, nullptr},
+    {"Actor", "Sentient", &Actor::defineEvents, nullptr},
+    {"Player", "Sentient", nullptr, nullptr},
+    {"Trap", "Listener", nullptr, nullptr},
+};
+
+const char* const projectileTypeNames[] = {"Normal", "Ring", "Beam", "Lob", "Straight", "StraightLob", "MovingRing"};
+
+const char* const modifiedChanceTypeNames[] = {
+    "WeatherFront", "MonsterIdleSound", "GroundTraps", "Quests", "Events", "TownAttack", "Gargoyles",
+    "ObjectTraps", "Locks", "Money", "Technology", "Chests", "Objects", "Lightning", "Tornado",
+    "EntityLighting", "WorldLighting", "CursedItemTries", "QuestEventTime", "RespawnTime", "Experience",
+    "Monsters", "MonsterRarity", "StartingQuests", "NpcKilledReputationChange", "QuestFailedReputationChange",
+    "BaseAggressionRange", "NpcMoney", "CovenantMoney", "BanishReputation", "AmbientObjectChance",
+    "PositiveReputationChange", "ReputationFight", "ActivityTime", "LeadershipQuests",
+};
+
+EnumTable& projectileTypes()
+{
+    static EnumTable table;
+    return table;
 }
 
-void Game::tearDown()
+EnumTable& modifiedChanceTypes()
 {
+    static EnumTable table;
+    return table;
+}
+
+template <size_t N>
+void fillTable(EnumTable& table, const char* name, const char* const (&names)[N])
+{
+    table.init(name, static_cast<int>(N));
+    for (size_t i = 0; i < N; ++i)
+        table.setValueName(static_cast<int>(i), names[i]);
+}
+}
+
+const EnumTable& projectileTypeTable()
+{
+    return projectileTypes();
+}
+
+const EnumTable& modifiedChanceTypeTable()
+{
+    return modifiedChanceTypes();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void Game::setUpGameRules()
+{
+    if (g_game)
+        return;
+    g_game = new Game();
+    if (!g_killListeners)
+        g_killListeners = new std::vector<GameSystem*>();
+    CombatSystem::setUp();
+    if (!g_factionSystem)
+        g_factionSystem = new FactionSystem();
+    StatSystem::create();
+    for (const ListenerTypeRow& row : gameListenerTypes)
+        registerListenerType(row.className, row.parentName, row.defineEvents, row.registerHandlers);
+    registerPlayerCommands();
+    g_game->buildBaselines();
+}
+
+void Game::shutDownGameRules()
+{
+    if (g_game)
+    {
+        g_game->reset();
+        g_game->worldRunning = false;
+    }
+    // The listeners leave the kill-listener list as they go, so they go before it.
+    StatSystem::destroy();
+    delete g_factionSystem;
+    g_factionSystem = nullptr;
+    CombatSystem::shutDown();
+    delete g_killListeners;
+    g_killListeners = nullptr;
     delete g_game;
     g_game = nullptr;
+}
+
+Game::Game() : entities(EntityTableSize)
+{
+    if (g_userVarSystem)
+        activeActorsVariable = UserVarRef(g_userVarSystem->findOrCreate("ai_numActive", "0", true));
+    if (g_worldServices)
+        g_worldServices->addLevelCallbacks(&Game::onLevelBuilt, &Game::onLevelReleased);
+    loadSettings();
+    fillTable(projectileTypes(), "ProjectileType", projectileTypeNames);
+    fillTable(modifiedChanceTypes(), "ModifiedChanceType", modifiedChanceTypeNames);
+    reset();
+}
+
+Game::~Game()
+{
+    reset();
+    deleteAllPointers(covenants);
+}
+
+void Game::reset()
+{
+    victoryHoldTime = 0.0f;
+    randomQuestsBegun = false;
+    gameOver = false;
+    rewardsGiven = false;
+    allyHasWon = false;
+    defeatHolds = false;
+    winAwaitingConfirmation = false;
+    winConfirmed = false;
+    lossKind = 0;
+    worldRunning = false;
+    clock = TimeSpan();
+    day = 0;
+    hours = 0.0;
+    builtLevels.clear();
+    levelRecords.clear();
+    clearDelayedEvents();
+    // Each entity leaves its slot before it goes, so nothing its destructor asks finds it there.
+    for (EntitySlot& slot : entities)
+    {
+        Entity* entity = slot.entity;
+        slot.entity = nullptr;
+        slot.freedAt = TimeSpan();
+        if (!entity)
+            continue;
+        entity->entityNumber = -1;
+        delete entity;
+    }
+    players.clear();
+    deleteAllPointers(covenants);
+    deleteAllPointers(quests);
+    priceFactors = {1.0f, 1.0f, 1.0f};
+    lossCountdown = g_gameSettings ? g_gameSettings->loseTime : 0.0f;
 }
 
 void Game::startAdventure(const AdventureParams& params)
@@ -27,4 +189,253 @@ void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const v
     minimum = 0;
     average = 0;
     maximum = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What shared code asks
+
+// The baselines come with the network records of every kind; until then none is built.
+DeltaMessage* Game::getBaseline(int32_t)
+{
+    return nullptr;
+}
+
+void Game::buildBaselines() {}
+
+std::string& Game::getCovenantName(std::string& text, int32_t covenantIndex)
+{
+    text = coloredCovenantName(getCovenant(covenantIndex));
+    return text;
+}
+
+// No world modifier is active until world modifiers exist.
+void Game::applyWorldModifiers(const DatabaseEntry*, int32_t, float&) {}
+
+float Game::getLeaderStrengthRatio(int32_t covenantIndex)
+{
+    const Covenant* covenant = getCovenant(covenantIndex);
+    if (!covenant)
+        return 1.0f;
+    float leaderPower = 0.0f;
+    const Covenant* leader = getLeadingCovenant(true, &leaderPower);
+    if (!leader || leader == covenant)
+        return 1.0f;
+    const float power = covenant->getPower();
+    if (power <= 0.0f)
+        return 1.0f;
+    const float cap = g_gameSettings ? g_gameSettings->maxCovenantPowerQuestRewardMult : 1.0f;
+    return std::min(leaderPower / power, cap);
+}
+
+// The Game's own tunables are read by the game settings' rules when they arrive; the shared
+// settings object serves until then.
+void Game::loadSettings() {}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+void Game::onLevelBuilt(int32_t level)
+{
+    if (!g_game || !g_game->worldRunning)
+        return;
+    g_game->builtLevels.push_back(level);
+    g_game->moveEntitiesOffBlockedSpots(level);
+    g_game->placeBonusChest(level);
+    g_game->announceSpecialLevel(level);
+}
+
+void Game::onLevelReleased(int32_t level)
+{
+    if (!g_game)
+        return;
+    std::vector<int32_t>& built = g_game->builtLevels;
+    const auto found = std::find(built.begin(), built.end(), level);
+    if (found != built.end())
+        built.erase(found);
+}
+
+bool Game::isLevelBuilt(int32_t level) const
+{
+    return std::find(builtLevels.begin(), builtLevels.end(), level) != builtLevels.end();
+}
+
+void Game::notifyKill(Entity* killer, Entity* victim)
+{
+    if (!g_killListeners)
+        return;
+    // By index: a listener may join while the kill is told.
+    for (size_t i = 0; i < g_killListeners->size(); ++i)
+        (*g_killListeners)[i]->onKill(killer, victim, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Covenants
+
+Covenant* Game::getCovenant(int32_t index) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(covenants.size()))
+        return nullptr;
+    return covenants[static_cast<size_t>(index)];
+}
+
+Covenant* Game::findCovenantByName(std::string_view name) const
+{
+    const DatabaseEntry* entry = g_database ? g_database->findEntry(name, "", DatabaseEntryType::Covenant) : nullptr;
+    if (!entry || entry->getType() != DatabaseEntryType::Covenant)
+        return nullptr;
+    for (Covenant* covenant : covenants)
+        if (covenant && !covenant->eliminated && covenant->definition && covenant->definition->getEntry() == entry)
+            return covenant;
+    return nullptr;
+}
+
+void Game::addCovenant(Covenant* covenant)
+{
+    if (!covenant)
+        return;
+    covenant->index = static_cast<int32_t>(covenants.size());
+    covenants.push_back(covenant);
+}
+
+Covenant* Game::getLeadingCovenant(bool includePlayerCovenants, float* power) const
+{
+    Covenant* leader = nullptr;
+    float best = 0.0f;
+    for (Covenant* covenant : covenants)
+    {
+        if (!covenant || covenant->eliminated || (!includePlayerCovenants && covenant->isPlayerCovenant()))
+            continue;
+        const float own = covenant->getPower();
+        if (!leader || own > best)
+        {
+            leader = covenant;
+            best = own;
+        }
+    }
+    if (power)
+        *power = best;
+    return leader;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Players
+
+Player* Game::getPlayer(int32_t index) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(players.size()))
+        return nullptr;
+    return players[static_cast<size_t>(index)];
+}
+
+int32_t Game::countPlayers() const
+{
+    return static_cast<int32_t>(std::count_if(players.begin(), players.end(), [](Player* p) { return p; }));
+}
+
+Covenant* Game::getFirstPlayerCovenant() const
+{
+    const Player* first = getPlayer(0);
+    return first ? first->getCovenant() : nullptr;
+}
+
+Covenant* Game::getPlayerCovenant() const
+{
+    for (const Player* player : players)
+        if (player)
+            if (Covenant* covenant = player->getCovenant())
+                return covenant;
+    return nullptr;
+}
+
+int32_t Game::getPlayerCovenantIndex() const
+{
+    const Covenant* covenant = getPlayerCovenant();
+    return covenant ? covenant->index : -1;
+}
+
+bool Game::isPlayerCovenant(const Covenant* covenant) const
+{
+    if (!covenant)
+        return false;
+    for (const Player* player : players)
+        if (player && player->getCovenant() == covenant)
+            return true;
+    return false;
+}
+
+Player* Game::getLocalPlayer() const
+{
+    if (!g_serverSystem)
+        return nullptr;
+    return dynamic_cast<Player*>(getEntity(g_serverSystem->getLocalPlayerIndex()));
+}
+
+Player* Game::findNearestPlayerTo(const WorldPosition& position) const
+{
+    Player* nearest = nullptr;
+    float best = 0.0f;
+    for (Player* player : players)
+    {
+        if (!player)
+            continue;
+        const float distance = WorldPosition::difference(player->position, position).length();
+        if (!nearest || distance < best)
+        {
+            nearest = player;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+Player* Game::getRandomPlayer() const
+{
+    const int32_t count = countPlayers();
+    if (count == 0 || !g_randomSystem)
+        return nullptr;
+    int32_t pick = g_randomSystem->randomInt(count, 0);
+    for (Player* player : players)
+        if (player && pick-- == 0)
+            return player;
+    return nullptr;
+}
+
+void Game::collectPlayers(std::vector<Player*>& out) const
+{
+    for (Player* player : players)
+        if (player)
+            out.push_back(player);
+}
+
+void Game::collectOtherPlayers(const Player* player, std::vector<Player*>& out) const
+{
+    out.clear();
+    for (Player* other : players)
+        if (other && other != player)
+            out.push_back(other);
+}
+
+int32_t Game::getWorldSizeId() const
+{
+    return g_worldServices ? g_worldServices->getWorldSizeId() : -1;
+}
+
+void Game::removePlayer(Player* player)
+{
+    const auto found = std::find(players.begin(), players.end(), player);
+    if (!player || found == players.end())
+        return;
+    if (g_worldServices)
+        g_worldServices->removeWatcher(player->entityNumber);
+    *found = nullptr;
+}
+
+WorldPosition Game::makeWorldPosition(const Vector2& vector, int32_t zone)
+{
+    WorldPosition position;
+    position.zone = zone;
+    position.x = vector.x;
+    position.y = vector.y;
+    position.wraps = true;
+    return position;
 }

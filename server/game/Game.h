@@ -1,9 +1,39 @@
-// The server's game as the application spine sees it: set-up and tear-down of the game rules,
-// the start of play, saving the world and the players' level range. The running Game is reached
-// through g_game (null while no game exists). Main thread only.
+// Game is the server's rules object: it owns the authoritative simulation of one sector. It holds
+// the 4000-slot entity table with its per-level quadtrees and spatial queries, the player list,
+// the covenants, the level records, the quests and the delayed events; it tells players what
+// happens through "msg" lines and answers the 102 command lines their clients send. One object
+// from start-up (Game::setUpGameRules) to shutdown (Game::shutDownGameRules), reached through
+// g_game; between games it is reset, not remade. Shared code reaches it as a GameBase. Main
+// thread only.
 #pragma once
 
+#include "core/CommandRecord.h"
+#include "core/RandomTimer.h"
+#include "core/TimeSpan.h"
+#include "core/UserVarRef.h"
+#include "core/Vector2.h"
+#include "core/WorldPosition.h"
+#include "model/GameBase.h"
+#include "server/game/LevelRecord.h"
+#include "server/game/ScratchLists.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class Covenant;
+class DatabaseEntry;
+class EnumTable;
+class Entity;
+class Event;
+class Listener;
+class Player;
+class Quest;
+class ServerClient;
+class SimpleData;
 
 // The world parameters a new game starts with.
 struct AdventureParams
@@ -22,17 +52,91 @@ struct AdventureParams
     bool adventureMode = false;
 };
 
-class Game
+// Filter bits of Game::findEntities. Requirements must all hold; a candidate that meets them is
+// taken when at least one include bit holds for it.
+namespace EntityQueryFlags
+{
+enum Value : uint32_t
+{
+    Any = 0x1,               // include: every candidate
+    Allies = 0x2,            // include: allies of the source
+    Enemies = 0x4,           // include: enemies of the source, or hated or disliked by its faction
+    Liked = 0x8,             // include: liked or loved by the source
+    NotSource = 0x10,        // required: not the source itself
+    Dead = 0x20,             // include: has health and none left
+    Alive = 0x40,            // required: has health left
+    Projectiles = 0x80,      // include: projectiles
+    NotAlly = 0x100,         // required: not an ally of the source
+    NeutralOrBetter = 0x200, // include: regarded neutral or better by the source
+    NoCovenant = 0x400,      // required: belongs to no covenant
+    Chests = 0x800,          // include: chests
+    Attackable = 0x1000,     // required: a source that may attack it
+    Targetable = 0x2000,     // required: targetable
+    NotLiked = 0x4000,       // required: regarded below like by the source
+    Torches = 0x8000,        // include: torches
+    Untargetable = 0x10000,  // include: explicitly untargetable
+    LineOfSight = 0x20000,   // required: the source sees it
+    Pets = 0x40000,          // required: a pet
+};
+}
+
+// How a client shows a "msg" line; 0, 1 and 8 are only requests to Game::sendCovenantMessage.
+namespace MessageType
+{
+enum Value : int32_t
+{
+    CovenantNews = 0,      // personal when it is the player's covenant, else an announcement
+    CovenantAllyNews = 1,  // personal also for protected and allied covenants
+    Personal = 2,          // a timed text at the first message position
+    Announcement = 3,      // a message-log line; not sent while only chat goes out
+    Refusal = 4,           // a line of the HUD's message list
+    Centre = 5,            // a text at the screen centre for 1.5 seconds
+    PersonalSecond = 6,    // a timed text at the second message position
+    System = 7,            // a system line for every client, even one without a player
+    CovenantKnownNews = 8, // an announcement only about covenants the player's side knows
+};
+}
+
+// The Game's countdown timers.
+namespace GameTimer
+{
+enum Value : int32_t
+{
+    NewQuest,
+    NewLeadershipQuest,
+    NewEvent,
+    DeleteOldQuests,
+    Tax,
+    EntityPurge,
+    WinConfirmation,
+    Spare,
+    Count
+};
+}
+
+class Game : public GameBase
 {
 public:
-    Game() = default;
-    virtual ~Game() = default;
+    static constexpr int32_t EntityTableSize = 4000;
+    // Seconds of game time a freed entity number rests before it is given out again.
+    static constexpr float EntityNumberRestSeconds = 1.0f;
+    // The answer of distanceToNearestPlayer when there is no player.
+    static constexpr float NoPlayerDistance = 10000.0f;
 
-    // Start-up: creates the game rules' companion systems and registers the client-to-server
-    // game commands. Shutdown: deletes the Game and its companions.
+    // ---- Life cycle (Game.cpp)
+    // Start-up, once: the Game, the kill listeners, combat, factions and statistics, the listener
+    // types, the player commands and the baselines. Shutdown deletes them again.
     static void setUpGameRules();
-    static void tearDown();
+    static void shutDownGameRules();
 
+    Game();
+    virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Back to the state without a world: every entity, player, covenant, quest and pending event
+    // gone, clocks and flags zeroed, the entity table's 4000 slots empty.
+    virtual void reset();
     // Starts play with the given world parameters.
     virtual void startAdventure(const AdventureParams& params);
     // Writes the world save file of the running game under the player's name.
@@ -41,8 +145,245 @@ public:
     // Minimum, rounded average and maximum Level of the players, leaving out one player record.
     virtual void getPlayerLevelRange(int& minimum, int& average, int& maximum, const void* excludedPlayer) const;
 
+    // What shared code asks of either side's game.
+    DeltaMessage* getBaseline(int32_t kind) override;
+    std::string& getCovenantName(std::string& text, int32_t covenantIndex) override;
+    void applyWorldModifiers(const DatabaseEntry* ambientObject, int32_t level, float& chance) override;
+    float getLeaderStrengthRatio(int32_t covenantIndex) override;
+    void loadSettings() override;
+
+    // The one baseline message per NetObjectKind that the first delta of each object is coded
+    // against; built once while the rules are set up.
+    virtual void buildBaselines();
+
+    // Level hooks the World calls when a level's map has been built or released.
+    static void onLevelBuilt(int32_t level);
+    static void onLevelReleased(int32_t level);
+    bool isLevelBuilt(int32_t level) const;
+    // Steps of a level being built that belong to later rules; nothing yet.
+    virtual void moveEntitiesOffBlockedSpots(int32_t /*level*/) {}
+    virtual void placeBonusChest(int32_t /*level*/) {}
+    virtual void announceSpecialLevel(int32_t /*level*/) {}
+
+    // Tells every kill listener, in list order.
+    void notifyKill(Entity* killer, Entity* victim);
+
+    // ---- Players and covenants (Game.cpp). Out-of-range indices give null, -1 or false.
+    Covenant* getCovenant(int32_t index) const;
+    // The first surviving covenant whose definition is the Covenant entry of that name.
+    Covenant* findCovenantByName(std::string_view name) const;
+    const std::vector<Covenant*>& getCovenants() const { return covenants; }
+    // Takes ownership; the covenant's index becomes its place in the list.
+    void addCovenant(Covenant* covenant);
+    // The surviving covenant of highest power (the first of equals), player covenants only when
+    // asked, with its power.
+    Covenant* getLeadingCovenant(bool includePlayerCovenants, float* power = nullptr) const;
+
+    Player* getPlayer(int32_t index) const; // a slot's content, null for an empty slot
+    int32_t getPlayerSlotCount() const { return static_cast<int32_t>(players.size()); }
+    int32_t countPlayers() const;
+    bool hasPlayers() const { return countPlayers() > 0; }
+    Covenant* getFirstPlayerCovenant() const; // of the player in slot 0
+    Covenant* getPlayerCovenant() const;      // of the first player that has one
+    int32_t getPlayerCovenantIndex() const;
+    bool isPlayerCovenant(const Covenant* covenant) const;
+    Player* getLocalPlayer() const;
+    // Nearest in the plane, dead players included; the first found wins a tie.
+    Player* findNearestPlayerTo(const WorldPosition& position) const;
+    Player* getRandomPlayer() const;
+    void collectPlayers(std::vector<Player*>& out) const;
+    void collectOtherPlayers(const Player* player, std::vector<Player*>& out) const;
+    int32_t getWorldSizeId() const;
+    // Empties the player's slot (the slot stays, so other players keep their indices).
+    void removePlayer(Player* player);
+
+    // Helpers for other rules.
+    template <class T, class U>
+    static void appendPointers(std::vector<T*>& destination, const std::vector<U*>& source)
+    {
+        destination.insert(destination.end(), source.begin(), source.end());
+    }
+    static WorldPosition makeWorldPosition(const Vector2& vector, int32_t zone);
+    static bool isZeroVector(const Vector2& vector) { return vector.x == 0.0f && vector.y == 0.0f; }
+
+    // ---- Entity table (GameEntities.cpp)
+    // Puts the entity into the first slot freed at least a second of game time ago (else the one
+    // freed longest ago), calls its onAddedToGame and files it in its level's quadtree. -1 when
+    // the table is full; the caller then keeps the entity.
+    int32_t addEntity(Entity* entity, int32_t argument, bool allowForcedPurge);
+    // Frees the entity's slot, cancels its events and tells the clients; the entity is not
+    // deleted. False for null or an entity not in the table.
+    bool removeEntity(Entity* entity);
+    // Removes and deletes at once, or posts the entity's "delete" event for the next pass.
+    void deleteEntity(Entity* entity, bool immediately);
+    int32_t countEntities() const;
+    // The entity at a number; none outside 0..3999 or for an empty slot.
+    Entity* getEntity(int32_t entityNumber) const;
+    Entity* findEntityByDefinition(const DatabaseEntry* definition, int32_t level) const;
+    Entity* findEntityByDefinitionOf(const SimpleData* definition, int32_t level) const;
+    Entity* findEntityBySaveId(int32_t savedId) const;
+    // Every entity hears the trigger's name; every open Trigger quest gets the source.
+    void fireTrigger(const std::string& name, Entity* source, Entity* triggerer);
+    bool areAllMonstersDead() const;
+    // Removes entities of crowded levels; nothing yet.
+    virtual void purgeEntities(bool forced, int32_t excludedLevel);
+
+    // Quadtree upkeep, called as entities enter, move and leave.
+    void addToQuadtree(Entity* entity);
+    void moveEntityInQuadtree(Entity* entity, const WorldPosition& oldPosition, const WorldPosition& newPosition);
+    void removeFromQuadtree(Entity* entity);
+    // Empties out, then adds the entity numbers filed near the position (radius + 64 with widen)
+    // on its level and its eight neighbours.
+    void queryQuadtree(const WorldPosition& position, float radius, bool widen, std::vector<int32_t>& out);
+    void collectLevelEntities(int32_t level, std::vector<int32_t>& out) const;
+    // The record of a level of the World, made on first use; null outside the World's levels.
+    LevelRecord* getLevelRecord(int32_t level);
+
+    // Queries. Each empties out, then fills it; out is the caller's and is not touched by queries
+    // that run inside this one.
+    void findEntitiesInRadius(const WorldPosition& position, float radius, bool subtractRadii,
+                              std::vector<Entity*>& out);
+    void findEntities(const Entity* source, float radius, uint32_t flags, const WorldPosition& position,
+                      bool addSourceRadius, std::vector<Entity*>& out);
+    void findEntitiesNearEntity(const Entity* entity, std::vector<Entity*>& out, float radius, uint32_t flags,
+                                bool addSourceRadius);
+    Entity* findNearestEntity(uint32_t flags, const Entity* source, const WorldPosition& position, float radius);
+    Player* findNearestPlayer(const WorldPosition& position, bool livingOnly) const;
+    float distanceToNearestPlayer(const WorldPosition& position) const;
+    Player* findNearestPlayerByJumps(int32_t level) const;
+    bool isPlayerOnLevel(int32_t level) const;
+
+    // Free spots and lines. Masks are collision masks (0: the entity's own).
+    bool isSpotFree(const WorldPosition& position, const Entity* entity, int32_t mask, bool skipWalkTest);
+    bool isSpotClear(const WorldPosition& position);
+    bool findFreeSpotOnRing(const WorldPosition& center, int32_t ring, WorldPosition& out, const Entity* entity,
+                            bool useClearTest, bool allowOtherLevel, int32_t mask);
+    bool findFreeSpot(const WorldPosition& source, WorldPosition& out, int32_t ringCount, const Entity* entity,
+                      bool useClearTest, bool allowOtherLevel, bool fallBack, int32_t mask);
+    // Walls (sight cells for mask 1, solid cells otherwise) on the line, then, with a source,
+    // solid entities across it; the entity hit goes to hit when asked.
+    bool isLineBlocked(const WorldPosition& from, const WorldPosition& to, int32_t mask, const Entity* source,
+                       const Entity* ignored, Entity** hit);
+
+    // ---- Delayed events (GameEvents.cpp)
+    // Posts a pooled event to a target after delay seconds (0: the next pass); the Game returns
+    // it to the pool once delivered or dropped.
+    void postDelayedEvent(std::unique_ptr<Event> event, Listener* target, float delay);
+    // The same for an event its creator keeps: it is marked kept and never pooled.
+    void postKeptEvent(Event& event, Listener* target, float delay);
+    // Cancels every pending event of the type aimed at the target; true when any was.
+    bool cancelDelayedEvent(const Event* type, const Listener* target);
+    // The first pending, uncancelled event of the type aimed at the target; null when none.
+    Event* findDelayedEvent(const Event* type, const Listener* target);
+    void cancelEventsFor(const Listener* target);
+    // One pass: cancelled events leave, due events are delivered.
+    void updateDelayedEvents(float dt);
+    void clearDelayedEvents();
+    int32_t countDelayedEvents() const { return static_cast<int32_t>(delayedEvents.size()); }
+    // Delivers at once to the entities findEntities finds around the source, in order found.
+    void broadcastEventInRange(std::unique_ptr<Event> event, const Entity* source, float radius, uint32_t flags);
+    void broadcastEventInRange(Event& keptEvent, const Entity* source, float radius, uint32_t flags);
+    // Every living entity but the source within radius hears "HeardSound" about the heard one.
+    void broadcastHeardSound(const Entity* source, Entity* heard, float radius);
+    void deliverEventToList(std::unique_ptr<Event> event, const std::vector<Listener*>& listeners);
+    void deliverEventToList(Event& keptEvent, const std::vector<Listener*>& listeners);
+
+    // ---- Messages (GameMessages.cpp)
+    void sendToClientOf(const Entity* entity, const std::string& line);
+    void sendToAllPlayers(const std::string& line);
+    // Players closer than range to the position, and alsoThisPlayer whatever its distance.
+    void sendToPlayersInRange(const std::string& line, const WorldPosition& position, float range,
+                              const Entity* alsoThisPlayer);
+    // Each player hears the sound at its own position.
+    void playSoundForAllPlayers(const std::string& soundName, float range, float volume);
+    // "msg" lines. Each is false, and sends nothing, for an announcement (final type 3) while
+    // the settings send only chat.
+    bool sendMessage(int32_t messageType, const std::string& text, int32_t logMessage, int32_t messageSpecificType,
+                     int32_t covenantIndex1, int32_t covenantIndex2);
+    bool sendMessageInRange(int32_t messageType, const std::string& text, const WorldPosition& position, float range,
+                            int32_t messageSpecificType);
+    bool sendMessageTo(const std::string& text, int32_t messageType, const Entity* player, int32_t logMessage);
+    // News about a covenant, typed by whether it is, protects or is known to the first player's.
+    bool sendCovenantMessage(const Covenant* covenant, int32_t messageType, const std::string& text,
+                             int32_t messageSpecificType);
+    // The "msg" line itself.
+    static std::string buildMessageLine(int32_t messageType, const std::string& text, int32_t logMessage,
+                                        int32_t messageSpecificType, int32_t covenantIndex1, int32_t covenantIndex2);
+
+    // ---- Player commands (GameCommands.cpp)
+    using PlayerCommandHandler = void (Game::*)(const CommandArguments& arguments, ServerClient* client,
+                                                Player* player);
+    // Registers the 102 commands the clients send, in their protocol order.
+    static void registerPlayerCommands();
+    // "chat": the client's name and the text go to every client as a system line.
+    void chatCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+
+    // ---- State read by the tick, the save and the other rules.
+    TimeSpan clock;                // game time since the world began
+    int32_t day = 0;               // day of the year, 0..359
+    double hours = 0.0;            // hour of the day, 0..24
+    float lastFrameTime = 0.0f;    // seconds of the latest update
+    bool worldRunning = false;     // a world was made or loaded and play may run
+    std::array<float, 3> priceFactors{1.0f, 1.0f, 1.0f}; // food, drink, every other item type
+    std::array<RandomTimer, GameTimer::Count> timers;    // counted down by the update
+
+    // Victory and defeat.
+    float victoryHoldTime = 0.0f;  // seconds a victory condition has held
+    float lossCountdown = 0.0f;    // seconds left of a holding defeat; LoseTime at reset
+    int32_t lossKind = 0;          // the defeat kind the check recorded
+    bool randomQuestsBegun = false;
+    bool gameOver = false;
+    bool rewardsGiven = false;
+    bool allyHasWon = false;
+    bool defeatHolds = false;
+    bool winAwaitingConfirmation = false;
+    bool winConfirmed = false;
+
 protected:
-    bool adventureMode = false; // set by the last start: the world is never saved
+    // The dispatch of one registered command to the running Game's handler.
+    static void runPlayerCommand(PlayerCommandHandler handler, const CommandArguments& arguments,
+                                 ServerClient* client, Player* player);
+
+    // Whether the candidate passes the requirements and one include bit of the flags.
+    bool passesQuery(const Entity* source, const Entity* candidate, uint32_t flags);
+    // The quadtree of a level of the World; made when asked to create, else null until then.
+    Quadtree* levelTree(int32_t level, bool create);
+    // The slot an entity may take; -1 when the table is full.
+    int32_t findFreeSlot() const;
+    // Takes the event out of the game's hands: back to the pool unless kept.
+    static void recycle(Event* event);
+    // Clears the handler results and delivers the event when the listener handles its type.
+    static void deliverNow(Event& event, Listener* listener);
+    void broadcast(Event* event, const Entity* source, float radius, uint32_t flags);
+    void deliverToList(Event* event, const std::vector<Listener*>& listeners);
+    void post(Event* event, Listener* target, float delay);
+
+    // The entity table: 4000 slots, each with the game time it was last freed. An entity in a
+    // slot is owned by the table until it is removed.
+    struct EntitySlot
+    {
+        Entity* entity = nullptr;
+        TimeSpan freedAt;
+    };
+    std::vector<EntitySlot> entities;
+
+    std::vector<Player*> players;       // in the table too; a removed player leaves a null slot
+    std::vector<Covenant*> covenants;   // owned; the index is the covenant index
+    std::vector<Quest*> quests;         // owned; the index is the quest id
+    std::vector<LevelRecord> levelRecords; // by level index
+    std::vector<int32_t> builtLevels;   // levels whose maps are built, in the order they were
+    std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
+    UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
+    bool adventureMode = false;         // set by the last start: the world is never saved
+
+    // Lists of the queries, one per nesting depth.
+    ScratchLists<int32_t> numberLists;
+    ScratchLists<Entity*> entityLists;
 };
 
 extern Game* g_game;
+
+// Enumerations the Game fills when it is made: projectile kinds (read by the projectile loader)
+// and the values world modifiers adjust.
+const EnumTable& projectileTypeTable();
+const EnumTable& modifiedChanceTypeTable();

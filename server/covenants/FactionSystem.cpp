@@ -1,0 +1,3 @@
+#include "server/covenants/FactionSystem.h"
+
+FactionSystem* g_factionSystem = nullptr;

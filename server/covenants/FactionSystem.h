@@ -1,0 +1,34 @@
+// The faction reputations: how the factions of creatures regard each other and the players, from
+// hate to love. One object while the game rules are set up (g_factionSystem), listening to the
+// Game's kills; main thread only.
+#pragma once
+
+#include "server/game/GameSystem.h"
+
+#include <cstdint>
+
+class Entity;
+class Sentient;
+
+// How one faction regards another.
+namespace Attitude
+{
+enum Value : int32_t
+{
+    Hate = 0,
+    Dislike = 1,
+    Neutral = 2,
+    Like = 3,
+    Love = 4,
+};
+}
+
+class FactionSystem : public GameSystem
+{
+public:
+    // The attitude of the first creature's faction to the second (either may be none); neutral
+    // until factions are read.
+    virtual int32_t getAttitude(const Sentient* /*from*/, const Sentient* /*to*/) const { return Attitude::Neutral; }
+};
+
+extern FactionSystem* g_factionSystem;

@@ -1,0 +1,9 @@
+// Vendor is an Actor that trades: it stocks items for players to buy, sell and gamble on. Its
+// trade arrives with the creatures' own rules; owned by the Game's table; main thread only.
+#pragma once
+
+#include "server/creatures/Actor.h"
+
+class Vendor : public Actor
+{
+};
