@@ -339,7 +339,8 @@ DatabaseEntry* AreaDefinition::randomQuestItem() const
 {
     if (questItems.empty() || !randomSystem())
         return nullptr;
-    return questItems[static_cast<size_t>(randomSystem()->randomInt(static_cast<int32_t>(questItems.size()), playStream))];
+    const int32_t pick = randomSystem()->randomInt(static_cast<int32_t>(questItems.size()), playStream);
+    return questItems[static_cast<size_t>(pick)];
 }
 
 bool AreaDefinition::rollAmbientObject(float multiplier, int32_t monsterLevel, AmbientChanceAdjuster* adjuster,
@@ -347,7 +348,8 @@ bool AreaDefinition::rollAmbientObject(float multiplier, int32_t monsterLevel, A
 {
     if (ambientObjects.empty() || !canSpawnAmbientObjects || !randomSystem())
         return false;
-    const size_t t = static_cast<size_t>(randomSystem()->randomInt(static_cast<int32_t>(ambientObjects.size()), playStream));
+    const size_t t =
+        static_cast<size_t>(randomSystem()->randomInt(static_cast<int32_t>(ambientObjects.size()), playStream));
     float chance = ambientObjectChance[t] * multiplier;
     if (adjuster)
         adjuster->adjustAmbientChance(ambientEntries[t], levelIndex, chance);

@@ -102,11 +102,14 @@ std::array<int32_t, 4> Level::requiredConnections(const AreaResource& resource, 
     const int32_t lastRow = maxHeight != 0 ? maxHeight - 1 : blocksDown() - 1;
 
     std::array<int32_t, 4> required{};
-    required[sideBottom] = row > 0 ? cellConnection(resource, column, row - 1, sideTop) : borderConnection(sideBottom, column);
-    required[sideLeft] = column > 0 ? cellConnection(resource, column - 1, row, sideRight) : borderConnection(sideLeft, row);
+    required[sideBottom] =
+        row > 0 ? cellConnection(resource, column, row - 1, sideTop) : borderConnection(sideBottom, column);
+    required[sideLeft] =
+        column > 0 ? cellConnection(resource, column - 1, row, sideRight) : borderConnection(sideLeft, row);
     required[sideRight] =
         column < lastColumn ? cellConnection(resource, column + 1, row, sideLeft) : borderConnection(sideRight, row);
-    required[sideTop] = row < lastRow ? cellConnection(resource, column, row + 1, sideBottom) : borderConnection(sideTop, column);
+    required[sideTop] =
+        row < lastRow ? cellConnection(resource, column, row + 1, sideBottom) : borderConnection(sideTop, column);
     return required;
 }
 
@@ -146,7 +149,8 @@ void Level::layOutBlocksInOrder(const AreaResource& resource)
                 continue;
             // Cells above and to the right are still empty and ask for nothing.
             const std::array<int32_t, 4> required = requiredConnections(resource, column, row);
-            map->cells[static_cast<size_t>(column + row * across)] = resource.chooseBlock(required, map->blockUseCounts);
+            const size_t cell = static_cast<size_t>(column + row * across);
+            map->cells[cell] = resource.chooseBlock(required, map->blockUseCounts);
         }
     }
 }

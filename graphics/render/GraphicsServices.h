@@ -76,7 +76,9 @@ public:
     virtual bool usesDefaultMapShader(int32_t /*model*/) const { return false; }
     virtual ModelPlacementFacts getPlacementFacts(int32_t /*model*/) const { return {}; }
 
-    // Shaders.
+    // Shaders and textures.
+    // The entry of one of the renderer's built-in textures; -1 for none.
+    virtual int32_t getCommonTexture(int32_t /*index*/) const { return -1; }
     virtual bool shaderBlocksCollision(int32_t /*shader*/) const { return false; }
     virtual bool shaderBlocksSight(int32_t /*shader*/) const { return false; }
     // The group whose tiles blend into each other; the shader's own name unless it names one.

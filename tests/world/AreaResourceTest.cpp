@@ -36,7 +36,7 @@ protected:
         float weight;
         int32_t maxUse;
     };
-    static std::string areaText(const std::vector<std::string>& names, const std::vector<BlockSpec>& blocks)
+    static std::string specText(const std::vector<std::string>& names, const std::vector<BlockSpec>& blocks)
     {
         std::string text = "0\n" + std::to_string(names.size()) + "\n";
         for (const std::string& name : names)
@@ -261,7 +261,8 @@ TEST_F(AreaResourceTest, ChoosingDrawsByWeightAmongFittingBlocksWithinTheirLimit
 {
     AreaResource area;
     // Connection 0 is closed, 1 is door; block 0 cannot face a closed edge below.
-    readText(area, areaText({"closed", "door"}, {{{1, 1, 1, 1}, 5.0f, 0}, {{1, 1, 1, 0}, 1.0f, 0}, {{0, 0, 0, 0}, 3.0f, 2}}));
+    readText(area, specText({"closed", "door"},
+                            {{{1, 1, 1, 1}, 5.0f, 0}, {{1, 1, 1, 0}, 1.0f, 0}, {{0, 0, 0, 0}, 3.0f, 2}}));
 
     std::vector<int32_t> counts;
     random.setState(2, 4242u);
@@ -278,7 +279,7 @@ TEST_F(AreaResourceTest, ChoosingDrawsByWeightAmongFittingBlocksWithinTheirLimit
     EXPECT_EQ(counts[2], 2);
 
     AreaResource weightless;
-    readText(weightless, areaText({"closed"}, {{{0, 0, 0, 0}, 0.0f, 0}, {{0, 0, 0, 0}, 0.0f, 0}}));
+    readText(weightless, specText({"closed"}, {{{0, 0, 0, 0}, 0.0f, 0}, {{0, 0, 0, 0}, 0.0f, 0}}));
     std::vector<int32_t> none;
     EXPECT_EQ(weightless.chooseBlock({-1, -1, -1, -1}, none), 0);
     EXPECT_EQ(none, (std::vector<int32_t>{1, 0}));
@@ -289,7 +290,7 @@ TEST_F(AreaResourceTest, ChoosingDrawsByWeightAmongFittingBlocksWithinTheirLimit
 TEST_F(AreaResourceTest, ConnectionNamesAreEditedWithTheBlocksFollowing)
 {
     AreaResource area;
-    readText(area, areaText({"own", "door", "wall"}, {{{2, 1, 0, 2}, 1.0f, 0}}));
+    readText(area, specText({"own", "door", "wall"}, {{{2, 1, 0, 2}, 1.0f, 0}}));
     EXPECT_EQ(area.doorConnection, 1);
     area.removeConnectionName("door");
     EXPECT_EQ(area.getBlock(0)->connections, (std::array<int32_t, 4>{1, 0, 0, 1}));
@@ -385,8 +386,8 @@ TEST_F(AreaResourceTest, GroundDetailReplacesDrawShadersPairByPair)
     Database database;
     ASSERT_TRUE(database.loadSubDatabaseText(
         "detail.gdb",
-        "GroundDetailNebulaHigh\n{\n\tReplace a.tga\n\tWith b.tga\n\tReplace B.TGA\n\tWith c.tga\n\tReplace nothing.tga\n"
-        "\tWith a.tga\n\tReplace c.tga\n}\n"
+        "GroundDetailNebulaHigh\n{\n\tReplace a.tga\n\tWith b.tga\n\tReplace B.TGA\n\tWith c.tga\n"
+        "\tReplace nothing.tga\n\tWith a.tga\n\tReplace c.tga\n}\n"
         "GroundDetailNebulaLow\n{\n\tReplace c.tga\n\tWith a.tga\n}\n",
         -1, DatabaseEntryType::None, -1));
     Database* previousDatabase = g_database;
@@ -426,6 +427,12 @@ TEST_F(AreaResourceTest, TheLoaderReadsAreaFilesAndStandsInForMissingOnes)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getBlockCount(), 1);
     EXPECT_EQ(loaded->data, nullptr) << "the text is parsed, not kept";
+
+    writeAsset("Levels/empty.ara", "");
+    ResourceHandle empty;
+    AreaResource* nothing = loadArea("Levels/empty.ara", empty);
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->getBlockCount(), 0);
 
     CapturedLog log;
     ResourceHandle missing;
