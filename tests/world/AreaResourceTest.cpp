@@ -30,13 +30,13 @@ protected:
 
     // An area whose connection names are given, with one block per connection set (top, left,
     // right, bottom) and weight.
-    struct BlockSpec
+    struct BlockShape
     {
         std::array<int32_t, 4> connections;
         float weight;
         int32_t maxUse;
     };
-    static std::string specText(const std::vector<std::string>& names, const std::vector<BlockSpec>& blocks)
+    static std::string shapesText(const std::vector<std::string>& names, const std::vector<BlockShape>& blocks)
     {
         std::string text = "0\n" + std::to_string(names.size()) + "\n";
         for (const std::string& name : names)
@@ -44,7 +44,7 @@ protected:
         text += "0\n";
         for (size_t i = 0; i < blocks.size(); ++i)
         {
-            const BlockSpec& b = blocks[i];
+            const BlockShape& b = blocks[i];
             text += "block b" + std::to_string(i) + " " + std::to_string(b.weight) + " 15 " + std::to_string(b.maxUse) +
                     "\n{\n-1 -1\n-1 -1\n" + std::to_string(b.connections[0]) + " " + std::to_string(b.connections[1]) +
                     " " + std::to_string(b.connections[2]) + " " + std::to_string(b.connections[3]) + "\n}\n";
@@ -261,7 +261,7 @@ TEST_F(AreaResourceTest, ChoosingDrawsByWeightAmongFittingBlocksWithinTheirLimit
 {
     AreaResource area;
     // Connection 0 is closed, 1 is door; block 0 cannot face a closed edge below.
-    readText(area, specText({"closed", "door"},
+    readText(area, shapesText({"closed", "door"},
                             {{{1, 1, 1, 1}, 5.0f, 0}, {{1, 1, 1, 0}, 1.0f, 0}, {{0, 0, 0, 0}, 3.0f, 2}}));
 
     std::vector<int32_t> counts;
@@ -279,7 +279,7 @@ TEST_F(AreaResourceTest, ChoosingDrawsByWeightAmongFittingBlocksWithinTheirLimit
     EXPECT_EQ(counts[2], 2);
 
     AreaResource weightless;
-    readText(weightless, specText({"closed"}, {{{0, 0, 0, 0}, 0.0f, 0}, {{0, 0, 0, 0}, 0.0f, 0}}));
+    readText(weightless, shapesText({"closed"}, {{{0, 0, 0, 0}, 0.0f, 0}, {{0, 0, 0, 0}, 0.0f, 0}}));
     std::vector<int32_t> none;
     EXPECT_EQ(weightless.chooseBlock({-1, -1, -1, -1}, none), 0);
     EXPECT_EQ(none, (std::vector<int32_t>{1, 0}));
@@ -290,7 +290,7 @@ TEST_F(AreaResourceTest, ChoosingDrawsByWeightAmongFittingBlocksWithinTheirLimit
 TEST_F(AreaResourceTest, ConnectionNamesAreEditedWithTheBlocksFollowing)
 {
     AreaResource area;
-    readText(area, specText({"own", "door", "wall"}, {{{2, 1, 0, 2}, 1.0f, 0}}));
+    readText(area, shapesText({"own", "door", "wall"}, {{{2, 1, 0, 2}, 1.0f, 0}}));
     EXPECT_EQ(area.doorConnection, 1);
     area.removeConnectionName("door");
     EXPECT_EQ(area.getBlock(0)->connections, (std::array<int32_t, 4>{1, 0, 0, 1}));
