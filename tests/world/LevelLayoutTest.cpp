@@ -324,3 +324,25 @@ TEST_F(LevelLayoutTest, TheStartCellIsDrawnFromTheBlockWidthInTiles)
         }
     }
 }
+
+// The editor shows an area over a level that has no area file of its own: the map is made built,
+// and the area is laid out in row order over the whole level, whatever its generator and width
+// limit (the limit still places the right edge, here after column 0).
+TEST_F(LevelLayoutTest, TheEditorLaysOutTheAreaItShows)
+{
+    area.randomLevelGenerator = RandomGenerator::Cave;
+    area.maxBlockWidth = 1;
+    writeAsset("Levels/shown.ara", areaText(normalNames, blockText("any", {3, 3, 3, 3}, 15, 1) +
+                                                            blockText("rim", {2, 2, 2, 2}, 15, 1)));
+    ResourceHandle handle;
+    AreaResource* shown = loadArea("Levels/shown.ara", handle);
+    ASSERT_NE(shown, nullptr);
+    Level level;
+    level.area = &area;
+    level.showArea(shown);
+    ASSERT_NE(level.getMap(), nullptr);
+    EXPECT_TRUE(level.getMap()->built);
+    EXPECT_EQ(level.getMap()->watcherCount, 1);
+    // Every cell's right side is the closed edge, which only "rim" fits.
+    EXPECT_EQ(level.getMap()->cells, std::vector<int32_t>(6, 1));
+}
