@@ -228,7 +228,7 @@ void initApplication(void* instance, int showMode)
         g_persistentWorld = new PersistentWorld();
     setLevelGridConstants(g_gameSettings->getGridSize(), g_gameSettings->getGridOffset());
 
-    g_world->registerAreaLoader();
+    g_world->registerResourceTypes();
     g_uiSystem->registerCommands();
     g_worldMap->registerCommands();
     g_miniMap->registerVars();

@@ -639,6 +639,51 @@ bool FileSystem::saveFileSafely(const std::string& name, std::string_view bytes)
     return false;
 }
 
+bool FileSystem::saveFileSafelyIn(int kind, const std::string& name, std::string_view bytes)
+{
+    if (!isSafeRelativePath(name) || getDirectory(kind).empty())
+        return false;
+    // The disk paths of the names, as openFile finds them.
+    auto onDisk = [&](const std::string& relative) {
+        std::string full = fullPath(relative, kind);
+        if (pathTranslator)
+            full = pathTranslator(full);
+        return findOnDisk(full);
+    };
+    const std::string temporary = name + ".tmp";
+    FileHandle* handle = openFile(temporary, FileWrite, false, kind, true);
+    if (!handle)
+        return false;
+    const bool written = writeBytes(bytes, handle);
+    const bool closed = closeFile(handle);
+    const std::string temporaryOnDisk = onDisk(temporary);
+    if (!written || !closed)
+    {
+        std::remove(temporaryOnDisk.c_str());
+        return false;
+    }
+
+    const std::string target = onDisk(name);
+    const std::string backup = target + ".bak";
+    std::error_code error;
+    const bool hadOld = std::filesystem::exists(target, error);
+    std::remove(backup.c_str());
+    if (hadOld && std::rename(target.c_str(), backup.c_str()) != 0)
+    {
+        std::remove(temporaryOnDisk.c_str());
+        return false;
+    }
+    if (std::rename(temporaryOnDisk.c_str(), target.c_str()) == 0)
+    {
+        std::remove(backup.c_str());
+        return true;
+    }
+    std::remove(temporaryOnDisk.c_str());
+    if (hadOld)
+        std::rename(backup.c_str(), target.c_str());
+    return false;
+}
+
 bool FileSystem::deleteFile(const std::string& name)
 {
     if (!isSafeRelativePath(name))

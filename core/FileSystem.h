@@ -125,6 +125,9 @@ public:
     bool writeTextFile(int kind, const std::string& name, std::string_view text);
     // Replaces name through name.tmp, keeping the old file as name.bak until the new one is whole.
     bool saveFileSafely(const std::string& name, std::string_view bytes);
+    // The same safe replace inside the directory of any kind (the level editor saves area files
+    // among the assets); false for an unsafe path or a kind without a directory.
+    bool saveFileSafelyIn(int kind, const std::string& name, std::string_view bytes);
     bool deleteFile(const std::string& name);
     bool renameFile(const std::string& oldName, const std::string& newName);
     bool fileExists(int kind, const std::string& name);

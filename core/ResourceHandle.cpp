@@ -56,6 +56,24 @@ void ResourceHandle::release()
     index_ = -1;
 }
 
+int32_t ResourceHandle::detach()
+{
+    return std::exchange(index_, -1);
+}
+
+void ResourceHandle::adopt(int32_t index)
+{
+    if (index == index_)
+    {
+        // The same entry counted twice: keep one reference.
+        if (g_resourceSystem)
+            g_resourceSystem->release(index);
+        return;
+    }
+    release();
+    index_ = index;
+}
+
 std::string ResourceHandle::getName() const
 {
     return g_resourceSystem ? g_resourceSystem->getName(index_) : std::string();

@@ -20,6 +20,11 @@ public:
     void assign(const ResourceHandle& other);
     // Gives up the reference and becomes -1.
     void release();
+    // For code that keeps raw entry indices (the shader-assigner hook): detach hands the counted
+    // reference over as an index and leaves the handle -1 without releasing; adopt releases the
+    // handle's reference and takes over one already counted for index.
+    int32_t detach();
+    void adopt(int32_t index);
 
     int32_t index() const { return index_; }
     bool isSet() const { return index_ != -1; }

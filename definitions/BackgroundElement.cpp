@@ -1,6 +1,7 @@
 #include "definitions/BackgroundElement.h"
 
 #include "core/RandomSystem.h"
+#include "core/ResourceSystem.h"
 #include "core/WorldPosition.h"
 #include "definitions/BackgroundDefinition.h"
 
@@ -20,6 +21,18 @@ BackgroundElement::ShaderAssigner& shaderAssigner()
 void BackgroundElement::setShaderAssigner(ShaderAssigner assigner)
 {
     shaderAssigner() = assigner;
+}
+
+void BackgroundElement::assignShader(const std::string& name, int32_t& handle, int32_t loadParameter)
+{
+    if (shaderAssigner())
+    {
+        shaderAssigner()(name, handle, loadParameter);
+        return;
+    }
+    if (g_resourceSystem)
+        g_resourceSystem->release(handle);
+    handle = -1;
 }
 
 void BackgroundElement::init(const BackgroundDefinition* newDefinition)

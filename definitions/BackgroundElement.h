@@ -16,6 +16,9 @@ public:
     // installs it; until then elements keep no picture.
     using ShaderAssigner = void (*)(const std::string& name, int32_t& handle, int32_t loadParameter);
     static void setShaderAssigner(ShaderAssigner assigner);
+    // Runs the installed assigner for any user of shaders (levels, areas). Without one the
+    // handle is only released: nothing can load a shader yet.
+    static void assignShader(const std::string& name, int32_t& handle, int32_t loadParameter);
 
     // Sets the element up from a definition. The level's size is the zone size of the world.
     void init(const BackgroundDefinition* definition);

@@ -1,8 +1,22 @@
 #include "graphics/render/GraphicsSystem.h"
 
+#include "core/UserVarSystem.h"
+
 GraphicsSystem* g_graphicsSystem = nullptr;
 
-void GraphicsSystem::registerCommands() {}
+void GraphicsSystem::registerCommands()
+{
+    registerLevelVars();
+}
+
+// Read by the levels and their area files before anything is drawn.
+void GraphicsSystem::registerLevelVars()
+{
+    if (!g_userVarSystem)
+        return;
+    g_userVarSystem->findOrCreate("r_drawTiles", "1", true);
+    g_userVarSystem->findOrCreate("r_groundDetail", "2", true);
+}
 
 bool GraphicsSystem::initGL(int)
 {

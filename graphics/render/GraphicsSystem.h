@@ -14,6 +14,8 @@ public:
 
     // Start-up: the graphics commands and variables; OpenGL after the window exists.
     virtual void registerCommands();
+    // The variables of ground drawing: r_drawTiles and r_groundDetail (0 Low, 1 Normal, 2 High).
+    void registerLevelVars();
     virtual bool initGL(int showMode);
 
     // Milliseconds the frame loop should sleep to hold the frame-rate cap (0 without a cap).

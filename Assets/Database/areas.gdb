@@ -1,0 +1,196 @@
+// Areas: the kinds of zone the sector is made of. Each names the area file under Levels/ whose
+// blocks make its levels, the generator that lays them out (Normal fills the whole grid, Cave
+// and Dungeon grow from a start cell until MinBlocks cells are connected), what each block of a
+// level rolls, the monster archetypes that live there and the colours of its sun.
+
+// What every area starts from; never used on its own.
+AreaBase
+{
+	Type				Area
+	BaseOnly			1
+	RandomLevelGenerator		Normal
+	MinWidth			2
+	MaxWidth			4
+	MinHeight			1
+	MaxHeight			2
+	MinDepth			0
+	MaxDepth			0
+	MaxBlockWidth			8
+	MaxBlockHeight			8
+	MinBlocks			0
+	MaxBlockFailures		3
+	MaxLevelFailures		3
+	MonsterChancePerBlock		0.3
+	MinMonstersPerBlock		1
+	MaxMonstersPerBlock		3
+	ChestChancePerBlock		0.08
+	MinChestsPerBlock		1
+	MaxChestsPerBlock		1
+	TrapChancePerBlock		0.04
+	MinTrapsPerBlock		1
+	MaxTrapsPerBlock		2
+	ObjectChancePerBlock		0.15
+	MinObjectsPerBlock		1
+	MaxObjectsPerBlock		2
+	AdditionalObjectPerBlockChance	0.2
+	NumMonsterTypesToUse		3
+	MinMonsterLevelOffset		-1
+	MaxMonsterLevelOffset		1
+	MinDesiredMonsterLevelOffset	0
+	MaxDesiredMonsterLevelOffset	2
+	DesiredChanceMult		2
+	NpcSpawnChance			0.1
+	DungeonChance			0
+	SpawnChance			1
+	DaySunColor			"1 0.96 0.9"
+	DaySunIntensity			1
+	NightSunColor			"0.35 0.4 0.65"
+	NightSunIntensity		0.7
+	ColorVariation			"0.04 0.04 0.04"
+	ColorIntensityVariation		0.08
+	ColorTransitionTime		20
+	MonsterChanceNormal		1
+	MonsterChanceCommon		0.5
+	MonsterChanceUncommon		0.2
+	MonsterChanceRare		0.05
+	MonsterChanceVeryRare		0.02
+	MonsterChanceUnique		0.01
+	MonsterNightChanceNormal	1
+	MonsterNightChanceCommon	0.6
+	MonsterNightChanceUncommon	0.3
+	MonsterNightChanceRare		0.08
+	MonsterNightChanceVeryRare	0.03
+	MonsterNightChanceUnique	0.015
+	WeatherIntensityMult		1
+	UniqueMonstersAllowed		1
+	AutoMap				1
+	TrapsAllowed			1
+	StartPosition			"0.5 0.1"
+	MinPlanets			0
+	MaxPlanets			3
+}
+
+// Open space around a star: most of the sector.
+AreaStarSystem
+{
+	Base				AreaBase
+	Type				Area
+	Name				"$$AreaStarSystem$$"
+	RandomNameFile			Systems
+	AreaFileName			Levels/StarSystem.ara
+	RandomLevelGenerator		Normal
+	SpawnGate			1
+	SpawnChance			3
+	DungeonChance			0.2
+	AreaDown			AreaDerelictStation
+	MonsterSpawn			ArchetypePirate
+	MonsterSpawn			ArchetypeDrone
+	MonsterSpawn			ArchetypeSentinel
+	DesiredMonsterSpawn		ArchetypeSentinel
+	MinPlanets			2
+	MaxPlanets			5
+}
+
+// Rock and ore between the systems; pirates hide there.
+AreaAsteroidBelt
+{
+	Base				AreaBase
+	Type				Area
+	Name				"$$AreaAsteroidBelt$$"
+	RandomNamePrefixFile		regionPrefix
+	RandomNameSuffixFile		regionSuffix
+	AreaFileName			Levels/AsteroidBelt.ara
+	RandomLevelGenerator		Normal
+	SpawnChance			2
+	MonsterSpawn			ArchetypePirate
+	MonsterSpawn			ArchetypeHiveSwarm
+	DesiredMonsterSpawn		ArchetypePirate
+	MonsterChancePerBlock		0.4
+	ObjectChancePerBlock		0.3
+	DaySunColor			"0.95 0.9 0.8"
+	DaySunIntensity			0.9
+	MinPlanets			0
+	MaxPlanets			1
+}
+
+// Glowing gas where sight is short and void beasts drift.
+AreaNebula
+{
+	Base				AreaBase
+	Type				Area
+	Name				"$$AreaNebula$$"
+	RandomNamePrefixFile		regionPrefix
+	RandomNameSuffixFile		regionSuffix
+	AreaFileName			Levels/Nebula.ara
+	RandomLevelGenerator		Normal
+	SpawnChance			1.5
+	DungeonChance			0.3
+	AreaDown			AreaIceCaverns
+	MonsterSpawn			ArchetypeVoidBeast
+	MonsterSpawn			ArchetypeDrone
+	DesiredMonsterSpawn		ArchetypeVoidBeast
+	DaySunColor			"0.85 0.7 1"
+	DaySunIntensity			0.85
+	NightSunColor			"0.4 0.25 0.6"
+	ColorVariation			"0.08 0.05 0.08"
+	ColorIntensityVariation		0.15
+}
+
+// Tunnels in the ice of a frozen moon, below a nebula system.
+AreaIceCaverns
+{
+	Base				AreaBase
+	Type				Area
+	Name				"$$AreaIceCaverns$$"
+	AreaFileName			Levels/IceCaverns.ara
+	RandomLevelGenerator		Cave
+	MinDepth			1
+	MaxDepth			2
+	MinBlocks			16
+	MaxBlockFailures		4
+	MaxLevelFailures		4
+	MonsterSpawn			ArchetypeHiveSwarm
+	MonsterSpawn			ArchetypeVoidBeast
+	MonsterChancePerBlock		0.45
+	DaySunColor			"0.7 0.85 1"
+	DaySunIntensity			0.6
+	DayAndNightSameColor		1
+	ColorIntensityVariation		0.05
+	MinPlanets			0
+	MaxPlanets			0
+}
+
+// The decks of a wreck drifting below a star system: corridors and bulkheads.
+AreaDerelictStation
+{
+	Base				AreaBase
+	Type				Area
+	Name				"$$AreaDerelictStation$$"
+	AreaFileName			Levels/DerelictStation.ara
+	RandomLevelGenerator		Dungeon
+	MaxBlockWidth			0
+	MaxBlockHeight			5
+	MinDepth			1
+	MaxDepth			3
+	MinBlocks			12
+	MaxBlockFailures		4
+	MaxLevelFailures		3
+	MonsterSpawn			ArchetypeDrone
+	MonsterSpawn			ArchetypeSentinel
+	DesiredMonsterSpawn		ArchetypeSentinel
+	ChestChancePerBlock		0.15
+	TrapChancePerBlock		0.1
+	DaySunColor			"0.8 0.85 0.9"
+	DaySunIntensity			0.5
+	DayAndNightSameColor		1
+	MinPlanets			0
+	MaxPlanets			0
+}
+
+// Low ground detail draws the bloom of a nebula with its veil.
+GroundDetailNebulaLow
+{
+	Type				Info
+	Replace				Levels/Textures/nebulaBloom.tga
+	With				Levels/Textures/nebulaVeil.tga
+}
