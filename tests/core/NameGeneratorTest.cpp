@@ -170,7 +170,7 @@ TEST(NameGeneratorAppTest, ShippedNameFiles)
         named.insert(files.begin(), files.end());
     }
     named.erase("");
-    EXPECT_EQ(named, (std::set<std::string>{"Names/tolvFemale", "Names/tolvMale", "pirateNames"}));
+    EXPECT_EQ(named, (std::set<std::string>{"Names/tolvFemale", "Names/tolvMale", "Systems", "pirateNames"}));
     for (const std::string& seedFile : named)
     {
         std::set<std::string> made;
@@ -183,11 +183,12 @@ TEST(NameGeneratorAppTest, ShippedNameFiles)
     for (const auto& file : std::filesystem::directory_iterator(folder))
     {
         const std::string stem = file.path().stem().string();
-        if (stem == "prefix" || stem == "suffix")
+        if (stem == "prefix" || stem == "suffix" || stem == "regionPrefix" || stem == "regionSuffix")
             continue;
         EXPECT_FALSE(g_nameGenerator->generateName(stem, 99).empty()) << stem;
     }
     EXPECT_FALSE(g_nameGenerator->generateCompoundName("prefix", "suffix", 99, false).empty());
+    EXPECT_FALSE(g_nameGenerator->generateCompoundName("regionPrefix", "regionSuffix", 99, false).empty());
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
