@@ -227,7 +227,7 @@ int32_t StatusEffectBase::levelInt(std::string_view key) const
         return 0;
     int64_t value = entry->getInt(key);
     if (perLevelEntry && level > 1)
-        value += static_cast<int64_t>(perLevelEntry->getInt(key)) * (level - 1);
+        value += static_cast<int64_t>(perLevelEntry->getInt(key)) * (int64_t(level) - 1);
     return saturated(value);
 }
 
@@ -237,7 +237,7 @@ float StatusEffectBase::levelFloat(std::string_view key) const
         return 0.0f;
     float value = entry->getFloat(key, 0.0f);
     if (perLevelEntry && level > 1)
-        value += perLevelEntry->getFloat(key, 0.0f) * static_cast<float>(level - 1);
+        value += perLevelEntry->getFloat(key, 0.0f) * static_cast<float>(int64_t(level) - 1);
     return value;
 }
 
