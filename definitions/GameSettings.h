@@ -264,7 +264,6 @@ public:
     int32_t randomMagicModifierCount(int32_t rarity) const;
     float rarityDamageMult(int32_t rarity) const;
     float rarityArmorMult(int32_t rarity) const;
-    float rarityTimeOnGroundMult(int32_t rarity) const;
     // ---- end: items ----
 
     // ---- begin: covenants ----

@@ -41,8 +41,3 @@ float GameSettings::rarityArmorMult(int32_t rarity) const
 {
     return valueAt(itemArmorMult, rarity);
 }
-
-float GameSettings::rarityTimeOnGroundMult(int32_t rarity) const
-{
-    return valueAt(itemTimeOnGroundMult, rarity);
-}

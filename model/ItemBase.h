@@ -74,7 +74,10 @@ public:
     ~ItemBase() override { clearStatusEffects(); }
     void initFromDatabase(DatabaseEntry* newEntry) override { loadFromEntry(newEntry); }
     // Whether a right click on the item does something where it lies.
-    virtual bool hasRightClickAction() const { return isLootable() || needsIdentify() || canEquipFromBag() || isUsable(); }
+    virtual bool hasRightClickAction() const
+    {
+        return isLootable() || needsIdentify() || canEquipFromBag() || isUsable();
+    }
     // Factor from value to price; the server's item prices food and drink apart.
     virtual float getPriceFactor() const { return 1.0f; }
     // Rolls the instance numbers of a freshly built item; an item without definition ends the
@@ -110,10 +113,6 @@ public:
     // reseeds stream 6 with it, and reads the 131 keys of the entry in their order
     // (ItemBaseLoad.cpp).
     void loadFromEntry(DatabaseEntry* newEntry);
-    // The defaults of a fresh item, except the definition values that the next load rewrites
-    // anyway, the install timer and the inventory's group, place and owner (ItemBase.cpp lists
-    // them).
-    void restoreDefaults();
     // Deletes the five owned status effects.
     void clearStatusEffects()
     {
@@ -125,9 +124,6 @@ public:
     }
     // The item can be used: "CanBeUsed", or maybe so and a use skill exists.
     bool isUsable() const { return canBeUsed || (mightBeAbleToUse && getUseSkill() != nullptr); }
-    // The rolls of validate on a freshly built item (ItemBase.cpp).
-    void rollInstanceNumbers();
-    void beginInstall(const EntityBase* entity);
 
     // ---- magic modifiers (ItemBaseModifiers.cpp) ----
     // Whether the modifier may join the item; forced skips the item's own admission rules but
@@ -435,6 +431,13 @@ public:
     int32_t price = 0; // price of one piece in copper, until the value rules of the item exist
 
 private:
+    // The defaults of a fresh item, except the definition values that the next load rewrites
+    // anyway, the install timer and the inventory's group, place and owner (ItemBase.cpp lists
+    // them).
+    void restoreDefaults();
+    // The rolls of validate on a freshly built item, and the start of an install (ItemBase.cpp).
+    void rollInstanceNumbers();
+    void beginInstall(const EntityBase* entity);
     // Steps of the definition load (ItemBaseLoad.cpp).
     void drawSeed();
     void loadUseEffect();

@@ -9,7 +9,6 @@
 // calls only virtual and inline members, since it links below this library.
 #pragma once
 
-#include "core/ColorSystem.h"
 #include "core/IntArray.h"
 #include "core/RandomTimer.h"
 #include "core/SimpleData.h"
@@ -73,7 +72,7 @@ public:
     bool sameEffect(const StatusEffectBase* other) const;
     // Factor on a duration for a strength level against a target level: Easy per level below,
     // Hard to the power of the levels above.
-    float strengthFactor(float strength, int32_t targetLevel) const;
+    float strengthFactor(float strengthLevel, int32_t targetLevel) const;
     // Whether the effect may be laid on the entity (its movement, animation and stun answers).
     bool canAffect(const EntityBase* entity) const;
     // Cures part of a damaging effect: HealthChange rises by the amount, the level falls so that
