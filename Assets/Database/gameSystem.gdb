@@ -316,8 +316,8 @@ GameSystem
 	BalanceArmorPiecePercentHandEither	"0"
 	BalanceArmorPiecePercentHandBoth	"0"
 	BalanceArmorPiecePercentRanged	"0"
-	BalanceArmorPiecePercentBag	"0"
-	BalanceArmorPiecePercentTome	"0"
+	BalanceArmorPiecePercentBag	"10"
+	BalanceArmorPiecePercentTome	"10"
 
 	// money
 	MoneyChance	"0.1"

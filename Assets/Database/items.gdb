@@ -69,8 +69,8 @@ ItemHullPlatingMk1
 	DurabilityTiedToStat	ArmorPlating
 	MagicModifier		MagicPlatingLight
 	RequiredMagicModifierType	ModifierTypePlating
-	QualityGood		Good
-	QualityPoor		Poor
+	QualityPoor		Worn
+	QualityGood		Tuned
 }
 
 ItemHullPlatingMk2
@@ -116,17 +116,18 @@ ItemFusionReactor
 	CaptainReqPerLevel	1
 }
 
-ItemIonEngine
+ItemIonThruster
 {
 	Base			ItemComponentBase
-	Name			"$$ItemIonEngine$$"
-	Desc			"$$ItemIonEngineDesc$$"
-	TextureName		"Items/ionEngine"
+	Name			"$$ItemIonThruster$$"
+	Desc			"$$ItemIonThrusterDesc$$"
+	TextureName		"Items/ionThruster"
 	ItemType		Medium
-	ItemLevel		3
+	ItemLevel		1
 	MagicRequirement	UsesPower
 	MagicModifier		MagicCoreThrust
-	QualityExcellent	Excellent
+	QualityTerrible		Salvaged
+	QualityExcellent	Masterwork
 }
 
 ItemShieldGenerator
@@ -154,6 +155,30 @@ ItemSensorArray
 	ItemLevel		2
 	MagicModifier		MagicCoreRadar
 	HighlightStat		Radar
+}
+
+// The envoys' compass, and the artifact it became (whose legendary twin start-up makes; an
+// artifact gets no quality variants).
+ItemEnvoysCompass
+{
+	Base			ItemSensorArray
+	Name			"$$ItemEnvoysCompass$$"
+	Desc			"$$ItemEnvoysCompassDesc$$"
+	Unique			1
+	ItemLevel		8
+}
+
+ItemStarCompass
+{
+	Base			ItemEnvoysCompass
+	Name			"$$ItemStarCompass$$"
+	Desc			"$$ItemStarCompassDesc$$"
+	TextureName		"Items/starCompass"
+	Unique			0
+	Artifact		1
+	ItemLevel		12
+	QualityGood		Tuned
+	MagicModifier		MagicOfFortune
 }
 
 ItemTargetingComputer
@@ -223,15 +248,17 @@ ItemPulseLaser
 	Desc			"$$ItemPulseLaserDesc$$"
 	TextureName		"Items/pulseLaser"
 	ItemType		Medium
-	ItemLevel		1
+	ItemLevel		3
 	MagicRequirement	WeaponBeam
 	Speed			1.2
 	MinDamageBase		4
 	MaxDamageBase		7
 	MinDamagePerLevel	0.8
 	MaxDamagePerLevel	1.4
-	QualityPoor		Poor
-	QualityGood		Good
+	QualityTerrible		Salvaged
+	QualityPoor		Worn
+	QualityGood		Tuned
+	QualityExcellent	Masterwork
 }
 
 ItemFlakTurret
@@ -671,15 +698,17 @@ ItemFlightHelmet
 	ItemLevel		2
 }
 
-ItemDeflectorBuckler
+ItemDeflectorShield
 {
 	Base			ItemGearBase
-	Name			"$$ItemDeflectorBuckler$$"
-	Desc			"$$ItemDeflectorBucklerDesc$$"
-	TextureName		"Items/deflectorBuckler"
+	Name			"$$ItemDeflectorShield$$"
+	Desc			"$$ItemDeflectorShieldDesc$$"
+	TextureName		"Items/deflectorShield"
 	ItemType		HandSecondary
 	ItemRequirement		Shield
-	ItemLevel		4
+	ItemLevel		5
+	QualityPoor		Worn
+	QualityGood		Tuned
 	MagicRequirement	Shield
 	DefenseBase		6
 	DefensePerLevel		1.5
@@ -712,7 +741,7 @@ ItemVoidWalkerHull
 
 ItemVoidWalkerDrive
 {
-	Base			ItemIonEngine
+	Base			ItemIonThruster
 	Name			"$$ItemVoidWalkerDrive$$"
 	Desc			"$$ItemVoidWalkerDriveDesc$$"
 	Set			SetVoidWalker
