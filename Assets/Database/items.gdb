@@ -440,12 +440,14 @@ ItemRepairKit
 	ArmorPlatingGainPercent	0.05
 }
 
-ItemEnergyCell
+// Energy cells: an empty one is refilled at a station into the charged cell nearest the level
+// (the settings' fill table).
+ItemEnergyCellSmall
 {
 	Base			ItemConsumableBase
-	Name			"$$ItemEnergyCell$$"
-	Desc			"$$ItemEnergyCellDesc$$"
-	TextureName		"Items/energyCell"
+	Name			"$$ItemEnergyCellSmall$$"
+	Desc			"$$ItemEnergyCellSmallDesc$$"
+	TextureName		"Items/energyCellSmall"
 	ItemLevel		1
 	ItemTimer		ManaPotion
 	ItemTimerTime		10
@@ -453,6 +455,32 @@ ItemEnergyCell
 	MaxPowerGainBase	30
 	MinPowerGainPerLevel	3
 	MaxPowerGainPerLevel	5
+}
+
+ItemEnergyCellLarge
+{
+	Base			ItemEnergyCellSmall
+	Name			"$$ItemEnergyCellLarge$$"
+	Desc			"$$ItemEnergyCellLargeDesc$$"
+	TextureName		"Items/energyCellLarge"
+	ItemLevel		10
+	MinPowerGainBase	40
+	MaxPowerGainBase	70
+	PowerGainPercent	0.05
+}
+
+ItemEnergyCellEmpty
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemEnergyCellEmpty$$"
+	Desc			"$$ItemEnergyCellEmptyDesc$$"
+	TextureName		"Items/energyCellEmpty"
+	ItemType		Other
+	ItemLevel		1
+	CanBeUsed		0
+	CanBeFilled		1
+	BaseValue		2
+	BaseValuePerLevel	0
 }
 
 ItemNaniteCanister
