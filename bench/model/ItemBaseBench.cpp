@@ -1,6 +1,7 @@
 // Building items and loading status effects from the bundled definitions: every item that a
 // vendor stocks, a chest drops or a save restores is built this way (load, then modifiers), and
 // every effect laid on an entity is loaded from its definition at a level.
+#include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
@@ -36,12 +37,14 @@ public:
         }
         g_database = &database;
         g_randomSystem = &random;
+        g_colorSystem = &colors;
         GameSettings::build();
         setLogSink(nullptr);
     }
 
     Database database;
     RandomSystem random;
+    ColorSystem colors;
 };
 
 BundledItems& bundled()
