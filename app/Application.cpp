@@ -32,6 +32,7 @@
 #include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
+#include "definitions/SkillDefinition.h"
 #include "graphics/effects/EffectSystem.h"
 #include "graphics/movie/MovieSystem.h"
 #include "graphics/render/GraphicsSystem.h"
@@ -40,6 +41,7 @@
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/sound/OpenALDriver.h"
 #include "graphics/sound/SoundSystem.h"
+#include "model/StatusEffectBase.h"
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
@@ -212,6 +214,8 @@ void initApplication(void* instance, int showMode)
 
     g_database->load();
     logPrint(LogNormal, "Database parsed\n");
+    // Skill definitions make their status effects through the shared model, which links above them.
+    SkillDefinition::setStatusEffectMaker(&StatusEffectBase::make);
     GameSettings::build();
     logPrint(LogDeveloper, "Version %s\n\n", g_gameSettings->getVersion().c_str());
 

@@ -255,6 +255,17 @@ public:
     int32_t experienceForKill(bool useLevels, int32_t goalLevel, int32_t ownLevel, const MonsterType* type) const;
     // ---- end: monsters ----
 
+    // ---- begin: items ----
+    // Item settings by enumeration value (GameSettingsItems.cpp); a value outside the
+    // enumeration, or an item type without an armour-piece key (past Tome), gives 0.
+    float balanceArmorBase(int32_t itemRequirement) const;
+    float balanceArmorPerLevel(int32_t itemRequirement) const;
+    float balanceArmorPiecePercentOf(int32_t itemType) const; // a fraction (the key's percent x 0.01)
+    int32_t randomMagicModifierCount(int32_t rarity) const;
+    float rarityDamageMult(int32_t rarity) const;
+    float rarityArmorMult(int32_t rarity) const;
+    // ---- end: items ----
+
     // ---- begin: covenants ----
     // ---- end: covenants ----
 

@@ -1,5 +1,7 @@
 #include "definitions/KeyTable.h"
 
+#include "core/Database.h"
+
 namespace KeyTable
 {
 void readInt(const DatabaseEntry& entry, std::string_view key, int32_t& out)
@@ -50,6 +52,20 @@ void readTextListFirstLevel(const DatabaseEntry& entry, std::string_view key, st
 void readColor(const DatabaseEntry& entry, std::string_view key, Color& out)
 {
     setColorFromText(out, entry.getString(key));
+}
+
+void readEntry(const DatabaseEntry& entry, std::string_view key, DatabaseEntry*& out)
+{
+    const std::string name = entry.getString(key);
+    out = g_database && !name.empty() ? g_database->findEntry(name) : nullptr;
+}
+
+void readEntry(const DatabaseEntry& entry, std::string_view key, DatabaseEntryType type, DatabaseEntry*& out)
+{
+    const std::string name = entry.getString(key);
+    out = g_database && !name.empty() ? g_database->findEntry(name, "", type) : nullptr;
+    if (out && out->getType() != type)
+        out = nullptr;
 }
 
 int32_t readEnum(const DatabaseEntry& entry, std::string_view key, EnumLookup lookup)

@@ -5,11 +5,13 @@
 
 #include "core/ColorSystem.h"
 #include "core/DatabaseEntry.h"
+#include "core/SimpleData.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -49,14 +51,39 @@ struct EnumListField
     EnumLookup lookup;
 };
 
-// A row of a table that keeps several kinds of keys in one reading order.
+// The field of a key whose text names an entry of one DatabaseEntryType; an entry of another
+// type counts as none.
+template <class Owner>
+struct TypedEntryField
+{
+    DatabaseEntry* Owner::*field;
+    DatabaseEntryType type;
+};
+
+// Numbers read through the owner's own SimpleData getters instead of the entry, so that the
+// owner may scale them (a status effect answers with its value at its level). Only owners
+// derived from SimpleData use them.
+template <class Owner>
+struct OwnIntField
+{
+    int32_t Owner::*field;
+};
+template <class Owner>
+struct OwnFloatField
+{
+    float Owner::*field;
+};
+
+// A row of a table that keeps several kinds of keys in one reading order. An entry field takes
+// the entry of any type that the text names.
 template <class Owner>
 struct MixedKeyRow
 {
     const char* key;
     std::variant<bool Owner::*, int32_t Owner::*, float Owner::*, std::string Owner::*,
                  std::vector<int32_t> Owner::*, std::vector<float> Owner::*, std::vector<std::string> Owner::*,
-                 EnumField<Owner>, EnumListField<Owner>>
+                 Color Owner::*, DatabaseEntry* Owner::*, EnumField<Owner>, EnumListField<Owner>,
+                 TypedEntryField<Owner>, OwnIntField<Owner>, OwnFloatField<Owner>>
         field;
 };
 
@@ -75,6 +102,10 @@ void readTextList(const DatabaseEntry& entry, std::string_view key, std::vector<
 void readTextListFirstLevel(const DatabaseEntry& entry, std::string_view key, std::vector<std::string>& out);
 // The colour system parses the text even when the key is missing.
 void readColor(const DatabaseEntry& entry, std::string_view key, Color& out);
+// The entry the text names (of any type, or only of `type`); null for the empty text, a name
+// without an entry, an entry of another type, or before the database exists.
+void readEntry(const DatabaseEntry& entry, std::string_view key, DatabaseEntry*& out);
+void readEntry(const DatabaseEntry& entry, std::string_view key, DatabaseEntryType type, DatabaseEntry*& out);
 // Converted even when missing, so that the empty text reports itself and yields the default.
 int32_t readEnum(const DatabaseEntry& entry, std::string_view key, EnumLookup lookup);
 void readEnumList(const DatabaseEntry& entry, std::string_view key, EnumLookup lookup, std::vector<int32_t>& out);
@@ -97,6 +128,7 @@ inline void readValue(const DatabaseEntry& e, std::string_view key, std::vector<
     readTextList(e, key, out);
 }
 inline void readValue(const DatabaseEntry& e, std::string_view key, Color& out) { readColor(e, key, out); }
+inline void readValue(const DatabaseEntry& e, std::string_view key, DatabaseEntry*& out) { readEntry(e, key, out); }
 
 template <class Owner, class Field>
 void readRow(const DatabaseEntry& entry, Owner& owner, const KeyRow<Owner, Field>& row)
@@ -125,6 +157,17 @@ struct MixedFieldReader
     }
     void operator()(const EnumField<Owner>& f) const { owner.*f.field = readEnum(entry, key, f.lookup); }
     void operator()(const EnumListField<Owner>& f) const { readEnumList(entry, key, f.lookup, owner.*f.field); }
+    void operator()(const TypedEntryField<Owner>& f) const { readEntry(entry, key, f.type, owner.*f.field); }
+    void operator()(const OwnIntField<Owner>& f) const
+    {
+        if constexpr (std::is_base_of_v<SimpleData, Owner>)
+            owner.*f.field = owner.getInt(key);
+    }
+    void operator()(const OwnFloatField<Owner>& f) const
+    {
+        if constexpr (std::is_base_of_v<SimpleData, Owner>)
+            owner.*f.field = owner.getFloat(key);
+    }
 };
 
 template <class Owner>

@@ -104,6 +104,10 @@ void fillSettingsEnumerations()
     }
 }
 
+int32_t itemTimerFromName(std::string_view text)
+{
+    return itemTimerTable.findValue(text);
+}
 int32_t directionFromName(std::string_view text)
 {
     return directionTable.findValue(text);

@@ -161,6 +161,7 @@ extern EnumTable leadershipInvolvementTable;
 void fillSettingsEnumerations();
 
 // Lookups bound to their tables.
+int32_t itemTimerFromName(std::string_view text);
 int32_t directionFromName(std::string_view text);
 int32_t questTypeFromName(std::string_view text);
 int32_t covenantTreatyFromName(std::string_view text);

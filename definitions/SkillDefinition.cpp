@@ -251,12 +251,23 @@ uint32_t entityStateBits(const DatabaseEntry& source, std::string_view key)
     return bits;
 }
 
+SkillDefinition::StatusEffectMaker& statusEffectMaker()
+{
+    static SkillDefinition::StatusEffectMaker maker = nullptr;
+    return maker;
+}
+
 DatabaseEntry* findEntryOrNull(const std::string& name, DatabaseEntryType typeHint)
 {
     if (!g_database || name.empty())
         return nullptr;
     return g_database->findEntry(name, "", typeHint);
 }
+}
+
+void SkillDefinition::setStatusEffectMaker(StatusEffectMaker maker)
+{
+    statusEffectMaker() = maker;
 }
 
 SkillDefinition::SkillDefinition() : statChange(StatCount), statMult(StatCount)
@@ -378,14 +389,15 @@ void SkillDefinition::makeStatusEffect(const std::string& name, std::unique_ptr<
 {
     effect.reset();
     perLevelEffect.reset();
-    if (name.empty())
+    const StatusEffectMaker maker = statusEffectMaker();
+    if (name.empty() || !maker)
         return;
     // A name that finds no entry still makes the effect; it then has no definition.
-    effect = std::make_unique<StatusEffectBase>();
+    effect = maker();
     effect->setDefinition(findEntryOrNull(name, DatabaseEntryType::None), 1);
     if (DatabaseEntry* perLevelEntry = effect->getPerLevelEntry())
     {
-        perLevelEffect = std::make_unique<StatusEffectBase>();
+        perLevelEffect = maker();
         perLevelEffect->setDefinition(perLevelEntry, 1);
     }
 }

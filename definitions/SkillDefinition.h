@@ -257,6 +257,12 @@ public:
     static constexpr int32_t DynamicStatCount = DynamicCharacterStat::Count; // 35
     static constexpr int32_t DamageTypeCount = DamageType::Count;          // 6
 
+    // Makes the empty status effect objects of skills. The shared model links above this
+    // library, so the application installs its maker before the settings are built; until then
+    // skills get no effect objects.
+    using StatusEffectMaker = std::unique_ptr<StatusEffectBase> (*)();
+    static void setStatusEffectMaker(StatusEffectMaker maker);
+
     SkillDefinition();
     ~SkillDefinition() override;
     void initFromDatabase(DatabaseEntry* entry) override;

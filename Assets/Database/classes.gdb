@@ -2,13 +2,7 @@
 // Every monster class builds on ClassMonsterGeneric, so that one must come first among them; the
 // monster attribute records of each class are kept with the monster definitions.
 
-// The kind of item that the mystic's computer position takes in place of an ordinary computer.
-ItemPsiAmplifier
-{
-	Type		Item
-	BaseOnly	1
-	Name		"$$ItemPsiAmplifier$$"
-}
+// The mystic's computer position takes the kind of item ItemPsiAmplifier (items.gdb).
 
 ClassVanguard
 {

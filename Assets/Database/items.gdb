@@ -1,45 +1,788 @@
-// Items. Start-up adds the quality variants of each item that is neither Artifact, Unique nor
-// Legendary and belongs to no Set: for every quality key given, an entry named after the item,
-// "-" and the quality word, with the item as its Base, that word as its QualityName and an
-// ItemLevel two (Terrible), one (Poor) below or one (Good), two (Excellent) above the item's, at
-// least 1. An Artifact gets a "-Legendary" twin instead. These entries go to the linked
-// sub-database that database.dbl gives this file.
+// Items: ship components (heavy, medium and light places), weapons, cargo holds, consumables,
+// crew, technology, a quest item and the pieces of a set. Every item builds on ItemDefaults, which
+// names each enumerated key, so that no item falls back to a default with a complaint. The
+// "...Base" and "...PerLevel" pairs are taken at the item's level; weapon damage keys are damage
+// per second of attack time ("Speed"). This file is listed in database.dbl so that the variants
+// the settings make at start-up (qualities, legendary twins) have a sub-database to go to.
 
-ItemPulseLaser
+ItemDefaults
 {
 	Type			Item
-	Name			"$$ItemPulseLaser$$"
-	ItemLevel		3
-	QualityTerrible		Salvaged
-	QualityPoor		Worn
-	QualityGood		Tuned
-	QualityExcellent	Masterwork
+	BaseOnly		1
+	ItemType		Other
+	ItemRequirement		None
+	ItemTimer		None
+	DurabilityTiedToStat	None
+	MaxStack		1
+	CanSpawnOnVendor	1
+	BaseValue		10
+	BaseValuePerLevel	4
 }
 
-ItemDeflectorShield
+// ---- ship components ----
+
+ItemComponentBase
 {
-	Type			Item
-	Name			"$$ItemDeflectorShield$$"
-	ItemLevel		5
+	Base			ItemDefaults
+	BaseOnly		1
+	ModifiersAllowed	1
+	MaxModifiers		3
+	MagicRequirement	Component
+	MagicRequirement	Durability
+	DurabilityBase		60
+	DurabilityPerLevel	4
+	DamageChanceWhenHit	0.05
+	DamageChanceWhenSpecialHit	0.2
+	RandomHalfSpread	0.1
+	LevelRequirement	1
+	LevelRequirementDiff	-2
+	ModifierLevelRequirement	0.5
+	InstallTimeMin		2
+	InstallTimeMax		10
+	InstallStatReductionMult	0.25
+	HighlightStat		Armor
+	BaseValue		40
+	BaseValuePerLevel	12
+}
+
+// The kind of item that the mystic's computer position takes in place of an ordinary computer.
+ItemPsiAmplifier
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+	Name			"$$ItemPsiAmplifier$$"
+	ItemType		Light
+	RequiredClass		ClassMystic
+}
+
+ItemHullPlatingMk1
+{
+	Base			ItemComponentBase
+	Name			"$$ItemHullPlatingMk1$$"
+	Desc			"$$ItemHullPlatingMk1Desc$$"
+	TextureName		"Items/hullPlating1"
+	ItemType		Heavy
+	ItemLevel		1
+	ArmorBase		20
+	ArmorPerLevel		4
+	DurabilityBase		90
+	DurabilityTiedToStat	ArmorPlating
+	MagicModifier		MagicPlatingLight
+	RequiredMagicModifierType	ModifierTypePlating
 	QualityPoor		Worn
 	QualityGood		Tuned
+}
+
+ItemHullPlatingMk2
+{
+	Base			ItemHullPlatingMk1
+	Name			"$$ItemHullPlatingMk2$$"
+	Desc			"$$ItemHullPlatingMk2Desc$$"
+	TextureName		"Items/hullPlating2"
+	ItemLevel		10
+	ArmorBase		35
+	StrengthReqBase		4
+	StrengthReqPerLevel	1.5
+}
+
+ItemArmorBulkhead
+{
+	Base			ItemComponentBase
+	Name			"$$ItemArmorBulkhead$$"
+	Desc			"$$ItemArmorBulkheadDesc$$"
+	TextureName		"Items/bulkhead"
+	ItemType		Heavy
+	ItemLevel		6
+	ArmorBase		30
+	ArmorPerLevel		5
+	DefenseBase		10
+	DefensePerLevel		2
+	DurabilityBase		140
+	VitalityReqBase		6
+	VitalityReqPerLevel	1
+}
+
+ItemFusionReactor
+{
+	Base			ItemComponentBase
+	Name			"$$ItemFusionReactor$$"
+	Desc			"$$ItemFusionReactorDesc$$"
+	TextureName		"Items/fusionReactor"
+	ItemType		Heavy
+	ItemLevel		4
+	MagicRequirement	GeneratesPowerLoad
+	MagicModifier		MagicCorePower
+	CaptainReqBase		3
+	CaptainReqPerLevel	1
 }
 
 ItemIonThruster
 {
-	Type			Item
+	Base			ItemComponentBase
 	Name			"$$ItemIonThruster$$"
+	Desc			"$$ItemIonThrusterDesc$$"
+	TextureName		"Items/ionThruster"
+	ItemType		Medium
 	ItemLevel		1
+	MagicRequirement	UsesPower
+	MagicModifier		MagicCoreThrust
 	QualityTerrible		Salvaged
 	QualityExcellent	Masterwork
 }
 
-// An artifact of the old envoys: its quality keys make nothing, its Legendary twin is made.
+ItemShieldGenerator
+{
+	Base			ItemComponentBase
+	Name			"$$ItemShieldGenerator$$"
+	Desc			"$$ItemShieldGeneratorDesc$$"
+	TextureName		"Items/shieldGenerator"
+	ItemType		Medium
+	ItemLevel		5
+	MagicRequirement	Shields
+	MagicRequirement	UsesPower
+	MagicModifier		MagicCoreShields
+	IntelligenceReqBase	4
+	IntelligenceReqPerLevel	1
+}
+
+ItemSensorArray
+{
+	Base			ItemComponentBase
+	Name			"$$ItemSensorArray$$"
+	Desc			"$$ItemSensorArrayDesc$$"
+	TextureName		"Items/sensorArray"
+	ItemType		Light
+	ItemLevel		2
+	MagicModifier		MagicCoreRadar
+	HighlightStat		Radar
+}
+
+// The envoys' compass, and the artifact it became (whose legendary twin start-up makes; an
+// artifact gets no quality variants).
+ItemEnvoysCompass
+{
+	Base			ItemSensorArray
+	Name			"$$ItemEnvoysCompass$$"
+	Desc			"$$ItemEnvoysCompassDesc$$"
+	Unique			1
+	ItemLevel		8
+}
+
 ItemStarCompass
 {
-	Type			Item
+	Base			ItemEnvoysCompass
 	Name			"$$ItemStarCompass$$"
-	ItemLevel		12
+	Desc			"$$ItemStarCompassDesc$$"
+	TextureName		"Items/starCompass"
+	Unique			0
 	Artifact		1
+	ItemLevel		12
 	QualityGood		Tuned
+	MagicModifier		MagicOfFortune
+}
+
+ItemTargetingComputer
+{
+	Base			ItemComponentBase
+	Name			"$$ItemTargetingComputer$$"
+	Desc			"$$ItemTargetingComputerDesc$$"
+	TextureName		"Items/targetingComputer"
+	ItemType		Light
+	ItemLevel		4
+	MagicRequirement	SpellFocus
+	MagicModifier		MagicCoreTargeting
+	HighlightDynamicStat	CriticalHit
+	DexterityReqBase	5
+	DexterityReqPerLevel	0.5
+}
+
+ItemPsiAmplifierMk1
+{
+	Base			ItemPsiAmplifier
+	Name			"$$ItemPsiAmplifierMk1$$"
+	Desc			"$$ItemPsiAmplifierMk1Desc$$"
+	TextureName		"Items/psiAmplifier"
+	ItemLevel		5
+	MagicRequirement	PowerRegenClass
+	MagicModifier		MagicCorePsi
+	SpiritReqBase		8
+	SpiritReqPerLevel	1
+}
+
+ItemRepairDroneBay
+{
+	Base			ItemComponentBase
+	Name			"$$ItemRepairDroneBay$$"
+	Desc			"$$ItemRepairDroneBayDesc$$"
+	TextureName		"Items/droneBay"
+	ItemType		Light
+	ItemLevel		7
+	Drone			1
+	HasFighterBay		1
+	OnUseSkill		SkillRepairNanites
+	MightBeAbleToUse	1
+}
+
+// ---- weapons ----
+
+ItemWeaponBase
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+	Weapon			1
+	MagicRequirement	Weapon
+	DamageChanceOnHit	0.02
+	DamageChanceOnHardMiss	0.05
+	HighlightItemAttribute	Dps
+	AttackSoundNormalHit	"Sounds/hitNormal"
+	AttackSoundCriticalHit	"Sounds/hitCritical"
+	AttackSoundNormalMiss	"Sounds/miss"
+	AttackSoundHitShields	"Sounds/hitShields"
+	AttackSoundHitArmor	"Sounds/hitArmor"
+}
+
+ItemPulseLaser
+{
+	Base			ItemWeaponBase
+	Name			"$$ItemPulseLaser$$"
+	Desc			"$$ItemPulseLaserDesc$$"
+	TextureName		"Items/pulseLaser"
+	ItemType		Medium
+	ItemLevel		3
+	MagicRequirement	WeaponBeam
+	Speed			1.2
+	MinDamageBase		4
+	MaxDamageBase		7
+	MinDamagePerLevel	0.8
+	MaxDamagePerLevel	1.4
+	QualityTerrible		Salvaged
+	QualityPoor		Worn
+	QualityGood		Tuned
+	QualityExcellent	Masterwork
+}
+
+ItemFlakTurret
+{
+	Base			ItemWeaponBase
+	Name			"$$ItemFlakTurret$$"
+	Desc			"$$ItemFlakTurretDesc$$"
+	TextureName		"Items/flakTurret"
+	ItemType		Medium
+	ItemLevel		4
+	MagicRequirement	WeaponProjectile
+	Speed			0.8
+	MinDamageBase		3
+	MaxDamageBase		9
+	MinDamagePerLevel	0.5
+	MaxDamagePerLevel	1.5
+	AutoTarget		1
+	AutoTargetMissiles	1
+}
+
+ItemHeavyRailgun
+{
+	Base			ItemWeaponBase
+	Name			"$$ItemHeavyRailgun$$"
+	Desc			"$$ItemHeavyRailgunDesc$$"
+	TextureName		"Items/railgun"
+	ItemType		Heavy
+	ItemLevel		6
+	MagicRequirement	WeaponProjectile
+	Speed			3.0
+	MinDamageBase		10
+	MaxDamageBase		16
+	MinDamagePerLevel	1.5
+	MaxDamagePerLevel	2.5
+	StrengthReqBase		6
+	StrengthReqPerLevel	1
+}
+
+ItemPlasmaCannon
+{
+	Base			ItemWeaponBase
+	Name			"$$ItemPlasmaCannon$$"
+	Desc			"$$ItemPlasmaCannonDesc$$"
+	TextureName		"Items/plasmaCannon"
+	ItemType		Heavy
+	ItemLevel		8
+	MagicRequirement	WeaponBeam
+	MagicModifier		MagicSearing
+	Speed			2.0
+	MinDamageBase		8
+	MaxDamageBase		14
+	MinDamagePerLevel	1.2
+	MaxDamagePerLevel	2
+	StrengthReqBase		5
+	StrengthReqPerLevel	1
+}
+
+ItemTorpedoBay
+{
+	Base			ItemWeaponBase
+	Name			"$$ItemTorpedoBay$$"
+	Desc			"$$ItemTorpedoBayDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Heavy
+	ItemLevel		12
+	MagicRequirement	WeaponProjectile
+	Speed			4.0
+	MinDamageBase		14
+	MaxDamageBase		24
+	MinDamagePerLevel	2
+	MaxDamagePerLevel	3
+	AutoTargetSkipProjectiles	1
+	DexterityReqBase	8
+	DexterityReqPerLevel	1
+}
+
+// One of a kind: the Starforge cannon, its awakened form (whose legendary twin the settings make
+// at start-up), and Redbeard's flak turret.
+ItemStarforgeCannon
+{
+	Base			ItemPlasmaCannon
+	Name			"$$ItemStarforgeCannon$$"
+	Desc			"$$ItemStarforgeCannonDesc$$"
+	Unique			1
+	ItemLevel		14
+	MagicModifier		MagicOfPirateBane
+	NoSell			1
+}
+
+ItemStarforgeCannonAwakened
+{
+	Base			ItemStarforgeCannon
+	Name			"$$ItemStarforgeCannonAwakened$$"
+	Desc			"$$ItemStarforgeCannonAwakenedDesc$$"
+	Unique			0
+	Artifact		1
+	ItemLevel		22
+	MagicModifier		MagicOfIonDischarge
+}
+
+ItemRedbeardsFlak
+{
+	Base			ItemFlakTurret
+	Name			"$$ItemRedbeardsFlak$$"
+	Desc			"$$ItemRedbeardsFlakDesc$$"
+	Unique			1
+	ItemLevel		10
+	MagicModifier		MagicBrutal
+	MagicModifier		MagicUnstable
+}
+
+// ---- cargo holds (bags) ----
+
+ItemCargoPod
+{
+	Base			ItemDefaults
+	Name			"$$ItemCargoPod$$"
+	Desc			"$$ItemCargoPodDesc$$"
+	TextureName		"Items/cargoPod"
+	ItemType		Bag
+	ItemLevel		1
+	Size			4
+}
+
+ItemCargoHold
+{
+	Base			ItemCargoPod
+	Name			"$$ItemCargoHold$$"
+	Desc			"$$ItemCargoHoldDesc$$"
+	TextureName		"Items/cargoHold"
+	ItemLevel		5
+	Size			8
+	BaseValue		60
+}
+
+ItemSmugglerHold
+{
+	Base			ItemCargoPod
+	Name			"$$ItemSmugglerHold$$"
+	Desc			"$$ItemSmugglerHoldDesc$$"
+	TextureName		"Items/smugglerHold"
+	ItemLevel		8
+	Size			6
+	NoStash			1
+	HideQuality		1
+	BaseValue		90
+}
+
+// ---- consumables ----
+
+ItemConsumableBase
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	ItemType		Potion
+	CanBeUsed		1
+	MaxStack		10
+	DamageChanceOnUse	0
+	UseSoundName		"Sounds/useItem"
+	DisappearSoundName	"Sounds/itemGone"
+	DropSoundName		"Sounds/dropSmall"
+	BaseValue		8
+	BaseValuePerLevel	2
+}
+
+ItemRepairKit
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemRepairKit$$"
+	Desc			"$$ItemRepairKitDesc$$"
+	TextureName		"Items/repairKit"
+	ItemLevel		1
+	ItemTimer		HealthPotion
+	ItemTimerTime		10
+	MinHealthGainBase	20
+	MaxHealthGainBase	40
+	MinHealthGainPerLevel	4
+	MaxHealthGainPerLevel	6
+	ArmorPlatingGainPercent	0.05
+}
+
+// Energy cells: an empty one is refilled at a station into the charged cell nearest the level
+// (the settings' fill table).
+ItemEnergyCellSmall
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemEnergyCellSmall$$"
+	Desc			"$$ItemEnergyCellSmallDesc$$"
+	TextureName		"Items/energyCellSmall"
+	ItemLevel		1
+	ItemTimer		ManaPotion
+	ItemTimerTime		10
+	MinPowerGainBase	15
+	MaxPowerGainBase	30
+	MinPowerGainPerLevel	3
+	MaxPowerGainPerLevel	5
+}
+
+ItemEnergyCellLarge
+{
+	Base			ItemEnergyCellSmall
+	Name			"$$ItemEnergyCellLarge$$"
+	Desc			"$$ItemEnergyCellLargeDesc$$"
+	TextureName		"Items/energyCellLarge"
+	ItemLevel		10
+	MinPowerGainBase	40
+	MaxPowerGainBase	70
+	PowerGainPercent	0.05
+}
+
+ItemEnergyCellEmpty
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemEnergyCellEmpty$$"
+	Desc			"$$ItemEnergyCellEmptyDesc$$"
+	TextureName		"Items/energyCellEmpty"
+	ItemType		Other
+	ItemLevel		1
+	CanBeUsed		0
+	CanBeFilled		1
+	BaseValue		2
+	BaseValuePerLevel	0
+}
+
+ItemNaniteCanister
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemNaniteCanister$$"
+	Desc			"$$ItemNaniteCanisterDesc$$"
+	TextureName		"Items/naniteCanister"
+	ItemLevel		4
+	ItemTimer		HealthPotion
+	ItemTimerTime		20
+	StatusEffect		EffectRepairNanites
+	StatusEffectUseLevel	1
+	UseEffectName		"Effects/nanites"
+	UseEffectTime		1.5
+}
+
+ItemShieldBooster
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemShieldBooster$$"
+	Desc			"$$ItemShieldBoosterDesc$$"
+	TextureName		"Items/shieldBooster"
+	ItemLevel		3
+	ItemTimer		ShieldBoost
+	ItemTimerTime		30
+	StatusEffect		EffectShieldHarmonics
+	ShieldsGainPercent	0.1
+}
+
+ItemAfterburnerFuel
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemAfterburnerFuel$$"
+	Desc			"$$ItemAfterburnerFuelDesc$$"
+	TextureName		"Items/afterburnerFuel"
+	ItemLevel		2
+	ItemTimer		ThrustBoost
+	ItemTimerTime		25
+	StatusEffect		EffectAfterburner
+}
+
+ItemOverchargeCapacitor
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemOverchargeCapacitor$$"
+	Desc			"$$ItemOverchargeCapacitorDesc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		6
+	ItemTimer		ManaPotion
+	ItemTimerTime		45
+	StatusEffect		EffectOvercharge
+	StatusEffectUseLevel	1
+}
+
+ItemRations
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemRations$$"
+	Desc			"$$ItemRationsDesc$$"
+	TextureName		"Items/rations"
+	ItemType		Food
+	ItemLevel		1
+	MaxStack		20
+	ItemTimer		Food
+	ItemTimerTime		60
+	HealthGainPercent	0.02
+	UsedAutomatically	1
+}
+
+ItemNavigationBeacon
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemNavigationBeacon$$"
+	Desc			"$$ItemNavigationBeaconDesc$$"
+	TextureName		"Items/beacon"
+	ItemType		Other
+	ItemLevel		1
+	MaxStack		5
+	Beacon			1
+	ItemTimer		Beacon
+	ItemTimerTime		120
+	PickupText		"$$ItemNavigationBeaconPickup$$"
+}
+
+ItemEmergencyJump
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemEmergencyJump$$"
+	Desc			"$$ItemEmergencyJumpDesc$$"
+	TextureName		"Items/emergencyJump"
+	ItemLevel		3
+	MaxStack		3
+	TeleportHome		1
+	CanUseInEscapePod	1
+}
+
+// ---- crew: durability is the crew member's health ----
+
+ItemCrewBase
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	Crew			1
+	ModifiersAllowed	1
+	MaxModifiers		1
+	MagicRequirement	Crew
+	MagicRequirement	RealCrew
+	DurabilityBase		30
+	DurabilityPerLevel	6
+	DamageChanceWhenHit	0.02
+	NoDrop			1
+	AlwaysIdentified	1
+	ShowLevel		1
+	BaseValue		80
+	BaseValuePerLevel	20
+}
+
+ItemCrewGunner
+{
+	Base			ItemCrewBase
+	Name			"$$ItemCrewGunner$$"
+	Desc			"$$ItemCrewGunnerDesc$$"
+	TextureName		"Items/crewGunner"
+	ItemLevel		3
+	Covenant		CovenantTolv
+	PassiveSkill		SkillTargetingComputer
+}
+
+ItemCrewEngineer
+{
+	Base			ItemCrewBase
+	Name			"$$ItemCrewEngineer$$"
+	Desc			"$$ItemCrewEngineerDesc$$"
+	TextureName		"Items/crewEngineer"
+	ItemLevel		3
+	Covenant		CovenantVashari
+	PassiveSkill		SkillPowerRouting
+}
+
+ItemCrewMedic
+{
+	Base			ItemCrewBase
+	Name			"$$ItemCrewMedic$$"
+	Desc			"$$ItemCrewMedicDesc$$"
+	TextureName		"Items/crewMedic"
+	ItemLevel		5
+	Covenant		CovenantSelune
+	HealChance		0.1
+	PassiveSkill		SkillEmergencyRepair
+}
+
+// ---- technology: what a scan of a creature yields; the archetype is set when it is made ----
+
+ItemTechnologyBase
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	ItemType		Technology
+	MaxStack		10
+	CanBeCombined		1
+	ShowTechVersionOnIcon	1
+	BuyWithCrystals		1
+	BaseValue		25
+	BaseValuePerLevel	6
+}
+
+ItemTechScanData
+{
+	Base			ItemTechnologyBase
+	Name			"$$ItemTechScanData$$"
+	Desc			"$$ItemTechScanDataDesc$$"
+	TextureName		"Items/scanData"
+	ItemLevel		1
+}
+
+ItemTechSalvage
+{
+	Base			ItemTechnologyBase
+	Name			"$$ItemTechSalvage$$"
+	Desc			"$$ItemTechSalvageDesc$$"
+	TextureName		"Items/salvage"
+	ItemLevel		4
+	TechVersion		1
+}
+
+// ---- quests ----
+
+ItemDistressRecording
+{
+	Base			ItemDefaults
+	Name			"$$ItemDistressRecording$$"
+	Desc			"$$ItemDistressRecordingDesc$$"
+	TextureName		"Items/distressRecording"
+	ItemType		QuestStart
+	ItemLevel		1
+	CanBeUsed		1
+	QuestName		QuestRescueNpc
+	NoSell			1
+	NoTrade			1
+	CanSpawnOnVendor	0
+	OnlySpawnFromKills	1
+	UseText			"$$ItemDistressRecordingUse$$"
+}
+
+// ---- personal gear for boarding actions, armour worked out from the balance settings ----
+
+ItemGearBase
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	AutoCalculateArmor	1
+	ModifiersAllowed	1
+	MagicRequirement	Armor
+	MagicRequirement	Durability
+	DurabilityBase		40
+	DurabilityPerLevel	3
+	DamageChanceWhenHit	0.04
+	RandomHalfSpread	0.1
+}
+
+ItemBoardingArmor
+{
+	Base			ItemGearBase
+	Name			"$$ItemBoardingArmor$$"
+	Desc			"$$ItemBoardingArmorDesc$$"
+	TextureName		"Items/boardingArmor"
+	ItemType		Chest
+	ItemRequirement		ArmorMail
+	ItemLevel		5
+	StrengthReqBase		5
+	StrengthReqPerLevel	1
+}
+
+ItemFlightHelmet
+{
+	Base			ItemGearBase
+	Name			"$$ItemFlightHelmet$$"
+	Desc			"$$ItemFlightHelmetDesc$$"
+	TextureName		"Items/flightHelmet"
+	ItemType		Head
+	ItemRequirement		ArmorLeather
+	ItemLevel		2
+}
+
+ItemDeflectorShield
+{
+	Base			ItemGearBase
+	Name			"$$ItemDeflectorShield$$"
+	Desc			"$$ItemDeflectorShieldDesc$$"
+	TextureName		"Items/deflectorShield"
+	ItemType		HandSecondary
+	ItemRequirement		Shield
+	ItemLevel		5
+	QualityPoor		Worn
+	QualityGood		Tuned
+	MagicRequirement	Shield
+	DefenseBase		6
+	DefensePerLevel		1.5
+}
+
+// ---- the Void Walker set: wear two pieces for the ward, all three for the command aura ----
+
+SetVoidWalker
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	SetName			"$$SetVoidWalker$$"
+	Item			ItemVoidWalkerHull
+	Item			ItemVoidWalkerDrive
+	Item			ItemVoidWalkerLens
+	PartialBonusCount	2
+	PartialBonusStatusEffect	EffectVoidWalkerWard
+	FullBonusStatusEffect	EffectVoidWalkerCommand
+}
+
+ItemVoidWalkerHull
+{
+	Base			ItemHullPlatingMk2
+	Name			"$$ItemVoidWalkerHull$$"
+	Desc			"$$ItemVoidWalkerHullDesc$$"
+	Set			SetVoidWalker
+	ItemLevel		15
+	MagicModifier		MagicHardened
+}
+
+ItemVoidWalkerDrive
+{
+	Base			ItemIonThruster
+	Name			"$$ItemVoidWalkerDrive$$"
+	Desc			"$$ItemVoidWalkerDriveDesc$$"
+	Set			SetVoidWalker
+	ItemLevel		15
+	MagicModifier		MagicSwift
+}
+
+ItemVoidWalkerLens
+{
+	Base			ItemSensorArray
+	Name			"$$ItemVoidWalkerLens$$"
+	Desc			"$$ItemVoidWalkerLensDesc$$"
+	Set			SetVoidWalker
+	ItemLevel		15
+	MagicModifier		MagicOfTheVoid
 }

@@ -221,3 +221,46 @@ EffectBerserk
 	StatMultAttackSpeed	0.3
 	StatChangeDefense	-15
 }
+
+// ---- item set bonuses ----
+
+EffectVoidWalkerWard
+{
+	Base		StatusEffectDefaults
+	Name		"$$EffectVoidWalkerWard$$"
+	Desc		"$$EffectVoidWalkerWardDesc$$"
+	EffectType	OnlyOneExact
+	Forever		1
+	ItemSetEffect	1
+	StatChangeArmor	20
+	StatChangeResistanceMagic	10
+}
+
+// An aura: while it lasts, allies close by are inspired, one short effect at a time.
+EffectVoidWalkerCommand
+{
+	Base		StatusEffectDefaults
+	Name		"$$EffectVoidWalkerCommand$$"
+	Desc		"$$EffectVoidWalkerCommandDesc$$"
+	EffectType	OnlyOneExact
+	Forever		1
+	ItemSetEffect	1
+	Aura		1
+	AuraFriends	1
+	AuraPets	1
+	AuraDistance	480
+	AuraStatusEffect	EffectVoidWalkerInspired
+	EffectModelName	"Effects/commandAura"
+	EffectTagName	"hull"
+}
+
+EffectVoidWalkerInspired
+{
+	Base		StatusEffectDefaults
+	Name		"$$EffectVoidWalkerInspired$$"
+	Desc		"$$EffectVoidWalkerInspiredDesc$$"
+	EffectType	OnlyOneKeepOldResetTime
+	TotalTime	2.0
+	StatMultAttack	0.1
+	StatChangeDefense	5
+}

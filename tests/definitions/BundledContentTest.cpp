@@ -22,13 +22,12 @@
 
 namespace
 {
-// Names that the bundled settings give to entries which later parts of the game bring: the items
-// of the fill table, the hazards of earthquakes and the bonus and planet chests. Until their files
+// Names that the bundled settings give to entries which later parts of the game bring: the
+// hazards of earthquakes and the bonus and planet chests. Until their files
 // exist these, and only these, may name nothing.
 const std::set<std::string> awaitedEntries = {
-    "ItemEnergyCellEmpty", "ItemEnergyCellSmall", "ItemEnergyCellLarge", "HazardGroundCrack",
-    "HazardGroundFissure", "ChestBonusNormal",    "ChestBonusDecent",    "ChestBonusGood",
-    "ChestBonusGreat",     "ChestPlanetCache",    "ChestPlanetVault",
+    "HazardGroundCrack", "HazardGroundFissure", "ChestBonusNormal", "ChestBonusDecent",
+    "ChestBonusGood",    "ChestBonusGreat",     "ChestPlanetCache", "ChestPlanetVault",
 };
 
 // Keys whose values name entries even where none of their bundled values resolves yet. Every other
@@ -201,7 +200,7 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 4 + 9);
-    EXPECT_EQ(madeAtRunTime, 9);
+    EXPECT_EQ(items, 60);
+    EXPECT_EQ(madeAtRunTime, 14);
     app.quit();
 }

@@ -134,7 +134,7 @@ TEST_F(CharacterClassTest, EquipmentPositionsOfAClassWithoutItsOwn)
     const CharacterClass& plain = characterClass("Plain");
     const CharacterClass& later = characterClass("Later");
     ItemBase forPlain;
-    forPlain.allowedClasses = {loaded.entry("Plain")};
+    forPlain.requiredClasses = {loaded.entry("Plain")};
     EXPECT_FALSE(plain.canEquipInSlot(-1, nullptr));
     for (int32_t p = 0; p < CharacterClass::PositionCount; ++p)
     {

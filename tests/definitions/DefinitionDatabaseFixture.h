@@ -7,6 +7,7 @@
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "model/StatusEffectBase.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ protected:
     {
         g_platform = nullptr;
         g_randomSystem = &random;
+        SkillDefinition::setStatusEffectMaker(&StatusEffectBase::make);
     }
     ~DefinitionDatabaseFixture() override
     {

@@ -81,14 +81,15 @@ TEST_F(GameSettingsEconomyTest, RepairCost)
 }
 
 // An item worth `price` per piece that still has to be identified.
-ItemBase unidentified(int32_t price, int32_t stack)
+struct UnidentifiedItem : ItemBase
 {
-    ItemBase item;
-    item.price = price;
-    item.stackCount = stack;
-    item.needsIdentification = true;
-    return item;
-}
+    UnidentifiedItem(int32_t piecePrice, int32_t stack)
+    {
+        price = piecePrice;
+        stackCount = stack;
+        needToIdentify = true;
+    }
+};
 
 class IdentifyCostTest : public GameSettingsEconomyTest
 {
@@ -105,9 +106,9 @@ protected:
 
 TEST_F(IdentifyCostTest, OneItemPaysOnItsStackPrice)
 {
-    ItemBase cheap = unidentified(1000, 1);
+    UnidentifiedItem cheap(1000, 1);
     EXPECT_EQ(settings.identifyCost(&cheap), 5); // 0.02 x 1000 x 0.25
-    ItemBase stack = unidentified(300, 2);
+    UnidentifiedItem stack(300, 2);
     EXPECT_EQ(settings.identifyCost(&stack), 10); // 0.036 x 600 x 0.45 is 9.72
     stack.identified = true;
     EXPECT_EQ(settings.identifyCost(&stack), 0);
@@ -119,10 +120,10 @@ TEST_F(IdentifyCostTest, OneItemPaysOnItsStackPrice)
 
 TEST_F(IdentifyCostTest, AllCountsTheCarriedGroupsThatAreNotExcluded)
 {
-    ItemBase a = unidentified(1000, 1);
-    ItemBase b = unidentified(300, 2);
-    ItemBase inExcludedBag = unidentified(1000, 1);
-    ItemBase inStash = unidentified(1000, 1);
+    UnidentifiedItem a(1000, 1);
+    UnidentifiedItem b(300, 2);
+    UnidentifiedItem inExcludedBag(1000, 1);
+    UnidentifiedItem inStash(1000, 1);
     std::vector<InventoryGroup> groups(InventoryGroupIndex::Stash + 1, InventoryGroup(4));
     groups[InventoryGroupIndex::Main].setItem(0, &a);
     groups[InventoryGroupIndex::Bag4].setItem(3, &b);

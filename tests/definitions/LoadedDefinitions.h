@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "model/StatusEffectBase.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ public:
         g_gameSettings = &settings;
         g_randomSystem = &random;
         g_colorSystem = &colors;
+        SkillDefinition::setStatusEffectMaker(&StatusEffectBase::make);
     }
     ~LoadedDefinitions()
     {

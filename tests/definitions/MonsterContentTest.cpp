@@ -18,7 +18,7 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 8);
     EXPECT_EQ(settings.monsterTypes().size(), 22);
-    EXPECT_EQ(settings.magicModifiers().size(), 12);
+    EXPECT_EQ(settings.magicModifiers().size(), 29);
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 
     int uniques = 0;

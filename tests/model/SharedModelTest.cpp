@@ -49,7 +49,7 @@ TEST_F(SharedModelTest, ItemsAnswerClassPriceAndIdentification)
 {
     ItemBase item;
     EXPECT_TRUE(item.allowsClass(entry("Mage"))) << "no list allows every class";
-    item.allowedClasses = {entry("Warrior")};
+    item.requiredClasses = {entry("Warrior")};
     EXPECT_TRUE(item.allowsClass(entry("Warrior")));
     EXPECT_FALSE(item.allowsClass(entry("Mage")));
 
@@ -59,7 +59,7 @@ TEST_F(SharedModelTest, ItemsAnswerClassPriceAndIdentification)
     EXPECT_EQ(item.getPrice(true), 60);
 
     EXPECT_FALSE(item.needsIdentify());
-    item.needsIdentification = true;
+    item.needToIdentify = true;
     EXPECT_TRUE(item.needsIdentify());
     item.identified = true;
     EXPECT_FALSE(item.needsIdentify());
@@ -96,7 +96,7 @@ TEST_F(SharedModelTest, InventoryGroupsFindItemsAndTheirVariants)
 TEST_F(SharedModelTest, StatusEffectsLoadOncePerDefinitionAndFindTheirPerLevelEntry)
 {
     StatusEffectBase effect;
-    EXPECT_EQ(effect.getLevel(), 1);
+    EXPECT_EQ(effect.getLevel(), 0);
     EXPECT_EQ(effect.getEntry(), nullptr);
 
     effect.setDefinition(entry("Burning"), 3);

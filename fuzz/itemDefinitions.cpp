@@ -1,0 +1,97 @@
+// Parses arbitrary bytes as a definition file and builds every item and status effect in it:
+// the definition load with its seeded modifier rolls, random modifiers, applying, validation, the
+// combat numbers and the status effects' own rules, at levels taken from the input.
+#include "core/ColorSystem.h"
+#include "core/Database.h"
+#include "core/Log.h"
+#include "core/RandomSystem.h"
+#include "definitions/GameSettings.h"
+#include "model/EntityBase.h"
+#include "model/ItemBase.h"
+#include "model/StatusEffectBase.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace
+{
+void quietSink(int, const char*)
+{
+}
+
+struct FuzzCaptain : EntityBase
+{
+    int32_t getStat(int32_t stat) const override { return stat * 3 - 40; }
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setLogSink(quietSink);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const int32_t level = size > 0 ? static_cast<int8_t>(data[0]) * 100 : 1;
+    Database database;
+    ColorSystem colors;
+    RandomSystem random(1u);
+    g_database = &database;
+    g_colorSystem = &colors;
+    g_randomSystem = &random;
+    database.loadSubDatabaseText("fuzz.gdb", text, -1, DatabaseEntryType::None, -1);
+
+    {
+        GameSettings settings;
+        g_gameSettings = &settings;
+        settings.checkVersion();
+        settings.loadFromDatabase();
+        settings.buildMonsterRegistries();
+
+        FuzzCaptain captain;
+        int32_t seed = 1;
+        for (DatabaseEntry* entry = database.findFirstEntryOfType(DatabaseEntryType::Item); entry;
+             entry = database.findNextEntryOfType(entry))
+        {
+            ItemBase item;
+            item.seed = seed++;
+            item.setEntry(entry);
+            for (const auto& modifier : settings.magicModifiers().records())
+                item.addMagicModifier(modifier->getEntry(), -1.0f, false);
+            item.addMagicModifier(item.findRequiredModifier(level), 0.5f, true);
+            item.applyMagicModifiers();
+            item.validate();
+            item.getArmor();
+            item.getDefense();
+            item.getMaxShields();
+            item.getDamagePerSecond(true);
+            item.isBadlyDamaged();
+            item.changeMaxDurability(level);
+            item.rebaseCrewDurability(level);
+            item.startInstall(&captain);
+            item.update(1.0f);
+            item.setArchetype(entry->base());
+            item.getModifierLevelOfType(entry);
+            ItemBase::findBaseDefinition(entry, level & 15, true);
+            item.removeMagicModifier(0);
+            item.hasRightClickAction();
+            item.resetToDefaults();
+            item.setEntry(nullptr);
+            item.setEntry(entry);
+        }
+        for (DatabaseEntry* entry = database.findFirstEntryOfType(DatabaseEntryType::StatusEffect); entry;
+             entry = database.findNextEntryOfType(entry))
+        {
+            StatusEffectBase effect;
+            effect.setDefinition(entry, level);
+            effect.getItemValue();
+            effect.strengthFactor(effect.strengthTime, level);
+            effect.scaleByStrength(100.0f);
+            effect.reduceHealthChange(static_cast<float>(level));
+            effect.canAffect(&captain);
+        }
+        g_gameSettings = nullptr;
+    }
+    g_randomSystem = nullptr;
+    g_colorSystem = nullptr;
+    g_database = nullptr;
+    return 0;
+}
