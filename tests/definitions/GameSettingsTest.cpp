@@ -698,7 +698,7 @@ TEST(SettingsStartUpTest, BundledSettingsBuildWithoutErrors)
     // (else the reader would have emptied them).
     EXPECT_EQ(settings.fillSource.size(), 2u);
     EXPECT_EQ(settings.fillTarget.size(), 2u);
-    EXPECT_EQ(settings.fillTargetItemLevel, (std::vector<int32_t>{0, 0})) << "the energy cells are still to come";
+    EXPECT_EQ(settings.fillTargetItemLevel, (std::vector<int32_t>{1, 10})) << "the ItemLevel of each energy cell";
     EXPECT_EQ(settings.statusEffectAtFriendlyPlanet, "EffectRepairNanites");
     EXPECT_EQ(settings.lowHealthStatusEffectName, (std::vector<std::string>{"EffectBerserk"}));
     EXPECT_EQ(settings.earthquakeWeaknessHazardName.size(), 2u);
