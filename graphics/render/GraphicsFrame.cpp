@@ -177,7 +177,7 @@ void GraphicsSystem::drawFpsOverlay()
         const TimeSpan next = fpsTime.addSeconds(smoothing);
         if (TimeSpan::isGreater(now, next))
         {
-            const float elapsed = now.difference(fpsTime).totalSeconds();
+            const float elapsed = fpsTime.difference(now).totalSeconds();
             if (elapsed > 0.0f)
                 fps = static_cast<float>(fpsFrames) / elapsed;
             fpsTime = now;

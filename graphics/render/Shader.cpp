@@ -230,11 +230,12 @@ void Shader::buildBlendedTile(const std::string& base)
         // The handle value names a table entry: take a reference of our own while working on it.
         const int32_t index = toInt(token);
         Shader* source = nullptr;
-        if (g_resourceSystem && index >= 0 && index < g_resourceSystem->entryCount())
-        {
+        const bool known = g_resourceSystem && index >= 0 && index < g_resourceSystem->entryCount();
+        if (known)
             g_resourceSystem->addReference(index);
+        // This runs on the loader thread: waiting here for an entry nobody will load would never end.
+        if (known && g_resourceSystem->isLoaded(index))
             source = dynamic_cast<Shader*>(g_resourceSystem->getResource(index));
-        }
         auto stage = std::make_unique<ShaderStage>();
         if (source && !source->stages.empty())
             stage->texture = source->stages[0]->getTextureAt(false, 0.0f);
@@ -258,7 +259,7 @@ void Shader::buildBlendedTile(const std::string& base)
         }
         stage->colorMode = computeVertexColorMode(stage->colorGen, stage->alphaGen, false);
         stages.push_back(std::move(stage));
-        if (g_resourceSystem && index >= 0 && index < g_resourceSystem->entryCount())
+        if (known)
             g_resourceSystem->release(index);
     }
     if (usesConstants && !stages.empty())

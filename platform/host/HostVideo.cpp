@@ -25,6 +25,9 @@ bool hostStartVideo(std::string& error)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
+    // Only drivers that show a window on a display: SDL would otherwise fall back to drawing
+    // off screen, and a game nobody can see would run on. A driver the user names still wins.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         return true;
     error = SDL_GetError();

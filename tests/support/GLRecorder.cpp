@@ -45,6 +45,13 @@ GLRecorder::~GLRecorder()
     current() = nullptr;
 }
 
+void GLRecorder::dropExtensions()
+{
+#define TE_GL_DROP(type, name, parameters, arguments, extension) g_gl.name = nullptr;
+    TE_GL_EXTENSIONS(TE_GL_DROP)
+#undef TE_GL_DROP
+}
+
 GLRecorder* GLRecorder::active()
 {
     return current();
@@ -94,6 +101,12 @@ int GLRecorder::find(const std::string& line, size_t from) const
         if (lines[i] == line)
             return static_cast<int>(i);
     return -1;
+}
+
+std::vector<uint8_t> GLRecorder::lastUpload() const
+{
+    std::lock_guard<std::mutex> hold(mutex);
+    return uploaded;
 }
 
 void GLRecorder::checkLocksOf(const GraphicsSystem* graphics)

@@ -72,6 +72,9 @@ public:
     // Position of the first line equal to line at or after from; -1 when none.
     int find(const std::string& line, size_t from = 0) const;
 
+    // The driver lacks the compressed-upload and array-lock extensions from now on.
+    void dropExtensions();
+
     // Every call made while the calling thread did not hold this renderer's GL context lock, as
     // the recorder saw it (null stops checking).
     void checkLocksOf(const GraphicsSystem* graphics);
@@ -81,6 +84,8 @@ public:
     std::string extensions = "GL_ARB_texture_compression GL_EXT_compiled_vertex_array "
                              "GL_EXT_texture_filter_anisotropic ARB_texture_env_combine";
     float maxAnisotropy = 16.0f;
+    // The bytes of the last unsigned-byte RGB or RGBA upload.
+    std::vector<uint8_t> lastUpload() const;
 
     // The recording entry points call this.
     template <class Result, class Tuple>
@@ -94,6 +99,7 @@ private:
     mutable std::mutex mutex;
     std::vector<std::string> lines;    // every call and note, in order
     std::vector<std::string> unlocked; // calls made without the lock
+    std::vector<uint8_t> uploaded;     // the last upload's bytes
     const GraphicsSystem* lockSubject = nullptr;
     GLApi previous;                    // g_gl before the recorder
 };
@@ -120,6 +126,19 @@ Result GLRecorder::record(const char* name, const Tuple& arguments)
     text += ")";
     if (recorder)
         recorder->append(text);
+    if constexpr (std::tuple_size_v<Tuple> == 9)
+    {
+        // TexImage2D: keep the level's bytes.
+        const auto [target, level, internal, width, height, border, format, type, pixels] = arguments;
+        (void)target, (void)level, (void)internal, (void)border;
+        if (recorder && pixels && type == GL_UNSIGNED_BYTE && (format == GL_RGB || format == GL_RGBA))
+        {
+            const size_t bytes = static_cast<size_t>(width * height * (format == GL_RGBA ? 4 : 3));
+            const auto* first = static_cast<const uint8_t*>(pixels);
+            std::lock_guard<std::mutex> hold(recorder->mutex);
+            recorder->uploaded.assign(first, first + bytes);
+        }
+    }
     if constexpr (std::is_same_v<Tuple, std::tuple<GLenum, GLfloat*>>)
     {
         if (recorder && std::get<0>(arguments) == GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT && std::get<1>(arguments))
