@@ -3,7 +3,9 @@
 #include "core/PlatformSystem.h"
 #include "core/TextResource.h"
 #include "graphics/render/LightingSystem.h"
+#include "graphics/render/Shader.h"
 #include "tests/graphics/render/RendererFixture.h"
+#include "tests/support/AppHarness.h"
 #include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
@@ -344,4 +346,53 @@ TEST_F(RendererFixture, FrameRateCapSleep)
     EXPECT_EQ(graphics->frameRateCapSleep(20), 15u); // 20 - 15 slept = 5 worked
     EXPECT_EQ(graphics->frameRateCapSleep(60), 0u);  // ran over
     EXPECT_EQ(graphics->frameRateCapSleep(12), 8u);
+}
+
+// A video restart in the running game: the window is made again, every texture is deleted and
+// loaded again, and the shaders are rebuilt, the composite ones after the plain ones whose stages
+// they copy. No GL call is made without the lock.
+TEST(RendererAppTest, VideoRestartRebuildsInTheProcess)
+{
+    testing_support::GLRecorder recorder;
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    recorder.checkLocksOf(g_graphicsSystem);
+    auto* graphics = dynamic_cast<testing_support::NeutralGraphicsSystem*>(g_graphicsSystem);
+    ASSERT_NE(graphics, nullptr);
+    ResourceHandle& white = *graphics->getCommonTexture(CommonWhite);
+    ResourceHandle& circle = *graphics->getCommonTexture(CommonCircle);
+    ResourceHandle blended;
+    requestBlendedTileShader({white, circle}, blended);
+    ASSERT_NE(getShader(blended), nullptr);
+    g_resourceSystem->waitForQueue();
+    app.runFrames(2);
+
+    recorder.clear();
+    ASSERT_TRUE(app.executeCommand("vidRestart"));
+    EXPECT_EQ(graphics->windowsOpened, 2);
+    EXPECT_EQ(recorder.count("CloseWindow"), 1u);
+    g_resourceSystem->waitForQueue();
+    app.runFrames(2);
+    EXPECT_GT(recorder.count("SwapBuffers"), 0u);
+    size_t deletions = 0;
+    size_t uploads = 0;
+    for (const std::string& call : recorder.calls())
+    {
+        deletions += call.rfind("DeleteTextures", 0) == 0 ? 1 : 0;
+        uploads += call.rfind("TexImage2D", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(deletions, 10u);
+    EXPECT_GE(uploads, deletions);
+    const Shader* composite = getShader(blended);
+    ASSERT_NE(composite, nullptr);
+    for (const ResourceHandle* plain : {&white, &circle})
+    {
+        const Shader* shader = getShader(*plain);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_LT(shader->shaderNumber, composite->shaderNumber);
+    }
+    EXPECT_TRUE(recorder.unlockedCalls().empty());
+    EXPECT_EQ(graphics->lockDepth(), 0);
+    blended.release();
+    app.quit();
 }
