@@ -43,8 +43,11 @@ TEST_F(RendererFixture, DeletingTheBoundTextureEmptiesTheBindCache)
     recorder.clear();
     EXPECT_EQ(graphics->allocateTextureName(), name);
     graphics->bindTexture(name);
+    // A texture without a name binds texture 0, never a name GL would make up.
+    graphics->bindTexture(-1);
     graphics->releaseGLContext();
-    EXPECT_EQ(recorder.count(glCall("BindTexture", GLenum(GL_TEXTURE_2D), GLuint(name))), 1u);
+    EXPECT_EQ(recorder.calls(), (std::vector<std::string>{glCall("BindTexture", GLenum(GL_TEXTURE_2D), GLuint(name)),
+                                                          glCall("BindTexture", GLenum(GL_TEXTURE_2D), 0u)}));
 }
 
 // Deletions asked for on any thread wait for the main thread's flush, first in, first out; names
