@@ -36,6 +36,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/player/PersistentWorld.h"
 #include "platform/win/WinFileSystem.h"
+#include "platform/win/WinGraphicsSystem.h"
 #include "platform/win/WinPlatformSystem.h"
 #include "platform/win/WinSystemInfo.h"
 #include "platform/win/WinTimerSystem.h"
@@ -118,7 +119,7 @@ const RoleRow creationOrder[] = {
     // Not a system of its own, but start-up makes the delta messages' free list empty here.
     {"messagePool", [] { make(g_messagePool, Rule::WhenMissing); }, [] { return g_messagePool != nullptr; }},
     {"shaders", [] { make(g_shaderSystem, Rule::WhenMissing); }, [] { return g_shaderSystem != nullptr; }},
-    {"graphics", [] { make(g_graphicsSystem, Rule::Replaced); }, [] { return g_graphicsSystem != nullptr; }},
+    {"graphics", [] { make<GraphicsSystem, WinGraphicsSystem>(g_graphicsSystem, Rule::Replaced); }, [] { return g_graphicsSystem != nullptr; }},
     {"effects", [] { make(g_effectSystem, Rule::WhenMissing); }, [] { return g_effectSystem != nullptr; }},
     {"lighting", [] { make(g_lightingSystem, Rule::WhenMissing); }, [] { return g_lightingSystem != nullptr; }},
     {"worldMap", [] { make(g_worldMap, Rule::WhenMissing); }, [] { return g_worldMap != nullptr; }},
@@ -253,6 +254,11 @@ void overrideSystemRole(const std::string& role, std::function<void()> create)
         overrides()[role] = std::move(create);
     else
         overrides().erase(role);
+}
+
+bool hasSystemRoleOverride(const std::string& role)
+{
+    return overrides().count(role) != 0;
 }
 
 void clearSystemRoleOverrides()

@@ -26,4 +26,5 @@ bool isSystemRoleFilled(const std::string& role);
 // (the in-process test harness runs without modal boxes, or with a failing device). An empty
 // function restores the normal creation.
 void overrideSystemRole(const std::string& role, std::function<void()> create);
+bool hasSystemRoleOverride(const std::string& role);
 void clearSystemRoleOverrides();

@@ -11,9 +11,9 @@ public:
 
     // True when the calling thread owns the graphics context.
     virtual bool callerOwnsContext() = 0;
-    // Gives the context up (the context lock included).
-    virtual void releaseContext() = 0;
-    // Takes the context lock, makes the context current when nobody uses it, counts one use and
-    // makes the calling thread its owner.
-    virtual void acquireContext() = 0;
+    // Gives the context up entirely, however many times the caller took it (one level kept back
+    // would still block the loader), and returns that number.
+    virtual int lendContext() = 0;
+    // Takes the context back as many times as lendContext returned.
+    virtual void reclaimContext(int levels) = 0;
 };

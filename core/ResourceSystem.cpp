@@ -275,12 +275,10 @@ Resource* ResourceSystem::getResource(int32_t index)
     }
     // The loader may need the graphics context for this very resource; the lock order is the
     // context first, so it is given up before the wait.
-    const bool lentContext = contextLender && contextLender->callerOwnsContext();
-    if (lentContext)
-        contextLender->releaseContext();
+    const int lentLevels = contextLender && contextLender->callerOwnsContext() ? contextLender->lendContext() : 0;
     Resource* resource = waitFor(index);
-    if (lentContext)
-        contextLender->acquireContext();
+    if (lentLevels > 0)
+        contextLender->reclaimContext(lentLevels);
     return resource;
 }
 

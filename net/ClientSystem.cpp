@@ -1,5 +1,8 @@
 #include "net/ClientSystem.h"
 
+#include "core/input/InputSystem.h"
+#include "graphics/render/RendererServices.h"
+
 ClientSystem* g_clientSystem = nullptr;
 
 void ClientSystem::registerCommands() {}
@@ -7,7 +10,20 @@ void ClientSystem::shutdown() {}
 
 void ClientSystem::receiveFrame() {}
 void ClientSystem::update(float) {}
-void ClientSystem::draw(float) {}
+void ClientSystem::draw(float frameTime)
+{
+    RendererServices* renderer = g_rendererServices;
+    if (!renderer)
+        return;
+    if (renderer->isDrawable())
+    {
+        renderer->drawFrame(frameTime);
+        // One press gives one screenshot: the frame has seen this frame's presses.
+        if (g_inputSystem)
+            g_inputSystem->clearPressedThisFrame();
+    }
+    renderer->flushTextureDeletions();
+}
 
 // Without the client game there are no files to read; the front end has nothing to offer yet.
 bool ClientSystem::loadClientFiles(bool)

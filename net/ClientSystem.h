@@ -30,7 +30,12 @@ public:
     // The three per-frame steps, in this order in the frame.
     virtual void receiveFrame();
     virtual void update(float frameTime);
+    // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
+    // and deletes the texture names given back during the turn.
     virtual void draw(float frameTime);
+    // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay.
+    virtual void drawEntities() {}
+    virtual void drawEntityOverlays() {}
 
     // Client files (characters, global covenants, stash, statistics).
     virtual bool loadClientFiles(bool loadedCharacter);

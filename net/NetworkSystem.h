@@ -15,6 +15,10 @@ public:
     virtual void cleanup();
     bool isStarted() const { return started; }
 
+    // Bytes per second sent to the server port and to the client port, kept by the send path.
+    float bytesPerSecondToServer = 0.0f;
+    float bytesPerSecondToClient = 0.0f;
+
 protected:
     bool started = false; // the socket layer was brought up
 };

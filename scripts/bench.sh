@@ -8,6 +8,11 @@ build=${TE_BENCH_BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTE_TESTS=OFF -DTE_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ALSOFT_DRIVERS=null
+# The renderer's benchmarks open a window: without a display they run under a virtual one.
+run=()
+if [[ -z "${DISPLAY:-}" ]]; then
+  run=(xvfb-run -a -s "-screen 0 1920x1080x24")
+fi
 for program in "$build"/bench/bench_*; do
-  [[ -x "$program" ]] && "$program" "$@"
+  [[ -x "$program" ]] && "${run[@]}" "$program" "$@"
 done

@@ -1,11 +1,14 @@
 // The in-game level (area and block) editor. One object for the life of the program (g_levelEditor); main thread only.
 #pragma once
 
-class LevelEditor
+#include "tools/EditorServices.h"
+
+// Installs itself as the renderer's g_levelEditorServices while it exists.
+class LevelEditor : public LevelEditorServices
 {
 public:
-    LevelEditor() = default;
-    virtual ~LevelEditor() = default;
+    LevelEditor();
+    ~LevelEditor() override;
 
     virtual void registerCommands();
     // Called at program shutdown before deletion.

@@ -1,11 +1,14 @@
 // The in-game model editor. One object for the life of the program (g_modelEditor); main thread only.
 #pragma once
 
-class ModelEditor
+#include "tools/EditorServices.h"
+
+// Installs itself as the renderer's g_modelEditorServices while it exists.
+class ModelEditor : public ModelEditorServices
 {
 public:
-    ModelEditor() = default;
-    virtual ~ModelEditor() = default;
+    ModelEditor();
+    ~ModelEditor() override;
 
     virtual void registerCommands();
     // Called at program shutdown before deletion.

@@ -74,6 +74,10 @@ public:
     virtual int32_t worldDifficultyLevel() const { return 0; }
     // The level offset of the world's monsters, chosen with the world.
     virtual int32_t monsterStartLevel() const { return 0; }
+
+    // Rendering.
+    // Every level of the world rebuilds its ground geometry (the ground detail changed).
+    virtual void rebuildLevelGrounds() {}
 };
 
 // The running world, or null when no world exists.

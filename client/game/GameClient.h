@@ -32,6 +32,8 @@ public:
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
+    // Set while a game runs on the client: the renderer draws the 3-D scene only then.
+    bool gameRunning = false;
 };
 
 extern GameClient* g_gameClient;

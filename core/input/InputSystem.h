@@ -6,6 +6,9 @@
 
 #include "core/Log.h"
 
+#include <array>
+#include <cstdint>
+
 class InputSystem
 {
 public:
@@ -33,11 +36,27 @@ public:
     // Reads the devices once per frame.
     virtual void poll() {}
     virtual void shutdown() { ready = false; }
+    // Shuts the devices down and starts them again (after the window was made anew).
+    virtual void reinitialise() {}
+
+    // Keys that went down during this frame, by key code 0 to 255: set by the devices, cleared by
+    // the client after each drawn frame.
+    bool wasPressedThisFrame(int key) const
+    {
+        return key >= 0 && key < static_cast<int>(pressedThisFrame.size()) && pressedThisFrame[static_cast<size_t>(key)] != 0;
+    }
+    void markPressedThisFrame(int key)
+    {
+        if (key >= 0 && key < static_cast<int>(pressedThisFrame.size()))
+            pressedThisFrame[static_cast<size_t>(key)] = 1;
+    }
+    void clearPressedThisFrame() { pressedThisFrame.fill(0); }
 
     bool isReady() const { return ready; }
 
 protected:
     bool ready = false; // started and finished
+    std::array<uint8_t, 256> pressedThisFrame{}; // 1 for a key that went down this frame
 };
 
 inline InputSystem* g_inputSystem = nullptr;

@@ -2,11 +2,14 @@
 // (g_effectSystem). Main thread only.
 #pragma once
 
-class EffectSystem
+#include "graphics/effects/EffectServices.h"
+
+// Installs itself as the renderer's g_effectServices while it exists.
+class EffectSystem : public EffectServices
 {
 public:
-    EffectSystem() = default;
-    virtual ~EffectSystem() = default;
+    EffectSystem();
+    ~EffectSystem() override;
 
     // Registers the resource loaders of the effect files.
     virtual void registerLoaders();

@@ -9,6 +9,12 @@ public:
     virtual ~LightingSystem() = default;
 
     virtual void loadSettings();
+    // The most lights a frame uses (r_maxLights).
+    virtual void setMaxLights(int count) { maxLights = count; }
+    int getMaxLights() const { return maxLights; }
+
+protected:
+    int maxLights = 16; // r_maxLights
 };
 
 extern LightingSystem* g_lightingSystem;

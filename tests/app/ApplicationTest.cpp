@@ -22,6 +22,7 @@
 #include "net/ServerSystem.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NeutralGraphics.h"
 #include "tools/ModelEditor.h"
 #include "ui/framework/UISystem.h"
 
@@ -74,7 +75,7 @@ public:
     int best;
 };
 
-class CountingGraphics : public GraphicsSystem
+class CountingGraphics : public testing_support::NeutralGraphicsSystem
 {
 public:
     void drawLoadingScreen() override { ++loadingScreens; }

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "platform/win/WinCriticalSection.h"
 #include "platform/win/WinPlatformSystem.h"
+#include "tests/support/NeutralGraphics.h"
 #include "tests/support/TestPaths.h"
 
 #include <cstdio>
@@ -169,6 +170,8 @@ void AppHarness::prepareSystems()
     folders.sharedData = root.path() + "/Shared";
     overrideSystemRole("fileSystem",
                        [folders] { FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets"); });
+    if (!realGraphics && !hasSystemRoleOverride("graphics"))
+        useNeutralGraphics();
 }
 
 void AppHarness::runFrames(int count)

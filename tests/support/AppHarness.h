@@ -29,9 +29,12 @@ public:
     // Makes the expansion's asset folder with its marker file and its database index.
     void addExpansion();
 
-    // Points system creation at the run's folders and a platform without boxes; start() does it
-    // first. Tests of system creation alone call it and then createSystems themselves.
+    // Points system creation at the run's folders and a platform without boxes, and (unless the
+    // test chose a renderer itself) at the renderer without a window; start() does it first. Tests
+    // of system creation alone call it and then createSystems themselves.
     void prepareSystems();
+    // The game's own renderer with a real window (needs an X display); call before start().
+    void useRealGraphics() { realGraphics = true; }
     // The application's start-up. A fatal start-up error ends the process, as in the game.
     bool start();
     // Runs count frames of the main loop, fewer when the running flag clears.
@@ -66,5 +69,6 @@ private:
     std::string previousDataHome; // $XDG_DATA_HOME before the harness
     bool hadDataHome = false;     // whether it was set at all
     bool running = false;         // between start() and quit()
+    bool realGraphics = false;    // keep the game's renderer rather than the neutral one
 };
 }

@@ -2,6 +2,17 @@
 
 UISystem* g_uiSystem = nullptr;
 
+UISystem::UISystem()
+{
+    g_uiServices = this;
+}
+
+UISystem::~UISystem()
+{
+    if (g_uiServices == this)
+        g_uiServices = nullptr;
+}
+
 void UISystem::registerCommands() {}
 void UISystem::closeAllMenus() {}
 void UISystem::showGameMenus() {}

@@ -2,6 +2,8 @@
 // the spine opens and closes. One object for the life of the program (g_uiSystem). Main thread.
 #pragma once
 
+#include "ui/framework/UIServices.h"
+
 #include <string>
 
 class UIMenu
@@ -15,11 +17,12 @@ protected:
     bool shown = false; // on screen
 };
 
-class UISystem
+// Installs itself as the renderer's g_uiServices while it exists.
+class UISystem : public UIServices
 {
 public:
-    UISystem() = default;
-    virtual ~UISystem() = default;
+    UISystem();
+    ~UISystem() override;
 
     // Registers the ui_* variables and the UI commands.
     virtual void registerCommands();

@@ -1,11 +1,14 @@
 // The minimap. One object for the life of the program (g_miniMap). Main thread only.
 #pragma once
 
-class MiniMap
+#include "ui/widgets/MapServices.h"
+
+// Installs itself as the renderer's g_miniMapServices while it exists.
+class MiniMap : public MiniMapServices
 {
 public:
-    MiniMap() = default;
-    virtual ~MiniMap() = default;
+    MiniMap();
+    ~MiniMap() override;
 
     virtual void registerVars();
 };

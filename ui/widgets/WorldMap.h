@@ -1,11 +1,14 @@
 // The sector map. One object for the life of the program (g_worldMap). Main thread only.
 #pragma once
 
-class WorldMap
+#include "ui/widgets/MapServices.h"
+
+// Installs itself as the renderer's g_worldMapServices while it exists.
+class WorldMap : public WorldMapServices
 {
 public:
-    WorldMap() = default;
-    virtual ~WorldMap() = default;
+    WorldMap();
+    ~WorldMap() override;
 
     virtual void registerCommands();
 };

@@ -1,0 +1,17 @@
+// What the renderer's frame asks of the effects: queue the render surfaces of every particle
+// effect, beam and swipe, and draw the lens flares after the scene. The effect system implements
+// it and installs itself in g_effectServices while it exists; with none installed there are no
+// effects to draw. Main thread only, inside the frame.
+#pragma once
+
+class EffectServices
+{
+public:
+    virtual ~EffectServices() = default;
+
+    virtual void addSurfaces() {}
+    virtual void drawFlares() {}
+};
+
+// The running effect system, or null.
+inline EffectServices* g_effectServices = nullptr;

@@ -1,0 +1,70 @@
+#include "tools/texturemaker/TextureRecipe.h"
+
+#include "graphics/render/TgaWriter.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+}
+
+// The built-in textures in Assets/ are exactly what their recipes make.
+TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
+{
+    const std::string root = testing_support::sourceDir();
+    std::vector<TextureRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
+    EXPECT_EQ(recipes.size(), 40u);
+    for (const TextureRecipe& recipe : recipes)
+    {
+        const std::vector<uint8_t> pixels = recipe.render();
+        EXPECT_EQ(encodeTga(recipe.height, recipe.bits / 8, pixels.data(), recipe.width),
+                  readFile(root + "/Assets/" + recipe.path))
+            << recipe.path << " differs from its recipe: run scripts/make-textures.sh";
+    }
+}
+
+// Steps lay their colour over what is there; the rows come out bottom first.
+TEST(TextureRecipeTest, StepsAndRowOrder)
+{
+    std::vector<TextureRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(parseTextureRecipes("texture a.tga 2 2 32\n{\n fill 0 0 255 255\n rect 0 0 2 1 255 0 0 128\n}\n",
+                                    recipes, error));
+    const std::vector<uint8_t> pixels = recipes[0].render();
+    // Bottom row: untouched blue. Top row: half red over blue.
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 8, pixels.begin() + 12), (std::vector<uint8_t>{128, 0, 127, 255}));
+}
+
+TEST(TextureRecipeTest, BadRecipesAreRefusedWithTheirReason)
+{
+    const struct
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {{"texture a.tga 3 4 32 { }", "a.tga: the size is not a power of two"},
+                 {"texture a.tga 4 4 16 { }", "a.tga: the depth must be 24 or 32"},
+                 {"texture a.tga 4 4 24 { spray 1 2 }", "a.tga: unknown step \"spray\""},
+                 {"texture a.tga 4 4 24 {\n disc 1 2 3\n}", "a.tga: step \"disc\" needs 7 numbers"},
+                 {"picture a.tga", "expected \"texture\", found \"picture\""}};
+    for (const auto& c : cases)
+    {
+        std::vector<TextureRecipe> recipes;
+        std::string error;
+        EXPECT_FALSE(parseTextureRecipes(c.text, recipes, error)) << c.text;
+        EXPECT_EQ(error, c.reason);
+    }
+}

@@ -1,0 +1,57 @@
+// The texture maker: renders every recipe of a recipe file and writes the textures, through the
+// game's TGA writer, below an asset folder.
+//     maketextures <recipe file> <asset folder>
+#include "core/FileSystem.h"
+#include "graphics/render/TgaWriter.h"
+#include "platform/win/WinFileSystem.h"
+#include "tools/texturemaker/TextureRecipe.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+int main(int argumentCount, char** arguments)
+{
+    if (argumentCount != 3)
+    {
+        std::fprintf(stderr, "usage: maketextures <recipe file> <asset folder>\n");
+        return 2;
+    }
+    std::ifstream file(arguments[1], std::ios::binary);
+    if (!file)
+    {
+        std::fprintf(stderr, "Can't read %s\n", arguments[1]);
+        return 1;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<TextureRecipe> recipes;
+    std::string error;
+    if (!parseTextureRecipes(text.str(), recipes, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", arguments[1], error.c_str());
+        return 1;
+    }
+
+    // The asset folder is the base folder of a file system of our own; nothing else is touched.
+    WinFileSystem::Folders folders;
+    folders.base = arguments[2];
+    folders.localData = arguments[2];
+    folders.sharedData = arguments[2];
+    FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets");
+    int failures = 0;
+    for (const TextureRecipe& recipe : recipes)
+    {
+        const std::vector<uint8_t> pixels = recipe.render();
+        if (writeTga(recipe.height, recipe.bits / 8, pixels.data(), recipe.width, recipe.path, DirBase))
+            std::printf("%s\n", recipe.path.c_str());
+        else
+        {
+            std::fprintf(stderr, "Can't write %s\n", recipe.path.c_str());
+            ++failures;
+        }
+    }
+    FileSystem::uninstall();
+    return failures == 0 ? 0 : 1;
+}

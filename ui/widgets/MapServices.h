@@ -1,0 +1,34 @@
+// What the renderer asks of the two maps: the sector map, drawn in place of the 3-D scene while
+// it is shown, and the minimap, drawn at the end of the 3-D passes; both keep textures of their
+// own that a video restart uploads again. Each map implements its part and installs itself while
+// it exists; with none installed the sector map is never shown and nothing is drawn or uploaded.
+// Main thread only.
+#pragma once
+
+class WorldMapServices
+{
+public:
+    virtual ~WorldMapServices() = default;
+
+    // Prepares the sector map for this frame.
+    virtual void update() {}
+    // The user variable drawWorldMap: the map replaces the 3-D scene.
+    virtual bool isShown() const { return false; }
+    virtual void draw() {}
+    // Uploads every sector-map texture again from its kept pixels (after a video restart).
+    virtual void reuploadTextures() {}
+};
+
+class MiniMapServices
+{
+public:
+    virtual ~MiniMapServices() = default;
+
+    virtual void draw() {}
+    // Uploads the minimap's 128 x 128 texture again from its kept pixels.
+    virtual void reuploadTexture() {}
+};
+
+// The running maps, or null.
+inline WorldMapServices* g_worldMapServices = nullptr;
+inline MiniMapServices* g_miniMapServices = nullptr;
