@@ -112,7 +112,10 @@ std::string itemDisplayName(const DatabaseEntry* item)
     text += item->getString("Name");
     const int32_t techVersion = item->getInt("TechVersion");
     if (techVersion > 0)
-        text += " " + romanNumeral(techVersion);
+    {
+        text += ' ';
+        text += romanNumeral(techVersion);
+    }
     return text;
 }
 
