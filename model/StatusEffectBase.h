@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/RandomTimer.h"
 #include "core/SafePointer.h"
 #include "core/SimpleData.h"
 
@@ -38,10 +39,14 @@ public:
         setEntry(definition);
     }
 
+    // The remaining time of the running total timer; 0 for an effect without a time limit.
+    virtual float getTimeLeft() const { return totalTimer.active ? totalTimer.remaining : 0.0f; }
+
     int32_t getLevel() const { return level; }
     DatabaseEntry* getPerLevelEntry() const { return perLevelEntry; }
 
-    SafePointer target; // the entity the effect acts on; null when none or dead
+    SafePointer target;     // the entity the effect acts on; null when none or dead
+    RandomTimer totalTimer; // the effect's whole duration; inactive for an effect without a limit
 
 private:
     int32_t level = 1;                      // strength of the effect
