@@ -277,7 +277,8 @@ void Entity::initForLevel(int32_t levelIndex)
     const float l = static_cast<float>(monsterLevel);
     const float drawn = g_randomSystem ? g_randomSystem->randomFloatRange(l * minimum, l * maximum, 0) : l * minimum;
     const double rounded = std::ceil(static_cast<double>(drawn));
-    maxHealth = static_cast<int32_t>(std::clamp(rounded, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+    const double largest = std::numeric_limits<int32_t>::max();
+    maxHealth = static_cast<int32_t>(std::clamp(rounded, 0.0, largest));
     health = maxHealth;
 }
 

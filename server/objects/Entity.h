@@ -375,8 +375,10 @@ private:
     static const Attachment* makeFromAttachment(const Attachment* definition, Entity* owner);
     // The pending event of a type for this entity; null when none.
     Event* findPendingEvent(EntityEvent event) const;
-    // Starts the next step of a gradual change of a value of the entity (alpha or scale).
+    // Starts a gradual change of alpha (FadeTo) or scale (ScaleTo) from current to target.
     void startValueChange(EntityEvent event, float current, float target, float time);
+    // One step of such a change: the next value, or the target once reached.
+    void stepValueChange(Event& event, EntityEvent type);
 };
 
 // Weak entity lists: delete every entity still alive and empty the list; remove the first

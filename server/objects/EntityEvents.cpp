@@ -217,44 +217,35 @@ void Entity::onFadeRemoveEvent(Event&)
     fadeRemove(1.0f);
 }
 
-void Entity::onFadeToEvent(Event& event)
+void Entity::stepValueChange(Event& event, EntityEvent type)
 {
+    const bool fading = type == EntityEvent::FadeTo;
+    float& value = fading ? alpha : scale;
     const float target = event.payload.readFloat();
     const float step = event.payload.readFloat();
-    const float next = getAlpha() + step;
+    const float next = (fading ? getAlpha() : getScale()) + step;
     if (reachesTarget(next, target, step))
     {
-        alpha = target;
+        value = target;
         return;
     }
-    std::unique_ptr<Event> again = g_eventSystem ? g_eventSystem->createEvent(eventType(EntityEvent::FadeTo)) : nullptr;
-    if (again)
+    if (std::unique_ptr<Event> again = g_eventSystem ? g_eventSystem->createEvent(eventType(type)) : nullptr)
     {
         again->payload.writeFloat(target);
         again->payload.writeFloat(step);
         postEvent(std::move(again), EventStep);
     }
-    alpha = std::clamp(next, 0.0f, 1.0f);
+    value = fading ? std::clamp(next, 0.0f, 1.0f) : next;
+}
+
+void Entity::onFadeToEvent(Event& event)
+{
+    stepValueChange(event, EntityEvent::FadeTo);
 }
 
 void Entity::onScaleToEvent(Event& event)
 {
-    const float target = event.payload.readFloat();
-    const float step = event.payload.readFloat();
-    const float next = getScale() + step;
-    if (reachesTarget(next, target, step))
-    {
-        scale = target;
-        return;
-    }
-    std::unique_ptr<Event> again = g_eventSystem ? g_eventSystem->createEvent(eventType(EntityEvent::ScaleTo)) : nullptr;
-    if (again)
-    {
-        again->payload.writeFloat(target);
-        again->payload.writeFloat(step);
-        postEvent(std::move(again), EventStep);
-    }
-    scale = next;
+    stepValueChange(event, EntityEvent::ScaleTo);
 }
 
 void Entity::onMoveToEvent(Event& event)

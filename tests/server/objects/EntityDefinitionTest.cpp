@@ -153,7 +153,8 @@ TEST_F(EntityDefinitionTest, TheModelIsDrawnFromTheListOrTakenFromModelName)
 {
     RandomSystem replay(7);
     const int32_t expected = static_cast<int32_t>(replay.nextFloat(0) * 3.0f);
-    const char* const crates[] = {"Models/Objects/crateA.mdl", "Models/Objects/crateB.mdl", "Models/Objects/crateC.mdl"};
+    const char* const crates[] = {"Models/Objects/crateA.mdl", "Models/Objects/crateB.mdl",
+                                  "Models/Objects/crateC.mdl"};
     Entity drawn;
     drawn.setEntry(entry("ObjectCrates"));
     EXPECT_EQ(drawn.modelName, crates[expected]);

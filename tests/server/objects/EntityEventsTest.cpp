@@ -19,7 +19,10 @@ class EntityEventsTest : public EntityFixture
 protected:
     EntityEventsTest() { define("ObjectPuddle\n{\n\tType Object\n}\n"); }
 
-    bool pending(const Entity* entity, EntityEvent type) { return game->findDelayedEvent(Entity::eventType(type), entity); }
+    bool pending(const Entity* entity, EntityEvent type)
+    {
+        return game->findDelayedEvent(Entity::eventType(type), entity) != nullptr;
+    }
 
     // Steps until no event of the type is pending for the entity; the number of steps taken.
     int stepsUntilDone(const Entity* entity, EntityEvent type)
