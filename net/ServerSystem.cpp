@@ -1,7 +1,9 @@
 #include "net/ServerSystem.h"
 
 #include "core/CommandSystem.h"
+#include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/ResourceSystem.h"
 #include "model/EntityBase.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -125,6 +127,22 @@ void ServerSystem::forgetEntity(int32_t entityNumber)
     for (ServerClient* client : clients)
         if (client)
             client->removedEntities.push_back(entityNumber);
+}
+
+int32_t ServerSystem::registerSoundName(const std::string& name, ResourceHandle& handle)
+{
+    handle.release();
+    if (name.empty() || !g_resourceSystem || !g_fileSystem)
+        return -1;
+    if (!g_fileSystem->fileExists(DirAssets, name))
+    {
+        logPrint(LogDeveloper, "No file for %s yet\n", name.c_str());
+        return -1;
+    }
+    g_resourceSystem->request(name, handle);
+    if (handle.isSet())
+        publishedNames[handle.index()] = name;
+    return handle.index();
 }
 
 void ServerSystem::runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines)

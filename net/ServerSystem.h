@@ -7,12 +7,14 @@
 #include "core/WorldPosition.h"
 #include "net/ServerClient.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct AdventureParams;
 class EntityBase;
+class ResourceHandle;
 
 // The server's port when nothing else is configured.
 constexpr int DefaultServerPort = 26504;
@@ -66,6 +68,16 @@ public:
                      float startParameter, bool ownerOnly);
     // Every client is told to forget an entity number that left the game.
     void forgetEntity(int32_t entityNumber);
+    // Requests the resource of a sound or model name into the handle and publishes the name under
+    // its resource index, so that clients can resolve the index they receive; returns the index.
+    // A name whose file the assets lack is neither requested nor published (-1): models and sounds
+    // arrive with their subsystems, and a missing one is no error of the game's.
+    int32_t registerSoundName(const std::string& name, ResourceHandle& handle);
+    // The names published so far, by resource index.
+    const std::map<int32_t, std::string>& getPublishedNames() const { return publishedNames; }
+    // Whether the entity lies in the client's view; the views arrive with the connection
+    // handling, so none yet.
+    virtual bool isInView(const ServerClient& /*client*/, const EntityBase& /*entity*/) const { return false; }
 
     // Runs a client's command lines numbered above its last run mark, in order, as that
     // client's own with its Player; a line no command answers logs "Unknown server command - %s".
@@ -76,6 +88,7 @@ protected:
     bool socketOpen = false;  // the server socket is bound
     bool multiplayer = false; // ... for other machines, not only this one
     std::vector<ServerClient*> clients; // owned client records; an empty slot is null
+    std::map<int32_t, std::string> publishedNames; // resource names the clients may be sent
 };
 
 extern ServerSystem* g_serverSystem;

@@ -49,6 +49,10 @@ public:
     virtual int32_t getWorldSizeId() const { return -1; }
     // Star-lane jumps between two levels; 0 for the same level.
     virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
+    // The monster level of `level`; 1 for an index outside the world.
+    virtual int32_t getLevelMonsterLevel(int32_t /*level*/) const { return 1; }
+    // The galaxy setting that sends always-sent entities only to players on their own level.
+    virtual bool limitsAlwaysSentToLevel() const { return false; }
 
     // Maps, for the rules' placement and line tests. Without a built map nothing is solid.
     // Whether `level` has its map built.

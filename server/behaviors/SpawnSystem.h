@@ -2,6 +2,11 @@
 // life of the program (g_spawnSystem), made and loaded at start-up. Main thread only.
 #pragma once
 
+#include <string>
+
+class Entity;
+struct WorldPosition;
+
 class SpawnSystem
 {
 public:
@@ -10,6 +15,14 @@ public:
 
     // Reads the "SpawnSystem" database entry and registers the spawn commands.
     virtual void load();
+
+    // The object of that "Object" entry placed on a free spot near the position, marked a
+    // secondary spawn when asked, prepared for its level and added to the Game; none when the
+    // entry does not exist or the table is full. Objects arrive with the spawning rules; none yet.
+    virtual Entity* spawnObject(const std::string& /*name*/, const WorldPosition& /*position*/, bool /*secondary*/)
+    {
+        return nullptr;
+    }
 };
 
 extern SpawnSystem* g_spawnSystem;

@@ -3,8 +3,19 @@
 // player's side is a PlayerCovenant. Owned by the Game; main thread only.
 #pragma once
 
+#include "core/SafePointer.h"
 #include "model/CovenantBase.h"
+
+#include <array>
+#include <cstdint>
 
 class Covenant : public CovenantBase
 {
+public:
+    // The covenant's life stone, whose defence, armour and resistances come from the covenant's
+    // own life-stone values; none until the covenant places one.
+    SafePointer lifeStone;
+    int32_t lifeStoneDefense = 0;
+    int32_t lifeStoneArmor = 0;
+    std::array<int32_t, 6> lifeStoneResistances{}; // physical, fire, cold, poison, lightning, magic
 };

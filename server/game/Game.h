@@ -265,6 +265,18 @@ public:
     bool isLineBlocked(const WorldPosition& from, const WorldPosition& to, int32_t mask, const Entity* source,
                        const Entity* ignored, Entity** hit);
 
+    // ---- Effects of objects (GameEffects.cpp)
+    // A plain entity showing the model at the position for lifetime seconds, turned towards
+    // faceTowards when given; none when no player is within 1000 or the table is full.
+    Entity* spawnTemporaryModel(const std::string& modelName, const WorldPosition& position, float lifetime,
+                                const Entity* faceTowards);
+    // One of the definition's "FancyDeathEffect" (fancy) or "DeathEffect" models, shown at the
+    // entity's position for five seconds.
+    void playDeathEffect(const Entity* entity, bool fancy);
+    bool hasDeathEffect(const Entity* entity) const;
+    // An entity is being destroyed: the entities of its level that it partners release it.
+    void onEntityRemoved(Entity* entity);
+
     // ---- Delayed events (GameEvents.cpp)
     // Posts a pooled event to a target after delay seconds (0: the next pass); the Game returns
     // it to the pool once delivered or dropped.

@@ -1,19 +1,37 @@
 // Entity is the server's placeable object: everything that stands in a level and that clients see
 // (objects, chests, doors, gates, projectiles, items on the ground and, through Sentient, every
-// creature and player). It adds to the shared EntityBase what only the authoritative side has;
-// so far the questions the Game's table and queries ask (allies, enemies, attack, targeting,
-// purging, triggers, line of sight), its collision mask and its place in the Game's level
-// quadtrees. The Game's entity table owns every entity in the world; main thread only.
+// creature and player). It adds to the shared EntityBase what only the authoritative side has: a
+// definition loaded from its database entry, use actions, hazards, attachments bound to the tags of
+// its model, collision rules, damage and death, the timed changes that fade, scale, move, spread
+// and remove it, line of sight, and the common part of its network and save records. Kinds derive
+// from it and override the virtual operations below; each operation's default is a plain
+// object's answer.
+//
+// The Game's entity table owns every entity in the world. An entity leaves the world through its
+// "delete" event (Entity::postEvent), never by being deleted in place by the code that ends it.
+// Main thread only.
 #pragma once
 
+#include "core/SafePointer.h"
 #include "model/EntityBase.h"
 #include "model/NetObjectKind.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+class Attachment;
+class BitStream;
 class Covenant;
+class DamageList;
+class DeltaMessage;
 class Event;
+class Hazard;
+class ServerClient;
+class Skill;
+class StatusEffectBase;
 
 // Bits of EntityBase::flags that only the server sets.
 namespace EntityFlags
@@ -44,47 +62,326 @@ enum Value : int32_t
 };
 }
 
+// The event types an entity handles, in the order they are defined at start-up.
+enum class EntityEvent : int32_t
+{
+    Delete,     // no payload: the Game removes the entity, then it is deleted
+    FadeRemove, // no payload: fades out over a second and deletes
+    FadeTo,     // float target alpha, float step
+    ScaleTo,    // float target scale, float step
+    MoveTo,     // int 32 target zone, float target x, float target y, float step
+    Spread,     // float fade-in time, float scale-in time, float move time
+    Trigger,    // no payload: onTrigger with the nearest player
+    Count
+};
+
+// What hitting an entity reached: recorded by applyDamage for the hit sound.
+namespace HitKind
+{
+enum Value : int32_t
+{
+    None = 0,
+    Shields = 1,
+    ArmorPlating = 2,
+    Health = 3,
+    Components = 4,
+};
+}
+
+// The common save header of an entity, as the world loader gets it back.
+struct EntitySaveHeader
+{
+    WorldPosition position; // the wrap flag set
+    float facing = 0.0f;    // degrees
+    std::string modelName;
+    std::string entryName;  // "" without definition
+    int32_t savedId = -1;   // the entity number when it was saved
+    int32_t covenantIndex = -1;
+};
+
 class Entity : public EntityBase
 {
 public:
-    Entity() = default;
-    ~Entity() override = default;
+    // Gradual changes advance in steps of this many seconds.
+    static constexpr float EventStep = 0.05f;
 
-    // The listener type "Entity" (registered by the Game's set-up) and its start-up callbacks:
-    // the event types of entities and the handlers bound to them.
+    Entity();
+    // Releases the model, leaves its parent, takes its attachments out of the Game and deletes
+    // them, and releases the objects partnered with it when it gave a status effect.
+    ~Entity() override;
+
+    // ---- Listener (EntityEvents.cpp). The listener type "Entity" (registered by the Game's
+    // set-up) and its start-up callbacks: the seven event types and their handlers.
     static void defineEvents();
     static void registerHandlers();
-    // The "delete" event type: removes and deletes the entity it reaches. Null before defined.
-    static const Event* deleteEvent();
+    // The type record of an entity event; null before defined.
+    static const Event* eventType(EntityEvent event);
+    static const Event* deleteEvent() { return eventType(EntityEvent::Delete); }
     ListenerType* getListenerType() const override;
 
+    // ---- Loading. A new definition (SimpleData::setEntry) runs loadFromEntry; kinds call the
+    // Entity reading first from their own. A null entry reads nothing.
+    void initFromDatabase(DatabaseEntry* entry) override;
+    virtual void loadFromEntry(DatabaseEntry* entry);
+    // Makes the named model ("Models" put in front) the entity's model, unless it is already.
+    void setModel(const std::string& name);
+
+    // ---- What the shared base answers differently on the server.
     // Moves the entity between the Game's level quadtrees, then takes the position.
     void setPosition(const WorldPosition& newPosition) override;
+    void releaseModel() override;
+    // Asks the server for the model resource and publishes its name to the clients.
+    void loadModel(const std::string& path, ResourceHandle& handle) override;
+    // The shared update, then the per-tick state bits cleared, then every hazard.
+    void update(float seconds) override;
+    // An object has no stats; a covenant's life stone answers its covenant's defence, armour and
+    // resistances.
+    int32_t getStat(int32_t stat) const override;
 
-    // What the table and the queries ask. A plain object is nobody's ally, everybody's enemy,
-    // neither targetable nor explicitly untargetable, and may be purged unless always sent.
-    virtual void onAddedToGame(int32_t /*argument*/) {}
+    // ---- Entity's own virtual operations, with a plain object's answers.
+    // Health from the definition's "MinHealthPerLevel" and "MaxHealthPerLevel" for the level.
+    virtual void initForLevel(int32_t levelIndex);
+    virtual void setLevel(int32_t newLevel) { level = newLevel; }
+    virtual bool canStandAt(const WorldPosition& /*position*/) const { return false; }
+    virtual void getStatusEffects(std::vector<StatusEffectBase*>& /*out*/) const {}
+    // The kind's part of a network record, written right after the common state.
+    virtual void writeKindState(BitStream& /*stream*/, const Entity* /*receiver*/) const {}
+    // Shields first, then armour plating, then (with damageItems) items and crew, then health.
+    virtual void applyDamage(int32_t amount, Entity* source, bool overTime, bool reactive, bool critical,
+                             bool crushing, bool stunning, bool deepWound, bool damageItems, bool bypassShields);
+    // Adds to health up to the maximum and returns the change applied; with show the players in
+    // sight hear of the requested amount.
+    virtual int32_t changeHealth(int32_t amount, Entity* source, bool show);
+    virtual void onDamageType(Entity* source, int32_t damageType);
+    // False for an object that takes no damage and has exactly 1 health as its maximum.
+    virtual bool canBeHurt() const;
+    // The Game's covenant of the covenant index; none for a negative or unknown index.
+    virtual Covenant* getCovenant() const;
+    virtual void onAttackedBy(Entity* /*attacker*/) {}
+    virtual bool canReceiveStatusEffect(const DatabaseEntry* /*effect*/, const Entity* /*inflicter*/) const
+    {
+        return false;
+    }
+    virtual bool hasStatusEffect(int32_t /*statusType*/) const { return false; }
+    virtual void addStatusEffectByName(const std::string& /*name*/, Entity* /*source*/, int32_t /*level*/,
+                                       bool /*flag*/)
+    {
+    }
+    virtual void addStatusEffect(DatabaseEntry* /*effect*/, Entity* /*source*/, int32_t /*level*/, bool /*flag*/) {}
+    virtual void handleSimpleEvent(int32_t /*kind*/, Entity* /*other*/) {}
+    // The user receives the object's use status effect (nothing from a dead object).
+    virtual void use(Entity* user);
+    // A player clicked the object: its use effect, skill, disappearing and sound.
+    virtual void activate(Entity* user);
+    // The user stops using the object: the effect it gave is taken off again.
+    virtual void toggleUse(Entity* user);
+    virtual void recordCombatEvent(int32_t /*kind*/, int32_t /*value*/) {}
+    virtual float adjustByStatusEffects(int32_t /*kind*/, float value, Entity* /*other*/) { return value; }
+    // Position, health and the playing animation, to the log.
+    virtual void printDebugInfo() const;
+    virtual void setStat(int32_t /*stat*/, int32_t /*value*/) {}
+    virtual Entity* getTarget() const { return nullptr; }
+    // Whether the entity goes to the client whose player is the viewer although it lies outside
+    // the client's view.
+    virtual bool isRelevantTo(const ServerClient* client, const Entity* viewer) const;
+    virtual void addRelatedEntities(std::vector<Entity*>& /*out*/) const {}
+    // What the Game's queries ask. A plain object is nobody's ally and everybody's enemy.
     virtual bool isAlly(const Entity* /*other*/) const { return false; }
     virtual bool isEnemy(const Entity* /*other*/) const { return true; }
+    virtual void getHitSoundName(int32_t /*kind*/, std::string& out) const { out.clear(); }
+    virtual void getVoiceSoundName(int32_t /*kind*/, std::string& out) const { out.clear(); }
+    virtual void addDamageBonuses(Skill* /*skill*/, Entity* /*target*/, DamageList& /*damage*/) {}
+    // Where the entity belongs; the empty position for an object.
+    virtual void getHomePosition(WorldPosition& out) const;
+    virtual void onHit(Entity* /*attacker*/, bool /*reactive*/) {}
+    virtual void onMissed(Entity* /*attacker*/, int32_t /*missType*/) {}
+    virtual void onAttackMissed(Entity* /*target*/, int32_t /*missType*/) {}
+    // The default teleport: the first free spot around the position on a built level.
+    virtual void warp(const WorldPosition& target, int32_t flag);
+    virtual void pickLock(Entity* /*user*/) {}
+    // Told by the Game once it has its entity number; its attachments follow the number.
+    virtual void onAddedToGame(int32_t argument);
     virtual bool isUntargetable() const { return false; }
     virtual bool canBePurged() const { return !alwaysRelevant; }
+    virtual bool canBeTriggered() const { return false; }
+    virtual void setTriggerName(const std::string& /*name*/) {}
     // A trigger fired by `triggerer` (none for a trigger without one) announced its name.
     virtual void onTrigger(Entity* /*triggerer*/, const std::string& /*name*/) {}
     virtual bool isTargetable() const { return false; }
+    // Whether the world save writes it: not marked DontSave, bound to no parent, with a model and
+    // a definition, and not being removed.
+    virtual bool isSaved() const;
+    // The kind's save record, right after the common save header.
+    virtual void writeSave(BitStream& /*stream*/) const {}
+    virtual void readSave(int32_t /*version*/, BitStream& /*stream*/) {}
     // The NetObjectKind of the entity's network record.
     virtual int32_t getKind() const { return NetObjectKind::Entity; }
-    // The Game's covenant of the covenant index; none for a negative or unknown index.
-    virtual Covenant* getCovenant() const;
+    virtual void setOwner(Entity* /*owner*/) {}
+    virtual Entity* getOwner() const { return nullptr; }
+    virtual float getHitDurabilityMult() const { return 1.0f; }
+    virtual void giveItem(DatabaseEntry* /*definition*/, bool /*random*/, int32_t /*level*/, bool /*replace*/) {}
+    virtual bool canBeAttacked() const { return false; }
+    virtual int32_t awardExperience(int32_t /*sourceLevel*/, int32_t /*kind*/, float /*amount*/) { return 0; }
+    virtual bool isNpcPartner(const Entity* /*other*/) const { return false; }
+    virtual int32_t absorbByArmorPlating(int32_t amount) { return amount; }
+    virtual int32_t damageItemsAndCrew(int32_t amount) { return amount; }
+    virtual bool isAlwaysSentOnLevel() const { return false; }
+    virtual void onCovenantChanged(Covenant* /*covenant*/, bool /*flag*/) {}
+    virtual bool hasFancyDeath() const { return false; }
+    virtual Entity* getNpcPartner() const { return nullptr; }
+    virtual bool allowsMoney() const { return true; }
+    virtual bool allowsTechnology() const { return true; }
+    virtual bool allowsCrew() const { return true; }
+    // Its Level stat.
+    virtual int32_t getLevel() const;
+    virtual float getCurrentSpeed() const { return 0.0f; }
+    virtual void jostle(float /*strength*/) {}
 
+    // ---- Sounds, health, directions, covenants.
+    // Plays the sound at the entity's position for its own client and every player within range.
+    void playSound(const std::string& soundName, float range, float value) const;
+    // Health over maximum health; 1 for an entity without health.
+    float getHealthFraction() const;
+    // The CompassDirection of the angle to the other entity, taken from the entity's facing.
+    int32_t getRelativeDirection(const Entity& other) const;
+    // The database entry id of its covenant's definition; -1 without either.
+    int32_t getCovenantDefinitionId() const;
+
+    // ---- Placement, sight and models.
+    // warp to the first free spot of the four rings around the position (its own mask), or to
+    // the position itself.
+    void warpNear(const WorldPosition& target);
     // Whether a sees b: the same entity, touching (closer than two grid cells, both radii
     // subtracted), anywhere on the same level when the settings allow it, or with no wall or
     // sight-blocking entity on the line between their destinations. False without a.
     static bool hasLineOfSight(const Entity* a, const Entity* b);
+    // Seconds the named animation of the entity's model lasts; 0 without one.
+    float getAnimationDuration(std::string_view name) const;
+    // The mask of a collision mask name, any case; an empty name keeps the mask.
+    void setCollisionMask(std::string_view name);
+    // Whether the server may send it: always ready, or its model has loaded.
+    bool isReadyToSend() const;
+    // The created entity's creator becomes the root of the source's chain of creations.
+    static void setCreator(Entity* source, Entity* created);
+    // No definition, or a definition without "DontRespawn".
+    bool canRespawn() const;
 
-    // Handler of "delete": the Game removes the entity, then it is deleted.
+    // ---- Timed changes (EntityEvents.cpp), each one event pending at a time per type.
+    // Hands an event to the Game's delayed events for this entity.
+    void postEvent(std::unique_ptr<Event> event, float delay);
+    void postEvent(EntityEvent event, float delay);
+    // Starts or replaces a fade of alpha to the target over time seconds (a fade to the same
+    // target keeps running).
+    void fadeTo(float target, float time);
+    // From alpha 0 to 1 over time seconds.
+    void fadeIn(float time);
+    void scaleTo(float target, float time);
+    // From scale 0 to the current scale.
+    void scaleIn(float time);
+    // A straight slide to the target.
+    void moveTo(const WorldPosition& target, float time);
+    // Fades out and deletes; stops being solid at once.
+    void fadeRemove(float time);
+    // A "delete" is due, or pending while a fade runs.
+    bool isBeingRemoved() const;
+    // A copy of the entity's object on a free spot next to it, faded, scaled and slid in.
+    void spreadCopy(float fadeInTime, float scaleInTime, float moveTime);
+    // Handlers of the seven event types.
     void onDeleteEvent(Event& event);
+    void onFadeRemoveEvent(Event& event);
+    void onFadeToEvent(Event& event);
+    void onScaleToEvent(Event& event);
+    void onMoveToEvent(Event& event);
+    void onSpreadEvent(Event& event);
+    void onTriggerEvent(Event& event);
 
-    int32_t level = 0;                             // the object's level number (loot, damage)
+    // ---- Attachments (EntityAttachments.cpp): entities bound to the tags of this one's model.
+    // A new entity showing the model, bound to the owner's tag and added to the Game; none without
+    // an owner or when the table is full.
+    static Entity* createAttachment(Entity* owner, const std::string& modelName, const std::string& tagName,
+                                    float attachScale, DatabaseEntry* entry);
+    // The same at scale 1 with its model hidden, deleted after the lifetime; none without a model.
+    static Entity* createTimedAttachment(const std::string& modelName, const std::string& tagName, Entity* owner,
+                                         float lifetime);
+    // Binds to the parent's tag without joining the parent's list.
+    void attachTo(Entity* parent, const std::string& tagName);
+    void detach();
+    static void addAttachment(Entity* child, Entity* owner);
+    // The entity of the attach parent's number; none when unbound.
+    Entity* getAttachParent() const;
+    // Removes one attachment of that model on that tag (any tag when either is unbound).
+    bool removeAttachmentByModel(const std::string& modelName, const std::string& tagName);
+    // Unbinds, takes out of the Game and deletes every attachment.
+    void deleteAttachments();
+    // Every attachment's parent number becomes the owner's current number.
+    void updateAttachmentParents();
+    // The attachment a definition describes (one of its random choices), and its item.
+    static void createFromAttachment(const Attachment* definition, Entity* owner);
+    // The attachments the entry's "Attachment" keys name, and their removal again.
+    static void addDefinitionAttachments(const DatabaseEntry* entry, Entity* owner);
+    static void removeDefinitionAttachments(const DatabaseEntry* entry, Entity* owner);
+    static void addAttachmentList(const std::vector<const Attachment*>& definitions, Entity* owner);
+    // The index of a bone or tag point of the model; -1 without a model or such a point.
+    int32_t findAttachPoint(std::string_view tagName) const;
+
+    // ---- Hazards: one per "Hazard" name of the definition.
+    void loadHazards(const std::vector<std::string>& names);
+    void addHazard(const std::string& entryName);
+
+    // ---- Records (EntityRecords.cpp).
+    // The common state, entries in their fixed order; receiver is the player of the client the
+    // record is for (none for baselines). Resent-until-acknowledged flags go with the entries.
+    void writeNetworkState(BitStream& stream, bool baseline, const Entity* receiver) const;
+    // One entity update: the entity number (13 bits) and the kind (4 bits), then in the
+    // bit-packed form a delta message against reference holding the common and the kind's state;
+    // the message stays in the stream for the caller to keep as the next reference.
+    void writeNetworkRecord(BitStream& stream, DeltaMessage* reference, const Entity* receiver) const;
+    void writeSaveHeader(BitStream& stream) const;
+    // False, with out untouched and the stream failed, when the stream ends early or holds a bad
+    // position: nothing may be made from a partial header.
+    static bool readSaveHeader(BitStream& stream, EntitySaveHeader& out);
+
+    // ---- State.
+    int32_t level = 0;                          // level number for loot, damage, spawned content
+    DatabaseEntry* useStatusEffect = nullptr;   // "UseStatusEffect": given to users
+    std::string useSoundName;                   // "UseSoundName": played on activation
+    std::unique_ptr<Skill> useSkill;            // "UseSkill": performed on activators
+    bool disappearAfterUse = false;             // "DisappearAfterUse"
+    bool disappearOnDeath = false;              // "DisappearOnDeath"
+    std::vector<SafePointer> attachments;       // entities bound to its tags, in order
+    bool modelChosen = false;                   // the model was set first; loading keeps it
+    bool movable = true;                        // others may move it; false for "HoldPosition"
+    std::vector<std::unique_ptr<Hazard>> hazards; // what it carries
+    bool isSecondarySpawn = false;              // spawned by a spread, hazard, projectile or quest
+    bool dontSave = false;                      // "DontSave"
     int32_t collisionMask = CollisionMask::Normal; // what stops it
-    int32_t savedId = -1;                          // its entity number when the world was saved
+    bool spawnFlag = false;                     // the spawn system's and quests' mark
+    bool alwaysReadyToSend = false;             // sent regardless of view and model readiness
+    SafePointer creator;                        // the entity whose action created it
+    int32_t lastHitKind = HitKind::None;        // what the last damage reached
+    int32_t savedId = -1;                       // its entity number when the world was saved
+
+private:
+    // Which attachment each "Attachment" definition of the entry became, so that removal takes
+    // away the one made and draws nothing.
+    struct DefinitionAttachmentChoice
+    {
+        const Attachment* listed = nullptr; // the definition the entry names
+        const Attachment* made = nullptr;   // the one made (a random choice of listed)
+    };
+    std::vector<DefinitionAttachmentChoice> definitionAttachmentChoices;
+
+    // createFromAttachment, answering the attachment made (the definition or its random choice).
+    static const Attachment* makeFromAttachment(const Attachment* definition, Entity* owner);
+    // The pending event of a type for this entity; null when none.
+    Event* findPendingEvent(EntityEvent event) const;
+    // Starts a gradual change of alpha (FadeTo) or scale (ScaleTo) from current to target.
+    void startValueChange(EntityEvent event, float current, float target, float time);
+    // One step of such a change: the next value, or the target once reached.
+    void stepValueChange(Event& event, EntityEvent type);
 };
+
+// Weak entity lists: delete every entity still alive and empty the list; remove the first
+// element that refers to the entity.
+void deleteEntityList(std::vector<SafePointer>& list);
+void removeFromEntityList(std::vector<SafePointer>& list, const Entity* entity);
