@@ -217,14 +217,29 @@ Ambush { Base Defaults CombatOnly 1 RequiredEntityState-One Hit RequiredEntitySt
              user.attackable = false;
          },
          SkillUseResult::NeedAnEnemy},
-        {"a dead target", [&] { user.attackable = true, target.health = 0; }, SkillUseResult::NeedAnEnemy},
+        {"a dead target", [&] {
+             user.attackable = true;
+             target.health = 0;
+         }, SkillUseResult::NeedAnEnemy},
         {"a living enemy that is no body", [&] { target.health = 50; }, SkillUseResult::NeedsDeadBody},
-        {"projectile targets", [&] { now.skill = "Intercept", now.hasTarget = false; },
+        {"projectile targets", [&] {
+             now.skill = "Intercept";
+             now.hasTarget = false;
+         },
          SkillUseResult::NeedAValidTarget},
-        {"nothing lockable", [&] { now.skill = "Picklock", now.hasTarget = true; },
+        {"nothing lockable", [&] {
+             now.skill = "Picklock";
+             now.hasTarget = true;
+         },
          SkillUseResult::NeedsLockableObject},
-        {"no combat", [&] { now.skill = "Ambush", now.hasTarget = false; }, SkillUseResult::CombatOnly},
-        {"one required state of two", [&] { now.hasTarget = true, now.states = 1u << EntityState::Hit; },
+        {"no combat", [&] {
+             now.skill = "Ambush";
+             now.hasTarget = false;
+         }, SkillUseResult::CombatOnly},
+        {"one required state of two", [&] {
+             now.hasTarget = true;
+             now.states = 1u << EntityState::Hit;
+         },
          SkillUseResult::MissingEntityState},
         {"states ignored, target far", [&] { now.ignoreStates = true; }, SkillUseResult::OutOfRange},
         {"in range", [&] { target.position.x = 90.0f; }, SkillUseResult::Success},

@@ -44,7 +44,7 @@ public:
 class Creature : public EntityBase
 {
 public:
-    Creature(float x = 0.0f, float y = 0.0f)
+    explicit Creature(float x = 0.0f, float y = 0.0f)
     {
         position.zone = 0;
         position.x = x;
