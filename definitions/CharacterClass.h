@@ -157,6 +157,7 @@ public:
 
     int32_t getBaseClassIndex() const { return baseClassIndex; }
     const std::vector<SkillTree*>& getSkillTrees() const { return skillTrees; }
+    int32_t getSkillTreeCount() const { return static_cast<int32_t>(skillTrees.size()); }
     const std::vector<int32_t>& getItemRequirements() const { return itemRequirements; }
     // "Surface" + position name, for each equipment position.
     int32_t getSurface(int32_t position) const;

@@ -57,7 +57,7 @@ void GameSettings::buildSkillRegistry()
     buildPlain(skillRegistry, DatabaseEntryType::Skill);
     // A skill may name a skill that comes later in the database, so links wait for the whole list.
     for (const auto& skill : skillRegistry.records())
-        skill->linkSkills();
+        skill->resolveSkillList();
 }
 
 void GameSettings::buildSkillTreeRegistry()

@@ -402,16 +402,16 @@ void SkillDefinition::makeStatusEffect(const std::string& name, std::unique_ptr<
     }
 }
 
-void SkillDefinition::linkSkills()
+void SkillDefinition::resolveSkillList()
 {
-    linkedSkills.clear();
+    skillList.clear();
     if (!entry || !g_gameSettings)
         return;
     std::vector<std::string> names;
     entry->getStringList("Skill", names, true, false);
     for (const std::string& name : names)
         if (const SkillDefinition* found = g_gameSettings->findSkillDefinition(name))
-            linkedSkills.push_back(found);
+            skillList.push_back(found);
 }
 
 namespace
@@ -422,27 +422,27 @@ float dynamicAt(const std::array<float, SkillDefinition::DynamicStatCount>& list
 }
 }
 
-float SkillDefinition::getDynamicStatChange(int32_t stat) const
+float SkillDefinition::getBaseDynamicStatChange(int32_t stat) const
 {
     return dynamicAt(dynamicStatChange, stat);
 }
 
-float SkillDefinition::getDynamicStatMult(int32_t stat) const
+float SkillDefinition::getBaseDynamicStatMult(int32_t stat) const
 {
     return dynamicAt(dynamicStatMult, stat);
 }
 
-float SkillDefinition::getDefendingDynamicStatChange(int32_t stat) const
+float SkillDefinition::getBaseDefendingDynamicStatChange(int32_t stat) const
 {
     return dynamicAt(defendingDynamicStatChange, stat);
 }
 
-float SkillDefinition::getDefendingDynamicStatMult(int32_t stat) const
+float SkillDefinition::getBaseDefendingDynamicStatMult(int32_t stat) const
 {
     return dynamicAt(defendingDynamicStatMult, stat);
 }
 
-float SkillDefinition::getDamageMult(int32_t damageType) const
+float SkillDefinition::getBaseDamageMult(int32_t damageType) const
 {
     return damageType >= 0 && damageType < DamageTypeCount ? damageMult[static_cast<size_t>(damageType)] : 0.0f;
 }

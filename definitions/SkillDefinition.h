@@ -15,7 +15,13 @@
 #include <string>
 #include <vector>
 
+class DamageList;
+class EntityBase;
+class ItemBase;
+class SkillBase;
 class StatusEffectBase;
+// The codes of a skill's use check, with the rules that need them, in model/SkillBase.h.
+enum class SkillUseResult : int32_t;
 
 // The plain key values of a skill, each under the key that its name spells (first letter in
 // upper case); a missing key leaves 0, false or empty. Enumerated keys hold their value.
@@ -268,13 +274,14 @@ public:
     void initFromDatabase(DatabaseEntry* entry) override;
     // Appends the skills named by its "Skill" list; run once the whole skill registry exists, so
     // a skill may name one written after it. Names that find no skill are passed over.
-    void linkSkills();
+    void resolveSkillList();
 
     const SkillDefinitionValues& getValues() const { return values; }
 
     // Other definitions, owned by the settings object's registries or by the database.
     const SkillDefinition* getPerLevel() const { return perLevel; }
-    const std::vector<const SkillDefinition*>& getLinkedSkills() const { return linkedSkills; }
+    // The skills a passive skill enhances ("Skill"), filled by resolveSkillList.
+    const std::vector<const SkillDefinition*>& getSkillList() const { return skillList; }
     const std::vector<const DatabaseEntry*>& getMonsterArchetypes() const { return monsterArchetypes; }
     const DatabaseEntry* getMonsterType() const { return monsterType; }
     // Same length as the key's values; a name that finds no monster type leaves null.
@@ -289,16 +296,110 @@ public:
     const StatusEffectBase* getMonsterStatusEffect() const { return monsterStatusEffect.get(); }
     const StatusEffectBase* getMonsterStatusEffectPerLevel() const { return monsterStatusEffectPerLevel.get(); }
 
-    // Stat changes by CharacterStat (0 to 157); multipliers in thousandths.
-    const IntArray& getStatChange() const { return statChange; }
-    const IntArray& getStatMult() const { return statMult; }
+    // The level-1 tables as read. Stat changes by CharacterStat (0 to 157); multipliers in
+    // thousandths.
+    const IntArray& getStatChangeTable() const { return statChange; }
+    const IntArray& getStatMultTable() const { return statMult; }
     // By DynamicCharacterStat; an index outside 0 to 34 gives 0.
-    float getDynamicStatChange(int32_t stat) const;
-    float getDynamicStatMult(int32_t stat) const;
-    float getDefendingDynamicStatChange(int32_t stat) const;
-    float getDefendingDynamicStatMult(int32_t stat) const;
+    float getBaseDynamicStatChange(int32_t stat) const;
+    float getBaseDynamicStatMult(int32_t stat) const;
+    float getBaseDefendingDynamicStatChange(int32_t stat) const;
+    float getBaseDefendingDynamicStatMult(int32_t stat) const;
     // By DamageType; an index outside 0 to 5 gives 0.
-    float getDamageMult(int32_t damageType) const;
+    float getBaseDamageMult(int32_t damageType) const;
+
+    // ---- The rules of a skill at a level. They work on entities, items and damage lists of the
+    // shared model, so they are defined there, beside SkillBase (model/SkillDefinition*.cpp);
+    // nothing in this library calls them. ----
+
+    // Values at a level: a key K is K + (level - 1) x the PerLevel skill's K when there is one and
+    // the level is not 0, else K itself.
+    float getDamageMultAll(int32_t level) const;
+    float getExplosionRange(int32_t level) const;
+    float getUseCheckTime(int32_t level) const;
+    float getUseCheckChance(int32_t level) const;
+    int32_t getStamina(int32_t level) const;
+    float getHateChange(int32_t level) const;
+    float getSilentHateChange(int32_t level) const;
+    float getReduceAllHate(int32_t level) const;
+    float getTotalTime(int32_t level) const;
+    float getProjRadius(int32_t level) const;
+    float getExtraDamagePerRage(int32_t level) const;
+    float getCureEffectStrength(int32_t level) const;
+    float getMonsterTimeLimit(int32_t level) const;
+    float getSuccessChance(int32_t level) const;
+    float getPowerGainOnHit(int32_t level) const;
+    float getPowerGainOnCriticalHit(int32_t level) const;
+    float getPowerGainOnCrushingBlow(int32_t level) const;
+    float getPowerGainOnDeepWounds(int32_t level) const;
+    float getPowerGainWhenHit(int32_t level) const;
+    float getPowerGainWhenBlock(int32_t level) const;
+    float getPowerGainWhenParry(int32_t level) const;
+    float getPowerGainOnKill(int32_t level) const;
+    int32_t getMinCharLevel(int32_t level) const;
+    // DamageMultAll when it is set, else the DamageType's own multiplier, at the level.
+    float getDamageMult(int32_t level, int32_t damageType) const;
+    int32_t getProjExtras(int32_t level) const;
+    int32_t getMonsterMaxCount(int32_t level) const;
+    // MonsterLevel at the level, plus MonsterLevelPerUserLevel for each user level above 1.
+    int32_t getMonsterLevel(int32_t level, int32_t userLevel) const;
+    bool countsMonstersPerItem() const;
+    // Heal at the level, plus HealPercent of the target's maximum health when there is a target.
+    int32_t getHeal(int32_t level, const EntityBase* target) const;
+    // ReuseTime at the level, shortened by the item's weapon speed.
+    float getReuseTime(int32_t level, const ItemBase* item) const;
+    // 0.5, moved 5% per level of HitStrength above or below the target's level, in 0..1.
+    float getHitStrengthChance(int32_t level, int32_t targetLevel) const;
+    // The type of the direct damage, else of the projectile's, else Physical.
+    int32_t getMainDamageType() const;
+
+    // Stat tables at a level. getStatMult is a factor (1 at level 0, 0 for a stat the skill does
+    // not multiply).
+    float getStatMult(int32_t stat, int32_t level) const;
+    float getDynamicStatChange(int32_t level, int32_t index) const;
+    float getDefendingDynamicStatChange(int32_t level, int32_t index) const;
+    float getDynamicStatMult(int32_t level, int32_t index) const;
+    float getDefendingDynamicStatMult(int32_t level, int32_t index) const;
+
+    // Damage at a level, inflated per level and scaled by the item's damage fractions.
+    int32_t getProjMinDamage(int32_t level, const ItemBase* item) const;
+    int32_t getProjMaxDamage(int32_t level, const ItemBase* item) const;
+    int32_t getProjRadiusMinDamage(int32_t level, const ItemBase* item) const;
+    int32_t getProjRadiusMaxDamage(int32_t level, const ItemBase* item) const;
+    int32_t getMinDamage(int32_t level, const ItemBase* item) const;
+    int32_t getMaxDamage(int32_t level, const ItemBase* item) const;
+    // Adds the direct damage at a distance: full up to FullDamageRange, then falling linearly to
+    // MaxRangeDamageMult at MaxRange and on beyond it, but never below nothing.
+    void addDamage(const ItemBase* item, int32_t level, DamageList& list, float distance) const;
+    // Whether a passive skill's bonuses apply to a skill or a status effect entry: a passive with
+    // neither a skill list nor effects applies to all unless explicitOnly.
+    bool enhances(const SkillBase* skill, const DatabaseEntry* effectEntry, bool explicitOnly) const;
+
+    // Levels and requirements.
+    // 1 for a BasicSkill, else MaxSkillLevel (below 1: no cap).
+    int32_t getMaxSkillLevel() const;
+    // The skill lets its holder use items of that ItemRequirement.
+    bool grantsItemRequirement(int32_t requirement) const;
+    // The shared use check: the first failing test's code, in the order power (not for actors),
+    // stamina, enemy, dead body, lockable object, combat, entity states, range; Success when all
+    // pass. stats is the user's stat array, entityStates its EntityState bits.
+    SkillUseResult checkUse(const IntArray& stats, const EntityBase* user, const EntityBase* target,
+                            uint32_t entityStates, int32_t level, bool ignoreStates, bool skipEnemy,
+                            const ItemBase* item) const;
+    // At least one of RequiredEntityState-One and all of RequiredEntityState-All are in the mask.
+    bool meetsEntityStates(uint32_t mask) const;
+    // After a use: the required states are used up, except Stealthed, EnemyStealthed and
+    // HasEnemies, which belong to other rules.
+    void consumeEntityStates(EntityBase* entity) const;
+    // Range and firing arc: the target between MinRange and MaxRange (scaled by the item's range)
+    // and inside LineOfSightDegrees around the user's facing.
+    bool isInRange(const EntityBase* user, const ItemBase* item, const EntityBase* target) const;
+    // The range a user prefers to be at before choosing the skill: a quarter inside MaxRange and
+    // a quarter outside MinRange.
+    bool isInPreferredRange(const EntityBase* target, const EntityBase* user) const;
+    bool isMoraleInWindow(float morale) const;
+    // HealthPercent windows are fractions of 1; false for a maximum of 0 or less.
+    bool isHealthInWindow(int32_t health, int32_t maxHealth) const;
 
     // Bit n set for EntityState n: any one of them, or all of them, must hold.
     uint32_t getRequiredEntityStatesAny() const { return requiredEntityStatesAny; }
@@ -327,7 +428,7 @@ private:
 
     SkillDefinitionValues values;            // plain key values
     const SkillDefinition* perLevel = nullptr; // "PerLevel": a skill loaded before this one
-    std::vector<const SkillDefinition*> linkedSkills; // "Skill", filled by linkSkills
+    std::vector<const SkillDefinition*> skillList; // "Skill", filled by resolveSkillList
     std::unique_ptr<StatusEffectBase> statusEffect;                // "StatusEffect"
     std::unique_ptr<StatusEffectBase> statusEffectPerLevel;        // its "PerLevel" entry
     std::unique_ptr<StatusEffectBase> monsterStatusEffect;         // "MonsterStatusEffect"

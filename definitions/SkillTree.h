@@ -22,6 +22,7 @@ public:
     int32_t getStartingSkills() const { return startingSkills; }
     // In key order; a name that found no skill keeps its place as null.
     const std::vector<const SkillDefinition*>& getSkills() const { return skills; }
+    int32_t getSkillCount() const { return static_cast<int32_t>(skills.size()); }
 
 private:
     std::string name;           // "Name": display name

@@ -7,6 +7,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/RuleFormulas.h"
 #include "model/ItemBase.h"
+#include "model/SkillBase.h"
 
 #include <algorithm>
 #include <limits>
@@ -86,10 +87,10 @@ float EntityBase::distanceTo(const EntityBase* from, const EntityBase* to, bool 
 
 bool EntityBase::isTargetInReach(const EntityBase* attacker, const SkillBase* skill, const EntityBase* target)
 {
-    // A skill's own range test decides for skills that have one; the skill base brings it.
-    (void)skill;
     if (!target)
         return false;
+    if (skill && skill->definition)
+        return skill->definition->isInRange(attacker, nullptr, target);
     const float gridSize = g_gameSettings ? g_gameSettings->getGridSize() : 0.0f;
     return distanceTo(target, attacker, true) < 2.0f * gridSize;
 }

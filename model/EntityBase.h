@@ -14,6 +14,7 @@
 #include "core/Vector2.h"
 #include "core/WorldPosition.h"
 #include "definitions/Enumerations.h"
+#include "graphics/render/GraphicsServices.h"
 
 #include <bitset>
 #include <cstdint>
@@ -74,9 +75,10 @@ public:
     // Model resources: nothing here; the classes with models load and release them.
     virtual void releaseModel() {}
     virtual void loadModel(const std::string& /*path*/, ResourceHandle& /*handle*/) {}
-    // Ticks: every entity takes them; update counts the registered timers down.
+    // Ticks: every entity takes them. update counts the registered timers down, starts "idle"
+    // once the model has loaded and advances the animation clock; overrides run it first.
     virtual bool needsUpdate() const { return true; }
-    virtual void update(float seconds) { updateRandomTimers(timers, seconds); }
+    virtual void update(float seconds);
     // Appends the solid entities near the path of `path` from this entity whose solid type has
     // its bit (1 << solidType) in solidMask; nothing here.
     virtual void collectEntitiesAlong(std::vector<EntityBase*>& /*out*/, const Vector2& /*path*/,
@@ -113,8 +115,8 @@ public:
     virtual float getMoveSpeed() const { return 0.0f; }
     // Tells the player's client that an item cannot go into both hands; nothing here.
     virtual void notifyCantEquipTwoHanded(bool /*first*/, bool /*second*/) {}
-    // Plays "idle"; nothing until the entity keeps the animation state of its model.
-    virtual void playIdleAnimation(int32_t /*unused*/) {}
+    // Plays "idle" looping at priority 2 unless something outranks it; the argument is unused.
+    virtual void playIdleAnimation(int32_t unused);
     // Skills: none.
     virtual void applySkillLevels(int32_t /*level*/) {}
     virtual float getSkillBonus(int32_t /*first*/, int32_t /*second*/) const { return 0.0f; }
@@ -166,12 +168,69 @@ public:
     // Planar distance between the two positions across zones, less both radii when asked (then
     // negative for overlapping entities). A missing entity is 1e10 away, never in range.
     static float distanceTo(const EntityBase* from, const EntityBase* to, bool lessRadii);
-    // Whether an attack of the attacker reaches the target: without a skill, closer than two grid
-    // cells ("GridSize") with both radii subtracted. False without a target.
+    // Whether an attack of the attacker reaches the target: a skill with a definition decides by
+    // its range test; without one, closer than two grid cells ("GridSize") with both radii
+    // subtracted. False without a target.
     static bool isTargetInReach(const EntityBase* attacker, const SkillBase* skill, const EntityBase* target);
 
     // Mean damage per second of the entity's stats; 0 without stats.
     float getDamagePerSecond() const;
+    // ---- model and animation state ----
+
+    // Event kinds of onAnimationEvent; entry and exit carry frame -1.
+    enum AnimationEventKind : int32_t
+    {
+        AnimationFrame = 0,
+        AnimationEntry = 1,
+        AnimationExit = 2,
+    };
+    // Loop modes: play once and go back to idle, loop, or stop and hold the last frame (any other
+    // value acts as play once).
+    enum AnimationLoopMode : int32_t
+    {
+        PlayOnce = 0,
+        Loop = 1,
+        Hold = 2,
+    };
+    // Priorities the rules give a meaning: 1 always replaces, 2 is idle, 6 to 8 are the client's
+    // own animations that a request for an interruptible one does not force away, and an
+    // animation started at 14 is replaced by any request. Callers give the others their meaning.
+    static constexpr int32_t OverridePriority = 1;
+    static constexpr int32_t IdlePriority = 2;
+    static constexpr int32_t ServerControlledPriority = 14;
+
+    // Loads the model of that name ("Models/" put in front) unless it is the current one, in any
+    // letter case; an empty name does nothing. The file is reached through loadModel, whose
+    // resource manager opens it only inside the asset folders.
+    void setModel(const std::string& name);
+    // Switches to another model: the last processed animation gets its exit event and the
+    // current one is forgotten; idle starts again once the new model has loaded.
+    void setModelHandle(const ResourceHandle& handle);
+    // Drops the model and its name; the animation fields stay as they are.
+    void releaseModelHandle();
+    // A bone or tag of the model; -1 without a model or when absent.
+    int32_t findAttachPoint(const std::string& name) const;
+    // One of the model's animations of that name, any case, drawn on random stream 0; -1 without
+    // a model, for an empty name or when absent.
+    int32_t pickAnimationIndex(const std::string& name) const;
+    // The model's record of an animation; false, out untouched, without one.
+    bool getAnimationRecord(int32_t index, ModelAnimationFacts& out) const;
+    bool getAnimation(const std::string& name, ModelAnimationFacts& out) const;
+    bool isPlayingAnimation(const std::string& name) const;
+    // Starts an animation, by name or by index, when its priority lets it replace the playing one
+    // (higher, or the playing one started at 14, or priority 1, or forced); true when it started.
+    // Asking again for the playing animation without force only raises its priority (never to 1)
+    // and takes the loop mode. interruptible forces unless the playing animation has priority 6..8.
+    bool playAnimation(const std::string& name, int32_t priority, int32_t mode, bool force);
+    bool startAnimationIndex(int32_t index, int32_t priority, int32_t mode, bool force, bool interruptible);
+    // Ends the current animation and hands over to idle.
+    void stopAnimation();
+    void stopAnimationNamed(const std::string& name);
+    // One step of the animation clock, then the step's events: exit, entry, frames in order.
+    void advanceAnimation(float seconds);
+    // The animation the renderer blends from: the current one while paused.
+    int32_t getBlendAnimation() const { return animationPaused ? animation : blendAnimation; }
+
     // Sum of the effective maximum durability of the items in the 35 equipment places.
     int32_t sumEquippedDurability() const;
     // True for an equipment place inside the class's race-specific table that names the item kind
@@ -198,10 +257,30 @@ public:
     float scale = 1.0f;               // model scale ("Scale")
     ResourceHandle model;             // the model resource; -1 for none
     std::string modelName;            // "Models/" and the model's name
+    // The animation state; indices into the model's animation list (-1 none), times in frames.
+    int32_t blendAnimation = -1;      // drawn blending into the start of a new one
+    float blendTime = 0.0f;           // time in blendAnimation to blend from
+    int32_t animation = -1;           // current animation
+    std::string animationName;        // its name
+    float animationTime = 0.0f;       // its clock
+    int32_t animationFrameCount = 0;
+    int32_t animationPriority = 0;    // the priority it was started with
+    float animationFps = 0.0f;
+    bool matchMoveSpeed = false;      // the clock runs at the entity's speed over the animation's
+    float animationMoveSpeed = 0.0f;  // distance per second the animation moves
+    bool animationJustStarted = false; // set at a start, cleared by the next clock step
+    int32_t loopMode = PlayOnce;      // AnimationLoopMode
+    int32_t lastAnimation = -1;       // processed at the last clock step
+    float lastAnimationTime = -1.0f;  // clock value at the last clock step
+    bool animationPaused = false;     // the model editor's pause
+    bool animationFinished = false;   // reached its end during this clock step
+    bool animationHeld = false;       // a hold-mode animation reached its end
+    int32_t animationStartCount = 0;  // grows at every start, so a mirror tells a restart apart
     float modelScreenWidth = 0.0f;    // drawn size of the model; 64 after every model change
     float modelScreenHeight = 0.0f;   // floating texts are lifted by it
     float radius = 0.0f;              // collision and reach radius ("Radius")
     uint32_t statusEffectFlags = 0;   // union of the active status effects' flag words
+    uint32_t entityStates = 0;        // EntityState bits (bit i for state i) the entity is in now
     uint32_t flags = 0;               // EntityFlags; sent with every entity update
     float alpha = 1.0f;               // opacity of the model
     int32_t attachedTo = -1;          // entity number this one is attached to; -1 none

@@ -1,6 +1,9 @@
 // Skills of the six skill trees. SkillDefaults names every enumerated key once so that no skill
 // falls back to a default; a skill's "PerLevel" entry (what each further level adds) stands
 // before the skill itself, because a skill only finds per-level skills loaded before it.
+// A tree skill's level is its tree place's skill stat; Targeting Computer instead grows with
+// Intelligence (StatReq, PointsReq and the per-level PointsReq step). Emergency Repair is linked
+// to Repair Nanites and takes its level from it.
 
 SkillDefaults
 {
@@ -48,8 +51,15 @@ SkillRapidFire
 	BasePriority	2
 	StartingSkillLevel	1
 	PerLevel	SkillRapidFirePerLevel
-	StatReq		Dexterity
-	PointsReq	0
+}
+
+SkillPlasmaLancePerLevel
+{
+	Base		SkillDefaults
+	MinDamage	3
+	MaxDamage	5
+	DamageInflation	0.04
+	Power		2
 }
 
 SkillPlasmaLance
@@ -68,8 +78,7 @@ SkillPlasmaLance
 	MaxRange	320
 	ReuseTime	4
 	BasePriority	3
-	StatReq		Dexterity
-	PointsReq	3
+	PerLevel	SkillPlasmaLancePerLevel
 }
 
 SkillFlakBurst
@@ -87,8 +96,6 @@ SkillFlakBurst
 	Power		20
 	MaxRange	180
 	ReuseTime	6
-	StatReq		Strength
-	PointsReq	6
 }
 
 SkillOvercharge
@@ -104,8 +111,17 @@ SkillOvercharge
 	Power		25
 	ReuseTime	30
 	CombatOnly	1
-	StatReq		Strength
-	PointsReq	10
+}
+
+SkillBroadsidePerLevel
+{
+	Base		SkillDefaults
+	MinDamage	4
+	MaxDamage	6
+	MaxRange	10
+	FullDamageRange	5
+	MaxRangeDamageMult	0.02
+	Power		3
 }
 
 SkillBroadside
@@ -126,8 +142,7 @@ SkillBroadside
 	ReuseTime	25
 	SaveForToughEnemies	1
 	MinCharLevel	12
-	StatReq		Strength
-	PointsReq	15
+	PerLevel	SkillBroadsidePerLevel
 }
 
 // ---- Plating: armour, shields and ramming ----
@@ -145,7 +160,6 @@ SkillHardenPlating
 	Power		15
 	ReuseTime	20
 	StartingSkillLevel	1
-	StatReq		Vitality
 }
 
 SkillShieldHarmonics
@@ -160,8 +174,6 @@ SkillShieldHarmonics
 	Power		20
 	ReuseTime	18
 	MaxHealthPercent	0.8
-	StatReq		Vitality
-	PointsReq	3
 }
 
 SkillRam
@@ -180,8 +192,6 @@ SkillRam
 	StatusEffectChance	0.25
 	Power		12
 	ReuseTime	8
-	StatReq		Strength
-	PointsReq	6
 }
 
 SkillReinforcedHull
@@ -195,8 +205,7 @@ SkillReinforcedHull
 	ApplyStatsOnIncrease	1
 	StatChangeMaxArmorPlating	30
 	StatMultMaxHealth	0.05
-	StatReq		Vitality
-	PointsReq	10
+	EnhanceStatusEffect	EffectHardenedPlating
 }
 
 SkillLastStand
@@ -211,11 +220,15 @@ SkillLastStand
 	MaxHealthPercent	0.25
 	Power		35
 	ReuseTime	90
-	StatReq		Vitality
-	PointsReq	15
 }
 
 // ---- Piloting: movement and evasion ----
+
+SkillAfterburnerPerLevel
+{
+	Base		SkillDefaults
+	Stamina		2
+}
 
 SkillAfterburner
 {
@@ -230,7 +243,7 @@ SkillAfterburner
 	Stamina		20
 	ReuseTime	10
 	StartingSkillLevel	1
-	StatReq		Dexterity
+	PerLevel	SkillAfterburnerPerLevel
 }
 
 SkillEvasiveRoll
@@ -247,8 +260,14 @@ SkillEvasiveRoll
 	Stamina		25
 	ReuseTime	6
 	ReduceAllHate	0.2
-	StatReq		Dexterity
-	PointsReq	3
+}
+
+SkillTargetingComputerPerLevel
+{
+	Base		SkillDefaults
+	PointsReq	5
+	StatChangeAttack	4
+	DynamicStatChangeCriticalHit	0.01
 }
 
 SkillTargetingComputer
@@ -261,8 +280,10 @@ SkillTargetingComputer
 	Passive		1
 	StatChangeAttack	8
 	DynamicStatChangeCriticalHit	0.02
+	PerLevel	SkillTargetingComputerPerLevel
 	StatReq		Intelligence
-	PointsReq	6
+	PointsReq	10
+	MaxSkillLevel	5
 }
 
 SkillHyperJump
@@ -278,8 +299,6 @@ SkillHyperJump
 	NoAttackers	1
 	Power		40
 	ReuseTime	120
-	StatReq		Captain
-	PointsReq	10
 }
 
 SkillStrafingRun
@@ -296,8 +315,6 @@ SkillStrafingRun
 	MaxRange	150
 	Power		22
 	ReuseTime	9
-	StatReq		Dexterity
-	PointsReq	15
 }
 
 // ---- Sabotage: stealth and dirty tricks ----
@@ -316,7 +333,6 @@ SkillCloak
 	Power		20
 	ReuseTime	25
 	StartingSkillLevel	1
-	StatReq		Dexterity
 }
 
 SkillSensorJam
@@ -332,8 +348,6 @@ SkillSensorJam
 	Power		14
 	MaxRange	260
 	ReuseTime	12
-	StatReq		Intelligence
-	PointsReq	3
 }
 
 SkillCorrosiveMine
@@ -349,8 +363,6 @@ SkillCorrosiveMine
 	MaxRange	120
 	Power		16
 	ReuseTime	10
-	StatReq		Intelligence
-	PointsReq	6
 }
 
 SkillBackstab
@@ -368,8 +380,6 @@ SkillBackstab
 	Power		18
 	ReuseTime	12
 	MaxRange	60
-	StatReq		Dexterity
-	PointsReq	10
 }
 
 SkillBoardingParty
@@ -386,11 +396,18 @@ SkillBoardingParty
 	Power		30
 	MaxRange	50
 	ReuseTime	60
-	StatReq		Captain
-	PointsReq	15
 }
 
 // ---- Psionics: the mind as a weapon ----
+
+SkillMindSpikePerLevel
+{
+	Base		SkillDefaults
+	MinDamage	2
+	MaxDamage	3
+	MaxRange	10
+	Power		1
+}
 
 SkillMindSpike
 {
@@ -408,7 +425,7 @@ SkillMindSpike
 	Power		10
 	ReuseTime	2
 	StartingSkillLevel	1
-	StatReq		Intelligence
+	PerLevel	SkillMindSpikePerLevel
 }
 
 SkillMindFog
@@ -424,8 +441,6 @@ SkillMindFog
 	Power		18
 	MaxRange	240
 	ReuseTime	14
-	StatReq		Spirit
-	PointsReq	3
 }
 
 SkillPsiWard
@@ -441,8 +456,6 @@ SkillPsiWard
 	StatusEffectOnSelf	1
 	Power		24
 	ReuseTime	30
-	StatReq		Spirit
-	PointsReq	6
 }
 
 SkillIonStorm
@@ -461,8 +474,6 @@ SkillIonStorm
 	MaxRange	200
 	Power		40
 	ReuseTime	20
-	StatReq		Intelligence
-	PointsReq	10
 }
 
 SkillTelekineticGrip
@@ -480,8 +491,6 @@ SkillTelekineticGrip
 	ReuseTime	16
 	DelaySkillName	SkillMindSpike
 	DelaySkillTime	1.5
-	StatReq		Spirit
-	PointsReq	15
 }
 
 // ---- Engineering: drones, repairs and power ----
@@ -499,7 +508,6 @@ SkillRepairNanites
 	MaxRange	200
 	ReuseTime	8
 	StartingSkillLevel	1
-	StatReq		Intelligence
 }
 
 SkillEmergencyRepair
@@ -514,8 +522,7 @@ SkillEmergencyRepair
 	MaxHealthPercent	0.5
 	Power		30
 	ReuseTime	40
-	StatReq		Intelligence
-	PointsReq	3
+	Linked		SkillRepairNanites
 }
 
 SkillPowerRouting
@@ -529,8 +536,6 @@ SkillPowerRouting
 	StatChangeMaxPower	15
 	StatMultPowerRegen	0.1
 	DynamicStatMultPowerNeeded	-0.05
-	StatReq		Intelligence
-	PointsReq	6
 }
 
 SkillTractorBeam
@@ -546,8 +551,6 @@ SkillTractorBeam
 	Power		15
 	MaxRange	180
 	ReuseTime	10
-	StatReq		Captain
-	PointsReq	10
 }
 
 SkillSalvage
@@ -564,8 +567,6 @@ SkillSalvage
 	MaxRange	60
 	ReuseTime	5
 	Skill		SkillEmergencyRepair
-	StatReq		Captain
-	PointsReq	15
 }
 
 // ---- Monster skills: used by the monster classes ----

@@ -33,7 +33,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     const GameSettings& settings = *g_gameSettings;
 
     // The entries of each type in the bundled files, BaseOnly ones left out.
-    EXPECT_EQ(settings.skills().size(), 33);
+    EXPECT_EQ(settings.skills().size(), 38);
     EXPECT_EQ(settings.skillTrees().size(), 7);
     EXPECT_EQ(settings.hulls().size(), 3);
     EXPECT_EQ(settings.characterClasses().size(), 8);
@@ -70,7 +70,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
         }
         std::vector<std::string> linked;
         entry.getStringList("Skill", linked, true, false);
-        EXPECT_EQ(skill->getLinkedSkills().size(), linked.size()) << entry.name();
+        EXPECT_EQ(skill->getSkillList().size(), linked.size()) << entry.name();
     }
     for (const auto& characterClass : settings.characterClasses().records())
     {

@@ -61,17 +61,17 @@ Lance { Base Defaults Name "$$Lance$$" Power 12.5 Stamina 3 Attack 1 MinDamage 4
     EXPECT_EQ(lance.getPointsRequired(), 7);
     EXPECT_FALSE(lance.spawnedMonstersSaved());
 
-    EXPECT_EQ(lance.getDamageMult(DamageType::Fire), 0.5f);
-    EXPECT_EQ(lance.getDamageMult(DamageType::Magic), 2.0f);
-    EXPECT_EQ(lance.getDamageMult(DamageType::Physical), 0.0f);
-    EXPECT_EQ(lance.getDamageMult(6), 0.0f);
-    EXPECT_EQ(lance.getStatChange().get(CharacterStat::Armor), 5);
-    EXPECT_EQ(lance.getStatChange().get(CharacterStat::Strength), 0);
-    EXPECT_EQ(lance.getStatMult().get(CharacterStat::Strength), 1234);
-    EXPECT_EQ(lance.getStatMult().get(CharacterStat::MaxHealth), -1); // toward zero
-    EXPECT_EQ(lance.getDynamicStatChange(DynamicCharacterStat::CriticalHit), 0.25f);
-    EXPECT_EQ(lance.getDefendingDynamicStatMult(DynamicCharacterStat::PopulationGrowth), 3.0f);
-    EXPECT_EQ(lance.getDynamicStatMult(35), 0.0f);
+    EXPECT_EQ(lance.getBaseDamageMult(DamageType::Fire), 0.5f);
+    EXPECT_EQ(lance.getBaseDamageMult(DamageType::Magic), 2.0f);
+    EXPECT_EQ(lance.getBaseDamageMult(DamageType::Physical), 0.0f);
+    EXPECT_EQ(lance.getBaseDamageMult(6), 0.0f);
+    EXPECT_EQ(lance.getStatChangeTable().get(CharacterStat::Armor), 5);
+    EXPECT_EQ(lance.getStatChangeTable().get(CharacterStat::Strength), 0);
+    EXPECT_EQ(lance.getStatMultTable().get(CharacterStat::Strength), 1234);
+    EXPECT_EQ(lance.getStatMultTable().get(CharacterStat::MaxHealth), -1); // toward zero
+    EXPECT_EQ(lance.getBaseDynamicStatChange(DynamicCharacterStat::CriticalHit), 0.25f);
+    EXPECT_EQ(lance.getBaseDefendingDynamicStatMult(DynamicCharacterStat::PopulationGrowth), 3.0f);
+    EXPECT_EQ(lance.getBaseDynamicStatMult(35), 0.0f);
 
     EXPECT_EQ(lance.getRequiredEntityStatesAny(),
               (1u << EntityState::Stealthed) | (1u << EntityState::Hit));
@@ -147,7 +147,7 @@ Tree { Type SkillTree Name "$$Tree$$" Desc "$$TreeDesc$$" StartingSkills 2 Skill
     const SkillDefinition& late = skill(loaded, "Late");
     EXPECT_EQ(skill(loaded, "Middle").getPerLevel(), &early);
     EXPECT_EQ(skill(loaded, "Odd").getPerLevel(), nullptr); // written after it
-    EXPECT_EQ(early.getLinkedSkills(), (std::vector<const SkillDefinition*>{&late}));
+    EXPECT_EQ(early.getSkillList(), (std::vector<const SkillDefinition*>{&late}));
 
     const SkillTree* tree = loaded.settings.findSkillTree("Tree");
     ASSERT_NE(tree, nullptr);

@@ -19,6 +19,8 @@
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "definitions/SkillTree.h"
+#include "model/MoneyText.h"
+#include "model/SkillBase.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TestPaths.h"
 
@@ -174,6 +176,17 @@ std::vector<ShownText> definitionTexts(const GameSettings& settings)
         add("trade route", settings.tradeRouteDescription(kind));
     for (int outcome = 0; outcome < AvoidanceKind::Count; ++outcome)
         add("attack outcome", enumValueText(outcome, avoidanceKindNames, true));
+    for (int32_t amount : {-250, 0, 1, 2, 123456, 12340000})
+    {
+        add("money", formatMoney(amount, true));
+        add("money short", formatMoneyShort(amount));
+        add("money long", formatMoneyLong(amount));
+    }
+    add("money conversion", formatMoneyConversion());
+    for (const auto& characterClass : classes.records())
+        for (int32_t code = 0; code <= static_cast<int32_t>(SkillUseResult::NeedAValidTarget); ++code)
+            add(characterClass->getEntryName() + " skill use " + std::to_string(code),
+                skillUseMessage(static_cast<SkillUseResult>(code), characterClass->getValues().powerName));
     std::vector<std::string> languages;
     g_localizationSystem->getSupportedLanguages(languages);
     for (const std::string& language : languages)
