@@ -201,22 +201,6 @@ void Entity::loadFromEntry(DatabaseEntry* definition)
         postEvent(EntityEvent::FadeRemove, values.maxLife);
 }
 
-void Entity::setModel(const std::string& name)
-{
-    if (name.empty())
-        return;
-    const std::string path = FileSystem::prependDirectory("Models", name);
-    // A model whose file is missing has its name but no resource, and is the model all the same.
-    if ((model.isSet() || !modelName.empty()) && equalsNoCase(modelName, path))
-        return;
-    ResourceHandle loaded;
-    loadModel(path, loaded);
-    model = std::move(loaded);
-    modelName = path;
-    modelScreenWidth = 64.0f;
-    modelScreenHeight = 64.0f;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The shared base
 

@@ -123,8 +123,6 @@ public:
     // Entity reading first from their own. A null entry reads nothing.
     void initFromDatabase(DatabaseEntry* entry) override;
     virtual void loadFromEntry(DatabaseEntry* entry);
-    // Makes the named model ("Models" put in front) the entity's model, unless it is already.
-    void setModel(const std::string& name);
 
     // ---- What the shared base answers differently on the server.
     // Moves the entity between the Game's level quadtrees, then takes the position.

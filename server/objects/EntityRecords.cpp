@@ -61,11 +61,11 @@ void Entity::writeNetworkState(BitStream& stream, bool baseline, const Entity* r
     stream.writeInt(32, model.index(), true);
     stream.writeInt(32, getHealth(), true);
     stream.writeInt(32, getMaxHealth(), true);
-    // No animation plays until the model's animations arrive: index -1, loop mode 0, no start yet;
-    // a baseline holds what a first animation start is most likely to send.
-    stream.writeInt(32, baseline ? 0 : -1);
-    stream.writeUInt(LoopModeBits, baseline ? 1u : 0u);
-    stream.writeInt(32, 0);
+    // A baseline holds what a first animation start is most likely to send.
+    const bool noAnimation = animation == -1;
+    stream.writeInt(32, baseline && noAnimation ? 0 : animation);
+    stream.writeUInt(LoopModeBits, baseline && noAnimation ? 1u : static_cast<uint32_t>(loopMode) & 3u);
+    stream.writeInt(32, animationStartCount);
     if (isReceiver)
         stream.writeFloat(0.0f);
     else
