@@ -51,6 +51,7 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
     messageSuspended = other.messageSuspended;
     failed = other.failed;
     message = std::move(other.message);
+    spareMessage = std::move(other.spareMessage);
     messageSequence = other.messageSequence;
     acknowledgedSequence = other.acknowledgedSequence;
     if (message)
@@ -571,6 +572,7 @@ void BitStream::clear()
     std::vector<char8_t>().swap(buffer);
     used = 0;
     reset(); // makes the fast paths see the empty buffer
+    spareMessage.reset();
 }
 
 void BitStream::reset()
@@ -585,7 +587,13 @@ void BitStream::reset()
     messageMode = false;
     messageSuspended = false;
     failed = false;
-    message.reset();
+    // The message goes as if deleted (its children back to the pool), but its storage is kept
+    // for the next message this stream begins.
+    if (message)
+    {
+        message->resetAsNew();
+        spareMessage = std::move(message);
+    }
     updateFastPaths();
 }
 
@@ -594,10 +602,12 @@ void BitStream::reset()
 void BitStream::beginMessage(DeltaMessage* reference)
 {
     messageMode = true;
-    if (!message)
-        message = std::make_unique<DeltaMessage>();
-    else
+    if (message)
         message->reset();
+    else if (spareMessage)
+        message = std::move(spareMessage);
+    else
+        message = std::make_unique<DeltaMessage>();
     message->setStream(this);
     message->setReference(reference);
     updateFastPaths();

@@ -228,6 +228,7 @@ private:
     bool messageSuspended = false;         // typed operations reach the bytes despite message mode
     bool failed = false;                   // a read ran out of data or met damaged data
     std::unique_ptr<DeltaMessage> message; // the current message, made by beginMessage
+    std::unique_ptr<DeltaMessage> spareMessage; // a message reset away, kept for the next beginMessage
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
 };

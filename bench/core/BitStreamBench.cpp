@@ -543,10 +543,12 @@ void BM_DeltaMessageWrite(benchmark::State& state)
             raw.setBitPacked(true);
             writeEntity(raw, health);
             benchmark::DoNotOptimize(raw.data());
-        });
+        },
+        32);
     state.counters["fullBytes"] = static_cast<double>(first.size());
     state.counters["deltaBytes"] = static_cast<double>(deltaBytes);
     state.SetLabel(oneChanged ? "one int changed" : "unchanged");
+    state.SetItemsProcessed(state.iterations() * 32);
     delta.clear();
     reference.reset();
     g_messagePool = nullptr;

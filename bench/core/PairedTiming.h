@@ -1,7 +1,8 @@
 // Times one of our paths and its baseline (the simplest correct code for the same result) in turn,
 // inside one benchmark loop, so that both see the same machine load. Reports the nanoseconds of
 // each per iteration and their ratio (ours / baseline) as counters: "ratio" is what the speed
-// goals of the core are stated in.
+// goals of the core are stated in. Short operations are repeated within each timed stretch, so
+// that reading the clock does not weigh on either side.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,8 +12,16 @@
 namespace bench
 {
 template <typename Ours, typename Baseline>
-void runPaired(benchmark::State& state, Ours ours, Baseline baseline)
+void runPaired(benchmark::State& state, Ours oursOnce, Baseline baselineOnce, int repeat = 1)
 {
+    auto ours = [&] {
+        for (int i = 0; i < repeat; ++i)
+            oursOnce();
+    };
+    auto baseline = [&] {
+        for (int i = 0; i < repeat; ++i)
+            baselineOnce();
+    };
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTime{};
     Clock::duration baselineTime{};
@@ -35,7 +44,7 @@ void runPaired(benchmark::State& state, Ours ours, Baseline baseline)
         baselineTime += oursFirst ? end - middle : middle - start;
         oursFirst = !oursFirst;
     }
-    const double iterations = static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations()) * repeat;
     const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count();
     const double baselineNs = std::chrono::duration<double, std::nano>(baselineTime).count();
     state.counters["ours_ns"] = oursNs / iterations;
