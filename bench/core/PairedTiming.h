@@ -47,8 +47,10 @@ void runPaired(benchmark::State& state, Ours oursOnce, Baseline baselineOnce, in
     const double iterations = static_cast<double>(state.iterations()) * repeat;
     const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count();
     const double baselineNs = std::chrono::duration<double, std::nano>(baselineTime).count();
-    state.counters["ours_ns"] = oursNs / iterations;
-    state.counters["base_ns"] = baselineNs / iterations;
-    state.counters["ratio"] = baselineNs > 0.0 ? oursNs / baselineNs : 0.0;
+    // On several threads each reports its own figures; the counters show their average.
+    state.counters["ours_ns"] = benchmark::Counter(oursNs / iterations, benchmark::Counter::kAvgThreads);
+    state.counters["base_ns"] = benchmark::Counter(baselineNs / iterations, benchmark::Counter::kAvgThreads);
+    state.counters["ratio"] =
+        benchmark::Counter(baselineNs > 0.0 ? oursNs / baselineNs : 0.0, benchmark::Counter::kAvgThreads);
 }
 }
