@@ -25,34 +25,64 @@ char lowerByte(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// FNV-1a over the lower-case bytes.
-uint32_t foldedHash(std::string_view text)
+// Eight bytes at a time with 'A'..'Z' lowered: the high bit of each byte marks the letters.
+uint64_t lowerLetters(uint64_t bytes)
 {
-    uint32_t hash = 2166136261u;
-    for (char c : text)
-        hash = (hash ^ static_cast<uint8_t>(lowerByte(c))) * 16777619u;
-    return hash;
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t low = bytes & (0x7F * ones);
+    const uint64_t fromA = low + (0x80 - 'A') * ones;
+    const uint64_t beyondZ = low + (0x80 - 'Z' - 1) * ones;
+    const uint64_t letters = fromA & ~beyondZ & ~bytes & (0x80 * ones);
+    return bytes | (letters >> 2);
+}
+
+// A hash of the lower-case form, eight bytes at a time (keys and names are read thousands of
+// times while the settings are built).
+uint64_t foldedHash(std::string_view text)
+{
+    uint64_t hash = 0x243F6A8885A308D3ull ^ text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8)
+    {
+        uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, 8);
+        hash = (hash ^ lowerLetters(bytes)) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    if (at < text.size())
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + at, text.size() - at);
+        hash = (hash ^ lowerLetters(bytes)) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    // Every input bit reaches the low bits that pick a slot.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 33);
 }
 
 bool sameFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerByte(a[i]) != lowerByte(b[i]))
+    std::size_t at = 0;
+    for (; at + 8 <= a.size(); at += 8)
+    {
+        uint64_t left;
+        uint64_t right;
+        std::memcpy(&left, a.data() + at, 8);
+        std::memcpy(&right, b.data() + at, 8);
+        if (left != right && lowerLetters(left) != lowerLetters(right))
+            return false;
+    }
+    for (; at < a.size(); ++at)
+        if (lowerByte(a[at]) != lowerByte(b[at]))
             return false;
     return true;
 }
-}
-
-std::size_t Database::FoldedHash::operator()(std::string_view text) const
-{
-    return foldedHash(text);
-}
-
-bool Database::FoldedEqual::operator()(std::string_view a, std::string_view b) const
-{
-    return sameFolded(a, b);
 }
 
 Database::Database()
@@ -97,24 +127,59 @@ DatabaseEntry::Pair* Database::storePairs(uint32_t count)
 
 uint32_t Database::foldOf(std::string_view key) const
 {
-    const auto found = folds_.find(key);
-    return found == folds_.end() ? noFold : found->second;
+    if (keySlots_.empty())
+        return noFold;
+    const uint64_t hash = foldedHash(key);
+    const std::size_t mask = keySlots_.size() - 1;
+    for (std::size_t at = hash & mask; keySlots_[at].text; at = (at + 1) & mask)
+    {
+        const KeySlot& slot = keySlots_[at];
+        // Asked for as written, most of the time: the exact comparison settles it quickest.
+        if (slot.hash == hash && slot.length == key.size() &&
+            (std::memcmp(slot.text, key.data(), key.size()) == 0 || sameFolded(std::string_view(slot.text, slot.length), key)))
+            return slot.fold;
+    }
+    return noFold;
 }
 
 const char* Database::internKey(std::string_view key, uint32_t& fold)
 {
-    const auto known = spellings_.find(key);
-    if (known != spellings_.end())
+    if ((keysKept_ + 1) * 2 > keySlots_.size())
     {
-        fold = known->second.fold;
-        return known->second.text;
+        // Twice the room, every spelling placed again in the order of its probe run.
+        std::vector<KeySlot> old = std::move(keySlots_);
+        keySlots_.assign(std::max<std::size_t>(256, old.size() * 2), KeySlot{});
+        for (const KeySlot& slot : old)
+            if (slot.text)
+            {
+                std::size_t at = slot.hash & (keySlots_.size() - 1);
+                while (keySlots_[at].text)
+                    at = (at + 1) & (keySlots_.size() - 1);
+                keySlots_[at] = slot;
+            }
     }
-    const char* text = storeText(key);
-    const std::string_view stored(text, key.size());
-    const auto folded = folds_.emplace(stored, static_cast<uint32_t>(folds_.size()));
-    fold = folded.first->second;
-    spellings_.emplace(stored, KeySpelling{text, fold});
-    return text;
+    const uint64_t hash = foldedHash(key);
+    const std::size_t mask = keySlots_.size() - 1;
+    uint32_t sameFold = noFold;
+    std::size_t at = hash & mask;
+    for (; keySlots_[at].text; at = (at + 1) & mask)
+    {
+        const KeySlot& slot = keySlots_[at];
+        if (slot.hash != hash)
+            continue;
+        const std::string_view spelling(slot.text, slot.length);
+        if (spelling == key)
+        {
+            fold = slot.fold;
+            return slot.text;
+        }
+        if (sameFold == noFold && sameFolded(spelling, key))
+            sameFold = slot.fold;
+    }
+    fold = sameFold != noFold ? sameFold : folds_++;
+    keySlots_[at] = KeySlot{hash, storeText(key), static_cast<uint32_t>(key.size()), fold};
+    ++keysKept_;
+    return keySlots_[at].text;
 }
 
 Database::~Database() = default;
@@ -346,7 +411,7 @@ void Database::indexName(int32_t position)
                 ++namesIndexed_;
             }
     }
-    const uint32_t hash = foldedHash(entries_[static_cast<std::size_t>(position)]->name());
+    const uint32_t hash = static_cast<uint32_t>(foldedHash(entries_[static_cast<std::size_t>(position)]->name()));
     std::size_t at = hash & (nameSlots_.size() - 1);
     while (nameSlots_[at].position >= 0)
         at = (at + 1) & (nameSlots_.size() - 1);
@@ -419,7 +484,7 @@ DatabaseEntry* Database::findEntry(std::string_view name, std::string_view prefi
             start = record->firstEntryIndex;
     }
     start = std::max(start, 0);
-    const uint32_t hash = foldedHash(sought);
+    const uint32_t hash = static_cast<uint32_t>(foldedHash(sought));
     int32_t atOrAfter = -1;
     int32_t first = -1;
     for (std::size_t at = hash & (nameSlots_.size() - 1); nameSlots_[at].position >= 0;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // One definition file, or the slot that receives entries made at run time.
@@ -81,19 +80,15 @@ private:
     void linksChanged() { ++linksVersion_; }
     uint64_t linksVersion() const { return linksVersion_; }
 
-    // Case-insensitive hashing and comparing of keys and names.
-    struct FoldedHash
+    // Every spelling of a key, in an open-addressed table by the hash of its lower-case form:
+    // spellings that differ only in case lie on one probe run, which gives both look-ups (by the
+    // exact spelling while loading, by any case when reading) one walk over a few slots.
+    struct KeySlot
     {
-        std::size_t operator()(std::string_view text) const;
-    };
-    struct FoldedEqual
-    {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    struct KeySpelling
-    {
-        const char* text; // in the text store
-        uint32_t fold;
+        uint64_t hash = 0;
+        const char* text = nullptr; // null for an empty slot; else in the text store
+        uint32_t length = 0;
+        uint32_t fold = 0;
     };
 
     // ---- the name index ----
@@ -125,8 +120,9 @@ private:
     std::vector<NameSlot> nameSlots_;                         // the name index, a power of two in size
     std::size_t namesIndexed_ = 0;
     std::vector<int32_t> hintStarts_;                         // by type; -2 until worked out
-    std::unordered_map<std::string_view, KeySpelling> spellings_;             // every key as written
-    std::unordered_map<std::string_view, uint32_t, FoldedHash, FoldedEqual> folds_; // any case -> number
+    std::vector<KeySlot> keySlots_;                           // every key as written; a power of two in size
+    std::size_t keysKept_ = 0;
+    uint32_t folds_ = 0;                                      // numbers given to lower-case forms so far
     std::vector<std::unique_ptr<char[]>> textBlocks_;        // the keys' and values' text
     std::size_t textRoom_ = 0;                                // bytes left in the last text block
     char* textNext_ = nullptr;
