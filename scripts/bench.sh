@@ -8,6 +8,9 @@ build=${TE_BENCH_BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTE_TESTS=OFF -DTE_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ALSOFT_DRIVERS=null
+# The large database of the load benchmark, made once from the bundled files.
+export TE_LARGE_DATABASE=${TE_LARGE_DATABASE:-$build/large-database}
+[[ -e "$TE_LARGE_DATABASE/large-0000.gdb" ]] || bash bench/make-large-database.sh "$TE_LARGE_DATABASE" 50 >/dev/null
 for program in "$build"/bench/bench_*; do
   [[ -x "$program" ]] && "$program" "$@"
 done

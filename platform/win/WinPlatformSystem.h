@@ -8,6 +8,7 @@
 #include "platform/host/HostEvents.h"
 #include "platform/host/HostInstanceLock.h"
 
+#include <atomic>
 #include <string>
 
 // Whether the platform may open modal boxes. Tests and unattended runs suppress them: the texts
@@ -28,7 +29,9 @@ public:
     void sleep(uint32_t ms) override;
     [[noreturn]] void fatalError(const char* text) override;
     bool pumpMessages() override;
-    void afterQuit() override {}
+    // After a quit (the command, a quit message or Ctrl+C) sleeps no longer wait: the frame that
+    // saw it reaches its sleep and goes on to shutdown at once.
+    void afterQuit() override { m_quitting = true; }
 
     int writeRegistryString(RegistryRoot root, const char* keyPath, const char* valueName,
                             const char* text) override;
@@ -66,6 +69,7 @@ private:
     HostInstanceLock m_instanceLock;        // held from the single-instance check to destruction
     std::string m_instanceLockFolder;       // where the lock file lives; "" = the user folder
     HostEventHandler m_windowProcedure = nullptr; // receiver of pumped events, or null
+    std::atomic<bool> m_quitting{false};    // a quit was seen: sleeps return at once
 };
 
 // Makes a WinPlatformSystem the program's platform (deleting any previous one) and installs its
