@@ -275,6 +275,15 @@ std::string BitStream::getString()
         return text;
     }
     const char8_t* begin = buffer.data() + cursor;
+    // Names and tags are short: their end is found by a plain look at the first bytes.
+    const std::size_t near = std::min<std::size_t>(used - cursor, 16);
+    for (std::size_t k = 0; k < near; ++k)
+        if (begin[k] == 0)
+        {
+            text.assign(reinterpret_cast<const char*>(begin), k);
+            position = static_cast<int64_t>(cursor + k + 1) * 8 + (position & 7);
+            return text;
+        }
     const void* zero = std::memchr(begin, 0, used - cursor);
     if (!zero)
     {
