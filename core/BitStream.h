@@ -209,8 +209,8 @@ private:
     }
     void grow(std::size_t room);
     // Bytes are stored as char8_t, which, unlike the other byte types, cannot alias the stream's
-    // own fields: a run of inline writes then keeps the position and counts in registers instead
-    // of reloading them after every byte stored.
+    // own fields: the compiler need not assume that storing a byte changed the position or the
+    // counts, and keeps them in registers where it can.
     static uint64_t loadWord(const char8_t* at);
     static void storeWord(char8_t* at, uint64_t word);
     static void storeWord32(char8_t* at, uint32_t word);
