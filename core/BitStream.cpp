@@ -14,20 +14,11 @@
 
 namespace
 {
+using bitstream_detail::lowBits;
+
 int32_t clampWidth(int32_t bits)
 {
     return std::clamp(bits, 0, 32);
-}
-
-uint32_t lowBitsMask(int32_t bits)
-{
-    return bits >= 32 ? 0xFFFFFFFFu : ((1u << bits) - 1u);
-}
-
-// A float takes the 16-bit short form when it is a whole number that fits 16 signed bits.
-bool isShortFloat(float value)
-{
-    return value == std::trunc(value) && value >= -32768.0f && value <= 32767.0f;
 }
 
 // A text goes into a stream up to its first 0 byte: the reader stops there.
@@ -51,42 +42,61 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
 {
     if (this == &other)
         return *this;
-    bytes = std::move(other.bytes);
-    cursor = other.cursor;
-    bitOffset = other.bitOffset;
+    buffer = std::move(other.buffer);
+    used = other.used;
+    position = other.position;
     bitPacked = other.bitPacked;
     bitCount = other.bitCount;
     messageMode = other.messageMode;
     messageSuspended = other.messageSuspended;
     failed = other.failed;
     message = std::move(other.message);
+    spareMessage = std::move(other.spareMessage);
     messageSequence = other.messageSequence;
     acknowledgedSequence = other.acknowledgedSequence;
     if (message)
         message->setStream(this);
+    updateFastPaths();
     other.clear();
     return *this;
 }
 
+void BitStream::grow(std::size_t room)
+{
+    // Doubling keeps appends amortised; new bytes are zero, as the bit-packed writes need.
+    buffer.resize(std::max({room, buffer.size() * 2, std::size_t{64}}), 0);
+    updateFastPaths();
+}
+
+void BitStream::updateFastPaths()
+{
+    routing = messageMode && !messageSuspended && message;
+    const std::size_t room = buffer.size() > eightBytesOfRoom ? buffer.size() - eightBytesOfRoom : 0;
+    wordLimit = !routing && !bitPacked ? room : 0;
+    bitLimit = !routing && bitPacked ? room : 0;
+}
+
 void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 {
-    cursor = std::max(byteIndex, 0);
-    bitOffset = std::clamp(bitIndex, 0, 7);
+    position = static_cast<int64_t>(std::max(byteIndex, 0)) * 8 + std::clamp(bitIndex, 0, 7);
 }
 
 void BitStream::assignBytes(const void* source, std::size_t count)
 {
-    bytes.assign(static_cast<const uint8_t*>(source), static_cast<const uint8_t*>(source) + count);
-    cursor = 0;
-    bitOffset = 0;
+    buffer.assign(count + eightBytesOfRoom, 0);
+    updateFastPaths();
+    if (count > 0)
+        std::memcpy(buffer.data(), source, count);
+    used = count;
+    position = 0;
     bitCount = static_cast<int32_t>(count * 8);
     failed = false;
 }
 
 int64_t BitStream::remainingBits() const
 {
-    const int64_t used = bitPacked ? static_cast<int64_t>(cursor) * 8 + bitOffset : static_cast<int64_t>(cursor) * 8;
-    return std::max<int64_t>(static_cast<int64_t>(bytes.size()) * 8 - used, 0);
+    const int64_t read = bitPacked ? position : (position >> 3) * 8;
+    return std::max<int64_t>(static_cast<int64_t>(used) * 8 - read, 0);
 }
 
 bool BitStream::fitsRemaining(int64_t count, int64_t bitsEach)
@@ -102,28 +112,14 @@ bool BitStream::fitsRemaining(int64_t count, int64_t bitsEach)
 void BitStream::writeBits(uint32_t value, int32_t bits)
 {
     bits = clampWidth(bits);
-    if (bits == 0)
-        return;
-    const int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
-    const std::size_t first = static_cast<std::size_t>(position >> 3);
-    const int32_t offset = static_cast<int32_t>(position & 7);
-    const std::size_t needed = static_cast<std::size_t>((position + bits + 7) / 8);
-    if (bytes.size() < needed)
-        bytes.resize(needed, 0);
-    // At most 39 bits from the start of the first byte: OR them in byte by byte.
-    uint64_t shifted = static_cast<uint64_t>(value & lowBitsMask(bits)) << offset;
-    for (std::size_t i = first; i < needed; ++i, shifted >>= 8)
-        bytes[i] |= static_cast<uint8_t>(shifted);
-    const int64_t end = position + bits;
-    cursor = static_cast<int32_t>(end >> 3);
-    bitOffset = static_cast<int32_t>(end & 7);
-    bitCount += bits;
+    if (bits > 0)
+        packBits(value & lowBits(bits), bits);
 }
 
 void BitStream::writeBits64(uint64_t value)
 {
-    writeBits(static_cast<uint32_t>(value), 32);
-    writeBits(static_cast<uint32_t>(value >> 32), 32);
+    packBits(value & 0xFFFFFFFFu, 32);
+    packBits(value >> 32, 32);
 }
 
 uint32_t BitStream::readBits(int32_t bits, bool signExtend)
@@ -131,24 +127,9 @@ uint32_t BitStream::readBits(int32_t bits, bool signExtend)
     bits = clampWidth(bits);
     if (bits == 0)
         return 0;
-    const int64_t position = static_cast<int64_t>(cursor) * 8 + bitOffset;
-    const int64_t end = position + bits;
-    if (end > static_cast<int64_t>(bytes.size()) * 8)
-    {
-        // Leave the position alone: the caller sees zeros and a failed stream.
-        failed = true;
-        return 0;
-    }
-    const std::size_t first = static_cast<std::size_t>(position >> 3);
-    const std::size_t last = static_cast<std::size_t>((end + 7) / 8);
-    uint64_t gathered = 0;
-    for (std::size_t i = last; i > first; --i)
-        gathered = (gathered << 8) | bytes[i - 1];
-    uint32_t value = static_cast<uint32_t>(gathered >> (position & 7)) & lowBitsMask(bits);
-    cursor = static_cast<int32_t>(end >> 3);
-    bitOffset = static_cast<int32_t>(end & 7);
+    uint32_t value = static_cast<uint32_t>(unpackBits(bits));
     if (signExtend && bits < 32 && (value & (1u << (bits - 1))) != 0)
-        value |= ~lowBitsMask(bits);
+        value |= ~static_cast<uint32_t>(lowBits(bits));
     return value;
 }
 
@@ -156,8 +137,8 @@ uint64_t BitStream::readBits64()
 {
     if (!fitsRemaining(1, 64))
         return 0;
-    const uint64_t low = readBits(32, false);
-    const uint64_t high = readBits(32, false);
+    const uint64_t low = unpackBits(32);
+    const uint64_t high = unpackBits(32);
     return low | (high << 32);
 }
 
@@ -165,199 +146,95 @@ uint64_t BitStream::readBits64()
 
 void BitStream::appendBytes(const void* source, std::size_t count)
 {
-    const uint8_t* first = static_cast<const uint8_t*>(source);
-    bytes.insert(bytes.end(), first, first + count);
-}
-
-void BitStream::appendWord(uint32_t word)
-{
-    // Stored words are little-endian on every host.
-    const uint32_t little = PlatformSystem::hostToLittleU32(word);
-    appendBytes(&little, 4);
-    bitCount += 32;
+    if (count == 0)
+        return;
+    reserveFrom(used, count);
+    std::memcpy(buffer.data() + used, source, count);
+    used += count;
 }
 
 bool BitStream::takeBytes(void* target, std::size_t count)
 {
+    const std::size_t cursor = static_cast<std::size_t>(position >> 3);
     // A truncated file: nothing is read from beyond the bytes and the stream is marked failed.
-    if (cursor < 0 || static_cast<std::size_t>(cursor) + count > bytes.size())
+    if (cursor + count > used)
     {
         std::memset(target, 0, count);
         failed = true;
         return false;
     }
-    std::memcpy(target, bytes.data() + cursor, count);
-    cursor += static_cast<int32_t>(count);
+    std::memcpy(target, buffer.data() + cursor, count);
+    position += static_cast<int64_t>(count) * 8;
     return true;
-}
-
-uint32_t BitStream::takeWord()
-{
-    uint32_t little = 0;
-    takeBytes(&little, 4);
-    return PlatformSystem::littleToHostU32(little);
 }
 
 // ---- encodings below the message routing ----
 
-void BitStream::putInt(int32_t bits, int32_t value)
-{
-    if (!bitPacked)
-    {
-        appendWord(static_cast<uint32_t>(value));
-        return;
-    }
-    bits = clampWidth(bits);
-    if (bits < 32)
-    {
-        writeBits(static_cast<uint32_t>(value), bits);
-    }
-    else if (value >= -32768 && value <= 32767)
-    {
-        writeBits(1, 1);
-        writeBits(static_cast<uint32_t>(value), 16);
-    }
-    else
-    {
-        writeBits(0, 1);
-        writeBits(static_cast<uint32_t>(value), 32);
-    }
-}
-
-void BitStream::putUInt(int32_t bits, uint32_t value)
-{
-    if (!bitPacked)
-    {
-        appendWord(value);
-        return;
-    }
-    bits = clampWidth(bits);
-    if (bits < 32)
-    {
-        writeBits(value, bits);
-    }
-    else if (value < 65536u)
-    {
-        writeBits(1, 1);
-        writeBits(value, 16);
-    }
-    else
-    {
-        writeBits(0, 1);
-        writeBits(value, 32);
-    }
-}
-
-void BitStream::putFloat(float value)
-{
-    if (!bitPacked)
-    {
-        const uint32_t little = PlatformSystem::hostToLittleFloat(value);
-        appendBytes(&little, 4);
-        bitCount += 32;
-        return;
-    }
-    if (isShortFloat(value))
-    {
-        writeBits(1, 1);
-        writeBits(static_cast<uint32_t>(static_cast<int32_t>(value)), 16);
-    }
-    else
-    {
-        writeBits(0, 1);
-        writeBits(std::bit_cast<uint32_t>(value), 32);
-    }
-}
-
-void BitStream::putBool(bool value)
-{
-    if (bitPacked)
-        writeBits(value ? 1u : 0u, 1);
-    else
-        appendWord(value ? 1u : 0u);
-}
-
 void BitStream::putString(std::string_view text)
 {
-    text = untilZero(text);
-    if (bitPacked)
+    const char* characters = text.data();
+    std::size_t length = text.size();
+    if (!bitPacked)
     {
-        for (char c : text)
-            writeBits(static_cast<uint8_t>(c), 8);
-        writeBits(0, 8);
+        // Copied up to the first 0 byte, then the terminating 0 (the tail is zero already, but
+        // the byte is written so that it never depends on that).
+        reserveFrom(used, length + 1);
+        char8_t* out = buffer.data() + used;
+        std::size_t k = 0;
+        if (length > 64)
+        {
+            length = untilZero(text).size();
+            std::memcpy(out, characters, length);
+            k = length;
+        }
+        else
+        {
+            for (; k < length && characters[k] != '\0'; ++k)
+                out[k] = static_cast<char8_t>(characters[k]);
+        }
+        out[k] = 0;
+        used += k + 1;
+        bitCount += static_cast<int32_t>((k + 1) * 8);
         return;
     }
-    appendBytes(text.data(), text.size());
-    bytes.push_back(0);
-    bitCount += static_cast<int32_t>((text.size() + 1) * 8);
+    // Seven bytes at a time, each least significant first; the terminating 0 rides along with
+    // the last piece when there is room for it. The text ends at its first 0 byte.
+    while (true)
+    {
+        uint64_t value = 0;
+        std::size_t piece = 0;
+        bool ended = false;
+        for (; piece < 7; ++piece)
+        {
+            if (piece == length || characters[piece] == '\0')
+            {
+                ended = true;
+                break;
+            }
+            value |= static_cast<uint64_t>(static_cast<uint8_t>(characters[piece])) << (8 * piece);
+        }
+        if (ended)
+        {
+            packBits(value, static_cast<int32_t>(8 * (piece + 1)));
+            return;
+        }
+        packBits(value, 56);
+        characters += 7;
+        length -= 7;
+    }
 }
 
 void BitStream::putCount(int32_t count)
 {
     if (!bitPacked)
-    {
-        putInt(32, count);
-    }
+        appendWord(static_cast<uint32_t>(count));
     else if (count >= 0 && count <= 255)
-    {
-        writeBits(1, 1);
-        writeBits(static_cast<uint32_t>(count), 8);
-    }
+        packBits(1u | static_cast<uint64_t>(count) << 1, 9);
     else
     {
-        writeBits(0, 1);
+        packBits(0, 1);
         putInt(32, count);
     }
-}
-
-int32_t BitStream::getInt(int32_t bits)
-{
-    if (!bitPacked)
-        return static_cast<int32_t>(takeWord());
-    bits = clampWidth(bits);
-    if (bits < 32)
-        return static_cast<int32_t>(readBits(bits, true));
-    if (!fitsRemaining(1, 1))
-        return 0;
-    if (readBits(1, false) != 0)
-        return static_cast<int32_t>(readBits(16, true));
-    return static_cast<int32_t>(readBits(32, false));
-}
-
-uint32_t BitStream::getUInt(int32_t bits)
-{
-    if (!bitPacked)
-        return takeWord();
-    bits = clampWidth(bits);
-    if (bits < 32)
-        return readBits(bits, false);
-    if (!fitsRemaining(1, 1))
-        return 0;
-    if (readBits(1, false) != 0)
-        return readBits(16, false);
-    return readBits(32, false);
-}
-
-float BitStream::getFloat()
-{
-    if (!bitPacked)
-    {
-        uint8_t little[4] = {};
-        takeBytes(little, 4);
-        return PlatformSystem::littleToHostFloat(little);
-    }
-    if (!fitsRemaining(1, 1))
-        return 0.0f;
-    if (readBits(1, false) != 0)
-        return static_cast<float>(static_cast<int32_t>(readBits(16, true)));
-    return std::bit_cast<float>(readBits(32, false));
-}
-
-bool BitStream::getBool()
-{
-    if (bitPacked)
-        return readBits(1, false) != 0;
-    return takeWord() != 0;
 }
 
 std::string BitStream::getString()
@@ -365,33 +242,59 @@ std::string BitStream::getString()
     std::string text;
     if (bitPacked)
     {
-        // Ends at a 0 byte, or at the end of the bytes (a truncated message: failed).
-        while (fitsRemaining(1, 8))
+        // Ends at a 0 byte, or at the end of the bytes (a truncated message: failed). Up to seven
+        // characters come out of one 64-bit window.
+        while (true)
         {
-            const char c = static_cast<char>(readBits(8, false));
-            if (c == '\0')
-                break;
-            text.push_back(c);
+            const int64_t available = (static_cast<int64_t>(used) * 8 - position) / 8;
+            if (available <= 0)
+            {
+                failed = true;
+                return text;
+            }
+            const std::size_t piece = static_cast<std::size_t>(std::min<int64_t>(available, 7));
+            char characters[8];
+            const uint64_t window = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+            for (std::size_t k = 0; k < 8; ++k)
+                characters[k] = static_cast<char>(window >> (8 * k));
+            const void* zero = std::memchr(characters, 0, piece);
+            const std::size_t taken = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - characters) : piece;
+            text.append(characters, taken);
+            if (zero)
+            {
+                position += static_cast<int64_t>(8 * (taken + 1));
+                return text;
+            }
+            position += static_cast<int64_t>(8 * piece);
         }
-        return text;
     }
-    if (cursor < 0 || static_cast<std::size_t>(cursor) >= bytes.size())
+    const std::size_t cursor = static_cast<std::size_t>(position >> 3);
+    if (cursor >= used)
     {
         failed = true;
         return text;
     }
-    const auto begin = bytes.begin() + cursor;
-    const auto zero = std::find(begin, bytes.end(), uint8_t{0});
-    text.assign(begin, zero);
-    if (zero == bytes.end())
+    const char8_t* begin = buffer.data() + cursor;
+    // Names and tags are short: their end is found by a plain look at the first bytes.
+    const std::size_t near = std::min<std::size_t>(used - cursor, 16);
+    for (std::size_t k = 0; k < near; ++k)
+        if (begin[k] == 0)
+        {
+            text.assign(reinterpret_cast<const char*>(begin), k);
+            position = static_cast<int64_t>(cursor + k + 1) * 8 + (position & 7);
+            return text;
+        }
+    const void* zero = std::memchr(begin, 0, used - cursor);
+    if (!zero)
     {
+        text.assign(reinterpret_cast<const char*>(begin), used - cursor);
         failed = true;
-        cursor = static_cast<int32_t>(bytes.size());
+        position = static_cast<int64_t>(used) * 8 + (position & 7);
+        return text;
     }
-    else
-    {
-        cursor = static_cast<int32_t>(zero - bytes.begin()) + 1;
-    }
+    const auto* end = static_cast<const char8_t*>(zero);
+    text.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    position = static_cast<int64_t>(end - buffer.data() + 1) * 8 + (position & 7);
     return text;
 }
 
@@ -402,59 +305,71 @@ int32_t BitStream::readCount(int32_t minBitsEach)
         count = getInt(32);
     else if (!fitsRemaining(1, 1))
         return 0;
-    else if (readBits(1, false) != 0)
-        count = static_cast<int32_t>(readBits(8, false));
+    else if (unpackBits(1) != 0)
+        count = static_cast<int32_t>(unpackBits(8));
     else
         count = getInt(32);
     // A hostile or damaged count never makes us allocate or loop beyond what the bytes can hold.
     return fitsRemaining(count, minBitsEach) ? count : 0;
 }
 
-// ---- typed writes ----
+// ---- the message side of the typed operations ----
 
-void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
+void BitStream::writeIntSlow(int32_t bits, int32_t value, bool reliable)
 {
-    if (routesToMessage())
+    if (routing)
         message->addInt(value, bits, true, reliable);
     else
         putInt(bits, value);
 }
 
-void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
+void BitStream::writeUIntSlow(int32_t bits, uint32_t value, bool reliable)
 {
-    if (routesToMessage())
+    if (routing)
         message->addInt(static_cast<int32_t>(value), bits, false, reliable);
     else
         putUInt(bits, value);
 }
 
-void BitStream::writeFloat(float value, bool reliable)
+void BitStream::writeFloatSlow(float value, bool reliable)
 {
-    if (routesToMessage())
+    if (routing)
         message->addFloat(value, reliable);
     else
         putFloat(value);
 }
 
-void BitStream::writeBool(bool value, bool reliable)
+void BitStream::writeBoolSlow(bool value, bool reliable)
 {
-    if (routesToMessage())
+    if (routing)
         message->addBool(value, reliable);
     else
         putBool(value);
 }
 
-void BitStream::writeString(std::string_view text, bool reliable)
+int32_t BitStream::replayInt(int32_t bits, bool isSigned)
 {
-    if (routesToMessage())
-        message->addString(untilZero(text), reliable);
-    else
-        putString(text);
+    return message->readInt(bits, isSigned);
+}
+
+float BitStream::replayFloat()
+{
+    return message->readFloat();
+}
+
+bool BitStream::replayBool()
+{
+    return message->readBool();
+}
+
+void BitStream::recordString(std::string_view text, bool reliable)
+{
+    message->addString(untilZero(text), reliable);
 }
 
 void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->addIntList(list, reliable);
         return;
@@ -466,7 +381,7 @@ void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
 
 void BitStream::writeBoolList(const std::vector<bool>& list, bool reliable)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->addBoolList(list, reliable);
         return;
@@ -478,7 +393,7 @@ void BitStream::writeBoolList(const std::vector<bool>& list, bool reliable)
 
 void BitStream::writeDouble(double value)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->addDouble(value);
     }
@@ -496,24 +411,25 @@ void BitStream::writeDouble(double value)
 
 void BitStream::writeChar(int8_t value)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->addInt(value, 8, true, false);
     }
     else if (bitPacked)
     {
-        writeBits(static_cast<uint8_t>(value), 8);
+        packBits(static_cast<uint8_t>(value), 8);
     }
     else
     {
-        bytes.push_back(static_cast<uint8_t>(value));
+        const uint8_t byte = static_cast<uint8_t>(value);
+        appendBytes(&byte, 1);
         bitCount += 8;
     }
 }
 
 void BitStream::writeStringList(const std::vector<std::string>& list)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->addStringList(list);
         return;
@@ -540,24 +456,9 @@ void BitStream::writeDataName(const SimpleData* object)
 
 // ---- typed reads ----
 
-int32_t BitStream::readInt(int32_t bits)
-{
-    return routesToMessage() ? message->readInt(bits, true) : getInt(bits);
-}
-
-uint32_t BitStream::readUInt(int32_t bits)
-{
-    return routesToMessage() ? static_cast<uint32_t>(message->readInt(bits, false)) : getUInt(bits);
-}
-
-float BitStream::readFloat()
-{
-    return routesToMessage() ? message->readFloat() : getFloat();
-}
-
 double BitStream::readDouble()
 {
-    if (routesToMessage())
+    if (routing)
         return message->readDouble();
     if (bitPacked)
         return std::bit_cast<double>(readBits64());
@@ -566,14 +467,9 @@ double BitStream::readDouble()
     return PlatformSystem::littleToHostDouble(little);
 }
 
-bool BitStream::readBool()
-{
-    return routesToMessage() ? message->readBool() : getBool();
-}
-
 int8_t BitStream::readChar()
 {
-    if (routesToMessage())
+    if (routing)
         return static_cast<int8_t>(message->readInt(8, true));
     if (bitPacked)
         return static_cast<int8_t>(readBits(8, true));
@@ -584,12 +480,12 @@ int8_t BitStream::readChar()
 
 std::string BitStream::readString()
 {
-    return routesToMessage() ? message->readString() : getString();
+    return routing ? message->readString() : getString();
 }
 
 void BitStream::readStringList(std::vector<std::string>& list)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->readStringList(list);
         return;
@@ -603,7 +499,7 @@ void BitStream::readStringList(std::vector<std::string>& list)
 
 void BitStream::readIntList(std::vector<int32_t>& list)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->readIntList(list);
         return;
@@ -617,7 +513,7 @@ void BitStream::readIntList(std::vector<int32_t>& list)
 
 void BitStream::readBoolList(std::vector<bool>& list, bool resize)
 {
-    if (routesToMessage())
+    if (routing)
     {
         message->readBoolList(list, resize);
         return;
@@ -641,7 +537,7 @@ void BitStream::readBoolList(std::vector<bool>& list, bool resize)
 void BitStream::copyBytesTo(BitStream& destination, int32_t first, int32_t last)
 {
     rewind();
-    if (&destination == this || bytes.empty())
+    if (&destination == this || used == 0)
         return;
     const int32_t finalByte = size() - 1;
     if (last == -1 || last > finalByte)
@@ -653,13 +549,13 @@ void BitStream::copyBytesTo(BitStream& destination, int32_t first, int32_t last)
     if (bitPacked)
     {
         for (int32_t i = first; i < last; ++i)
-            destination.writeChar(static_cast<int8_t>(bytes[static_cast<std::size_t>(i)]));
-        const uint8_t lastByte = bytes[static_cast<std::size_t>(last)];
+            destination.writeChar(static_cast<int8_t>(buffer[static_cast<std::size_t>(i)]));
+        const uint8_t lastByte = static_cast<uint8_t>(buffer[static_cast<std::size_t>(last)]);
         if (last == finalByte)
         {
             const int32_t validBits = std::clamp(bitCount - 8 * finalByte, 0, 8);
             if (validBits > 0)
-                destination.writeUInt(validBits, lastByte & lowBitsMask(validBits));
+                destination.writeUInt(validBits, lastByte & static_cast<uint32_t>(lowBits(validBits)));
         }
         else
         {
@@ -670,36 +566,44 @@ void BitStream::copyBytesTo(BitStream& destination, int32_t first, int32_t last)
 
     if (destination.bitCount == 0 && first == 0 && last == finalByte)
     {
-        destination.appendBytes(bytes.data(), bytes.size());
+        destination.appendBytes(buffer.data(), used);
         destination.bitCount = bitCount;
         if (destination.bitPacked)
-        {
-            destination.cursor = destination.size();
-            destination.bitOffset = 0;
-        }
+            destination.position = static_cast<int64_t>(destination.used) * 8;
         return;
     }
     for (int32_t i = first; i <= last; ++i)
-        destination.writeChar(static_cast<int8_t>(bytes[static_cast<std::size_t>(i)]));
+        destination.writeChar(static_cast<int8_t>(buffer[static_cast<std::size_t>(i)]));
 }
 
 void BitStream::clear()
 {
-    std::vector<uint8_t>().swap(bytes);
-    reset();
+    std::vector<char8_t>().swap(buffer);
+    used = 0;
+    reset(); // makes the fast paths see the empty buffer
+    spareMessage.reset();
 }
 
 void BitStream::reset()
 {
-    bytes.clear();
-    cursor = 0;
-    bitOffset = 0;
+    // The bit-packed writes OR into the bytes, which must therefore be zero again.
+    if (used > 0)
+        std::memset(buffer.data(), 0, used);
+    used = 0;
+    position = 0;
     bitCount = 0;
     bitPacked = false;
     messageMode = false;
     messageSuspended = false;
     failed = false;
-    message.reset();
+    // The message goes as if deleted (its children back to the pool), but its storage is kept
+    // for the next message this stream begins.
+    if (message)
+    {
+        message->resetAsNew();
+        spareMessage = std::move(message);
+    }
+    updateFastPaths();
 }
 
 // ---- message mode ----
@@ -707,12 +611,15 @@ void BitStream::reset()
 void BitStream::beginMessage(DeltaMessage* reference)
 {
     messageMode = true;
-    if (!message)
-        message = std::make_unique<DeltaMessage>();
-    else
+    if (message)
         message->reset();
+    else if (spareMessage)
+        message = std::move(spareMessage);
+    else
+        message = std::make_unique<DeltaMessage>();
     message->setStream(this);
     message->setReference(reference);
+    updateFastPaths();
 }
 
 void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
@@ -736,24 +643,26 @@ void BitStream::beginMessageRead(DeltaMessage* reference, bool compact)
 
 std::unique_ptr<DeltaMessage> BitStream::takeMessage()
 {
-    return std::move(message);
+    std::unique_ptr<DeltaMessage> taken = std::move(message);
+    updateFastPaths();
+    return taken;
 }
 
 void BitStream::scramble(uint32_t seed)
 {
-    if (bytes.size() <= 1)
+    if (used <= 1)
         return;
     // Random stream 3 carries the key sequence and is left at the last state drawn.
     RandomSystem fallback(0);
     RandomSystem& random = g_randomSystem ? *g_randomSystem : fallback;
     random.setState(3, seed);
-    for (std::size_t i = 1; i < bytes.size(); i += 4)
+    for (std::size_t i = 1; i < used; i += 4)
     {
         const uint32_t key = random.nextState(3);
-        for (std::size_t k = 0; k < 4 && i + k < bytes.size(); ++k)
-            bytes[i + k] ^= static_cast<uint8_t>(key >> (8 * k));
+        for (std::size_t k = 0; k < 4 && i + k < used; ++k)
+            buffer[i + k] ^= static_cast<char8_t>(key >> (8 * k));
     }
     const int32_t validBits = bitCount - 8 * (size() - 1);
     if (validBits >= 1 && validBits <= 7)
-        bytes.back() &= static_cast<uint8_t>(lowBitsMask(validBits));
+        buffer[used - 1] &= static_cast<char8_t>(lowBits(validBits));
 }

@@ -5,8 +5,13 @@
 // owned by whoever builds or receives the message; one thread at a time, no lock.
 #pragma once
 
+#include "core/PlatformSystem.h"
+
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,17 +35,21 @@ public:
     // Form and position. A stream is either written or read: to read back what was written,
     // rewind. Switch to the bit-packed form before the first write.
     bool isBitPacked() const { return bitPacked; }
-    void setBitPacked(bool packed) { bitPacked = packed; }
-    int32_t getCursor() const { return cursor; }
-    int32_t getBitOffset() const { return bitOffset; }
+    void setBitPacked(bool packed)
+    {
+        bitPacked = packed;
+        updateFastPaths();
+    }
+    int32_t getCursor() const { return static_cast<int32_t>(position >> 3); }
+    int32_t getBitOffset() const { return static_cast<int32_t>(position & 7); }
     void setPosition(int32_t byteIndex, int32_t bitIndex);
     void rewind() { setPosition(0, 0); }
     int32_t getBitCount() const { return bitCount; }
-    int32_t size() const { return static_cast<int32_t>(bytes.size()); }
-    bool empty() const { return bytes.empty(); }
+    int32_t size() const { return static_cast<int32_t>(used); }
+    bool empty() const { return used == 0; }
     // The first byte (null when empty): with size() what the network layer sends and files save.
-    const uint8_t* data() const { return bytes.empty() ? nullptr : bytes.data(); }
-    uint8_t* data() { return bytes.empty() ? nullptr : bytes.data(); }
+    const uint8_t* data() const { return used == 0 ? nullptr : reinterpret_cast<const uint8_t*>(buffer.data()); }
+    uint8_t* data() { return used == 0 ? nullptr : reinterpret_cast<uint8_t*>(buffer.data()); }
     // Replaces the content with received or loaded bytes, ready to be read from the start.
     void assignBytes(const void* source, std::size_t count);
 
@@ -116,10 +125,18 @@ public:
     void beginMessageRead(DeltaMessage* reference, bool compact);
     bool isMessageMode() const { return messageMode; }
     // True while typed operations go to the message rather than the bytes.
-    bool isRecordingMessage() const { return routesToMessage(); }
-    void setMessageMode(bool on) { messageMode = on; }
+    bool isRecordingMessage() const { return routing; }
+    void setMessageMode(bool on)
+    {
+        messageMode = on;
+        updateFastPaths();
+    }
     bool isMessageSuspended() const { return messageSuspended; }
-    void setMessageSuspended(bool on) { messageSuspended = on; }
+    void setMessageSuspended(bool on)
+    {
+        messageSuspended = on;
+        updateFastPaths();
+    }
     DeltaMessage* getMessage() { return message.get(); }
     // Hands the message to a caller that keeps it as the next reference.
     std::unique_ptr<DeltaMessage> takeMessage();
@@ -138,7 +155,21 @@ public:
     void scramble(uint32_t seed);
 
 private:
-    bool routesToMessage() const { return messageMode && !messageSuspended && message; }
+    // Typed operations go to the message when message mode is on, not suspended, and a message is
+    // made. The inline writes test one limit instead: it is zero unless the stream is in that
+    // form, not routing to a message, with room in the buffer; everything else takes the slow
+    // path, out of line. Called whenever the form, the routing or the buffer changes.
+    void updateFastPaths();
+    void writeIntSlow(int32_t bits, int32_t value, bool reliable);
+    void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
+    void writeFloatSlow(float value, bool reliable);
+    void writeBoolSlow(bool value, bool reliable);
+    // The message side of the typed operations, out of line: the byte side is the hot one.
+    void recordString(std::string_view text, bool reliable);
+    int32_t replayInt(int32_t bits, bool isSigned);
+    float replayFloat();
+    bool replayBool();
+
     // The encodings in the stream's form, below the message routing.
     void putInt(int32_t bits, int32_t value);
     void putUInt(int32_t bits, uint32_t value);
@@ -151,21 +182,421 @@ private:
     float getFloat();
     bool getBool();
     std::string getString();
+
+    // Bit-packed access. Values of up to 57 bits go in one unaligned 64-bit read-modify-write of
+    // the bytes: the buffer keeps at least eightBytesOfRoom zero bytes after the content, so the
+    // window never leaves it and ORing into it never changes a byte beyond the value. A flag bit
+    // and its value go in as one write.
+    void packBits(uint64_t value, int32_t bits);
+    void packBitsInRoom(uint64_t value, int32_t bits); // the caller made sure of the room
+    void packInt(int32_t bits, int32_t value);
+    void packUInt(int32_t bits, uint32_t value);
+    void packFloat(float value);
+    void appendWordInRoom(uint32_t word);
+    bool wordFits() const { return used + 4 <= wordLimit; }
+    bool bitsFit() const { return static_cast<std::size_t>(position >> 3) + eightBytesOfRoom <= bitLimit; }
+    uint64_t unpackBits(int32_t bits);
     // Word-form bytes: appended at the end, read at the cursor.
     void appendWord(uint32_t word);
     void appendBytes(const void* source, std::size_t count);
     bool takeBytes(void* target, std::size_t count);
     uint32_t takeWord();
+    // Makes room for count bytes from byte index first, keeping the zero tail.
+    void reserveFrom(std::size_t first, std::size_t count)
+    {
+        if (first + count + eightBytesOfRoom > buffer.size())
+            grow(first + count + eightBytesOfRoom);
+    }
+    void grow(std::size_t room);
+    // Bytes are stored as char8_t, which, unlike the other byte types, cannot alias the stream's
+    // own fields: the compiler need not assume that storing a byte changed the position or the
+    // counts, and keeps them in registers where it can.
+    static uint64_t loadWord(const char8_t* at);
+    static void storeWord(char8_t* at, uint64_t word);
+    static void storeWord32(char8_t* at, uint32_t word);
+    static constexpr std::size_t eightBytesOfRoom = 8;
 
-    std::vector<uint8_t> bytes;            // the encoded content
-    int32_t cursor = 0;                    // byte of the next read (bit-packed: also of the next write)
-    int32_t bitOffset = 0;                 // bits already used in the byte at cursor (bit-packed)
+    std::vector<char8_t> buffer;           // the encoded content, then zeros to the end
+    std::size_t used = 0;                  // bytes of content
+    int64_t position = 0;                  // bit of the next read (bit-packed: also of the next write): cursor x 8 + bitOffset
+    std::size_t wordLimit = 0;             // word form, no message: words append while used + 4 fits
+    std::size_t bitLimit = 0;              // bit-packed, no message: writes go while their first byte + 8 fits
     bool bitPacked = false;                // bit-packed form, else the word form
+    bool routing = false;                  // typed operations go to the message
     int32_t bitCount = 0;                  // bits written so far
     bool messageMode = false;              // typed operations go to the message
     bool messageSuspended = false;         // typed operations reach the bytes despite message mode
     bool failed = false;                   // a read ran out of data or met damaged data
     std::unique_ptr<DeltaMessage> message; // the current message, made by beginMessage
+    std::unique_ptr<DeltaMessage> spareMessage; // a message reset away, kept for the next beginMessage
     int32_t messageSequence = -1;          // sequence number of the datagram being written
     int32_t acknowledgedSequence = -1;     // newest sequence number the peer acknowledged
 };
+
+// ---- the hot paths, inline: a typed value is a handful of instructions in the bit-packed form
+
+namespace bitstream_detail
+{
+constexpr uint64_t lowBits(int32_t bits)
+{
+    return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1u;
+}
+
+// A float takes the 16-bit short form when it is a whole number that fits 16 signed bits. (The
+// round trip through an int is the truncation test for every value in that range, without a
+// library call.)
+inline bool isShortFloat(float value)
+{
+    return value >= -32768.0f && value <= 32767.0f && static_cast<float>(static_cast<int32_t>(value)) == value;
+}
+}
+
+// Least significant byte first, whatever the host's order. A store is written byte by byte, which
+// the compiler makes one store; a load goes through memcpy, which it makes one load.
+inline uint64_t BitStream::loadWord(const char8_t* at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return std::endian::native == std::endian::big ? __builtin_bswap64(word) : word;
+}
+
+inline void BitStream::storeWord(char8_t* at, uint64_t word)
+{
+    for (int k = 0; k < 8; ++k)
+        at[k] = static_cast<char8_t>(word >> (8 * k));
+}
+
+inline void BitStream::storeWord32(char8_t* at, uint32_t word)
+{
+    for (int k = 0; k < 4; ++k)
+        at[k] = static_cast<char8_t>(word >> (8 * k));
+}
+
+inline void BitStream::packBitsInRoom(uint64_t value, int32_t bits)
+{
+    const int64_t start = position;
+    const std::size_t first = static_cast<std::size_t>(start >> 3);
+    char8_t* at = buffer.data() + first;
+    // Appending, only the partly used byte can hold bits already: loading that one byte (rather
+    // than the whole window the last write stored) lets the processor forward it from that store.
+    const uint64_t kept = first + 1 >= used ? uint64_t{*at} : loadWord(at);
+    storeWord(at, kept | (value << (start & 7)));
+    const int64_t end = start + bits;
+    position = end;
+    used = std::max(used, static_cast<std::size_t>((end + 7) >> 3));
+    bitCount += bits;
+}
+
+inline void BitStream::packBits(uint64_t value, int32_t bits)
+{
+    reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
+    packBitsInRoom(value, bits);
+}
+
+inline uint64_t BitStream::unpackBits(int32_t bits)
+{
+    const int64_t end = position + bits;
+    if (end > static_cast<int64_t>(used) * 8)
+    {
+        // Leave the position alone: the caller sees zeros and a failed stream.
+        failed = true;
+        return 0;
+    }
+    const uint64_t word = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+    position = end;
+    return word & bitstream_detail::lowBits(bits);
+}
+
+inline void BitStream::appendWordInRoom(uint32_t word)
+{
+    // Stored words are little-endian on every host.
+    storeWord32(buffer.data() + used, word);
+    used += 4;
+    bitCount += 32;
+}
+
+inline void BitStream::appendWord(uint32_t word)
+{
+    reserveFrom(used, 4);
+    appendWordInRoom(word);
+}
+
+inline uint32_t BitStream::takeWord()
+{
+    const std::size_t cursor = static_cast<std::size_t>(position >> 3);
+    if (cursor + 4 > used)
+    {
+        // A truncated file: nothing is read from beyond the bytes and the stream is marked failed.
+        failed = true;
+        return 0;
+    }
+    uint32_t little;
+    std::memcpy(&little, buffer.data() + cursor, sizeof little);
+    position += 32;
+    return PlatformSystem::littleToHostU32(little);
+}
+
+// The bit-packed encodings, written where the room is made sure of.
+inline void BitStream::packInt(int32_t bits, int32_t value)
+{
+    if (bits < 32)
+    {
+        if (bits > 0)
+            packBitsInRoom(static_cast<uint32_t>(value) & bitstream_detail::lowBits(bits), bits);
+    }
+    else if (value >= -32768 && value <= 32767)
+        packBitsInRoom(1u | static_cast<uint64_t>(static_cast<uint16_t>(value)) << 1, 17);
+    else
+        packBitsInRoom(static_cast<uint64_t>(static_cast<uint32_t>(value)) << 1, 33);
+}
+
+inline void BitStream::packUInt(int32_t bits, uint32_t value)
+{
+    if (bits < 32)
+    {
+        if (bits > 0)
+            packBitsInRoom(value & bitstream_detail::lowBits(bits), bits);
+    }
+    else if (value < 65536u)
+        packBitsInRoom(1u | static_cast<uint64_t>(value) << 1, 17);
+    else
+        packBitsInRoom(static_cast<uint64_t>(value) << 1, 33);
+}
+
+inline void BitStream::packFloat(float value)
+{
+    if (bitstream_detail::isShortFloat(value))
+        packBitsInRoom(1u | static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int32_t>(value))) << 1, 17);
+    else
+        packBitsInRoom(static_cast<uint64_t>(std::bit_cast<uint32_t>(value)) << 1, 33);
+}
+
+inline void BitStream::putInt(int32_t bits, int32_t value)
+{
+    if (!bitPacked)
+        appendWord(static_cast<uint32_t>(value));
+    else
+    {
+        reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
+        packInt(bits, value);
+    }
+}
+
+inline void BitStream::putUInt(int32_t bits, uint32_t value)
+{
+    if (!bitPacked)
+        appendWord(value);
+    else
+    {
+        reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
+        packUInt(bits, value);
+    }
+}
+
+inline void BitStream::putFloat(float value)
+{
+    if (!bitPacked)
+        appendWord(std::bit_cast<uint32_t>(value));
+    else
+    {
+        reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
+        packFloat(value);
+    }
+}
+
+inline void BitStream::putBool(bool value)
+{
+    if (bitPacked)
+        packBits(value ? 1u : 0u, 1);
+    else
+        appendWord(value ? 1u : 0u);
+}
+
+inline int32_t BitStream::getInt(int32_t bits)
+{
+    if (!bitPacked)
+        return static_cast<int32_t>(takeWord());
+    if (bits < 32)
+    {
+        if (bits <= 0)
+            return 0;
+        const uint64_t value = unpackBits(bits);
+        // Sign-extend from bit n-1.
+        const int32_t unused = 64 - bits;
+        return static_cast<int32_t>(static_cast<int64_t>(value << unused) >> unused);
+    }
+    // The flag and the longer form are looked at in one go when the bytes hold them.
+    if (position + 33 <= static_cast<int64_t>(used) * 8)
+    {
+        const uint64_t word = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+        if ((word & 1u) != 0)
+        {
+            position += 17;
+            return static_cast<int16_t>(static_cast<uint16_t>(word >> 1));
+        }
+        position += 33;
+        return static_cast<int32_t>(static_cast<uint32_t>(word >> 1));
+    }
+    if (position + 1 > static_cast<int64_t>(used) * 8)
+    {
+        failed = true;
+        return 0;
+    }
+    if (unpackBits(1) != 0)
+        return static_cast<int16_t>(static_cast<uint16_t>(unpackBits(16)));
+    return static_cast<int32_t>(unpackBits(32));
+}
+
+inline uint32_t BitStream::getUInt(int32_t bits)
+{
+    if (!bitPacked)
+        return takeWord();
+    if (bits < 32)
+        return bits <= 0 ? 0u : static_cast<uint32_t>(unpackBits(bits));
+    if (position + 33 <= static_cast<int64_t>(used) * 8)
+    {
+        const uint64_t word = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+        if ((word & 1u) != 0)
+        {
+            position += 17;
+            return static_cast<uint16_t>(word >> 1);
+        }
+        position += 33;
+        return static_cast<uint32_t>(word >> 1);
+    }
+    if (position + 1 > static_cast<int64_t>(used) * 8)
+    {
+        failed = true;
+        return 0;
+    }
+    if (unpackBits(1) != 0)
+        return static_cast<uint32_t>(unpackBits(16));
+    return static_cast<uint32_t>(unpackBits(32));
+}
+
+inline float BitStream::getFloat()
+{
+    if (!bitPacked)
+        return std::bit_cast<float>(takeWord());
+    if (position + 33 <= static_cast<int64_t>(used) * 8)
+    {
+        const uint64_t word = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+        if ((word & 1u) != 0)
+        {
+            position += 17;
+            return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(word >> 1)));
+        }
+        position += 33;
+        return std::bit_cast<float>(static_cast<uint32_t>(word >> 1));
+    }
+    if (position + 1 > static_cast<int64_t>(used) * 8)
+    {
+        failed = true;
+        return 0.0f;
+    }
+    if (unpackBits(1) != 0)
+        return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(unpackBits(16))));
+    return std::bit_cast<float>(static_cast<uint32_t>(unpackBits(32)));
+}
+
+inline bool BitStream::getBool()
+{
+    if (bitPacked)
+        return unpackBits(1) != 0;
+    return takeWord() != 0;
+}
+
+inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
+{
+    if (wordFits())
+        appendWordInRoom(static_cast<uint32_t>(value));
+    else if (bitsFit())
+        packInt(bits, value);
+    else
+        writeIntSlow(bits, value, reliable);
+}
+
+inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
+{
+    if (wordFits())
+        appendWordInRoom(value);
+    else if (bitsFit())
+        packUInt(bits, value);
+    else
+        writeUIntSlow(bits, value, reliable);
+}
+
+inline void BitStream::writeFloat(float value, bool reliable)
+{
+    if (wordFits())
+        appendWordInRoom(std::bit_cast<uint32_t>(value));
+    else if (bitsFit())
+        packFloat(value);
+    else
+        writeFloatSlow(value, reliable);
+}
+
+inline void BitStream::writeBool(bool value, bool reliable)
+{
+    if (wordFits())
+        appendWordInRoom(value ? 1u : 0u);
+    else if (bitsFit())
+        packBitsInRoom(value ? 1u : 0u, 1);
+    else
+        writeBoolSlow(value, reliable);
+}
+
+// Short texts (names, tags) are the common case: up to seven characters are gathered into one word
+// and stored at once; anything longer, or a text with a 0 byte inside, takes the full path.
+inline void BitStream::writeString(std::string_view text, bool reliable)
+{
+    if (text.size() <= 7 && (used + 8 <= wordLimit || bitsFit()))
+    {
+        uint64_t word = 0;
+        std::size_t length = 0;
+        for (; length < text.size(); ++length)
+        {
+            const uint8_t c = static_cast<uint8_t>(text[length]);
+            if (c == 0)
+                break;
+            word |= static_cast<uint64_t>(c) << (8 * length);
+        }
+        const int32_t bits = static_cast<int32_t>(8 * (length + 1));
+        if (wordLimit != 0)
+        {
+            storeWord(buffer.data() + used, word);
+            used += length + 1;
+            bitCount += bits;
+            return;
+        }
+        if (length < 7)
+        {
+            packBitsInRoom(word, bits);
+            return;
+        }
+    }
+    if (routing)
+        recordString(text, reliable);
+    else
+        putString(text);
+}
+
+inline int32_t BitStream::readInt(int32_t bits)
+{
+    return routing ? replayInt(bits, true) : getInt(bits);
+}
+
+inline uint32_t BitStream::readUInt(int32_t bits)
+{
+    return routing ? static_cast<uint32_t>(replayInt(bits, false)) : getUInt(bits);
+}
+
+inline float BitStream::readFloat()
+{
+    return routing ? replayFloat() : getFloat();
+}
+
+inline bool BitStream::readBool()
+{
+    return routing ? replayBool() : getBool();
+}

@@ -7,10 +7,10 @@
 
 #include "core/DatabaseEntry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // One definition file, or the slot that receives entries made at run time.
@@ -64,6 +64,46 @@ public:
     DatabaseEntryId lastFoundId() const { return lastFoundId_; }
 
 private:
+    friend class DatabaseEntry;
+
+    // ---- storage of the entries' text, for DatabaseEntry ----
+    // Keys are kept once per spelling; each spelling has the number of its lower-case form, by
+    // which look-ups match. A key the database never saw in any case answers a look-up at once.
+    static constexpr uint32_t noFold = UINT32_MAX;
+    uint32_t foldOf(std::string_view key) const;
+    const char* internKey(std::string_view key, uint32_t& fold);
+    // A copy of text, ending with a 0 byte, that lives as long as the database.
+    const char* storeText(std::string_view text);
+    // Room for count pairs of one entry, side by side.
+    DatabaseEntry::Pair* storePairs(uint32_t count);
+    // Base, overrides and addsTo links changed: resolutions worked out before are out of date.
+    void linksChanged() { ++linksVersion_; }
+    uint64_t linksVersion() const { return linksVersion_; }
+
+    // Every spelling of a key, in an open-addressed table by the hash of its lower-case form:
+    // spellings that differ only in case lie on one probe run, which gives both look-ups (by the
+    // exact spelling while loading, by any case when reading) one walk over a few slots.
+    struct KeySlot
+    {
+        uint64_t hash = 0;
+        const char* text = nullptr; // null for an empty slot; else in the text store
+        uint32_t length = 0;
+        uint32_t fold = 0;
+    };
+
+    // ---- the name index ----
+    // An open-addressed table of entry positions by the lower-case form of their names; every
+    // entry is in it, those sharing a name included.
+    struct NameSlot
+    {
+        int32_t position = -1; // in entries_; -1 for an empty slot
+        uint32_t hash = 0;
+    };
+    void indexName(int32_t position);
+    // The start of findEntry's scan for a type hint: the first entry of the first sub-database
+    // declared with that type.
+    int32_t hintStart(DatabaseEntryType typeHint);
+
     bool readIndexFile(const std::string& path, std::vector<std::string>& loaded);
     bool loadSubDatabase(const std::string& fileName, int32_t index, DatabaseEntryType type,
                          int32_t linkedIndex);
@@ -77,7 +117,19 @@ private:
     std::vector<std::unique_ptr<SubDatabase>> subDatabases_;  // by index; null for unused slots
     SubDatabase* currentSubDatabase_ = nullptr;               // the record being loaded
     DatabaseEntryId lastFoundId_ = -1;                        // the last entry findEntry returned
-    std::unordered_map<std::string, std::vector<int32_t>> byName_; // lower-cased name -> positions
+    std::vector<NameSlot> nameSlots_;                         // the name index, a power of two in size
+    std::size_t namesIndexed_ = 0;
+    std::vector<int32_t> hintStarts_;                         // by type; -2 until worked out
+    std::vector<KeySlot> keySlots_;                           // every key as written; a power of two in size
+    std::size_t keysKept_ = 0;
+    uint32_t folds_ = 0;                                      // numbers given to lower-case forms so far
+    std::vector<std::unique_ptr<char[]>> textBlocks_;        // the keys' and values' text
+    std::size_t textRoom_ = 0;                                // bytes left in the last text block
+    char* textNext_ = nullptr;
+    std::vector<std::unique_ptr<DatabaseEntry::Pair[]>> pairBlocks_; // the entries' pairs
+    std::size_t pairRoom_ = 0;                                // pairs left in the last block
+    DatabaseEntry::Pair* pairNext_ = nullptr;
+    uint64_t linksVersion_ = 1;                               // see linksChanged
 };
 
 // The program's database; set by the application while it lives.

@@ -5,36 +5,37 @@
 #include "core/MessagePool.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 // Lets the message's own reads and writes reach the bytes while the stream is in message mode.
+// Nested writes and reads find the stream suspended already and leave it alone.
 class SuspendMessage
 {
 public:
-    explicit SuspendMessage(BitStream* stream)
-        : stream(stream), wasSuspended(stream && stream->isMessageSuspended())
+    explicit SuspendMessage(BitStream* stream) : stream(stream && !stream->isMessageSuspended() ? stream : nullptr)
     {
-        if (stream)
-            stream->setMessageSuspended(true);
+        if (this->stream)
+            this->stream->setMessageSuspended(true);
     }
     ~SuspendMessage()
     {
         if (stream)
-            stream->setMessageSuspended(wasSuspended);
+            stream->setMessageSuspended(false);
     }
     SuspendMessage(const SuspendMessage&) = delete;
     SuspendMessage& operator=(const SuspendMessage&) = delete;
 
 private:
-    BitStream* stream;
-    bool wasSuspended;
+    BitStream* stream; // null when there is nothing to undo
 };
 
 std::size_t at(int32_t index)
 {
     return static_cast<std::size_t>(index);
 }
+
 }
 
 DeltaMessage::DeltaMessage() = default;
@@ -44,14 +45,6 @@ DeltaMessage::~DeltaMessage()
     if (g_messagePool)
         for (std::unique_ptr<DeltaMessage>& message : children)
             g_messagePool->recycle(std::move(message));
-}
-
-DeltaMessage* DeltaMessage::innermost()
-{
-    DeltaMessage* message = this;
-    while (message->openChild)
-        message = message->openChild;
-    return message;
 }
 
 DeltaMessage* DeltaMessage::child(int32_t index) const
@@ -74,46 +67,6 @@ void DeltaMessage::markCorrupt()
 }
 
 // ---- recording ----
-
-DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable)
-{
-    DeltaEntry& entry = entries.emplace_back();
-    entry.kind = kind;
-    entry.valueIndex = valueIndex;
-    entry.bits = bits;
-    entry.reliable = reliable;
-    entry.changedInSequence = -1;
-    return entry;
-}
-
-void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
-{
-    DeltaMessage* m = innermost();
-    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::Int, static_cast<int32_t>(m->intValues.size()), bits, reliable);
-    entry.isSigned = isSigned;
-    m->intValues.push_back(value);
-}
-
-void DeltaMessage::addFloat(float value, bool reliable)
-{
-    DeltaMessage* m = innermost();
-    m->appendEntry(DeltaEntryKind::Float, static_cast<int32_t>(m->floatValues.size()), 32, reliable);
-    m->floatValues.push_back(value);
-}
-
-void DeltaMessage::addDouble(double value)
-{
-    DeltaMessage* m = innermost();
-    m->appendEntry(DeltaEntryKind::Double, static_cast<int32_t>(m->doubleValues.size()), 64, false);
-    m->doubleValues.push_back(value);
-}
-
-void DeltaMessage::addBool(bool value, bool reliable)
-{
-    DeltaMessage* m = innermost();
-    m->appendEntry(DeltaEntryKind::Bool, static_cast<int32_t>(m->boolValues.size()), 1, reliable);
-    m->boolValues.push_back(value);
-}
 
 void DeltaMessage::addString(std::string_view text, bool reliable)
 {
@@ -241,17 +194,6 @@ DeltaMessage* DeltaMessage::readEntry(DeltaEntryKind kind, FromStream fromStream
 }
 
 template <typename Value, typename FromStream>
-DeltaMessage* DeltaMessage::readValue(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values, Value& value,
-                                      FromStream fromStream)
-{
-    return readEntry(kind, fromStream, [&](DeltaMessage& m, const DeltaEntry& entry) {
-        const std::vector<Value>& source = m.reference->*values;
-        if (m.referenceRange(entry, source.size(), 1))
-            value = source[at(entry.valueIndex)];
-    });
-}
-
-template <typename Value, typename FromStream>
 DeltaMessage* DeltaMessage::readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
                                          std::vector<Value>& list, FromStream fromStream)
 {
@@ -266,45 +208,54 @@ DeltaMessage* DeltaMessage::readValueRun(DeltaEntryKind kind, std::vector<Value>
 int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
 {
     int32_t value = 0;
-    readValue(DeltaEntryKind::Int, &DeltaMessage::intValues, value, [&](BitStream& s) {
-        value = isSigned ? s.readInt(bits) : static_cast<int32_t>(s.readUInt(bits));
-    })->addInt(value, bits, isSigned, false);
+    readEntry(
+        DeltaEntryKind::Int,
+        [&](BitStream& s) { value = isSigned ? s.readInt(bits) : static_cast<int32_t>(s.readUInt(bits)); },
+        [&](DeltaMessage&, const DeltaEntry& entry) { value = entry.scalar.i; })
+        ->addInt(value, bits, isSigned, false);
     return value;
 }
 
 float DeltaMessage::readFloat()
 {
     float value = 0.0f;
-    readValue(DeltaEntryKind::Float, &DeltaMessage::floatValues, value, [&](BitStream& s) {
-        value = s.readFloat();
-    })->addFloat(value, false);
+    readEntry(
+        DeltaEntryKind::Float, [&](BitStream& s) { value = s.readFloat(); },
+        [&](DeltaMessage&, const DeltaEntry& entry) { value = entry.scalar.f; })
+        ->addFloat(value, false);
     return value;
 }
 
 double DeltaMessage::readDouble()
 {
     double value = 0.0;
-    readValue(DeltaEntryKind::Double, &DeltaMessage::doubleValues, value, [&](BitStream& s) {
-        value = s.readDouble();
-    })->addDouble(value);
+    readEntry(
+        DeltaEntryKind::Double, [&](BitStream& s) { value = s.readDouble(); },
+        [&](DeltaMessage&, const DeltaEntry& entry) { value = entry.scalar.d; })
+        ->addDouble(value);
     return value;
 }
 
 bool DeltaMessage::readBool()
 {
     bool value = false;
-    readValue(DeltaEntryKind::Bool, &DeltaMessage::boolValues, value, [&](BitStream& s) {
-        value = s.readBool();
-    })->addBool(value, false);
+    readEntry(
+        DeltaEntryKind::Bool, [&](BitStream& s) { value = s.readBool(); },
+        [&](DeltaMessage&, const DeltaEntry& entry) { value = entry.scalar.b; })
+        ->addBool(value, false);
     return value;
 }
 
 std::string DeltaMessage::readString()
 {
     std::string value;
-    readValue(DeltaEntryKind::String, &DeltaMessage::stringValues, value, [&](BitStream& s) {
-        value = s.readString();
-    })->addString(value, false);
+    readEntry(
+        DeltaEntryKind::String, [&](BitStream& s) { value = s.readString(); },
+        [&](DeltaMessage& m, const DeltaEntry& entry) {
+            if (m.referenceRange(entry, m.reference->stringValues.size(), 1))
+                value = m.reference->stringValues[at(entry.valueIndex)];
+        })
+        ->addString(value, false);
     return value;
 }
 
@@ -325,9 +276,13 @@ void DeltaMessage::readIntList(std::vector<int32_t>& list)
 void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
 {
     // The reference keeps each bool list whole, as one value; the caller's list is not cleared.
-    readValue(DeltaEntryKind::BoolList, &DeltaMessage::boolLists, list, [&](BitStream& s) {
-        s.readBoolList(list, resize);
-    })->addBoolList(list, false);
+    readEntry(
+        DeltaEntryKind::BoolList, [&](BitStream& s) { s.readBoolList(list, resize); },
+        [&](DeltaMessage& m, const DeltaEntry& entry) {
+            if (m.referenceRange(entry, m.reference->boolLists.size(), 1))
+                list = m.reference->boolLists[at(entry.valueIndex)];
+        })
+        ->addBoolList(list, false);
 }
 
 bool DeltaMessage::readBeginChild(DeltaMessage* fallbackReference)
@@ -371,7 +326,11 @@ void DeltaMessage::readChangeMask()
     }
     else if (stream->readBool())
     {
-        stream->readBoolList(changeFlags, true);
+        // The flags as a bool list: its count, then one bool per entry.
+        const int32_t count = stream->readCount(stream->minBoolBits());
+        changeFlags.assign(at(count), 0);
+        for (uint8_t& flag : changeFlags)
+            flag = stream->readBool() ? 1 : 0;
     }
     else
     {
@@ -381,7 +340,7 @@ void DeltaMessage::readChangeMask()
 
 void DeltaMessage::readCompactMask()
 {
-    changeFlags.assign(reference ? at(reference->entryCount()) : 0, false);
+    changeFlags.assign(reference ? at(reference->entryCount()) : 0, 0);
     readMaskRange(0, static_cast<int32_t>(changeFlags.size()) - 1);
 }
 
@@ -396,7 +355,7 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
     }
     if (first == last)
     {
-        changeFlags[at(first)] = true;
+        changeFlags[at(first)] = 1;
         return;
     }
     const int32_t mid = first + (last - first) / 2;
@@ -405,19 +364,6 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 }
 
 // ---- writing out ----
-
-template <typename Value>
-bool DeltaMessage::valueDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
-                                const DeltaEntry* theirs) const
-{
-    const std::vector<Value>& own = this->*values;
-    const Value& value = own[at(mine.valueIndex)];
-    if (!theirs)
-        return !(value == Value{});
-    const std::vector<Value>& source = reference->*values;
-    const std::size_t ti = at(theirs->valueIndex);
-    return ti >= source.size() || !(value == source[ti]);
-}
 
 template <typename Value>
 bool DeltaMessage::valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
@@ -438,26 +384,36 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
     // A reference entry of another kind means the layouts part here; send the value.
     if (theirs && theirs->kind != mine.kind)
         return true;
-    const DeltaMessage* other = reference;
-    const std::size_t mi = at(mine.valueIndex);
     switch (mine.kind)
     {
     case DeltaEntryKind::Int:
-        return valueDiffers(&DeltaMessage::intValues, mine, theirs);
+        return theirs ? mine.scalar.i != theirs->scalar.i : mine.scalar.i != 0;
     case DeltaEntryKind::Float:
-        return valueDiffers(&DeltaMessage::floatValues, mine, theirs);
+        return !(mine.scalar.f == (theirs ? theirs->scalar.f : 0.0f));
     case DeltaEntryKind::Double:
-        return valueDiffers(&DeltaMessage::doubleValues, mine, theirs);
+        return !(mine.scalar.d == (theirs ? theirs->scalar.d : 0.0));
     case DeltaEntryKind::Bool:
-        return valueDiffers(&DeltaMessage::boolValues, mine, theirs);
+        return theirs ? mine.scalar.b != theirs->scalar.b : mine.scalar.b;
     case DeltaEntryKind::String:
-        return valueDiffers(&DeltaMessage::stringValues, mine, theirs);
+    {
+        const std::string& own = stringValues[at(mine.valueIndex)];
+        if (!theirs)
+            return !own.empty();
+        const std::size_t ti = at(theirs->valueIndex);
+        return ti >= reference->stringValues.size() || own != reference->stringValues[ti];
+    }
     case DeltaEntryKind::StringList:
         return valueRunDiffers(&DeltaMessage::stringValues, mine, theirs);
     case DeltaEntryKind::IntList:
         return valueRunDiffers(&DeltaMessage::intValues, mine, theirs);
     case DeltaEntryKind::BoolList:
-        return valueDiffers(&DeltaMessage::boolLists, mine, theirs);
+    {
+        const std::vector<bool>& own = boolLists[at(mine.valueIndex)];
+        if (!theirs)
+            return !own.empty();
+        const std::size_t ti = at(theirs->valueIndex);
+        return ti >= reference->boolLists.size() || own != reference->boolLists[ti];
+    }
     case DeltaEntryKind::Nested:
     {
         if (!theirs)
@@ -466,18 +422,18 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
             return true;
         if (!mine.present)
             return false;
-        DeltaMessage* nested = children[mi].get();
+        DeltaMessage* nested = children[at(mine.valueIndex)].get();
         nested->computeChanges();
         return nested->countChanged() > 0;
     }
     case DeltaEntryKind::Element:
     {
-        DeltaMessage* element = children[mi].get();
+        DeltaMessage* element = children[at(mine.valueIndex)].get();
         if (theirs)
         {
             if (mine.count != theirs->count)
                 return true;
-            element->reference = other->child(theirs->valueIndex);
+            element->setReference(reference->child(theirs->valueIndex));
         }
         else if (mine.count != 0)
         {
@@ -496,19 +452,22 @@ void DeltaMessage::computeChanges()
 {
     if (!changeFlags.empty())
         return;
-    changeFlags.assign(entries.size(), false);
+    changeFlags.assign(entries.size(), 0);
+    const std::size_t referenced = reference ? at(reference->entryCount()) : 0;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
         DeltaEntry& mine = entries[i];
-        if (reference && i >= at(reference->entryCount()))
+        if (reference && i >= referenced)
         {
-            changeFlags[i] = true;
+            changeFlags[i] = 1;
             mine.changedInSequence = messageSequence;
             continue;
         }
         const DeltaEntry* theirs = reference ? &reference->entries[i] : nullptr;
-        const bool changed = entryDiffers(mine, theirs);
-        changeFlags[i] = changed;
+        // Scalars were compared when they were recorded, unless the reference changed since.
+        const bool scalar = mine.kind <= DeltaEntryKind::Bool;
+        const bool changed = scalar && scalarsCompared ? mine.differs : entryDiffers(mine, theirs);
+        changeFlags[i] = changed ? 1 : 0;
         if (!mine.reliable)
             continue;
         if (changed)
@@ -520,7 +479,7 @@ void DeltaMessage::computeChanges()
             // Sent again until the peer has acknowledged the datagram that carried the change.
             mine.changedInSequence = theirs->changedInSequence;
             if (mine.changedInSequence > acknowledgedSequence)
-                changeFlags[i] = true;
+                changeFlags[i] = 1;
         }
     }
 }
@@ -529,22 +488,21 @@ int32_t DeltaMessage::countChanged() const
 {
     if (noneChanged)
         return 0;
-    return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), true));
+    return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), uint8_t{1}));
 }
 
 bool DeltaMessage::isChanged(int32_t index) const
 {
     if (noneChanged || index < 0 || at(index) >= changeFlags.size())
         return false;
-    return changeFlags[at(index)];
+    return changeFlags[at(index)] != 0;
 }
 
 bool DeltaMessage::anyFlagIn(int32_t first, int32_t last) const
 {
-    for (int32_t i = std::max(first, 0); i <= last && at(i) < changeFlags.size(); ++i)
-        if (changeFlags[at(i)])
-            return true;
-    return false;
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int32_t>(changeFlags.size()) - 1);
+    return first <= last && std::memchr(changeFlags.data() + first, 1, at(last - first + 1)) != nullptr;
 }
 
 void DeltaMessage::writeChangeMask()
@@ -562,7 +520,7 @@ void DeltaMessage::writeChangeMask()
     if (countChanged() > 0)
     {
         stream->writeBool(true);
-        stream->writeBoolList(changeFlags);
+        stream->writeBoolList(std::vector<bool>(changeFlags.begin(), changeFlags.end()));
     }
     else
     {
@@ -592,9 +550,11 @@ void DeltaMessage::writeEntries()
     SuspendMessage suspend(stream);
     computeChanges();
     writeChangeMask();
-    for (int32_t i = 0; i < entryCount(); ++i)
-        if (isChanged(i))
-            writeEntry(i);
+    if (noneChanged)
+        return;
+    for (std::size_t i = 0; i < changeFlags.size() && i < entries.size(); ++i)
+        if (changeFlags[i] != 0)
+            writeEntry(static_cast<int32_t>(i));
 }
 
 void DeltaMessage::writeEntry(int32_t index)
@@ -608,18 +568,18 @@ void DeltaMessage::writeEntry(int32_t index)
     {
     case DeltaEntryKind::Int:
         if (entry.isSigned)
-            stream->writeInt(entry.bits, intValues[vi]);
+            stream->writeInt(entry.bits, entry.scalar.i);
         else
-            stream->writeUInt(entry.bits, static_cast<uint32_t>(intValues[vi]));
+            stream->writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
         break;
     case DeltaEntryKind::Float:
-        stream->writeFloat(floatValues[vi]);
+        stream->writeFloat(entry.scalar.f);
         break;
     case DeltaEntryKind::Double:
-        stream->writeDouble(doubleValues[vi]);
+        stream->writeDouble(entry.scalar.d);
         break;
     case DeltaEntryKind::Bool:
-        stream->writeBool(boolValues[vi]);
+        stream->writeBool(entry.scalar.b);
         break;
     case DeltaEntryKind::String:
         stream->writeString(stringValues[vi]);
@@ -654,9 +614,6 @@ void DeltaMessage::reset()
     entries.clear();
     changeFlags.clear();
     intValues.clear();
-    floatValues.clear();
-    doubleValues.clear();
-    boolValues.clear();
     stringValues.clear();
     boolLists.clear();
     for (std::unique_ptr<DeltaMessage>& message : children)
@@ -668,4 +625,16 @@ void DeltaMessage::reset()
     reference = nullptr;
     fixedLayout = true;
     corrupt = false;
+    scalarsCompared = true;
+}
+
+void DeltaMessage::resetAsNew()
+{
+    reset();
+    stream = nullptr;
+    storeKind = 0;
+    storeId = 0;
+    messageSequence = -1;
+    acknowledgedSequence = -1;
+    compactMask = true;
 }

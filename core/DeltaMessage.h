@@ -13,7 +13,7 @@
 
 class BitStream;
 
-enum class DeltaEntryKind : int32_t
+enum class DeltaEntryKind : uint8_t
 {
     Int = 0,
     Float = 1,
@@ -30,13 +30,22 @@ enum class DeltaEntryKind : int32_t
 struct DeltaEntry
 {
     DeltaEntryKind kind = DeltaEntryKind::Int;
-    int32_t valueIndex = 0;         // first place in the value list of its kind; children for 8, 9
-    int32_t bits = 0;               // width: n for ints, 32 floats and int lists, 64 doubles, 1 bools
     bool isSigned = false;          // ints: signed or unsigned; int lists: true
-    int32_t count = 0;              // lists: elements; list elements: the element's number
     bool present = false;           // nested messages: whether present
     bool reliable = false;          // resend until the peer acknowledges the change
+    bool differs = false;           // scalars: unlike the reference's entry (or default) when recorded
+    int32_t valueIndex = 0;         // strings and lists: first place in their value list; children for 8, 9
+    int32_t bits = 0;               // width: n for ints, 32 floats and int lists, 64 doubles, 1 bools
+    int32_t count = 0;              // lists: elements; list elements: the element's number
     int32_t changedInSequence = -1; // reliable entries: the sequence of the last change
+    // Ints, floats, doubles and bools keep their value in the entry itself (valueIndex is then 0).
+    union
+    {
+        int32_t i;
+        float f;
+        double d;
+        bool b;
+    } scalar{};
 };
 
 class DeltaMessage
@@ -92,12 +101,20 @@ public:
     // Empties the message and returns its children to the pool. The stream link, the sequences,
     // the store keys and the compact-mask flag stay.
     void reset();
+    // Makes the message what a new one is (reset, and the link, sequences, store keys and
+    // compact-mask flag as at construction), keeping its storage for the next use.
+    void resetAsNew();
 
     // Links and settings.
     BitStream* getStream() const { return stream; }
     void setStream(BitStream* newStream); // also rebinds every child
     DeltaMessage* getReference() const { return reference; }
-    void setReference(DeltaMessage* message) { reference = message; }
+    void setReference(DeltaMessage* message)
+    {
+        if (message != reference)
+            scalarsCompared = entries.empty();
+        reference = message;
+    }
     int32_t getMessageSequence() const { return messageSequence; }
     void setMessageSequence(int32_t sequence) { messageSequence = sequence; }
     int32_t getAcknowledgedSequence() const { return acknowledgedSequence; }
@@ -128,6 +145,11 @@ public:
 private:
     DeltaMessage* innermost();
     DeltaEntry& appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable);
+    // Appends a scalar to the innermost open message and compares it at once with the
+    // reference's entry at its place (or the default without one), while both are at hand;
+    // computeChanges then only reads the result.
+    template <typename Same>
+    DeltaEntry& recordScalar(DeltaEntryKind kind, int32_t bits, bool reliable, Same sameAs);
     DeltaMessage* openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
                                    DeltaMessage* fallbackReference);
     // The reference's entry at place for a value of kind: null when there is none (the default
@@ -138,20 +160,13 @@ private:
     // the reference's entry at the same place. Returns the message that was read from.
     template <typename FromStream, typename FromReference>
     DeltaMessage* readEntry(DeltaEntryKind kind, FromStream fromStream, FromReference fromReference);
-    // An unchanged value is the reference's value at its entry's index in one of its value lists.
-    template <typename Value, typename FromStream>
-    DeltaMessage* readValue(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values, Value& value,
-                            FromStream fromStream);
     // An unchanged list is the reference's run of count values from its entry's index.
     template <typename Value, typename FromStream>
     DeltaMessage* readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
                                std::vector<Value>& list, FromStream fromStream);
     bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
-    // Whether a single value, or a list kept as a run of values, differs from the reference's
-    // entry (theirs, of the same kind), or from the default when there is no reference entry.
-    template <typename Value>
-    bool valueDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
-                      const DeltaEntry* theirs) const;
+    // Whether a list kept as a run of values differs from the reference's entry (theirs, of the
+    // same kind), or from the empty list when there is no reference entry.
     template <typename Value>
     bool valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
                          const DeltaEntry* theirs) const;
@@ -159,13 +174,10 @@ private:
     bool anyFlagIn(int32_t first, int32_t last) const;
 
     std::vector<DeltaEntry> entries;          // one per recorded value, in recording order
-    std::vector<bool> changeFlags;            // one per entry once computed or read
+    std::vector<uint8_t> changeFlags;         // one per entry once computed or read (0 or 1)
     bool noneChanged = false;                 // reader: the whole message equals its reference
     bool fixedLayout = true;                  // false for list elements; allows the compact mask
-    std::vector<int32_t> intValues;           // ints and elements of int lists
-    std::vector<float> floatValues;
-    std::vector<double> doubleValues;
-    std::vector<bool> boolValues;
+    std::vector<int32_t> intValues;           // elements of int lists
     std::vector<std::string> stringValues;    // strings and elements of string lists
     std::vector<std::vector<bool>> boolLists; // one per bool-list entry
     std::vector<std::unique_ptr<DeltaMessage>> children; // nested and element messages
@@ -178,4 +190,70 @@ private:
     int32_t acknowledgedSequence = -1;        // newest sequence the peer acknowledged
     bool compactMask = true;                  // compact mask allowed (with a reference)
     bool corrupt = false;                     // a read met a reference unlike the entry
+    bool scalarsCompared = true;              // every scalar's differs flag was set against reference
 };
+
+// ---- recording, inline: the stream's message mode calls these once per value
+
+inline DeltaMessage* DeltaMessage::innermost()
+{
+    DeltaMessage* message = this;
+    while (message->openChild)
+        message = message->openChild;
+    return message;
+}
+
+inline DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable)
+{
+    DeltaEntry& entry = entries.emplace_back();
+    entry.kind = kind;
+    entry.valueIndex = valueIndex;
+    entry.bits = bits;
+    entry.reliable = reliable;
+    return entry;
+}
+
+template <typename Same>
+inline DeltaEntry& DeltaMessage::recordScalar(DeltaEntryKind kind, int32_t bits, bool reliable, Same sameAs)
+{
+    DeltaMessage* m = innermost();
+    const std::size_t place = m->entries.size();
+    DeltaEntry& entry = m->appendEntry(kind, 0, bits, reliable);
+    const DeltaEntry* theirs =
+        m->reference && place < m->reference->entries.size() ? &m->reference->entries[place] : nullptr;
+    // Another kind at this place means the layouts part here: the value is sent.
+    entry.differs = theirs && theirs->kind != kind ? true : !sameAs(theirs);
+    return entry;
+}
+
+inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
+{
+    DeltaEntry& entry = recordScalar(DeltaEntryKind::Int, bits, reliable, [value](const DeltaEntry* theirs) {
+        return value == (theirs ? theirs->scalar.i : 0);
+    });
+    entry.isSigned = isSigned;
+    entry.scalar.i = value;
+}
+
+// Floats and doubles compare as numbers: a NaN never equals anything, so it always counts as
+// changed, and -0.0 equals 0.0.
+inline void DeltaMessage::addFloat(float value, bool reliable)
+{
+    recordScalar(DeltaEntryKind::Float, 32, reliable, [value](const DeltaEntry* theirs) {
+        return value == (theirs ? theirs->scalar.f : 0.0f);
+    }).scalar.f = value;
+}
+
+inline void DeltaMessage::addDouble(double value)
+{
+    recordScalar(DeltaEntryKind::Double, 64, false, [value](const DeltaEntry* theirs) {
+        return value == (theirs ? theirs->scalar.d : 0.0);
+    }).scalar.d = value;
+}
+
+inline void DeltaMessage::addBool(bool value, bool reliable)
+{
+    recordScalar(DeltaEntryKind::Bool, 1, reliable, [value](const DeltaEntry* theirs) {
+        return value == (theirs ? theirs->scalar.b : false);
+    }).scalar.b = value;
+}

@@ -2,78 +2,159 @@
 
 #include "core/Log.h"
 
-#include <atomic>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+constinit thread_local MemoryThreadCounters* memoryThreadCounters = nullptr;
 
 namespace
 {
-// The counters an allocation must touch, kept few because each is an atomic read-modify-write
-// (the resource loader thread allocates beside the main thread): the category's bytes and its
-// count of allocations or releases. Blocks are allocations minus releases, and the bytes and
-// counts of "Total" are the sums of the categories'; only its peak is kept in its own row. Each
-// row has its own cache line so that counters of different categories do not contend.
-struct alignas(64) Counters
-{
-    std::atomic<int64_t> bytes{0};
-    std::atomic<int64_t> maxBytes{0};
-    std::atomic<int64_t> allocations{0};
-    std::atomic<int64_t> deallocations{0};
-};
-
-// Constant-initialised, so the table is ready before any constructor of any library allocates and
-// stays valid after every destructor has run: no allocation ever meets an unset table.
-constinit Counters table[MemoryCategoryCount];
-
 constexpr const char* names[MemoryCategoryCount] = {"Total", "General", "Sound", "Graphics", "Music"};
 
-void raisePeak(Counters& counters, int64_t now)
+// Every block ever made, newest first. Blocks are never freed: a finished thread's block keeps
+// its counts (they still belong in the sums) and goes to the next thread that starts.
+constinit std::atomic<MemoryThreadCounters*> registry{nullptr};
+
+pthread_key_t threadEndKey;
+pthread_once_t threadEndKeyOnce = PTHREAD_ONCE_INIT;
+
+// Runs when a thread that counted ends: its block becomes free for the next thread.
+extern "C" void releaseThreadCounters(void* block)
 {
-    int64_t peak = counters.maxBytes.load(std::memory_order_relaxed);
-    while (now > peak && !counters.maxBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed))
+    auto* counters = static_cast<MemoryThreadCounters*>(block);
+    if (memoryThreadCounters == counters)
+        memoryThreadCounters = nullptr;
+    counters->inUse.store(false, std::memory_order_release);
+}
+
+extern "C" void makeThreadEndKey()
+{
+    pthread_key_create(&threadEndKey, releaseThreadCounters);
+}
+
+// The others' bytes and highest peaks as this thread sees them now.
+void readOthers(MemoryThreadCounters& self)
+{
+    int64_t others[MemoryCategoryCount] = {};
+    int64_t peaks[MemoryCategoryCount] = {};
+    for (MemoryThreadCounters* block = registry.load(std::memory_order_acquire); block; block = block->next)
     {
+        if (block == &self)
+            continue;
+        for (int category = MemoryTotal; category < MemoryCategoryCount; ++category)
+        {
+            peaks[category] = std::max(peaks[category], block->peak[category].load(std::memory_order_relaxed));
+            if (category == MemoryTotal)
+                continue;
+            const int64_t bytes = block->bytes(category);
+            others[category] += bytes;
+            others[MemoryTotal] += bytes;
+        }
     }
+    std::copy(std::begin(others), std::end(others), std::begin(self.othersBytes));
+    std::copy(std::begin(peaks), std::end(peaks), std::begin(self.othersPeak));
 }
 
-uint32_t countedCategory(uint32_t category)
+int64_t ownTotal(const MemoryThreadCounters& counters)
 {
-    return category > MemoryTotal && category < MemoryCategoryCount ? category : uint32_t(MemoryGeneral);
+    int64_t total = 0;
+    for (int category = MemoryGeneral; category < MemoryCategoryCount; ++category)
+        total += counters.bytes(category);
+    return total;
+}
+
+void raise(std::atomic<int64_t>& peak, int64_t now)
+{
+    if (now > peak.load(std::memory_order_relaxed))
+        peak.store(now, std::memory_order_relaxed);
 }
 }
 
-void MemoryStats::countAllocation(uint32_t category, int64_t size)
+MemoryThreadCounters* MemoryStats::claim()
 {
-    const uint32_t ownIndex = countedCategory(category);
-    Counters& own = table[ownIndex];
-    const int64_t ownBytes = own.bytes.fetch_add(size, std::memory_order_relaxed) + size;
-    own.allocations.fetch_add(1, std::memory_order_relaxed);
-    raisePeak(own, ownBytes);
-    // The bytes of "Total" are the sum of the categories': plain loads of the others cost far less
-    // than one more shared read-modify-write per allocation.
-    int64_t totalBytes = ownBytes;
-    for (uint32_t other = MemoryGeneral; other < MemoryCategoryCount; ++other)
-        if (other != ownIndex)
-            totalBytes += table[other].bytes.load(std::memory_order_relaxed);
-    raisePeak(table[MemoryTotal], totalBytes);
+    MemoryThreadCounters* found = nullptr;
+    for (MemoryThreadCounters* block = registry.load(std::memory_order_acquire); block && !found; block = block->next)
+    {
+        bool expected = false;
+        if (block->inUse.compare_exchange_strong(expected, true, std::memory_order_acquire))
+            found = block;
+    }
+    if (!found)
+    {
+        // From the C heap: the allocator cannot count the block that does its counting.
+        void* memory = std::aligned_alloc(alignof(MemoryThreadCounters), sizeof(MemoryThreadCounters));
+        if (!memory)
+            std::abort();
+        found = new (memory) MemoryThreadCounters();
+        found->inUse.store(true, std::memory_order_relaxed);
+        MemoryThreadCounters* head = registry.load(std::memory_order_relaxed);
+        do
+            found->next = head;
+        while (!registry.compare_exchange_weak(head, found, std::memory_order_release, std::memory_order_relaxed));
+    }
+    found->generalLimit = -1; // read the others at the first allocation
+    memoryThreadCounters = found;
+    pthread_once(&threadEndKeyOnce, makeThreadEndKey);
+    pthread_setspecific(threadEndKey, found);
+    return found;
 }
 
-void MemoryStats::countRelease(uint32_t category, int64_t size)
+void MemoryStats::notePeak(MemoryThreadCounters& c, uint32_t category)
 {
-    Counters& own = table[countedCategory(category)];
-    own.bytes.fetch_sub(size, std::memory_order_relaxed);
-    own.deallocations.fetch_add(1, std::memory_order_relaxed);
+    // A peak is only ever recorded from a fresh reading of the others: a stale one could make it
+    // higher than any total the program had.
+    readOthers(c);
+    const int64_t total = ownTotal(c) + c.othersBytes[MemoryTotal];
+    raise(c.peak[MemoryTotal], total);
+    raise(c.peak[category], c.bytes(int(category)) + c.othersBytes[category]);
+    // The room left before General or Total could pass the highest peak any thread recorded, as
+    // a limit on this thread's General bytes. Releases only widen the real room, so the limit
+    // stays safe until the next time it is worked out.
+    const int64_t ownGeneral = c.bytes(MemoryGeneral);
+    const int64_t general = ownGeneral + c.othersBytes[MemoryGeneral];
+    const int64_t totalPeak = std::max(c.peak[MemoryTotal].load(std::memory_order_relaxed), c.othersPeak[MemoryTotal]);
+    const int64_t generalPeak =
+        std::max(c.peak[MemoryGeneral].load(std::memory_order_relaxed), c.othersPeak[MemoryGeneral]);
+    c.generalLimit = ownGeneral + std::min(totalPeak - total, generalPeak - general);
+}
+
+void MemoryStats::countOtherAllocation(MemoryThreadCounters& c, uint32_t category, int64_t size)
+{
+    c.rows[category].allocatedBytes.store(c.rows[category].allocatedBytes.load(std::memory_order_relaxed) + size,
+                                     std::memory_order_relaxed);
+    c.rows[category].allocations.store(c.rows[category].allocations.load(std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed);
+    // Total grew without General: the limit has to be worked out again anyway.
+    notePeak(c, category);
+}
+
+void MemoryStats::countOtherRelease(MemoryThreadCounters& c, uint32_t category, int64_t size)
+{
+    c.rows[category].releasedBytes.store(c.rows[category].releasedBytes.load(std::memory_order_relaxed) + size,
+                                    std::memory_order_relaxed);
+    c.rows[category].deallocations.store(c.rows[category].deallocations.load(std::memory_order_relaxed) + 1,
+                                    std::memory_order_relaxed);
+    // Total dropped but General did not: the General limit stays on the safe side as it is.
 }
 
 MemoryStats::Entry MemoryStats::get(MemoryCategory category)
 {
     const int index = category >= MemoryTotal && category < MemoryCategoryCount ? category : MemoryTotal;
     Entry entry{names[index], 0, 0, 0, 0, 0};
-    entry.maxBytes = table[index].maxBytes.load(std::memory_order_relaxed);
-    for (int own = MemoryGeneral; own < MemoryCategoryCount; ++own)
+    for (MemoryThreadCounters* block = registry.load(std::memory_order_acquire); block; block = block->next)
     {
-        if (index != MemoryTotal && own != index)
-            continue;
-        entry.bytes += table[own].bytes.load(std::memory_order_relaxed);
-        entry.allocations += table[own].allocations.load(std::memory_order_relaxed);
-        entry.deallocations += table[own].deallocations.load(std::memory_order_relaxed);
+        entry.maxBytes = std::max(entry.maxBytes, block->peak[index].load(std::memory_order_relaxed));
+        for (int own = MemoryGeneral; own < MemoryCategoryCount; ++own)
+        {
+            if (index != MemoryTotal && own != index)
+                continue;
+            entry.bytes += block->bytes(own);
+            entry.allocations += block->rows[own].allocations.load(std::memory_order_relaxed);
+            entry.deallocations += block->rows[own].deallocations.load(std::memory_order_relaxed);
+        }
     }
     entry.blocks = entry.allocations - entry.deallocations;
     return entry;

@@ -26,14 +26,36 @@ uint32_t validCategory(MemoryCategory category)
 }
 
 // Places the header right before the caller's address and counts the block.
-void* finishBlock(void* start, void* user, size_t size, MemoryCategory category)
+inline void* finishBlock(void* start, void* user, size_t size, MemoryCategory category)
 {
     auto* header = static_cast<BlockHeader*>(user) - 1;
+    const uint32_t counted = validCategory(category);
     header->countedSize = MemorySystem::countedSize(size);
-    header->category = validCategory(category);
+    header->category = counted;
     header->offset = uint32_t(reinterpret_cast<char*>(header) - static_cast<char*>(start));
-    MemoryStats::countAllocation(header->category, int64_t(header->countedSize));
+    MemoryStats::countAllocation(counted, int64_t(MemorySystem::countedSize(size)));
     return user;
+}
+
+// The whole of an allocation, inline here so that the global operators, whose category is known,
+// come down to the C heap's call, the header and a few counters of the calling thread.
+inline void* allocateBlock(size_t size, MemoryCategory category)
+{
+    if (size > SIZE_MAX - headerBytes)
+        return nullptr;
+    void* start = std::malloc(size + headerBytes);
+    if (!start)
+        return nullptr;
+    return finishBlock(start, static_cast<char*>(start) + headerBytes, size, category);
+}
+
+inline void releaseBlock(void* pointer)
+{
+    if (!pointer)
+        return;
+    auto* header = static_cast<BlockHeader*>(pointer) - 1;
+    MemoryStats::countRelease(header->category, int64_t(header->countedSize));
+    std::free(reinterpret_cast<char*>(header) - header->offset);
 }
 
 [[noreturn]] void outOfMemory(size_t size)
@@ -45,7 +67,7 @@ void* finishBlock(void* start, void* user, size_t size, MemoryCategory category)
 
 void* allocateOrDie(size_t size)
 {
-    void* block = MemorySystem::allocate(size, MemoryGeneral);
+    void* block = allocateBlock(size, MemoryGeneral);
     if (!block)
         outOfMemory(size);
     return block;
@@ -62,12 +84,7 @@ void* allocateAlignedOrDie(size_t size, std::align_val_t alignment)
 
 void* MemorySystem::allocate(size_t size, MemoryCategory category)
 {
-    if (size > SIZE_MAX - headerBytes)
-        return nullptr;
-    void* start = std::malloc(size + headerBytes);
-    if (!start)
-        return nullptr;
-    return finishBlock(start, static_cast<char*>(start) + headerBytes, size, category);
+    return allocateBlock(size, category);
 }
 
 void* MemorySystem::allocateAligned(size_t size, size_t alignment, MemoryCategory category)
@@ -88,11 +105,7 @@ void* MemorySystem::allocateAligned(size_t size, size_t alignment, MemoryCategor
 
 void MemorySystem::free(void* pointer)
 {
-    if (!pointer)
-        return;
-    auto* header = static_cast<BlockHeader*>(pointer) - 1;
-    MemoryStats::countRelease(header->category, int64_t(header->countedSize));
-    std::free(reinterpret_cast<char*>(header) - header->offset);
+    releaseBlock(pointer);
 }
 
 void* (*const g_memorySystemAnchor)(size_t, MemoryCategory) = &MemorySystem::allocate;
@@ -119,8 +132,8 @@ void MemorySystem::registerCommands()
 // core library. The throwing forms never throw: a refused request ends the program with a message.
 void* operator new(size_t size) { return allocateOrDie(size); }
 void* operator new[](size_t size) { return allocateOrDie(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return MemorySystem::allocate(size, MemoryGeneral); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return MemorySystem::allocate(size, MemoryGeneral); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateBlock(size, MemoryGeneral); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocateBlock(size, MemoryGeneral); }
 void* operator new(size_t size, std::align_val_t alignment) { return allocateAlignedOrDie(size, alignment); }
 void* operator new[](size_t size, std::align_val_t alignment) { return allocateAlignedOrDie(size, alignment); }
 void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
@@ -132,15 +145,15 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
     return MemorySystem::allocateAligned(size, size_t(alignment), MemoryGeneral);
 }
 
-void operator delete(void* pointer) noexcept { MemorySystem::free(pointer); }
-void operator delete[](void* pointer) noexcept { MemorySystem::free(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { MemorySystem::free(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { MemorySystem::free(pointer); }
-void operator delete(void* pointer, size_t) noexcept { MemorySystem::free(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { MemorySystem::free(pointer); }
-void operator delete(void* pointer, std::align_val_t) noexcept { MemorySystem::free(pointer); }
-void operator delete[](void* pointer, std::align_val_t) noexcept { MemorySystem::free(pointer); }
-void operator delete(void* pointer, size_t, std::align_val_t) noexcept { MemorySystem::free(pointer); }
-void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { MemorySystem::free(pointer); }
-void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { MemorySystem::free(pointer); }
-void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { MemorySystem::free(pointer); }
+void operator delete(void* pointer) noexcept { releaseBlock(pointer); }
+void operator delete[](void* pointer) noexcept { releaseBlock(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { releaseBlock(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { releaseBlock(pointer); }
+void operator delete(void* pointer, size_t) noexcept { releaseBlock(pointer); }
+void operator delete[](void* pointer, size_t) noexcept { releaseBlock(pointer); }
+void operator delete(void* pointer, std::align_val_t) noexcept { releaseBlock(pointer); }
+void operator delete[](void* pointer, std::align_val_t) noexcept { releaseBlock(pointer); }
+void operator delete(void* pointer, size_t, std::align_val_t) noexcept { releaseBlock(pointer); }
+void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { releaseBlock(pointer); }
+void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { releaseBlock(pointer); }
+void operator delete[](void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { releaseBlock(pointer); }

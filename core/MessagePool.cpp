@@ -2,6 +2,8 @@
 
 #include "core/DeltaMessage.h"
 
+#include <algorithm>
+
 MessagePool* g_messagePool = nullptr;
 
 MessagePool::MessagePool() = default;
@@ -15,10 +17,11 @@ MessagePool::~MessagePool()
 
 std::unique_ptr<DeltaMessage> MessagePool::get()
 {
-    if (freeList.empty())
+    if (count == 0)
         return std::make_unique<DeltaMessage>();
-    std::unique_ptr<DeltaMessage> message = std::move(freeList.front());
-    freeList.pop_front();
+    std::unique_ptr<DeltaMessage> message = std::move(slots[head]);
+    head = (head + 1) % slots.size();
+    --count;
     return message;
 }
 
@@ -26,7 +29,17 @@ void MessagePool::recycle(std::unique_ptr<DeltaMessage> message)
 {
     if (!message || message->entryCount() >= largeMessageEntries)
         return; // a large message is freed here
+    if (count == slots.size())
+    {
+        // Full: a ring twice the size, the oldest message first.
+        std::vector<std::unique_ptr<DeltaMessage>> larger(std::max<std::size_t>(16, slots.size() * 2));
+        for (std::size_t i = 0; i < count; ++i)
+            larger[i] = std::move(slots[(head + i) % slots.size()]);
+        slots = std::move(larger);
+        head = 0;
+    }
     DeltaMessage* kept = message.get();
-    freeList.push_back(std::move(message));
+    slots[(head + count) % slots.size()] = std::move(message);
+    ++count;
     kept->reset();
 }

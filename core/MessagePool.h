@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <vector>
 
 class DeltaMessage;
 
@@ -21,13 +21,17 @@ public:
     // pool keeps no big buffers; any other goes to the back of the list and is reset.
     void recycle(std::unique_ptr<DeltaMessage> message);
 
-    int32_t freeCount() const { return static_cast<int32_t>(freeList.size()); }
+    int32_t freeCount() const { return static_cast<int32_t>(count); }
 
     // Messages of this many entries or more are freed, not pooled.
     static constexpr int32_t largeMessageEntries = 10;
 
 private:
-    std::deque<std::unique_ptr<DeltaMessage>> freeList; // first in, first out
+    // The free list, first in, first out, as a ring over slots: taking and returning messages
+    // at the rate of every entity update allocates nothing once the ring is large enough.
+    std::vector<std::unique_ptr<DeltaMessage>> slots;
+    std::size_t head = 0;  // slot of the oldest free message
+    std::size_t count = 0; // free messages in the ring
 };
 
 // The program's pool; null before start-up has made it. Without one, nested messages are

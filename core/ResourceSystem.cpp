@@ -142,6 +142,16 @@ void ResourceSystem::init()
     }
 }
 
+void ResourceSystem::requestStop()
+{
+    {
+        // Under the lock, so that the loader cannot miss the wake between its test and its wait.
+        std::lock_guard<std::mutex> idle(idleMutex);
+        stopRequested = true;
+    }
+    idleWake.notify_all();
+}
+
 void ResourceSystem::loaderThreadMain(void* argument)
 {
     ResourceSystem* self = static_cast<ResourceSystem*>(argument);
@@ -157,8 +167,16 @@ void ResourceSystem::loaderThreadMain(void* argument)
         // One whole pass after the stop that deleted nothing means every unreferenced entry is gone.
         if (self->stopRequested && stopNoted)
             break;
-        if (!self->stopRequested)
-            platform->sleep(loaded || deleted ? 0 : idleSleepMs);
+        if (self->stopRequested)
+            continue;
+        if (loaded || deleted)
+            platform->sleep(0);
+        else
+        {
+            std::unique_lock<std::mutex> idle(self->idleMutex);
+            self->idleWake.wait_for(idle, std::chrono::milliseconds(idleSleepMs),
+                                    [self] { return self->stopRequested.load(); });
+        }
     }
     // Shutdown may delete the manager as soon as the flag clears, so nothing of it is touched after.
     self->loaderRunning = false;

@@ -13,11 +13,13 @@
 #include "core/UserVarRef.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,13 +87,16 @@ public:
 
     // The stop handshake of shutdown: the loader ends soon after the stop flag is set, once
     // every unreferenced entry is deleted, and then clears its running flag.
-    void requestStop() { stopRequested = true; }
+    void requestStop();
     bool isStopRequested() const { return stopRequested; }
     bool isLoaderRunning() const { return loaderRunning; }
 
 protected:
     std::atomic<bool> stopRequested{false}; // set by shutdown
     std::atomic<bool> loaderRunning{false}; // set while the loader thread runs
+    // The idle loader waits here, so that a stop request ends its wait at once.
+    std::mutex idleMutex;
+    std::condition_variable idleWake;
 
 private:
     // One place of the table.

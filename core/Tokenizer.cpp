@@ -1,6 +1,7 @@
 #include "core/Tokenizer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -80,12 +81,21 @@ unsigned Tokenizer::unitAt(size_t at) const
 
 bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& sawQuote)
 {
+    return wide_ ? scanUnits<true>(crossLines, start, end, sawQuote) : scanUnits<false>(crossLines, start, end, sawQuote);
+}
+
+template <bool Wide>
+bool Tokenizer::scanUnits(bool crossLines, size_t& start, size_t& end, bool& sawQuote)
+{
     // A string left open by the previous read is still a quoted string.
     sawQuote = inQuote_;
     if (atEnd())
         return false;
 
-    const size_t u = wide_ ? 2 : 1;
+    constexpr size_t u = Wide ? 2 : 1;
+    const size_t length = static_cast<size_t>(length_);
+    auto ended = [length](size_t position) { return Wide ? position + 1 >= length : position >= length; };
+    auto unit = [this](size_t position) -> unsigned { return Wide ? unitAt(position) : begin_[position]; };
     size_t at = offset();
     start = end = at;
     bool started = false;
@@ -95,13 +105,13 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
     // ever: the scan that stops at that line end found nothing.
     bool quoteMarkMet = false;
 
-    while (!endedAt(at))
+    while (!ended(at))
     {
-        const unsigned c = unitAt(at);
+        const unsigned c = unit(at);
 
-        if (!lineComment && !inBlockComment_ && !inQuote_ && c == '/' && !endedAt(at + u))
+        if (!lineComment && !inBlockComment_ && !inQuote_ && c == '/' && !ended(at + u))
         {
-            const unsigned next = unitAt(at + u);
+            const unsigned next = unit(at + u);
             if (next == '/' || next == '*')
             {
                 // A comment right after a word ends the word; the next scan meets the comment.
@@ -113,7 +123,7 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
             }
         }
 
-        if (inQuote_ && c == '\\' && !endedAt(at + u) && isQuote(unitAt(at + u)))
+        if (inQuote_ && c == '\\' && !ended(at + u) && isQuote(unit(at + u)))
         {
             started = true;
             at += 2 * u;
@@ -133,6 +143,16 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
 
         if (lineComment)
         {
+            if constexpr (!Wide)
+            {
+                // The rest of the line at once: nothing in a line comment counts.
+                const void* lineEnd = std::memchr(begin_ + at, '\n', length - at);
+                const size_t stop = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - begin_) : length;
+                const void* carriage = std::memchr(begin_ + at, '\r', stop - at);
+                at = carriage ? static_cast<size_t>(static_cast<const uint8_t*>(carriage) - begin_) : stop;
+                start = end = at;
+                continue;
+            }
             at += u;
             start = end = at;
             continue;
@@ -141,7 +161,7 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
         if (inBlockComment_)
         {
             // The star of the opening "/*" never closes the comment ("/*/" stays open).
-            if (c == '/' && at >= blockOpenedAt_ + 3 * u && unitAt(at - u) == '*')
+            if (c == '/' && at >= blockOpenedAt_ + 3 * u && unit(at - u) == '*')
                 inBlockComment_ = false;
             at += u;
             start = end = at;
@@ -173,6 +193,17 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
         {
             started = true;
             at += u;
+            if constexpr (!Wide)
+            {
+                // The rest of a word, or of a quoted string, at once: up to the first byte the
+                // loop above would treat otherwise.
+                if (inQuote_)
+                    while (at < length && !isQuote(begin_[at]) && begin_[at] != '\\' && !isLineEnd(begin_[at]))
+                        ++at;
+                else
+                    while (at < length && !isBlank(begin_[at]) && !isLineEnd(begin_[at]) && begin_[at] != '/')
+                        ++at;
+            }
             end = at;
             continue;
         }
@@ -183,6 +214,9 @@ bool Tokenizer::scanRange(bool crossLines, size_t& start, size_t& end, bool& saw
             break;
         }
         at += u;
+        if constexpr (!Wide)
+            while (at < length && isBlank(begin_[at]))
+                ++at;
         start = end = at;
     }
 
@@ -229,6 +263,28 @@ bool Tokenizer::nextToken(std::string& out, bool crossLines)
 {
     // Narrowing keeps each unit's low byte.
     return scanInto(out, crossLines);
+}
+
+bool Tokenizer::nextTokenView(std::string_view& out, std::string& scratch, bool crossLines)
+{
+    size_t start = 0;
+    size_t end = 0;
+    bool sawQuote = false;
+    if (!scanRange(crossLines, start, end, sawQuote))
+    {
+        out = std::string_view();
+        return false;
+    }
+    // Only a quoted token can hold an escaped quote, whose backslash the token leaves out.
+    const char* first = reinterpret_cast<const char*>(begin_) + start;
+    if (!wide_ && (!sawQuote || std::memchr(first, '\\', end - start) == nullptr))
+    {
+        out = std::string_view(first, end - start);
+        return true;
+    }
+    copyRange(scratch, start, end, sawQuote);
+    out = scratch;
+    return true;
 }
 
 std::string Tokenizer::readString(bool crossLines)

@@ -34,6 +34,11 @@ public:
     bool scanToken(WideString& out, bool crossLines);
     // The same, with each unit narrowed to its low byte.
     bool nextToken(std::string& out, bool crossLines);
+    // The same as a view: into the text itself when the token is 8-bit and holds no escaped
+    // quote, else into scratch, which then holds the token. The view lives as long as the text
+    // and scratch do (scratch until it is used again). Loaders that keep few tokens read this way
+    // without making a string per token.
+    bool nextTokenView(std::string_view& out, std::string& scratch, bool crossLines);
 
     // Convenience reads.
     std::string readString(bool crossLines);     // the next token, or "" when there is none
@@ -57,8 +62,11 @@ public:
     void setBigEndian(bool bigEndian) { bigEndian_ = bigEndian; }
 
 private:
-    // Finds the next token's units; start and end are byte offsets from begin.
+    // Finds the next token's units; start and end are byte offsets from begin. The scan is one
+    // template for both unit widths, so that 8-bit text is read a byte at a time directly.
     bool scanRange(bool crossLines, size_t& start, size_t& end, bool& sawQuote);
+    template <bool Wide>
+    bool scanUnits(bool crossLines, size_t& start, size_t& end, bool& sawQuote);
     bool endedAt(size_t at) const;
     unsigned unitAt(size_t at) const;
     template <typename String>

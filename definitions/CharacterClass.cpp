@@ -161,8 +161,9 @@ void CharacterClass::initFromDatabase(DatabaseEntry* newEntry)
                 baseClassIndex = base->getIndex();
     }
 
+    const std::vector<std::string>& surfaceKeys = KeyTable::composedKeys("Surface", equipedLocationNames, PositionCount);
     for (int32_t i = 0; i < PositionCount; ++i)
-        surfaces[static_cast<size_t>(i)] = source.getInt(formatString("Surface%s", equipedLocationNames[i]));
+        surfaces[static_cast<size_t>(i)] = source.getInt(surfaceKeys[static_cast<size_t>(i)]);
 
     std::vector<std::string> names;
     source.getStringList("SkillTree", names, true, false);
@@ -174,11 +175,14 @@ void CharacterClass::initFromDatabase(DatabaseEntry* newEntry)
     for (const std::string& name : names)
         itemRequirements.push_back(itemRequirementFromName(name));
 
+    const std::vector<std::string>& effectKeys =
+        KeyTable::composedKeys("CombatEffect", attackSoundTypeNames, CombatEffectCount);
     for (int32_t i = 0; i < CombatEffectCount; ++i)
-        combatEffects[static_cast<size_t>(i)] = source.getString("CombatEffect" + attackSoundTypeName(i));
+        combatEffects[static_cast<size_t>(i)] = source.getString(effectKeys[static_cast<size_t>(i)]);
+    const std::vector<std::string>& baseKeys =
+        KeyTable::composedKeys("Base", characterStatNames + firstAttributeStat, AttributeCount);
     for (int32_t i = 0; i < AttributeCount; ++i)
-        baseAttributes[static_cast<size_t>(i)] =
-            source.getInt(formatString("Base%s", characterStatNames[firstAttributeStat + i]));
+        baseAttributes[static_cast<size_t>(i)] = source.getInt(baseKeys[static_cast<size_t>(i)]);
 
     startingHull = hullIndexOf(source.getString("StartingHull"));
     endingHull = hullIndexOf(source.getString("EndingHull"));
@@ -308,7 +312,8 @@ std::string CharacterClass::classBonusText(const DatabaseEntry* reference) const
         for (int32_t i = 0; i < AttributeCount; ++i)
         {
             const char* attributeName = characterStatNames[firstAttributeStat + i];
-            const int32_t referenceValue = reference->getInt(formatString("Base%s", attributeName));
+            const int32_t referenceValue = reference->getInt(
+                KeyTable::composedKeys("Base", characterStatNames + firstAttributeStat, AttributeCount)[static_cast<size_t>(i)]);
             const int32_t own = baseAttributes[static_cast<size_t>(i)];
             if (own != referenceValue)
             {

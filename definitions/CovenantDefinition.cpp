@@ -114,8 +114,9 @@ template <std::size_t Count>
 void readArray(const DatabaseEntry& entry, const char* prefix, const char* const* names,
                std::array<float, Count>& out)
 {
+    const std::vector<std::string>& keys = KeyTable::composedKeys(prefix, names, Count);
     for (std::size_t i = 0; i < Count; ++i)
-        out[i] = entry.getFloat(std::string(prefix) + names[i], 0.0f);
+        out[i] = entry.getFloat(keys[i], 0.0f);
 }
 
 void readDifficultyArray(const DatabaseEntry& entry, const char* prefix, CovenantField::DifficultyArray& out)
@@ -213,13 +214,15 @@ void CovenantDefinition::initFromDatabase(DatabaseEntry* source)
     }
 }
 
-void CovenantDefinition::readChanceLine(const DatabaseEntry& entry, const std::string& lineName, float& slope,
+void CovenantDefinition::readChanceLine(const DatabaseEntry& entry, const char* lineName, float& slope,
                                         float& intercept)
 {
-    const float startX = entry.getFloat(lineName + "StartX", 0.0f);
-    const float startY = entry.getFloat(lineName + "StartY", 0.0f);
-    const float endX = entry.getFloat(lineName + "EndX", 0.0f);
-    const float endY = entry.getFloat(lineName + "EndY", 0.0f);
+    static const char* const corners[] = {"StartX", "StartY", "EndX", "EndY"};
+    const std::vector<std::string>& keys = KeyTable::composedKeys(lineName, corners, 4);
+    const float startX = entry.getFloat(keys[0], 0.0f);
+    const float startY = entry.getFloat(keys[1], 0.0f);
+    const float endX = entry.getFloat(keys[2], 0.0f);
+    const float endY = entry.getFloat(keys[3], 0.0f);
     if (endX == startX)
     {
         slope = 0.0f;

@@ -369,7 +369,7 @@ public:
     void initFromDatabase(DatabaseEntry* entry) override;
 
     // The loader's step for one chance line: the keys name + "StartX", "StartY", "EndX", "EndY".
-    static void readChanceLine(const DatabaseEntry& entry, const std::string& lineName, float& slope,
+    static void readChanceLine(const DatabaseEntry& entry, const char* lineName, float& slope,
                                float& intercept);
 
     // Draws on random stream 0 between the two keys of a range (the values as written, so a

@@ -35,7 +35,7 @@ void CovenantTrait::initFromDatabase(DatabaseEntry* source)
     for (int32_t i = 0; i < CovenantMultiplier::Count; ++i)
     {
         // A key present with an empty value sets 0; only an absent key keeps the neutral 1.0.
-        const std::string key = "CovMult" + covenantMultiplierName(i, false);
+        const std::string& key = KeyTable::composedKeys("CovMult", multiplierNames, CovenantMultiplier::Count)[static_cast<size_t>(i)];
         if (entry.findValue(key))
             multipliers[i] = entry.getFloat(key, 0.0f);
     }

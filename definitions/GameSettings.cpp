@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "core/VectorMath.h"
 #include "core/WorldPosition.h"
+#include "definitions/KeyTable.h"
 #include "definitions/SettingsEnumerations.h"
 
 #include <algorithm>
@@ -112,9 +113,8 @@ bool GameSettings::checkVersion()
     const double programVersion = std::strtod(DataVersion, nullptr);
     for (int n = 1;; ++n)
     {
-        char key[64];
-        std::snprintf(key, sizeof(key), "ExpansionMinVersion%d", n);
-        const std::string required = entry->getString(key);
+        const std::string required =
+            entry->getString(KeyTable::numberedKeys("ExpansionMinVersion", n + 1)[static_cast<size_t>(n)]);
         if (required.empty())
             return true;
         if (std::strtod(required.c_str(), nullptr) > programVersion)

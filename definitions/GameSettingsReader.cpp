@@ -10,6 +10,7 @@
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/VectorMath.h"
+#include "definitions/KeyTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,57 +24,57 @@ namespace
 {
 // ---- reading one value by its kind ----
 
-void readValue(const DatabaseEntry& entry, const std::string& key, int32_t& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, int32_t& out)
 {
     out = entry.getInt(key);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, float& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, float& out)
 {
     out = entry.getFloat(key, 0.0f);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, bool& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, bool& out)
 {
     out = entry.getInt(key) != 0;
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, uint8_t& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, uint8_t& out)
 {
     out = static_cast<uint8_t>(entry.getInt(key));
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, std::string& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, std::string& out)
 {
     out = entry.getString(key);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, std::vector<std::string>& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, std::vector<std::string>& out)
 {
     entry.getStringList(key, out, true, false);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, std::vector<int32_t>& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, std::vector<int32_t>& out)
 {
     entry.getIntList(key, out, true, false);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, std::vector<float>& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, std::vector<float>& out)
 {
     entry.getFloatList(key, out, true, false);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, std::vector<DatabaseEntry*>& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, std::vector<DatabaseEntry*>& out)
 {
     entry.getEntryList(key, out);
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, Vector2& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, Vector2& out)
 {
     out = parseVector2(entry.getString(key));
 }
 
-void readValue(const DatabaseEntry& entry, const std::string& key, Color& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, Color& out)
 {
     const std::string text = entry.getString(key);
     // The palette is fixed, so a private copy parses alike when no colour system runs (tools).
@@ -81,51 +82,42 @@ void readValue(const DatabaseEntry& entry, const std::string& key, Color& out)
 }
 
 // A missing key is the empty name, which is no palette colour: None, quietly.
-void readValue(const DatabaseEntry& entry, const std::string& key, SettingsColorCode& out)
+void readValue(const DatabaseEntry& entry, std::string_view key, SettingsColorCode& out)
 {
     out.color = colorTypeFromName(entry.getString(key));
     out.code = makeColorCode(out.color);
 }
 
-// ---- the names of composed keys ----
-
-std::string valueName(const char* const* names, int index)
-{
-    return names[index] ? names[index] : "";
-}
-
-std::string valueName(std::string (*nameOf)(int), int index)
-{
-    return nameOf(index);
-}
+// ---- composed keys: prefix + a value's name + suffix, the names made once ----
 
 template <typename Value, size_t Count, typename Names>
 void readComposed(const DatabaseEntry& entry, const char* prefix, const char* suffix, Names names,
                   std::array<Value, Count>& out)
 {
+    const std::vector<std::string>& keys = KeyTable::composedKeys(prefix, names, Count, suffix);
     for (size_t i = 0; i < Count; ++i)
-        readValue(entry, prefix + valueName(names, static_cast<int>(i)) + suffix, out[i]);
+        readValue(entry, keys[i], out[i]);
 }
 
 // More levels than any game has; a larger count in the data would only cost memory and time.
 constexpr int32_t LevelFactorLimit = 1000;
 
 // Factors per level: element 0 is 1 and a missing or zero key repeats the factor before it.
-void readLevelFactors(const DatabaseEntry& entry, const char* format, int32_t maxLevel, std::vector<float>& out)
+// The keys are the name followed by the level: "XpMultEachLevel" + 1, 2, ...
+void readLevelFactors(const DatabaseEntry& entry, const char* name, int32_t maxLevel, std::vector<float>& out)
 {
     if (maxLevel > LevelFactorLimit)
     {
-        logPrint(LogError, "GameSystem: %d levels for %s is out of range, reading %d\n", maxLevel, format,
+        logPrint(LogError, "GameSystem: %d levels for %s%%d is out of range, reading %d\n", maxLevel, name,
                  LevelFactorLimit);
         maxLevel = LevelFactorLimit;
     }
     out.assign(static_cast<size_t>(std::max(0, maxLevel)) + 1, 0.0f);
     out[0] = 1.0f;
+    const std::vector<std::string>& keys = KeyTable::numberedKeys(name, std::max(0, maxLevel) + 1);
     for (int32_t n = 1; n <= maxLevel; ++n)
     {
-        char key[64];
-        std::snprintf(key, sizeof(key), format, n);
-        const float factor = entry.getFloat(key, 0.0f);
+        const float factor = entry.getFloat(keys[static_cast<size_t>(n)], 0.0f);
         out[static_cast<size_t>(n)] = factor == 0.0f ? out[static_cast<size_t>(n) - 1] : factor;
     }
 }
@@ -206,8 +198,8 @@ void GameSettings::loadFromDatabase()
 
     TE_SETTINGS_READ_GROUP(PROGRESSION)
     maxItemLevel = 100;
-    readLevelFactors(entry, "XpMultEachLevel%d", maxLevel, xpMultEachLevel);
-    readLevelFactors(entry, "ReputationMultEachLevel%d", maxReputationLevel, reputationMultEachLevel);
+    readLevelFactors(entry, "XpMultEachLevel", maxLevel, xpMultEachLevel);
+    readLevelFactors(entry, "ReputationMultEachLevel", maxReputationLevel, reputationMultEachLevel);
     abandonXpPenalty = entry.getInt("SkipAbandonXpPenalty") == 0;
 
     TE_SETTINGS_READ_GROUP(ITEMS)
@@ -245,8 +237,9 @@ void GameSettings::loadFromDatabase()
     startTileY = floorToInt(static_cast<float>(levelTileHeight) * startPosition.y);
 
     TE_SETTINGS_READ_GROUP(DISPLAY)
+    const std::vector<std::string>& fontKeys = KeyTable::composedKeys("Font", fontTypeNames, FontType::Count);
     for (int i = 0; i < FontType::Count; ++i)
-        fontPaths[static_cast<size_t>(i)] = fontPath(entry.getString("Font" + fontTypeName(i)));
+        fontPaths[static_cast<size_t>(i)] = fontPath(entry.getString(fontKeys[static_cast<size_t>(i)]));
     std::vector<std::string> hintOffsets;
     entry.getStringList("UseHintOffset", hintOffsets, true, false);
     useHintOffset.clear();
@@ -268,7 +261,8 @@ void GameSettings::loadFromDatabase()
         TradeRouteRecord& record = tradeRoutes[static_cast<size_t>(kind)];
         for (const TradeRouteKey& key : tradeRouteKeys)
         {
-            const std::string name = "TradeRoute" + tradeRouteName(kind) + key.suffix;
+            const std::string& name =
+                KeyTable::composedKeys("TradeRoute", tradeRouteNames, TradeRoute::Count, key.suffix)[static_cast<size_t>(kind)];
             std::visit([&](auto member) { readValue(entry, name, record.*member); }, key.field);
         }
     }

@@ -2,8 +2,60 @@
 
 #include "core/Database.h"
 
+#include <map>
+#include <tuple>
+
 namespace KeyTable
 {
+namespace
+{
+using ComposedKeyLists = std::map<std::tuple<const void*, const void*, const void*>, std::vector<std::string>>;
+
+ComposedKeyLists& composedKeyLists()
+{
+    static ComposedKeyLists lists;
+    return lists;
+}
+}
+
+const std::vector<std::string>& composedKeys(const char* start, const char* const* names, std::size_t count,
+                                             const char* end)
+{
+    std::vector<std::string>& keys = composedKeyLists()[{start, names, end}];
+    for (std::size_t i = keys.size(); i < count; ++i)
+        keys.push_back(std::string(start) + (names[i] ? names[i] : "") + end);
+    return keys;
+}
+
+const std::vector<std::string>& composedKeys(const char* start, std::string (*nameOf)(int), std::size_t count,
+                                             const char* end)
+{
+    std::vector<std::string>& keys = composedKeyLists()[{start, reinterpret_cast<const void*>(nameOf), end}];
+    if (keys.size() >= count)
+        return keys;
+    static std::vector<std::string> unfilled;
+    unfilled.clear();
+    bool filled = true;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::string name = nameOf(static_cast<int>(i));
+        filled = filled && !name.empty();
+        unfilled.push_back(std::string(start) + name + end);
+    }
+    if (!filled)
+        return unfilled;
+    keys = unfilled;
+    return keys;
+}
+
+const std::vector<std::string>& numberedKeys(const char* start, int count, const char* end)
+{
+    std::vector<std::string>& keys = composedKeyLists()[{start, nullptr, end}];
+    for (int n = static_cast<int>(keys.size()); n < count; ++n)
+        keys.push_back(std::string(start) + std::to_string(n) + end);
+    return keys;
+}
+
 void readInt(const DatabaseEntry& entry, std::string_view key, int32_t& out)
 {
     out = entry.getInt(key);

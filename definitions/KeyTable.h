@@ -176,6 +176,19 @@ void readRow(const DatabaseEntry& entry, Owner& owner, const MixedKeyRow<Owner>&
     std::visit(MixedFieldReader<Owner>{entry, owner, row.key}, row.field);
 }
 
+// Key names made of a fixed start, a name and a fixed end ("Base" + "Strength", "OnAnswer" + "2" +
+// "QuestName"), composed the first time a reader asks and kept: reading definitions then formats
+// no key name per look-up. The texts are fixed (string literals and the enumerations' name
+// lists), so their addresses name the list. Main thread only.
+const std::vector<std::string>& composedKeys(const char* start, const char* const* names, std::size_t count,
+                                             const char* end = "");
+// The same with names from an enumeration's name function; while the enumeration is not filled
+// yet (a name is empty) the keys are composed afresh and not kept.
+const std::vector<std::string>& composedKeys(const char* start, std::string (*nameOf)(int), std::size_t count,
+                                             const char* end = "");
+// The same with the numbers 0 .. count - 1 in the middle.
+const std::vector<std::string>& numberedKeys(const char* start, int count, const char* end = "");
+
 // Reads every row of a table, in the table's order.
 template <class Owner, class Row, std::size_t N>
 void readRows(const DatabaseEntry& entry, Owner& owner, const Row (&rows)[N])

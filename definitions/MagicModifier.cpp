@@ -3,6 +3,7 @@
 #include "core/DatabaseEntry.h"
 #include "core/NumericUtil.h"
 #include "definitions/Enumerations.h"
+#include "definitions/KeyTable.h"
 
 #include <string>
 
@@ -57,17 +58,19 @@ void MagicModifier::initFromDatabase(DatabaseEntry* source)
     if (!source)
         return;
 
-    const auto read = [source](const Family& family, int index, const char* valueName, MagicModifier& self) {
-        const std::string stem = std::string(family.word) + valueName;
-        (self.*family.base)[index] = source->getFloat(stem + "Base", 0.0f);
-        (self.*family.perLevel)[index] = source->getFloat(stem + "PerLevel", 0.0f);
+    const auto read = [source](const Family& family, const char* const* names, int count, MagicModifier& self) {
+        const std::vector<std::string>& baseKeys = KeyTable::composedKeys(family.word, names, count, "Base");
+        const std::vector<std::string>& perLevelKeys = KeyTable::composedKeys(family.word, names, count, "PerLevel");
+        for (int index = 0; index < count; ++index)
+        {
+            (self.*family.base)[index] = source->getFloat(baseKeys[static_cast<size_t>(index)], 0.0f);
+            (self.*family.perLevel)[index] = source->getFloat(perLevelKeys[static_cast<size_t>(index)], 0.0f);
+        }
     };
-    for (int stat = 0; stat < statCount; ++stat)
-        for (const Family& family : statFamilies)
-            read(family, stat, characterStatNames[stat], *this);
-    for (int stat = 0; stat < dynamicStatCount; ++stat)
-        for (const Family& family : dynamicFamilies)
-            read(family, stat, dynamicCharacterStatNames[stat], *this);
+    for (const Family& family : statFamilies)
+        read(family, characterStatNames, statCount, *this);
+    for (const Family& family : dynamicFamilies)
+        read(family, dynamicCharacterStatNames, dynamicStatCount, *this);
 }
 
 int32_t MagicModifier::getStatChange(int32_t stat, int32_t level) const

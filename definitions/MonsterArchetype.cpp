@@ -4,6 +4,7 @@
 #include "core/RandomSystem.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "definitions/KeyTable.h"
 #include "definitions/MonsterKeys.h"
 #include "definitions/MonsterType.h"
 #include "definitions/SettingsEnumerations.h"
@@ -280,11 +281,13 @@ void MonsterArchetype::load(DatabaseEntry* source)
     e.getFloatList("MoraleSourceChange", moraleSourceChanges, true, false);
 
     MonsterKeys::readDamageFamilies(e, baseResistance, damagePercent);
+    const std::vector<std::string>& soundKeys = KeyTable::composedKeys("AttackSound", attackSoundTypeNames, attackSoundTypeCount);
+    const std::vector<std::string>& effectKeys =
+        KeyTable::composedKeys("CombatEffect", attackSoundTypeNames, attackSoundTypeCount);
     for (int i = 0; i < attackSoundTypeCount; ++i)
     {
-        const std::string outcome = attackSoundTypeTable.valueName(i);
-        attackSounds[i] = e.getString("AttackSound" + outcome);
-        combatEffects[i] = e.getString("CombatEffect" + outcome);
+        attackSounds[i] = e.getString(soundKeys[static_cast<size_t>(i)]);
+        combatEffects[i] = e.getString(effectKeys[static_cast<size_t>(i)]);
     }
     moraleChangeWhenDamaged.assign(damageTypeCount, 0.0f);
     for (int i = 0; i < damageTypeCount; ++i)

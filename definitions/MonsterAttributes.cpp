@@ -51,10 +51,12 @@ void MonsterAttributes::load(const std::string& classSuffix)
 
 void MonsterAttributes::loadFromEntry(const DatabaseEntry& entry)
 {
+    const std::vector<std::string>& baseKeys = KeyTable::composedKeys("Base", attributeNames, attributeCount);
+    const std::vector<std::string>& perLevelKeys = KeyTable::composedKeys("", attributeNames, attributeCount, "PerLevel");
     for (int i = 0; i < attributeCount; ++i)
     {
-        baseAttributes[i] = entry.getInt(formatString("Base%s", attributeNames[i]));
-        attributesPerLevel[i] = entry.getFloat(formatString("%sPerLevel", attributeNames[i]), 0.0f);
+        baseAttributes[i] = entry.getInt(baseKeys[static_cast<size_t>(i)]);
+        attributesPerLevel[i] = entry.getFloat(perLevelKeys[static_cast<size_t>(i)], 0.0f);
     }
     KeyTable::readRows(entry, *this, floatKeys);
     includePhysicalResistance = entry.getBool("IncludePhysicalResistance");

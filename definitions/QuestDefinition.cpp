@@ -425,10 +425,12 @@ const EntryKey entryKeys[] = {
 };
 
 // The four answer slots; "%d" takes the slot number.
-constexpr const char* AnswerNameKey = "OnAnswer%dQuestName";
-constexpr const char* AnswerChanceKey = "OnAnswer%dQuestChance";
-constexpr const char* AnswerOnlyOneKey = "OnAnswer%dQuestOnlyOne";
-constexpr const char* AnswerAlwaysOneKey = "OnAnswer%dQuestAlwaysOne";
+// "OnAnswer" + the answer's number + one of these.
+constexpr const char* AnswerKeyStart = "OnAnswer";
+constexpr const char* AnswerNameKeyEnd = "QuestName";
+constexpr const char* AnswerChanceKeyEnd = "QuestChance";
+constexpr const char* AnswerOnlyOneKeyEnd = "QuestOnlyOne";
+constexpr const char* AnswerAlwaysOneKeyEnd = "QuestAlwaysOne";
 
 DatabaseEntry* findEntryFrom(const std::string& name, DatabaseEntryType startType)
 {
@@ -485,11 +487,18 @@ void QuestDefinition::initFromDatabase(DatabaseEntry* source)
         if (DatabaseEntry* covenant = findEntryFrom(name, DatabaseEntryType::Covenant))
             excludeCovenant.push_back(covenant);
 
+    const std::vector<std::string>& nameKeys = KeyTable::numberedKeys(AnswerKeyStart, AnswerSlotCount, AnswerNameKeyEnd);
+    const std::vector<std::string>& chanceKeys = KeyTable::numberedKeys(AnswerKeyStart, AnswerSlotCount, AnswerChanceKeyEnd);
+    const std::vector<std::string>& onlyOneKeys =
+        KeyTable::numberedKeys(AnswerKeyStart, AnswerSlotCount, AnswerOnlyOneKeyEnd);
+    const std::vector<std::string>& alwaysOneKeys =
+        KeyTable::numberedKeys(AnswerKeyStart, AnswerSlotCount, AnswerAlwaysOneKeyEnd);
     for (int n = 0; n < AnswerSlotCount; ++n)
     {
-        e.getStringList(formatString(AnswerNameKey, n), answerQuestNames[n], true, false);
-        e.getFloatList(formatString(AnswerChanceKey, n), answerQuestChances[n], true, false);
-        answerQuestOnlyOne[n] = e.getBool(formatString(AnswerOnlyOneKey, n));
-        answerQuestAlwaysOne[n] = e.getBool(formatString(AnswerAlwaysOneKey, n));
+        const size_t i = static_cast<size_t>(n);
+        e.getStringList(nameKeys[i], answerQuestNames[n], true, false);
+        e.getFloatList(chanceKeys[i], answerQuestChances[n], true, false);
+        answerQuestOnlyOne[n] = e.getBool(onlyOneKeys[i]);
+        answerQuestAlwaysOne[n] = e.getBool(alwaysOneKeys[i]);
     }
 }

@@ -28,6 +28,9 @@ EnumTable worldShapeTable;
 EnumTable leadershipInvolvementTable;
 
 const char* const itemAttributeNames[ItemAttribute::Count] = {TE_ITEM_ATTRIBUTES(TE_ENUM_NAME)};
+const char* const tradeRouteNames[TradeRoute::Count] = {TE_TRADE_ROUTES(TE_ENUM_NAME)};
+const char* const attackSoundTypeNames[AttackSoundType::Count] = {TE_ATTACK_SOUND_TYPES(TE_ENUM_NAME)};
+const char* const fontTypeNames[FontType::Count] = {TE_FONT_TYPES(TE_ENUM_NAME)};
 
 static_assert(ItemAttribute::Count == 80 && QuestType::Count == 84 && QuestType::Plague == 38);
 static_assert(CovenantMultiplier::Count == 32 && CovenantResponse::Count == 21 && NpcType::Count == 15);
@@ -37,11 +40,8 @@ namespace
 const char* const itemTimerNames[] = {TE_ITEM_TIMERS(TE_ENUM_NAME)};
 const char* const questTypeNames[] = {TE_QUEST_TYPES(TE_ENUM_NAME)};
 const char* const covenantTreatyNames[] = {TE_COVENANT_TREATIES(TE_ENUM_NAME)};
-const char* const tradeRouteNames[] = {TE_TRADE_ROUTES(TE_ENUM_NAME)};
 const char* const covenantResponseNames[] = {TE_COVENANT_RESPONSES(TE_ENUM_NAME)};
-const char* const attackSoundTypeNames[] = {TE_ATTACK_SOUND_TYPES(TE_ENUM_NAME)};
 const char* const covenantMultiplierNames[] = {TE_COVENANT_MULTIPLIERS(TE_ENUM_NAME)};
-const char* const fontTypeNames[] = {TE_FONT_TYPES(TE_ENUM_NAME)};
 const char* const inWayAlphaTypeNames[] = {TE_IN_WAY_ALPHA_TYPES(TE_ENUM_NAME)};
 const char* const objectTypeNames[] = {TE_OBJECT_TYPES(TE_ENUM_NAME)};
 const char* const npcTypeNames[] = {TE_NPC_TYPES(TE_ENUM_NAME)};

@@ -182,4 +182,8 @@ std::string rumorFailureTypeName(int index);
 
 // The constant item attribute list ("ItemAttribute", default 0).
 extern const char* const itemAttributeNames[ItemAttribute::Count];
+// Value names of enumerations that also spell keys of the data ("Font" + name and the like).
+extern const char* const tradeRouteNames[TradeRoute::Count];
+extern const char* const attackSoundTypeNames[AttackSoundType::Count];
+extern const char* const fontTypeNames[FontType::Count];
 int32_t itemAttributeFromName(std::string_view text);

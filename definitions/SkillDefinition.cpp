@@ -358,24 +358,31 @@ void SkillDefinition::readMonsterKeys(const DatabaseEntry& source)
 
 void SkillDefinition::readStatKeys(const DatabaseEntry& source)
 {
+    const std::vector<std::string>& changeKeys = KeyTable::composedKeys("StatChange", characterStatNames, StatCount);
+    const std::vector<std::string>& multKeys = KeyTable::composedKeys("StatMult", characterStatNames, StatCount);
     for (int32_t s = 0; s < StatCount; ++s)
     {
-        const std::string statName = characterStatNames[s];
-        const std::string changeKey = "StatChange" + statName;
+        const std::string& changeKey = changeKeys[static_cast<size_t>(s)];
         if (source.findValue(changeKey))
             statChange.set(s, source.getInt(changeKey));
-        const std::string multKey = "StatMult" + statName;
+        const std::string& multKey = multKeys[static_cast<size_t>(s)];
         if (source.findValue(multKey))
             statMult.set(s, thousandths(source.getFloat(multKey, 0.0f)));
     }
+    const char* const* names = dynamicCharacterStatNames;
+    const std::vector<std::string>& dynamicChangeKeys = KeyTable::composedKeys("DynamicStatChange", names, DynamicStatCount);
+    const std::vector<std::string>& dynamicMultKeys = KeyTable::composedKeys("DynamicStatMult", names, DynamicStatCount);
+    const std::vector<std::string>& defendingChangeKeys =
+        KeyTable::composedKeys("DefendingDynamicStatChange", names, DynamicStatCount);
+    const std::vector<std::string>& defendingMultKeys =
+        KeyTable::composedKeys("DefendingDynamicStatMult", names, DynamicStatCount);
     for (int32_t d = 0; d < DynamicStatCount; ++d)
     {
-        const std::string name = dynamicCharacterStatNames[d];
         const size_t i = static_cast<size_t>(d);
-        dynamicStatChange[i] = source.getFloat("DynamicStatChange" + name, 0.0f);
-        dynamicStatMult[i] = source.getFloat("DynamicStatMult" + name, 0.0f);
-        defendingDynamicStatChange[i] = source.getFloat("DefendingDynamicStatChange" + name, 0.0f);
-        defendingDynamicStatMult[i] = source.getFloat("DefendingDynamicStatMult" + name, 0.0f);
+        dynamicStatChange[i] = source.getFloat(dynamicChangeKeys[i], 0.0f);
+        dynamicStatMult[i] = source.getFloat(dynamicMultKeys[i], 0.0f);
+        defendingDynamicStatChange[i] = source.getFloat(defendingChangeKeys[i], 0.0f);
+        defendingDynamicStatMult[i] = source.getFloat(defendingMultKeys[i], 0.0f);
     }
     if (values.statChangePerAttributeChange != 0.0f)
     {

@@ -13,6 +13,9 @@ run=()
 if [[ -z "${DISPLAY:-}" ]]; then
   run=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fi
+# The large database of the load benchmark, made once from the bundled files.
+export TE_LARGE_DATABASE=${TE_LARGE_DATABASE:-$build/large-database}
+[[ -e "$TE_LARGE_DATABASE/large-0000.gdb" ]] || bash bench/make-large-database.sh "$TE_LARGE_DATABASE" 50 >/dev/null
 for program in "$build"/bench/bench_*; do
   [[ -x "$program" ]] && "${run[@]}" "$program" "$@"
 done

@@ -1,21 +1,53 @@
 #include "platform/host/HostEvents.h"
 
+#include "platform/host/HostThreads.h"
+
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace
 {
 volatile std::sig_atomic_t quitSignalled = 0;
+// The signal handler writes a byte here (write is safe in a handler; waking a condition variable
+// is not), so that an idle wait polling the other end ends at once. -1 until the signals are
+// watched.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 extern "C" void onQuitSignal(int)
 {
     quitSignalled = 1;
+    if (wakeWrite >= 0)
+    {
+        const char byte = 1;
+        const ssize_t written = write(wakeWrite, &byte, 1);
+        (void)written; // a full pipe already wakes the wait
+    }
+}
+
+void drainWake()
+{
+    char bytes[64];
+    if (wakeRead >= 0)
+        while (read(wakeRead, bytes, sizeof bytes) > 0)
+        {
+        }
 }
 }
 
 void hostWatchQuitSignals()
 {
+    int ends[2];
+    if (wakeRead < 0 && pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0)
+    {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     struct sigaction action = {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -28,6 +60,7 @@ bool hostPumpEvents(HostEventHandler handler)
     if (quitSignalled)
     {
         quitSignalled = 0;
+        drainWake();
         return false;
     }
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
@@ -42,6 +75,32 @@ bool hostPumpEvents(HostEventHandler handler)
             handler(event);
     }
     return running;
+}
+
+void hostIdleWait(uint32_t ms)
+{
+    if (ms == 0 || wakeRead < 0)
+    {
+        hostSleep(ms);
+        return;
+    }
+    // With SDL's event queue running, a window's quit event must end the wait too: it is looked
+    // for every few milliseconds.
+    const bool events = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    const uint32_t slice = events ? 4 : ms;
+    for (uint32_t waited = 0; waited < ms && !quitSignalled; waited += slice)
+    {
+        pollfd wake{wakeRead, POLLIN, 0};
+        const int ready = poll(&wake, 1, static_cast<int>(slice < ms - waited ? slice : ms - waited));
+        if (ready != 0)
+            return; // the wake byte, or a signal broke the wait
+        if (events)
+        {
+            SDL_PumpEvents();
+            if (SDL_HasEvent(SDL_QUIT))
+                return;
+        }
+    }
 }
 
 bool hostSetClipboardText(const std::string& text)

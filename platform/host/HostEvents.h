@@ -3,6 +3,7 @@
 // and the clipboard unavailable. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 union SDL_Event;
@@ -18,6 +19,10 @@ bool hostPumpEvents(HostEventHandler handler);
 // a quit message of the next pump, so the game shuts down in order (saving, flushing its log)
 // instead of dying mid-frame. SDL's event subsystem, once started, installs the same mapping.
 void hostWatchQuitSignals();
+
+// Waits up to ms milliseconds, or less: a quit signal (from now on, or one not yet pumped) ends
+// the wait at once, so that an idle frame does not hold the program for its whole sleep.
+void hostIdleWait(uint32_t ms);
 
 bool hostSetClipboardText(const std::string& text);
 // Appends the clipboard's text; false when there is none or no clipboard.

@@ -47,7 +47,11 @@ void WinPlatformSystem::checkSingleInstance()
 
 void WinPlatformSystem::sleep(uint32_t ms)
 {
-    hostSleep(ms);
+    // A quit signal cuts a sleep short, so that the next frame sees it; once the quit is seen,
+    // sleeps only yield.
+    if (m_quitting && ms > 0)
+        return;
+    hostIdleWait(ms);
 }
 
 void WinPlatformSystem::fatalError(const char* text)
@@ -106,7 +110,10 @@ bool WinPlatformSystem::askYesNo(const char* title, const char* question)
 
 bool WinPlatformSystem::pumpMessages()
 {
-    return hostPumpEvents(m_windowProcedure);
+    const bool running = hostPumpEvents(m_windowProcedure);
+    if (!running)
+        m_quitting = true;
+    return running;
 }
 
 int WinPlatformSystem::writeRegistryString(RegistryRoot, const char*, const char*, const char*)

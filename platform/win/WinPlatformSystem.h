@@ -8,6 +8,7 @@
 #include "platform/host/HostEvents.h"
 #include "platform/host/HostInstanceLock.h"
 
+#include <atomic>
 #include <string>
 
 // Whether the platform may open modal boxes. Tests and unattended runs suppress them: the texts
@@ -32,7 +33,9 @@ public:
     // terminal, else the default answer. Without a box, one log line says what happened.
     std::string inputBox(const char* title, const char* question, const std::string& defaultAnswer) override;
     bool pumpMessages() override;
-    void afterQuit() override {}
+    // After a quit (the command, a quit message or Ctrl+C) sleeps no longer wait: the frame that
+    // saw it reaches its sleep and goes on to shutdown at once.
+    void afterQuit() override { m_quitting = true; }
     // A Yes/No box where a display exists; else no, with a log line.
     bool askYesNo(const char* title, const char* question) override;
 
@@ -72,6 +75,7 @@ private:
     HostInstanceLock m_instanceLock;        // held from the single-instance check to destruction
     std::string m_instanceLockFolder;       // where the lock file lives; "" = the user folder
     HostEventHandler m_windowProcedure = nullptr; // receiver of pumped events, or null
+    std::atomic<bool> m_quitting{false};    // a quit was seen: sleeps return at once
 };
 
 // Makes a WinPlatformSystem the program's platform (deleting any previous one) and installs its

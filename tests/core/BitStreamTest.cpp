@@ -457,3 +457,157 @@ TEST(BitStreamTest, EntryNames)
     EXPECT_EQ(stream.readString(), "");
     EXPECT_FALSE(stream.hasFailed());
 }
+
+namespace
+{
+// The bytes a stream must hold, built one bit at a time from the encoding rules.
+class BitModel
+{
+public:
+    void put(uint64_t value, int bits)
+    {
+        for (int i = 0; i < bits; ++i)
+            this->bits.push_back(((value >> i) & 1) != 0);
+    }
+    void putInt32(int32_t value)
+    {
+        const bool shortForm = value >= -32768 && value <= 32767;
+        put(shortForm ? 1 : 0, 1);
+        put(static_cast<uint32_t>(value), shortForm ? 16 : 32);
+    }
+    void putText(std::string_view text)
+    {
+        for (char c : text)
+        {
+            if (c == '\0')
+                break;
+            put(static_cast<uint8_t>(c), 8);
+        }
+        put(0, 8);
+    }
+    Bytes bytes() const
+    {
+        Bytes out((bits.size() + 7) / 8, 0);
+        for (size_t i = 0; i < bits.size(); ++i)
+            if (bits[i])
+                out[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+        return out;
+    }
+    int32_t count() const { return static_cast<int32_t>(bits.size()); }
+
+private:
+    std::vector<bool> bits;
+};
+
+std::string textOfLength(size_t length, bool zeroInside)
+{
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text.push_back(zeroInside && i == length / 2 ? '\0' : static_cast<char>('a' + i % 26));
+    return text;
+}
+}
+
+// Texts of every length around the seven characters that go into one word, with and without a 0
+// byte inside, at every bit offset, and long enough runs of values to make the buffer grow
+// several times: the bytes are the ones the encoding rules give bit by bit.
+TEST(BitStreamTest, MixedRunsMatchTheBitByBitEncoding)
+{
+    for (int offset = 0; offset < 8; ++offset)
+    {
+        SCOPED_TRACE(offset);
+        BitStream stream = packed();
+        BitModel model;
+        stream.writeBits(0x55, offset);
+        model.put(0x55, offset);
+        uint32_t state = 12345;
+        for (int round = 0; round < 40; ++round)
+            for (size_t length = 0; length <= 16; ++length)
+            {
+                const std::string text = textOfLength(length, (round & 1) != 0);
+                stream.writeString(text);
+                model.putText(text);
+                state = state * 724605u + 1977310u;
+                const int32_t value = static_cast<int32_t>(state) >> (state % 24);
+                stream.writeInt(32, value);
+                model.putInt32(value);
+                const int32_t narrow = 1 + static_cast<int32_t>(state % 31);
+                stream.writeUInt(narrow, state);
+                model.put(state & ((1u << narrow) - 1u), narrow);
+                stream.writeBool((state & 4) != 0);
+                model.put((state >> 2) & 1, 1);
+            }
+        EXPECT_EQ(bytesOf(stream), model.bytes());
+        EXPECT_EQ(stream.getBitCount(), model.count());
+
+        stream.rewind();
+        stream.readBits(offset, false);
+        state = 12345;
+        for (int round = 0; round < 40; ++round)
+            for (size_t length = 0; length <= 16; ++length)
+            {
+                const std::string text = textOfLength(length, (round & 1) != 0);
+                ASSERT_EQ(stream.readString(), text.substr(0, text.find('\0')));
+                state = state * 724605u + 1977310u;
+                ASSERT_EQ(stream.readInt(32), static_cast<int32_t>(state) >> (state % 24));
+                const int32_t narrow = 1 + static_cast<int32_t>(state % 31);
+                ASSERT_EQ(stream.readUInt(narrow), state & ((1u << narrow) - 1u));
+                ASSERT_EQ(stream.readBool(), (state & 4) != 0);
+            }
+        EXPECT_FALSE(stream.hasFailed());
+    }
+
+    BitStream words;
+    Bytes expected;
+    for (size_t length = 0; length <= 70; ++length)
+    {
+        const std::string text = textOfLength(length, length % 3 == 0);
+        words.writeString(text);
+        words.writeInt(32, static_cast<int32_t>(length) - 30);
+        const std::string stored = text.substr(0, text.find('\0'));
+        expected.insert(expected.end(), stored.begin(), stored.end());
+        expected.push_back(0);
+        const uint32_t word = static_cast<uint32_t>(static_cast<int32_t>(length) - 30);
+        for (int k = 0; k < 4; ++k)
+            expected.push_back(static_cast<uint8_t>(word >> (8 * k)));
+    }
+    EXPECT_EQ(bytesOf(words), expected);
+    EXPECT_EQ(words.getBitCount(), static_cast<int32_t>(expected.size() * 8));
+}
+
+// A stream that is reset and written again holds exactly what a new stream would, in both forms;
+// a bit-packed write at an earlier position ORs its bits into the bytes already there.
+TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
+{
+    for (bool bitPacked : {true, false})
+    {
+        BitStream reused;
+        reused.setBitPacked(bitPacked);
+        for (int i = 0; i < 300; ++i)
+            reused.writeInt(32, -1);
+        reused.writeString("a long text that fills the bytes with ones");
+        reused.reset();
+        reused.setBitPacked(bitPacked);
+        BitStream fresh;
+        fresh.setBitPacked(bitPacked);
+        for (BitStream* stream : {&reused, &fresh})
+        {
+            stream->writeBits(0, bitPacked ? 3 : 0);
+            stream->writeInt(8, 5);
+            stream->writeString("ab");
+            stream->writeFloat(0.5f);
+        }
+        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << bitPacked;
+        EXPECT_EQ(reused.getBitCount(), fresh.getBitCount());
+    }
+
+    BitStream stream = packed();
+    stream.writeBits(0x0F, 8);
+    stream.writeBits(0x30, 8);
+    stream.setPosition(0, 4);
+    stream.writeBits(0x5A, 8);
+    EXPECT_EQ(bytesOf(stream), (Bytes{0xAF, 0x35}));
+    EXPECT_EQ(stream.getCursor(), 1);
+    EXPECT_EQ(stream.getBitOffset(), 4);
+    EXPECT_EQ(stream.getBitCount(), 24);
+}

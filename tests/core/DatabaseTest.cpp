@@ -387,3 +387,57 @@ TEST_F(DatabaseLoadTest, BundledDatabaseCarriesTheVersion)
     EXPECT_EQ(settings->getString("Version"), "1.042");
 }
 }
+
+// Entries that override each other and share a base, level upon level: every look-up through the
+// top visits each entry once. (Walked level by level, 30 levels take 2^30 visits per look-up.)
+TEST_F(DatabaseTest, OverridingLevelsAreWalkedOnce)
+{
+    std::string text = "Level0\n{\n Key 0\n}\nPatch0 overrides Level0\n{\n}\n";
+    for (int level = 1; level <= 30; ++level)
+    {
+        const std::string n = std::to_string(level);
+        const std::string below = std::to_string(level - 1);
+        text += "Level" + n + "\n{\n Base Level" + below + "\n Own" + n + " " + n + "\n";
+        text += level == 15 ? " Tag own\n}\n" : "}\n";
+        text += "Patch" + n + " overrides Level" + n + "\n{\n Base Level" + below + "\n";
+        text += level == 15 ? " Tag patched\n}\n" : "}\n";
+    }
+    load("levels.gdb", text.c_str());
+    const DatabaseEntry& top = entry("Level30");
+    EXPECT_EQ(top.getString("Key"), "0");
+    EXPECT_EQ(top.getString("Missing"), "");
+    EXPECT_EQ(top.getInt("Own1"), 1);
+    EXPECT_EQ(top.getInt("Own30"), 30);
+    EXPECT_EQ(top.getString("Tag"), "patched"); // Patch15 answers before Level15 itself
+    EXPECT_EQ(strings("Level30", "Key"), (Strings{"0"}));
+    EXPECT_EQ(strings("Level30", "Tag"), (Strings{"patched"}));
+    EXPECT_EQ(strings("Level30", "Own5", true), (Strings{"5"}));
+    EXPECT_EQ(strings("Level30", "Missing"), Strings{});
+    std::vector<int32_t> numbers{7};
+    top.getIntList("Own29", numbers, true, false);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{29}));
+    EXPECT_TRUE(logged.empty());
+}
+
+// Pairs set one at a time (as entries made at run time get theirs) are found like loaded ones,
+// repeated keys in the order they were set, whatever the spelling of the key asked for.
+TEST_F(DatabaseTest, ValuesSetOneByOneKeepTheirOrder)
+{
+    DatabaseEntry made(database, "Made");
+    for (int i = 0; i < 100; ++i)
+    {
+        made.setKeyValue("Key" + std::to_string(99 - i), std::to_string(i));
+        if (i % 10 == 0)
+            made.setKeyValue(i % 20 == 0 ? "Tag" : "TAG", std::to_string(i));
+    }
+    EXPECT_EQ(made.valueCount(), 110);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(made.getInt("key" + std::to_string(i)), 99 - i) << i;
+    std::vector<std::string> tags;
+    made.getStringList("tag", tags, true, false);
+    EXPECT_EQ(tags, (Strings{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"}));
+    const DatabaseKeyValue* first = made.findValue("tAg");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->key, "Tag");
+    EXPECT_STREQ(first->value, "0");
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,4 +414,45 @@ TEST_F(DeltaMessagePoolTest, ResetReturnsChildrenToThePool)
     std::unique_ptr<DeltaMessage> reused = pool.get();
     EXPECT_TRUE(reused->getFixedLayout());
     EXPECT_TRUE(reused->getCompactMask());
+}
+
+// Values are compared with the reference as they are recorded; a reference set afterwards (or a
+// list element matched to another element of the reference) is compared again in full. Floats
+// compare as numbers: -0.0 equals 0.0 and a NaN always goes out.
+TEST_F(DeltaMessagePoolTest, ChangesFollowTheReferenceInForceWhenWritten)
+{
+    auto fill = [](float first) {
+        return [first](BitStream& s) {
+            s.writeFloat(first);
+            s.writeFloat(std::numeric_limits<float>::quiet_NaN());
+            s.writeInt(8, 7);
+        };
+    };
+    Written zeroReference = writeMessage(nullptr, fill(0.0f));
+    Written otherReference = writeMessage(nullptr, [](BitStream& s) {
+        s.writeFloat(1.0f);
+        s.writeFloat(2.0f);
+        s.writeInt(8, 9);
+    });
+
+    BitStream stream;
+    stream.setBitPacked(true);
+    stream.beginMessageWrite(zeroReference.message.get(), true);
+    fill(-0.0f)(stream);
+    stream.setMessageMode(false);
+    DeltaMessage& message = *stream.getMessage();
+    message.computeChanges();
+    EXPECT_FALSE(message.isChanged(0)); // -0.0 equals the reference's 0.0
+    EXPECT_TRUE(message.isChanged(1));  // a NaN never equals
+    EXPECT_FALSE(message.isChanged(2));
+
+    BitStream again;
+    again.setBitPacked(true);
+    again.beginMessageWrite(zeroReference.message.get(), true);
+    fill(-0.0f)(again);
+    again.setMessageMode(false);
+    again.getMessage()->setReference(otherReference.message.get());
+    again.getMessage()->computeChanges();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(again.getMessage()->isChanged(i)) << i;
 }

@@ -162,3 +162,53 @@ TEST(MemorySystemTest, PrintmemCommandPrintsTheReport)
     g_commandSystem = nullptr;
     EXPECT_NE(logged.find("Memory System Stats"), std::string::npos);
 }
+
+// Each thread counts into its own block: blocks of a thread that ended keep counting in the sums,
+// a release on another thread than the allocation balances them, and a thread whose first act is
+// a release is counted like any other.
+TEST(MemorySystemTest, CountsOfEveryThreadAddUp)
+{
+    const auto before = MemorySystem::stats(MemoryGraphics);
+    std::vector<void*> blocks;
+    std::thread maker([&blocks] {
+        for (int i = 0; i < 1000; ++i)
+            blocks.push_back(MemorySystem::allocate(100, MemoryGraphics));
+    });
+    maker.join();
+    auto during = MemorySystem::stats(MemoryGraphics);
+    EXPECT_EQ(during.blocks, before.blocks + 1000);
+    EXPECT_EQ(during.bytes, before.bytes + 1000 * 108);
+
+    void* kept = blocks.back();
+    blocks.pop_back();
+    std::thread releaser([kept] { MemorySystem::free(kept); });
+    releaser.join();
+    for (void* block : blocks)
+        MemorySystem::free(block);
+    const auto after = MemorySystem::stats(MemoryGraphics);
+    EXPECT_EQ(after.blocks, before.blocks);
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(after.allocations, before.allocations + 1000);
+    EXPECT_EQ(after.deallocations, before.deallocations + 1000);
+}
+
+// With one thread at work the peak is exact, whether it is made here or on a thread that ended.
+TEST(MemorySystemTest, PeakIsExactOnOneThreadAtATime)
+{
+    const auto before = MemorySystem::stats(MemoryGraphics);
+    const size_t above = size_t(before.maxBytes - before.bytes) + 1000; // beyond any peak so far
+    void* big = MemorySystem::allocate(above, MemoryGraphics);
+    EXPECT_EQ(MemorySystem::stats(MemoryGraphics).maxBytes, before.bytes + int64_t(MemorySystem::countedSize(above)));
+    MemorySystem::free(big);
+    void* small = MemorySystem::allocate(10, MemoryGraphics);
+    EXPECT_EQ(MemorySystem::stats(MemoryGraphics).maxBytes, before.bytes + int64_t(MemorySystem::countedSize(above)));
+    MemorySystem::free(small);
+
+    const auto total = MemorySystem::stats(MemoryTotal);
+    const size_t higher = size_t(total.maxBytes - total.bytes) + 4096;
+    std::thread other([higher] { MemorySystem::free(MemorySystem::allocate(higher, MemoryGraphics)); });
+    other.join();
+    EXPECT_GE(MemorySystem::stats(MemoryTotal).maxBytes, total.bytes + int64_t(MemorySystem::countedSize(higher)));
+    EXPECT_EQ(MemorySystem::stats(MemoryGraphics).maxBytes,
+              MemorySystem::stats(MemoryGraphics).bytes + int64_t(MemorySystem::countedSize(higher)));
+}

@@ -213,3 +213,35 @@ TEST(TokenizerTest, ReadVector2TakesTwoNumbersOfTheLine)
     EXPECT_EQ(v.y, 0.0f);
     EXPECT_EQ(tokenizer.readString(true), "Next");
 }
+
+// The view read gives the very tokens the copying read gives, escaped quotes and wide text included.
+TEST(TokenizerTest, ViewsMatchCopiedTokens)
+{
+    const std::string narrow = "first \"quoted text\" \"with \\\"escape\\\" inside\"\n"
+                               "word//comment\n/* block\ncomment */ last \"open at line end\n\"\" x\\y";
+    std::string wideBytes = "\xFF\xFE";
+    for (char c : narrow)
+    {
+        wideBytes.push_back(c);
+        wideBytes.push_back('\0');
+    }
+    const std::string& wide = wideBytes;
+    for (const std::string* text : {&narrow, &wide})
+    {
+        Tokenizer copying = Tokenizer::overFile(text->data(), text->size());
+        Tokenizer viewing = Tokenizer::overFile(text->data(), text->size());
+        std::string copied;
+        std::string scratch;
+        std::string_view viewed;
+        for (int i = 0; i < 40; ++i)
+        {
+            const bool crossLines = i % 3 != 1;
+            const bool found = copying.nextToken(copied, crossLines);
+            ASSERT_EQ(viewing.nextTokenView(viewed, scratch, crossLines), found) << i;
+            if (found)
+            {
+                EXPECT_EQ(std::string(viewed), copied) << i;
+            }
+        }
+    }
+}

@@ -154,3 +154,14 @@ TEST(WinPlatformSystemTest, ServicesWithoutWindowDoNothing)
     platform.sleep(20);
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
 }
+
+// Once the "quit" command has run, the frame that follows reaches its sleep and goes on to
+// shutdown at once instead of idling.
+TEST(WinPlatformSystemTest, SleepsAfterAQuitDoNotWait)
+{
+    WinPlatformSystem platform(PlatformDialogs::Suppress);
+    platform.afterQuit();
+    const auto before = std::chrono::steady_clock::now();
+    platform.sleep(60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+}

@@ -1,0 +1,150 @@
+// How long the game takes to start and to stop, as a player sees it: from starting the process to
+// "Done initializing" in log.txt on the bundled content, beside a program that only loads the same
+// shared libraries and opens the sound device (bench/startup-baseline, started the same way in the
+// same iteration; "ratio" is the game's time over its), and
+// from Ctrl+C (SIGINT) in the idle main menu to the end of the process. Each run uses a fresh
+// user folder under /tmp; the game runs without a display and sound on OpenAL's null output. The
+// user folder's user.cfg sets logfile to 2, so that log.txt is flushed at every line (otherwise
+// lines after start-up wait in the file buffer and "Done initializing" could not be seen).
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Starts program in the source folder (where Assets/ and User/ lie) with the user folder under
+// userHome; standard output goes to outputFd, or nowhere when it is -1.
+pid_t launch(const char* program, const char* argument, const std::string& userHome, int outputFd)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (chdir(TE_SOURCE_DIR) != 0)
+        _exit(127);
+    setenv("XDG_DATA_HOME", userHome.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    unsetenv("DISPLAY");
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(outputFd >= 0 ? outputFd : nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    execl(program, program, argument, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+bool logHolds(const std::filesystem::path& log, const char* line)
+{
+    std::ifstream file(log);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str().find(line) != std::string::npos;
+}
+
+// The baseline's time to its "ready" line.
+double baselineStart(const std::string& userHome)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return 0.0;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = launch(TE_STARTUP_BASELINE, TE_GAME_PROGRAM, userHome, pipeFds[1]);
+    close(pipeFds[1]);
+    char buffer[64];
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer); // returns once the line is written
+    const Clock::time_point ready = Clock::now();
+    close(pipeFds[0]);
+    waitpid(pid, nullptr, 0);
+    return got > 0 ? millisecondsBetween(start, ready) : 0.0;
+}
+
+struct GameRun
+{
+    double startMs = 0.0; // process start to "Done initializing"
+    double stopMs = 0.0;  // SIGINT to the end of the process
+    bool ok = false;
+};
+
+GameRun runGame(const std::string& userHome)
+{
+    GameRun run;
+    const std::filesystem::path log = std::filesystem::path(userHome) / "TolvEnvoy" / "User" / "log.txt";
+    std::filesystem::remove(log);
+    std::filesystem::create_directories(log.parent_path());
+    std::ofstream(log.parent_path() / "user.cfg") << "logfile \"2\"\n";
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = launch(TE_GAME_PROGRAM, nullptr, userHome, -1);
+    // The log is flushed line by line until start-up is done; look at it every 0.2 ms.
+    const Clock::time_point giveUp = start + std::chrono::seconds(30);
+    while (!logHolds(log, "Done initializing\n"))
+    {
+        if (Clock::now() > giveUp || waitpid(pid, nullptr, WNOHANG) == pid)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    run.startMs = millisecondsBetween(start, Clock::now());
+    // A few idle frames of the main menu, then Ctrl+C.
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    const Clock::time_point interrupted = Clock::now();
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.stopMs = millisecondsBetween(interrupted, Clock::now());
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+void BM_StartAndStop(benchmark::State& state)
+{
+    const std::string userHome = (std::filesystem::temp_directory_path() / "te_bench_startstop").string();
+    std::filesystem::remove_all(userHome);
+    // The first start makes the user folder; the runs measured are ordinary starts.
+    runGame(userHome);
+    double game = 0.0;
+    double baseline = 0.0;
+    double stop = 0.0;
+    double worstStop = 0.0;
+    for (auto _ : state)
+    {
+        baseline += baselineStart(userHome);
+        const GameRun run = runGame(userHome);
+        if (!run.ok)
+        {
+            state.SkipWithError("the game did not start and stop cleanly");
+            break;
+        }
+        game += run.startMs;
+        stop += run.stopMs;
+        worstStop = std::max(worstStop, run.stopMs);
+        state.SetIterationTime((run.startMs + run.stopMs) / 1000.0);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["start_ms"] = game / runs;
+    state.counters["baseline_ms"] = baseline / runs;
+    state.counters["ratio"] = baseline > 0.0 ? game / baseline : 0.0;
+    state.counters["stop_ms"] = stop / runs;
+    state.counters["worst_stop_ms"] = worstStop;
+    std::filesystem::remove_all(userHome);
+}
+BENCHMARK(BM_StartAndStop)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+}
