@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 World* g_world = nullptr;
 
@@ -395,30 +396,23 @@ void World::loadSpawnTables()
 
 void World::makeLevelNamesUnique()
 {
-    auto isSecret = [](const Level& level) { return level.area && level.area->secretLevel; };
-    for (size_t c = 0; c < levels.size(); ++c)
+    // The names of the levels before the current one; they no longer change once passed, and the
+    // first secret level ends both the walk and every comparison, so a set answers each comparison.
+    std::unordered_set<std::string> earlier;
+    for (const auto& level : levels)
     {
-        Level& level = *levels[c];
-        if (isSecret(level))
+        if (level->area && level->area->secretLevel)
             break;
-        for (int32_t reseeds = 0;; ++reseeds)
+        std::string own = level->getDisplayName();
+        // A name that does not follow the seed (an area without name lists) would repeat for ever;
+        // after the last reseed it stays.
+        for (int32_t reseeds = 0; earlier.count(own) != 0 && reseeds < maxNameReseeds && g_randomSystem; ++reseeds)
         {
-            const std::string own = level.getDisplayName();
-            bool repeated = false;
-            for (size_t earlier = 0; earlier < c && !repeated; ++earlier)
-            {
-                Level& other = *levels[earlier];
-                if (isSecret(other))
-                    break;
-                repeated = other.getDisplayName() == own;
-            }
-            // A name that does not follow the seed (an area without name lists) would repeat for
-            // ever; after the last reseed it stays.
-            if (!repeated || reseeds == maxNameReseeds || !g_randomSystem)
-                break;
-            level.seed = static_cast<int32_t>(g_randomSystem->nextState(generationStream));
-            level.starName.clear();
+            level->seed = static_cast<int32_t>(g_randomSystem->nextState(generationStream));
+            level->starName.clear();
+            own = level->getDisplayName();
         }
+        earlier.insert(std::move(own));
     }
 }
 
