@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 
 World* g_world = nullptr;
@@ -34,6 +35,11 @@ constexpr const char* standardSize = "Standard";
 int32_t truncateToInt(float x)
 {
     return x < 0.0f ? ceilToInt(x) : floorToInt(x);
+}
+
+int32_t saturate(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int32_t difficultyStart(int32_t difficulty)
@@ -361,12 +367,13 @@ void World::stepUpDifficulty()
 
 void World::assignMonsterLevels()
 {
-    const int32_t base = difficultyStart(difficulty) + extraMonsterLevels;
+    // Extra levels come from a server's description; sums past the 32-bit range stay at its end.
+    const int32_t base = saturate(static_cast<int64_t>(difficultyStart(difficulty)) + extraMonsterLevels);
     if (galaxyWidth > 0.0f)
     {
         // The galaxy's centre is the hardest; its rim at galaxyWidth has the base level.
         const int32_t span = sections.empty() ? 0 : truncateToInt(sections[0]->monsterLevelsFromLength);
-        const float top = static_cast<float>(static_cast<int64_t>(base) + span);
+        const float top = static_cast<float>(saturate(static_cast<int64_t>(base) + span));
         for (const auto& level : levels)
         {
             const float distance = Vector2{level->mapX, level->mapY}.length();
@@ -378,7 +385,7 @@ void World::assignMonsterLevels()
     for (const auto& section : sections)
     {
         section->assignMonsterLevels(level);
-        level += truncateToInt(section->monsterLevelsFromLength);
+        level = saturate(static_cast<int64_t>(level) + truncateToInt(section->monsterLevelsFromLength));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
 #include "world/World.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST(BundledWorldTest, TheServersWorldIsTheClientsWorld)
         client.createSecretLevels();
         EXPECT_EQ(testing_support::worldDigest(client), generated);
     }
+    g_worldServices = &server; // the one world of the program answers again
     EXPECT_EQ(complaints(log), "");
 
     // What the bundled world is: tens of levels, one graph, a home system with its town first.
