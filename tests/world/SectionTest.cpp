@@ -199,6 +199,57 @@ WorldFlat
 	Section	SectionFlat
 	Shape	Disc
 }
+AreaWide
+{
+	Base	AreaBase
+	Name	Wide
+	MinWidth	2
+	MaxWidth	2
+}
+SizeThree
+{
+	Type	Info
+	Name	Standard
+	SectionLevelDepth	1
+	SectionMinLevelsMult	1
+	Width	3
+	Height	1
+}
+SectionExtraWide
+{
+	Type	Info
+	StartArea	AreaRock
+	Area	AreaWide
+	MinLevels	2
+	NeedExtraStartArea	1
+}
+AreaDot
+{
+	Base	AreaBase
+	Name	Dot
+}
+SectionExtraNarrow
+{
+	Type	Info
+	StartArea	AreaRock
+	Area	AreaDot
+	MinLevels	2
+	NeedExtraStartArea	1
+}
+WorldExtraWide
+{
+	Type	Info
+	WorldSize	SizeThree
+	Section	SectionExtraWide
+	Shape	Disc
+}
+WorldExtraNarrow
+{
+	Type	Info
+	WorldSize	SizeThree
+	Section	SectionExtraNarrow
+	Shape	Disc
+}
 SectionEndless
 {
 	Type	Info
@@ -438,4 +489,27 @@ TEST_F(SectionTest, DataThatWouldNeverEndStops)
     EXPECT_EQ(world.getLevelCount(), World::maxLevels);
     EXPECT_TRUE(log.contains("World WorldEndless stops at 2048 levels"));
     EXPECT_EQ(world.getLevel(World::maxLevels - 1)->depth, World::maxLevels - 1);
+}
+
+// The extra start area goes to the first row's free column on the left or right, and only where
+// it fits: one too wide for the gap is not placed (its draw is made all the same).
+TEST_F(SectionTest, TheExtraStartAreaGoesOnlyWhereItFits)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u})
+    {
+        ASSERT_TRUE(generate("WorldExtraWide", seed));
+        EXPECT_EQ(world.getLevelCount(), 1) << "two wide beside the start in a row of three";
+        EXPECT_EQ(world.getLevel(0)->gridColumn, 1);
+    }
+    bool left = false;
+    bool right = false;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+    {
+        ASSERT_TRUE(generate("WorldExtraNarrow", seed));
+        const auto cells = gridCells();
+        ASSERT_GE(cells.size(), 2u) << seed;
+        left |= cells.count({0, 0}) != 0;
+        right |= cells.count({2, 0}) != 0;
+    }
+    EXPECT_TRUE(left && right);
 }
