@@ -465,3 +465,12 @@ Level* AreaDefinition::findLevelWithGate() const
             return level;
     return nullptr;
 }
+
+void AreaDefinition::placeGateInRandomLevel() const
+{
+    if (!used || levels.empty() || !spawnGate || !randomSystem())
+        return;
+    const int32_t pick = randomSystem()->randomInt(static_cast<int32_t>(levels.size()), generationStream);
+    if (Level* level = levels[static_cast<size_t>(pick)])
+        level->chooseGatePosition();
+}

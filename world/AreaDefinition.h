@@ -84,6 +84,9 @@ public:
     bool isConnectedTo(const AreaDefinition* area) const;
     void addLevel(Level* level) { levels.push_back(level); }
     Level* findLevelWithGate() const;
+    // When the area is used, has levels and spawns a gate: one of its levels, drawn on stream 1,
+    // chooses its gate position.
+    void placeGateInRandomLevel() const;
 
     // Values of the entry, in reading order.
     std::string name;

@@ -8,6 +8,7 @@
 #include "definitions/GameSettings.h"
 #include "world/AreaDefinition.h"
 #include "world/AreaResource.h"
+#include "world/LevelDirections.h"
 #include "world/World.h"
 #include "world/WorldServices.h"
 
@@ -16,34 +17,6 @@
 
 namespace
 {
-// Unit steps of the NeighborDirections 0 NW ... 7 W, as (column, row) offsets.
-constexpr int32_t directionSteps[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
-
-// The direction of one step i followed by one step j; -1 when the two steps do not add up to one.
-int32_t combineDirections(int32_t i, int32_t j)
-{
-    const int32_t dx = directionSteps[i][0] + directionSteps[j][0];
-    const int32_t dy = directionSteps[i][1] + directionSteps[j][1];
-    for (int32_t d = 0; d < 8; ++d)
-        if (directionSteps[d][0] == dx && directionSteps[d][1] == dy)
-            return d;
-    return -1;
-}
-
-// The side of a level that faces a straight direction (N top, E right, S bottom, W left); -1 for
-// the diagonals.
-int32_t sideFacing(int32_t direction)
-{
-    switch (direction)
-    {
-    case 1: return Level::sideTop;
-    case 3: return Level::sideRight;
-    case 5: return Level::sideBottom;
-    case 7: return Level::sideLeft;
-    default: return -1;
-    }
-}
-
 size_t nonNegative(int64_t count)
 {
     return count > 0 ? static_cast<size_t>(count) : 0;
@@ -257,24 +230,23 @@ int32_t Level::getNeighbor(int32_t direction) const
     return direction >= 0 && direction < 8 ? neighbors[static_cast<size_t>(direction)] : -1;
 }
 
-bool Level::linkDiagonalNeighbors()
+bool Level::linkDiagonalNeighbors(World& world)
 {
-    if (!g_world)
-        return false;
     bool joined = false;
     for (int32_t first = 0; first < 8; ++first)
     {
         for (int32_t second = 0; second < 8; ++second)
         {
-            const int32_t side = sideFacing(second);
-            const int32_t combined = combineDirections(first, second);
-            if (side < 0 || combined < 0 || neighbors[static_cast<size_t>(combined)] != -1)
+            const int32_t side = LevelDirections::toSide(second);
+            const int32_t combined = LevelDirections::combine(first, second);
+            if (side == LevelDirections::noSide || combined == LevelDirections::none ||
+                neighbors[static_cast<size_t>(combined)] != -1)
                 continue;
-            const Level* across = g_world->getLevel(neighbors[static_cast<size_t>(first)]);
-            Level* target = across ? g_world->getLevel(across->neighbors[static_cast<size_t>(second)]) : nullptr;
+            const Level* across = world.getLevel(neighbors[static_cast<size_t>(first)]);
+            Level* target = across ? world.getLevel(across->neighbors[static_cast<size_t>(second)]) : nullptr;
             if (!target)
                 continue;
-            g_world->connectLevels(this, target, across->borderKinds[static_cast<size_t>(side)]);
+            world.connectLevels(this, target, across->borderKinds[static_cast<size_t>(side)]);
             // A join is counted once it took, so a caller repeating passes until nothing changes
             // always comes to an end.
             if (neighbors[static_cast<size_t>(combined)] != -1)
@@ -333,9 +305,14 @@ void Level::setMonsterLevel(float level)
     setMonsterLevelExact(floorToInt(level + 0.5f));
     if (monsterTypesChosen)
         return;
-    // The candidates the level's own monster types are drawn from.
+    // The level's own monster types are drawn once, from the candidates of its first level.
     if (area)
+    {
         area->collectMonsterTypes(monsterLevel, candidateMonsterTypes);
+        for (int32_t i = 0; i < area->numMonsterTypesToUse; ++i)
+            if (MonsterType* type = drawCandidateMonsterType())
+                addMonsterType(type);
+    }
     monsterTypesChosen = true;
 }
 

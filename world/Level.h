@@ -11,6 +11,7 @@
 #include "core/ColorSystem.h"
 #include "core/ResourceHandle.h"
 #include "core/WorldPosition.h"
+#include "world/SpawnTable.h"
 
 #include <array>
 #include <cstdint>
@@ -20,11 +21,14 @@
 #include <utility>
 #include <vector>
 
+class AreaBlock;
 class AreaDefinition;
 class AreaResource;
 class DatabaseEntry;
+class MonsterArchetype;
 class MonsterType;
 class Section;
+class World;
 
 // One connection from a level to another: a gate, a star-lane end or stairs.
 struct LevelLink
@@ -116,6 +120,57 @@ public:
     int32_t getCellBlock(int32_t cell) const;
     bool isCellReachable(int32_t cell) const;
 
+    // Collision, sight and places (LevelCollision.cpp). Grid cells are the fine cells of the
+    // collision and sight bits; a block cell's bits are filled the first time a query touches it.
+    // Without a built map everything is solid.
+    bool isSolidAtCell(int32_t gridX, int32_t gridY);
+    bool blocksSightAtCell(int32_t gridX, int32_t gridY);
+    void buildBlockCollision(int32_t cell, int32_t blockColumn, int32_t blockRow);
+    // Empties every bit, for the editor after it changed blocks.
+    void clearTileFlags();
+    bool isCellInUsedArea(int32_t column, int32_t row) const;
+    bool isCellEmpty(int32_t column, int32_t row) const;
+    bool isCellReachable(int32_t column, int32_t row) const;
+    // The block cell under a point in world units, with its column and row.
+    int32_t blockCellOfPosition(float x, float y, int32_t& column, int32_t& row) const;
+    // The block cell of a tile, with the tile's place inside the block.
+    int32_t tileToBlock(int32_t tileX, int32_t tileY, int32_t& localX, int32_t& localY) const;
+    // A place to put something: around the centre within the out-of-level distance, or anywhere
+    // in the used blocks, never in another zone nor in an unreachable block (stream 1).
+    WorldPosition randomPosition();
+    // A place inside one block cell (stream 0).
+    WorldPosition randomPositionInBlock(int32_t column, int32_t row);
+    // Puts the level's gate 10 to 80 percent of the out-of-level distance from the centre.
+    void chooseGatePosition();
+    // Where the stairs down and up stand: the area's fixed places, or a random position.
+    WorldPosition getDownGatePosition();
+    WorldPosition getUpGatePosition();
+    // Per-block rolls of the area for a block cell; 0 without a map.
+    int32_t rollMonstersForCell(int32_t cell, bool force, float multiplier) const;
+    int32_t rollChestsForCell(int32_t cell, float multiplier) const;
+    bool isSpecialRoomCell(int32_t cell) const;
+    // Builds a pending map first.
+    bool isHouseCell(int32_t cell);
+
+    // Monster types and spawn tables (LevelSpawns.cpp). Draws on stream 0 unless said otherwise.
+    void loadSpawnTables();
+    DatabaseEntry* pickChest();
+    DatabaseEntry* pickTrap();
+    DatabaseEntry* pickObject();
+    DatabaseEntry* pickPlanet();
+    DatabaseEntry* pickStar(); // stream 1
+    MonsterType* drawCandidateMonsterType();
+    void addMonsterType(MonsterType* type);
+    MonsterType* pickMonsterType();
+    bool hasMonsterType(const MonsterType* type) const;
+    // A world event adds a type (with its relatives) for a while under a key, and takes every type
+    // of that key away again.
+    void boostMonsterType(MonsterType* type, float multiplier, int32_t key);
+    void boostMonsterTypes(const MonsterArchetype* archetype, float multiplier, int32_t key);
+    void addBoostedMonsterType(MonsterType* type, float multiplier, int32_t key);
+    void removeBoostedMonsterTypes(int32_t key);
+    DatabaseEntry* rollPlanetEnhancement();
+
     // Links and neighbours.
     void addLink(const WorldPosition& position, int32_t target, int32_t reciprocalIndex, bool isDownLink,
                  int32_t kind);
@@ -126,7 +181,8 @@ public:
     int32_t getDownLevel() const;
     void setNeighbor(int32_t direction, const Level* level);
     int32_t getNeighbor(int32_t direction) const; // -1 outside 0..7
-    bool linkDiagonalNeighbors();
+    // Joins the level, through the world, to levels two straight steps away; true when it joined.
+    bool linkDiagonalNeighbors(World& world);
     Level* getRootLevel();
     int32_t getBorderKind(int32_t side) const;    // 1 (closed) outside 0..3
     void setBorderKind(int32_t side, int32_t kind);
@@ -134,7 +190,8 @@ public:
     void setBorderOpening(int32_t side, int32_t position);
 
     // Monster level: rounded, at least 1, capped by the world's difficulty; the first call also
-    // gathers the monster types the level may draw from.
+    // gathers the candidate monster types of that level and draws the area's number of them, each
+    // with its relatives (stream 0).
     void setMonsterLevel(float level);
     void setMonsterLevelExact(int32_t level);
 
@@ -171,6 +228,7 @@ public:
     std::string name;                     // fixed or cached display name
     Color daySunColor{};                  // set at every layout
     Color nightSunColor{};
+    std::array<SpawnTable, SpawnTableKind::Count> spawnTables; // chests, traps, objects, stars, planets
     DatabaseEntry* star = nullptr;        // the system's star entry; not owned
     std::string starName;                 // generated from the star's archetype
 
@@ -181,6 +239,13 @@ private:
     void destroyMap();
     // The area file of the map (or the area the editor shows); null without one.
     AreaResource* getAreaResource() const;
+    // The block laid into a block cell, from the area file of the map; null without one.
+    AreaBlock* blockOfCell(int32_t cell) const;
+    // The collision or sight bit of a grid cell, filling its block cell first.
+    bool queryCell(int32_t gridX, int32_t gridY, bool sight);
+    // The pick of one table on a stream; null when its total is not positive or nothing is picked.
+    DatabaseEntry* pickFrom(int32_t table, int32_t stream);
+
     // One run of the random generator; false when the pass is beyond the area's restarts and the
     // cells were left alone. Gives the run's restarts and the cells reached from its start cell.
     bool runRandomLayout(const AreaResource& area, int32_t pass, int32_t& restarts, int32_t& reached);

@@ -39,6 +39,8 @@ public:
     virtual bool usesStarLanes() const { return true; }
 
     // Levels, for the rules.
+    // Whether a world has been generated (and not reset since).
+    virtual bool isGenerated() const { return false; }
     // Number of levels of the current world.
     virtual int32_t getLevelCount() const { return 0; }
     // Whether the area of `level` makes it a secret level; false for an index outside the world.
@@ -47,6 +49,8 @@ public:
     virtual Vector2 getAreaStartPosition(int32_t /*level*/, std::string_view /*name*/) const { return {}; }
     // Database id of the world's current size record; -1 without one.
     virtual int32_t getWorldSizeId() const { return -1; }
+    // The factor of the current size for quest deadlines; 1 without a size.
+    virtual float getQuestTimeMult() const { return 1.0f; }
     // Star-lane jumps between two levels; 0 for the same level.
     virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
     // The monster level of `level`; 1 for an index outside the world.

@@ -89,6 +89,53 @@ AreaStarSystem
 	DesiredMonsterSpawn		ArchetypeSentinel
 	MinPlanets			2
 	MaxPlanets			5
+	StarSpawn			StarYellowDwarf
+	StarSpawn			StarRedDwarf
+	StarSpawn			StarWhiteDwarf
+	StarSpawn			StarBlueGiant
+	PlanetSpawn			PlanetTerranMedium
+	PlanetSpawn			PlanetOceanLarge
+	PlanetSpawn			PlanetDesertSmall
+	PlanetSpawn			PlanetToxicMedium
+	PlanetSpawn			PlanetBarrenSmall
+}
+
+// The system the player starts in: a single star system with the town around its centre. The
+// town's places are in world units of the level (128 across).
+AreaHomeSystem
+{
+	Base				AreaStarSystem
+	Type				Area
+	Name				"$$AreaHomeSystem$$"
+	MinWidth			1
+	MaxWidth			1
+	MinHeight			1
+	MaxHeight			1
+	SpawnGate			0
+	DungeonChance			0
+	MonsterChancePerBlock		0.1
+	MinMonsterLevelOffset		0
+	MaxMonsterLevelOffset		0
+	EntranceGateName		ObjectJumpGate
+	DownGateName			ObjectStairsDown
+	UpGateName			ObjectStairsUp
+	TownCenterPosition		"64 64"
+	TownGatePosition		"40 64"
+	TownGatePosition		"88 64"
+	TownGatePosition		"64 92"
+	TownFrontGatePosition		"64 30"
+	PlayerGatePosition		"64 40"
+	PlayerStashPosition		"58 58"
+	SharedStashPosition		"70 58"
+	FaceNpcsTowardsTownCenter	1
+	NpcPosition			"52 72"
+	NpcDirection			SouthEast
+	NpcPosition			"76 72"
+	NpcDirection			SouthWest
+	NpcPosition			"52 54"
+	NpcDirection			NorthEast
+	NpcPosition			"76 54"
+	NpcDirection			NorthWest
 }
 
 // Rock and ore between the systems; pirates hide there.
@@ -109,6 +156,36 @@ AreaAsteroidBelt
 	ObjectChancePerBlock		0.3
 	DaySunColor			"0.95 0.9 0.8"
 	DaySunIntensity			0.9
+	MinPlanets			0
+	MaxPlanets			1
+}
+
+// The far edge of the charted sector, where sentinels guard the way out; an asteroid belt lies
+// east of it.
+AreaOuterRim
+{
+	Base				AreaBase
+	Type				Area
+	Name				"$$AreaOuterRim$$"
+	RandomNamePrefixFile		regionPrefix
+	RandomNameSuffixFile		regionSuffix
+	AreaFileName			Levels/AsteroidBelt.ara
+	RandomLevelGenerator		Normal
+	MinWidth			1
+	MaxWidth			2
+	MinHeight			1
+	MaxHeight			1
+	SpawnGate			1
+	AreaEast			AreaAsteroidBelt
+	MonsterSpawn			ArchetypePirate
+	MonsterSpawn			ArchetypeSentinel
+	DesiredMonsterSpawn		ArchetypeSentinel
+	MonsterChancePerBlock		0.45
+	MinMonsterLevelOffset		0
+	MaxMonsterLevelOffset		2
+	DaySunColor			"0.9 0.8 0.75"
+	DaySunIntensity			0.8
+	PlanetSpawn			PlanetBarrenSmall
 	MinPlanets			0
 	MaxPlanets			1
 }
@@ -185,6 +262,42 @@ AreaDerelictStation
 	DayAndNightSameColor		1
 	MinPlanets			0
 	MaxPlanets			0
+}
+
+// Secret places, made after the world from the secret seed; never part of a section.
+AreaSecretVault
+{
+	Base				AreaDerelictStation
+	Type				Area
+	Name				"$$AreaSecretVault$$"
+	SecretLevel			1
+	SpawnChance			2
+	ChestChancePerBlock		0.4
+	MonsterChancePerBlock		0.5
+	CanBePurged			0
+}
+
+AreaSecretGrotto
+{
+	Base				AreaIceCaverns
+	Type				Area
+	Name				"$$AreaSecretGrotto$$"
+	SecretLevel			1
+	SpawnChance			1
+	ChestChancePerBlock		0.3
+}
+
+// Found by its name, never drawn: the hoard every world may hide.
+AreaZavozidaTreasure
+{
+	Base				AreaIceCaverns
+	Type				Area
+	Name				"$$ZavozidaTreasure$$"
+	SecretLevel			1
+	SpawnChance			0
+	ChestChancePerBlock		0.8
+	MinChestsPerBlock		1
+	MaxChestsPerBlock		2
 }
 
 // Low ground detail draws the bloom of a nebula with its veil.

@@ -584,7 +584,7 @@ GameSystem
 	SpawnConnectingGates	"1"
 	LevelUpOnDungeonDepth	"0"
 	ClearKeysOnDungeonDepth	"0"
-	StartingLevelOnGalaxyEdge	"0"
+	StartingLevelOnGalaxyEdge	"1"
 	CanAlwaysSeeInSameLevel	"1"
 	SpawnGatesInAllNormalLevels	"0"
 	GameName	"Tolv Envoy"

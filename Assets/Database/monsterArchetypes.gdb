@@ -300,3 +300,61 @@ ArchetypeRefugee
 	MinPersonalities		1
 	MaxPersonalities		1
 }
+
+// The star at the heart of a system. Stars are placed by the world, never spawned; the name of
+// a star system is drawn from the star's name list with the system's seed.
+ArchetypeStar
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterGeneric
+	ArchetypeName			"Star"
+	ModelName			"Models/Celestial/star.mdl"
+	RandomNameFile			Systems
+	InitChance			0
+	SpawnChance			0
+	XpMult				0
+	Scale				4.0
+	Radius				120
+	SelectRadius			140
+	LightType			Normal
+	LightIntensity			2.0
+	LightColor			"1.0 0.95 0.8"
+	CanMove				0
+	CanFly				0
+	CanTurn				0
+	CanBeAttacked			0
+	CanPlayerAttack			0
+	CanBeHurt			0
+	CanBeSpawned			0
+	CanBeQuestGoal			0
+	NoLoot				1
+	NoAttachments			1
+	StoreInWorldMap			1
+	Inanimate			1
+}
+
+// A planet circling a system's star; covenants colonise them.
+ArchetypePlanet
+{
+	Base				ArchetypeShipBase
+	Class				ClassMonsterGeneric
+	ArchetypeName			"Planet"
+	ModelName			"Models/Celestial/planet.mdl"
+	InitChance			0
+	SpawnChance			0
+	XpMult				0
+	Scale				2.0
+	Radius				80
+	SelectRadius			96
+	CanMove				0
+	CanFly				0
+	CanTurn				0
+	CanBeAttacked			0
+	CanPlayerAttack			0
+	CanBeSpawned			0
+	CanBeQuestGoal			0
+	NoLoot				1
+	NoAttachments			1
+	StoreInWorldMap			1
+	Inanimate			1
+}

@@ -260,3 +260,132 @@ MonsterTheDevourer
 	MaxLevel			22
 	Scale				1.6
 }
+
+// Stars, drawn by a system's area from its StarSpawn list ("SpawnChance" is the weight, a system
+// below "MinLevel" never has one). Their planet counts and the weights they give the planets of
+// their system ("PlanetChanceName" with "PlanetChanceMult") are read when the system is filled.
+StarYellowDwarf
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeStar
+	Name				"Yellow dwarf"
+	PluralName			"Yellow dwarfs"
+	Level				1
+	SpawnChance			5
+	MinPlanets			2
+	MaxPlanets			5
+	PlanetChanceName		PlanetTerranMedium
+	PlanetChanceMult		2
+	PlanetChanceName		PlanetOceanLarge
+	PlanetChanceMult		1.5
+}
+
+StarRedDwarf
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeStar
+	Name				"Red dwarf"
+	PluralName			"Red dwarfs"
+	Level				1
+	SpawnChance			4
+	Scale				3.0
+	MinPlanets			1
+	MaxPlanets			3
+	PlanetChanceName		PlanetBarrenSmall
+	PlanetChanceMult		2
+}
+
+StarWhiteDwarf
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeStar
+	Name				"White dwarf"
+	PluralName			"White dwarfs"
+	MinLevel			5
+	MaxLevel			50
+	SpawnChance			2
+	Scale				2.5
+	MinPlanets			0
+	MaxPlanets			2
+}
+
+StarBlueGiant
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeStar
+	Name				"Blue giant"
+	PluralName			"Blue giants"
+	MinLevel			10
+	MaxLevel			50
+	SpawnChance			1
+	Scale				6.0
+	MinPlanets			1
+	MaxPlanets			4
+	PlanetChanceName		PlanetToxicMedium
+	PlanetChanceMult		2
+	PlanetChanceName		PlanetDesertSmall
+	PlanetChanceMult		1.5
+}
+
+// Planets, drawn from a system's PlanetSpawn list; "PlanetTerranMedium" is also the first planet
+// of the home system.
+PlanetTerranMedium
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePlanet
+	Name				"Terran world"
+	PluralName			"Terran worlds"
+	Level				1
+	SpawnChance			3
+	PlanetType			PlanetTypeTerran
+	PlanetSize			2
+}
+
+PlanetOceanLarge
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePlanet
+	Name				"Ocean world"
+	PluralName			"Ocean worlds"
+	Level				1
+	SpawnChance			2
+	PlanetType			PlanetTypeOcean
+	PlanetSize			3
+}
+
+PlanetDesertSmall
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePlanet
+	Name				"Desert world"
+	PluralName			"Desert worlds"
+	Level				1
+	SpawnChance			3
+	PlanetType			PlanetTypeDesert
+	PlanetSize			1
+}
+
+PlanetToxicMedium
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePlanet
+	Name				"Toxic world"
+	PluralName			"Toxic worlds"
+	MinLevel			5
+	MaxLevel			50
+	SpawnChance			2
+	PlanetType			PlanetTypeToxic
+	PlanetSize			2
+}
+
+PlanetBarrenSmall
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePlanet
+	Name				"Barren rock"
+	PluralName			"Barren rocks"
+	Level				1
+	SpawnChance			4
+	PlanetType			PlanetTypeBarren
+	PlanetSize			1
+}

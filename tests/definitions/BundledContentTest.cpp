@@ -138,7 +138,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
         EXPECT_TRUE(g_nameGenerator->getModel(pair.value).hasSamples())
             << pair.where << ": no name seed file " << pair.value;
     }
-    EXPECT_EQ(seedFiles, 5u);
+    EXPECT_EQ(seedFiles, 6u);
 
     app.quit();
     for (const std::string& line : app.problemLines())

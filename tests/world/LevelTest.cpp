@@ -264,20 +264,20 @@ TEST_F(LevelTest, DiagonalNeighboursJoinThroughStraightSteps)
     l1.setNeighbor(0, levels[2]); // reaching L0's north only through a diagonal step from L1
     l1.setBorderKind(Level::sideTop, 2);
 
-    EXPECT_TRUE(l0.linkDiagonalNeighbors());
+    EXPECT_TRUE(l0.linkDiagonalNeighbors(world));
     ASSERT_EQ(world.joins.size(), 1u);
     EXPECT_EQ(world.joins[0].a, &l0);
     EXPECT_EQ(world.joins[0].b, levels[3]);
     EXPECT_EQ(world.joins[0].type, 2);
     EXPECT_EQ(l0.getNeighbor(2), 3);
     EXPECT_EQ(l0.getNeighbor(1), -1);
-    EXPECT_FALSE(l0.linkDiagonalNeighbors());
+    EXPECT_FALSE(l0.linkDiagonalNeighbors(world));
 
     Level& l2 = *levels[2];
     l2.setNeighbor(5, &l0);
     l2.setNeighbor(3, levels[3]);
     l2.setNeighbor(4, &l1);
     world.joins.clear();
-    EXPECT_FALSE(l2.linkDiagonalNeighbors()) << "south-east is taken already";
+    EXPECT_FALSE(l2.linkDiagonalNeighbors(world)) << "south-east is taken already";
     EXPECT_TRUE(world.joins.empty());
 }

@@ -1,6 +1,6 @@
 // A fixture for the world tests: a settings object with a small level geometry (2 x 2-tile
-// blocks unless a test asks otherwise), a seeded random system, the variables the levels read
-// ("r_groundDetail" 2), a World, and a resource manager
+// blocks of 2-unit tiles, two grid cells a tile, unless a test asks otherwise), a seeded random
+// system, the variables the levels read ("r_groundDetail" 2), a World, and a resource manager
 // without its thread over a fresh asset folder, with the "ara" loader registered. The previous
 // globals come back afterwards. Tests play the loader thread by calling loadAll. Main thread only.
 #pragma once
@@ -107,6 +107,16 @@ protected:
         settings.gridCellsPerTile = 2;
         settings.levelGridWidth = levelWide * 2;
         settings.levelGridHeight = levelHigh * 2;
+        settings.blockGridWidth = blockWide * 2;
+        settings.blockGridHeight = blockHigh * 2;
+        // Tiles of 2 units: a grid cell is 1 unit.
+        settings.tileSize = 2.0f;
+        settings.levelWidth = static_cast<float>(levelWide) * settings.tileSize;
+        settings.levelHeight = static_cast<float>(levelHigh) * settings.tileSize;
+        settings.blockWidth = static_cast<float>(blockWide) * settings.tileSize;
+        settings.blockHeight = static_cast<float>(blockHigh) * settings.tileSize;
+        settings.levelCenterX = settings.levelWidth * 0.5f;
+        settings.levelCenterY = settings.levelHeight * 0.5f;
     }
 
     void writeAsset(const std::string& name, const std::string& text) { root.write("Game/Assets/" + name, text); }
