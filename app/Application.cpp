@@ -307,10 +307,8 @@ void shutdownApplication(bool save)
     }
     Game::tearDown();
 
-    // Nothing the loader thread uses may go before it has stopped.
-    g_resourceSystem->requestStop();
-    while (g_resourceSystem->isLoaderRunning())
-        g_platform->sleep(0);
+    // Nothing the loader thread uses may go before it has ended.
+    g_resourceSystem->stopLoader();
 
     g_soundSystem->shutdown();
     g_inputSystem->shutdown();

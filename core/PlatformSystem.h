@@ -47,8 +47,14 @@ public:
 
     // Threads: the resource loader is the program's one worker.
     using ThreadFunction = void (*)(void* argument);
-    // Starts a detached thread running function(argument); stackSize 0 takes the default.
-    virtual bool startThread(ThreadFunction function, uint32_t stackSize, void* argument) = 0;
+    // A started thread, as joinThread takes it; 0 names none.
+    using ThreadHandle = uint64_t;
+    // Starts a thread running function(argument); stackSize 0 takes the default. 0 when it could
+    // not start. Whoever starts a thread joins it before deleting anything the thread uses.
+    virtual ThreadHandle startThread(ThreadFunction function, uint32_t stackSize, void* argument) = 0;
+    // Waits until the thread has ended, endThread included, and lets go of it. False for 0, or
+    // when the thread could not be waited for.
+    virtual bool joinThread(ThreadHandle thread) = 0;
     // Ends the calling thread; called last by a thread started above. The thread's stack unwinds
     // as it ends, so no noexcept function may be on it.
     [[noreturn]] virtual void endThread() = 0;

@@ -57,15 +57,15 @@ void UserVar::setString(const std::string& text, bool doNotSave)
         return;
     value = text;
     floatValue = parseFloat(value);
-    intValue = parseInt(value);
+    intValue.store(parseInt(value), std::memory_order_relaxed);
     changed(doNotSave);
 }
 
 void UserVar::setInt(int newValue)
 {
-    if (newValue == intValue && !value.empty())
+    if (newValue == getInt() && !value.empty())
         return;
-    intValue = newValue;
+    intValue.store(newValue, std::memory_order_relaxed);
     value = std::to_string(newValue);
     floatValue = static_cast<float>(newValue);
     changed(false);
@@ -81,7 +81,7 @@ void UserVar::setFloat(float newValue)
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(newValue),
                                       std::chars_format::fixed, 6);
     value.assign(buffer, result.ec == std::errc() ? result.ptr : buffer);
-    intValue = truncateToInt(newValue);
+    intValue.store(truncateToInt(newValue), std::memory_order_relaxed);
     changed(false);
 }
 
@@ -95,6 +95,12 @@ void UserVar::changed(bool doNotSave)
         defaultValue = value;
         defaultTaken = true;
     }
+}
+
+void UserVar::keepFileValue(const std::string& text)
+{
+    keptFromFile = true;
+    keptValue = text;
 }
 
 std::string UserVar::displayValue() const

@@ -86,9 +86,15 @@ int WinPlatformSystem::readRegistryNumber(RegistryRoot, const char*, const char*
     return registryNotFound;
 }
 
-bool WinPlatformSystem::startThread(ThreadFunction function, uint32_t stackSize, void* argument)
+PlatformSystem::ThreadHandle WinPlatformSystem::startThread(ThreadFunction function, uint32_t stackSize,
+                                                           void* argument)
 {
     return hostStartThread(function, stackSize, argument);
+}
+
+bool WinPlatformSystem::joinThread(ThreadHandle thread)
+{
+    return hostJoinThread(thread);
 }
 
 void WinPlatformSystem::endThread()

@@ -37,7 +37,8 @@ public:
     int readRegistryNumber(RegistryRoot root, const char* keyPath, const char* valueName,
                            uint32_t& number) override;
 
-    bool startThread(ThreadFunction function, uint32_t stackSize, void* argument) override;
+    ThreadHandle startThread(ThreadFunction function, uint32_t stackSize, void* argument) override;
+    bool joinThread(ThreadHandle thread) override;
     [[noreturn]] void endThread() override;
     uint32_t currentThreadId() override;
 

@@ -72,14 +72,17 @@ TEST(WinPlatformSystemTest, StartedThreadHasItsOwnIdAndEndsItself)
     installHostPlatform(PlatformDialogs::Suppress);
     EXPECT_FALSE(g_platform->isLoaderThread());
     ThreadProbe probe;
-    ASSERT_TRUE(g_platform->startThread(&loaderLikeThread, 0, &probe));
+    const PlatformSystem::ThreadHandle thread = g_platform->startThread(&loaderLikeThread, 0, &probe);
+    ASSERT_NE(thread, 0u);
     ASSERT_TRUE(waitFor(probe.done));
     EXPECT_TRUE(probe.loaderSeen);
     EXPECT_NE(probe.id.load(), 0u);
     EXPECT_NE(probe.id.load(), g_platform->currentThreadId());
     EXPECT_FALSE(g_platform->isLoaderThread()); // still the main thread
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once joined the thread is gone, endThread and all: nothing after it ran.
+    EXPECT_TRUE(g_platform->joinThread(thread));
     EXPECT_FALSE(probe.afterEnd);
+    EXPECT_FALSE(g_platform->joinThread(0));
     uninstallHostPlatform();
 }
 
