@@ -48,7 +48,7 @@ void DatabaseEntry::setKeyValue(const std::string& key, const std::string& value
     }
     if (key == "BaseOnly")
     {
-        baseOnly_ = std::atoi(value.c_str()) != 0;
+        baseOnly_ = toInt(value) != 0;
         return;
     }
     values_.emplace(hashNoCase(key), DatabaseKeyValue{key, value});
@@ -109,7 +109,7 @@ std::string DatabaseEntry::getString(std::string_view key) const
 int32_t DatabaseEntry::getInt(std::string_view key) const
 {
     const DatabaseKeyValue* found = findValue(key);
-    return found ? std::atoi(found->value.c_str()) : 0;
+    return found ? toInt(found->value) : 0;
 }
 
 float DatabaseEntry::getFloat(std::string_view key, float fallback) const
@@ -117,7 +117,7 @@ float DatabaseEntry::getFloat(std::string_view key, float fallback) const
     const DatabaseKeyValue* found = findValue(key);
     if (!found || found->value.empty())
         return fallback;
-    return static_cast<float>(std::atof(found->value.c_str()));
+    return static_cast<float>(parseDoubleText(found->value));
 }
 
 bool DatabaseEntry::getBool(std::string_view key) const
@@ -170,7 +170,7 @@ void DatabaseEntry::getIntList(std::string_view key, std::vector<int32_t>& out, 
     if (clearFirst)
         out.clear();
     walkList(key, out, stopAtFirstLevel, true,
-             [](const std::string& v) { return static_cast<int32_t>(std::atoi(v.c_str())); }, 0);
+             [](const std::string& v) { return static_cast<int32_t>(toInt(v)); }, 0);
 }
 
 void DatabaseEntry::getFloatList(std::string_view key, std::vector<float>& out, bool clearFirst,
@@ -179,7 +179,7 @@ void DatabaseEntry::getFloatList(std::string_view key, std::vector<float>& out, 
     if (clearFirst)
         out.clear();
     walkList(key, out, stopAtFirstLevel, true,
-             [](const std::string& v) { return static_cast<float>(std::atof(v.c_str())); }, 0);
+             [](const std::string& v) { return static_cast<float>(parseDoubleText(v)); }, 0);
 }
 
 void DatabaseEntry::getBoolList(std::string_view key, std::vector<bool>& out, bool clearFirst,
@@ -188,7 +188,7 @@ void DatabaseEntry::getBoolList(std::string_view key, std::vector<bool>& out, bo
     if (clearFirst)
         out.clear();
     walkList(key, out, stopAtFirstLevel, true,
-             [](const std::string& v) { return std::atoi(v.c_str()) != 0; }, 0);
+             [](const std::string& v) { return toInt(v) != 0; }, 0);
 }
 
 void DatabaseEntry::getEntryList(std::string_view key, std::vector<DatabaseEntry*>& out) const

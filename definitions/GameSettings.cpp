@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/Log.h"
+#include "core/NumericUtil.h"
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/VectorMath.h"
@@ -109,7 +110,7 @@ bool GameSettings::checkVersion()
     version = entry->getString("Version");
     if (!equalsNoCase(version, DataVersion))
         return false;
-    const double programVersion = std::strtod(DataVersion, nullptr);
+    const double programVersion = parseDoubleText(DataVersion);
     for (int n = 1;; ++n)
     {
         char key[64];
@@ -117,7 +118,7 @@ bool GameSettings::checkVersion()
         const std::string required = entry->getString(key);
         if (required.empty())
             return true;
-        if (std::strtod(required.c_str(), nullptr) > programVersion)
+        if (parseDoubleText(required) > programVersion)
             return false;
     }
 }

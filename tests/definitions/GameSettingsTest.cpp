@@ -8,6 +8,8 @@
 #include "core/WorldPosition.h"
 #include "tests/support/AppHarness.h"
 
+#include "tests/support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,9 @@ TEST_P(VersionCheckTest, ComparesTheVersionTextAndEveryExpansionMinimum)
     load("gameSystem.gdb", std::string("GameSystem\n{\n") + GetParam().keys + "\n}\n");
     EXPECT_EQ(settings.checkVersion(), GetParam().passes) << GetParam().keys;
     EXPECT_EQ(settings.version, entry("GameSystem")->getString("Version"));
+    // A locale with a decimal comma must not turn "1.05" into 1.
+    testing_support::DecimalCommaLocale comma;
+    EXPECT_EQ(settings.checkVersion(), GetParam().passes) << GetParam().keys << " under a decimal-comma locale";
 }
 
 INSTANTIATE_TEST_SUITE_P(
