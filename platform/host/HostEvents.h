@@ -18,6 +18,8 @@ bool hostPumpEvents(HostEventHandler handler);
 // a quit message of the next pump, so the game shuts down in order (saving, flushing its log)
 // instead of dying mid-frame. SDL's event subsystem, once started, installs the same mapping.
 void hostWatchQuitSignals();
+// True once such a request arrived and no pump has taken it yet; start-up asks between its steps.
+bool hostQuitRequested();
 
 bool hostSetClipboardText(const std::string& text);
 // Appends the clipboard's text; false when there is none or no clipboard.

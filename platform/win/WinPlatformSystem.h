@@ -29,6 +29,7 @@ public:
     [[noreturn]] void fatalError(const char* text) override;
     bool pumpMessages() override;
     void afterQuit() override {}
+    bool terminationRequested() override;
 
     int writeRegistryString(RegistryRoot root, const char* keyPath, const char* valueName,
                             const char* text) override;

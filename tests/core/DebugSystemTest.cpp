@@ -357,6 +357,7 @@ TEST_F(DebugSystemTest, LinesFromTwoThreadsStayWhole)
 TEST_F(DebugSystemTest, LogVariablesChangeWhileAnotherThreadPrints)
 {
     startUp();
+    userVars->setInt("d_maxConsoleLines", 56);
     std::atomic<bool> stop{false};
     std::thread loader([&stop] {
         while (!stop)
@@ -365,7 +366,7 @@ TEST_F(DebugSystemTest, LogVariablesChangeWhileAnotherThreadPrints)
     for (int i = 0; i < 300; ++i)
     {
         userVars->setInt("developer", i % 2);
-        userVars->setInt("d_maxConsoleLines", 50 + i % 7);
+        userVars->setInt("d_maxConsoleLines", 50 + i % 7); // never above 56, so the list never is
         userVars->setInt("logfile", 1 + i % 2);
     }
     stop = true;

@@ -2,6 +2,7 @@
 
 #include "platform/host/HostInstanceLock.h"
 #include "platform/win/WinCriticalSection.h"
+#include "tests/core/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -92,10 +94,11 @@ TEST(WinPlatformSystemTest, InstanceLockExcludesSecondHolder)
     const std::string folder = freshFolder("lock");
     HostInstanceLock first;
     HostInstanceLock second;
-    EXPECT_TRUE(first.acquire(folder + "/nested", "TolvEnvoyOnlyOnce")); // folders are made
-    EXPECT_FALSE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
+    using Claim = HostInstanceLock::Claim;
+    EXPECT_EQ(first.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"), Claim::Taken); // folders are made
+    EXPECT_EQ(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"), Claim::HeldElsewhere);
     first.release();
-    EXPECT_TRUE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
+    EXPECT_EQ(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"), Claim::Taken);
     std::filesystem::remove_all(folder);
 }
 
@@ -117,6 +120,25 @@ TEST(WinPlatformSystemTest, SecondCopyIsWarnedOnStandardErrorWithoutDisplay)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Tolv Envoy might already have a copy running, continue?\n");
     std::filesystem::remove_all(folder);
+}
+
+// A user folder that cannot be made (XDG_DATA_HOME naming a file) is named before the question,
+// which alone would make the user look for another copy of the game.
+TEST(WinPlatformSystemTest, UnwritableUserFolderIsNamedBeforeTheQuestion)
+{
+    const std::string base = freshFolder("unwritable");
+    std::filesystem::create_directories(base);
+    { std::ofstream(base + "/data") << "a file, not a folder"; }
+    const std::string folder = base + "/data/TolvEnvoy/User";
+    WinPlatformSystem platform(PlatformDialogs::Suppress);
+    platform.setInstanceLockFolder(folder);
+    CapturedLog log;
+    testing::internal::CaptureStderr();
+    platform.checkSingleInstance();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't write to " + folder + "\nTolv Envoy might already have a copy running, continue?\n");
+    EXPECT_TRUE(log.contains("Can't write to " + folder + "\n"));
+    std::filesystem::remove_all(base);
 }
 
 TEST(WinPlatformSystemTest, DefaultLockFolderFollowsDataHome)
