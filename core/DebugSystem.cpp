@@ -110,10 +110,12 @@ void DebugSystem::print(int level, const std::string& text)
         break;
     }
 
+    // Masked before the translation, which could split a password holding "$$", and before the
+    // cut, which could leave part of one.
+    maskLoggedSecrets(line);
     cutLongLine(line);
     line = host->translate(line);
     cutLongLine(line);
-    maskLoggedSecrets(line);
     addConsoleLine(line);
     if (logfile.isReady(false) && logfile.getInt() != 0)
         writeLogLine(line);
