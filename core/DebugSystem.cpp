@@ -540,8 +540,11 @@ bool DebugSystem::carriesSecret(const std::string& line)
 void DebugSystem::loadHistory()
 {
     std::string bytes;
-    if (!g_fileSystem || !g_fileSystem->readWholeFile(historyFile, DirUser, bytes))
+    bool fromBackup = false;
+    if (!g_fileSystem || !g_fileSystem->readWholeFileOrBackup(historyFile, bytes, fromBackup))
         return;
+    if (fromBackup)
+        logPrint(LogWarning, "%s was missing: read %s.bak instead\n", historyFile, historyFile);
     // Lines are kept as typed, quotes included, so a recalled line runs as it first did.
     size_t start = 0;
     while (start < bytes.size())

@@ -194,6 +194,16 @@ TEST_F(DebugSystemTest, HistoryRecallsRawLinesAcrossRuns)
     EXPECT_EQ(debug->historyIndex(), -1);
 }
 
+// A save of the history cut off between its renames leaves console.his.bak, read at the next start.
+TEST_F(DebugSystemTest, AMissingHistoryIsReadFromItsBackup)
+{
+    writeUser("console.his.bak", "printvars\n");
+    startUp();
+    ASSERT_EQ(debug->historySize(), 1u);
+    EXPECT_EQ(debug->historyLine(0), "printvars\n");
+    EXPECT_NE(logText().find("console.his was missing: read console.his.bak instead\n"), std::string::npos);
+}
+
 TEST_F(DebugSystemTest, HistoryIsBounded)
 {
     writeReadOnly("default.cfg", "d_maxConsoleHistory 3\n");
