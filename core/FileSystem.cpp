@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <ctime>
@@ -46,16 +47,23 @@ std::string joinPath(const std::string& dir, const std::string& sub)
     return sub.empty() ? dir : dir + "/" + sub;
 }
 
-// Makes the folder's entries (a new or renamed file) durable; false when the folder cannot be
-// opened or synced.
-bool syncFolder(const std::string& folder)
+// Puts a written file's bytes on the disk. A file system that cannot sync (it answers EINVAL or
+// ENOTSUP) counts as synced; any other failure is a failed write.
+bool syncFile(std::FILE* file)
+{
+    if (std::fflush(file) != 0)
+        return false;
+    return ::fsync(fileno(file)) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+// Makes the folder's entries (a new or renamed file) durable where the file system allows it.
+void syncFolder(const std::string& folder)
 {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
+        return;
+    ::fsync(descriptor);
     ::close(descriptor);
-    return synced;
 }
 
 bool isDirectoryOnDisk(const std::string& path)
@@ -615,14 +623,15 @@ bool FileSystem::saveFileSafely(const std::string& name, std::string_view bytes)
     }
     // The new bytes must be on the disk before any rename makes them the file: otherwise a power
     // cut could leave a renamed but empty file.
-    written = written && std::fflush(handle->file) == 0 && ::fsync(fileno(handle->file)) == 0;
+    written = written && syncFile(handle->file);
     const bool closed = closeFile(handle);
-    const std::string folder = directoryOf(findOnDisk(fullPath(temporary, DirUser)));
-    if (!written || !closed || !syncFolder(folder))
+    if (!written || !closed)
     {
         deleteFile(temporary);
         return false;
     }
+    const std::string folder = directoryOf(findOnDisk(fullPath(temporary, DirUser)));
+    syncFolder(folder);
 
     // While name exists it is the last good copy and an older backup may go; when it is missing,
     // an earlier save was cut off between the renames and name.bak is the last good copy.
