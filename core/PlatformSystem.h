@@ -31,7 +31,7 @@ public:
     // Called by the "quit" command after it cleared the running flag.
     virtual void afterQuit() = 0;
     // True when the process was asked to end (Ctrl+C, a termination request) and no message pump
-    // has taken the request yet; start-up looks between its steps. The base is never asked.
+    // has taken the request yet; start-up looks between its steps. The base knows of none.
     virtual bool terminationRequested() { return false; }
 
     // The operating system's settings store. Each returns 0 on success, else an error code, and
