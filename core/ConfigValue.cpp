@@ -124,9 +124,11 @@ std::string configVariableLine(std::string_view name, std::string_view value)
 
 std::string configBindingLine(std::string_view action, std::string_view keyText, int padButton)
 {
-    const bool escaped = configTokenNeedsEscapes(action, false) || configTokenNeedsEscapes(keyText, true);
+    // An empty action written bare would vanish and the key text would read as the action.
+    const bool quoteAction = action.empty();
+    const bool escaped = configTokenNeedsEscapes(action, quoteAction) || configTokenNeedsEscapes(keyText, true);
     std::string line = "VirtualKey ";
-    appendConfigToken(line, action, false, escaped);
+    appendConfigToken(line, action, quoteAction, escaped);
     line += ' ';
     appendConfigToken(line, keyText, true, escaped);
     appendFormat(line, " %d", padButton);
