@@ -58,6 +58,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -84,6 +85,22 @@ constexpr float JoinTimeoutSeconds = 90.0f;
     g_platform->fatalError(text);
     // fatalError never returns; should a platform's do, the program still ends as documented.
     std::_Exit(1);
+}
+
+// A termination request (Ctrl+C) during start-up ends the program here, between two steps, instead
+// of after a start-up that may take long: nothing has been saved yet, so the loader thread is
+// stopped, the log (flushed line by line until start-up ends) gets its reason, and the process
+// ends as a quit during play would, with code 0.
+void endIfTerminationRequested()
+{
+    if (!g_platform || !g_platform->terminationRequested())
+        return;
+    applicationRunning = false;
+    logPrint(LogNormal, "Start-up stopped by a termination request\n");
+    if (g_resourceSystem)
+        g_resourceSystem->stopLoader();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 // Every later step uses the systems without testing them, so a system that could not be made
@@ -201,6 +218,7 @@ void initApplication(void* instance, int showMode)
     applicationRunning = true;
     createSystems();
     requireEverySystem();
+    endIfTerminationRequested();
     consoleHost = std::make_unique<ApplicationConsoleHost>();
     g_debugSystem->setHost(consoleHost.get());
     testForExpansion();
@@ -211,13 +229,16 @@ void initApplication(void* instance, int showMode)
         g_portalSystem->start();
     }
     logPrint(LogNormal, "Safe and dependant systems initialized\n");
+    endIfTerminationRequested();
 
     g_database->load();
     logPrint(LogNormal, "Database parsed\n");
     // Skill definitions make their status effects through the shared model, which links above them.
     SkillDefinition::setStatusEffectMaker(&StatusEffectBase::make);
+    endIfTerminationRequested();
     GameSettings::build();
     logPrint(LogDeveloper, "Version %s\n\n", g_gameSettings->getVersion().c_str());
+    endIfTerminationRequested();
 
     g_lightingSystem->loadSettings();
     g_graphicsSystem->initGL(showMode);
@@ -241,6 +262,7 @@ void initApplication(void* instance, int showMode)
     g_modelEditor->registerCommands();
 
     g_systemInfo->logReport();
+    endIfTerminationRequested();
     startInput(instance);
     g_debugSystem->start();
     frameClock.start(g_timerSystem->getMilliseconds());
@@ -252,6 +274,7 @@ void initApplication(void* instance, int showMode)
         g_pathFinder = new PathFinder();
     registerListeners();
     registerApplicationCommands();
+    endIfTerminationRequested();
 
     g_clientSystem->startupFinished = true;
     logPrint(LogNormal, "Done initializing\n");
@@ -305,10 +328,8 @@ void shutdownApplication(bool save)
     }
     Game::shutDownGameRules();
 
-    // Nothing the loader thread uses may go before it has stopped.
-    g_resourceSystem->requestStop();
-    while (g_resourceSystem->isLoaderRunning())
-        g_platform->sleep(0);
+    // Nothing the loader thread uses may go before it has ended.
+    g_resourceSystem->stopLoader();
 
     g_soundSystem->shutdown();
     g_inputSystem->shutdown();

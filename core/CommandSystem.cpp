@@ -87,6 +87,8 @@ CommandSystem::SplitLine CommandSystem::split(std::string_view line, bool substi
         {
             const std::string variable = token.substr(2, token.size() - 4);
             token = variableText_ ? variableText_(variable) : std::string();
+            if (secretTest_ && secretTest_(variable))
+                result.secrets.push_back(token);
         }
         result.arguments.push_back(std::move(token));
     }
@@ -154,6 +156,8 @@ bool CommandSystem::executeLine(std::string_view line, CommandOrigin origin, Ser
 {
     // Network lines are data of another peer: they never read this machine's variables.
     const SplitLine parts = split(line, origin == CommandOrigin::Local);
+    // Whatever the line leads to prints a substituted password as "****", wherever it is printed.
+    const LogSecretMask masked(parts.secrets);
     const auto found = commands_.find(parts.name);
     if (found == commands_.end())
         return false;

@@ -34,6 +34,7 @@ public:
     // The hooks that the owners of the other sides set once they exist.
     using ServerQueue = std::function<void(const std::string& line)>;
     using VariableText = std::function<std::string(const std::string& name)>;
+    using SecretTest = std::function<bool(const std::string& name)>;
     using HostClientTest = std::function<bool(const ServerClient* client)>;
 
     // Registration; a name already registered in any case keeps its first registration.
@@ -81,6 +82,8 @@ public:
     // Hooks.
     void setServerQueue(ServerQueue queue) { serverQueue_ = std::move(queue); }
     void setVariableText(VariableText lookup) { variableText_ = std::move(lookup); }
+    // Whether a variable's value is secret: a line that had one substituted is masked in the log.
+    void setSecretTest(SecretTest test) { secretTest_ = std::move(test); }
     void setHostClientTest(HostClientTest test) { hostClientTest_ = std::move(test); }
 
 private:
@@ -94,6 +97,7 @@ private:
         std::string name;
         CommandArguments arguments; // after substitution
         CommandArguments typed;     // as they stood in the line
+        std::vector<std::string> secrets; // values of secret variables substituted into it
     };
 
     // The new record with what every command carries, or null when the name is taken: the first
@@ -109,6 +113,7 @@ private:
     std::map<std::string, VerifyFunction, NoCaseLess> verifyFunctions_; // UI entry checks by name
     ServerQueue serverQueue_;       // the client system's outgoing command queue
     VariableText variableText_;     // the user-variable registry's text value of a name
+    SecretTest secretTest_;         // whether a variable of that name is secret
     HostClientTest hostClientTest_; // whether a server client is the host's own
 };
 

@@ -229,8 +229,8 @@ bool Database::readIndexFile(const std::string& path, std::vector<std::string>& 
         if (!tokens.nextToken(word, false))
             word.clear();
         const DatabaseEntryType type = databaseEntryTypeFromName(word);
-        const int32_t index = tokens.nextToken(word, false) ? std::atoi(word.c_str()) : 0;
-        const int32_t linked = tokens.nextToken(word, false) ? std::atoi(word.c_str()) : -1;
+        const int32_t index = tokens.nextToken(word, false) ? toInt(word) : 0;
+        const int32_t linked = tokens.nextToken(word, false) ? toInt(word) : -1;
         if (!loadSubDatabase(fileName, index, type, linked))
             return false;
         loaded.push_back(fileName);

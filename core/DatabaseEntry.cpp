@@ -75,7 +75,7 @@ void DatabaseEntry::setKeyValue(std::string_view key, std::string_view value)
     }
     if (key == "BaseOnly")
     {
-        baseOnly_ = std::atoi(std::string(value).c_str()) != 0;
+        baseOnly_ = toInt(value) != 0;
         return;
     }
     Pair pair;
@@ -267,7 +267,7 @@ std::string DatabaseEntry::getString(std::string_view key) const
 int32_t DatabaseEntry::getInt(std::string_view key) const
 {
     const DatabaseKeyValue* found = findValue(key);
-    return found ? std::atoi(found->value) : 0;
+    return found ? toInt(found->value) : 0;
 }
 
 float DatabaseEntry::getFloat(std::string_view key, float fallback) const
@@ -275,7 +275,7 @@ float DatabaseEntry::getFloat(std::string_view key, float fallback) const
     const DatabaseKeyValue* found = findValue(key);
     if (!found || found->value[0] == '\0')
         return fallback;
-    return static_cast<float>(std::atof(found->value));
+    return static_cast<float>(parseDoubleText(found->value));
 }
 
 bool DatabaseEntry::getBool(std::string_view key) const
@@ -340,20 +340,20 @@ void DatabaseEntry::getIntList(std::string_view key, std::vector<int32_t>& out, 
                                bool stopAtFirstLevel) const
 {
     readList(key, out, clearFirst, stopAtFirstLevel, true,
-             [](const char* v) { return static_cast<int32_t>(std::atoi(v)); });
+             [](const char* v) { return static_cast<int32_t>(toInt(v)); });
 }
 
 void DatabaseEntry::getFloatList(std::string_view key, std::vector<float>& out, bool clearFirst,
                                  bool stopAtFirstLevel) const
 {
     readList(key, out, clearFirst, stopAtFirstLevel, true,
-             [](const char* v) { return static_cast<float>(std::atof(v)); });
+             [](const char* v) { return static_cast<float>(parseDoubleText(v)); });
 }
 
 void DatabaseEntry::getBoolList(std::string_view key, std::vector<bool>& out, bool clearFirst,
                                 bool stopAtFirstLevel) const
 {
-    readList(key, out, clearFirst, stopAtFirstLevel, true, [](const char* v) { return std::atoi(v) != 0; });
+    readList(key, out, clearFirst, stopAtFirstLevel, true, [](const char* v) { return toInt(v) != 0; });
 }
 
 void DatabaseEntry::getEntryList(std::string_view key, std::vector<DatabaseEntry*>& out) const

@@ -28,6 +28,22 @@ constexpr int lineStep = 17;
 constexpr int consoleBottom = 239;
 constexpr int pageRows = 10;            // Page Up and Page Down
 
+// A longer line is cut, with a marker, before and after translation: a runaway text (a
+// translation that repeats itself, a huge name) must not put a gigabyte line into log.txt.
+constexpr size_t maxLineLength = 64 * 1024;
+constexpr const char* cutMarker = "... (line cut)";
+
+void cutLongLine(std::string& line)
+{
+    if (line.size() <= maxLineLength)
+        return;
+    const bool ended = line.back() == '\n';
+    line.resize(maxLineLength);
+    line += cutMarker;
+    if (ended)
+        line += '\n';
+}
+
 const char* const historyFile = "console.his";
 const char* const logFileName = "log.txt";
 
@@ -94,7 +110,12 @@ void DebugSystem::print(int level, const std::string& text)
         break;
     }
 
+    // Masked before the translation, which could split a password holding "$$", and before the
+    // cut, which could leave part of one.
+    maskLoggedSecrets(line);
+    cutLongLine(line);
     line = host->translate(line);
+    cutLongLine(line);
     addConsoleLine(line);
     if (logfile.isReady(false) && logfile.getInt() != 0)
         writeLogLine(line);
@@ -424,7 +445,9 @@ void DebugSystem::addHistory(const std::string& line)
     if (maxConsoleHistory.isReady(false) && static_cast<long>(historyLines.size()) >= maxConsoleHistory.getInt() &&
         !historyLines.empty())
         historyLines.pop_back();
-    historyLines.push_front({line, maskSecrets(line)});
+    // A line that set or carried a password stays out of console.his: a masked copy recalled in a
+    // later run would set the password to the mask.
+    historyLines.push_front({line, carriesSecret(line) ? std::string() : line});
     if (historyAt != -1)
         historyAt = std::min(historyAt + 1, static_cast<int>(historyLines.size()) - 1);
 }
@@ -509,11 +532,19 @@ std::string DebugSystem::maskSecrets(const std::string& line)
     return g_userVarSystem ? g_userVarSystem->maskSecrets(line) : line;
 }
 
+bool DebugSystem::carriesSecret(const std::string& line)
+{
+    return g_userVarSystem && g_userVarSystem->carriesSecret(line);
+}
+
 void DebugSystem::loadHistory()
 {
     std::string bytes;
-    if (!g_fileSystem || !g_fileSystem->readWholeFile(historyFile, DirUser, bytes))
+    bool fromBackup = false;
+    if (!g_fileSystem || !g_fileSystem->readWholeFileOrBackup(historyFile, bytes, fromBackup))
         return;
+    if (fromBackup)
+        logPrint(LogWarning, "%s was missing: read %s.bak instead\n", historyFile, historyFile);
     // Lines are kept as typed, quotes included, so a recalled line runs as it first did.
     size_t start = 0;
     while (start < bytes.size())
@@ -525,7 +556,8 @@ void DebugSystem::loadHistory()
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
+        // Files of older versions held such lines masked; recalled, they would set the mask.
+        if (line.find_first_not_of(" \t") == std::string::npos || carriesSecret(line))
             continue;
         addHistory(line + "\n");
     }

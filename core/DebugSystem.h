@@ -83,12 +83,15 @@ public:
     int scrollSkip() const;
     void setScrollPosition(int position);
 
-    // Shown for the values of secret variables in echoes and the saved history.
+    // Shown for the values of secret variables in echoes.
     static std::string maskSecrets(const std::string& line);
+    // A line that sets or carries a secret value; console.his never holds one.
+    static bool carriesSecret(const std::string& line);
 
 private:
-    // An entered line, and the form console.his gets (secret values masked). The saved form is
-    // made at entry because the history is written at shutdown, after the variables are gone.
+    // An entered line, and the form console.his gets (empty for a line that carried a secret:
+    // it is not saved). The saved form is made at entry because the history is written at
+    // shutdown, after the variables are gone.
     struct HistoryEntry
     {
         std::string line;

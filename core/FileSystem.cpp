@@ -7,9 +7,12 @@
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <ctime>
@@ -42,6 +45,25 @@ std::string slashes(std::string path)
 std::string joinPath(const std::string& dir, const std::string& sub)
 {
     return sub.empty() ? dir : dir + "/" + sub;
+}
+
+// Puts a written file's bytes on the disk. A file system that cannot sync (it answers EINVAL or
+// ENOTSUP) counts as synced; any other failure is a failed write.
+bool syncFile(std::FILE* file)
+{
+    if (std::fflush(file) != 0)
+        return false;
+    return ::fsync(fileno(file)) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+// Makes the folder's entries (a new or renamed file) durable where the file system allows it.
+void syncFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
 }
 
 bool isDirectoryOnDisk(const std::string& path)
@@ -169,7 +191,7 @@ void FileSystem::printStatistics() const
     logPrint(LogDeveloper, "Real Files opened    : %d\n", realFilesOpened_);
     logPrint(LogDeveloper, "Virtual Files opened : %d\n", virtualFilesOpened_);
     logPrint(LogDeveloper, "Bytes read    : %d\n", bytesRead_);
-    logPrint(LogDeveloper, "Bytes written : %d\n", bytesWritten_);
+    logPrint(LogDeveloper, "Bytes written : %d\n", bytesWritten());
     if (openFiles_.empty())
         logPrint(LogDeveloper, "No files are open\n");
     for (const auto& handle : openFiles_)
@@ -597,7 +619,7 @@ bool FileSystem::writeBytes(std::string_view bytes, FileHandle* handle)
 {
     if (!handle || !handle->file)
         return false;
-    bytesWritten_ += static_cast<int32_t>(bytes.size());
+    bytesWritten_.fetch_add(static_cast<int32_t>(bytes.size()), std::memory_order_relaxed);
     if (bytes.empty())
         return true;
     return std::fwrite(bytes.data(), 1, bytes.size(), handle->file) == bytes.size();
@@ -617,26 +639,75 @@ bool FileSystem::saveFileSafely(const std::string& name, std::string_view bytes)
 {
     const std::string temporary = name + ".tmp";
     const std::string backup = name + ".bak";
+    auto stopsBefore = [this](SafeSaveStep step) { return saveInterruption_ && saveInterruption_(step); };
+
     FileHandle* handle = openFile(temporary, FileWrite, false, DirUser, true);
     if (!handle)
         return false;
-    const bool written = writeBytes(bytes, handle);
+    if (stopsBefore(SafeSaveStep::WriteTemporary))
+    {
+        writeBytes(bytes.substr(0, bytes.size() / 2), handle);
+        closeFile(handle);
+        return false;
+    }
+    bool written = writeBytes(bytes, handle);
+    if (stopsBefore(SafeSaveStep::SyncTemporary))
+    {
+        closeFile(handle);
+        return false;
+    }
+    // The new bytes must be on the disk before any rename makes them the file: otherwise a power
+    // cut could leave a renamed but empty file.
+    written = written && syncFile(handle->file);
     const bool closed = closeFile(handle);
     if (!written || !closed)
-        return false;
-
-    deleteFile(backup);
-    if (fileExists(DirUser, name) && !renameFile(name, backup))
-        return false;
-    if (renameFile(temporary, name))
     {
-        deleteFile(backup);
-        return true;
+        deleteFile(temporary);
+        return false;
     }
-    deleteFile(temporary);
-    deleteFile(name);
-    renameFile(backup, name);
-    return false;
+    const std::string folder = directoryOf(findOnDisk(fullPath(temporary, DirUser)));
+    syncFolder(folder);
+
+    // While name exists it is the last good copy and an older backup may go; when it is missing,
+    // an earlier save was cut off between the renames and name.bak is the last good copy.
+    if (fileExists(DirUser, name))
+    {
+        if (stopsBefore(SafeSaveStep::DropOldBackup))
+            return false;
+        deleteFile(backup);
+        if (stopsBefore(SafeSaveStep::KeepBackup))
+            return false;
+        if (!renameFile(name, backup))
+        {
+            deleteFile(temporary);
+            return false;
+        }
+    }
+    if (stopsBefore(SafeSaveStep::Replace))
+        return false;
+    if (!renameFile(temporary, name))
+    {
+        deleteFile(temporary);
+        if (!fileExists(DirUser, name))
+            renameFile(backup, name);
+        return false;
+    }
+    syncFolder(folder);
+    if (stopsBefore(SafeSaveStep::DropBackup))
+        return true;
+    deleteFile(backup);
+    return true;
+}
+
+bool FileSystem::readWholeFileOrBackup(const std::string& name, std::string& out, bool& fromBackup)
+{
+    fromBackup = false;
+    if (readWholeFile(name, DirUser, out))
+        return true;
+    if (fileExists(DirUser, name) || !readWholeFile(name + ".bak", DirUser, out))
+        return false;
+    fromBackup = true;
+    return true;
 }
 
 bool FileSystem::saveFileSafelyIn(int kind, const std::string& name, std::string_view bytes)

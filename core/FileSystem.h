@@ -9,6 +9,7 @@
 #include "core/ZipArchive.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -40,6 +41,17 @@ enum FileMode
     FileRead = 0,
     FileWrite = 1,
     FileAppend = 2
+};
+
+// The steps of the safe replace, in their order; a test may stop a save before one of them.
+enum class SafeSaveStep
+{
+    WriteTemporary, // name.tmp gets the bytes (stopped here, it holds half of them)
+    SyncTemporary,  // name.tmp and the folder reach the disk
+    DropOldBackup,  // an older name.bak goes, while name itself is the good copy
+    KeepBackup,     // name becomes name.bak
+    Replace,        // name.tmp becomes name
+    DropBackup      // name.bak goes, once the folder holds the new name
 };
 
 // A file date in local time; month 0 to 11, year - 1900.
@@ -123,11 +135,21 @@ public:
     bool writeString(FileHandle* handle, std::string_view text);
     bool writeBytes(std::string_view bytes, FileHandle* handle);
     bool writeTextFile(int kind, const std::string& name, std::string_view text);
-    // Replaces name through name.tmp, keeping the old file as name.bak until the new one is whole.
+    // Replaces name through name.tmp, keeping the old file as name.bak until the new one is in
+    // place. name.tmp reaches the disk before any rename, and the last good copy (name, or
+    // name.bak when an earlier save was cut off between the renames) is never deleted before the
+    // new one is in place. False when a step failed; name or name.bak then holds the last copy.
     bool saveFileSafely(const std::string& name, std::string_view bytes);
     // The same safe replace inside the directory of any kind (the level editor saves area files
     // among the assets); false for an unsafe path or a kind without a directory.
     bool saveFileSafelyIn(int kind, const std::string& name, std::string_view bytes);
+    // The whole file name of kind 4, or name.bak when name is missing (a save cut off between its
+    // renames); fromBackup tells which. False when neither reads.
+    bool readWholeFileOrBackup(const std::string& name, std::string& out, bool& fromBackup);
+    // Tests stand in a kill: while set, a save asked to stop before a step returns false there
+    // and does nothing more, as a process killed at that moment would.
+    using SaveInterruption = bool (*)(SafeSaveStep step);
+    void setSaveInterruption(SaveInterruption stop) { saveInterruption_ = stop; }
     bool deleteFile(const std::string& name);
     bool renameFile(const std::string& oldName, const std::string& newName);
     bool fileExists(int kind, const std::string& name);
@@ -151,7 +173,7 @@ public:
 
     // Statistics.
     int32_t bytesRead() const { return bytesRead_; }
-    int32_t bytesWritten() const { return bytesWritten_; }
+    int32_t bytesWritten() const { return bytesWritten_.load(std::memory_order_relaxed); }
     int32_t filesOpened() const { return filesOpened_; }
     int32_t realFilesOpened() const { return realFilesOpened_; }
     int32_t virtualFilesOpened() const { return virtualFilesOpened_; }
@@ -201,7 +223,9 @@ private:
     std::array<std::string, DirKindCount> directories_; // indexed by kind
     std::string separator_ = "/";                       // between a directory and a name
     int32_t bytesRead_ = 0;          // bytes asked of readBytes and the whole-file reads
-    int32_t bytesWritten_ = 0;       // bytes handed to the writes
+    // Bytes handed to the writes: log lines of the loader thread count here while the main thread
+    // writes its own files, outside the file-system lock.
+    std::atomic<int32_t> bytesWritten_{0};
     int32_t filesOpened_ = 0;        // calls of openFile, nested attempts included
     int32_t realFilesOpened_ = 0;    // disk files opened
     int32_t virtualFilesOpened_ = 0; // archive members opened
@@ -210,6 +234,7 @@ private:
     std::unique_ptr<CriticalSection> lock_; // guards opening, reading and closing
     int holdDepth_ = 0;                     // ReportingHolds in force on the holding thread
     std::vector<std::string> pendingReports_; // error lines waiting for the lock's release
+    SaveInterruption saveInterruption_ = nullptr; // a test's stand-in kill of the safe replace
 };
 
 // The global file system; set by FileSystem::install.

@@ -108,15 +108,19 @@ size_t findTokenClose(const WideString& text, size_t open)
     return close;
 }
 
-// Every "##n##" of the template replaced by value, in one left-to-right pass.
-void replacePlaceholder(WideString& templ, const WideString& placeholder, const WideString& value)
+// Every "##n##" of the template replaced by value, in one left-to-right pass. False, leaving the
+// template part-way, once it would grow past limit units.
+bool replacePlaceholder(WideString& templ, const WideString& placeholder, const WideString& value, size_t limit)
 {
     size_t at = templ.find(placeholder);
     while (at != WideString::npos)
     {
+        if (templ.size() - placeholder.size() + value.size() > limit)
+            return false;
         templ.replace(at, placeholder.size(), value);
         at = templ.find(placeholder, at + value.size());
     }
+    return true;
 }
 
 // A whole file through the file system; false when it cannot be read.
@@ -456,13 +460,16 @@ void LocalizationSystem::translate(WideString& text, bool pathMode, int pass)
     if (!pathMode && !translateOn)
         return;
 
+    // A pass that would grow the text past maxTranslatedLength stops as it gets there and leaves
+    // the text as the previous pass made it, as if the passes had run out: translations that
+    // repeat their own token multiply the text with every pass and would otherwise exhaust memory
+    // within one.
     for (; pass < maxPasses; ++pass)
     {
-        if (!translatePass(text, pathMode))
+        const PassResult result = translatePass(text, pathMode);
+        if (result == PassResult::Unchanged)
             return;
-        // Parameters repeated by their templates grow a text with every pass; past this size the
-        // expansion stops as if it had run out of passes, before it can exhaust memory.
-        if (text.size() > maxTranslatedLength)
+        if (result == PassResult::TooLong)
             break;
     }
     if (reportingPasses)
@@ -473,14 +480,14 @@ void LocalizationSystem::translate(WideString& text, bool pathMode, int pass)
     reportingPasses = false;
 }
 
-bool LocalizationSystem::translatePass(WideString& text, bool pathMode)
+LocalizationSystem::PassResult LocalizationSystem::translatePass(WideString& text, bool pathMode)
 {
     size_t open = text.find(tokenMarker);
     if (open == WideString::npos)
-        return false;
+        return PassResult::Unchanged;
     size_t close = findTokenClose(text, open);
     if (close == WideString::npos)
-        return false;
+        return PassResult::Unchanged;
 
     std::shared_ptr<const TranslationTable> table;
     std::string language;
@@ -490,12 +497,16 @@ bool LocalizationSystem::translatePass(WideString& text, bool pathMode)
         language = pathLanguageName;
     }
 
+    // The cap bounds growth: a text that is long already may stay as long.
+    const size_t limit = std::max(maxTranslatedLength, text.size());
     WideString result;
     result.reserve(text.size());
     size_t from = 0;
     while (open != WideString::npos && close != WideString::npos)
     {
         result.append(text, from, open - from);
+        if (result.size() > limit)
+            return PassResult::TooLong;
         const WideString keyText = text.substr(open + tokenMarker.size(), close - open - tokenMarker.size());
         if (pathMode)
         {
@@ -506,30 +517,41 @@ bool LocalizationSystem::translatePass(WideString& text, bool pathMode)
         }
         else
         {
-            const WideString replacement = formatTranslation(keyText, *table);
+            WideString replacement;
+            if (!formatTranslation(keyText, *table, limit - result.size(), replacement))
+                return PassResult::TooLong;
             result += replacement.empty() ? keyText : replacement;
         }
+        if (result.size() > limit)
+            return PassResult::TooLong;
         from = close + tokenMarker.size();
         open = text.find(tokenMarker, from);
         close = open == WideString::npos ? WideString::npos : findTokenClose(text, open);
     }
+    if (result.size() + (text.size() - from) > limit)
+        return PassResult::TooLong;
     result.append(text, from, WideString::npos);
     text = std::move(result);
-    return true;
+    return PassResult::Replaced;
 }
 
-WideString LocalizationSystem::formatTranslation(const WideString& keyText, const TranslationTable& table) const
+bool LocalizationSystem::formatTranslation(const WideString& keyText, const TranslationTable& table, size_t limit,
+                                           WideString& out) const
 {
+    out.clear();
     const size_t block = keyText.find(paramsOpen);
     if (block == WideString::npos)
     {
         const auto found = table.find(keyText);
-        return found == table.end() ? WideString() : found->second;
+        if (found != table.end())
+            out = found->second;
+        return true;
     }
 
     const WideString key = keyText.substr(0, block);
     const auto found = table.find(key);
-    WideString templ = found == table.end() ? key : found->second;
+    WideString& templ = out;
+    templ = found == table.end() ? key : found->second;
 
     // Parameters end at the "@@" markers of this block, not at those of blocks nested inside it.
     size_t blockClose = findBlockClose(keyText, block);
@@ -554,14 +576,15 @@ WideString LocalizationSystem::formatTranslation(const WideString& keyText, cons
         {
             ++number;
             const WideString placeholder = placeholderMarker + narrowToWide(std::to_string(number)) + placeholderMarker;
-            replacePlaceholder(templ, placeholder, keyText.substr(start, at - start));
+            if (!replacePlaceholder(templ, placeholder, keyText.substr(start, at - start), limit))
+                return false;
             at += paramEnd.size();
             start = at;
         }
         else
             ++at;
     }
-    return templ;
+    return true;
 }
 
 std::string LocalizationSystem::translatePath(const std::string& path)

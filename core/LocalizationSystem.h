@@ -93,9 +93,19 @@ private:
     // Makes the language of paths follow "loc_language"; main thread only.
     void refreshPathLanguage();
 
-    // One pass over text; false when nothing was replaced (no token, or one without end).
-    bool translatePass(WideString& text, bool pathMode);
-    WideString formatTranslation(const WideString& keyText, const TranslationTable& table) const;
+    // One pass over text: Unchanged when there is no token (or one without end), TooLong when
+    // the result would pass the length cap (text is then left as it was).
+    enum class PassResult
+    {
+        Unchanged,
+        Replaced,
+        TooLong
+    };
+    PassResult translatePass(WideString& text, bool pathMode);
+    // The translation of a token's key text, its parameters placed, into out (empty when the key
+    // has none); false when it would grow past limit units.
+    bool formatTranslation(const WideString& keyText, const TranslationTable& table, size_t limit,
+                           WideString& out) const;
 
     std::shared_ptr<const TranslationTable> translations; // key to text; swapped whole on reload
     UserVarRef languageVar;                               // "loc_language"

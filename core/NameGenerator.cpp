@@ -2,6 +2,7 @@
 
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
+#include "core/NumericUtil.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
@@ -20,7 +21,7 @@ constexpr float defaultEndChance = 0.5f;
 const std::string& pickWord(const std::vector<std::string>& words, int32_t stream)
 {
     const int32_t count = static_cast<int32_t>(words.size());
-    int32_t index = static_cast<int32_t>(g_randomSystem->nextFloat(stream) * static_cast<float>(count));
+    int32_t index = truncateToInt(g_randomSystem->nextFloat(stream) * static_cast<float>(count));
     if (index >= count)
         index = count - 1;
     return words[static_cast<size_t>(index)];

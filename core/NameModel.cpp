@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/LocalizationSystem.h"
+#include "core/NumericUtil.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
@@ -98,7 +99,7 @@ int NameModel::chooseNext()
         return endMark;
     const Counts& counts = found->second;
     const int32_t total = counts[totalCount];
-    int32_t r = static_cast<int32_t>(g_randomSystem->nextFloat(nameStream) * static_cast<float>(total));
+    int32_t r = truncateToInt(g_randomSystem->nextFloat(nameStream) * static_cast<float>(total));
     if (r == total)
         r = total - 1;
     int32_t sum = 0;

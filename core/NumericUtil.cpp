@@ -1,7 +1,9 @@
 #include "core/NumericUtil.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace
 {
@@ -18,10 +20,32 @@ int32_t saturateToInt(float whole)
     return static_cast<int32_t>(whole);
 }
 
+// The "C" locale, made once: its decimal point is '.' whatever the environment says.
+locale_t numericLocale()
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale;
+}
+
 int32_t signedByte(char c)
 {
     return static_cast<int32_t>(static_cast<signed char>(c));
 }
+}
+
+int32_t truncateToInt(float x)
+{
+    return saturateToInt(x);
+}
+
+float parseFloatText(const std::string& text)
+{
+    return strtof_l(text.c_str(), nullptr, numericLocale());
+}
+
+double parseDoubleText(const std::string& text)
+{
+    return strtod_l(text.c_str(), nullptr, numericLocale());
 }
 
 int32_t roundToInt(float x)

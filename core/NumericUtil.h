@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Rounding. Results outside the 32-bit range saturate at its ends and a NaN gives 0, so that a
@@ -11,6 +12,16 @@
 int32_t roundToInt(float x); // floor(x + 0.5): halves go up, so -2.5 gives -2
 int32_t floorToInt(float x);
 int32_t ceilToInt(float x);
+
+// x truncated toward zero, for a float that may come from data or a division: values beyond the
+// int range saturate at its ends and NaN gives 0 (the plain cast would be undefined).
+int32_t truncateToInt(float x);
+
+// Numbers in files and network text read the same whatever locale the process runs in: these
+// follow the C library's rules (leading blanks, a sign, "inf", hexadecimal, a valid prefix of the
+// text, 0 when there is none) with the "C" locale's decimal point, always a '.'.
+float parseFloatText(const std::string& text);   // strtof
+double parseDoubleText(const std::string& text); // strtod, so atof is (float) of it
 
 // x minus its truncation toward zero; keeps the sign (-1.25 gives -0.25).
 float fractionPart(float x);

@@ -35,6 +35,9 @@ public:
     virtual void afterQuit() = 0;
     // A modal question answered with yes (true) or no.
     virtual bool askYesNo(const char* title, const char* question) = 0;
+    // True when the process was asked to end (Ctrl+C, a termination request) and no message pump
+    // has taken the request yet; start-up looks between its steps. The base knows of none.
+    virtual bool terminationRequested() { return false; }
 
     // The operating system's settings store. Each returns 0 on success, else an error code, and
     // leaves its out value at "" or 0 on failure.
@@ -52,8 +55,14 @@ public:
 
     // Threads: the resource loader is the program's one worker.
     using ThreadFunction = void (*)(void* argument);
-    // Starts a detached thread running function(argument); stackSize 0 takes the default.
-    virtual bool startThread(ThreadFunction function, uint32_t stackSize, void* argument) = 0;
+    // A started thread, as joinThread takes it; 0 names none.
+    using ThreadHandle = uint64_t;
+    // Starts a thread running function(argument); stackSize 0 takes the default. 0 when it could
+    // not start. Whoever starts a thread joins it before deleting anything the thread uses.
+    virtual ThreadHandle startThread(ThreadFunction function, uint32_t stackSize, void* argument) = 0;
+    // Waits until the thread has ended, endThread included, and lets go of it. False for 0, or
+    // when the thread could not be waited for.
+    virtual bool joinThread(ThreadHandle thread) = 0;
     // Ends the calling thread; called last by a thread started above. The thread's stack unwinds
     // as it ends, so no noexcept function may be on it.
     [[noreturn]] virtual void endThread() = 0;

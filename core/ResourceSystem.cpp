@@ -72,6 +72,8 @@ ResourceSystem::ResourceSystem() : lock(CriticalSection::create())
 
 ResourceSystem::~ResourceSystem()
 {
+    if (loaderThread != 0)
+        stopLoader();
     // Resources still referenced go with the manager. Their destructors may drop handles of their
     // own, so the table is emptied first and the global pointer no longer names this object.
     if (g_resourceSystem == this)
@@ -135,7 +137,9 @@ void ResourceSystem::init()
     // only ever one loader.
     if (loaderRunning.exchange(true))
         return;
-    if (!g_platform || !g_platform->startThread(&ResourceSystem::loaderThreadMain, 0, this))
+    threadPlatform = g_platform;
+    loaderThread = g_platform ? g_platform->startThread(&ResourceSystem::loaderThreadMain, 0, this) : 0;
+    if (loaderThread == 0)
     {
         loaderRunning = false;
         logPrint(LogError, "Couldn't start the resource loader thread\n");
@@ -150,6 +154,18 @@ void ResourceSystem::requestStop()
         stopRequested = true;
     }
     idleWake.notify_all();
+}
+
+void ResourceSystem::stopLoader()
+{
+    requestStop();
+    while (loaderRunning)
+        sleepMs(0);
+    // The thread still calls the platform after it cleared its flag, so the flag alone does not
+    // say it is gone: the join does.
+    if (loaderThread != 0 && threadPlatform)
+        threadPlatform->joinThread(loaderThread);
+    loaderThread = 0;
 }
 
 void ResourceSystem::loaderThreadMain(void* argument)
@@ -178,7 +194,8 @@ void ResourceSystem::loaderThreadMain(void* argument)
                                     [self] { return self->stopRequested.load(); });
         }
     }
-    // Shutdown may delete the manager as soon as the flag clears, so nothing of it is touched after.
+    // Nothing of the manager is touched after the flag clears; shutdown joins the thread before it
+    // deletes the platform.
     self->loaderRunning = false;
     platform->endThread();
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CriticalSection;
+class PlatformSystem;
 class ResourceContextLender;
 
 class ResourceSystem
@@ -88,6 +89,9 @@ public:
     // The stop handshake of shutdown: the loader ends soon after the stop flag is set, once
     // every unreferenced entry is deleted, and then clears its running flag.
     void requestStop();
+    // Shutdown's stop: asks the loader to stop and returns once its thread has ended, endThread
+    // included (the thread is joined), so nothing it uses may go before this returns.
+    void stopLoader();
     bool isStopRequested() const { return stopRequested; }
     bool isLoaderRunning() const { return loaderRunning; }
 
@@ -142,6 +146,8 @@ private:
     UserVarRef printFilesWaitingOn;                 // "d_printFilesWaitingOn"
     std::atomic<int64_t> memoryLimit{0};            // bytes; 0 keeps released resources
     ResourceContextLender* contextLender = nullptr; // not owned; null without graphics
+    PlatformSystem* threadPlatform = nullptr;       // the platform that started the loader thread
+    uint64_t loaderThread = 0;                      // its handle for the join; 0 when none runs
 };
 
 extern ResourceSystem* g_resourceSystem;

@@ -1,10 +1,12 @@
 #include "core/TimeSpan.h"
 
 #include "core/BitStream.h"
+#include "core/NumericUtil.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <tuple>
 
 namespace
@@ -18,10 +20,71 @@ std::string print(const char* format, Args... args)
 }
 
 // Units to borrow so that value + units * size is no longer negative.
-int32_t unitsToBorrow(int32_t value, int32_t size)
+int64_t unitsToBorrow(int64_t value, int64_t size)
 {
     return (-value + size - 1) / size;
 }
+
+// Where the spans end: days hold 32 bits, and a span past either end (infinite seconds, or a sum
+// of days beyond the range) stays at that end rather than wrapping.
+const TimeSpan longestSpan(std::numeric_limits<int32_t>::max(), 23, 59, std::nextafter(60.0f, 0.0f));
+const TimeSpan mostNegativeSpan(std::numeric_limits<int32_t>::min(), 0, 0, 0.0f);
+
+// Seconds from which a float no longer converts to a 64-bit count; no span is that long.
+constexpr float beyondEverySpan = 9.0e18f;
+}
+
+TimeSpan TimeSpan::normalized(int64_t days, int64_t hours, int64_t minutes, float seconds)
+{
+    // Seconds may come from data or a division: NaN counts as none, and a count beyond any span
+    // saturates instead of overflowing the conversion.
+    if (std::isnan(seconds))
+        seconds = 0.0f;
+    if (seconds >= beyondEverySpan)
+        return longestSpan;
+    if (seconds <= -beyondEverySpan)
+        return mostNegativeSpan;
+    if (seconds >= 60)
+    {
+        const int64_t carried = int64_t(seconds) / 60;
+        minutes += carried;
+        seconds -= 60.0f * float(carried);
+    }
+    if (minutes > 59)
+    {
+        hours += minutes / 60;
+        minutes %= 60;
+    }
+    if (hours > 23)
+    {
+        days += hours / 24;
+        hours %= 24;
+    }
+    // Borrow as many units as a field lacks, so that subtracting more than a minute (or an hour,
+    // or a day) still leaves a normalised span; within one unit this is a single borrow.
+    if (seconds < 0)
+    {
+        const int64_t borrowed = int64_t(std::ceil(-seconds / 60.0f));
+        minutes -= borrowed;
+        seconds += 60.0f * float(borrowed);
+    }
+    if (minutes < 0)
+    {
+        const int64_t borrowed = unitsToBorrow(minutes, 60);
+        hours -= borrowed;
+        minutes += 60 * borrowed;
+    }
+    if (hours < 0)
+    {
+        const int64_t borrowed = unitsToBorrow(hours, 24);
+        days -= borrowed;
+        hours += 24 * borrowed;
+    }
+    if (days > std::numeric_limits<int32_t>::max())
+        return longestSpan;
+    if (days < std::numeric_limits<int32_t>::min())
+        return mostNegativeSpan;
+    return TimeSpan(int32_t(days), int32_t(hours), int32_t(minutes), seconds);
 }
 
 TimeSpan TimeSpan::fromMinutesSeconds(int32_t minutes, float seconds)
@@ -47,49 +110,14 @@ TimeSpan TimeSpan::addSeconds(float value) const
 
 TimeSpan TimeSpan::difference(const TimeSpan& other) const
 {
-    TimeSpan span(other.days - days, other.hours - hours, other.minutes - minutes, other.seconds - seconds);
-    span.normalize();
-    return span;
+    // Field by field in 64 bits: the days of two far-apart spans differ by more than 32 bits hold.
+    return normalized(int64_t(other.days) - days, int64_t(other.hours) - hours, int64_t(other.minutes) - minutes,
+                      other.seconds - seconds);
 }
 
 void TimeSpan::normalize()
 {
-    if (seconds >= 60)
-    {
-        const int64_t carried = int64_t(seconds) / 60;
-        minutes += int32_t(carried);
-        seconds -= 60.0f * float(carried);
-    }
-    if (minutes > 59)
-    {
-        hours += minutes / 60;
-        minutes %= 60;
-    }
-    if (hours > 23)
-    {
-        days += hours / 24;
-        hours %= 24;
-    }
-    // Borrow as many units as a field lacks, so that subtracting more than a minute (or an hour,
-    // or a day) still leaves a normalised span; within one unit this is a single borrow.
-    if (seconds < 0)
-    {
-        const int32_t borrowed = int32_t(std::ceil(-seconds / 60.0f));
-        minutes -= borrowed;
-        seconds += 60.0f * float(borrowed);
-    }
-    if (minutes < 0)
-    {
-        const int32_t borrowed = unitsToBorrow(minutes, 60);
-        hours -= borrowed;
-        minutes += 60 * borrowed;
-    }
-    if (hours < 0)
-    {
-        const int32_t borrowed = unitsToBorrow(hours, 24);
-        days -= borrowed;
-        hours += 24 * borrowed;
-    }
+    *this = normalized(days, hours, minutes, seconds);
 }
 
 bool TimeSpan::isLess(const TimeSpan& a, const TimeSpan& b)
@@ -146,7 +174,7 @@ std::string TimeSpan::format(bool clockStyle, float tolerance, float limit) cons
     if (clockStyle)
     {
         const float shown = limit > 0 && totalSeconds() >= limit ? 0.0f : seconds;
-        const int wholeSeconds = int(std::floor(shown));
+        const int wholeSeconds = floorToInt(shown);
         if (days < 1 && hours < 1)
             return print("%2d:%02d", minutes, wholeSeconds);
         if (days < 1)
@@ -177,8 +205,8 @@ std::string formatShortDuration(int32_t days, uint32_t milliseconds)
     const uint32_t wholeTotal = milliseconds / 1000;
     TimeSpan span(int32_t(wholeTotal / 86400), int32_t(wholeTotal / 3600 % 24), int32_t(wholeTotal / 60 % 60),
                   float(wholeTotal % 60) + float(milliseconds % 1000) / 1000.0f);
-    const int32_t allDays = days + span.days;
-    const int wholeSeconds = int(std::floor(span.seconds));
+    const int32_t allDays = int32_t(std::min<int64_t>(int64_t(days) + span.days, std::numeric_limits<int32_t>::max()));
+    const int wholeSeconds = floorToInt(span.seconds);
     std::string text;
     if (allDays > 0)
         text += print("%d$$DaysAbrev$$ ", allDays);

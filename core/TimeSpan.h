@@ -26,7 +26,8 @@ public:
     TimeSpan addSeconds(float value) const;
     // other - this, field by field, normalised.
     TimeSpan difference(const TimeSpan& other) const;
-    // Carries overflowing fields upwards and borrows for negative ones.
+    // Carries overflowing fields upwards and borrows for negative ones. NaN seconds count as 0;
+    // a span beyond the 32-bit days (infinite seconds included) stays at that end.
     void normalize();
 
     // Compare days, then hours, minutes and seconds; the first difference decides.
@@ -47,6 +48,12 @@ public:
     // reached); word style a count of seconds or minutes with the translation tokens
     // $$Second$$, $$Seconds$$, $$Minute$$ or $$Minutes$$, whole when within tolerance of a whole.
     std::string format(bool clockStyle, float tolerance, float limit) const;
+
+private:
+    // The normalised span of fields that may lie beyond 32 bits while they are carried.
+    static TimeSpan normalized(int64_t days, int64_t hours, int64_t minutes, float seconds);
+
+public:
 
     int32_t days = 0;    // may be negative after a subtraction
     int32_t hours = 0;   // 0..23 when normalised

@@ -1,5 +1,7 @@
 #include "core/Tokenizer.h"
 
+#include "core/NumericUtil.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -310,7 +312,7 @@ bool Tokenizer::expectToken(std::string_view word)
 bool Tokenizer::readFloat(bool crossLines, float& out)
 {
     return readConverted(*this, crossLines, out, [](const std::string& token) {
-        return std::strtof(token.c_str(), nullptr);
+        return parseFloatText(token);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/UserVarSystem.h"
 
 #include "core/CommandSystem.h"
+#include "core/ConfigValue.h"
 #include "core/FileSystem.h"
 #include "core/KeyBindingStore.h"
 #include "core/Log.h"
@@ -31,28 +32,6 @@ constexpr ConfigFileRow configFiles[] = {
     {"user.cfg", true, false},
 };
 
-// A value must read back as the same single token: blanks, quote characters and comment
-// starters would otherwise split or cut it, so such values are quoted with their quotes escaped.
-bool needsQuotes(const std::string& value)
-{
-    for (const unsigned char c : value)
-        if (c == ' ' || c == '\t' || c == '"' || c == 0x93 || c == 0x94)
-            return true;
-    return value.find("//") != std::string::npos || value.find("/*") != std::string::npos;
-}
-
-std::string quoted(const std::string& value)
-{
-    std::string out = "\"";
-    for (const unsigned char c : value)
-    {
-        if (c == '"' || c == 0x93 || c == 0x94)
-            out += '\\';
-        out += static_cast<char>(c);
-    }
-    out += '"';
-    return out;
-}
 }
 
 UserVarSystem::UserVarSystem() = default;
@@ -63,8 +42,27 @@ void UserVarSystem::loadConfigFiles()
     for (const ConfigFileRow& row : configFiles)
     {
         std::string bytes;
-        if (readConfigFile(row.name, row.writable, bytes))
-            parseConfigText(bytes, row.flagWords);
+        const bool userFile = row.writable && equalsNoCase(row.name, "user.cfg");
+        bool read = false;
+        if (userFile && g_fileSystem)
+        {
+            bool fromBackup = false;
+            read = g_fileSystem->readWholeFileOrBackup(row.name, bytes, fromBackup);
+            if (fromBackup)
+                pendingWarnings.push_back(formatString("%s was missing: read %s.bak instead\n", row.name, row.name));
+        }
+        else
+        {
+            read = readConfigFile(row.name, row.writable, bytes);
+        }
+        // Without default.cfg nothing is flagged for saving: the game still runs, but must say so.
+        if (!read && row.flagWords)
+            pendingErrors.push_back(formatString("Couldn't find configuration file %s!\n", row.name));
+        if (!read)
+            continue;
+        readingUserFile = userFile;
+        parseConfigText(bytes, row.flagWords);
+        readingUserFile = false;
     }
 }
 
@@ -86,7 +84,10 @@ void UserVarSystem::parseConfigLine(const std::string& firstWord, Tokenizer& tok
 {
     if (!equalsNoCase(firstWord, "VirtualKey"))
     {
-        UserVarSystemBase::parseConfigLine(firstWord, tokenizer, flagWords);
+        std::string value;
+        UserVar* variable = parseVariableLine(firstWord, tokenizer, flagWords, value);
+        if (readingUserFile && variable)
+            variable->keepFileValue(value);
         return;
     }
     if (keyBindings)
@@ -94,10 +95,7 @@ void UserVarSystem::parseConfigLine(const std::string& firstWord, Tokenizer& tok
     else
         keepBindingLine(tokenizer);
     // Whatever the reader left of the line is not a variable name.
-    std::string rest;
-    while (nextWordOnLine(tokenizer, rest))
-    {
-    }
+    skipRestOfConfigLine(tokenizer);
 }
 
 void UserVarSystem::keepBindingLine(Tokenizer& tokenizer)
@@ -109,9 +107,14 @@ void UserVarSystem::keepBindingLine(Tokenizer& tokenizer)
     int padButton = -1;
     if (tokenizer.readInt(false, padButton))
         line.padButton = padButton;
+    if (skipRestOfConfigLine(tokenizer))
+    {
+        line.action = decodeConfigToken(line.action);
+        line.keyText = decodeConfigToken(line.keyText);
+    }
     for (KeptBinding& kept : keptBindings)
     {
-        if (equalsNoCase(kept.action, action))
+        if (equalsNoCase(kept.action, line.action))
         {
             kept.keyText = line.keyText;
             kept.padButton = line.padButton;
@@ -141,7 +144,7 @@ void UserVarSystem::writeKeyBindings(std::string& out)
         return;
     }
     for (const KeptBinding& kept : keptBindings)
-        appendFormat(out, "VirtualKey %s \"%s\" %d\n", kept.action.c_str(), kept.keyText.c_str(), kept.padButton);
+        out += configBindingLine(kept.action, kept.keyText, kept.padButton);
 }
 
 void UserVarSystem::logError(const char* text)
@@ -158,13 +161,10 @@ std::string UserVarSystem::buildUserConfig()
 {
     std::string out;
     forEach([&out](const UserVar& variable) {
-        if (!variable.isSaved())
-            return;
-        const std::string& value = variable.getString();
-        out += variable.getName();
-        out += ' ';
-        out += needsQuotes(value) ? quoted(value) : value;
-        out += '\n';
+        if (variable.isSaved())
+            out += configVariableLine(variable.getName(), variable.getString());
+        else if (variable.hasKeptFileValue())
+            out += configVariableLine(variable.getName(), variable.keptFileValue());
     });
     out += '\n';
     writeKeyBindings(out);
@@ -245,6 +245,12 @@ struct CommandRow
 
 void UserVarSystem::registerCommands()
 {
+    for (const std::string& line : pendingWarnings)
+        logPrint(LogWarning, "%s", line.c_str());
+    for (const std::string& line : pendingErrors)
+        logPrint(LogError, "%s", line.c_str());
+    pendingWarnings.clear();
+    pendingErrors.clear();
     if (!g_commandSystem)
         return;
     const CommandRow rows[] = {
@@ -261,28 +267,51 @@ void UserVarSystem::registerCommands()
     g_commandSystem->setVariableText([](const std::string& name) {
         return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
     });
+    g_commandSystem->setSecretTest(
+        [](const std::string& name) { return g_userVarSystem && g_userVarSystem->isSecretName(name); });
 }
 
 std::string UserVarSystem::maskSecrets(const std::string& line) const
 {
-    // Everything after the first word that names a secret variable is its value.
+    bool found = false;
+    return maskSecretsIn(line, 0, found);
+}
+
+bool UserVarSystem::carriesSecret(const std::string& line) const
+{
+    bool found = false;
+    maskSecretsIn(line, 0, found);
+    return found;
+}
+
+std::string UserVarSystem::maskSecretsIn(const std::string& line, int depth, bool& found) const
+{
+    // Everything after the first word that names a secret variable is its value. A word holding
+    // blanks came from quotes and may be a whole line of its own ("setUserVar ServerPassword x"
+    // typed in quotes), so it is looked into the same way.
+    const char* end = !line.empty() && line.back() == '\n' ? "\n" : "";
     Tokenizer tokenizer(line);
     std::string shown;
     std::string word;
     while (UserVarSystemBase::nextWordOnLine(tokenizer, word))
     {
-        shown += shown.empty() ? word : " " + word;
-        const UserVar* variable = find(word);
-        if (variable && variable->isSecret())
+        if (!shown.empty())
+            shown += ' ';
+        if (isSecretName(word))
         {
             std::string rest;
             if (!UserVarSystemBase::nextWordOnLine(tokenizer, rest))
                 return line;
-            shown += " ****";
-            if (!line.empty() && line.back() == '\n')
-                shown += "\n";
-            return shown;
+            found = true;
+            return shown + word + " ****" + end;
         }
+        if (depth < 2 && word.find_first_of(" \t") != std::string::npos)
+        {
+            const std::string inner = maskSecretsIn(word, depth + 1, found);
+            if (found)
+                return shown + "\"" + inner + "\"" + end;
+        }
+        shown += word;
     }
     return line;
 }

@@ -1,7 +1,10 @@
 #include "core/UserVarSystemBase.h"
 
+#include "core/ConfigValue.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
+
+#include <vector>
 
 UserVarSystemBase::UserVarSystemBase() = default;
 UserVarSystemBase::~UserVarSystemBase() = default;
@@ -27,6 +30,8 @@ UserVar* UserVarSystemBase::findOrCreate(const std::string& name, const std::str
         return nullptr;
     auto created = std::make_unique<UserVar>(this, name);
     UserVar* variable = created.get();
+    if (isAlwaysSecret(name))
+        variable->setSecret(true);
     variables.emplace(name, std::move(created));
     variable->setString(firstValue, true);
     return variable;
@@ -113,21 +118,46 @@ bool UserVarSystemBase::nextWordOnLine(Tokenizer& tokenizer, std::string& out)
     return tokenizer.nextToken(out, false) && tokenizer.offset() != before;
 }
 
+bool UserVarSystemBase::isAlwaysSecret(const std::string& name)
+{
+    return equalsNoCase(name, "ServerPassword") || equalsNoCase(name, "ClientPassword");
+}
+
+bool UserVarSystemBase::isSecretName(const std::string& name) const
+{
+    const UserVar* variable = find(name);
+    return (variable && variable->isSecret()) || isAlwaysSecret(name);
+}
+
 void UserVarSystemBase::parseConfigLine(const std::string& firstWord, Tokenizer& tokenizer, bool flagWords)
 {
     std::string value;
+    parseVariableLine(firstWord, tokenizer, flagWords, value);
+}
+
+UserVar* UserVarSystemBase::parseVariableLine(const std::string& firstWord, Tokenizer& tokenizer, bool flagWords,
+                                              std::string& value)
+{
     if (!nextWordOnLine(tokenizer, value))
         value.clear();
-    UserVar* variable = findOrCreate(firstWord, value, true);
+    std::vector<std::string> words;
+    bool escaped = false;
+    for (std::string word; nextWordOnLine(tokenizer, word);)
+    {
+        escaped = escaped || equalsNoCase(word, configEscapedWord);
+        words.push_back(word);
+    }
+    if (escaped)
+        value = decodeConfigToken(value);
+    UserVar* variable = findOrCreate(escaped ? decodeConfigToken(firstWord) : firstWord, value, true);
     variable->setString(value, true);
 
     // The flag words mean something only in default.cfg; elsewhere they are ignored so that a
     // user's own file can never make a variable saved or secret.
-    std::string word;
-    while (nextWordOnLine(tokenizer, word))
+    if (!flagWords)
+        return variable;
+    for (const std::string& word : words)
     {
-        if (!flagWords)
-            continue;
         if (equalsNoCase(word, "Save"))
             variable->setSaved(true);
         else if (equalsNoCase(word, "vidRestart"))
@@ -135,6 +165,7 @@ void UserVarSystemBase::parseConfigLine(const std::string& firstWord, Tokenizer&
         else if (equalsNoCase(word, "Secret"))
             variable->setSecret(true);
     }
+    return variable;
 }
 
 void UserVarSystemBase::parseConfigText(const std::string& bytes, bool flagWords)

@@ -70,6 +70,19 @@ public:
     // the rest of a line can loop for ever.
     static bool nextWordOnLine(Tokenizer& tokenizer, std::string& out);
 
+    // The passwords: secret whatever default.cfg says, so that a missing or damaged default.cfg
+    // never shows them.
+    static bool isAlwaysSecret(const std::string& name);
+    // A variable that is secret, or a name that always is.
+    bool isSecretName(const std::string& name) const;
+
+protected:
+    // The variable line after its first word: the value, then flag words; the variable is made
+    // when missing and set without saving. A line ending with the word "Escaped" has its name
+    // and value decoded. Returns the variable and the value it took.
+    UserVar* parseVariableLine(const std::string& firstWord, Tokenizer& tokenizer, bool flagWords,
+                               std::string& value);
+
 private:
     struct NameLess
     {

@@ -1,6 +1,7 @@
 #include "core/VirtualKeySystem.h"
 
 #include "core/CommandSystem.h"
+#include "core/ConfigValue.h"
 #include "core/KeyBindingInput.h"
 #include "core/LocalizationSystem.h"
 #include "core/StringUtil.h"
@@ -161,11 +162,16 @@ void VirtualKeySystem::parseLine(Tokenizer& tokenizer)
     if (!UserVarSystemBase::nextWordOnLine(tokenizer, name) || name.empty())
         return;
     const WideString wideText = tokenizer.readWideString();
-    const std::string keyText =
+    std::string keyText =
         g_localizationSystem ? g_localizationSystem->toCodePage(wideText) : wideToNarrow(wideText);
     int padButton = -1;
     if (!tokenizer.readInt(false, padButton))
         padButton = -1;
+    if (skipRestOfConfigLine(tokenizer))
+    {
+        name = decodeConfigToken(name);
+        keyText = decodeConfigToken(keyText);
+    }
 
     int index = findAction(name, false);
     if (index < 0)
@@ -185,7 +191,7 @@ void VirtualKeySystem::parseLine(Tokenizer& tokenizer)
 void VirtualKeySystem::writeBindings(std::string& out)
 {
     for (const VirtualKey& key : keys)
-        appendFormat(out, "VirtualKey %s \"%s\" %d\n", key.name.c_str(), key.keyText.c_str(), key.padButton);
+        out += configBindingLine(key.name, key.keyText, key.padButton);
 }
 
 void VirtualKeySystem::resolveKeyCodes()

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/Log.h"
+#include "core/NumericUtil.h"
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/VectorMath.h"
@@ -110,14 +111,14 @@ bool GameSettings::checkVersion()
     version = entry->getString("Version");
     if (!equalsNoCase(version, DataVersion))
         return false;
-    const double programVersion = std::strtod(DataVersion, nullptr);
+    const double programVersion = parseDoubleText(DataVersion);
     for (int n = 1;; ++n)
     {
         const std::string required =
             entry->getString(KeyTable::numberedKeys("ExpansionMinVersion", n + 1)[static_cast<size_t>(n)]);
         if (required.empty())
             return true;
-        if (std::strtod(required.c_str(), nullptr) > programVersion)
+        if (parseDoubleText(required) > programVersion)
             return false;
     }
 }

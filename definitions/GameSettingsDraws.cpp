@@ -23,7 +23,7 @@ float draw()
 // float rounding of u x n, or u = 1) takes the last one.
 int32_t uniformIndex(float u, int32_t n)
 {
-    const int32_t g = static_cast<int32_t>(u * static_cast<float>(n));
+    const int32_t g = truncateToInt(u * static_cast<float>(n));
     return g >= n ? n - 1 : g;
 }
 

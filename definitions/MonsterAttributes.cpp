@@ -24,13 +24,6 @@ constexpr KeyRow<MonsterAttributes, float> floatKeys[] = {
     {"ResistancePerLevel", &MonsterAttributes::resistancePerLevel},
 };
 
-// Truncation towards zero that saturates at the ends of the 32-bit range, as data values may be
-// anything.
-int32_t truncateToInt(float x)
-{
-    return x < 0.0f ? ceilToInt(x) : floorToInt(x);
-}
-
 int32_t saturatingAdd(int32_t a, int32_t b)
 {
     const int64_t sum = static_cast<int64_t>(a) + b;

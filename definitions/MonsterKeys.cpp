@@ -1,6 +1,7 @@
 #include "definitions/MonsterKeys.h"
 
 #include "core/Database.h"
+#include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
@@ -77,7 +78,7 @@ float drawFloat()
 
 int32_t pickIndex(int32_t count)
 {
-    const int32_t index = static_cast<int32_t>(drawFloat() * static_cast<float>(count));
+    const int32_t index = truncateToInt(drawFloat() * static_cast<float>(count));
     return index >= count ? count - 1 : index;
 }
 }

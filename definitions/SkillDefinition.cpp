@@ -2,13 +2,12 @@
 
 #include "core/Database.h"
 #include "core/Log.h"
+#include "core/NumericUtil.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
 #include "definitions/KeyTable.h"
 #include "model/StatusEffectBase.h"
 
-#include <cmath>
-#include <limits>
 #include <string_view>
 
 namespace
@@ -231,14 +230,7 @@ const MixedKeyRow<V> keyRows[] = {
 // thousandths.
 int32_t thousandths(float value)
 {
-    const float scaled = value * 1000.0f;
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (scaled <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(scaled);
+    return truncateToInt(value * 1000.0f);
 }
 
 uint32_t entityStateBits(const DatabaseEntry& source, std::string_view key)

@@ -13,7 +13,15 @@ packages=(
   xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
+  locales
 )
+
+# A locale that writes numbers with a decimal comma: the tests prove that no file the game reads
+# or writes depends on the process locale, and need one to switch to.
+test_locale=de_DE.UTF-8
+have_test_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,13 +30,19 @@ for p in "${packages[@]}"; do
   [[ "$state" == "install ok installed" ]] || missing+=("$p")
 done
 
-if ((${#missing[@]} == 0)); then
+if ((${#missing[@]} == 0)) && have_test_locale; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! have_test_locale; then
+  echo "Generating the locale $test_locale"
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 "$test_locale"
+fi

@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them with ctest. Graphics tests need an X display, so the run goes under Xvfb when
+# and runs them with ctest. Then the tests of the threaded code (core/, with the resource loader
+# thread, and app/, which starts and stops it) run again under ThreadSanitizer, in a second build
+# of just those two programs. Graphics tests need an X display, so the runs go under Xvfb when
 # there is none; sound runs on OpenAL Soft's null output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=${TE_TEST_BUILD_DIR:-build-test}
+tsan_build=${TE_TSAN_BUILD_DIR:-build-tsan}
 jobs=$(nproc)
+
+# Runs a command under a virtual display when there is no real one.
+with_display() {
+  if [[ -z "${DISPLAY:-}" ]]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-run=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
-if [[ -z "${DISPLAY:-}" ]]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
-else
-  "${run[@]}"
+with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+
+cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON >/dev/null
+cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# ThreadSanitizer needs a memory layout that high address randomisation can break; without it the
+# run is the same, so it is switched off where the system allows that.
+tsan_run=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  tsan_run=(setarch "$(uname -m)" -R)
 fi
+with_display "${tsan_run[@]}" ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --timeout 300 \
+  -R '^(core|app)\.'

@@ -30,10 +30,6 @@ int32_t randomIntRange(int32_t low, int32_t high)
     return g_randomSystem ? g_randomSystem->randomIntRange(low, high, generationStream) : low;
 }
 
-int32_t truncateToInt(float x)
-{
-    return x < 0.0f ? ceilToInt(x) : floorToInt(x);
-}
 }
 
 Section::Section(World& owner) : world(owner) {}

@@ -31,11 +31,6 @@ constexpr int32_t generationStream = 1;
 constexpr const char* fallbackWorld = "World";
 constexpr const char* standardSize = "Standard";
 
-// x with its fraction dropped (toward zero), saturating like the other roundings.
-int32_t truncateToInt(float x)
-{
-    return x < 0.0f ? ceilToInt(x) : floorToInt(x);
-}
 
 int32_t saturate(int64_t value)
 {

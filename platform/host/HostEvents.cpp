@@ -55,6 +55,11 @@ void hostWatchQuitSignals()
         sigaction(signal, &action, nullptr);
 }
 
+bool hostQuitRequested()
+{
+    return quitSignalled != 0;
+}
+
 bool hostPumpEvents(HostEventHandler handler)
 {
     if (quitSignalled)

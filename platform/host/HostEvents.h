@@ -19,6 +19,8 @@ bool hostPumpEvents(HostEventHandler handler);
 // a quit message of the next pump, so the game shuts down in order (saving, flushing its log)
 // instead of dying mid-frame. SDL's event subsystem, once started, installs the same mapping.
 void hostWatchQuitSignals();
+// True once such a request arrived and no pump has taken it yet; start-up asks between its steps.
+bool hostQuitRequested();
 
 // Waits up to ms milliseconds, or less: a quit signal (from now on, or one not yet pumped) ends
 // the wait at once, so that an idle frame does not hold the program for its whole sleep.

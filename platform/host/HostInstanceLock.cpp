@@ -33,22 +33,22 @@ HostInstanceLock::~HostInstanceLock()
     release();
 }
 
-bool HostInstanceLock::acquire(const std::string& folder, const std::string& name)
+HostInstanceLock::Claim HostInstanceLock::acquire(const std::string& folder, const std::string& name)
 {
     release();
     if (!makeFolders(folder))
-        return false;
+        return Claim::CannotWrite;
     const std::string path = folder + "/" + name;
     const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
-        return false;
+        return Claim::CannotWrite;
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0)
     {
         close(descriptor);
-        return false;
+        return Claim::HeldElsewhere;
     }
     m_descriptor = descriptor;
-    return true;
+    return Claim::Taken;
 }
 
 void HostInstanceLock::release()

@@ -13,9 +13,15 @@ public:
     HostInstanceLock(const HostInstanceLock&) = delete;
     HostInstanceLock& operator=(const HostInstanceLock&) = delete;
 
-    // Creates folder when missing and takes the lock on folder + "/" + name. False when another
-    // holder has it or the file cannot be opened.
-    bool acquire(const std::string& folder, const std::string& name);
+    // What a claim found.
+    enum class Claim
+    {
+        Taken,         // this object holds the lock now
+        HeldElsewhere, // another holder has it (another copy of the program)
+        CannotWrite    // the folder cannot be made or the lock file not created there
+    };
+    // Creates folder when missing and takes the lock on folder + "/" + name.
+    Claim acquire(const std::string& folder, const std::string& name);
     void release();
 
     // $XDG_DATA_HOME/TolvEnvoy/User, or ~/.local/share/TolvEnvoy/User when XDG_DATA_HOME is unset or

@@ -30,14 +30,14 @@ void* threadEntry(void* startBlock)
 }
 }
 
-bool hostStartThread(HostThreadFunction function, uint32_t stackSize, void* argument)
+uint64_t hostStartThread(HostThreadFunction function, uint32_t stackSize, void* argument)
 {
+    static_assert(sizeof(pthread_t) <= sizeof(uint64_t), "a thread handle must hold a pthread_t");
     if (!function)
-        return false;
+        return 0;
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0)
-        return false;
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        return 0;
     pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, minimumStackBytes));
     auto* start = new ThreadStart{function, argument};
     pthread_t thread;
@@ -46,9 +46,16 @@ bool hostStartThread(HostThreadFunction function, uint32_t stackSize, void* argu
     if (result != 0)
     {
         delete start;
-        return false;
+        return 0;
     }
-    return true;
+    return static_cast<uint64_t>(thread);
+}
+
+bool hostJoinThread(uint64_t thread)
+{
+    if (thread == 0)
+        return false;
+    return pthread_join(static_cast<pthread_t>(thread), nullptr) == 0;
 }
 
 void hostEndThread()

@@ -7,9 +7,12 @@
 
 using HostThreadFunction = void (*)(void* argument);
 
-// Starts a detached thread running function(argument). stackSize 0 takes the default size; a
-// smaller request than the default is raised to it, as sanitizer builds need deep stacks.
-bool hostStartThread(HostThreadFunction function, uint32_t stackSize, void* argument);
+// Starts a joinable thread running function(argument) and returns its handle, 0 when it could not
+// start. stackSize 0 takes the default size; a smaller request than the default is raised to it,
+// as sanitizer builds need deep stacks.
+uint64_t hostStartThread(HostThreadFunction function, uint32_t stackSize, void* argument);
+// Waits for a thread of hostStartThread to end and frees it; false for 0 or a failed wait.
+bool hostJoinThread(uint64_t thread);
 // Ends the calling thread, unwinding its stack.
 [[noreturn]] void hostEndThread();
 // The kernel's id of the calling thread (never 0).

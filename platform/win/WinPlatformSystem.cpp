@@ -6,6 +6,9 @@
 #include "platform/host/HostThreads.h"
 #include "platform/win/WinCriticalSection.h"
 
+#include "core/Log.h"
+#include "core/StringUtil.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,8 +32,22 @@ void WinPlatformSystem::checkSingleInstance()
 {
     const std::string folder =
         m_instanceLockFolder.empty() ? HostInstanceLock::defaultFolder() : m_instanceLockFolder;
-    if (m_instanceLock.acquire(folder, instanceLockName))
+    const HostInstanceLock::Claim claim = m_instanceLock.acquire(folder, instanceLockName);
+    if (claim == HostInstanceLock::Claim::Taken)
         return;
+
+    // A folder the game cannot write (read-only, or XDG_DATA_HOME naming a file) is the likelier
+    // reason, and nothing will be saved: the user hears of it before the question.
+    if (claim == HostInstanceLock::Claim::CannotWrite)
+    {
+        const std::string problem = formatString("Can't write to %s", folder.c_str());
+        logPrint(LogError, "%s\n", problem.c_str());
+        HostDialogResult shown = HostDialogResult::Unavailable;
+        if (m_dialogs == PlatformDialogs::Show)
+            shown = hostShowError("Possible Error", problem.c_str());
+        if (shown == HostDialogResult::Unavailable)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+    }
 
     HostDialogResult answer = HostDialogResult::Unavailable;
     if (m_dialogs == PlatformDialogs::Show)
@@ -43,6 +60,11 @@ void WinPlatformSystem::checkSingleInstance()
     // Nobody can answer without a display: say so and run alongside the other copy.
     if (answer == HostDialogResult::Unavailable)
         std::fprintf(stderr, "%s\n", instancePrompt);
+}
+
+bool WinPlatformSystem::terminationRequested()
+{
+    return hostQuitRequested();
 }
 
 void WinPlatformSystem::sleep(uint32_t ms)
@@ -133,9 +155,15 @@ int WinPlatformSystem::readRegistryNumber(RegistryRoot, const char*, const char*
     return registryNotFound;
 }
 
-bool WinPlatformSystem::startThread(ThreadFunction function, uint32_t stackSize, void* argument)
+PlatformSystem::ThreadHandle WinPlatformSystem::startThread(ThreadFunction function, uint32_t stackSize,
+                                                           void* argument)
 {
     return hostStartThread(function, stackSize, argument);
+}
+
+bool WinPlatformSystem::joinThread(ThreadHandle thread)
+{
+    return hostJoinThread(thread);
 }
 
 void WinPlatformSystem::endThread()

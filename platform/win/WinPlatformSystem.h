@@ -38,6 +38,7 @@ public:
     void afterQuit() override { m_quitting = true; }
     // A Yes/No box where a display exists; else no, with a log line.
     bool askYesNo(const char* title, const char* question) override;
+    bool terminationRequested() override;
 
     int writeRegistryString(RegistryRoot root, const char* keyPath, const char* valueName,
                             const char* text) override;
@@ -46,7 +47,8 @@ public:
     int readRegistryNumber(RegistryRoot root, const char* keyPath, const char* valueName,
                            uint32_t& number) override;
 
-    bool startThread(ThreadFunction function, uint32_t stackSize, void* argument) override;
+    ThreadHandle startThread(ThreadFunction function, uint32_t stackSize, void* argument) override;
+    bool joinThread(ThreadHandle thread) override;
     [[noreturn]] void endThread() override;
     uint32_t currentThreadId() override;
 

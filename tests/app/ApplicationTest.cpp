@@ -24,12 +24,14 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
 #include "tools/ModelEditor.h"
+#include "platform/host/HostEvents.h"
 #include "ui/framework/UISystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <set>
 #include <string>
 #include <thread>
@@ -678,4 +680,44 @@ TEST(ApplicationDeathTest, MissingSystemIsFatal)
             app.start();
         },
         testing::ExitedWithCode(1), "Critical Error: Not enough memory to start the game.");
+}
+
+namespace
+{
+// Sound that starts while the user presses Ctrl+C.
+class InterruptedSound : public SoundSystem
+{
+public:
+    bool registerVars(OpenALDriver* driver) override
+    {
+        std::raise(SIGINT);
+        return SoundSystem::registerVars(driver);
+    }
+};
+}
+
+// Ctrl+C during start-up ends the program at the next safe point between its steps, with its
+// reason in the log, instead of after start-up has finished.
+TEST(ApplicationDeathTest, TerminationDuringStartUpEndsAtTheNextSafePoint)
+{
+    // Forked, so that this process reads the log the child wrote.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    testing_support::AppHarness app;
+    EXPECT_EXIT(
+        {
+            hostWatchQuitSignals();
+            overrideSystemRole("sound", [] {
+                if (!g_soundSystem)
+                    g_soundSystem = new InterruptedSound();
+            });
+            app.start();
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const std::string log = app.logText();
+    EXPECT_NE(log.find("Database parsed\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Start-up stopped by a termination request\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Input initialized"), std::string::npos) << "the next safe point, not a later one";
+    EXPECT_EQ(log.find("Done initializing"), std::string::npos);
 }

@@ -98,15 +98,15 @@ TEST(AppHarnessTest, ConfigurationRoundTripThroughARun)
     EXPECT_EQ(log.find("sesame"), std::string::npos) << "a secret never reaches the log";
 
     const std::string history = app.readUserFile("console.his");
-    EXPECT_EQ(history, "setUserVar ServerPassword ****\ns_volumeMusic 0.25\ntoggleUserVar ui_autoAttack\n"
-                       "printvars\nServerPassword\n");
+    EXPECT_EQ(history, "s_volumeMusic 0.25\ntoggleUserVar ui_autoAttack\nprintvars\nServerPassword\n")
+        << "the line that set the password is not kept";
     EXPECT_EQ(permissions(app.userDir() + "/console.his"), 0600u);
 
     // The next run starts from what this one wrote.
     ASSERT_TRUE(app.start());
     EXPECT_EQ(g_userVarSystem->getString("ServerPassword"), "open sesame");
     EXPECT_EQ(g_userVarSystem->getString("s_volumeMusic"), "0.25");
-    ASSERT_EQ(g_debugSystem->historySize(), 5u);
+    ASSERT_EQ(g_debugSystem->historySize(), 4u);
     EXPECT_EQ(g_debugSystem->historyLine(0), "ServerPassword\n");
     app.quit();
 }
@@ -118,9 +118,17 @@ TEST(AppHarnessTest, RefusedLineNeverShowsASecret)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     app.execute("setUserVar ServerPassword open sesame");
+    // The password put into the lines of the game's own commands by "##name##".
+    app.execute("ServerPassword \"open sesame\"");
+    for (const char* line : {"help ##ServerPassword##", "printResourceInfo ##ServerPassword##",
+                             "reloadExtension ##ServerPassword##", "generateNames ##ServerPassword##"})
+        app.execute(line);
     app.quit();
     const std::string log = app.logText();
     EXPECT_NE(log.find("Incorrect format\n"), std::string::npos);
     EXPECT_NE(log.find("setUserVar ServerPassword ****\n"), std::string::npos);
-    EXPECT_EQ(log.find("sesame"), std::string::npos);
+    EXPECT_NE(log.find("**** command not found\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Can't reload extension **** through this method!\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("sesame"), std::string::npos) << log;
+    EXPECT_EQ(app.readUserFile("console.his").find("sesame"), std::string::npos);
 }

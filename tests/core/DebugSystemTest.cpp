@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,10 +58,15 @@ TEST_F(DebugSystemTest, LongLinesWrapAtEightyWithAnIndent)
 
     debug->print(LogNormal, std::string(80, 'e'));
     EXPECT_EQ(lines[0], std::string(80, 'e'));
-    // A huge text (a dump) wraps in one pass and leaves the newest lines.
-    debug->print(LogNormal, std::string(200001, 'y') + "z");
+    // A huge text (a dump, a runaway translation) is cut at 64 KB with a marker, in the console
+    // and in log.txt, and wraps in one pass leaving the newest lines.
+    debug->print(LogNormal, std::string(200001, 'y') + "Q\n");
     EXPECT_EQ(lines.size(), 100u);
-    EXPECT_EQ(lines[0], "  yz");
+    const std::string cut = std::string(65536, 'y') + "... (line cut)\n";
+    EXPECT_EQ(lines[0], "  " + cut.substr(cut.size() - (cut.size() - 80) % 80));
+    const std::string log = logText();
+    EXPECT_EQ(log.substr(log.size() - cut.size()), cut);
+    EXPECT_EQ(log.find('Q'), std::string::npos);
 }
 
 TEST_F(DebugSystemTest, ConsoleKeepsItsNewestLinesAndTheScrolledView)
@@ -118,9 +124,40 @@ TEST_F(DebugSystemTest, SecretValuesAreMaskedInEchoAndHistory)
     EXPECT_EQ(debug->consoleLines().front(), "ServerPassword - ****\n");
     EXPECT_EQ(debug->historyLine(1), "setUserVar serverpassword \"zebra fish\"\n") << "kept raw for recall";
     shutDown();
-    EXPECT_EQ(readUser("console.his"),
-              "ServerPassword ****\nsetUserVar serverpassword ****\nServerPassword\n");
+    // Lines that set a password stay out of console.his: recalled masked, they would set the mask.
+    EXPECT_EQ(readUser("console.his"), "ServerPassword\n");
     EXPECT_EQ(logText().find("zebra"), std::string::npos) << logText();
+}
+
+// A line into which "##name##" put a password shows it nowhere, whatever its command prints;
+// a whole line typed in quotes is masked like any other, and console.his keeps no line that set
+// or carried a password, also none that an older version stored masked.
+TEST_F(DebugSystemTest, SubstitutedSecretsAreMaskedEverywhere)
+{
+    writeReadOnly("default.cfg", "ServerPassword \"zebra fish\" Save Secret\n");
+    writeUser("console.his", "ServerPassword ****\nprintvars\n");
+    startUp();
+    EXPECT_EQ(debug->historySize(), 1u) << "the masked line of an older file is dropped";
+    commands->registerCommand([](const CommandArguments& arguments) {
+        logPrint(LogNormal, "%s file doesn't exist\n", arguments[0].c_str());
+    }, "s", "printResourceInfo", "resourceName", "");
+    commands->registerNetworkCommand([](const CommandArguments&, ServerClient*, Player*) {}, "s", "say", "text", "",
+                                     false);
+    for (const char* line : {"help ##ServerPassword##", "printResourceInfo ##ServerPassword##",
+                             "say ##ServerPassword##", "\"setUserVar ServerPassword zebra fish\"",
+                             "\"ServerPassword zebra\""})
+        debug->runLine(line);
+    EXPECT_EQ(userVars->getString("ServerPassword"), "zebra fish");
+    shutDown();
+
+    const std::string log = logText();
+    EXPECT_EQ(log.find("zebra"), std::string::npos) << log;
+    EXPECT_NE(log.find("**** command not found\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("**** file doesn't exist\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("No server to send say \"****\" to\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"setUserVar ServerPassword ****\"\n"), std::string::npos) << log;
+    EXPECT_EQ(readUser("console.his"), "printvars\nhelp ##ServerPassword##\nprintResourceInfo ##ServerPassword##\n"
+                                       "say ##ServerPassword##\n");
 }
 
 TEST_F(DebugSystemTest, AnOpenQuoteEndsTheLine)
@@ -155,6 +192,16 @@ TEST_F(DebugSystemTest, HistoryRecallsRawLinesAcrossRuns)
     press(KeyDown);
     EXPECT_EQ(debug->inputLine(), "") << "Down from the newest clears the line";
     EXPECT_EQ(debug->historyIndex(), -1);
+}
+
+// A save of the history cut off between its renames leaves console.his.bak, read at the next start.
+TEST_F(DebugSystemTest, AMissingHistoryIsReadFromItsBackup)
+{
+    writeUser("console.his.bak", "printvars\n");
+    startUp();
+    ASSERT_EQ(debug->historySize(), 1u);
+    EXPECT_EQ(debug->historyLine(0), "printvars\n");
+    EXPECT_NE(logText().find("console.his was missing: read console.his.bak instead\n"), std::string::npos);
 }
 
 TEST_F(DebugSystemTest, HistoryIsBounded)
@@ -314,6 +361,27 @@ TEST_F(DebugSystemTest, LinesFromTwoThreadsStayWhole)
     EXPECT_EQ(loaderLines, 300);
     EXPECT_EQ(mainLines, 300);
     EXPECT_EQ(debug->consoleLines().size(), 100u);
+}
+
+// The loader thread prints while the main thread changes the variables every line is filtered by.
+TEST_F(DebugSystemTest, LogVariablesChangeWhileAnotherThreadPrints)
+{
+    startUp();
+    userVars->setInt("d_maxConsoleLines", 56);
+    std::atomic<bool> stop{false};
+    std::thread loader([&stop] {
+        while (!stop)
+            logPrint(LogDeveloper, "loading\n");
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        userVars->setInt("developer", i % 2);
+        userVars->setInt("d_maxConsoleLines", 50 + i % 7); // never above 56, so the list never is
+        userVars->setInt("logfile", 1 + i % 2);
+    }
+    stop = true;
+    loader.join();
+    EXPECT_LE(debug->consoleLines().size(), 56u);
 }
 
 TEST_F(DebugSystemTest, HelpExplainsCommands)

@@ -136,6 +136,66 @@ TEST_F(FileSystemTest, SaveFileSafelyReplacesWholeFiles)
     EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
 }
 
+namespace
+{
+SafeSaveStep stopStep = SafeSaveStep::WriteTemporary;
+bool stopping = false;
+bool stopSave(SafeSaveStep step)
+{
+    return stopping && step == stopStep;
+}
+}
+
+// A save stopped before any of its steps, as a kill would stop it, leaves the last good copy for
+// the next start; a further save stopped before its own file is in place still loses nothing.
+TEST_F(FileSystemTest, SaveStoppedAtAnyStepKeepsTheLastGoodCopy)
+{
+    struct Case
+    {
+        SafeSaveStep step;
+        const char* afterStop; // what the next start reads
+        bool fromBackup;       // ... and whether from name.bak
+    };
+    const Case cases[] = {
+        {SafeSaveStep::WriteTemporary, "good", false}, {SafeSaveStep::SyncTemporary, "good", false},
+        {SafeSaveStep::DropOldBackup, "good", false},  {SafeSaveStep::KeepBackup, "good", false},
+        {SafeSaveStep::Replace, "good", true},         {SafeSaveStep::DropBackup, "new", false},
+    };
+    files.setSaveInterruption(&stopSave);
+    for (const Case& c : cases)
+    {
+        const int step = static_cast<int>(c.step);
+        for (const char* leftover : {"user.cfg", "user.cfg.tmp", "user.cfg.bak"})
+            std::remove((root.path() + "/" + userPath(leftover)).c_str());
+        stopping = false;
+        ASSERT_TRUE(files.saveFileSafely("user.cfg", "older"));
+        ASSERT_TRUE(files.saveFileSafely("user.cfg", "good"));
+
+        stopping = true;
+        stopStep = c.step;
+        EXPECT_EQ(files.saveFileSafely("user.cfg", "new"), c.step == SafeSaveStep::DropBackup) << step;
+        std::string read;
+        bool fromBackup = false;
+        ASSERT_TRUE(files.readWholeFileOrBackup("user.cfg", read, fromBackup)) << step;
+        EXPECT_EQ(read, c.afterStop) << step;
+        EXPECT_EQ(fromBackup, c.fromBackup) << step;
+
+        stopStep = SafeSaveStep::Replace;
+        EXPECT_FALSE(files.saveFileSafely("user.cfg", "newer")) << step;
+        ASSERT_TRUE(files.readWholeFileOrBackup("user.cfg", read, fromBackup)) << step;
+        EXPECT_EQ(read, c.afterStop) << step << ": the last good copy went before the new one was in place";
+
+        stopping = false;
+        ASSERT_TRUE(files.saveFileSafely("user.cfg", "newest")) << step;
+        ASSERT_TRUE(files.readWholeFileOrBackup("user.cfg", read, fromBackup)) << step;
+        EXPECT_EQ(read, "newest") << step;
+        EXPECT_FALSE(fromBackup) << step;
+        EXPECT_FALSE(root.exists(userPath("user.cfg.tmp"))) << step;
+        EXPECT_FALSE(root.exists(userPath("user.cfg.bak"))) << step;
+    }
+    files.setSaveInterruption(nullptr);
+}
+
 // Kind 0 reads the expansion, then the per-user assets, then the assets; other kinds only
 // their own folder.
 TEST_F(FileSystemTest, AssetReadsPreferTheOverridingFolders)

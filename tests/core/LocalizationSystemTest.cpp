@@ -94,11 +94,19 @@ TEST_F(LocalizationSystemTest, RunawayExpansionStops)
     std::string grow;
     for (int i = 0; i < 8; ++i)
         grow += "$$Grow~<##1##@@>~$$";
-    writeAsset("Loc/English/grow.trn", "Grow \"" + grow + "\"\n");
+    // An 8 KB line that repeats its own token: one pass would make 8 million units of it, so the
+    // cap must hold within the pass, not only after it.
+    std::string echo;
+    for (int i = 0; i < 1000; ++i)
+        echo += "$$Echo$$";
+    writeAsset("Loc/English/grow.trn", "Grow \"" + grow + "\"\nEcho \"" + echo + "\"\n");
     setUp();
     const std::string result = translated("$$Grow~<x@@>~$$");
-    EXPECT_LT(result.size(), 64u << 20);
+    EXPECT_LE(result.size(), 1u << 20);
     EXPECT_TRUE(log.contains("Too many translation passes on $$Grow~<x@@>~$$$$Grow"));
+    log.clear();
+    EXPECT_EQ(translated("$$Echo$$"), echo) << "the text as the last whole pass left it";
+    EXPECT_TRUE(log.contains("Too many translation passes on $$Echo$$$$Echo$$"));
 }
 
 TEST_F(LocalizationSystemTest, TranslatesPaths)

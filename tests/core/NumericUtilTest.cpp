@@ -1,5 +1,10 @@
 #include "core/NumericUtil.h"
 
+#include "core/Database.h"
+#include "core/PlatformSystem.h"
+#include "core/Tokenizer.h"
+#include "tests/support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,4 +92,32 @@ TEST(NumericUtilTest, PackedFields)
     EXPECT_EQ(unpackField16(word, 8), 0xCD12u);
     EXPECT_EQ(packField16(word, 1, 32), word);
     EXPECT_EQ(unpackField16(word, -1), 0u);
+}
+
+// Under a locale that writes "1,5", every number of a file still reads and writes with a point:
+// the tokenizer and the database's float keys and lists (the user variables: UserVarTest).
+TEST(NumericUtilTest, FileNumbersIgnoreTheProcessLocale)
+{
+    testing_support::DecimalCommaLocale comma;
+    EXPECT_EQ(parseFloatText("1.5"), 1.5f);
+    EXPECT_EQ(parseFloatText(" -0.25x"), -0.25f) << "a valid prefix, as atof reads it";
+    EXPECT_EQ(parseDoubleText("1.042"), 1.042);
+    EXPECT_EQ(parseFloatText("1,5"), 1.0f) << "a comma is no decimal point in a file";
+
+    Tokenizer tokenizer(std::string_view("0.75 2.5"));
+    EXPECT_EQ(tokenizer.getFloat(false), 0.75f);
+    EXPECT_EQ(tokenizer.getFloat(false), 2.5f);
+
+    PlatformSystem* platform = g_platform;
+    g_platform = nullptr;
+    Database database;
+    ASSERT_TRUE(database.loadSubDatabaseText("items.gdb", "Sword { Weight 2.5 Speed 0.5 Speed 1.25 }\n", -1,
+                                             DatabaseEntryType::None, -1));
+    const DatabaseEntry* sword = database.findEntry("Sword");
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->getFloat("Weight", 0.0f), 2.5f);
+    std::vector<float> speeds;
+    sword->getFloatList("Speed", speeds, true, false);
+    EXPECT_EQ(speeds, (std::vector<float>{0.5f, 1.25f}));
+    g_platform = platform;
 }

@@ -19,7 +19,8 @@ public:
     int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
     int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
     int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
-    bool startThread(ThreadFunction, uint32_t, void*) override { return false; }
+    ThreadHandle startThread(ThreadFunction, uint32_t, void*) override { return 0; }
+    bool joinThread(ThreadHandle) override { return false; }
     [[noreturn]] void endThread() override { std::abort(); }
     uint32_t currentThreadId() override { return threadId; }
     int getProcessPriority() override { return 0; }

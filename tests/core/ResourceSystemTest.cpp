@@ -263,12 +263,48 @@ TEST(ResourceLoaderThreadTest, LoadsInTheBackgroundAndCleansUpAtTheStop)
     for (ResourceHandle& handle : handles)
         handle.release();
 
-    g_resourceSystem->requestStop();
-    while (g_resourceSystem->isLoaderRunning())
-        g_platform->sleep(0);
+    g_resourceSystem->stopLoader();
     for (int32_t i = 0; i < g_resourceSystem->entryCount(); ++i)
         EXPECT_FALSE(g_resourceSystem->isLoaded(i)) << "entry " << i << " outlived the stop";
 
+    delete g_resourceSystem;
+    g_resourceSystem = nullptr;
+    delete g_platform;
+    g_platform = nullptr;
+    FileSystem::uninstall();
+}
+
+namespace
+{
+// A platform whose threads take a while to end once they call endThread, as a loaded machine may.
+class SlowEndingPlatform : public WinPlatformSystem
+{
+public:
+    SlowEndingPlatform() : WinPlatformSystem(PlatformDialogs::Suppress) {}
+    [[noreturn]] void endThread() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        threadEnded = true;
+        WinPlatformSystem::endThread();
+    }
+    std::atomic<bool> threadEnded{false};
+};
+}
+
+// The loader clears its running flag and then still calls the platform: the stop must wait for
+// the thread itself, or shutdown deletes the platform under it.
+TEST(ResourceLoaderThreadTest, StopReturnsOnceTheThreadHasEnded)
+{
+    TempFolder root("resjoin");
+    testing_support::installTestFileSystem(root);
+    auto* platform = new SlowEndingPlatform();
+    g_platform = platform;
+    g_resourceSystem = new ResourceSystem();
+    g_resourceSystem->init();
+    ASSERT_TRUE(g_resourceSystem->isLoaderRunning());
+    g_resourceSystem->stopLoader();
+    EXPECT_TRUE(platform->threadEnded);
+    EXPECT_FALSE(g_resourceSystem->isLoaderRunning());
     delete g_resourceSystem;
     g_resourceSystem = nullptr;
     delete g_platform;
@@ -357,9 +393,7 @@ TEST(ResourceLoaderThreadTest, AWaitedEntryComesNextAfterItsDependency)
         EXPECT_EQ(order[2], "ship.mdl");
     }
 
-    g_resourceSystem->requestStop();
-    while (g_resourceSystem->isLoaderRunning())
-        g_platform->sleep(0);
+    g_resourceSystem->stopLoader();
     queued.clear();
     skin.release();
     model.release();

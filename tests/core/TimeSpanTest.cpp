@@ -3,6 +3,7 @@
 #include "core/BitStream.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,44 @@ TEST(TimeSpanTest, ShortDuration)
 }
 
 // Both stream forms carry the four fields in order; damaged spans are refused whole.
+// Seconds from data or a division may be infinite, NaN or beyond 32-bit days: the span stays at
+// its end of the range (or at 0 for NaN) instead of converting out of range.
+TEST(TimeSpanTest, WildSecondsStayInRange)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float largestSeconds = std::nextafter(60.0f, 0.0f);
+    struct Case
+    {
+        float seconds;
+        int32_t days, hours, minutes;
+        float restSeconds;
+    };
+    const Case cases[] = {
+        {infinity, 2147483647, 23, 59, largestSeconds},
+        {1.0e30f, 2147483647, 23, 59, largestSeconds},
+        {1.0e15f, 2147483647, 23, 59, largestSeconds}, // 11.6 billion days
+        {-infinity, -2147483647 - 1, 0, 0, 0},
+        {-1.0e30f, -2147483647 - 1, 0, 0, 0},
+        {std::nanf(""), 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TimeSpan span;
+        span.setSeconds(c.seconds);
+        SCOPED_TRACE(c.seconds);
+        expectSpan(span, c.days, c.hours, c.minutes, c.restSeconds);
+    }
+    EXPECT_EQ(formatDuration(infinity, true, 0.0f, 0.0f), "2147483647:23:59:59");
+    EXPECT_EQ(formatDuration(std::nanf(""), true, 0.0f, 0.0f), " 0:00");
+    EXPECT_EQ(TimeSpan(0, 0, 0, infinity).format(true, 0.0f, 0.0f), " 0:2147483647") << "an unnormalised span";
+    // Days of two far-apart spans differ by more than 32 bits.
+    const TimeSpan early(-2147483647 - 1, 0, 0, 0.0f);
+    const TimeSpan late(2147483647, 0, 0, 0.0f);
+    expectSpan(early.difference(late), 2147483647, 23, 59, largestSeconds);
+    expectSpan(late.difference(early), -2147483647 - 1, 0, 0, 0);
+    EXPECT_EQ(formatShortDuration(2147483647, 86400000), "2147483647$$DaysAbrev$$ ");
+}
+
 TEST(TimeSpanTest, StreamRoundTripAndDamagedInput)
 {
     for (bool packed : {false, true})

@@ -150,3 +150,93 @@ TEST_F(UserVarSystemTest, ReferencesWorkOnlyOnceTheRegistryIsSetUp)
     EXPECT_FLOAT_EQ(ref.getFloat(), 8.0f);
     EXPECT_FALSE(UserVarRef().isReady(false));
 }
+
+// Whatever a saved value holds, user.cfg reads back exactly that, the lines after it included,
+// and writing what was read gives the same file again.
+TEST_F(UserVarSystemTest, AwkwardValuesReadBackExactly)
+{
+    const std::vector<std::string> values = {
+        "Bob \\",        "ab\"c\\",        "Bob\nlogfile",  "one\r\ntwo",  "a // not a comment",
+        "/*x",           "tab\there",      std::string("nul\0inside", 10), "\xC3\xBC\xFF",
+        "\x93quoted\x94", "\\",            "\"",            "",            " edge ",
+        "\\x41 stays",   "Escaped",        "back\\slash",   "\\\"",
+    };
+    std::string defaults = "zlast keep Save\n";
+    for (size_t i = 0; i < values.size(); ++i)
+        defaults += "v" + std::to_string(i) + " \"\" Save\n";
+    writeReadOnly("default.cfg", defaults);
+    startUp();
+    for (size_t i = 0; i < values.size(); ++i)
+        userVars->setString("v" + std::to_string(i), values[i]);
+    const std::string written = readUser("user.cfg");
+
+    UserVarSystem again;
+    again.parseConfigText(defaults, true);
+    again.parseConfigText(written, false);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(again.getString("v" + std::to_string(i)), values[i]) << i << "\n" << written;
+    EXPECT_EQ(again.getString("zlast"), "keep") << "the lines after an awkward value survive";
+    EXPECT_EQ(again.find("logfile"), nullptr) << "a line break inside a value starts no line";
+    EXPECT_EQ(again.buildUserConfig(), written);
+    // Values the files always held keep their old form, so older readers still read them.
+    EXPECT_NE(written.find("\nv4 \"a // not a comment\"\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nv10 \\\n"), std::string::npos) << written;
+}
+
+// The key-binding lines kept while no key-binding system exists are written the same way.
+TEST_F(UserVarSystemTest, KeptBindingLinesReadBackExactly)
+{
+    const std::string lines = "VirtualKey Jump \"Space\" -1\nVirtualKey \"Odd Name\" \"k\\x22y\\x5c\" 3 Escaped\n";
+    UserVarSystem registry;
+    registry.parseConfigText(lines, false);
+    std::string written;
+    registry.writeKeyBindings(written);
+    EXPECT_EQ(written, lines);
+}
+
+// Without default.cfg nothing is flagged for saving: the passwords are secret all the same, the
+// error is logged, and rewriting user.cfg (as a key-binding change does) keeps every line it read.
+TEST_F(UserVarSystemTest, MissingDefaultConfigLosesNothing)
+{
+    writeUser("user.cfg", "ServerPassword \"open sesame\"\nr_width 1024\n\nVirtualKey MoveUp \"W\" -1\n");
+    startUp();
+    EXPECT_TRUE(userVars->find("ServerPassword")->isSecret());
+    EXPECT_TRUE(userVars->findOrCreate("clientpassword", "", true)->isSecret());
+    debug->runLine("printvars");
+    userVars->saveUserConfig();
+    EXPECT_EQ(readUser("user.cfg"), "r_width 1024\nServerPassword \"open sesame\"\n\nVirtualKey MoveUp \"W\" -1\n");
+    const std::string log = readUser("log.txt");
+    EXPECT_NE(log.find("Couldn't find configuration file default.cfg!\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("sesame"), std::string::npos);
+}
+
+// A save cut off between its renames leaves user.cfg.bak alone: the next start reads it and says
+// so, and the next save puts user.cfg back.
+TEST_F(UserVarSystemTest, AMissingUserConfigIsReadFromItsBackup)
+{
+    writeReadOnly("default.cfg", "r_width 640 Save\n");
+    writeUser("user.cfg.bak", "r_width 1024\n");
+    writeUser("user.cfg.tmp", "r_wi");
+    startUp();
+    EXPECT_EQ(userVars->getInt("r_width"), 1024);
+    EXPECT_NE(readUser("log.txt").find("user.cfg was missing: read user.cfg.bak instead\n"), std::string::npos);
+    userVars->setString("r_width", "800");
+    EXPECT_EQ(readUser("user.cfg"), "r_width 800\n\n");
+    EXPECT_FALSE(userExists("user.cfg.bak"));
+    EXPECT_FALSE(userExists("user.cfg.tmp"));
+}
+
+// A user.cfg its owner made read-only stays as it is, and the log says why.
+TEST_F(UserVarSystemTest, AReadOnlyUserConfigIsNotReplaced)
+{
+    writeReadOnly("default.cfg", "r_width 640 Save\n");
+    writeUser("user.cfg", "r_width 1024\n");
+    ASSERT_EQ(::chmod(userPath("user.cfg").c_str(), 0444), 0);
+    startUp();
+    userVars->setString("r_width", "800");
+    EXPECT_EQ(readUser("user.cfg"), "r_width 1024\n");
+    struct stat info{};
+    ASSERT_EQ(::stat(userPath("user.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777u, 0444u);
+    EXPECT_NE(readUser("log.txt").find("user.cfg is read-only: not written\n"), std::string::npos);
+}

@@ -1,10 +1,10 @@
 #include "core/Tokenizer.h"
 #include "core/UserVar.h"
 #include "core/UserVarSystemBase.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -83,17 +83,12 @@ TEST(UserVarTest, NumericFormsFollowEachSet)
 // A locale with a decimal comma must not change what the files mean.
 TEST(UserVarTest, NumbersIgnoreTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    testing_support::DecimalCommaLocale comma;
     CountingRegistry registry;
     UserVar* variable = registry.findOrCreate("gamma", "1.5", true);
     EXPECT_FLOAT_EQ(variable->getFloat(), 1.5f);
     variable->setFloat(0.25f);
     EXPECT_EQ(variable->getString(), "0.250000");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched)
-        GTEST_SKIP() << "no German locale installed; checked under C only";
 }
 
 TEST(UserVarTest, OnlyRealChangesOfSavedVariablesSave)

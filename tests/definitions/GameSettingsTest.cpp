@@ -8,6 +8,8 @@
 #include "core/WorldPosition.h"
 #include "tests/support/AppHarness.h"
 
+#include "tests/support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,9 @@ TEST_P(VersionCheckTest, ComparesTheVersionTextAndEveryExpansionMinimum)
     load("gameSystem.gdb", std::string("GameSystem\n{\n") + GetParam().keys + "\n}\n");
     EXPECT_EQ(settings.checkVersion(), GetParam().passes) << GetParam().keys;
     EXPECT_EQ(settings.version, entry("GameSystem")->getString("Version"));
+    // A locale with a decimal comma must not turn "1.05" into 1.
+    testing_support::DecimalCommaLocale comma;
+    EXPECT_EQ(settings.checkVersion(), GetParam().passes) << GetParam().keys << " under a decimal-comma locale";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,7 +131,8 @@ public:
     int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
     int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
     int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
-    bool startThread(ThreadFunction, uint32_t, void*) override { return false; }
+    ThreadHandle startThread(ThreadFunction, uint32_t, void*) override { return 0; }
+    bool joinThread(ThreadHandle) override { return false; }
     [[noreturn]] void endThread() override { std::abort(); }
     uint32_t currentThreadId() override { return 1; }
     int getProcessPriority() override { return 0; }

@@ -3,6 +3,7 @@
 #include "platform/host/HostInstanceLock.h"
 #include "platform/win/WinCriticalSection.h"
 #include "tests/support/FileSystemFixture.h"
+#include "tests/core/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -66,14 +68,17 @@ TEST(WinPlatformSystemTest, StartedThreadHasItsOwnIdAndEndsItself)
     installHostPlatform(PlatformDialogs::Suppress);
     EXPECT_FALSE(g_platform->isLoaderThread());
     ThreadProbe probe;
-    ASSERT_TRUE(g_platform->startThread(&loaderLikeThread, 0, &probe));
+    const PlatformSystem::ThreadHandle thread = g_platform->startThread(&loaderLikeThread, 0, &probe);
+    ASSERT_NE(thread, 0u);
     ASSERT_TRUE(waitFor(probe.done));
     EXPECT_TRUE(probe.loaderSeen);
     EXPECT_NE(probe.id.load(), 0u);
     EXPECT_NE(probe.id.load(), g_platform->currentThreadId());
     EXPECT_FALSE(g_platform->isLoaderThread()); // still the main thread
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once joined the thread is gone, endThread and all: nothing after it ran.
+    EXPECT_TRUE(g_platform->joinThread(thread));
     EXPECT_FALSE(probe.afterEnd);
+    EXPECT_FALSE(g_platform->joinThread(0));
     uninstallHostPlatform();
 }
 
@@ -84,10 +89,11 @@ TEST(WinPlatformSystemTest, InstanceLockExcludesSecondHolder)
     const std::string folder = temp.path() + "/lock";
     HostInstanceLock first;
     HostInstanceLock second;
-    EXPECT_TRUE(first.acquire(folder + "/nested", "TolvEnvoyOnlyOnce")); // folders are made
-    EXPECT_FALSE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
+    using Claim = HostInstanceLock::Claim;
+    EXPECT_EQ(first.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"), Claim::Taken); // folders are made
+    EXPECT_EQ(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"), Claim::HeldElsewhere);
     first.release();
-    EXPECT_TRUE(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"));
+    EXPECT_EQ(second.acquire(folder + "/nested", "TolvEnvoyOnlyOnce"), Claim::Taken);
 }
 
 // Without anyone to answer the box, the prompt goes to standard error and the program goes on.
@@ -108,6 +114,26 @@ TEST(WinPlatformSystemTest, SecondCopyIsWarnedOnStandardErrorWithoutDisplay)
     second.checkSingleInstance();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Tolv Envoy might already have a copy running, continue?\n");
+}
+
+// A user folder that cannot be made (XDG_DATA_HOME naming a file) is named before the question,
+// which alone would make the user look for another copy of the game.
+TEST(WinPlatformSystemTest, UnwritableUserFolderIsNamedBeforeTheQuestion)
+{
+    const testing_support::TempFolder temp("unwritable");
+    const std::string base = temp.path() + "/unwritable";
+    std::filesystem::create_directories(base);
+    { std::ofstream(base + "/data") << "a file, not a folder"; }
+    const std::string folder = base + "/data/TolvEnvoy/User";
+    WinPlatformSystem platform(PlatformDialogs::Suppress);
+    platform.setInstanceLockFolder(folder);
+    CapturedLog log;
+    testing::internal::CaptureStderr();
+    platform.checkSingleInstance();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't write to " + folder + "\nTolv Envoy might already have a copy running, continue?\n");
+    EXPECT_TRUE(log.contains("Can't write to " + folder + "\n"));
+    std::filesystem::remove_all(base);
 }
 
 TEST(WinPlatformSystemTest, DefaultLockFolderFollowsDataHome)
