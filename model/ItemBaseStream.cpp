@@ -10,6 +10,7 @@
 #include "core/PlatformSystem.h"
 #include "definitions/GameSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -179,8 +180,14 @@ bool ItemBase::needsRebuild(const ItemRecord& record) const
     const size_t read = record.modifiers.size();
     if (held < read)
         return true;
-    if (!keepsExtraModifiers() && held != read)
-        return true;
+    // The record carries the rolled modifiers; the definition's own come back with the definition,
+    // so they are not counted against it (else every such item would be rebuilt by every update).
+    if (!keepsExtraModifiers())
+    {
+        const size_t own = std::min(held, static_cast<size_t>(std::max(definitionModifierCount(), 0)));
+        if (held - own != read)
+            return true;
+    }
     for (size_t k = 0; k < read; ++k)
     {
         const MagicModifierRoll& mine = magicModifiers[held - read + k];

@@ -289,6 +289,16 @@ TEST_F(ItemStreamTest, AnItemIsRebuiltOnlyWhenItsShapeChanged)
     again.rewind();
     ASSERT_TRUE(mirror.read(again, false, CurrentVersion, true));
     EXPECT_EQ(mirror.validations, 4);
+
+    // The definition's own modifier is not in the record and does not count against it.
+    std::unique_ptr<TestItem> heirlooms[] = {makeItem("Heirloom", 21), makeItem("Heirloom", 22, {"Sturdy"})};
+    for (const auto& heirloom : heirlooms)
+    {
+        TestItem copy;
+        ASSERT_TRUE(readRecord(writeRecord(*heirloom, forms[1]), copy, forms[1]));
+        ASSERT_TRUE(readRecord(writeRecord(*heirloom, forms[1]), copy, forms[1]));
+        EXPECT_EQ(copy.validations, 1) << heirloom->magicModifiers.size();
+    }
 }
 
 TEST_F(ItemStreamTest, RolledNumbersComeBackAsTheyWere)
