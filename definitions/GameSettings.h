@@ -264,6 +264,7 @@ public:
     int32_t randomMagicModifierCount(int32_t rarity) const;
     float rarityDamageMult(int32_t rarity) const;
     float rarityArmorMult(int32_t rarity) const;
+    float rarityTimeOnGroundMult(int32_t rarity) const;
     // ---- end: items ----
 
     // ---- begin: covenants ----
@@ -356,10 +357,10 @@ public:
     float identifyCostPercent(int32_t price) const;
     int32_t repairCost(int32_t maximum, int32_t current) const;
     // What identifying costs: one item (0 for none or one that needs no identifying), and every
-    // item of an inventory's first six groups (Main, Equipment, Bag1 to Bag4) that is not excluded;
-    // `groups` holds the inventory's groups in InventoryGroupIndex order (null: no inventory).
+    // item of an inventory's first six groups (Main, Equipment, Bag1 to Bag4) but those that show
+    // another object's items (0 without an inventory).
     int32_t identifyCost(const class ItemBase* item) const;
-    int32_t identifyAllCost(const class InventoryGroup* groups, int32_t groupCount) const;
+    int32_t identifyAllCost(const class InventoryBase* inventory) const;
 
     // Costs of orders and searches by level (the customer's, the target's or the world's).
     int32_t orderNewItemCost(int32_t level) const;

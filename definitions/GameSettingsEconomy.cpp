@@ -9,7 +9,7 @@
 #include "definitions/RuleArithmetic.h"
 #include "definitions/RuleFormulas.h"
 #include "definitions/SettingsEnumerations.h"
-#include "model/InventoryGroup.h"
+#include "model/InventoryBase.h"
 #include "model/ItemBase.h"
 
 #include <algorithm>
@@ -119,22 +119,21 @@ int32_t GameSettings::identifyCost(const ItemBase* item) const
     return ceilToInt(identifyCostPercent(price) * sold);
 }
 
-int32_t GameSettings::identifyAllCost(const InventoryGroup* groups, int32_t groupCount) const
+int32_t GameSettings::identifyAllCost(const InventoryBase* inventory) const
 {
-    if (!groups)
+    if (!inventory)
         return 0;
     // Main, Equipment and the four bags; stash and loot groups are not carried.
-    const int32_t carried = std::min<int32_t>(groupCount, InventoryGroupIndex::Bag4 + 1);
     int64_t total = 0;
-    for (int32_t g = 0; g < carried; ++g)
+    for (int32_t g = InventoryGroupIndex::Main; g <= InventoryGroupIndex::Bag4; ++g)
     {
-        const InventoryGroup& group = groups[g];
-        if (group.excludedFromIdentify)
+        const InventoryGroup* group = inventory->findGroup(g);
+        if (!group || group->foreignItems)
             continue;
-        for (int32_t place = 0; place < group.getPlaceCount(); ++place)
-            total += identifyCost(group.getItem(place));
+        for (int32_t place = 0; place < group->getSize(); ++place)
+            total += identifyCost(group->getItem(place));
     }
-    return static_cast<int32_t>(total);
+    return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
 // ---- orders ----

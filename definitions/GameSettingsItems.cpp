@@ -41,3 +41,8 @@ float GameSettings::rarityArmorMult(int32_t rarity) const
 {
     return valueAt(itemArmorMult, rarity);
 }
+
+float GameSettings::rarityTimeOnGroundMult(int32_t rarity) const
+{
+    return valueAt(itemTimeOnGroundMult, rarity);
+}

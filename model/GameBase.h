@@ -26,6 +26,9 @@ public:
     virtual float getLeaderStrengthRatio(int32_t covenantIndex) = 0;
     // Reads the "GameSystem" database entry into the game's own settings.
     virtual void loadSettings() = 0;
+    // The difficulty the covenants play at, a CovenantDifficultyLevel 0..3 (Average, 1, until a
+    // game chooses another).
+    virtual int32_t getDifficulty() const = 0;
 
 protected:
     GameBase() = default;

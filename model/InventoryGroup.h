@@ -1,9 +1,11 @@
-// An InventoryGroup is one group of places of an inventory (the main bag, the equipment, a stash
-// bag): a fixed number of places, each empty or holding an item. The places refer to items
-// weakly, so an item that is destroyed leaves its place empty. Owned by its inventory; main
-// thread only.
+// An InventoryGroup is one group of item places of an inventory (the equipment, a bag of the
+// backpack, the stash, the loot window): a number of places, each empty or holding an item. The
+// group owns the items in its places unless it shows items that another object owns
+// (foreignItems, the loot window of a player); the places refer to their items weakly, so an item
+// destroyed elsewhere leaves its place empty. Its inventory changes it; main thread only.
 //
-// Defined in the header: the definitions library reads it and links below this one.
+// The queries are defined in the header: the definitions library reads groups and links below
+// this one.
 #pragma once
 
 #include "core/DatabaseEntry.h"
@@ -13,33 +15,49 @@
 #include <cstdint>
 #include <vector>
 
+class InventoryBase;
+
 class InventoryGroup
 {
 public:
-    explicit InventoryGroup(int32_t placeCount = 0) : places(placeCount > 0 ? placeCount : 0) {}
+    InventoryGroup() = default;
+    // A group is one part of one inventory; a copy would own its items twice.
+    InventoryGroup(const InventoryGroup&) = delete;
+    InventoryGroup& operator=(const InventoryGroup&) = delete;
 
-    int32_t getPlaceCount() const { return static_cast<int32_t>(places.size()); }
+    // Which group of which inventory this is.
+    int32_t getIndex() const { return index; }
+    InventoryBase* getInventory() const { return inventory; }
+
+    // Places and their items.
+    int32_t getSize() const { return static_cast<int32_t>(places.size()); }
+    bool isPlace(int32_t place) const { return place >= 0 && place < getSize(); }
     // The item at a place; null for an empty place or one outside the group.
     ItemBase* getItem(int32_t place) const
     {
-        return isPlace(place) ? static_cast<ItemBase*>(places[static_cast<size_t>(place)].get())
-                              : nullptr;
+        return isPlace(place) ? static_cast<ItemBase*>(places[static_cast<size_t>(place)].get()) : nullptr;
     }
-    // Puts an item (or null) at a place; false for a place outside the group.
-    bool setItem(int32_t place, ItemBase* item)
+    bool hasFreePlace() const { return indexOf(nullptr) >= 0; }
+    int32_t countItems() const
     {
-        if (!isPlace(place))
-            return false;
-        places[static_cast<size_t>(place)].assign(item);
-        return true;
+        int32_t count = 0;
+        for (const SafePointer& place : places)
+            count += place ? 1 : 0;
+        return count;
+    }
+    // The highest place that holds an item; -1 when the group is empty.
+    int32_t lastOccupiedPlace() const
+    {
+        for (int32_t i = getSize() - 1; i >= 0; --i)
+            if (places[static_cast<size_t>(i)])
+                return i;
+        return -1;
     }
 
-    // The first place holding this very item; -1 when none does.
-    int32_t indexOfItem(const ItemBase* item) const
+    // The first place holding this very item (an empty one for null); -1 when none does.
+    int32_t indexOf(const ItemBase* item) const
     {
-        if (!item)
-            return -1;
-        for (int32_t i = 0; i < getPlaceCount(); ++i)
+        for (int32_t i = 0; i < getSize(); ++i)
             if (getItem(i) == item)
                 return i;
         return -1;
@@ -50,7 +68,7 @@ public:
     {
         if (!entry)
             return -1;
-        for (int32_t i = 0; i < getPlaceCount(); ++i)
+        for (int32_t i = 0; i < getSize(); ++i)
         {
             const ItemBase* item = getItem(i);
             const DatabaseEntry* own = item ? item->getEntry() : nullptr;
@@ -60,10 +78,16 @@ public:
         return -1;
     }
 
-    bool excludedFromIdentify = false; // identifying everything skips this group
+    // Adds as much of the item's stack as fits onto the group's unfilled stacks of the same
+    // definition, place by place; true when the item's stack is used up (InventoryBase.cpp).
+    bool mergeStack(ItemBase* item);
+
+    bool foreignItems = false; // the places show items another object owns; identifying skips them
 
 private:
-    bool isPlace(int32_t place) const { return place >= 0 && place < getPlaceCount(); }
+    friend class InventoryBase;
 
-    std::vector<SafePointer> places; // one cell per place; null for an empty place
+    std::vector<SafePointer> places;    // one cell per place; null for an empty place
+    int32_t index = 0;                  // its InventoryGroupIndex
+    InventoryBase* inventory = nullptr; // the inventory that holds it
 };

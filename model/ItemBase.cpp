@@ -4,6 +4,8 @@
 #include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "model/EntityBase.h"
+#include "model/InventoryBase.h"
 
 #include <cstdint>
 
@@ -155,12 +157,113 @@ void ItemBase::beginInstall(const EntityBase* entity)
     installTime = time;
 }
 
-// ---- categories and identification ----
+// ---- categories, placement and identification ----
+
+bool ItemBase::fitsCategory(int32_t slotType) const
+{
+    if (slotType >= ItemSlotType::Head && slotType <= ItemSlotType::Jewelry)
+        return itemType == slotType;
+    switch (slotType)
+    {
+    case ItemSlotType::HandPrimary:
+        return itemType == ItemType::HandPrimary || itemType == ItemType::HandEither || itemType == ItemType::HandBoth;
+    case ItemSlotType::HandSecondary:
+        return itemType == ItemType::HandSecondary || itemType == ItemType::HandEither;
+    case ItemSlotType::Ranged:
+        return itemType == ItemType::Ranged;
+    case ItemSlotType::Bag:
+        return itemType == ItemType::Bag;
+    case ItemSlotType::Guard:
+        return itemType == ItemType::Guard;
+    case ItemSlotType::Relic:
+        return itemType == ItemType::Relic;
+    case ItemSlotType::Tome:
+        return itemType == ItemType::Tome;
+    case ItemSlotType::General:
+        return true;
+    case ItemSlotType::Heavy:
+        return itemType == ItemType::Heavy;
+    case ItemSlotType::Medium:
+        return itemType == ItemType::Medium;
+    case ItemSlotType::Light:
+        return itemType == ItemType::Light;
+    default: // Key, Powerup, None and anything else
+        return false;
+    }
+}
+
+namespace
+{
+// A place of the Main group that a bag may not take: the temporary place, the keys and the powerups.
+bool isReservedMainPlace(int32_t place)
+{
+    const GameSettings* settings = g_gameSettings;
+    if (!settings)
+        return false;
+    if (place == settings->inventoryTempSlot)
+        return true;
+    if (settings->inventoryNumKeys > 0 && place >= settings->inventoryKeysStart &&
+        place < int64_t(settings->inventoryKeysStart) + settings->inventoryNumKeys)
+        return true;
+    return settings->inventoryNumPowerups > 0 && place >= settings->inventoryPowerupsStart &&
+           place < int64_t(settings->inventoryPowerupsStart) + settings->inventoryNumPowerups;
+}
+}
+
+bool ItemBase::canPlaceItem(const EntityBase* entity, int32_t place, const ItemBase* item, int32_t slotType,
+                            int32_t group, const EntityBase* other)
+{
+    if (!item)
+        return false;
+    if (entity && !entity->canEquipAt(group, place, item))
+        return false;
+    if (item->isBoarding())
+        return false;
+    if (slotType == ItemSlotType::General)
+        return true;
+    if (slotType == ItemSlotType::None)
+        return false;
+    if (entity && !entity->canEquipItemType(slotType))
+        return false;
+    if (item->needsIdentify() && !item->isIdentified() && group == InventoryGroupIndex::Equipment)
+        return false;
+    const bool bagPlace = slotType == ItemSlotType::Bag;
+    const bool isBag = item->itemType == ItemType::Bag;
+    if (bagPlace && isBag && group == InventoryGroupIndex::Main && isReservedMainPlace(place))
+        return false;
+    const bool shared = bagPlace && isBag && group == InventoryGroupIndex::Loot && other && other->isSharedStash();
+    if (!item->canBeUsedBy(entity, false) && !shared)
+        return false;
+    if (bagPlace && !isBag && entity)
+    {
+        const ItemBase* container = entity->getInventoryItem(group, place);
+        if (container && container->itemType == ItemType::Bag && entity->hasFreeSlot(InventoryBase::groupOfContainerPlace(group, place)))
+            return true;
+    }
+    return item->fitsCategory(slotType);
+}
+
+bool ItemBase::canPlaceItemAt(const EntityBase* entity, int32_t group, int32_t place, const ItemBase* item)
+{
+    int32_t slotType = ItemSlotType::General;
+    if (group == InventoryGroupIndex::Main)
+        slotType = ItemSlotType::Bag;
+    else if (group == InventoryGroupIndex::Equipment)
+    {
+        if (place == -1)
+            slotType = ItemSlotType::Head;
+        else if (place == EquipedLocation::Hold)
+            slotType = ItemSlotType::None;
+        else
+            slotType = slotTypeOfEquipedLocation(place);
+    }
+    return canPlaceItem(entity, place, item, slotType, group, nullptr);
+}
 
 bool ItemBase::isLootable() const
 {
     return !useOnPickup && (groupIndex == InventoryGroupIndex::Stash || groupIndex == InventoryGroupIndex::Loot ||
-                            groupIndex == InventoryGroupIndex::Crafting);
+                            groupIndex == SharedStashGroup::Container);
 }
 
 bool ItemBase::isEquipmentType() const
@@ -183,11 +286,17 @@ bool ItemBase::isEquipmentType() const
 
 bool ItemBase::canEquipFromBag() const
 {
-    // The shared stash's bag groups have no names; they follow Crafting.
     const bool inBag = inGroupRange(groupIndex, InventoryGroupIndex::Bag1, InventoryGroupIndex::Bag4) ||
                        inGroupRange(groupIndex, InventoryGroupIndex::StashBag1, InventoryGroupIndex::StashBag8) ||
-                       inGroupRange(groupIndex, 29, 36);
+                       inGroupRange(groupIndex, SharedStashGroup::FirstBag, SharedStashGroup::LastBag);
     return inBag && isEquipmentType();
+}
+
+bool ItemBase::isOpenableBag() const
+{
+    return itemType == ItemType::Bag &&
+           (groupIndex == InventoryGroupIndex::Main || groupIndex == InventoryGroupIndex::Stash ||
+            groupIndex == InventoryGroupIndex::Loot || groupIndex == SharedStashGroup::Container);
 }
 
 bool ItemBase::isIdentified() const

@@ -10,7 +10,7 @@
 // give the same item on the server and on the client. Owned by the inventory, level or vendor
 // that holds it; main thread only.
 //
-// The definitions library, which links below this one, uses only inline members of it.
+// The definitions library, which links below this one, uses only inline and virtual members of it.
 #pragma once
 
 #include "core/ColorSystem.h"
@@ -28,12 +28,27 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class BitStream;
 class EntityBase;
 class GameBase;
+class InventoryBase;
 class MonsterArchetype;
 class SkillBase;
+
+// The shared stash's groups of an inventory, which have no names of their own: its container
+// group and the eight bag groups that its places 0 to 7 open.
+namespace SharedStashGroup
+{
+enum Value : int32_t
+{
+    Container = 28,
+    FirstBag = 29,
+    LastBag = 36,
+};
+}
 
 // One magic modifier recorded on an item: its MagicModifier entry and the roll in [0, 1) that
 // places each of its numbers inside a band of +-20 % around the nominal value.
@@ -41,6 +56,40 @@ struct MagicModifierRoll
 {
     DatabaseEntry* entry = nullptr;
     float value = 0.0f;
+};
+
+// What one item record carries (the fields that cannot be rebuilt from the definition), read into
+// locals before the item decides whether it must be rebuilt.
+struct ItemRecord
+{
+    DatabaseEntry* definition = nullptr;   // null: the reference named no entry
+    uint32_t seed = 0;
+    bool identified = false;
+    std::vector<MagicModifierRoll> modifiers; // the trailing, rolled ones; null entries kept
+    int32_t armor = 0;
+    int32_t defense = 0;
+    int32_t powerLoad = 0;                 // 0 in saves older than the power-load field
+    int32_t minDamage = 0;                 // Physical
+    int32_t maxDamage = 0;
+    int32_t stackCount = 1;
+    DatabaseEntry* archetype = nullptr;
+    int32_t durability = 0;
+    int32_t maxDurability = 0;
+    bool permanentlyBroken = false;
+    float crewHappiness = 0.0f;            // CrewHappinessStart in saves older than the field
+    int32_t egoLevel = 0;
+    bool boarding = false;
+    bool hasBoarding = false;              // the record carried the boarding state
+
+    // Reads one record. False, with the stream marked failed, when it runs out or its modifier
+    // count is negative or beyond MaxModifiers; an unknown definition is not a failure here.
+    bool read(BitStream& stream, bool byName, int32_t saveVersion);
+
+    // Saves from this version on hold the power load, and from the other the crew's happiness.
+    static constexpr int32_t PowerLoadVersion = 115;
+    static constexpr int32_t CrewHappinessVersion = 106;
+    // More modifiers than an item can ever hold mark a damaged record.
+    static constexpr int32_t MaxModifiers = 64;
 };
 
 // A rarity whose items have their own definitions (Set, Unique, Artifact, Legendary).
@@ -107,6 +156,11 @@ public:
     virtual void setBoarding(bool /*boarding*/) {}
     // Returns the item to an empty state without reading an entry; see restoreDefaults.
     virtual void resetToDefaults() { restoreDefaults(); }
+    // The price in copper: the value (computed on first use) times the price factor, times the
+    // stack count when asked and the item stacks (a quest item always counts its stack). Virtual
+    // only so that the definitions library can ask it without linking this one
+    // (ItemBaseValue.cpp).
+    virtual int32_t getPrice(bool withStack) const;
 
     // ---- lifecycle ----
     // Reads the definition (with a null entry nothing happens): draws a seed when it is 0,
@@ -197,10 +251,22 @@ public:
     // The creature the item stands for (guards, crew) or whose technology it carries.
     void setArchetype(DatabaseEntry* archetypeDefinition);
 
-    // ---- categories and identification ----
+    // ---- categories, placement and identification (ItemBase.cpp) ----
+    // Whether a place of the slot type takes items of this item's type.
+    bool fitsCategory(int32_t slotType) const;
+    // Whether the entity may put the item into a place of one of its inventory's groups, the
+    // place being of the slot type; other is the object whose stash the entity looks into (a
+    // shared stash lets bags in that the entity could not use). A null entity passes its own
+    // tests but may use nothing.
+    static bool canPlaceItem(const EntityBase* entity, int32_t place, const ItemBase* item, int32_t slotType,
+                             int32_t group, const EntityBase* other);
+    // The same with the slot type of the place: Bag in Main, the equipment place's size in
+    // Equipment (Head for -1), General elsewhere.
+    static bool canPlaceItemAt(const EntityBase* entity, int32_t group, int32_t place, const ItemBase* item);
     bool isLootable() const;
     bool isEquipmentType() const;
     bool canEquipFromBag() const;
+    bool isOpenableBag() const;
     bool isIdentified() const;
     // True while the item hides its properties until identified.
     bool needsIdentify() const
@@ -219,9 +285,92 @@ public:
         return requiredClasses.empty() ||
                std::find(requiredClasses.begin(), requiredClasses.end(), classEntry) != requiredClasses.end();
     }
-    // The price in copper, times the stack count when asked; `price` stands in until the value
-    // rules of the item exist.
-    int32_t getPrice(bool withStack) const { return withStack ? price * stackCount : price; }
+
+    // ---- stream record (ItemBaseStream.cpp) ----
+    // Appends the item's record: saves name definitions (byName), the network sends their ids and,
+    // when expansion data is present, the boarding state.
+    void write(BitStream& stream, bool byName) const;
+    // Reads one record into this item, rebuilding it from its definition only when its shape
+    // changed (or when forced). The save version counts only for saves. False, and the item left
+    // as it was, when the stream fails or the record names a definition that does not exist
+    // ("Bad item, erroring out now to prevent character corruption later!" is logged): the caller
+    // must reject the message or refuse the save.
+    bool read(BitStream& stream, bool byName, int32_t saveVersion, bool force);
+    // Whether the values read differ from the item's in anything that shapes it.
+    bool needsRebuild(const ItemRecord& record) const;
+    // Builds the item again from the record's definition, seed and modifiers, keeping the rolled
+    // numbers that the record carries.
+    void rebuildFromStream(const ItemRecord& record);
+    // Set, unique, artifact and legendary items, food and items with set attributes hold more
+    // modifiers than their record carries.
+    bool keepsExtraModifiers() const;
+    // Takes over the instance state of another item through one wire record.
+    void copyFrom(const ItemBase& source);
+    // The integer of the half-spread roll of validate, from stream 0: uniform between
+    // floor(value - value x randomHalfSpread) (at least 1) and the ceiling of the sum; 0 for a
+    // value of 0 or less.
+    int32_t rollWithHalfSpread(int32_t value) const;
+
+    // ---- value and prices (ItemBaseValue.cpp) ----
+    // Fills cachedValue: the worth in copper of everything the item does.
+    void computeValue() const;
+    // The base term of the value: the price basis by level and ego level plus the weighted damage
+    // per second, armour (by armour kind) and defence.
+    float computeBaseValue(float damagePerSecond, int32_t armorValue, int32_t defenseValue) const;
+    // Creature items (guards): the creature's level in this world, its value and its upkeep.
+    int32_t getGuardLevel() const;
+    int32_t computeGuardValue() const;
+    int32_t computeCrystalCostPerTaxPeriod() const;
+    int32_t getCrystalCostPerTaxPeriod() const;
+    // What a vendor pays, what repairs cost, a crew member's pay, and the vendors' services.
+    int32_t getSellValue() const;
+    int32_t getRepairCost() const;
+    int32_t getCrewPayCost() const;
+    int32_t getGamblePrice() const;
+    int32_t getEnhanceCost() const;
+    int32_t getReducePowerLoadCost() const;
+    int32_t getIncreaseDurabilityCost() const;
+    // Sets the stack; a change forgets the cached value and upkeep.
+    void setStackCount(int32_t count);
+
+    // ---- requirements, names and comparisons (ItemBaseRules.cpp) ----
+    // Whether the entity may use the item: challenge modes, requirement kind, class, then level
+    // and attributes; with identifyFlag an item still to be identified passes the last two.
+    bool canBeUsedBy(const EntityBase* entity, bool identifyFlag) const;
+    bool requiresCurseFor(const EntityBase* entity) const;
+    bool isRefusedByPrimaDonna(const EntityBase* entity) const;
+    bool isRefusedByNoLife(const EntityBase* entity) const;
+    // The name on screen into out (which is returned): decorated with quality, prefix, suffix,
+    // tech version and modes, and coloured by rarity when asked.
+    std::string& getDisplayName(std::string& out, bool decorated, bool colored) const;
+    std::string getBasicTypeText() const;
+    // The name generated from randomNameFile and the seed, made once.
+    const std::string& getRandomName() const;
+    // Whether this item should replace `current` when equipping automatically.
+    bool isBetterThan(const ItemBase* current, bool byPrice) const;
+    bool isUpgradeFor(const EntityBase* entity) const;
+    // Whether going into the group would equip a second item of the item's exclusive group.
+    bool isDuplicateEquipped(int32_t group, const InventoryBase* inventory) const;
+    // Tooltip highlights of a stat, dynamic stat or item attribute that the item lists.
+    void appendHighlightStart(int32_t key, std::string& text, bool stat, bool dynamicStat) const;
+    void appendHighlightEnd(int32_t key, std::string& text, bool stat, bool dynamicStat) const;
+    bool isCrewUnhappy() const;
+    bool isCrewLeaving() const;
+    // Stores the owner and hands it to the use skill.
+    void setOwner(EntityBase* entity);
+    bool isStacked() const { return maxStack > 1 && stackCount > 1; }
+    bool isManuallyUsable() const { return canBeUsed && !useOnPickup; }
+    bool isKey() const { return !keyNames.empty(); }
+    bool opensLock(std::string_view lockName) const;
+    bool isUndroppable() const { return isBoarding() || noDrop; }
+    bool isInSharedStashBag() const
+    {
+        return groupIndex >= SharedStashGroup::FirstBag && groupIndex <= SharedStashGroup::LastBag;
+    }
+    // Seconds the item lies on the ground before it goes: its own time, else the rarity's.
+    float getTimeOnGround() const;
+    // Items of the set that the effect needs, when it is one of the item's set bonuses; else 0.
+    int32_t getSetBonusItemCount(const StatusEffectBase* effect) const;
 
     // ---- fields, in declaration order ----
     IntArray statBonuses{StatCount};                  // additive bonus to each CharacterStat
@@ -261,7 +410,7 @@ public:
     std::string qualityName;                          // quality word (Technology: the archetype's)
     std::string baseName;                             // base definition's name of a special item
     std::string randomNameFile;                       // name file for generated names
-    std::string randomName;                           // this item's generated name
+    mutable std::string randomName;                   // this item's generated name, made on first use
     bool canBeUsed = false;
     bool mightBeAbleToUse = false;
     bool infiniteUses = false;
@@ -325,8 +474,8 @@ public:
     float powerNeededMult = 0.0f;
     float projSpeedMult = 0.0f;
     std::vector<int32_t> magicRequirements;           // MagicRequirement kinds accepted
-    int32_t cachedValue = -1;                         // -1: not computed
-    int32_t cachedTaxCost = -1;                       // -1: not computed
+    mutable int32_t cachedValue = -1;                 // -1: not computed
+    mutable int32_t cachedTaxCost = -1;               // -1: not computed
     bool buyWithCrystals = false;
     int32_t stackCount = 1;
     std::string dropSoundName;
@@ -428,8 +577,6 @@ public:
     int32_t emptySockets = 0;                         // sockets still free
     bool fitsIntoSocket = false;                      // the item goes into a socket
 
-    int32_t price = 0; // price of one piece in copper, until the value rules of the item exist
-
 private:
     // The defaults of a fresh item, except the definition values that the next load rewrites
     // anyway, the install timer and the inventory's group, place and owner (ItemBase.cpp lists
@@ -448,6 +595,12 @@ private:
     void loadBaseName();
     // How many modifiers the definition lists itself.
     int32_t definitionModifierCount() const;
-    // The integer of the half-spread roll of validate, from stream 0.
-    int32_t rollWithHalfSpread(int32_t value) const;
+    // The value of an item that stands for no creature, before rounding; its price basis by level
+    // and ego level.
+    float computeOwnValue() const;
+    float priceBasis() const;
 };
+
+// Two 16-bit halves in one integer, and back.
+int32_t packShortPair(int32_t high, int32_t low);
+void unpackShortPair(int32_t value, int32_t& low, int32_t& high);

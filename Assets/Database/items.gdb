@@ -17,6 +17,7 @@ ItemDefaults
 	CanSpawnOnVendor	1
 	BaseValue		10
 	BaseValuePerLevel	4
+	ValueMult		1
 }
 
 // ---- ship components ----
@@ -405,6 +406,54 @@ ItemSmugglerHold
 	NoStash			1
 	HideQuality		1
 	BaseValue		90
+}
+
+ItemFreightContainer
+{
+	Base			ItemCargoPod
+	Name			"$$ItemFreightContainer$$"
+	Desc			"$$ItemFreightContainerDesc$$"
+	TextureName		"Items/freightContainer"
+	ItemLevel		12
+	Size			12
+	BaseValue		150
+}
+
+// ---- guards: a contract for a ship that guards a covenant's house; the ship it names (a monster
+// type of the archetype that lists the contract as its GuardItem) is set when the contract is made ----
+
+ItemGuardBase
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	ItemType		Guard
+	NoTrade			1
+	AlwaysIdentified	1
+	DropSoundName		"Sounds/dropSmall"
+}
+
+ItemGuardPirate
+{
+	Base			ItemGuardBase
+	Name			"$$ItemGuardPirate$$"
+	Desc			"$$ItemGuardPirateDesc$$"
+	TextureName		"Items/guardPirate"
+}
+
+ItemGuardDrone
+{
+	Base			ItemGuardBase
+	Name			"$$ItemGuardDrone$$"
+	Desc			"$$ItemGuardDroneDesc$$"
+	TextureName		"Items/guardDrone"
+}
+
+ItemGuardSentinel
+{
+	Base			ItemGuardBase
+	Name			"$$ItemGuardSentinel$$"
+	Desc			"$$ItemGuardSentinelDesc$$"
+	TextureName		"Items/guardSentinel"
 }
 
 // ---- consumables ----

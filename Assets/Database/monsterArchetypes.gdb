@@ -97,6 +97,8 @@ ArchetypePirate
 	InitChance			1.0
 	SpawnChance			10
 	CanBeGuard			1
+	GuardItem			ItemGuardPirate
+	GuardValueMult			1.0
 	CanBeBoss			1
 	CanKidnap			1
 	CanGoRenegade			1
@@ -126,6 +128,8 @@ ArchetypeDrone
 	SpawnChance			8
 	XpMult				0.8
 	CanBeGuard			1
+	GuardItem			ItemGuardDrone
+	GuardValueMult			0.8
 	Inanimate			1
 	CanLifeBeStolen			0
 	AttackTime			1.0
@@ -211,6 +215,8 @@ ArchetypeSentinel
 	Starbase			1
 	StarbaseMilitary		1
 	CanBeGuard			1
+	GuardItem			ItemGuardSentinel
+	GuardValueMult			1.5
 	StoreInWorldMap			1
 	Formation			FormationLine
 	Attachment			AttachmentTurretHeavy

@@ -1,6 +1,7 @@
 // The skill rules that run every frame: the use check of every skill of a character (the server
 // for the player's and each monster's choices, the client to grey out its skill slots), the
 // per-level values combat reads for each use, and rolling a damage list.
+#include "bench/model/BundledDatabase.h"
 #include "core/Database.h"
 #include "core/IntArray.h"
 #include "core/Log.h"
@@ -13,49 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace
 {
-void quietSink(int, const char*)
+bench_support::BundledDatabase& bundled()
 {
-}
-
-// Every bundled definition file, loaded once for every benchmark here.
-class BundledSkills
-{
-public:
-    BundledSkills() : random(1u)
-    {
-        setLogSink(quietSink);
-        SkillDefinition::setStatusEffectMaker(&StatusEffectBase::make);
-        for (const auto& file : std::filesystem::directory_iterator(std::string(TE_SOURCE_DIR) + "/Assets/Database"))
-        {
-            if (file.path().extension() != ".gdb")
-                continue;
-            std::ifstream in(file.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            database.loadSubDatabaseText(file.path().filename().string(), text.str(), -1, DatabaseEntryType::None, -1);
-        }
-        g_database = &database;
-        g_randomSystem = &random;
-        GameSettings::build();
-        setLogSink(nullptr);
-    }
-
-    Database database;
-    RandomSystem random;
-};
-
-BundledSkills& bundled()
-{
-    static BundledSkills skills;
-    return skills;
+    return bench_support::bundledDatabase();
 }
 
 // A ship with stats, at some distance from its target.

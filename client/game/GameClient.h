@@ -29,11 +29,14 @@ public:
     void applyWorldModifiers(const DatabaseEntry* ambientObject, int32_t level, float& chance) override;
     float getLeaderStrengthRatio(int32_t covenantIndex) override;
     void loadSettings() override;
+    int32_t getDifficulty() const override { return difficulty; }
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
     // Set while a game runs on the client: the renderer draws the 3-D scene only then.
     bool gameRunning = false;
+    // The covenants' difficulty of the game the client plays (CovenantDifficultyLevel).
+    int32_t difficulty = 1;
 };
 
 extern GameClient* g_gameClient;

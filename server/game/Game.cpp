@@ -180,6 +180,7 @@ void Game::reset()
 void Game::startAdventure(const AdventureParams& params)
 {
     adventureMode = params.adventureMode;
+    difficulty = params.covenantDifficulty;
 }
 
 void Game::saveWorld(const std::string&) {}

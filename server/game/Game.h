@@ -151,6 +151,7 @@ public:
     void applyWorldModifiers(const DatabaseEntry* ambientObject, int32_t level, float& chance) override;
     float getLeaderStrengthRatio(int32_t covenantIndex) override;
     void loadSettings() override;
+    int32_t getDifficulty() const override { return difficulty; }
 
     // The one baseline message per NetObjectKind that the first delta of each object is coded
     // against; built once while the rules are set up.
@@ -387,6 +388,7 @@ protected:
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
     UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
     bool adventureMode = false;         // set by the last start: the world is never saved
+    int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start
 
     // Lists of the queries, one per nesting depth.
     ScratchLists<int32_t> numberLists;

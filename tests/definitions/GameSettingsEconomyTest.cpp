@@ -3,7 +3,7 @@
 #include "core/TimeSpan.h"
 #include "definitions/RuleFormulas.h"
 #include "definitions/SettingsEnumerations.h"
-#include "model/InventoryGroup.h"
+#include "tests/model/InventoryFixtures.h"
 #include "model/ItemBase.h"
 
 #include <vector>
@@ -85,7 +85,8 @@ struct UnidentifiedItem : ItemBase
 {
     UnidentifiedItem(int32_t piecePrice, int32_t stack)
     {
-        price = piecePrice;
+        cachedValue = piecePrice;
+        maxStack = 10;
         stackCount = stack;
         needToIdentify = true;
     }
@@ -113,27 +114,25 @@ TEST_F(IdentifyCostTest, OneItemPaysOnItsStackPrice)
     stack.identified = true;
     EXPECT_EQ(settings.identifyCost(&stack), 0);
     ItemBase plain;
-    plain.price = 1000;
+    plain.cachedValue = 1000;
     EXPECT_EQ(settings.identifyCost(&plain), 0);
     EXPECT_EQ(settings.identifyCost(nullptr), 0);
 }
 
 TEST_F(IdentifyCostTest, AllCountsTheCarriedGroupsThatAreNotExcluded)
 {
-    UnidentifiedItem a(1000, 1);
-    UnidentifiedItem b(300, 2);
-    UnidentifiedItem inExcludedBag(1000, 1);
-    UnidentifiedItem inStash(1000, 1);
-    std::vector<InventoryGroup> groups(InventoryGroupIndex::Stash + 1, InventoryGroup(4));
-    groups[InventoryGroupIndex::Main].setItem(0, &a);
-    groups[InventoryGroupIndex::Bag4].setItem(3, &b);
-    groups[InventoryGroupIndex::Bag2].setItem(1, &inExcludedBag);
-    groups[InventoryGroupIndex::Bag2].excludedFromIdentify = true;
-    groups[InventoryGroupIndex::Stash].setItem(0, &inStash);
-    EXPECT_EQ(settings.identifyAllCost(groups.data(), static_cast<int32_t>(groups.size())), 15);
-    EXPECT_EQ(settings.identifyAllCost(nullptr, 7), 0);
-    // A shorter inventory is read as far as it goes.
-    EXPECT_EQ(settings.identifyAllCost(groups.data(), 1), 5);
+    testing_support::TestInventory inventory;
+    for (int32_t g = InventoryGroupIndex::Main; g <= InventoryGroupIndex::Stash; ++g)
+        inventory.setGroupSize(g, 4);
+    // Placed silently: the placement rules are not what this test is about.
+    inventory.placeItem(0, InventoryGroupIndex::Main, new UnidentifiedItem(1000, 1), 0, true);
+    inventory.placeItem(3, InventoryGroupIndex::Bag4, new UnidentifiedItem(300, 2), 0, true);
+    inventory.placeItem(1, InventoryGroupIndex::Bag2, new UnidentifiedItem(1000, 1), 0, true);
+    inventory.getGroup(InventoryGroupIndex::Bag2)->foreignItems = true; // shows another object's items
+    inventory.placeItem(0, InventoryGroupIndex::Stash, new UnidentifiedItem(1000, 1), 0, true);
+    EXPECT_EQ(settings.identifyAllCost(&inventory), 15);
+    EXPECT_EQ(settings.identifyAllCost(nullptr), 0);
+    inventory.getGroup(InventoryGroupIndex::Bag2)->foreignItems = false; // so the inventory deletes it
 }
 
 TEST_F(GameSettingsEconomyTest, OrderCostsByLevel)

@@ -1,10 +1,12 @@
 // The bundled items and status effects build without a single complaint, every text they show has
 // English, and two items built from one entry and one seed come out the same, as the server's item
 // and the client's mirror must.
+#include "core/BitStream.h"
 #include "core/Database.h"
 #include "core/LocalizationSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
 #include "model/ItemBase.h"
 #include "model/StatusEffectBase.h"
 
@@ -144,5 +146,54 @@ TEST(BundledItemsTest, EveryItemAndEffectBuildsQuietlyAndShowsEnglish)
     ASSERT_NE(hull->fullBonusEffect->auraEffect, nullptr);
     EXPECT_EQ(hull->fullBonusEffect->auraEffect->getEntry(), g_database->findEntry("EffectVoidWalkerInspired"));
     EXPECT_EQ(hull->baseName, "$$ItemHullPlatingMk2$$");
+    app.quit();
+}
+
+// The economy of the bundled items: every item that can be bought is worth something and nothing
+// is priced out of reach; vendors pay less than they ask; guard contracts cost what a ship of their
+// level is worth; and every bundled item survives its save and network records.
+TEST(BundledItemsTest, PricesAreSensibleAndRecordsRoundTrip)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    for (DatabaseEntry* entry : entriesOfType(DatabaseEntryType::Item))
+    {
+        std::unique_ptr<ItemBase> item = buildItem(entry, 4242);
+        item->validate();
+        const int32_t price = item->getPrice(false);
+        if (!item->noDrop && !(item->noBuy && item->noSell))
+        {
+            EXPECT_GT(price, 0) << entry->name();
+        }
+        EXPECT_LT(price, 50000) << entry->name();
+        EXPECT_LE(item->getSellValue(), price) << entry->name();
+
+        for (bool byName : {true, false})
+        {
+            BitStream stream;
+            item->write(stream, byName);
+            stream.rewind();
+            ItemBase copy;
+            ASSERT_TRUE(copy.read(stream, byName, 200, false)) << entry->name();
+            expectSameItem(*item, copy, entry->name());
+            EXPECT_EQ(copy.getPrice(false), price) << entry->name();
+        }
+    }
+
+    for (const char* type : {"MonsterPirateRaider", "MonsterScoutDrone", "MonsterPirateDreadnought"})
+    {
+        DatabaseEntry* monster = g_database->findEntry(type);
+        ASSERT_NE(monster, nullptr) << type;
+        const MonsterArchetype* archetype = g_gameSettings->findMonsterArchetype(monster->getString("Archetype"));
+        ASSERT_NE(archetype, nullptr) << type;
+        ASSERT_NE(archetype->guardItem, nullptr) << type;
+        std::unique_ptr<ItemBase> guard = buildItem(archetype->guardItem, 7);
+        EXPECT_EQ(guard->itemType, ItemType::Guard) << type;
+        guard->setArchetype(monster);
+        EXPECT_GT(guard->getPrice(false), 100) << type;
+        EXPECT_LT(guard->getPrice(false), 50000) << type;
+        EXPECT_GT(guard->getCrystalCostPerTaxPeriod(), 0) << type;
+    }
     app.quit();
 }

@@ -6,6 +6,7 @@
 #include "model/InventoryGroup.h"
 #include "model/ItemBase.h"
 #include "model/StatusEffectBase.h"
+#include "tests/model/InventoryFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST_F(SharedModelTest, ItemsAnswerClassPriceAndIdentification)
     EXPECT_TRUE(item.allowsClass(entry("Warrior")));
     EXPECT_FALSE(item.allowsClass(entry("Mage")));
 
-    item.price = 15;
+    item.cachedValue = 15;
+    item.maxStack = 5;
     item.stackCount = 4;
     EXPECT_EQ(item.getPrice(false), 15);
     EXPECT_EQ(item.getPrice(true), 60);
@@ -67,20 +69,24 @@ TEST_F(SharedModelTest, ItemsAnswerClassPriceAndIdentification)
 
 TEST_F(SharedModelTest, InventoryGroupsFindItemsAndTheirVariants)
 {
-    InventoryGroup group(4);
-    auto fine = std::make_unique<ItemBase>();
+    testing_support::TestInventory inventory;
+    inventory.setGroupSize(InventoryGroupIndex::House, 4);
+    const InventoryGroup& group = *inventory.findGroup(InventoryGroupIndex::House);
+    auto* fine = new ItemBase;
     fine->setEntry(entry("FineSword"));
-    ItemBase shield;
-    shield.setEntry(entry("Shield"));
-    ItemBase plain; // no definition
-    EXPECT_TRUE(group.setItem(1, &plain));
-    EXPECT_TRUE(group.setItem(2, &shield));
-    EXPECT_TRUE(group.setItem(3, fine.get()));
-    EXPECT_FALSE(group.setItem(4, &shield));
-    EXPECT_FALSE(group.setItem(-1, &shield));
+    auto* shield = new ItemBase;
+    shield->setEntry(entry("Shield"));
+    auto* plain = new ItemBase; // no definition
+    inventory.addItem(InventoryGroupIndex::House, 1, plain, 0, false);
+    inventory.addItem(InventoryGroupIndex::House, 2, shield, 0, false);
+    inventory.addItem(InventoryGroupIndex::House, 3, fine, 0, false);
+    auto* outside = new ItemBase;
+    inventory.addItem(InventoryGroupIndex::House, 4, outside, 0, false);
+    EXPECT_EQ(group.indexOf(outside), -1) << "no place 4";
+    delete outside;
 
-    EXPECT_EQ(group.indexOfItem(&shield), 2);
-    EXPECT_EQ(group.indexOfItem(nullptr), -1);
+    EXPECT_EQ(group.indexOf(shield), 2);
+    EXPECT_EQ(group.indexOf(nullptr), 0) << "the first empty place";
     EXPECT_EQ(group.indexOfDefinition(entry("Sword")), 3) << "a variant based on the entry";
     EXPECT_EQ(group.indexOfDefinition(entry("FineSword")), 3);
     EXPECT_EQ(group.indexOfDefinition(entry("Warrior")), -1);
@@ -88,7 +94,7 @@ TEST_F(SharedModelTest, InventoryGroupsFindItemsAndTheirVariants)
     EXPECT_EQ(group.getItem(7), nullptr);
 
     // A destroyed item leaves its place empty.
-    fine.reset();
+    delete fine;
     EXPECT_EQ(group.getItem(3), nullptr);
     EXPECT_EQ(group.indexOfDefinition(entry("Sword")), -1);
 }
