@@ -1,4 +1,5 @@
 #include "core/PlatformSystem.h"
+#include "tests/support/QuietPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -7,43 +8,7 @@
 namespace
 {
 // A platform whose clock and thread id the test sets.
-class FakePlatform : public PlatformSystem
-{
-public:
-    void sleep(uint32_t) override {}
-    [[noreturn]] void fatalError(const char*) override { std::abort(); }
-    bool pumpMessages() override { return true; }
-    void afterQuit() override {}
-    std::string inputBox(const char*, const char*, const std::string& defaultAnswer) override { return defaultAnswer; }
-    bool askYesNo(const char*, const char*) override { return false; }
-    int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
-    int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
-    int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
-    ThreadHandle startThread(ThreadFunction, uint32_t, void*) override { return 0; }
-    bool joinThread(ThreadHandle) override { return false; }
-    [[noreturn]] void endThread() override { std::abort(); }
-    uint32_t currentThreadId() override { return threadId; }
-    int getProcessPriority() override { return 0; }
-    void setProcessPriority(int) override {}
-    bool copyToClipboard(void*, const std::string&, bool) override { return false; }
-    void pasteFromClipboard(void*, std::string&) override {}
-    bool isWindows() override { return false; }
-    bool isMac() override { return false; }
-    bool isLinux() override { return true; }
-
-    int clockHour = 0;
-    int clockMinute = 0;
-    int clockSecond = 0;
-    uint32_t threadId = 7;
-
-protected:
-    void readLocalClock(int& hour24, int& minute, int& second) override
-    {
-        hour24 = clockHour;
-        minute = clockMinute;
-        second = clockSecond;
-    }
-};
+using FakePlatform = testing_support::QuietPlatform;
 }
 
 // The local time is shown on a 12-hour dial: midnight and noon are both 12.

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/PlatformSystem.h"
 #include "core/WorldPosition.h"
+#include "tests/support/QuietPlatform.h"
 #include "tests/support/AppHarness.h"
 
 #include "tests/support/DecimalCommaLocale.h"
@@ -115,36 +116,14 @@ TEST_F(SettingsTest, NoGameSystemEntryFailsTheCheck)
 }
 
 // A mismatch stops the program through the platform's fatal error with the exact text.
-class ExitingPlatform : public PlatformSystem
+class ExitingPlatform : public testing_support::QuietPlatform
 {
 public:
-    void sleep(uint32_t) override {}
     [[noreturn]] void fatalError(const char* text) override
     {
         std::fprintf(stderr, "%s", text);
         std::exit(1);
     }
-    bool pumpMessages() override { return true; }
-    void afterQuit() override {}
-    std::string inputBox(const char*, const char*, const std::string& defaultAnswer) override { return defaultAnswer; }
-    bool askYesNo(const char*, const char*) override { return false; }
-    int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
-    int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
-    int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
-    ThreadHandle startThread(ThreadFunction, uint32_t, void*) override { return 0; }
-    bool joinThread(ThreadHandle) override { return false; }
-    [[noreturn]] void endThread() override { std::abort(); }
-    uint32_t currentThreadId() override { return 1; }
-    int getProcessPriority() override { return 0; }
-    void setProcessPriority(int) override {}
-    bool copyToClipboard(void*, const std::string&, bool) override { return false; }
-    void pasteFromClipboard(void*, std::string&) override {}
-    bool isWindows() override { return false; }
-    bool isMac() override { return false; }
-    bool isLinux() override { return true; }
-
-protected:
-    void readLocalClock(int& hour24, int& minute, int& second) override { hour24 = minute = second = 0; }
 };
 
 TEST_F(SettingsTest, VersionMismatchIsFatal)

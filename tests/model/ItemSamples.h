@@ -8,6 +8,7 @@
 #include "core/PlatformSystem.h"
 #include "tests/model/InventoryFixtures.h"
 #include "tests/model/ModelDatabaseFixture.h"
+#include "tests/support/QuietPlatform.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -55,33 +56,6 @@ InventoryNumKeys 8
 InventoryTempSlot 56
 )";
 
-// A platform that only answers; the expansion flag is the test's.
-class QuietPlatform : public PlatformSystem
-{
-public:
-    void sleep(uint32_t) override {}
-    [[noreturn]] void fatalError(const char*) override { std::abort(); }
-    bool pumpMessages() override { return true; }
-    void afterQuit() override {}
-    std::string inputBox(const char*, const char*, const std::string& defaultAnswer) override { return defaultAnswer; }
-    bool askYesNo(const char*, const char*) override { return false; }
-    int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
-    int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
-    int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
-    bool startThread(ThreadFunction, uint32_t, void*) override { return false; }
-    [[noreturn]] void endThread() override { std::abort(); }
-    uint32_t currentThreadId() override { return 1; }
-    int getProcessPriority() override { return 0; }
-    void setProcessPriority(int) override {}
-    bool copyToClipboard(void*, const std::string&, bool) override { return false; }
-    void pasteFromClipboard(void*, std::string&) override {}
-    bool isWindows() override { return false; }
-    bool isMac() override { return false; }
-    bool isLinux() override { return true; }
-
-protected:
-    void readLocalClock(int& hour24, int& minute, int& second) override { hour24 = minute = second = 0; }
-};
 
 class ItemSampleFixture : public ModelDatabaseFixture
 {

@@ -10,6 +10,7 @@
 #include "core/RandomSystem.h"
 #include "core/WorldPosition.h"
 #include "tests/definitions/MonsterFixture.h"
+#include "tests/support/QuietPlatform.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -20,33 +21,7 @@
 namespace testing_support
 {
 // A platform that only answers the expansion question; a fatal error ends the test program.
-class ExpansionPlatform : public PlatformSystem
-{
-public:
-    void sleep(uint32_t) override {}
-    [[noreturn]] void fatalError(const char*) override { std::abort(); }
-    bool pumpMessages() override { return true; }
-    void afterQuit() override {}
-    std::string inputBox(const char*, const char*, const std::string& answer) override { return answer; }
-    bool askYesNo(const char*, const char*) override { return false; }
-    int writeRegistryString(RegistryRoot, const char*, const char*, const char*) override { return 2; }
-    int readRegistryString(RegistryRoot, const char*, const char*, std::string&) override { return 2; }
-    int readRegistryNumber(RegistryRoot, const char*, const char*, uint32_t&) override { return 2; }
-    ThreadHandle startThread(ThreadFunction, uint32_t, void*) override { return 0; }
-    bool joinThread(ThreadHandle) override { return false; }
-    [[noreturn]] void endThread() override { std::abort(); }
-    uint32_t currentThreadId() override { return 1; }
-    int getProcessPriority() override { return 0; }
-    void setProcessPriority(int) override {}
-    bool copyToClipboard(void*, const std::string&, bool) override { return false; }
-    void pasteFromClipboard(void*, std::string&) override {}
-    bool isWindows() override { return false; }
-    bool isMac() override { return false; }
-    bool isLinux() override { return true; }
-
-protected:
-    void readLocalClock(int& hour, int& minute, int& second) override { hour = minute = second = 0; }
-};
+using ExpansionPlatform = QuietPlatform;
 
 inline const char* const generationBase = R"(
 GameSystem
