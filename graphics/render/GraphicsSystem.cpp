@@ -800,6 +800,9 @@ void GraphicsSystem::applySettingChanges()
     ++frameNumber;
     surfacesThisFrame = 0;
     batchesThisFrame = 0;
+    // The statistics line reports one frame's triangles.
+    batch.trianglesDrawn = 0;
+    batch.trianglePassesDrawn = 0;
     glState->setMeasuringOverdraw(var(RenderVar::MeasureOverdraw).getBool());
     if (takeChange(RenderVar::MonitorSync))
         applySwapInterval();
