@@ -205,8 +205,6 @@ constexpr BuiltInShader commonTextureShaders[CommonTextureCount] = {
     BuiltInShader::BagOpen,        BuiltInShader::OutlineHorizontalSplitter,
 };
 
-// The fonts the renderer keeps loaded: FontType entries of the settings' font list.
-constexpr int keptFontTypes[] = {2, 1, 3, 4, 8, 9, 10};
 
 // The textures of generateTextures: grey values g in 0..1 by row and column.
 struct GeneratedTexture
@@ -530,7 +528,7 @@ void GraphicsSystem::requestFonts()
     if (!g_resourceSystem || !g_gameSettings)
         return;
     for (size_t i = 0; i < fontHandles.size(); ++i)
-        g_resourceSystem->request(g_gameSettings->getFontName(keptFontTypes[i]), fontHandles[i], 0);
+        g_resourceSystem->request(g_gameSettings->getFontName(keptFonts[i].fontType), fontHandles[i], 0);
 }
 
 void GraphicsSystem::assignBuiltInShaders()

@@ -24,6 +24,7 @@
 #include "core/Vector3.h"
 #include "core/WorldPosition.h"
 #include "core/WorldPosition3D.h"
+#include "definitions/SettingsEnumerations.h"
 #include "graphics/render/GLApi.h"
 #include "graphics/render/GLStateCache.h"
 #include "graphics/render/Plane.h"
@@ -156,6 +157,19 @@ struct AntiAliasingMode
 {
     int32_t pixelFormat = 0; // the platform's handle of the multisampled format
     int32_t samples = 0;
+};
+
+// The fonts the renderer keeps loaded, in the order of its font handles: their FontType in the
+// settings' font list and their nominal size. The first two are CommonTexture 2 and 3.
+struct KeptFont
+{
+    int32_t fontType;
+    int32_t size;
+};
+inline constexpr KeptFont keptFonts[7] = {
+    {FontType::SmallDefault, 12},      {FontType::Default, 16},           {FontType::LargeDefault, 20},
+    {FontType::VeryLargeDefault, 24},  {FontType::VeryLargeDefault2, 32}, {FontType::VeryLargeDefault3, 40},
+    {FontType::VeryLargeDefault4, 48},
 };
 
 // One model instance to draw: what addModel and addModelSurface store in its surfaces. The
@@ -546,7 +560,7 @@ protected:
     std::array<std::string, static_cast<size_t>(RenderVar::Count)> seenText; // of the watched ones
     std::deque<int32_t> freeTextureNames;        // given back, reused last-freed first
     std::deque<int32_t> pendingTextureDeletions; // waiting for the main thread
-    std::array<ResourceHandle, 7> fontHandles;   // SmallDefault, Default, LargeDefault, VeryLarge 1-4
+    std::array<ResourceHandle, std::size(keptFonts)> fontHandles; // the kept fonts
     std::array<ResourceHandle, static_cast<size_t>(BuiltInShader::Count)> builtInShaders;
     std::atomic<int32_t> glLockOwner{-1};        // the thread holding the lock, -1 for none
     std::atomic<int32_t> glLockDepth{0};         // times it holds it

@@ -13,10 +13,6 @@
 
 namespace
 {
-// The nominal sizes of the seven kept fonts, in the order of the renderer's font handles.
-constexpr int32_t keptFontSizes[7] = {12, 16, 20, 24, 32, 40, 48};
-// The FontType of each kept font, in the same order.
-constexpr int32_t keptFontTypeOrder[7] = {2, 1, 3, 4, 8, 9, 10};
 constexpr int32_t shadowColor = 10;
 constexpr int32_t popColor = 145;
 const Vector3 dividerColor{0.35f, 0.5f, 0.65f};
@@ -77,10 +73,10 @@ const ResourceHandle& GraphicsSystem::getHigherResFont(const ResourceHandle& fon
     {
         if (fontHandles[base].index() != font.index())
             continue;
-        const float wanted = static_cast<float>(getScreenHeight()) * static_cast<float>(keptFontSizes[base]) / 480.0f;
+        const float wanted = static_cast<float>(getScreenHeight()) * static_cast<float>(keptFonts[base].size) / 480.0f;
         size_t chosen = 0;
-        for (size_t i = 0; i < std::size(keptFontSizes); ++i)
-            if (static_cast<float>(keptFontSizes[i]) <= wanted && keptFontSizes[i] >= keptFontSizes[chosen])
+        for (size_t i = 0; i < std::size(keptFonts); ++i)
+            if (static_cast<float>(keptFonts[i].size) <= wanted && keptFonts[i].size >= keptFonts[chosen].size)
                 chosen = i;
         return fontHandles[chosen];
     }
@@ -89,8 +85,8 @@ const ResourceHandle& GraphicsSystem::getHigherResFont(const ResourceHandle& fon
 
 const ResourceHandle& GraphicsSystem::getFontOfType(int32_t fontType)
 {
-    for (size_t i = 0; i < std::size(keptFontTypeOrder); ++i)
-        if (keptFontTypeOrder[i] == fontType)
+    for (size_t i = 0; i < std::size(keptFonts); ++i)
+        if (keptFonts[i].fontType == fontType)
             return fontHandles[i];
     const size_t slot = fontType >= 0 && static_cast<size_t>(fontType) < typeFontHandles.size() ? fontType : 0;
     ResourceHandle& handle = typeFontHandles[slot];

@@ -397,3 +397,54 @@ TEST_F(TextureLoadTest, TextureUsageStatistics)
     // (1,394,606 + 4,194,304) / 2^20 = 5.33; 4,194,304 / 2^20 = 4.0.
     EXPECT_EQ(log.text(), "Texture usage: 5.3MB in memory, 4.0MB this frame\nTris: 0 - tri passes: 0\n");
 }
+
+// The ctx builder's reader stops at the first failed check and names it with its value.
+TEST_F(TextureLoadTest, TgaImageReportsItsFirstProblem)
+{
+    const struct
+    {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {tgaFile(2, 2, 24, std::string(12, '\0'), "", false, 10, 1), "incorrect image type 10"},
+        {tgaFile(2, 2, 24, std::string(12, '\0'), "", false, 2, 1), "incorrect color map type 1"},
+        {tgaFile(2, 2, 8, std::string(4, '\0')), "incorrect pixel size 8"},
+        {tgaFile(2, 2, 24, std::string(11, '\0')), "not enough pixel data"},
+    };
+    for (const auto& c : cases)
+    {
+        root.write("image.tga", c.file);
+        CapturedLog log;
+        TgaImage image;
+        EXPECT_FALSE(image.load(root.path() + "/image"));
+        EXPECT_EQ(log.text(), "Couldn't load tga " + root.path() + "/image.tga, " + c.message + "\n");
+    }
+    root.write("image.tga", tgaFile(1, 2, 24, bytesOf({1, 2, 3, 4, 5, 6}), "", true));
+    TgaImage image;
+    ASSERT_TRUE(image.load(root.path() + "/image.tga"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.pixels()), 6), bytesOf({4, 5, 6, 1, 2, 3}));
+}
+
+// Decoded pixels become an .rtx through the file system: red and blue swapped back, the chain
+// built from the top level.
+TEST_F(TextureLoadTest, TextureRtxWritesThroughTheFileSystem)
+{
+    uint8_t top[12] = {30, 20, 10, 30, 20, 10, 30, 20, 10, 30, 20, 10};
+    TextureRtx texture;
+    texture.name = "Textures/decoded";
+    texture.width = 2;
+    texture.height = 2;
+    texture.bytesPerPixel = 3;
+    texture.topLevel = top;
+    texture.swapRedBlue();
+    texture.buildMipChain();
+    EXPECT_EQ(texture.mipCount, 2);
+    ASSERT_TRUE(texture.write(DirUserAssets, ""));
+    const std::string file = root.read("Local/TolvEnvoy/Assets/Textures/decoded.rtx");
+    ASSERT_EQ(file.size(), rtxFileSize(2, 2, 3));
+    const std::unique_ptr<Resource> resource = load(&loadRtxTexture, "Textures/decoded.rtx", file);
+    EXPECT_GE(asTexture(resource)->glName, 1024);
+    const std::vector<uint8_t> uploaded = recorder.lastUpload();
+    ASSERT_EQ(uploaded.size(), 3u); // the last level: 1 x 1
+    EXPECT_EQ(uploaded, (std::vector<uint8_t>{10, 20, 30}));
+}
