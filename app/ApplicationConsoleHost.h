@@ -1,7 +1,8 @@
 // What the debug console asks of the subsystems above the core, answered by the application,
-// which knows them all: for now the client system's start-up finished flag (the log flushes every
-// line until start-up is over) and the translation of printed lines; the rest keeps the neutral
-// answers until input, sound, the UI and the renderer answer for themselves. Owned by the
+// which knows them all: the client system's start-up finished flag (the log flushes every line
+// until start-up is over), the translation of printed lines, and the drawing through the
+// renderer (the UIBlack background, the Default font); the rest keeps the neutral answers until
+// input, sound and the UI answer for themselves. Owned by the
 // application from start-up to shutdown; main thread, except translate and startupFinished.
 #pragma once
 
@@ -13,4 +14,9 @@ public:
     bool startupFinished() override;
     // Called from the loader thread too; the localisation guards what it shares.
     std::string translate(const std::string& text) override;
+
+    void drawBackground(int x0, int y0, int x1, int y1) override;
+    void drawText(int x, int y, const std::string& text) override;
+    int textWidth(const std::string& text) override;
+    int fontHeight() override;
 };

@@ -9,7 +9,12 @@ void ClientSystem::registerCommands() {}
 void ClientSystem::shutdown() {}
 
 void ClientSystem::receiveFrame() {}
-void ClientSystem::update(float) {}
+void ClientSystem::update(float frameTime)
+{
+    if (g_rendererServices)
+        g_rendererServices->advanceTime(frameTime);
+}
+
 void ClientSystem::draw(float frameTime)
 {
     RendererServices* renderer = g_rendererServices;

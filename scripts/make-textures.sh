@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the built-in textures of Assets/ from their text recipes (tools/texturemaker/textures.recipe).
+# Rebuilds the built-in textures and floor tiles of Assets/ from their text recipes (tools/texturemaker/textures.recipe).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

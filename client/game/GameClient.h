@@ -31,6 +31,16 @@ public:
     void loadSettings() override;
     int32_t getDifficulty() const override { return difficulty; }
 
+    // The wind the detail models sway in (direction and gust factor) and the weather's intensity;
+    // still air until the client's weather runs.
+    virtual void getWind(float& x, float& y, float& gust) const
+    {
+        x = 0.0f;
+        y = 0.0f;
+        gust = 0.0f;
+    }
+    virtual float getWeatherIntensity() const { return 0.0f; }
+
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
     // Set while a game runs on the client: the renderer draws the 3-D scene only then.

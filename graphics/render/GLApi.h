@@ -60,7 +60,18 @@
       (target, level, internalFormat, width, height, border, format, type, pixels))                         \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,        \
                          void* pixels),                                                                      \
-      (x, y, width, height, format, type, pixels))
+      (x, y, width, height, format, type, pixels))                                                           \
+    X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),                   \
+      (size, type, stride, pointer))                                                                         \
+    X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),                 \
+      (size, type, stride, pointer))                                                                         \
+    X(void, ColorPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),                    \
+      (size, type, stride, pointer))                                                                         \
+    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),                    \
+      (mode, count, type, indices))                                                                          \
+    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                     \
+    X(void, LineWidth, (GLfloat width), (width))                                                             \
+    X(void, LineStipple, (GLint factor, GLushort pattern), (factor, pattern))
 
 // X(return type, name, parameter list, argument list, extension string that offers it): entry
 // points of extensions, null when the driver lacks the extension.

@@ -16,6 +16,7 @@
 #include "graphics/render/LightingSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
+#include "graphics/render/TextureRtx.h"
 #include "graphics/render/TgaWriter.h"
 #include "tools/EditorServices.h"
 #include "ui/widgets/MapServices.h"
@@ -204,8 +205,6 @@ constexpr BuiltInShader commonTextureShaders[CommonTextureCount] = {
     BuiltInShader::BagOpen,        BuiltInShader::OutlineHorizontalSplitter,
 };
 
-// The fonts the renderer keeps loaded: FontType entries of the settings' font list.
-constexpr int keptFontTypes[] = {2, 1, 3, 4, 8, 9, 10};
 
 // The textures of generateTextures: grey values g in 0..1 by row and column.
 struct GeneratedTexture
@@ -314,21 +313,30 @@ void GraphicsSystem::registerResourceKinds()
 {
     if (!g_resourceSystem)
         return;
-    // Until the texture readers exist every texture file stands as the placeholder.
-    auto placeholder = [this](const std::string& name, const char*, int32_t, int32_t) {
-        return createMissingTexture(name);
-    };
+    // The manager hands each loader its own read buffer; the texture loaders change it in place.
+    using TextureLoader = std::unique_ptr<Resource> (*)(const std::string&, char*, int32_t, int32_t);
     auto missing = [this](const std::string& name) { return createMissingTexture(name); };
     struct KindRow
     {
         const char* extension;
         const char* fallback;
+        TextureLoader load;
     };
-    for (const KindRow& row : {KindRow{"tga", ""}, KindRow{"rtx", "tga"}, KindRow{"ctx", "tga"}})
-        g_resourceSystem->registerExtension(placeholder, missing, row.extension, MemoryGraphics, true, row.fallback,
-                                            true);
-    g_resourceSystem->registerExtension(&FontResource::load, &FontResource::createFallback, "fnt", MemoryGraphics,
-                                        true, "", true);
+    for (const KindRow& row : {KindRow{"tga", "", &loadTgaTexture}, KindRow{"rtx", "tga", &loadRtxTexture},
+                               KindRow{"ctx", "tga", &loadCtxTexture}})
+    {
+        const TextureLoader load = row.load;
+        g_resourceSystem->registerExtension(
+            [load](const std::string& name, const char* bytes, int32_t size, int32_t kind) {
+                return load(name, const_cast<char*>(bytes), size, kind);
+            },
+            missing, row.extension, MemoryGraphics, true, row.fallback, true);
+    }
+    g_resourceSystem->registerExtension(
+        [](const std::string& name, const char* bytes, int32_t size, int32_t) {
+            return FontResource::loadFont(name, bytes, size);
+        },
+        &FontResource::createFallbackFont, "fnt", MemoryGraphics, true, "", true);
 }
 
 void GraphicsSystem::registerCommandTable()
@@ -348,11 +356,16 @@ void GraphicsSystem::registerCommandTable()
         // The texture compressor and the cache builders come with their readers.
         {"generateCompressionSingleColorTables", "Generates some tables the texture compressor uses", [] {}},
         {"vidRestart", "Restarts the graphics system", [this] { restartVideo(); }},
-        {"buildRtxs", "Builds all of the rtx files", [] {}},
+        {"buildRtxs", "Builds all of the rtx files",
+         [] {
+             buildRtxFiles(DirAssets);
+             buildRtxFiles(DirExpansionAssets);
+         }},
         {"buildCtxs", "Builds all of the ctx files", [] {}},
         {"buildTgas", "Builds all of the tga files", [] {}},
         {"reloadTextures", "Reloads the texture files",
-         [] {
+         [this] {
+             buildCtxCaches();
              if (g_resourceSystem)
                  g_resourceSystem->reloadExtension("ctx", false, -1);
          }},
@@ -515,7 +528,7 @@ void GraphicsSystem::requestFonts()
     if (!g_resourceSystem || !g_gameSettings)
         return;
     for (size_t i = 0; i < fontHandles.size(); ++i)
-        g_resourceSystem->request(g_gameSettings->getFontName(keptFontTypes[i]), fontHandles[i], 0);
+        g_resourceSystem->request(g_gameSettings->getFontName(keptFonts[i].fontType), fontHandles[i], 0);
 }
 
 void GraphicsSystem::assignBuiltInShaders()
@@ -785,6 +798,9 @@ void GraphicsSystem::applySettingChanges()
     ++frameNumber;
     surfacesThisFrame = 0;
     batchesThisFrame = 0;
+    // The statistics line reports one frame's triangles.
+    batch.trianglesDrawn = 0;
+    batch.trianglePassesDrawn = 0;
     glState->setMeasuringOverdraw(var(RenderVar::MeasureOverdraw).getBool());
     if (takeChange(RenderVar::MonitorSync))
         applySwapInterval();
@@ -861,21 +877,13 @@ int32_t GraphicsSystem::nextPowerOfTwo(int32_t n)
 // Passes that belong to the code of their own Parts: neutral until it exists.
 
 void GraphicsSystem::drawLoadingScreen() {}
-void GraphicsSystem::beginSurfaceFrame() {}
 void GraphicsSystem::drawBackground() {}
 void GraphicsSystem::drawLayers(bool) {}
 void GraphicsSystem::drawTiles(float) {}
-void GraphicsSystem::drawSurfaceList(bool) {}
 void GraphicsSystem::drawBloom() {}
 void GraphicsSystem::drawCollisionGrid(bool) {}
 void GraphicsSystem::drawSightGrid() {}
 void GraphicsSystem::drawTextEvents(bool) {}
 void GraphicsSystem::drawOverdraw() {}
-void GraphicsSystem::printTextureStatistics() {}
 void GraphicsSystem::takeScreenshot() {}
 void GraphicsSystem::updateTextEvents() {}
-void GraphicsSystem::buildMissingTextureCaches() {}
-void GraphicsSystem::drawText(const std::string&, const ResourceHandle&, float, float, const Vector3&, bool, float,
-                              float)
-{
-}

@@ -18,14 +18,20 @@
 #include "core/ResourceContextLender.h"
 #include "core/ResourceHandle.h"
 #include "core/TimeSpan.h"
+#include "core/StringUtil.h"
 #include "core/UserVarRef.h"
+#include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "core/WorldPosition.h"
 #include "core/WorldPosition3D.h"
+#include "definitions/SettingsEnumerations.h"
 #include "graphics/render/GLApi.h"
 #include "graphics/render/GLStateCache.h"
 #include "graphics/render/Plane.h"
+#include "graphics/render/RenderBatch.h"
+#include "graphics/render/RenderSurface.h"
 #include "graphics/render/RendererServices.h"
+#include "graphics/render/ShaderTypes.h"
 
 #include <array>
 #include <atomic>
@@ -35,7 +41,10 @@
 #include <string>
 #include <vector>
 
+class FontResource;
+class ShaderStage;
 class TextureResource;
+struct FontGlyph;
 
 // Cursors of setCursor.
 constexpr int CursorWait = 7;
@@ -149,6 +158,61 @@ struct AntiAliasingMode
     int32_t pixelFormat = 0; // the platform's handle of the multisampled format
     int32_t samples = 0;
 };
+
+// The fonts the renderer keeps loaded, in the order of its font handles: their FontType in the
+// settings' font list and their nominal size. The first two are CommonTexture 2 and 3.
+struct KeptFont
+{
+    int32_t fontType;
+    int32_t size;
+};
+inline constexpr KeptFont keptFonts[7] = {
+    {FontType::SmallDefault, 12},      {FontType::Default, 16},           {FontType::LargeDefault, 20},
+    {FontType::VeryLargeDefault, 24},  {FontType::VeryLargeDefault2, 32}, {FontType::VeryLargeDefault3, 40},
+    {FontType::VeryLargeDefault4, 48},
+};
+
+// One model instance to draw: what addModel and addModelSurface store in its surfaces. The
+// handles are the caller's and must outlive the frame.
+struct ModelDrawRequest
+{
+    RenderedEntity* entity = nullptr;
+    const ResourceHandle* model = nullptr;
+    const RenderSkin* skin = nullptr;    // null: the model's default skin
+    int32_t animationIndex = 0;
+    float animationFrame = 0.0f;
+    WorldPosition3D position;
+    Matrix3 rotation;
+    float scale = 1.0f;
+    bool fullBright = false;
+    float alpha = 1.0f;
+    bool projectedShadow = false;
+    WorldPosition3D shadowSource;
+    const ResourceHandle* overrideShader = nullptr; // replaces the skin's shader when set
+};
+
+// Which mesh surfaces of a model to draw: bit i of bits for surface i below count; surfaces at
+// count or beyond are drawn.
+struct MeshSurfaceMask
+{
+    int32_t count = 0;
+    const uint32_t* bits = nullptr;
+};
+
+// A rectangle of the virtual screen.
+struct ScreenRect
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+// Grows the rectangle to hold the point.
+void extendRect(const Vector2& point, ScreenRect& rect);
+
+// base + amplitude x sin(2 pi (s / 60 x frequency + phase + offset)), s the seconds of the
+// uptime clock.
+float evaluateWave(const WaveParams& wave, float offset);
 
 // Installs itself as the resource manager's context lender (registerCommands) and as the client's
 // g_rendererServices while it exists.
@@ -303,8 +367,103 @@ public:
     TextureResource* getShaderTexture(const ResourceHandle& shader);
     void getTextureSize(const ResourceHandle& shader, float& width, float& height);
 
-    // ---- Passes of the frame whose bodies belong to the camera, scene, surface, 2-D, text,
-    // screenshot and texture-statistics code; each does nothing until that code exists, except
+    // ---- Texture caches ----
+    // Compressed textures are wanted and the driver takes them: textures come from .ctx files.
+    bool compressedTexturesInUse() const;
+    // Builds the .ctx caches of the asset folders (nothing until the compressor exists).
+    void buildCtxCaches();
+
+    // ---- Render surfaces: queued in a frame, sorted by key and drawn in batches ----
+    void addTiles(const Vector3& minCorner, const Vector3& maxCorner, bool fullBright, bool hasColor,
+                  const Vector3& color, float colorAlpha, const ResourceHandle& shader);
+    void addBlendedTile(const Vector3& minCorner, const Vector3& maxCorner, const TileBlendData* blendData,
+                        bool fullBright);
+    void addParticle(const WorldPosition3D& position, float angle, float width, float height, const Vector3& color,
+                     float vertexAlpha, float shaderTime, int32_t billboardType, const Matrix3* orientation,
+                     const ResourceHandle& shader);
+    void addBeam(const WorldPosition3D& start, const WorldPosition3D& end, int32_t segments, float width,
+                 float noiseMin, float noiseMax, float startWidth, float endWidth, const Vector3& color,
+                 float vertexAlpha, uint32_t seed, const ResourceHandle& shader);
+    void addSwipe(const std::vector<SwipePoint>* points, const Vector3& color, const ResourceHandle& shader);
+    // Queues the mesh surfaces of one model instance (twice each below full alpha unless
+    // singlePass); returns the instance number, -1 when nothing could be queued.
+    int32_t addModel(const ModelDrawRequest& request, bool singlePass, const MeshSurfaceMask* visible = nullptr);
+    void addModelSurface(const ModelDrawRequest& request, int32_t meshSurface, int32_t instance, int32_t pass);
+    void queueSurface(RenderSurface* surface);
+    const std::vector<RenderSurface*>& getFrameSurfaces() const { return frameSurfaces; }
+    const std::vector<int32_t>& getModelInstances() const { return modelInstances; }
+    // Surfaces each pool holds (used or not), in the order tile, blended tile, particle, beam,
+    // swipe, model.
+    std::array<size_t, 6> getPoolSizes() const;
+    bool isModelCulled(int32_t animationIndex, const RenderModel* model, const WorldPosition3D& position, float frame,
+                       float scale, const Matrix3* rotation) const;
+
+    // ---- Batches ----
+    void beginBatch(Shader* shader);
+    // Draws the open batch stage by stage; surface may be null (2-D drawing).
+    void flushBatch(RenderSurface* surface, bool fullBright);
+    void setBatchRotation(const Matrix3& rotation);
+    // The shader clock, once per client update (held while the client is paused).
+    void advanceTime(float frameSeconds) override;
+    RenderBatch& getBatch() { return batch; }
+    // The colour mode a stage draws with now (see computeVertexColorMode).
+    int32_t getStageColorMode(const ShaderStage& stage) const;
+
+    // ---- Geometry appended to the open batch ----
+    // Four corners with texture coordinates (0,1), (1,1), (1,0), (0,0) into lists already sized.
+    void writeQuad(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3, const Vector3& color,
+                   float alpha, size_t firstVertex, size_t firstIndex);
+    void appendQuad(const BatchVertex& q0, const BatchVertex& q1, const BatchVertex& q2, const BatchVertex& q3);
+    // A triangle of virtual-screen points (their x and y), mapped to the 2-D projection.
+    void appendScreenTriangle(const BatchVertex& p0, const BatchVertex& p1, const BatchVertex& p2);
+    void addScreenQuad(const Vector2& topLeft, const Vector2& bottomRight, const Vector3& color, float alpha);
+    void addScreenQuadUV(const Vector2& topLeft, const Vector3& color, const Vector2& bottomRight, float alpha,
+                         float uMin, float vMin, float uMax, float vMax);
+
+    // ---- 2-D drawing on the 640 x 480 virtual screen (x right, y down), after setOrtho2D ----
+    // A virtual point in the 2-D projection (-1..1, y up); plain ignores the widescreen centring.
+    Vector2 toScreen(const Vector2& point, bool plain = false) const;
+    void drawImage(const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& color,
+                   float alpha, bool batchFlag = false, bool tile = false, bool wholeTiles = false);
+    // Coordinates of the 2-D projection as they are.
+    void drawRawQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,
+                     GLint wrap, float s0, float t0, float s1, float t1, GLenum blendSource, GLenum blendDestination);
+    void drawTextureQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,
+                         float s0, float t0, float s1, float t1, bool plainConversion);
+    // stipple -1 draws a solid line, else the 16-bit pattern at factor 4.
+    void drawLine(const Vector2& from, const Vector2& to, float width, const Vector3& color, int32_t stipple);
+    void drawRect(const Vector2& corner, const Vector2& opposite, float width, const Vector3& color);
+    void drawTexturedLine(const ResourceHandle& shader, const Vector2& from, const Vector2& to, float width,
+                          const Vector3& color);
+    void drawLine3D(const Vector3& color, const Vector3& from, const Vector3& to, float width);
+    void drawWireCube(const WorldPosition3D& position, float halfSize, const Vector3& color);
+    // The part of the rectangle a hand sweeps turning counter-clockwise from the top centre
+    // through fraction x 360 degrees.
+    void drawClockWipe(const ResourceHandle& shader, float x, float y, float width, float height, const Vector3& color,
+                       float alpha, float fraction);
+    void centreViewportOn(const Vector2& point);
+    void drawModelInWidget(const Vector2& size, const ResourceHandle& model, const Vector2& position,
+                           const Matrix3& rotation, float scale);
+    void drawModelPreview(const ResourceHandle& model, int32_t animationIndex, float animationFrame,
+                          const Matrix3& rotation, float scale);
+    void loadViewMatrix();
+    void addGroundQuad(const WorldPosition3D& position, const ResourceHandle& shader, float size, bool tileArgument,
+                       const Vector3& tileValue);
+
+    // ---- Text in the bitmap fonts, with translation tokens and caret codes ----
+    void drawTextWide(const ResourceHandle& font, const WideString& text, float x, float y, const Vector3& color,
+                      bool shadow, float alpha, float backgroundAlpha);
+    // The size the drawing would cover; (0, 0) for an empty text or no font.
+    void measureText(const std::string& text, Vector2& size, const ResourceHandle& font);
+    void measureTextWide(const WideString& text, Vector2& size, const ResourceHandle& font);
+    // The font whose glyph images stand in for one of the four default fonts at this screen
+    // height; any other font is its own.
+    const ResourceHandle& getHigherResFont(const ResourceHandle& font) const;
+    // The font of a FontType, -1 when it has none yet.
+    const ResourceHandle& getFontOfType(int32_t fontType);
+
+    // ---- Passes of the frame whose bodies belong to the camera, scene, 2-D, text, screenshot
+    // and texture-statistics code; each does nothing until that code exists, except
     // setProjection and setOrtho2D, which load their projections ----
     virtual void drawLoadingScreen();
     virtual void setProjection(float scale, bool clear, bool useFixedOffset);
@@ -323,6 +482,7 @@ public:
     virtual void takeScreenshot();
     virtual void updateTextEvents();
     virtual void buildMissingTextureCaches();
+    // Narrow text, each byte one character.
     virtual void drawText(const std::string& text, const ResourceHandle& font, float x, float y, const Vector3& color,
                           bool shadow, float alpha, float backgroundAlpha);
 
@@ -365,6 +525,10 @@ public:
     // The thread id the lock records.
     static int32_t callingThreadId();
 
+    // The last frame's batch and GL-call counts of the surface list, for the statistics.
+    int32_t getSurfacesThisFrame() const { return surfacesThisFrame; }
+    int32_t getBatchesThisFrame() const { return batchesThisFrame; }
+
 protected:
     // Picks up a change of a watched variable once (the registry records a change only when the
     // text differs, so the text tells it); the first look after registration counts as a change.
@@ -396,7 +560,7 @@ protected:
     std::array<std::string, static_cast<size_t>(RenderVar::Count)> seenText; // of the watched ones
     std::deque<int32_t> freeTextureNames;        // given back, reused last-freed first
     std::deque<int32_t> pendingTextureDeletions; // waiting for the main thread
-    std::array<ResourceHandle, 7> fontHandles;   // SmallDefault, Default, LargeDefault, VeryLarge 1-4
+    std::array<ResourceHandle, std::size(keptFonts)> fontHandles; // the kept fonts
     std::array<ResourceHandle, static_cast<size_t>(BuiltInShader::Count)> builtInShaders;
     std::atomic<int32_t> glLockOwner{-1};        // the thread holding the lock, -1 for none
     std::atomic<int32_t> glLockDepth{0};         // times it holds it
@@ -433,6 +597,43 @@ protected:
     std::vector<Plane> frustumPlanes;
     void computeCameraOffsets(float closeDist, float closeZ, float farDist, float farZ);
     float aspectWidening() const;
+
+    // Render surfaces: the pools (owning, never shrinking) with their used counts, and the frame.
+    template <class Surface>
+    struct SurfacePool
+    {
+        std::vector<std::unique_ptr<Surface>> surfaces;
+        size_t used = 0;
+        Surface* take();
+    };
+    SurfacePool<TileRenderSurface> tilePool;
+    SurfacePool<BlendedTileRenderSurface> blendedTilePool;
+    SurfacePool<ParticleRenderSurface> particlePool;
+    SurfacePool<BeamRenderSurface> beamPool;
+    SurfacePool<SwipeRenderSurface> swipePool;
+    SurfacePool<ModelRenderSurface> modelPool;
+    std::vector<RenderSurface*> frameSurfaces; // in queue order until sorted
+    std::vector<int32_t> modelInstances;       // per addModel of the frame: -1, or its first bone pose
+    // The shader of a handle for an add operation: null for -1 or a handle without a shader.
+    Shader* surfaceShader(const ResourceHandle& handle);
+    bool needsNormals(const Shader& shader) const;
+
+    // The batch and the stage application.
+    RenderBatch batch;
+    void applyDeformations();
+    void applyStage(const ShaderStage& stage, size_t stageIndex, int32_t pass, bool fullBright);
+    void computeStageColors(const ShaderStage& stage, int32_t colorMode, bool fullBright);
+    void computeStageAlphas(const ShaderStage& stage, size_t stageIndex, int32_t colorMode, int32_t pass);
+    void applyTexCoordModifiers(const ShaderStage& stage);
+    void fillSphereColors(const Color* factor, bool fullBright);
+    void drawBatchOverlays();
+
+    // Text: the line spacing of the UI, the fonts of the caret codes, and the layout shared by
+    // drawing and measuring.
+    struct TextRun;
+    void layoutText(TextRun& run);
+    void drawGlyph(TextRun& run, const FontGlyph& glyph, float width, float height, float x, float y);
+    std::array<ResourceHandle, 11> typeFontHandles; // FontType fonts the renderer does not keep itself
 };
 
 extern GraphicsSystem* g_graphicsSystem;

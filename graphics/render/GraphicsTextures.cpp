@@ -2,10 +2,13 @@
 // renderer chooses texture names itself: from 1024 on, freed names reused last-freed first.
 #include "graphics/render/GraphicsSystem.h"
 
+#include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
 #include "graphics/render/Shader.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
+#include "graphics/render/TextureRtx.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,19 +16,6 @@
 namespace
 {
 constexpr int32_t placeholderSize = 16;
-
-bool isCompressedFormat(GLenum format)
-{
-    return format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ||
-           format == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-}
-
-// Bytes of one S3TC level: blocks of 4 x 4 pixels, 8 bytes each for DXT1, 16 for the others.
-int32_t compressedLevelSize(int32_t width, int32_t height, GLenum format)
-{
-    const int32_t bytes = std::max(width, 4) * std::max(height, 4) * 4;
-    return format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? bytes / 8 : bytes / 4;
-}
 
 bool isTextureExtension(int32_t index)
 {
@@ -120,8 +110,12 @@ TextureResource* GraphicsSystem::getTextureResource(const ResourceHandle& handle
         texture->glName = uploadTexture(texture->pendingPixels, texture->width, texture->height, texture->glFormat,
                                         texture->pendingMipCount, texture->pendingKind);
         texture->pendingPixels = nullptr;
-        texture->data.reset();
-        texture->size = 0;
+        // A cursor's texture keeps its file: the cursor is built from it.
+        if (texture->pendingKind != ShaderKindInterfaceTga)
+        {
+            texture->data.reset();
+            texture->size = 0;
+        }
     }
     return texture;
 }
@@ -273,4 +267,67 @@ void GraphicsSystem::getTextureSize(const ResourceHandle& shaderHandle, float& t
     const TextureResource* texture = getShaderTexture(shaderHandle);
     textureWidth = texture ? static_cast<float>(texture->width) : 0.0f;
     textureHeight = texture ? static_cast<float>(texture->height) : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cache files and statistics
+
+bool GraphicsSystem::compressedTexturesInUse() const
+{
+    const UserVarRef& compressed = var(RenderVar::CompressedTextures);
+    return compressed.isReady(false) && compressed.getBool() && hasCompressedTextureUpload();
+}
+
+void GraphicsSystem::buildCtxCaches()
+{
+    // The compressor comes with the ctx cache; until then a missing .ctx falls back to its .tga.
+}
+
+void GraphicsSystem::buildMissingTextureCaches()
+{
+    if (compressedTexturesInUse())
+    {
+        buildCtxCaches();
+        return;
+    }
+    buildRtxFiles(DirAssets);
+    buildRtxFiles(DirExpansionAssets);
+}
+
+void GraphicsSystem::printTextureStatistics()
+{
+    const UserVarRef& usage = var(RenderVar::TextureUsage);
+    if (usage.isReady(false) && usage.getBool() && g_resourceSystem)
+    {
+        const bool compressed = compressedTexturesInUse();
+        int64_t total = 0;
+        int64_t thisFrame = 0;
+        const int32_t count = g_resourceSystem->entryCount();
+        for (const char* extension : {"ctx", "rtx", "tga"})
+        {
+            const bool cached = extension[0] != 't';
+            for (int32_t index = 0; index < count; ++index)
+            {
+                if (!g_resourceSystem->isLoadedWithExtension(index, extension))
+                    continue;
+                const auto* texture = dynamic_cast<const TextureResource*>(g_resourceSystem->getResource(index));
+                if (!texture)
+                    continue;
+                const bool alpha = texture->bitsPerPixel == 32;
+                int64_t bytes = static_cast<int64_t>(texture->width) * texture->height * (alpha ? 4 : 3);
+                if (cached)
+                    bytes = static_cast<int64_t>(static_cast<double>(bytes) * 1.33);
+                if (extension[0] == 'c' && compressed)
+                    bytes /= alpha ? 4 : 6;
+                total += bytes;
+                if (texture->lastUsedFrame == frameNumber)
+                    thisFrame += bytes;
+            }
+        }
+        logPrint(LogNormal, "Texture usage: %.1fMB in memory, %.1fMB this frame\n",
+                 static_cast<double>(total) / 1048576.0, static_cast<double>(thisFrame) / 1048576.0);
+    }
+    const UserVarRef& triangles = var(RenderVar::TrisRendered);
+    if (triangles.isReady(false) && triangles.getBool())
+        logPrint(LogNormal, "Tris: %d - tri passes: %d\n", batch.trianglesDrawn, batch.trianglePassesDrawn);
 }

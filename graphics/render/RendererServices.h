@@ -1,5 +1,6 @@
-// What the client asks of the renderer once per main-loop turn: whether the window can be drawn,
-// the frame itself, and the texture names other threads gave back. The renderer implements it and
+// What the client asks of the renderer once per main-loop turn: the shader clock's step with the
+// client's update, whether the window can be drawn, the frame itself, and the texture names other
+// threads gave back. The renderer implements it and
 // installs itself in g_rendererServices while it exists; with none installed nothing is drawn.
 // Main thread only.
 #pragma once
@@ -9,6 +10,7 @@ class RendererServices
 public:
     virtual ~RendererServices() = default;
 
+    virtual void advanceTime(float /*frameSeconds*/) {}
     virtual bool isDrawable() const { return false; }
     virtual void drawFrame(float /*frameSeconds*/) {}
     virtual void flushTextureDeletions() {}

@@ -1,7 +1,13 @@
 // A TextureResource is one OpenGL texture loaded from a file (tga, or the rtx and ctx caches) or
 // made by the renderer (the placeholder). It holds its GL name and the facts of its top level;
 // with postponed uploads it keeps its pixels until the main thread first uses it. Owned by the
-// resource manager; built on the loader thread, read on the main thread once loaded.
+// resource manager; built on the loader thread by the three loaders below, read on the main
+// thread once loaded.
+//
+// A loader gets the file's bytes with the requester's texture kind (DefaultShaderKind) and checks
+// them: a .tga that fails becomes the placeholder (red cross), a cache file of the wrong size a
+// texture without GL name ("Bad rtx file - %s", "Bad ctx file - %s"). The loaders change the
+// bytes in place (red and blue, row order): the manager hands each loader its own read buffer.
 #pragma once
 
 #include "core/Resource.h"
@@ -9,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TextureResource : public Resource
 {
@@ -43,3 +50,12 @@ public:
     std::unique_ptr<uint8_t[]> level2x2;
     std::unique_ptr<uint8_t[]> level1x1;
 };
+
+// The three loaders of the "tga", "rtx" and "ctx" extensions.
+std::unique_ptr<Resource> loadTgaTexture(const std::string& name, char* bytes, int32_t size, int32_t kind);
+std::unique_ptr<Resource> loadRtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind);
+std::unique_ptr<Resource> loadCtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind);
+
+// Bytes of one S3TC level: blocks of 4 x 4 pixels, 8 bytes each for DXT1, 16 for the others.
+int32_t compressedLevelSize(int32_t width, int32_t height, GLenum format);
+bool isCompressedFormat(GLenum format);

@@ -93,7 +93,18 @@ AppHarness::AppHarness() : root("app")
 {
     const fs::path base = fs::path(root.path()) / "Game";
     fs::create_directories(base / "User");
-    fs::create_directory_symlink(fs::path(sourceDir()) / "Assets", base / "Assets");
+    // The bundled assets as real folders of links to the files: whatever a run writes beside them
+    // (texture caches) stays in the run's own folder, never in the repository.
+    const fs::path assets = fs::path(sourceDir()) / "Assets";
+    fs::create_directories(base / "Assets");
+    for (const auto& entry : fs::recursive_directory_iterator(assets))
+    {
+        const fs::path target = base / "Assets" / fs::relative(entry.path(), assets);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
     // The shipped configuration files sit in the read-only user folder beside Assets/.
     for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "User"))
         if (entry.is_regular_file() && entry.path().extension() == ".cfg")

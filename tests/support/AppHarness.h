@@ -1,5 +1,5 @@
 // Runs the whole program in-process for end-to-end tests: a temporary base folder with the
-// bundled Assets/ and a read-only user folder holding the shipped configuration files, a
+// bundled Assets/ (linked file by file) and a read-only user folder holding the shipped configuration files, a
 // temporary per-user data folder ($XDG_DATA_HOME points there while the harness lives), then the
 // application's own start-up, frames, console lines and shutdown. The platform never shows a box
 // and records the frame loop's sleeps instead of sleeping. One harness at a time, on the test's

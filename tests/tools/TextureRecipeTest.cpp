@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +28,8 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     std::vector<TextureRecipe> recipes;
     std::string error;
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
-    EXPECT_EQ(recipes.size(), 40u);
+    // 40 built-in textures and 18 floor tiles of the level areas.
+    EXPECT_EQ(recipes.size(), 58u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
@@ -34,6 +37,32 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
                   readFile(root + "/Assets/" + recipe.path))
             << recipe.path << " differs from its recipe: run scripts/make-textures.sh";
     }
+}
+
+// Every tile texture a bundled area file names is made by a recipe.
+TEST(TextureRecipeTest, AreaFilesNameMadeTextures)
+{
+    const std::string root = testing_support::sourceDir();
+    std::vector<TextureRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
+    size_t named = 0;
+    for (const auto& file : std::filesystem::directory_iterator(root + "/Assets/Levels"))
+    {
+        if (file.path().extension() != ".ara")
+            continue;
+        std::istringstream words(readFile(file.path().string()));
+        for (std::string word; words >> word;)
+        {
+            if (word.rfind("Levels/Textures/", 0) != 0)
+                continue;
+            ++named;
+            const bool made = std::any_of(recipes.begin(), recipes.end(),
+                                          [&](const TextureRecipe& recipe) { return recipe.path == word; });
+            EXPECT_TRUE(made) << file.path().filename().string() << " names " << word;
+        }
+    }
+    EXPECT_GE(named, 18u);
 }
 
 // Steps lay their colour over what is there; the rows come out bottom first.

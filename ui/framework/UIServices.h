@@ -1,7 +1,8 @@
-// What the renderer's frame asks of the user interface: its drawing layers and whether a menu
-// covers the whole screen. The UI system implements it and installs itself in g_uiServices while
-// it exists; with none installed, or for a question the UI leaves unanswered, nothing is drawn
-// and no menu covers the screen. Main thread only, inside the frame.
+// What the renderer's frame asks of the user interface: its drawing layers, whether a menu covers
+// the whole screen, and the two settings of the 2-D layout. The UI system implements it and
+// installs itself in g_uiServices while it exists; with none installed, or for a question the UI
+// leaves unanswered, nothing is drawn, no menu covers the screen, the layout is not centred and
+// lines follow each other without space. Main thread only, inside the frame.
 #pragma once
 
 class UIServices
@@ -18,6 +19,11 @@ public:
 
     // A shown menu covers the whole screen: the 3-D scene is not drawn behind it.
     virtual bool isAnyFullScreenMenuShown() const { return false; }
+
+    // The layout of the 640 x 480 screen: kept in a centred 4:3 area on a wide display, and the
+    // space between the lines of a text.
+    virtual bool isWidescreenCentered() const { return false; }
+    virtual float getSpaceBetweenTextLines() const { return 0.0f; }
 };
 
 // The running UI, or null.

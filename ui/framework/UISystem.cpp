@@ -1,5 +1,8 @@
 #include "ui/framework/UISystem.h"
 
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
+
 UISystem* g_uiSystem = nullptr;
 
 UISystem::UISystem()
@@ -13,7 +16,11 @@ UISystem::~UISystem()
         g_uiServices = nullptr;
 }
 
-void UISystem::registerCommands() {}
+void UISystem::registerCommands()
+{
+    const DatabaseEntry* settings = g_database ? g_database->findEntry("UISystem") : nullptr;
+    spaceBetweenTextLines = settings ? settings->getFloat("SpaceBetweenTextLines", 0.0f) : 0.0f;
+}
 void UISystem::closeAllMenus() {}
 void UISystem::showGameMenus() {}
 void UISystem::showMainMenu() {}

@@ -24,14 +24,20 @@ public:
     UISystem();
     ~UISystem() override;
 
-    // Registers the ui_* variables and the UI commands.
+    // Registers the ui_* variables and the UI commands; reads the text layout of the "UISystem"
+    // database entry.
     virtual void registerCommands();
+
+    float getSpaceBetweenTextLines() const override { return spaceBetweenTextLines; }
 
     virtual void closeAllMenus();
     virtual void showGameMenus();
     virtual void showMainMenu();
     // The loaded menu of that name, null when none.
     virtual UIMenu* findMenu(const std::string& name);
+
+protected:
+    float spaceBetweenTextLines = 0.0f; // "SpaceBetweenTextLines"; 0 without the entry
 };
 
 extern UISystem* g_uiSystem;

@@ -1,0 +1,239 @@
+#include "graphics/render/TextureRtx.h"
+
+#include "core/FileSystem.h"
+#include "core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+int32_t nextLevelSize(int32_t size)
+{
+    return std::max(1, size / 2);
+}
+
+void putI32(std::string& bytes, size_t at, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+
+// One level from the level above it: the 4 x 4 taps around each pixel weighted 1, 2, 2, 1 in
+// each direction, the taps outside the level left out together with their weights.
+void filterLevel(const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, uint8_t* target,
+                 int32_t targetWidth, int32_t targetHeight, int32_t bytesPerPixel)
+{
+    static constexpr uint32_t weights[4] = {1, 2, 2, 1};
+    for (int32_t y = 0; y < targetHeight; ++y)
+        for (int32_t x = 0; x < targetWidth; ++x)
+            for (int32_t channel = 0; channel < bytesPerPixel; ++channel)
+            {
+                uint32_t sum = 0;
+                uint32_t weightSum = 0;
+                for (int32_t j = 0; j < 4; ++j)
+                {
+                    const int32_t sy = 2 * y - 1 + j;
+                    if (sy < 0 || sy >= sourceHeight)
+                        continue;
+                    for (int32_t i = 0; i < 4; ++i)
+                    {
+                        const int32_t sx = 2 * x - 1 + i;
+                        if (sx < 0 || sx >= sourceWidth)
+                            continue;
+                        const uint32_t weight = weights[i] * weights[j];
+                        sum += weight * source[(static_cast<size_t>(sy) * sourceWidth + sx) * bytesPerPixel + channel];
+                        weightSum += weight;
+                    }
+                }
+                target[(static_cast<size_t>(y) * targetWidth + x) * bytesPerPixel + channel] =
+                    static_cast<uint8_t>(sum / weightSum);
+            }
+}
+
+bool writeDiskFile(const std::string& path, const std::string& bytes)
+{
+    std::FILE* file = openDiskFile(path, "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    // A torn cache file would be newer than its source and never be rebuilt.
+    if (!written || !closed)
+        std::remove(path.c_str());
+    return written && closed;
+}
+}
+
+int32_t mipLevelCount(int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1)
+        return 0;
+    int32_t levels = 1;
+    while (width > 1 || height > 1)
+    {
+        width = nextLevelSize(width);
+        height = nextLevelSize(height);
+        ++levels;
+    }
+    return levels;
+}
+
+uint64_t mipChainBytes(int64_t width, int64_t height, int64_t bytesPerPixel)
+{
+    if (width < 1 || height < 1 || bytesPerPixel < 1)
+        return 0;
+    uint64_t total = 0;
+    for (;;)
+    {
+        total += static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(bytesPerPixel);
+        if (width == 1 && height == 1)
+            return total;
+        width = std::max<int64_t>(1, width / 2);
+        height = std::max<int64_t>(1, height / 2);
+    }
+}
+
+uint64_t rtxFileSize(int64_t width, int64_t height, int64_t bytesPerPixel)
+{
+    return rtxHeaderSize + mipChainBytes(width, height, bytesPerPixel);
+}
+
+int32_t buildMipChain(const uint8_t* topLevel, int32_t width, int32_t height, int32_t bytesPerPixel,
+                      std::vector<uint8_t>& chain)
+{
+    chain.resize(static_cast<size_t>(mipChainBytes(width, height, bytesPerPixel)));
+    if (chain.empty())
+        return 0;
+    const size_t topSize = static_cast<size_t>(width) * height * bytesPerPixel;
+    std::copy(topLevel, topLevel + topSize, chain.begin());
+    int32_t levels = 1;
+    size_t at = 0;
+    while (width > 1 || height > 1)
+    {
+        const int32_t nextWidth = nextLevelSize(width);
+        const int32_t nextHeight = nextLevelSize(height);
+        const size_t levelSize = static_cast<size_t>(width) * height * bytesPerPixel;
+        filterLevel(chain.data() + at, width, height, chain.data() + at + levelSize, nextWidth, nextHeight,
+                    bytesPerPixel);
+        at += levelSize;
+        width = nextWidth;
+        height = nextHeight;
+        ++levels;
+    }
+    return levels;
+}
+
+std::string encodeRtx(int32_t width, int32_t height, int32_t bytesPerPixel, int32_t mipCount,
+                      const std::vector<uint8_t>& chain)
+{
+    std::string bytes(rtxHeaderSize, '\0');
+    putI32(bytes, 0, width);
+    putI32(bytes, 4, height);
+    putI32(bytes, 8, bytesPerPixel);
+    putI32(bytes, 12, mipCount);
+    bytes.append(reinterpret_cast<const char*>(chain.data()), chain.size());
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextureRtx
+
+void TextureRtx::swapRedBlue()
+{
+    if (topLevel)
+        ::swapRedBlue(topLevel, static_cast<size_t>(width) * static_cast<size_t>(height), bytesPerPixel);
+}
+
+void TextureRtx::buildMipChain()
+{
+    mipCount = topLevel ? ::buildMipChain(topLevel, width, height, bytesPerPixel, chain) : 0;
+}
+
+bool TextureRtx::write(int directoryKind, const std::string& path) const
+{
+    if (!g_fileSystem)
+        return false;
+    FileHandle* file = g_fileSystem->openFile(path.empty() ? name + ".rtx" : path, FileWrite, false, directoryKind);
+    if (!file)
+        return false;
+    const bool written = g_fileSystem->writeBytes(encodeRtx(width, height, bytesPerPixel, mipCount, chain), file);
+    return g_fileSystem->closeFile(file) && written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TgaConverter
+
+bool TgaConverter::load()
+{
+    std::string file;
+    if (!readDiskFile(path + ".tga", file))
+        return false;
+    bytes.assign(file.begin(), file.end());
+    header.read(bytes.data(), bytes.size());
+    if (checkTga(header, bytes.size()) != 0)
+    {
+        bytes.clear();
+        return false;
+    }
+    pixels = bytes.data() + header.pixelOffset();
+    orderTgaRowsBottomFirst(pixels, header);
+    width = header.width;
+    height = header.height;
+    bytesPerPixel = header.bitsPerPixel == 32 ? 4 : 3;
+    topLevelSize = width * height * bytesPerPixel;
+    return true;
+}
+
+bool TgaConverter::convert()
+{
+    if (!load())
+        return false;
+    swapRedBlue(pixels, static_cast<size_t>(width) * static_cast<size_t>(height), bytesPerPixel);
+    buildMipChain();
+    const bool written = writeRtx();
+    bytes.clear();
+    chain.clear();
+    pixels = nullptr;
+    return written;
+}
+
+void TgaConverter::buildMipChain()
+{
+    mipCount = ::buildMipChain(pixels, width, height, bytesPerPixel, chain);
+}
+
+bool TgaConverter::writeRtx() const
+{
+    return writeDiskFile(path + ".rtx", encodeRtx(width, height, bytesPerPixel, mipCount, chain));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The builder
+
+void buildRtxFiles(int directoryKind)
+{
+    if (!g_fileSystem)
+        return;
+    // The expansion's folder is a kind of its own: listing it under kind 0 too would build its
+    // files twice, the second time against the wrong folder.
+    std::vector<std::string> sources;
+    g_fileSystem->listFiles("", "tga", sources, directoryKind, true, true, false, true);
+    // A .ctx source (its decoded top level, written into the per-user asset folder) comes with the
+    // ctx reader; until then only .tga sources are built.
+    for (const std::string& source : sources)
+    {
+        // Only a file on disk can be converted; a member of an archive is not one.
+        const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
+        FileTime unused;
+        if (!getDiskFileTime(sourcePath, unused))
+            continue;
+        if (!g_fileSystem->isNewer(source, replaceExtension(source, "rtx"), directoryKind))
+            continue;
+        TgaConverter converter(stripExtension(sourcePath));
+        if (converter.convert())
+            logPrint(LogNormal, "Created compressed texture %s\n", converter.path.c_str());
+        else
+            logPrint(LogError, "Failed to compress/save texture %s\n", converter.path.c_str());
+    }
+}

@@ -1,0 +1,161 @@
+// The game's own drawing through a real window, context and driver (an X display is needed; the
+// test command provides a virtual one): the fps line in the bundled Default font, and textures
+// the loader thread makes while frames run, drawn with their alpha or as the red cross.
+#include "platform/win/WinGraphicsSystem.h"
+
+#include "app/SystemCreation.h"
+#include "core/ResourceSystem.h"
+#include "graphics/render/ShaderSystem.h"
+#include "graphics/render/TextureResource.h"
+#include "graphics/render/TgaWriter.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+
+namespace
+{
+// The game's renderer, drawing what the test asks just before the swap and reading a rectangle
+// of the frame back.
+class ReadingGraphics : public WinGraphicsSystem
+{
+public:
+    void beforeSwap() override
+    {
+        if (drawBeforeRead)
+            drawBeforeRead();
+        const int width = getScreenWidth();
+        const int height = getScreenHeight();
+        // The virtual rectangle in pixels, rows counted from the bottom as GL reads them.
+        const int x0 = static_cast<int>(readArea[0] * static_cast<float>(width) / 640.0f);
+        const int x1 = static_cast<int>(readArea[2] * static_cast<float>(width) / 640.0f);
+        const int y0 = height - static_cast<int>(readArea[3] * static_cast<float>(height) / 480.0f);
+        const int y1 = height - static_cast<int>(readArea[1] * static_cast<float>(height) / 480.0f);
+        readWidth = std::max(1, x1 - x0);
+        readHeight = std::max(1, y1 - y0);
+        pixels.assign(static_cast<size_t>(readWidth * readHeight * 3), 0);
+        g_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        g_gl.ReadPixels(x0, y0, readWidth, readHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    // The pixel at a fraction of the read rectangle (from its bottom-left corner).
+    std::array<int, 3> pixelAt(float fx, float fy) const
+    {
+        const int x = std::min(readWidth - 1, static_cast<int>(fx * static_cast<float>(readWidth)));
+        const int y = std::min(readHeight - 1, static_cast<int>(fy * static_cast<float>(readHeight)));
+        const uint8_t* p = &pixels[static_cast<size_t>((y * readWidth + x) * 3)];
+        return {p[0], p[1], p[2]};
+    }
+
+    float readArea[4] = {0, 0, 640, 480}; // virtual left, top, right, bottom
+    std::function<void()> drawBeforeRead;
+    std::vector<uint8_t> pixels;
+    int readWidth = 0;
+    int readHeight = 0;
+};
+
+ReadingGraphics* startReadingGame(testing_support::AppHarness& app, const std::string& userConfig)
+{
+    overrideSystemRole("graphics", [] {
+        auto* made = new ReadingGraphics();
+        delete g_graphicsSystem;
+        g_graphicsSystem = made;
+    });
+    app.writeUserFile("user.cfg", userConfig);
+    if (!app.start())
+        return nullptr;
+    return dynamic_cast<ReadingGraphics*>(g_graphicsSystem);
+}
+}
+
+// With fps on, the overlay's rectangle at (10, 10) holds the glyphs of its "%.1f fps" line: some
+// pixels differ from the clear colour, and the screen below the line keeps it.
+TEST(RealWindowDrawingTest, FpsLineShowsItsGlyphs)
+{
+    testing_support::AppHarness app;
+    ReadingGraphics* graphics = startReadingGame(app, "fps \"1\"\nmonitorSync \"0\"\n");
+    ASSERT_NE(graphics, nullptr);
+    graphics->readArea[0] = 10;
+    graphics->readArea[1] = 10;
+    graphics->readArea[2] = 100;
+    graphics->readArea[3] = 30;
+    // The font and its page load on the loader thread while the first frames run.
+    size_t lit = 0;
+    for (int frame = 0; frame < 300 && lit == 0; ++frame)
+    {
+        app.runFrames(1);
+        for (size_t i = 0; i < graphics->pixels.size(); ++i)
+            lit += graphics->pixels[i] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 20u);
+    EXPECT_TRUE(std::regex_match(graphics->getFpsText(), std::regex("[0-9]+\\.[0-9] fps")))
+        << graphics->getFpsText();
+
+    graphics->readArea[1] = 200;
+    graphics->readArea[3] = 400;
+    app.runFrames(1);
+    EXPECT_TRUE(std::all_of(graphics->pixels.begin(), graphics->pixels.end(), [](uint8_t p) { return p == 0; }));
+    EXPECT_TRUE(app.problemLines().empty());
+    app.quit();
+}
+
+// A 32-bit .tga made by the loader thread while frames run draws blended by its alpha; a missing
+// one is reported and draws as the white square with the red cross.
+TEST(RealWindowDrawingTest, LoadedTexturesDrawWithTheirAlpha)
+{
+    testing_support::AppHarness app;
+    // Half-transparent red, 2 x 2.
+    const uint8_t halfRed[16] = {255, 0, 0, 128, 255, 0, 0, 128, 255, 0, 0, 128, 255, 0, 0, 128};
+    const std::string folder = app.baseDir() + "/Assets/Textures/Test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/halfRed.tga", std::ios::binary) << encodeTga(2, 4, halfRed, 2);
+    ReadingGraphics* graphics = startReadingGame(app, "monitorSync \"0\"\n");
+    ASSERT_NE(graphics, nullptr);
+
+    ResourceHandle halfRedShader;
+    ResourceHandle missingShader;
+    assignShader("Textures/Test/halfRed", halfRedShader, ShaderKindInterface);
+    assignShader("Textures/Test/missing", missingShader, ShaderKindInterface);
+    const ResourceHandle* drawn = &halfRedShader;
+    graphics->drawBeforeRead = [&] {
+        g_gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        g_gl.Clear(GL_COLOR_BUFFER_BIT);
+        graphics->drawImage(*drawn, 0, 0, 640, 480, {1, 1, 1}, 1.0f);
+    };
+    auto loaded = [](const ResourceHandle& shader) {
+        return g_resourceSystem->isLoaded(shader.index()) && g_graphicsSystem->getShaderTexture(shader) &&
+               g_graphicsSystem->getShaderTexture(shader)->glName > 0;
+    };
+    for (int frame = 0; frame < 300 && !(loaded(halfRedShader) && loaded(missingShader)); ++frame)
+        app.runFrames(1);
+    app.runFrames(1);
+    const std::array<int, 3> blended = graphics->pixelAt(0.5f, 0.5f);
+    EXPECT_NEAR(blended[0], 128, 2);
+    EXPECT_EQ(blended[1], 0);
+    EXPECT_NEAR(blended[2], 127, 2);
+
+    // The cross: texel (4, 4) lies on a diagonal, texel (8, 4) does not (sampled near their
+    // centres, so a little of the neighbours blends in).
+    drawn = &missingShader;
+    app.runFrames(1);
+    const std::array<int, 3> onCross = graphics->pixelAt(4.5f / 16.0f, 4.5f / 16.0f);
+    const std::array<int, 3> offCross = graphics->pixelAt(8.5f / 16.0f, 4.5f / 16.0f);
+    EXPECT_GE(onCross[0], 250);
+    EXPECT_LE(onCross[1], 12);
+    EXPECT_LE(onCross[2], 12);
+    for (int channel : offCross)
+        EXPECT_GE(channel, 243);
+    const std::vector<std::string> problems = app.problemLines();
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& line) {
+        return line.find("Couldn't find Textures/Test/missing.ctx") != std::string::npos;
+    }));
+    graphics->drawBeforeRead = nullptr;
+    halfRedShader.release();
+    missingShader.release();
+    app.quit();
+}
