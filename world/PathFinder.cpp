@@ -59,6 +59,7 @@ void PathWindow::reset(const EntityBase* newMover, const WorldPosition& newCentr
 {
     cells.fill(PathCellState::Untested);
     blockers.clear();
+    nearBlockers.clear();
     mover = newMover;
     moverRadius = newMover ? newMover->radius : 0.0f;
     centre = newCentre;
@@ -90,6 +91,14 @@ void PathWindow::addBlocker(const EntityBase* entity)
     if (inside(x, y))
         cells[static_cast<size_t>(windowIndex(x, y))] = PathCellState::Blocked;
     blockers.push_back(entity);
+    // Only an obstacle that can come within reach of some cell of the window is worth testing
+    // cell by cell, and only for the cells near it (see isBlocked). The bounds are generous, so the
+    // tests give what testing every obstacle at every cell would.
+    const float halfDiagonal = static_cast<float>(pathWindowCentre) * std::max(cellWidth(), cellHeight()) * 1.5f;
+    const float reach = entity->radius + moverRadius + blockerMargin;
+    const Vector2 offset = WorldPosition::difference(centre, entity->destination);
+    if (offset.length() <= halfDiagonal + reach + 1.0f)
+        nearBlockers.push_back({entity, offset, reach + 1.0f});
 }
 
 bool PathWindow::isBlocked(int32_t x, int32_t y, uint32_t solidMask, bool clearance)
@@ -117,8 +126,13 @@ bool PathWindow::isBlocked(int32_t x, int32_t y, uint32_t solidMask, bool cleara
     }
     if (!clearance)
         return false;
-    for (const EntityBase* blocker : blockers)
+    const float offsetX = static_cast<float>(x - pathWindowCentre) * cellWidth();
+    const float offsetY = static_cast<float>(y - pathWindowCentre) * cellHeight();
+    for (const NearBlocker& near : nearBlockers)
     {
+        if (std::fabs(offsetX - near.offset.x) > near.bound || std::fabs(offsetY - near.offset.y) > near.bound)
+            continue;
+        const EntityBase* blocker = near.entity;
         if (distanceBetween(p, blocker->destination) <= blocker->radius + moverRadius + blockerMargin)
         {
             state = PathCellState::Blocked;
@@ -128,13 +142,16 @@ bool PathWindow::isBlocked(int32_t x, int32_t y, uint32_t solidMask, bool cleara
     // The mover's body: the cells within its radius must be clear of walls and obstacles.
     const float width = cellWidth();
     const int32_t k = floorToInt(moverRadius / width);
-    const float k_width = static_cast<float>(k) * width;
-    const float corner = Vector2{k_width, k_width}.length();
+    const float side = static_cast<float>(k) * width;
+    const float corner = Vector2{side, side}.length();
     for (int32_t dy = -k; dy <= k; ++dy)
     {
         for (int32_t dx = -k; dx <= k; ++dx)
         {
             if (std::abs(dx) == k && std::abs(dy) == k && !(corner <= moverRadius))
+                continue;
+            // The cell itself was just found loaded and not solid.
+            if (dx == 0 && dy == 0)
                 continue;
             const int32_t cx = x + dx;
             const int32_t cy = y + dy;
@@ -167,6 +184,8 @@ PathFinder::PathFinder(int32_t poolSize) : pool(static_cast<size_t>(std::max(poo
         freeList = &node;
     }
     openHeap.reserve(pool.size());
+    slotNodes.assign(static_cast<size_t>(nodePoolSize), nullptr);
+    slotHeapIndex.assign(static_cast<size_t>(nodePoolSize), -1);
 }
 
 PathNode* PathFinder::takeNode()
@@ -182,13 +201,13 @@ PathNode* PathFinder::takeNode()
 void PathFinder::releaseNodes()
 {
     auto release = [this](PathNode* node) {
-        nodeFor(*node) = nullptr;
-        node->heapIndex = -1;
+        slotNodes[static_cast<size_t>(node->slot)] = nullptr;
+        slotHeapIndex[static_cast<size_t>(node->slot)] = -1;
         node->next = freeList;
         freeList = node;
     };
-    for (PathNode* node : openHeap)
-        release(node);
+    for (const OpenEntry& entry : openHeap)
+        release(slotNodes[static_cast<size_t>(entry.slot)]);
     openHeap.clear();
     while (closedList)
     {
@@ -198,43 +217,40 @@ void PathFinder::releaseNodes()
     }
 }
 
-PathNode*& PathFinder::nodeFor(const PathNode& like)
+// The head-first scan of an unsorted open list keeps the first node of lowest f, which is the
+// one pushed last among equals; the heap orders the same way. Its entries carry their keys, so
+// the heap's work stays in one array.
+bool PathFinder::heapBefore(const OpenEntry& a, const OpenEntry& b)
 {
-    if (levelRoute)
-        return levelNodes[static_cast<size_t>(like.level)];
-    return cellNodes[static_cast<size_t>(windowIndex(like.cellX, like.cellY))];
+    if (a.f != b.f)
+        return a.f < b.f;
+    return a.pushOrder > b.pushOrder;
 }
 
-// The head-first scan of an unsorted open list keeps the first node of lowest f, which is the
-// one pushed last among equals; the heap orders the same way.
-bool PathFinder::heapBefore(const PathNode* a, const PathNode* b) const
+void PathFinder::placeInHeap(int32_t index, const OpenEntry& entry)
 {
-    if (a->f != b->f)
-        return a->f < b->f;
-    return a->pushOrder > b->pushOrder;
+    openHeap[static_cast<size_t>(index)] = entry;
+    slotHeapIndex[static_cast<size_t>(entry.slot)] = index;
 }
 
 void PathFinder::siftUp(int32_t index)
 {
-    PathNode* node = openHeap[static_cast<size_t>(index)];
+    const OpenEntry entry = openHeap[static_cast<size_t>(index)];
     while (index > 0)
     {
         const int32_t parent = (index - 1) / 2;
-        PathNode* above = openHeap[static_cast<size_t>(parent)];
-        if (!heapBefore(node, above))
+        if (!heapBefore(entry, openHeap[static_cast<size_t>(parent)]))
             break;
-        openHeap[static_cast<size_t>(index)] = above;
-        above->heapIndex = index;
+        placeInHeap(index, openHeap[static_cast<size_t>(parent)]);
         index = parent;
     }
-    openHeap[static_cast<size_t>(index)] = node;
-    node->heapIndex = index;
+    placeInHeap(index, entry);
 }
 
 void PathFinder::siftDown(int32_t index)
 {
     const int32_t count = static_cast<int32_t>(openHeap.size());
-    PathNode* node = openHeap[static_cast<size_t>(index)];
+    const OpenEntry entry = openHeap[static_cast<size_t>(index)];
     for (;;)
     {
         int32_t best = index * 2 + 1;
@@ -242,48 +258,47 @@ void PathFinder::siftDown(int32_t index)
             break;
         if (best + 1 < count && heapBefore(openHeap[static_cast<size_t>(best + 1)], openHeap[static_cast<size_t>(best)]))
             ++best;
-        PathNode* below = openHeap[static_cast<size_t>(best)];
-        if (!heapBefore(below, node))
+        if (!heapBefore(openHeap[static_cast<size_t>(best)], entry))
             break;
-        openHeap[static_cast<size_t>(index)] = below;
-        below->heapIndex = index;
+        placeInHeap(index, openHeap[static_cast<size_t>(best)]);
         index = best;
     }
-    openHeap[static_cast<size_t>(index)] = node;
-    node->heapIndex = index;
+    placeInHeap(index, entry);
 }
 
 void PathFinder::pushOpen(PathNode* node)
 {
     node->closed = false;
-    node->pushOrder = ++pushCount;
-    openHeap.push_back(node);
+    openHeap.push_back({node->f, ++pushCount, node->slot});
     siftUp(static_cast<int32_t>(openHeap.size()) - 1);
 }
 
 PathNode* PathFinder::popOpen()
 {
-    PathNode* best = openHeap.front();
-    PathNode* last = openHeap.back();
+    const int32_t slot = openHeap.front().slot;
+    PathNode* best = slotNodes[static_cast<size_t>(slot)];
+    const OpenEntry last = openHeap.back();
     openHeap.pop_back();
-    if (last != best)
+    if (last.slot != slot)
     {
-        openHeap.front() = last;
+        placeInHeap(0, last);
         siftDown(0);
     }
-    best->heapIndex = -1;
+    slotHeapIndex[static_cast<size_t>(slot)] = -1;
     best->closed = true;
     best->next = closedList;
     closedList = best;
     return best;
 }
 
-void PathFinder::openKeyDropped(PathNode* node)
+void PathFinder::openKeyChanged(PathNode* node)
 {
-    if (node->heapIndex < 0)
+    const int32_t index = slotHeapIndex[static_cast<size_t>(node->slot)];
+    if (index < 0)
         return;
-    siftUp(node->heapIndex);
-    siftDown(node->heapIndex);
+    openHeap[static_cast<size_t>(index)].f = node->f;
+    siftUp(index);
+    siftDown(slotHeapIndex[static_cast<size_t>(node->slot)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,7 +361,7 @@ void PathFinder::propagate(PathNode* node, int32_t depth)
         {
             child->f -= child->g - cost;
             child->g = cost;
-            openKeyDropped(child);
+            openKeyChanged(child);
             propagate(child, depth + 1);
         }
         else if (child->g > cost)
@@ -354,7 +369,7 @@ void PathFinder::propagate(PathNode* node, int32_t depth)
             child->parent = node;
             child->f -= child->g - cost;
             child->g = cost;
-            openKeyDropped(child);
+            openKeyChanged(child);
             propagate(child, depth + 1);
         }
     }
@@ -410,9 +425,10 @@ bool PathFinder::findPath(const EntityBase* mover, const WorldPosition& start, c
             exactGoal = false;
     }
     goalPosition = window.cellPosition(goalX, goalY);
+    wantClosest = closest != nullptr;
     const bool found = runSearch(solidMask, path);
     if (closest)
-        *closest = wantClosest && closestDistance >= 0.0f ? closestPosition : WorldPosition();
+        *closest = closestDistance >= 0.0f ? closestPosition : WorldPosition();
     return found;
 }
 
@@ -422,11 +438,16 @@ bool PathFinder::findLevelRoute(const WorldPosition& from, const WorldPosition& 
     if (from.zone < 0 || from.zone >= levelCount)
         return false;
     levelRoute = true;
-    if (static_cast<int32_t>(levelNodes.size()) < levelCount)
-        levelNodes.resize(static_cast<size_t>(levelCount), nullptr);
+    routeLevels = levelCount;
+    if (static_cast<int32_t>(slotNodes.size()) < levelCount)
+    {
+        slotNodes.resize(static_cast<size_t>(levelCount), nullptr);
+        slotHeapIndex.resize(static_cast<size_t>(levelCount), -1);
+    }
     startPosition = from;
     goalPosition = to;
     goalLevel = to.zone;
+    wantClosest = false;
     return runSearch(0, path);
 }
 
@@ -473,7 +494,6 @@ bool PathFinder::runSearch(uint32_t solidMask, PathBuffer* path)
 {
     closestPosition = WorldPosition();
     closestDistance = -1.0f;
-    wantClosest = !levelRoute;
     iterations = 0;
     pushCount = 0;
 
@@ -491,7 +511,8 @@ bool PathFinder::runSearch(uint32_t solidMask, PathBuffer* path)
         start->h = cellDistance(goalX - pathWindowCentre, goalY - pathWindowCentre);
         start->f = start->h;
     }
-    nodeFor(*start) = start;
+    start->slot = levelRoute ? start->level : windowIndex(start->cellX, start->cellY);
+    slotNodes[static_cast<size_t>(start->slot)] = start;
     pushOpen(start);
 
     bool found = false;
@@ -515,7 +536,7 @@ bool PathFinder::runSearch(uint32_t solidMask, PathBuffer* path)
             for (int32_t i = 0; i < links; ++i)
             {
                 const int32_t target = level->getLink(i)->target;
-                if (target >= 0 && target < static_cast<int32_t>(levelNodes.size()))
+                if (target >= 0 && target < routeLevels)
                     neighbor[static_cast<size_t>(i)] = target;
             }
         }
@@ -542,8 +563,7 @@ bool PathFinder::runSearch(uint32_t solidMask, PathBuffer* path)
             if (node->parent && node->parent->children[static_cast<size_t>(i)] != node)
                 g += turnCost;
 
-            PathNode* existing = levelRoute ? levelNodes[static_cast<size_t>(where)]
-                                            : cellNodes[static_cast<size_t>(where)];
+            PathNode* existing = slotNodes[static_cast<size_t>(where)];
             if (existing)
             {
                 const bool improves = existing->g > g;
@@ -557,7 +577,7 @@ bool PathFinder::runSearch(uint32_t solidMask, PathBuffer* path)
                 if (improves && existing->closed)
                     propagate(existing, 0);
                 else if (improves)
-                    openKeyDropped(existing);
+                    openKeyChanged(existing);
                 continue;
             }
 
@@ -580,7 +600,8 @@ bool PathFinder::runSearch(uint32_t solidMask, PathBuffer* path)
                 fresh->h = cellDistance(goalX - fresh->cellX, goalY - fresh->cellY);
             }
             fresh->f = g + fresh->h;
-            nodeFor(*fresh) = fresh;
+            fresh->slot = where;
+            slotNodes[static_cast<size_t>(where)] = fresh;
             pushOpen(fresh);
             node->children[static_cast<size_t>(i)] = fresh;
         }

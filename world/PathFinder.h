@@ -8,6 +8,7 @@
 // through g_pathFinder. Main thread only, one search at a time.
 #pragma once
 
+#include "core/Vector2.h"
 #include "core/WorldPosition.h"
 
 #include <array>
@@ -53,8 +54,7 @@ struct PathNode
     std::array<PathNode*, 8> children{};    // successors by compass step or link index
     PathNode* next = nullptr;               // in the free, open or closed list
     bool closed = false;                    // in the closed list rather than the open one
-    uint32_t pushOrder = 0;                 // when it joined the open list
-    int32_t heapIndex = -1;                 // place in the open heap, -1 when not in it
+    int32_t slot = 0;                       // its window cell (x + 51 y) or its level
 };
 
 // The cells of one grid search with what is known of them, the mover and the obstacles near it.
@@ -85,6 +85,15 @@ private:
     const EntityBase* mover = nullptr;
     float moverRadius = 0.0f;
     std::vector<const EntityBase*> blockers;
+    // A blocker that can reach into the window, where it stands from the centre, and how far
+    // from it (with room to spare) a cell must lie to be out of its reach.
+    struct NearBlocker
+    {
+        const EntityBase* entity;
+        Vector2 offset;
+        float bound;
+    };
+    std::vector<NearBlocker> nearBlockers;
     WorldPosition centre; // the world position of cell (25, 25)
 };
 
@@ -129,10 +138,17 @@ private:
     PathNode* takeNode();
     void releaseNodes();
     // The open list: lowest f first; on equal f the node pushed last.
+    struct OpenEntry
+    {
+        float f;
+        uint32_t pushOrder; // later pushes first among equal f
+        int32_t slot;       // the node's
+    };
     void pushOpen(PathNode* node);
     PathNode* popOpen();
-    void openKeyDropped(PathNode* node);
-    bool heapBefore(const PathNode* a, const PathNode* b) const;
+    void openKeyChanged(PathNode* node);
+    static bool heapBefore(const OpenEntry& a, const OpenEntry& b);
+    void placeInHeap(int32_t index, const OpenEntry& entry);
     void siftUp(int32_t index);
     void siftDown(int32_t index);
     // A node's cost dropped: its successors follow.
@@ -140,19 +156,20 @@ private:
     // The cost of going from node (through its level) on to the level `next`.
     float levelStepCost(const PathNode* node, int32_t next) const;
     float stepCost(const PathNode* node, int32_t slot) const;
-    PathNode*& nodeFor(const PathNode& like);
     bool writePath(const PathNode* goalNode, PathBuffer* path) const;
 
     std::vector<PathNode> pool;
     PathNode* freeList = nullptr;
-    std::vector<PathNode*> openHeap;
+    std::vector<OpenEntry> openHeap;
     PathNode* closedList = nullptr;
     uint32_t pushCount = 0;
     int32_t iterations = 0;
     PathWindow window;
-    // The node of each window cell, or of each level, while a search runs.
-    std::array<PathNode*, pathWindowSize * pathWindowSize> cellNodes{};
-    std::vector<PathNode*> levelNodes;
+    // The node of each window cell, or of each level, while a search runs, and its place in the
+    // open heap (-1 when it is not there). Kept by slot rather than in the nodes, so the heap's
+    // work stays in two small arrays.
+    std::vector<PathNode*> slotNodes;
+    std::vector<int32_t> slotHeapIndex;
     WorldPosition startPosition;
     WorldPosition goalPosition;
     WorldPosition closestPosition;
@@ -164,6 +181,7 @@ private:
     int32_t goalX = 0;
     int32_t goalY = 0;
     int32_t goalLevel = -1;
+    int32_t routeLevels = 0; // levels of the world a level route runs in
 };
 
 extern PathFinder* g_pathFinder;

@@ -26,7 +26,7 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     std::vector<TextureRecipe> recipes;
     std::string error;
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
-    EXPECT_EQ(recipes.size(), 40u);
+    EXPECT_EQ(recipes.size(), 58u); // 40 of the renderer, 18 of the level areas
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
