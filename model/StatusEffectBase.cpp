@@ -209,6 +209,8 @@ bool positiveAt(const std::vector<float>& values, int32_t index)
 }
 }
 
+StatusEffectBase::~StatusEffectBase() = default;
+
 StatusEffectBase::StatusEffectBase()
     : timers{&totalTimer, &tickTimer}, statChange(StatCount), statMult(StatCount),
       dynamicStatChange(DynamicStatCount, 0.0f), dynamicStatMult(DynamicStatCount, 0.0f),

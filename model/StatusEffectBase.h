@@ -39,10 +39,11 @@ public:
     StatusEffectBase(const StatusEffectBase&) = delete;
     StatusEffectBase& operator=(const StatusEffectBase&) = delete;
 
-    // The virtual operations, in the order every status effect answers them. They are defined
-    // here, so that the definitions library, which calls them but links below this one, needs
-    // nothing of it; the work is done by the members they call.
-    ~StatusEffectBase() override = default;
+    // The virtual operations, in the order every status effect answers them. The destructor is
+    // defined with the class's code, so the class's table of virtual operations is made there
+    // alone: the definitions library, which deletes effects but links below this one, then needs
+    // nothing of it. The others are defined here; the work is done by the members they call.
+    ~StatusEffectBase() override;
     // Level-scaled reads: the entry's value plus the per-level entry's value x (level - 1) when
     // there is a per-level entry and the level is above 1; 0 without an entry.
     int32_t getInt(std::string_view key) const override { return levelInt(key); }

@@ -152,6 +152,11 @@ public:
     // Builds a pending map first.
     bool isHouseCell(int32_t cell);
 
+    // Ground tiles (LevelTiles.cpp). A tile query first builds what is pending.
+    // The ground shader the block of the tile's cell gives it (a counted reference); none for an
+    // empty cell or a tile outside the level.
+    ResourceHandle getTileShader(int32_t tileX, int32_t tileY);
+
     // Monster types and spawn tables (LevelSpawns.cpp). Draws on stream 0 unless said otherwise.
     void loadSpawnTables();
     DatabaseEntry* pickChest();

@@ -60,6 +60,7 @@ World::World()
 World::~World()
 {
     // Levels release their maps through the world's callbacks; none may reach a world going away.
+    callbacksEnabled = false;
     if (g_world == this)
         g_world = nullptr;
     if (g_worldServices == this)
@@ -87,8 +88,15 @@ void World::registerResourceTypes()
 void World::reset()
 {
     definition = nullptr;
-    // Levels first: they point into the sections' and the secret list's areas.
+    // Levels first: they point into the sections' and the secret list's areas. A level going
+    // away tells the callbacks; by then the list no longer offers it (nor its half-gone peers).
+    std::vector<std::unique_ptr<Level>> leaving = std::move(levels);
     levels.clear();
+    leaving.clear();
+    watchers.clear();
+    routeCache.clear();
+    routeCache.shrink_to_fit();
+    routeCacheLevels = 0;
     sections.clear();
     grid.reset();
     secretAreas.clear();
@@ -634,6 +642,3 @@ Vector2 World::getAreaStartPosition(int32_t level, std::string_view suffix) cons
     return found->area->getStartPosition(std::string(suffix));
 }
 
-// The level callbacks belong to the watchers; a world without them tells nobody.
-void World::notifyLevelBuilt(Level&, bool) {}
-void World::notifyLevelReleased(int32_t, bool) {}

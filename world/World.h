@@ -8,13 +8,19 @@
 //
 // The operations live in several files: World.cpp (life, generation, the grid, names),
 // WorldGalaxy.cpp (galaxy shapes), WorldLinks.cpp (neighbours, borders, star lanes, dungeon
-// links) and WorldSetup.cpp (sizes, the town layout, the start-up lists and the secret levels).
+// links), WorldSetup.cpp (sizes, the town layout, the start-up lists and the secret levels),
+// WorldWatchers.cpp (who keeps which maps built, and the level callbacks), WorldQueries.cpp
+// (questions about levels and places, time ratings) and WorldRoutes.cpp (routes and links).
 #pragma once
 
+#include "core/ColorSystem.h"
+#include "core/ResourceHandle.h"
 #include "core/WorldPosition.h"
 #include "world/WorldServices.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,7 +29,33 @@
 class AreaDefinition;
 class DatabaseEntry;
 class Level;
+class MonsterType;
 class Section;
+class TimeSpan;
+
+// Who keeps a level's map built: a player, an entity that moves between levels on its own, or
+// (with a negative id) a view that also needs the level's graphics.
+struct LevelWatcher
+{
+    int32_t level = -1;           // the level the watcher is in
+    int32_t registeredLevel = -1; // the level around which it is registered, -1 none
+    int32_t id = 0;               // entity or player number; negative for views
+};
+
+// Tile or grid-cell coordinates inside a level; level -1 when they lie off the world.
+struct LevelCoordinates
+{
+    int32_t level = -1;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A block cell of a level (row-major from the bottom-left).
+struct LevelBlockCell
+{
+    int32_t level = -1;
+    int32_t cell = 0;
+};
 
 // One size a world can be played in, from an entry of the world's "WorldSize" list.
 struct WorldSizeRecord
@@ -100,8 +132,6 @@ public:
     // A level a section made: onto its grid cell (unless skipGrid) and into the list.
     Level* placeLevelInGrid(int32_t column, int32_t row, std::unique_ptr<Level> level, bool onMainPath,
                             bool skipGrid);
-    // The name to show for a level; "" outside the list.
-    std::string getLevelDisplayName(int32_t index) const;
     // Reseeds (stream 1) levels whose display name repeats an earlier level's, a bounded number of
     // times per level.
     void makeLevelNamesUnique();
@@ -213,10 +243,138 @@ public:
     int32_t worldDifficultyLevel() const override { return difficulty; }
     int32_t monsterStartLevel() const override { return extraMonsterLevels; }
 
+    // ---- Watchers and level callbacks (WorldWatchers.cpp) ----
+    // A watcher keeps its level and, withNeighbours, the eight levels around it built, and with
+    // withLinks the levels their links lead to. A new watcher is placed at `level`; one already
+    // known keeps the level it has.
+    void addWatcher(int32_t id, int32_t level, bool withLinks, bool withNeighbours) override;
+    // Forgets the record only: the levels it was registered in keep their counts, so callers
+    // first move the watcher to -1 with the flags it was registered with.
+    void removeWatcher(int32_t id) override;
+    // The local view watches level 0 and its neighbours (once; nothing before a world exists).
+    void watchFirstLevel();
+    // Registers around newLevel before leaving the old level, so a level that stays watched never
+    // drops to no watchers and never rebuilds its map.
+    void moveWatcher(LevelWatcher& record, int32_t newLevel, bool withLinks, bool withNeighbours);
+    // Follows a watcher's position; it moves only once it is a whole level width or height away
+    // from the centre of the level it is registered around, so a ship going to and fro across a
+    // border does not release and rebuild maps. The level it is registered around, -1 for an
+    // unknown watcher or a position in no level.
+    int32_t updateWatcherPosition(int32_t id, const WorldPosition& position);
+    // Moves a watcher to a level without neighbours or links (a new watcher for an unknown id).
+    void setWatcherLevel(int32_t id, int32_t level);
+    void registerWatcherInLevel(int32_t level, int32_t id, bool withLinks);
+    void unregisterWatcherFromLevel(int32_t level, int32_t id, bool withLinks);
+    // The record of a watcher, null when unknown.
+    const LevelWatcher* findWatcher(int32_t id) const;
+    LevelWatcher* findWatcher(int32_t id);
+    const std::map<int32_t, LevelWatcher>& getWatchers() const { return watchers; }
+    // Functions told the index of a level whose map (or, forGraphics, whose graphics) was built
+    // or released; they stay for the life of the world.
+    using LevelFunction = std::function<void(int32_t level)>;
+    void addLevelCallbacks(LevelCallback built, LevelCallback released) override;
+    void addLevelCallbacks(LevelFunction built, LevelFunction released, bool forGraphics);
     // A level's map was built (with its graphics when withGraphics), or released (only its
     // graphics when graphicsOnly).
     virtual void notifyLevelBuilt(Level& level, bool withGraphics);
     virtual void notifyLevelReleased(int32_t levelIndex, bool graphicsOnly);
+
+    // ---- Places (WorldQueries.cpp). Coordinates beyond a level's edge are carried into the
+    // neighbouring level; where there is none the place is off the world ----
+    static LevelCoordinates tileOfPosition(const WorldPosition& position);
+    static LevelBlockCell blockIndexOfPosition(const WorldPosition& position);
+    LevelCoordinates wrapTileCoordinates(int32_t level, int32_t x, int32_t y) const;
+    LevelCoordinates wrapGridCoordinates(int32_t level, int32_t x, int32_t y) const;
+    static WorldPosition blockCenterPosition(int32_t cell, int32_t level);
+    // Off the world everything is solid and blocks sight; with "UseCollision" off nothing is
+    // solid, though walls still block sight.
+    bool isSolidAt(const WorldPosition& position) const override;
+    bool blocksSightAt(const WorldPosition& position) const override;
+    bool isSolidWithin(const WorldPosition& position, float radius) const override;
+    bool isHouseBlockAt(const WorldPosition& position) const;
+    // The ground shader of a tile (a counted reference); off the world the default shader of the
+    // asked level's area.
+    ResourceHandle getTileShader(int32_t level, int32_t tileX, int32_t tileY) const;
+
+    // ---- Level questions (WorldQueries.cpp): any index may be asked; outside the level list
+    // the answer is the fixed one noted ----
+    int32_t getLevelMonsterLevel(int32_t level) const override;                 // 1
+    MonsterType* pickMonsterTypeForLevel(int32_t level, int32_t& monsterLevel) const; // null
+    DatabaseEntry* randomChestForLevel(int32_t level) const;                    // null
+    std::string getLevelDisplayName(int32_t level) const override;              // ""
+    bool levelHasGate(int32_t level) const;                                     // false
+    WorldPosition getLevelGatePosition(int32_t level) const;                    // zone -1
+    int32_t rollMonstersForCell(int32_t level, int32_t cell, bool force, float multiplier) const; // 0
+    int32_t rollChestsForCell(int32_t level, int32_t cell, float multiplier) const;              // 0
+    bool isSpecialRoomCell(int32_t level, int32_t cell) const;                  // false
+    bool isCellInUsedArea(int32_t level, int32_t column, int32_t row) const;    // false
+    bool isCellEmpty(int32_t level, int32_t column, int32_t row) const;         // true
+    bool isCellReachable(int32_t level, int32_t column, int32_t row) const;     // false
+    int32_t rollTrapsForBlock(int32_t level, float multiplier) const;           // 0
+    int32_t rollObjectsForBlock(int32_t level, float multiplier) const;         // 0
+    bool isLevelLoaded(int32_t level) const override;                           // false
+    bool isLevelLoading(int32_t level) const;                                   // false
+    void boostMonsterType(int32_t level, MonsterType* type, float multiplier, int32_t key) const; // nothing
+    bool levelHasMonsterType(int32_t level, const MonsterType* type) const;     // false
+    std::string getLevelSoundFileName(int32_t level) const;                     // ""
+    bool isDungeonLevel(int32_t level) const override;                          // false
+    int32_t getRootLevel(int32_t level) const override;                         // -1
+    Color getLevelSunColor(int32_t level, float hour) const;                    // black
+    float getLevelColorTransitionTime(int32_t level) const;                     // 0
+    float getMonsterChance(int32_t level, int32_t rarity, bool night) const;    // 0
+    std::string getLevelTreasureMapChestName(int32_t level) const;              // ""
+    bool areUniqueMonstersAllowed(int32_t level) const;                         // false
+    std::string getLevelTextFile(int32_t level) const;                          // ""
+    WorldPosition randomPositionInLevel(int32_t level) const;                   // zone -1
+    WorldPosition randomPositionInBlock(int32_t level, int32_t column, int32_t row) const; // zone -1
+    int32_t getDownLevel(int32_t level) const;                                  // -1
+    bool canLevelBePurged(int32_t level) const;                                 // false
+    DatabaseEntry* randomQuestItemForLevel(int32_t level) const;                // null
+    int32_t findLevelByAreaEntry(const DatabaseEntry* areaEntry) const override; // -1
+    // The start lists of the world entry; "" outside them.
+    std::string getBeginningQuest(int32_t i) const;
+    int32_t getBeginningQuestCount() const { return static_cast<int32_t>(beginningQuests.size()); }
+    std::string getBeginningQuestCovenant(int32_t i) const;
+    std::string getPlayerStatusEffect(int32_t i) const;
+    int32_t getPlayerStatusEffectCount() const { return static_cast<int32_t>(playerStatusEffects.size()); }
+    // The object that stands for a link of this kind: the fixed gate, secret gate and wormhole
+    // objects, or the gate the level's area names.
+    std::string getGateObjectName(int32_t linkKind, int32_t gateIndex, int32_t level, bool downward) const;
+    int32_t pickLevelForMonsterLevel(int32_t wanted, float fraction, bool excludeDungeons, int32_t fromLevel,
+                                     int32_t maxJumps) const override;
+
+    // ---- Time ratings and level attributes (WorldQueries.cpp) ----
+    // A finishing time strictly below the world's thresholds is great or good.
+    bool isGreatTime(const TimeSpan& time) const;
+    bool isGoodTime(const TimeSpan& time) const;
+    // The great multiplier for a great time (not also the good one), the good one for a good
+    // time, else 1.
+    float timeScoreMultiplier(const TimeSpan& time) const;
+    // The current time and both thresholds, each threshold green when the time beats it.
+    std::string formatTimeTooltip(const TimeSpan& time) const;
+    bool areTrapsAllowed(int32_t level) const;                                  // false
+    ResourceHandle getLevelMapShader(int32_t level) const;                      // none
+    // The area's music, or the world's where the area names none (also outside the list).
+    std::string getLevelMusicName(int32_t level) const;
+
+    // ---- Routes and links (WorldRoutes.cpp) ----
+    // The next level on the way from `from` to `to`, -1 when `to` cannot be reached. Every route
+    // found is kept, both ways, for the life of the world: links added later do not change it.
+    int32_t nextLevelOnRoute(int32_t from, int32_t to) const;
+    int32_t jumpDistance(int32_t from, int32_t to) const override;
+    // What the route cache holds for (from, to), -1 for nothing.
+    int32_t getCachedNextLevel(int32_t from, int32_t to) const;
+    // Where the first link of `level` to `target` lies; zone -1 when there is none.
+    WorldPosition getLinkPosition(int32_t level, int32_t target) const;
+    // On the way from currentLevel to the goal: the gate to fly to (the goal itself inside its
+    // own level) and where the jump arrives; both zone -1 when there is no way.
+    void getRouteGates(const WorldPosition& goal, int32_t currentLevel, WorldPosition& exit,
+                       WorldPosition& entry) const;
+    // The link of the position's level nearest to it and the far end of that link; both zone -1
+    // (and false) when the level has none.
+    bool nearestLink(const WorldPosition& position, WorldPosition& linkPosition, WorldPosition& farEnd) const;
+    // The kind of the first link of `level` to `target`, 0 when there is none.
+    int32_t getLinkKind(int32_t target, int32_t level) const;
 
 private:
     // The sections' grid: Width x Height cells of the current size, row-major, and per row the
@@ -314,6 +472,22 @@ private:
     std::string firstWinRewardChest;
     int32_t shape = 0;                   // WorldShape
     bool seedIsRandom = true;
+
+    // Watchers by id, and the functions told about built and released levels.
+    std::map<int32_t, LevelWatcher> watchers;
+    std::vector<LevelFunction> levelBuiltCallbacks;
+    std::vector<LevelFunction> levelReleasedCallbacks;
+    std::vector<LevelFunction> graphicsBuiltCallbacks;
+    std::vector<LevelFunction> graphicsReleasedCallbacks;
+    bool callbacksEnabled = true;        // off while the world goes away
+
+    // Next level per (from, to), routeCacheLevels x routeCacheLevels, made at the first route
+    // question; -1 unknown. Grows with the level list, keeping what it knows.
+    mutable std::vector<int32_t> routeCache;
+    mutable int32_t routeCacheLevels = 0;
+    // Keeps the path p (after `from`) as the way from every level on it to every later one.
+    void cacheRoute(int32_t from, const std::vector<int32_t>& path) const;
+    int32_t* routeCacheEntry(int32_t from, int32_t to) const;
 };
 
 // The WorldShape of a name (any case); an unknown name logs "Unknown WorldShape name ..." and

@@ -12,7 +12,10 @@
 #include "core/WorldPosition.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+class DatabaseEntry;
 
 // A zone's place on the sector grid. Rows grow to the north, columns to the east; a column or row
 // of -1 means the zone is not on the grid.
@@ -51,10 +54,28 @@ public:
     virtual int32_t getWorldSizeId() const { return -1; }
     // The factor of the current size for quest deadlines; 1 without a size.
     virtual float getQuestTimeMult() const { return 1.0f; }
-    // Star-lane jumps between two levels; 0 for the same level.
+    // Star-lane jumps between two levels; 0 for the same level, 100 when there is no route or it
+    // is longer than 99 jumps.
     virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
     // The monster level of `level`; 1 for an index outside the world.
     virtual int32_t getLevelMonsterLevel(int32_t /*level*/) const { return 1; }
+    // The name to show for `level` (a translation token or plain text); "" outside the world.
+    virtual std::string getLevelDisplayName(int32_t /*level*/) const { return {}; }
+    // Whether `level` hangs below another level; false outside the world.
+    virtual bool isDungeonLevel(int32_t /*level*/) const { return false; }
+    // The level at the top of `level`'s dungeon chain (the level itself when it is on the grid);
+    // -1 outside the world.
+    virtual int32_t getRootLevel(int32_t /*level*/) const { return -1; }
+    // The first level whose area was loaded from `areaEntry`; -1 when none.
+    virtual int32_t findLevelByAreaEntry(const DatabaseEntry* /*areaEntry*/) const { return -1; }
+    // A level where monsters of the wanted level live, exact monster levels first; `fraction` in
+    // [0, 1) chooses among the candidates. With maxJumps > 0 and fromLevel >= 0 only levels at
+    // most that many jumps away count. -1 when no level fits.
+    virtual int32_t pickLevelForMonsterLevel(int32_t /*wanted*/, float /*fraction*/, bool /*excludeDungeons*/,
+                                             int32_t /*fromLevel*/, int32_t /*maxJumps*/) const
+    {
+        return -1;
+    }
     // The galaxy setting that sends always-sent entities only to players on their own level.
     virtual bool limitsAlwaysSentToLevel() const { return false; }
 
@@ -69,7 +90,10 @@ public:
     virtual bool blocksSightAt(const WorldPosition& /*position*/) const { return false; }
 
     // Watchers and level hooks, for the rules.
-    // Forgets the watcher registered under an entity number.
+    // Keeps `level` (with its eight neighbours and, withLinks, the levels its links lead to)
+    // built for the watcher `id` (an entity number); a watcher already known keeps its level.
+    virtual void addWatcher(int32_t /*id*/, int32_t /*level*/, bool /*withLinks*/, bool /*withNeighbours*/) {}
+    // Forgets the watcher registered under an entity number; the levels it kept stay counted.
     virtual void removeWatcher(int32_t /*id*/) {}
     // Functions the world calls with a level index after that level's map is built and after the
     // map is released; they stay registered while the world exists.

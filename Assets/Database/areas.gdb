@@ -1,7 +1,8 @@
 // Areas: the kinds of zone the sector is made of. Each names the area file under Levels/ whose
 // blocks make its levels, the generator that lays them out (Normal fills the whole grid, Cave
 // and Dungeon grow from a start cell until MinBlocks cells are connected), what each block of a
-// level rolls, the monster archetypes that live there and the colours of its sun.
+// level rolls, the monster archetypes that live there and the colours of its sun. Traps are
+// allowed unless the area says otherwise; an area without MusicName plays the world's music.
 
 // What every area starts from; never used on its own.
 AreaBase
@@ -113,6 +114,8 @@ AreaHomeSystem
 	MaxHeight			1
 	SpawnGate			0
 	DungeonChance			0
+	TrapsAllowed			0
+	MusicName			"Music/homeSystem.ogg"
 	MonsterChancePerBlock		0.1
 	MinMonsterLevelOffset		0
 	MaxMonsterLevelOffset		0
@@ -229,6 +232,7 @@ AreaIceCaverns
 	MonsterSpawn			ArchetypeHiveSwarm
 	MonsterSpawn			ArchetypeVoidBeast
 	MonsterChancePerBlock		0.45
+	MusicName			"Music/iceCaverns.ogg"
 	DaySunColor			"0.7 0.85 1"
 	DaySunIntensity			0.6
 	DayAndNightSameColor		1
@@ -257,6 +261,7 @@ AreaDerelictStation
 	DesiredMonsterSpawn		ArchetypeSentinel
 	ChestChancePerBlock		0.15
 	TrapChancePerBlock		0.1
+	MusicName			"Music/derelictStation.ogg"
 	DaySunColor			"0.8 0.85 0.9"
 	DaySunIntensity			0.5
 	DayAndNightSameColor		1

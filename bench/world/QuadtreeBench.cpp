@@ -1,5 +1,5 @@
-// The level quadtree as the Game uses it: 3,600 entity numbers on a level 2048 units across,
-// capacity 10, depth at most 4.
+// The level quadtree as the Game uses it: as many entity numbers as the Game's table holds (4,000)
+// on a level 2048 units across, capacity 10, depth at most 4.
 #include "core/RandomSystem.h"
 #include "world/Quadtree.h"
 
@@ -10,7 +10,7 @@
 namespace
 {
 constexpr float LevelSize = 2048.0f;
-constexpr int32_t ItemCount = 3600;
+constexpr int32_t ItemCount = 4000;
 
 struct Filled
 {
@@ -28,6 +28,21 @@ struct Filled
     RandomSystem random;
     std::vector<QuadtreeItem> places; // where each key is filed now
 };
+
+// Filing every entity of a level into a new tree, as when a level fills.
+void insertEveryItem(benchmark::State& state)
+{
+    Filled filled;
+    for (auto _ : state)
+    {
+        Quadtree tree(0.0f, 0.0f, LevelSize, LevelSize, 10, 4);
+        for (const QuadtreeItem& item : filled.places)
+            tree.insert(item);
+        benchmark::DoNotOptimize(&tree);
+    }
+    state.SetItemsProcessed(state.iterations() * ItemCount);
+}
+BENCHMARK(insertEveryItem);
 
 // Every entity steps a little each tick: one move per item.
 void moveEveryItem(benchmark::State& state)

@@ -1,6 +1,7 @@
 // Speed of World::generate, which every client runs when it joins: the bundled world (tens of
 // levels, star lanes, a disc galaxy) and a synthetic large world of a few hundred levels, each
-// with its secret levels. The budget is 100 ms for the largest world.
+// with its secret levels. The budget is 100 ms for the largest world. Then the first route across
+// the large world, searched once before the world keeps it.
 #include "core/Database.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
@@ -9,6 +10,7 @@
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "platform/win/WinFileSystem.h"
+#include "world/PathFinder.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -124,6 +126,8 @@ public:
         state.counters["levels"] = world.getLevelCount();
     }
 
+    World& getWorld() { return world; }
+
 private:
     PlatformSystem* previousPlatform = nullptr;
     Database database;
@@ -145,4 +149,33 @@ void BM_GenerateLargeWorld(benchmark::State& state)
     environment.run(state, "BenchWorldHuge");
 }
 BENCHMARK(BM_GenerateLargeWorld)->Unit(benchmark::kMillisecond);
+
+// The first route between distant levels of the large world: the level search from the home
+// system to the last level the sections made, the way a route is found before the world keeps it.
+void BM_FirstRouteAcrossTheLargeWorld(benchmark::State& state)
+{
+    GenerationEnvironment environment;
+    World& world = environment.getWorld();
+    world.setSeed(7);
+    world.generate("BenchWorldHuge", 1, 3, "", 0);
+    PathFinder finder;
+    g_pathFinder = &finder;
+    WorldPosition from;
+    from.zone = 0;
+    WorldPosition to;
+    to.zone = world.getLevelCount() - 1;
+    PathBuffer path{};
+    bool found = false;
+    for (auto _ : state)
+    {
+        found = finder.findLevelRoute(from, to, &path);
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["levels"] = world.getLevelCount();
+    state.counters["found"] = found;
+    state.counters["jumps"] = path[0];
+    state.counters["pops"] = finder.getIterationCount();
+    g_pathFinder = nullptr;
+}
+BENCHMARK(BM_FirstRouteAcrossTheLargeWorld)->Unit(benchmark::kMicrosecond);
 }

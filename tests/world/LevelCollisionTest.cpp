@@ -9,6 +9,7 @@
 #include "core/StringUtil.h"
 #include "definitions/BackgroundElement.h"
 #include "graphics/render/GraphicsServices.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/world/WorldFixture.h"
 #include "world/AreaDefinition.h"
 
@@ -250,4 +251,30 @@ TEST_F(LevelCollisionTest, BlockFactsForSpawning)
     EXPECT_EQ(level->tileToBlock(3, 2, localX, localY), 4);
     EXPECT_EQ(localX, 1);
     EXPECT_EQ(localY, 0);
+}
+
+// The ground of a tile, asked through the world: the tile's own shader inside the level, the
+// neighbouring level's past an edge, and off the world the asked level's default shader.
+TEST_F(LevelCollisionTest, TileShadersFollowTheWorld)
+{
+    CapturedLog log; // the loads below also meet the graphics this fixture names without files
+    buildMap();
+    auto nameOf = [](const ResourceHandle& handle) {
+        return handle.isSet() ? g_resourceSystem->getName(handle.index()) : std::string();
+    };
+    EXPECT_EQ(nameOf(world.getTileShader(0, 0, 0)), "sand.sdr");
+    EXPECT_EQ(nameOf(world.getTileShader(0, 1, 0)), "rock.sdr");
+    EXPECT_EQ(nameOf(world.getTileShader(0, 0, 4)), "") << "no level north, and no default shader";
+    g_resourceSystem->request("deep.sdr", area.defaultShader);
+    EXPECT_EQ(nameOf(world.getTileShader(0, -1, 0)), "deep.sdr");
+
+    // A level east of it, laid out from the same area.
+    Level* east = world.appendLevel(std::make_unique<Level>());
+    east->area = &area;
+    level->setNeighbor(3, east);
+    east->addWatcher(2);
+    loadAll();
+    EXPECT_EQ(nameOf(world.getTileShader(0, 6, 1)), "sand.sdr") << "the east level's tile (0, 1), built on asking";
+    EXPECT_TRUE(east->getMap()->built);
+    EXPECT_EQ(nameOf(world.getTileShader(0, 7, 1)), "rock.sdr");
 }
