@@ -22,6 +22,7 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <iterator>
 
 Game* g_game = nullptr;
 
@@ -55,6 +56,8 @@ const char* const modifiedChanceTypeNames[] = {
     "BaseAggressionRange", "NpcMoney", "CovenantMoney", "BanishReputation", "AmbientObjectChance",
     "PositiveReputationChange", "ReputationFight", "ActivityTime", "LeadershipQuests",
 };
+
+static_assert(std::size(modifiedChanceTypeNames) == ModifiedChanceType::Count);
 
 EnumTable& projectileTypes()
 {

@@ -14,6 +14,8 @@
 #include "world/SpawnTable.h"
 #include "world/WorldServices.h"
 
+static_assert(WorldModifier::ModifiedChanceTypeCount == ModifiedChanceType::Count);
+
 namespace
 {
 // Keys of the monster weights a modifier adds to levels; far above those of world events.
