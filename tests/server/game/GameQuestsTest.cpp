@@ -29,7 +29,11 @@ const char* const questEntries = "QuestHunt\n{\n\tType Quest\n\tQuestType KillMo
                                  "QuestFlare\n{\n\tType Quest\n\tQuestType IncomingObject\n\tEventOnly 1\n}\n"
                                  "QuestNotice\n{\n\tType Quest\n\tQuestType Meeting\n\tAutoGiveToPlayer 1\n}\n"
                                  "QuestOnce\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n"
-                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestHunt\n}\n";
+                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestHunt\n}\n"
+                                 "QuestLoopA\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n"
+                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestLoopB\n}\n"
+                                 "QuestLoopB\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n"
+                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestLoopA\n}\n";
 
 class GameQuestsTest : public RulesFixture
 {
@@ -219,6 +223,11 @@ TEST_F(GameQuestsTest, ASolvedQuestIsReplacedByItsNextQuest)
     Quest* next = game->createRandomQuest(entry("QuestOnce"), nullptr, -1, false, false);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->questType, QuestType::KillMonsters);
+    EXPECT_EQ(game->getQuestListSize(), 2);
+
+    // Two solved quests that name each other as the next: the replacements stop instead of
+    // going round for ever.
+    EXPECT_EQ(game->createRandomQuest(entry("QuestLoopA"), nullptr, -1, false, false), nullptr);
     EXPECT_EQ(game->getQuestListSize(), 2);
 }
 
