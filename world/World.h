@@ -196,7 +196,7 @@ public:
     int32_t getNpcDirection(int32_t i) const;
     // The lists a new game starts from; outputs untouched without a world entry.
     void getFixedCovenants(std::vector<std::string>& names, std::vector<int32_t>& planetCounts) const;
-    void getWorldModifierNames(std::vector<std::string>& names) const;
+    void getWorldModifierNames(std::vector<std::string>& names) const override;
     void getStartingRelations(std::vector<std::string>& covenants1, std::vector<std::string>& covenants2,
                               std::vector<float>& relations, std::vector<std::string>& treaties) const;
     void addSecretArea(const std::string& entryName);
@@ -223,8 +223,9 @@ public:
     bool isSeedRandom() const { return seedIsRandom; }
     int32_t getDifficulty() const { return difficulty; }
     int32_t getExtraMonsterLevels() const { return extraMonsterLevels; }
-    int32_t getHighestMonsterLevel() const { return highestMonsterLevel; }
-    int32_t getLowestMonsterLevel() const { return lowestMonsterLevel; }
+    int32_t getHighestMonsterLevel() const override { return highestMonsterLevel; }
+    int32_t getLowestMonsterLevel() const override { return lowestMonsterLevel; }
+    float getGalaxyWidth() const override { return galaxyWidth; }
     int32_t getMapMask() const { return mapMask; }
     int32_t getShape() const { return shape; }
     bool addsStarLanes() const { return addStarLanes; }
@@ -242,6 +243,11 @@ public:
     Vector2 getAreaStartPosition(int32_t level, std::string_view suffix) const override;
     int32_t worldDifficultyLevel() const override { return difficulty; }
     int32_t monsterStartLevel() const override { return extraMonsterLevels; }
+    // Spawn weights of world modifiers (WorldSpawnWeights.cpp), passed to the level.
+    void scaleLevelMonsterArchetypeChance(int32_t level, const MonsterArchetype* archetype, float factor,
+                                          int32_t key) override;
+    void removeLevelMonsterChanceMults(int32_t level, int32_t key) override;
+    void scaleLevelSpawnChance(int32_t level, int32_t table, const DatabaseEntry* entry, float factor) override;
 
     // ---- Watchers and level callbacks (WorldWatchers.cpp) ----
     // A watcher keeps its level and, withNeighbours, the eight levels around it built, and with

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class DatabaseEntry;
+class MonsterArchetype;
 
 class DatabaseEntry;
 
@@ -78,6 +82,39 @@ public:
     }
     // The galaxy setting that sends always-sent entities only to players on their own level.
     virtual bool limitsAlwaysSentToLevel() const { return false; }
+    // The lowest and highest monster level among the levels; 1 without a world.
+    virtual int32_t getLowestMonsterLevel() const { return 1; }
+    virtual int32_t getHighestMonsterLevel() const { return 1; }
+    // Width of the sector map's galaxy; 0 for a world without one.
+    virtual float getGalaxyWidth() const { return 0.0f; }
+    // The names of the world entry's "Modifier" list.
+    virtual void getWorldModifierNames(std::vector<std::string>& /*names*/) const {}
+
+    // Levels, for the game rules' population, purges and quests.
+    // The block cell (row x blocks across + column) holding the position in its zone; -1 without
+    // a world or for a point outside its zone's rectangle.
+    virtual int32_t blockIndexOfPosition(const WorldPosition& /*position*/) const { return -1; }
+    // The centre of a block cell of a level; zone -1 without a world.
+    virtual WorldPosition blockCenterPosition(int32_t /*block*/, int32_t /*level*/) const { return {}; }
+    // A random place inside the level (random stream 1); zone -1 outside the world.
+    virtual WorldPosition randomPositionInLevel(int32_t /*level*/) { return {}; }
+    // The area's "CanBePurged"; false outside the world.
+    virtual bool canLevelBePurged(int32_t /*level*/) const { return false; }
+
+    // Spawn weights that world modifiers change and take back; nothing outside the world.
+    // The monster types of the archetype on the level's lists get extra weight (factor x their
+    // own) filed under the key.
+    virtual void scaleLevelMonsterArchetypeChance(int32_t /*level*/, const MonsterArchetype* /*archetype*/,
+                                                  float /*factor*/, int32_t /*key*/)
+    {
+    }
+    // Every extra weight filed under the key leaves the level's monster table.
+    virtual void removeLevelMonsterChanceMults(int32_t /*level*/, int32_t /*key*/) {}
+    // The entry's weight in one of the level's spawn tables (SpawnTableKind) times the factor.
+    virtual void scaleLevelSpawnChance(int32_t /*level*/, int32_t /*table*/, const DatabaseEntry* /*entry*/,
+                                       float /*factor*/)
+    {
+    }
 
     // Maps, for the rules' placement and line tests. Without a built map nothing is solid.
     // Whether `level` has its map built.

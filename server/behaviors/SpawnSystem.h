@@ -1,9 +1,13 @@
 // The spawn system that fills levels with monsters, chests, traps and items. One object for the
-// life of the program (g_spawnSystem), made and loaded at start-up. Main thread only.
+// life of the program (g_spawnSystem), made and loaded at start-up. So far each operation gives
+// the answer of a system that places nothing; the spawning rules fill them in. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+class Actor;
+class DatabaseEntry;
 class Entity;
 struct WorldPosition;
 
@@ -18,11 +22,28 @@ public:
 
     // The object of that "Object" entry placed on a free spot near the position, marked a
     // secondary spawn when asked, prepared for its level and added to the Game; none when the
-    // entry does not exist or the table is full. Objects arrive with the spawning rules; none yet.
+    // entry does not exist or the table is full.
     virtual Entity* spawnObject(const std::string& /*name*/, const WorldPosition& /*position*/, bool /*secondary*/)
     {
         return nullptr;
     }
+
+    // Fills one block cell of a level with its monsters, chests and traps; firstTime tells it the
+    // block was never populated before. True on success.
+    virtual bool populateBlock(int32_t /*level*/, int32_t /*block*/, bool /*firstTime*/) { return false; }
+    // Whether a monster may be placed in the block cell.
+    virtual bool canBlockHoldMonster(int32_t /*level*/, int32_t /*block*/) { return false; }
+    // A monster of the level's own table at the position; null (nothing left behind) when it
+    // cannot be placed.
+    virtual Actor* spawnLevelMonster(const WorldPosition& /*position*/) { return nullptr; }
+    // A monster of a type entry at the position, its rarity drawn between the two; null when none.
+    virtual Actor* spawnMonster(const WorldPosition& /*position*/, const DatabaseEntry* /*type*/, int32_t /*level*/,
+                                int32_t /*lowestRarity*/, int32_t /*highestRarity*/)
+    {
+        return nullptr;
+    }
+    // The chance of a monster enhancement times the factor.
+    virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
 };
 
 extern SpawnSystem* g_spawnSystem;

@@ -9,9 +9,18 @@
 #include <array>
 #include <cstdint>
 
+class Quest;
+
 class Covenant : public CovenantBase
 {
 public:
+    // The covenant's own turn of the server frame; nothing until its strategy arrives.
+    virtual void update(float /*dt*/) {}
+    // The covenant's taxes and income of one tax period.
+    virtual void collectTaxesAndIncome() {}
+    // A quest about one of its members or planets was handed out.
+    virtual void onQuestAdded(Quest* /*quest*/) {}
+
     // The covenant's life stone, whose defence, armour and resistances come from the covenant's
     // own life-stone values; none until the covenant places one.
     SafePointer lifeStone;

@@ -29,6 +29,8 @@ public:
     // The attitude of the first creature's faction to the second (either may be none); neutral
     // until factions are read.
     virtual int32_t getAttitude(const Sentient* /*from*/, const Sentient* /*to*/) const { return Attitude::Neutral; }
+    // Every faction's reputations back to their starting values, for a new world.
+    virtual void resetReputations() {}
 };
 
 extern FactionSystem* g_factionSystem;

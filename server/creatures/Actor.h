@@ -1,6 +1,6 @@
 // Actor is a monster or NPC: a Sentient driven by behaviours, with a monster type. So far it gives
 // what the Game asks of creatures: its listener type with the "HeardSound" event that noises
-// broadcast, its monster type and its active flag. Owned by the Game's table; main thread only.
+// broadcast, its monster type, its active flag and its petrification. Owned by the Game's table; main thread only.
 #pragma once
 
 #include "server/creatures/Sentient.h"
@@ -20,6 +20,11 @@ public:
     bool isInanimate() const override { return false; }
     int32_t getKind() const override { return NetObjectKind::Actor; }
 
+    // Turned to stone (by a quest or a skill); a respawned monster is freed of it.
+    bool isPetrified() const { return petrified; }
+    void clearPetrification() { petrified = false; }
+
     const MonsterType* monsterType = nullptr; // what it was made as; owned by the settings
     bool active = false;                      // its behaviours are running
+    bool petrified = false;
 };

@@ -14,12 +14,15 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/StatSystem.h"
+#include "server/behaviors/BehaviorStack.h"
 #include "server/objects/Entity.h"
+#include "server/objects/WorldModifier.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <iterator>
 
 Game* g_game = nullptr;
 
@@ -54,6 +57,8 @@ const char* const modifiedChanceTypeNames[] = {
     "PositiveReputationChange", "ReputationFight", "ActivityTime", "LeadershipQuests",
 };
 
+static_assert(std::size(modifiedChanceTypeNames) == ModifiedChanceType::Count);
+
 EnumTable& projectileTypes()
 {
     static EnumTable table;
@@ -83,6 +88,11 @@ const EnumTable& projectileTypeTable()
 const EnumTable& modifiedChanceTypeTable()
 {
     return modifiedChanceTypes();
+}
+
+std::string modifiedChanceTypeName(int index)
+{
+    return modifiedChanceTypes().valueName(index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,6 +153,10 @@ Game::~Game()
 
 void Game::reset()
 {
+    // The tax timer runs on across worlds: only the first world after start-up pays at once.
+    for (int32_t i = 0; i < GameTimer::Count; ++i)
+        if (i != GameTimer::Tax)
+            timers[static_cast<size_t>(i)].active = false;
     victoryHoldTime = 0.0f;
     randomQuestsBegun = false;
     gameOver = false;
@@ -158,6 +172,9 @@ void Game::reset()
     hours = 0.0;
     builtLevels.clear();
     levelRecords.clear();
+    bonusChestPlaced.clear();
+    bonusChestTaken.clear();
+    refillCovenantStartPositions();
     clearDelayedEvents();
     // Each entity leaves its slot before it goes, so nothing its destructor asks finds it there.
     for (EntitySlot& slot : entities)
@@ -173,6 +190,17 @@ void Game::reset()
     players.clear();
     deleteAllPointers(covenants);
     deleteAllPointers(quests);
+    deleteAllPointers(worldModifiers);
+    closedQuestCounts[0] = closedQuestCounts[1] = 0;
+    bestQuestScore = 0;
+    bestQuestTitle.clear();
+    extraQuestEntries.clear();
+    extraQuestWeights.clear();
+    extraQuestTotal = 0.0f;
+    extraEventEntries.clear();
+    extraEventWeights.clear();
+    extraEventTotal = 0.0f;
+    banishments.clear();
     priceFactors = {1.0f, 1.0f, 1.0f};
     lossCountdown = g_gameSettings ? g_gameSettings->loseTime : 0.0f;
 }
@@ -209,9 +237,6 @@ std::string& Game::getCovenantName(std::string& text, int32_t covenantIndex)
     return text;
 }
 
-// No world modifier is active until world modifiers exist.
-void Game::applyWorldModifiers(const DatabaseEntry*, int32_t, float&) {}
-
 float Game::getLeaderStrengthRatio(int32_t covenantIndex)
 {
     const Covenant* covenant = getCovenant(covenantIndex);
@@ -227,10 +252,6 @@ float Game::getLeaderStrengthRatio(int32_t covenantIndex)
     const float cap = g_gameSettings ? g_gameSettings->maxCovenantPowerQuestRewardMult : 1.0f;
     return std::min(leaderPower / power, cap);
 }
-
-// The Game's own tunables are read by the game settings' rules when they arrive; the shared
-// settings object serves until then.
-void Game::loadSettings() {}
 
 // ---------------------------------------------------------------------------------------------
 // Levels

@@ -9,11 +9,13 @@
 
 #include "core/CommandRecord.h"
 #include "core/RandomTimer.h"
+#include "core/SafePointer.h"
 #include "core/TimeSpan.h"
 #include "core/UserVarRef.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition.h"
 #include "model/GameBase.h"
+#include "server/game/GameTunables.h"
 #include "server/game/LevelRecord.h"
 #include "server/game/ScratchLists.h"
 
@@ -24,16 +26,23 @@
 #include <string_view>
 #include <vector>
 
+class Actor;
+class BehaviorStack;
+class BitStream;
 class Covenant;
 class DatabaseEntry;
 class EnumTable;
 class Entity;
 class Event;
+class ItemBase;
 class Listener;
+class MonsterArchetype;
+class MonsterType;
 class Player;
 class Quest;
 class ServerClient;
 class SimpleData;
+class WorldModifier;
 
 // The world parameters a new game starts with.
 struct AdventureParams
@@ -97,6 +106,58 @@ enum Value : int32_t
 };
 }
 
+// The values that world modifiers adjust (Game::getModifiedValue), in the order of their names in
+// modifiedChanceTypeTable.
+namespace ModifiedChanceType
+{
+enum Value : int32_t
+{
+    WeatherFront,
+    MonsterIdleSound,
+    GroundTraps,
+    Quests,
+    Events,
+    TownAttack,
+    Gargoyles,
+    ObjectTraps,
+    Locks,
+    Money,
+    Technology,
+    Chests,
+    Objects,
+    Lightning,
+    Tornado,
+    EntityLighting,
+    WorldLighting,
+    CursedItemTries,
+    QuestEventTime,
+    RespawnTime,
+    Experience,
+    Monsters,
+    MonsterRarity,
+    StartingQuests,
+    NpcKilledReputationChange,
+    QuestFailedReputationChange,
+    BaseAggressionRange,
+    NpcMoney,
+    CovenantMoney,
+    BanishReputation,
+    AmbientObjectChance,
+    PositiveReputationChange,
+    ReputationFight,
+    ActivityTime,
+    LeadershipQuests,
+    Count
+};
+}
+
+// An NPC the town is voting out or has banished, checked every frame until its case is finished.
+struct BanishmentRecord
+{
+    SafePointer npc;
+    bool finished = false;
+};
+
 // The Game's countdown timers.
 namespace GameTimer
 {
@@ -150,6 +211,8 @@ public:
     std::string& getCovenantName(std::string& text, int32_t covenantIndex) override;
     void applyWorldModifiers(const DatabaseEntry* ambientObject, int32_t level, float& chance) override;
     float getLeaderStrengthRatio(int32_t covenantIndex) override;
+    // Reads the Game's own tunables from the "GameSystem" entry, with the behaviour stacks and the
+    // covenant start positions (GameSettingsLoad.cpp).
     void loadSettings() override;
     int32_t getDifficulty() const override { return difficulty; }
 
@@ -226,7 +289,8 @@ public:
     // Every entity hears the trigger's name; every open Trigger quest gets the source.
     void fireTrigger(const std::string& name, Entity* source, Entity* triggerer);
     bool areAllMonstersDead() const;
-    // Removes entities of crowded levels; nothing yet.
+    // Empties the least recently visited level that nobody is near, when the table is crowded
+    // and the purge timer has run out, or at once when forced (GameLevels.cpp).
     virtual void purgeEntities(bool forced, int32_t excludedLevel);
 
     // Quadtree upkeep, called as entities enter, move and leave.
@@ -265,6 +329,199 @@ public:
     // solid entities across it; the entity hit goes to hit when asked.
     bool isLineBlocked(const WorldPosition& from, const WorldPosition& to, int32_t mask, const Entity* source,
                        const Entity* ignored, Entity** hit);
+
+    // ---- Own settings, behaviour stacks and covenant start positions (GameSettingsLoad.cpp)
+    // A stack for every monster archetype whose entry names one.
+    void buildBehaviorStacks();
+    const std::vector<std::unique_ptr<BehaviorStack>>& getBehaviorStacks() const { return behaviorStacks; }
+    const BehaviorStack* findBehaviorStack(const MonsterArchetype* archetype) const;
+    // Clones the archetype's behaviours into the actor; nothing for an archetype without a stack.
+    void applyBehaviorStack(const MonsterArchetype* archetype, Actor& actor) const;
+    // A start position for a computer covenant: a planet of the galaxy when there is one to suit
+    // it, else a position drawn from the start positions without replacement (the bag refills
+    // when empty). Zone -1 when the galaxy has no planet near the drawn point.
+    void drawCovenantStartPosition(WorldPosition& out, bool ignoreGalaxy, const Covenant* covenant);
+    void refillCovenantStartPositions();
+    int32_t countCovenantStartPositionsLeft() const { return covenantPositionsLeft; }
+    // The unowned planet near the position that suits the covenant best; none until star systems
+    // have planets.
+    virtual Actor* findBestFreePlanet(const WorldPosition& /*position*/, const Covenant* /*covenant*/)
+    {
+        return nullptr;
+    }
+    const GameTunables& getTunables() const { return tunables; }
+
+    // ---- Level records: population, respawns and purges (GameLevels.cpp)
+    // Fits the records to the World's levels, with the per-level bonus-chest flags, and resets
+    // the faction reputations; for a new or loaded world.
+    void resizeLevelRecords();
+    int32_t getLevelRecordCount() const { return static_cast<int32_t>(levelRecords.size()); }
+    // Bit tests of a block cell; the record is sized first when it is not yet.
+    bool isBlockPopulated(LevelRecord& record, int32_t block);
+    bool wasBlockEverPopulated(LevelRecord& record, int32_t block);
+    // Marks the block populated (counted once) and stamps the record's visit.
+    void setBlockPopulated(LevelRecord& record, int32_t block);
+    // Marks a block cell protected: its entities are never purged and it stays populated.
+    void setLevelCellBit(int32_t level, int32_t block);
+    bool isLevelCellBitSet(int32_t level, int32_t block);
+    // Asks the spawn system to fill one block that is not yet populated.
+    void populateBlock(int32_t level, int32_t block, bool firstTime);
+    // Fills the blocks around a position: one step each way when small, else SpawnSteps steps.
+    void populateAround(const WorldPosition& center, bool small);
+    // While the world runs: the blocks around every player, then the Tutor when missing.
+    void populateAroundPlayers();
+    // Places the Tutor in its town slot when the Game has none; nothing until town NPCs exist.
+    virtual void placeTutorIfMissing() {}
+    // A monster is to come back at the position after delay seconds (varied by 5 % and passed
+    // through the world modifiers); a kill also speeds up the level's other respawns.
+    void queueRespawn(const WorldPosition& position, float delay, bool countAsKill);
+    // The level's respawns count down; those due come back or wait another MonsterRespawnTime.
+    void updateLevelRespawns(int32_t level, LevelRecord& record, float dt);
+    // A monster of a definition on the level for a quest, in the given block or a drawn one
+    // (written back; -1 when none could take it); null for a negative level.
+    Actor* spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level, int32_t& block, int32_t argument,
+                               int32_t flags);
+    // Unpopulates the record's unprotected blocks, drops its respawns and removes its purgeable
+    // entities outside protected blocks (at once, or through their delete events). True when
+    // something was removed.
+    bool purgeLevel(LevelRecord& record, bool immediately);
+    // A level kept for the quest upkeep.
+    void flagLevel(int32_t level);
+    bool isLevelFlagged(int32_t level) const;
+    // A player stands on the level or on one of its eight neighbours.
+    bool isPlayerOnOrNextToLevel(int32_t level) const;
+    // A planet within the radius belonging to the covenant (any covenant for none); none until
+    // star systems have planets.
+    virtual bool hasPlanetNear(const WorldPosition& /*position*/, const Covenant* /*covenant*/, float /*radius*/) const
+    {
+        return false;
+    }
+    // The record's saved form; reading sizes the record to the level geometry first and fails
+    // (false, the stream failed) on a short stream.
+    static void writeLevelRecord(const LevelRecord& record, BitStream& stream);
+    bool readLevelRecord(LevelRecord& record, BitStream& stream);
+
+    // ---- The tick (GameTick.cpp)
+    // Advances the world by one frame of dt seconds; nothing happens while player slot 0 is empty.
+    virtual void update(float dt);
+    // "Active actors = %d" every frame while "ai_numActive" is set.
+    void logActiveActors();
+    // The win counts as confirmed: the confirmation timer ran out, or every player confirmed.
+    bool isWinConfirmed() const;
+    // Steps of the tick that belong to later rules; each does nothing until they arrive.
+    virtual void spawnAmbientProjectiles() {}
+    virtual void updateQuests(float /*dt*/) {}
+    virtual void updateNpcReactionLines(float /*dt*/) {}
+    virtual void updateWeather(float /*dt*/) {}
+    virtual bool checkVictory(bool /*announce*/) { return false; }
+    virtual bool isAlliedVictoryAvailable() { return false; }
+    virtual void announceSectorWin() {}
+    virtual void giveWinRewards() { rewardsGiven = true; }
+    virtual void winGame(bool /*confirmed*/) {}
+    // Records the defeat kind in lossKind when a defeat holds.
+    virtual bool checkDefeat() { return false; }
+    virtual void loseGame(int32_t /*kind*/) {}
+    // Works on one banishment; marks it finished when its case is closed.
+    virtual void checkBanishment(BanishmentRecord& /*record*/, bool /*fromUpdate*/) {}
+    virtual void updateNpcFights() {}
+    virtual void updateItemSearches() {}
+
+    // ---- The quest registry (GameQuests.cpp). Ids from outside are checked: a negative id, one
+    // beyond the list or an empty entry gives null or false and changes nothing.
+    Quest* getQuest(int32_t id) const;
+    int32_t getQuestListSize() const { return static_cast<int32_t>(quests.size()); }
+    // Creations: each returns the registered quest or null; none in adventure mode.
+    Quest* createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_t level, bool raiseOnly, bool held);
+    Quest* createQuestFromDefinition(const DatabaseEntry* entry, Entity* target, Entity* other, int32_t extra,
+                                     bool held, bool& eventRan);
+    Quest* tryCreateQuest(const DatabaseEntry* entry, Entity* target, Entity* other, bool held, bool& eventRan);
+    Quest* createQuestOfType(int32_t questType, Entity* giver);
+    Quest* createUniqueMonsterSpottedQuest(Entity* monster);
+    Quest* createRandomEvent();
+    // The level of a new quest (-1 draws one from the range).
+    int32_t pickQuestLevel(int32_t level, bool raiseOnly);
+    // The player has solved this quest before and the definition skips solved quests.
+    bool shouldSkipSolvedQuest(const Quest* quest) const;
+    // Registers the quest in the first empty entry (else at the end); its id is that index.
+    void addQuest(Quest* quest, Entity* giver);
+    int32_t findFreeQuestIndex() const;
+    // Releases the quest's content, deletes it and empties its entry.
+    void removeQuest(int32_t id);
+    bool removeQuestIfUnheld(int32_t id);
+    // Closing.
+    void finishSolvedQuest(Player* player, int32_t id);
+    void completeQuest(int32_t id);
+    void closeQuestForPlayers(int32_t id);
+    void solveQuestForCovenant(int32_t id, Covenant* covenant);
+    void notifyCovenantsOfQuestSolved(bool flag, Covenant* solver);
+    void failQuestsOfNpc(Entity* npc, int32_t reason);
+    void failQuestsInvolving(Entity* entity, Quest* exceptQuest);
+    void abandonQuest(int32_t id);
+    void skipQuest(int32_t id, Player* player);
+    void syncPlayerQuestProgress(int32_t id);
+    void syncPlayerQuestState(int32_t id);
+    void notifyPlayersQuestSolved(int32_t id, Player* solver);
+    // Counts one solved quest and keeps the best score and title; the statistics arrive later.
+    virtual void recordSolvedQuest(const Quest* /*quest*/) {}
+    // The copies of computer covenants.
+    void copyQuestToCovenants(const Quest* quest);
+    void clearCovenantQuests();
+    // Queries, over the registered quests in id order.
+    bool isQuestTypeActive(int32_t questType) const;
+    Quest* findQuestOfType(int32_t questType) const;
+    Quest* findQuestForNpc(const Entity* entity, int32_t questType, int32_t role) const;
+    Quest* findHeldQuestForEntry(const DatabaseEntry* entry) const;
+    bool isQuestHeld(int32_t id) const;
+    bool isQuestCompletedByAnyPlayer(int32_t id) const;
+    bool isLevelInQuest(int32_t level) const;
+    bool isQuestLevelOccupied(int32_t level) const;
+    bool isUniqueMonsterInQuest(const MonsterType* monsterType) const;
+    void collectFreeUniqueMonsters(int32_t rarity, int32_t minLevel, int32_t maxLevel,
+                                   std::vector<MonsterType*>& out) const;
+    void collectQuestsOfCovenant(const Covenant* covenant, std::vector<Quest*>& out) const;
+    int32_t countActiveQuests() const;
+    float getQuestMonsterRarityMult(int32_t level, const MonsterType* monsterType) const;
+    bool isChestFreeOfQuests(const Entity* chest) const;
+    bool isDuplicateQuestPresent(const Quest* quest) const;
+    bool isTownDefenseRewardPresent(const Quest* quest) const;
+    bool checkGateBlockedByQuests(const WorldPosition& from, const WorldPosition& to, std::string& reason) const;
+    // Held without "Optional", held with it, not held without it, not held with it.
+    void sortQuestsForPlayer(std::vector<Quest*>& list, const Player* player) const;
+    // Removes the oldest quest that has fallen below the players' levels, when the timer allows.
+    void deleteOldQuests();
+    // A quest-start item used by a player: its quest (held since the item dropped, or made now
+    // at the level the item carries in its count) goes to the player. False when the player has
+    // no free slot or the user is no player.
+    bool startQuestFromItem(const ItemBase* item, Entity* user);
+    // World events passed to every quest.
+    void onEntityKilled(Entity* victim, Entity* killer);
+    void notifyQuestsOfMeeting(Entity* actor, Entity* other);
+    void notifyQuestsOfTrapDisarmed(Entity* trap);
+    void onChestOpened(Entity* opener, Entity* chest);
+    void notifyQuestsOfFood(ItemBase* item, Entity* npc, bool given);
+    void notifyQuestsOfInfestationHit(Entity* object, bool hit);
+    void notifyQuestsOfRaisedMonster(Entity* oldMonster, Entity* newMonster);
+    // Extra random quest and event choices that world modifiers add and take back.
+    void addRandomQuestChance(const std::string& entryName, float weight);
+    void removeRandomQuestChance(const std::string& entryName, float weight);
+    void addRandomEventChance(const std::string& entryName, float weight);
+    void removeRandomEventChance(const std::string& entryName, float weight);
+
+    // ---- World modifiers (GameWorldModifiers.cpp)
+    // The value passed through every active modifier in list order.
+    float getModifiedValue(int32_t level, float value, int32_t kind) const;
+    // Puts every modifier of the list into effect; after a world is made or loaded.
+    void activateWorldModifiers();
+    bool canAddWorldModifier(const std::string& name) const;
+    // Creates, activates and appends the modifier of that entry; none for an unknown name.
+    WorldModifier* addWorldModifier(const std::string& name);
+    // Deactivates and removes the first modifier made from that entry.
+    void removeWorldModifier(const std::string& name);
+    // Some modifier keeps town NPC slots of this NpcType empty.
+    bool isWorldModifierTarget(int32_t npcType) const;
+    // No modifier prevents high-stress quests.
+    bool allowsHighStressQuests() const;
+    std::vector<WorldModifier*>& getWorldModifiers() { return worldModifiers; }
 
     // ---- Effects of objects (GameEffects.cpp)
     // A plain entity showing the model at the position for lifetime seconds, turned towards
@@ -352,6 +609,21 @@ public:
     bool winAwaitingConfirmation = false;
     bool winConfirmed = false;
 
+    // Quests.
+    int32_t closedQuestCounts[2] = {0, 0}; // closed with the failure flag clear, and set
+    int32_t bestQuestScore = 0;            // highest quest level + "BestQuestBonus" solved
+    std::string bestQuestTitle;
+    std::vector<DatabaseEntry*> extraQuestEntries; // random-quest choices added by modifiers
+    std::vector<float> extraQuestWeights;
+    float extraQuestTotal = 0.0f;
+    std::vector<DatabaseEntry*> extraEventEntries;
+    std::vector<float> extraEventWeights;
+    float extraEventTotal = 0.0f;
+
+    std::vector<BanishmentRecord> banishments; // checked by the tick in order
+    std::vector<bool> bonusChestPlaced;        // per level
+    std::vector<bool> bonusChestTaken;         // per level
+
 protected:
     // The dispatch of one registered command to the running Game's handler.
     static void runPlayerCommand(PlayerCommandHandler handler, const CommandArguments& arguments,
@@ -384,11 +656,33 @@ protected:
     std::vector<Covenant*> covenants;   // owned; the index is the covenant index
     std::vector<Quest*> quests;         // owned; the index is the quest id
     std::vector<LevelRecord> levelRecords; // by level index
+    GameTunables tunables;              // the Game's own settings
+    std::vector<std::unique_ptr<BehaviorStack>> behaviorStacks; // one per archetype naming one
+    std::vector<Vector2> covenantPositionBag; // start positions left to draw come first
+    int32_t covenantPositionsLeft = 0;
+    std::vector<WorldModifier*> worldModifiers; // owned; active while listed
     std::vector<int32_t> builtLevels;   // levels whose maps are built, in the order they were
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
     UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
     bool adventureMode = false;         // set by the last start: the world is never saved
     int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start
+
+    // The record, sized to the level geometry on first use.
+    static void initializeLevelRecord(LevelRecord& record);
+    // The purge's level: the earliest visited candidate not yet tried; -1 when none.
+    int32_t pickLevelToPurge(int32_t excludedLevel, const std::vector<bool>& tried) const;
+    // The definition entry a creation uses at a level: a variant of the entry when it spawns
+    // variants, else the entry; with randomFallback a random quest (or event) when that gives none.
+    const DatabaseEntry* chooseQuestEntry(const DatabaseEntry* entry, int32_t level, bool randomFallback, bool event);
+    // A new quest of the entry at the level, initialised and set up; null when the entry has no
+    // definition.
+    Quest* setUpQuest(const DatabaseEntry* entry, int32_t level, bool held, Entity* giver, Entity* target,
+                      Entity* other, int32_t extra);
+    // The quest's skip-if-solved replacement (registered), the quest deleted; null when the
+    // quest stays.
+    Quest* replaceSolvedQuest(Quest* quest, bool& replaced);
+    static void discardQuest(Quest* quest);
+    int32_t skipChainDepth = 0; // skip-if-solved replacements running inside one another
 
     // Lists of the queries, one per nesting depth.
     ScratchLists<int32_t> numberLists;
@@ -401,3 +695,5 @@ extern Game* g_game;
 // and the values world modifiers adjust.
 const EnumTable& projectileTypeTable();
 const EnumTable& modifiedChanceTypeTable();
+// The name of a ModifiedChanceType value; "" outside the table.
+std::string modifiedChanceTypeName(int index);

@@ -230,8 +230,6 @@ bool Game::areAllMonstersDead() const
     return true;
 }
 
-void Game::purgeEntities(bool, int32_t) {}
-
 // ---------------------------------------------------------------------------------------------
 // Quadtrees
 

@@ -1,24 +1,99 @@
 // Quest is the server's master quest: one per quest the Game handed out, at its id in the Game's
-// quest list, with linked copies held by players. So far it carries what the Game's trigger
-// broadcast reads: its type and whether it is still open. Owned by the Game; main thread only.
+// quest list, with linked copies held by players. So far it carries what the Game's registry asks
+// of a quest: the shared quest state, whether it is held back or busy, the entities it is about,
+// and the quest operations the Game calls, each with the answer of a quest that does nothing of
+// its own (the quest rules fill them in). Owned by the Game; main thread only.
 #pragma once
 
+#include "core/SafePointer.h"
 #include "definitions/SettingsEnumerations.h"
+#include "model/QuestBase.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class Actor;
+class Covenant;
+class DatabaseEntry;
 class Entity;
+class ItemBase;
+class MonsterType;
+class Player;
+struct WorldPosition;
 
-class Quest
+class Quest : public QuestBase
 {
 public:
     // Neither completed, failed nor closed.
     bool isOpen() const { return !completed && !failed && !closed; }
+    Entity* getPrimaryEntity() const { return primaryEntity.getAs<Entity>(); }
+    Entity* getSecondaryEntity() const { return secondaryEntity.getAs<Entity>(); }
+    Entity* getChest() const { return chest.getAs<Entity>(); }
+
+    // ---- Set-up.
+    // The start slot of a server quest: who gives it, what it is aimed at and the creator's extra
+    // value; the quest fixes its level, names, NPCs and covenants and places its content.
+    void begin(Entity* /*giver*/, Entity* /*target*/, Entity* /*other*/, int32_t /*extra*/) {}
+
+    // ---- Texts and content.
+    // Builds the quest's texts for the NPC that gives it (none for a quest without a giver).
+    void buildText(Entity* /*giver*/) {}
+    // Takes back what the quest placed in the world; before the quest is deleted.
+    void releaseContent() {}
+
+    // ---- Outcomes.
+    void solve(Player* /*player*/) {}
+    void skip(Player* /*player*/) {}
+    void abandon() {}
+    // Another covenant's member solved it.
+    void solveByCovenant(Actor* /*actor*/, Covenant* /*covenant*/) {}
+    // An NPC it is about leaves; true when the quest moved to another entity instead of failing.
+    bool tryMoveToOtherEntity(Entity* /*npc*/) { return false; }
+    // Whether the quest's own logic keeps it from being removed for its age.
+    bool isKeptFromAging() const { return false; }
+    // Whether this quest and a new one are duplicates, given the new one's "DuplicateQuest" entries.
+    bool conflictsWith(const Quest* /*newQuest*/, const std::vector<const DatabaseEntry*>& /*entries*/) const
+    {
+        return false;
+    }
+    // False, with the reason written, to keep a passage between two positions shut.
+    bool allowsPassage(const WorldPosition& /*from*/, const WorldPosition& /*to*/, std::string& /*reason*/) const
+    {
+        return true;
+    }
+    // Whether the quest names the monster type (its own, or a target's).
+    bool usesMonsterType(const MonsterType* type) const
+    {
+        if (!type)
+            return false;
+        if (monsterType == type)
+            return true;
+        for (const QuestTarget& target : targets)
+            if (target.monsterType == type)
+                return true;
+        return false;
+    }
+    // Whether a picked-up item counts for the quest.
+    bool acceptsItem(const ItemBase* /*item*/) const { return false; }
+    // Whether a monster of the definition, type and position counts as a kill for the quest.
+    bool acceptsKill(const Entity* /*victim*/) const { return false; }
+
+    // ---- What happens in the world.
+    void onKill(Entity* /*victim*/, Entity* /*killer*/) {}
     // A trigger object of the world fired; a Trigger quest looks whether it was one of its own.
     void onTriggerFired(Entity* /*trigger*/) {}
+    void onMeeting(Entity* /*actor*/, Entity* /*other*/) {}
+    void onTrapDisarmed(Entity* /*trap*/) {}
+    void onChestOpened(Entity* /*opener*/, Entity* /*chest*/) {}
+    void onFoodGiven(ItemBase* /*item*/, Entity* /*npc*/, bool /*given*/) {}
+    void onInfestationHit(Entity* /*object*/, bool /*hit*/) {}
+    void onMonsterRaised(Entity* /*oldMonster*/, Entity* /*newMonster*/) {}
 
-    int32_t questType = QuestType::None; // QuestType
-    bool completed = false;
-    bool failed = false;
-    bool closed = false;
+    bool held = false;     // made held: not offered until something claims it
+    bool closed = false;   // closed for the players
+    bool busy = false;     // being worked on by the Game; loops over the list pass it by
+    SafePointer primaryEntity;   // the NPC, planet or monster it is about
+    SafePointer secondaryEntity;
+    SafePointer chest;           // the chest it names
 };

@@ -31,7 +31,9 @@ const std::set<std::string> awaitedEntries = {
 };
 
 // Keys whose values name entries even where none of their bundled values resolves yet. Every other
-// key that names entries is found from the data: a key one of whose values is an entry's name.
+// key that names entries is found from the data: a key one of whose values is an entry's name in
+// the same file (one spelling may name entries in one kind of definition and enumeration values
+// in another, as "QuestType" does in world modifiers and quests).
 const std::set<std::string> entryKeys = {
     "FillSource",           "FillTarget",           "EarthquakeWeaknessHazardName",
     "BonusChestNormalName", "BonusChestDecentName", "BonusChestGoodName",
@@ -106,16 +108,18 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
     const std::vector<Pair> pairs = bundledPairs();
     ASSERT_GT(pairs.size(), 3000u);
 
-    std::set<std::string> keys = entryKeys;
+    const auto fileOf = [](const Pair& pair) { return pair.where.substr(0, pair.where.find(':')); };
+    std::set<std::pair<std::string, std::string>> keys; // file and key
     for (const Pair& pair : pairs)
         if (pair.key != "Base" && !isNumber(pair.value) && g_database->findEntry(pair.value))
-            keys.insert(pair.key);
+            keys.insert({fileOf(pair), pair.key});
     EXPECT_GT(keys.size(), 50u) << "the keys that name entries are found in the data";
 
     std::set<std::string> awaitedUsed;
     for (const Pair& pair : pairs)
     {
-        if (!keys.count(pair.key) || pair.value.empty() || isNumber(pair.value))
+        if ((!entryKeys.count(pair.key) && !keys.count({fileOf(pair), pair.key})) || pair.value.empty() ||
+            isNumber(pair.value))
             continue;
         const bool defined = g_database->findEntry(pair.value) != nullptr;
         if (awaitedEntries.count(pair.value))

@@ -1,0 +1,47 @@
+#include "server/player/Player.h"
+
+#include "server/game/Game.h"
+#include "server/quests/Quest.h"
+
+int32_t Player::findQuestSlot(int32_t questId) const
+{
+    if (questId < 0)
+        return -1;
+    for (int32_t i = 0; i < QuestSlotCount; ++i)
+    {
+        const QuestBase& slot = questSlots[static_cast<size_t>(i)];
+        if (slot.isValid() && slot.questId == questId)
+            return i;
+    }
+    return -1;
+}
+
+bool Player::hasFreeQuestSlot() const
+{
+    for (const QuestBase& slot : questSlots)
+        if (!slot.isValid())
+            return true;
+    return false;
+}
+
+bool Player::isQuestSlotCompleted(int32_t questId) const
+{
+    const int32_t slot = findQuestSlot(questId);
+    return slot >= 0 && questSlots[static_cast<size_t>(slot)].isComplete(false);
+}
+
+bool Player::giveQuest(int32_t questId)
+{
+    const Quest* master = g_game ? g_game->getQuest(questId) : nullptr;
+    if (!master || findQuestSlot(questId) >= 0)
+        return false;
+    for (QuestBase& slot : questSlots)
+    {
+        if (slot.isValid())
+            continue;
+        slot.copyFrom(master);
+        return true;
+    }
+    g_game->sendMessageTo("$$FullQuestSlots$$", MessageType::Refusal, this, 0);
+    return false;
+}
