@@ -292,6 +292,9 @@ public:
     LevelCoordinates wrapTileCoordinates(int32_t level, int32_t x, int32_t y) const;
     LevelCoordinates wrapGridCoordinates(int32_t level, int32_t x, int32_t y) const;
     static WorldPosition blockCenterPosition(int32_t cell, int32_t level);
+    // The same for the game rules: the cell, or -1 for a point outside its zone's blocks.
+    int32_t blockCellOfPosition(const WorldPosition& position) const override;
+    WorldPosition blockCellCenter(int32_t cell, int32_t level) const override { return blockCenterPosition(cell, level); }
     // Off the world everything is solid and blocks sight; with "UseCollision" off nothing is
     // solid, though walls still block sight.
     bool isSolidAt(const WorldPosition& position) const override;
@@ -331,10 +334,10 @@ public:
     std::string getLevelTreasureMapChestName(int32_t level) const;              // ""
     bool areUniqueMonstersAllowed(int32_t level) const;                         // false
     std::string getLevelTextFile(int32_t level) const;                          // ""
-    WorldPosition randomPositionInLevel(int32_t level) const;                   // zone -1
+    WorldPosition randomPositionInLevel(int32_t level) const override;          // zone -1
     WorldPosition randomPositionInBlock(int32_t level, int32_t column, int32_t row) const; // zone -1
     int32_t getDownLevel(int32_t level) const;                                  // -1
-    bool canLevelBePurged(int32_t level) const;                                 // false
+    bool canLevelBePurged(int32_t level) const override;                        // false
     DatabaseEntry* randomQuestItemForLevel(int32_t level) const;                // null
     int32_t findLevelByAreaEntry(const DatabaseEntry* areaEntry) const override; // -1
     // The start lists of the world entry; "" outside them.

@@ -84,6 +84,19 @@ LevelBlockCell World::blockIndexOfPosition(const WorldPosition& position)
     return {position.zone, static_cast<int32_t>(std::clamp<int64_t>(cell, INT32_MIN, INT32_MAX))};
 }
 
+int32_t World::blockCellOfPosition(const WorldPosition& position) const
+{
+    const GameSettings* s = g_gameSettings;
+    if (!s || !(s->blockWidth > 0.0f) || !(s->blockHeight > 0.0f) || !getLevel(position.zone))
+        return -1;
+    const float column = std::floor(position.x / s->blockWidth);
+    const float row = std::floor(position.y / s->blockHeight);
+    if (!(column >= 0.0f && column < static_cast<float>(s->blocksAcross) && row >= 0.0f &&
+          row < static_cast<float>(s->blocksDown)))
+        return -1;
+    return static_cast<int32_t>(row) * s->blocksAcross + static_cast<int32_t>(column);
+}
+
 LevelCoordinates World::wrapTileCoordinates(int32_t level, int32_t x, int32_t y) const
 {
     const GameSettings* s = g_gameSettings;

@@ -93,11 +93,11 @@ public:
     // Levels, for the game rules' population, purges and quests.
     // The block cell (row x blocks across + column) holding the position in its zone; -1 without
     // a world or for a point outside its zone's rectangle.
-    virtual int32_t blockIndexOfPosition(const WorldPosition& /*position*/) const { return -1; }
+    virtual int32_t blockCellOfPosition(const WorldPosition& /*position*/) const { return -1; }
     // The centre of a block cell of a level; zone -1 without a world.
-    virtual WorldPosition blockCenterPosition(int32_t /*block*/, int32_t /*level*/) const { return {}; }
+    virtual WorldPosition blockCellCenter(int32_t /*block*/, int32_t /*level*/) const { return {}; }
     // A random place inside the level (random stream 1); zone -1 outside the world.
-    virtual WorldPosition randomPositionInLevel(int32_t /*level*/) { return {}; }
+    virtual WorldPosition randomPositionInLevel(int32_t /*level*/) const { return {}; }
     // The area's "CanBePurged"; false outside the world.
     virtual bool canLevelBePurged(int32_t /*level*/) const { return false; }
 

@@ -150,7 +150,7 @@ void Game::populateAround(const WorldPosition& center, bool small)
             LevelRecord* record = getLevelRecord(point.zone);
             if (!record)
                 continue;
-            const int32_t block = g_worldServices->blockIndexOfPosition(point);
+            const int32_t block = g_worldServices->blockCellOfPosition(point);
             initializeLevelRecord(*record);
             if (!isBlockOf(*record, block) || record->populated[static_cast<size_t>(block)])
                 continue;
@@ -191,7 +191,7 @@ Actor* Game::spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level,
     WorldPosition position;
     if (g_worldServices)
         position = block == -1 ? g_worldServices->randomPositionInLevel(level)
-                               : g_worldServices->blockCenterPosition(block, level);
+                               : g_worldServices->blockCellCenter(block, level);
     return g_spawnSystem ? g_spawnSystem->spawnMonster(position, definition, level, argument, flags) : nullptr;
 }
 
@@ -311,7 +311,7 @@ bool Game::purgeLevel(LevelRecord& record, bool immediately)
             Entity* entity = getEntity(number);
             if (!entity || !entity->canBePurged())
                 continue;
-            const int32_t block = g_worldServices ? g_worldServices->blockIndexOfPosition(entity->position) : -1;
+            const int32_t block = g_worldServices ? g_worldServices->blockCellOfPosition(entity->position) : -1;
             if (isBlockOf(record, block) && record.protectedBlocks[static_cast<size_t>(block)])
                 continue;
             deleteEntity(entity, immediately);

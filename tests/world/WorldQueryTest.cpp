@@ -125,6 +125,11 @@ TEST_F(WorldQueryTest, CoordinatesAreCarriedIntoTheNeighbouringLevel)
     const WorldPosition centre = World::blockCenterPosition(9, 4);
     EXPECT_EQ(centre.x, 12.0f);
     EXPECT_EQ(centre.y, 20.0f);
+    // The rules' form: the same cell, and none off the level's blocks or the world.
+    EXPECT_EQ(world.blockCellOfPosition(place(4, 9.0f, 17.0f)), 9);
+    EXPECT_EQ(world.blockCellOfPosition(place(4, -0.5f, 17.0f)), -1);
+    EXPECT_EQ(world.blockCellOfPosition(place(4, 9.0f, 32.5f)), -1);
+    EXPECT_EQ(world.blockCellOfPosition(place(99, 9.0f, 17.0f)), -1);
 }
 
 TEST_F(WorldQueryTest, SolidAndSightCellsAcrossBorders)

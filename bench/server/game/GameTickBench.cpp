@@ -34,7 +34,7 @@ public:
     explicit BlockWorld(int32_t levels) : levels(levels) {}
     int32_t getLevelCount() const override { return levels; }
     bool canLevelBePurged(int32_t) const override { return true; }
-    int32_t blockIndexOfPosition(const WorldPosition& p) const override
+    int32_t blockCellOfPosition(const WorldPosition& p) const override
     {
         if (p.zone < 0 || p.zone >= levels || p.x < 0.0f || p.y < 0.0f || p.x >= LevelSize || p.y >= LevelSize)
             return -1;

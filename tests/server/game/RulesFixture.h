@@ -38,13 +38,13 @@ public:
     int32_t getHighestMonsterLevel() const override { return highestLevel; }
     float getGalaxyWidth() const override { return galaxyWidth; }
     void getWorldModifierNames(std::vector<std::string>& names) const override { names = modifierNames; }
-    int32_t blockIndexOfPosition(const WorldPosition& p) const override
+    int32_t blockCellOfPosition(const WorldPosition& p) const override
     {
         if (p.zone < 0 || p.zone >= levelCount || p.x < 0.0f || p.y < 0.0f || p.x >= 64.0f || p.y >= 64.0f)
             return -1;
         return static_cast<int32_t>(p.y / 16.0f) * 4 + static_cast<int32_t>(p.x / 16.0f);
     }
-    WorldPosition blockCenterPosition(int32_t block, int32_t level) const override
+    WorldPosition blockCellCenter(int32_t block, int32_t level) const override
     {
         WorldPosition p;
         p.zone = level;
