@@ -212,6 +212,10 @@ public:
     Vector2 getAreaStartPosition(int32_t level, std::string_view suffix) const override;
     int32_t worldDifficultyLevel() const override { return difficulty; }
     int32_t monsterStartLevel() const override { return extraMonsterLevels; }
+    // Gates by section (WorldGates.cpp).
+    bool levelHasGate(int32_t level) const override;
+    int32_t getSectionCount() const override { return static_cast<int32_t>(sections.size()); }
+    int32_t getSectionGateLevel(int32_t section, int32_t level) const override;
 
     // A level's map was built (with its graphics when withGraphics), or released (only its
     // graphics when graphicsOnly).
