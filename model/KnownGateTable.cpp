@@ -75,20 +75,22 @@ void KnownGateTable::buildLevelTable()
 }
 
 // Each section's chain climbs north from its first area, one gate level per area, for as long as
-// the areas are the section's own.
+// the areas are the section's own. An area that several rectangles share has one gate for all of
+// them, so the level north of its gate may lead back to an area the chain has passed: the chain
+// ends at the first gate it would visit again.
 void KnownGateTable::buildSectionTable()
 {
     const WorldServices& world = *g_worldServices;
     const int32_t sectionCount = world.getSectionCount();
-    // A chain visits each level at most once on a grid; the bound keeps data whose neighbours
-    // loop from climbing for ever.
-    const int32_t longestChain = world.getLevelCount();
     int32_t ordinal = 0;
+    std::vector<int32_t> chain;
     for (int32_t section = 0; section < sectionCount; ++section)
     {
+        chain.clear();
         int32_t gate = world.getSectionGateLevel(section, -1);
-        for (int32_t step = 0; gate >= 0 && step < longestChain; ++step)
+        while (gate >= 0 && std::find(chain.begin(), chain.end(), gate) == chain.end())
         {
+            chain.push_back(gate);
             for (int32_t difficulty = 0; difficulty < DifficultyCount; ++difficulty)
                 append(gate, ordinal++, false, difficulty);
             built = true;
