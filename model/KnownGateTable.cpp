@@ -187,12 +187,20 @@ bool KnownGateTable::read(BitStream& stream)
         return false;
 
     // A section table keys its entries by position: the same position in another world is the
-    // same gate of the same section.
+    // same gate of the same section. Keys are unique in a table, and a record written from a
+    // table built like this one holds them in the same order, so the entry at the same place is
+    // tried before the search.
     for (size_t i = 0; i < stored.size(); ++i)
     {
         const KnownGate& gate = stored[i];
-        if (sectionGates)
-            setActivatedByOrdinal(static_cast<int32_t>(i), gate.difficulty, gate.activated);
+        const int32_t ordinal = static_cast<int32_t>(i);
+        KnownGate* here = i < entries.size() ? entries[i].get() : nullptr;
+        const bool samePlace = here && here->difficulty == gate.difficulty &&
+                               (sectionGates ? here->ordinal == ordinal : here->levelIndex == gate.levelIndex);
+        if (samePlace)
+            here->activated = gate.activated;
+        else if (sectionGates)
+            setActivatedByOrdinal(ordinal, gate.difficulty, gate.activated);
         else
             setActivated(gate.levelIndex, gate.difficulty, gate.activated);
     }
