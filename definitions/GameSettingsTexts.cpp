@@ -131,7 +131,7 @@ std::string coloredCovenantName(const CovenantBase* covenant)
 {
     if (!covenant)
         return "";
-    const std::string name = covenant->ownName.empty() ? covenant->getDefinitionName() : covenant->ownName;
+    const std::string name = covenant->name.empty() ? covenant->getDefinitionName() : covenant->name;
     return makeColorCode(covenant->getColor()) + name + RestoreColor;
 }
 

@@ -248,6 +248,9 @@ public:
                                           int32_t key) override;
     void removeLevelMonsterChanceMults(int32_t level, int32_t key) override;
     void scaleLevelSpawnChance(int32_t level, int32_t table, const DatabaseEntry* entry, float factor) override;
+    // Gates by section (WorldGates.cpp).
+    int32_t getSectionCount() const override { return static_cast<int32_t>(sections.size()); }
+    int32_t getSectionGateLevel(int32_t section, int32_t level) const override;
 
     // ---- Watchers and level callbacks (WorldWatchers.cpp) ----
     // A watcher keeps its level and, withNeighbours, the eight levels around it built, and with
@@ -311,7 +314,7 @@ public:
     MonsterType* pickMonsterTypeForLevel(int32_t level, int32_t& monsterLevel) const; // null
     DatabaseEntry* randomChestForLevel(int32_t level) const;                    // null
     std::string getLevelDisplayName(int32_t level) const override;              // ""
-    bool levelHasGate(int32_t level) const;                                     // false
+    bool levelHasGate(int32_t level) const override;                            // false
     WorldPosition getLevelGatePosition(int32_t level) const;                    // zone -1
     int32_t rollMonstersForCell(int32_t level, int32_t cell, bool force, float multiplier) const; // 0
     int32_t rollChestsForCell(int32_t level, int32_t cell, float multiplier) const;              // 0

@@ -137,6 +137,16 @@ public:
     using LevelCallback = void (*)(int32_t level);
     virtual void addLevelCallbacks(LevelCallback /*built*/, LevelCallback /*released*/) {}
 
+    // Gates, for the players' known-gate tables.
+    // Whether `level` has a gate; false outside the world.
+    virtual bool levelHasGate(int32_t /*level*/) const { return false; }
+    // The number of sections the world was laid out in.
+    virtual int32_t getSectionCount() const { return 0; }
+    // The first level with a gate among the levels of an area of `section`: with `level` -1 the
+    // section's start area (without one, the first of its areas), else the area of `level`. -1
+    // when that area has no level with a gate, belongs to another section, or is not there.
+    virtual int32_t getSectionGateLevel(int32_t /*section*/, int32_t /*level*/) const { return -1; }
+
     // Difficulty, for the monster levels.
     // The world's WorldDifficultyLevel, 0 (Normal, which leaves monster levels alone) to 7
     // (Ultimate4).

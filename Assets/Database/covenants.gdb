@@ -346,17 +346,17 @@ CovenantDefaults
 	LifestoneHealthMult			1
 	LifestoneRegenMult			1
 
-	// Moods over the relation
+	// Moods over the relation; a mood name is also the ending of the diplomacy keys for that mood
 	MoodMaxValue				20
 	MoodMaxValue				40
 	MoodMaxValue				60
 	MoodMaxValue				80
 	MoodMaxValue				101
-	MoodName				"$$MoodHostile$$"
-	MoodName				"$$MoodWary$$"
-	MoodName				"$$MoodNeutral$$"
-	MoodName				"$$MoodFriendly$$"
-	MoodName				"$$MoodDevoted$$"
+	MoodName				Hostile
+	MoodName				Wary
+	MoodName				Neutral
+	MoodName				Friendly
+	MoodName				Devoted
 
 	// Guards, hate and trade
 	MinGuardBoost				1
@@ -513,6 +513,38 @@ CovenantDefaults
 	PersistentCovenantWinUnlockPointsMult	2
 	PersistentCovenantUnlockPointsToLock	-5
 	PersistentCovenantUnlockPointsToUnlock	5
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferBlank	"$$DiplomacyDefaultOfferBlank1$$"
+	DiplomacyTextResponseOfferGood	"$$DiplomacyDefaultOfferGood1$$"
+	DiplomacyTextResponseOfferGood	"$$DiplomacyDefaultOfferGood2$$"
+	DiplomacyTextResponseOfferGood	"$$DiplomacyDefaultOfferGood3$$"
+	DiplomacyTextResponseOfferClose	"$$DiplomacyDefaultOfferClose1$$"
+	DiplomacyTextResponseOfferClose	"$$DiplomacyDefaultOfferClose2$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyDefaultOfferBad1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyDefaultOfferBad2$$"
+	DiplomacyTextResponseTrade	"$$DiplomacyDefaultTrade1$$"
+	DiplomacyTextResponseGift	"$$DiplomacyDefaultGift1$$"
+	DiplomacyTextResponseGift	"$$DiplomacyDefaultGift2$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyDefaultDemand1$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyDefaultDemand2$$"
+	DiplomacyTextResponseTradeAccepted	"$$DiplomacyDefaultTradeAccepted1$$"
+	DiplomacyTextResponseTradeRejected	"$$DiplomacyDefaultTradeRejected1$$"
+	DiplomacyTextResponseDemandAccepted	"$$DiplomacyDefaultDemandAccepted1$$"
+	DiplomacyTextResponseDemandRejected	"$$DiplomacyDefaultDemandRejected1$$"
+	DiplomacyTextResponseTradeAcceptedConfirmation	"$$DiplomacyDefaultTradeAcceptedConfirmation1$$"
+	DiplomacyTextResponseTradeRejectedConfirmation	"$$DiplomacyDefaultTradeRejectedConfirmation1$$"
+	DiplomacyTextResponseDemandAcceptedConfirmation	"$$DiplomacyDefaultDemandAcceptedConfirmation1$$"
+	DiplomacyTextResponseDemandRejectedConfirmation	"$$DiplomacyDefaultDemandRejectedConfirmation1$$"
+	DiplomacyTextResponseOfferExpired	"$$DiplomacyDefaultOfferExpired1$$"
+	DiplomacyTextResponseNoTradePossible	"$$DiplomacyDefaultNoTradePossible1$$"
+	DiplomacyTextResponseCantAfford	"$$DiplomacyDefaultCantAfford1$$"
+	DiplomacyTextResponseDontWant	"$$DiplomacyDefaultDontWant1$$"
+	DiplomacyTextResponseGiftAccepted	"$$DiplomacyDefaultGiftAccepted1$$"
+	DiplomacyTextResponseDemandHostile	"$$DiplomacyDefaultDemandHostile1$$"
+	DiplomacyTextResponseOfferBadHostile	"$$DiplomacyDefaultOfferBadHostile1$$"
+	DiplomacyTextResponseOfferGoodFriendly	"$$DiplomacyDefaultOfferGoodFriendly1$$"
+	DiplomacyTextResponseGiftDevoted	"$$DiplomacyDefaultGiftDevoted1$$"
 }
 
 // The player's own people.
@@ -586,6 +618,13 @@ CovenantKorrath
 	StartingRelation			40
 	StartingRelationCovenantDrask		20
 	StartingRelationCovenantKorrath		70
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferGood	"$$DiplomacyKorrathOfferGood1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyKorrathOfferBad1$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyKorrathDemand1$$"
+	DiplomacyTextResponseGift	"$$DiplomacyKorrathGift1$$"
+	DiplomacyTextResponseDemandHostile	"$$DiplomacyKorrathDemandHostile1$$"
 }
 
 // Traders who keep the lanes open and the ledgers balanced.
@@ -623,6 +662,13 @@ CovenantVashari
 	ShipChanceFreighterMinerals		0.4
 	MaxNumCivilianShips			10
 	StartingRelation			60
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferGood	"$$DiplomacyVashariOfferGood1$$"
+	DiplomacyTextResponseOfferClose	"$$DiplomacyVashariOfferClose1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyVashariOfferBad1$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyVashariDemand1$$"
+	DiplomacyTextResponseGiftFriendly	"$$DiplomacyVashariGiftFriendly1$$"
 }
 
 // Mystics who read the currents of the void.
@@ -653,6 +699,12 @@ CovenantSelune
 	EspionageChanceStartY			20
 	SabotageChanceStartY			10
 	StartingRelationCovenantKorrath		35
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferGood	"$$DiplomacySeluneOfferGood1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacySeluneOfferBad1$$"
+	DiplomacyTextResponseGift	"$$DiplomacySeluneGift1$$"
+	DiplomacyTextResponseDemandWary	"$$DiplomacySeluneDemandWary1$$"
 }
 
 // A hive that spreads from world to world.
@@ -686,6 +738,12 @@ CovenantDrask
 	DesiredNumScouts			4
 	StartingRelation			30
 	StartingRelationRange			5
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferGood	"$$DiplomacyDraskOfferGood1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyDraskOfferBad1$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyDraskDemand1$$"
+	DiplomacyTextResponseDemandHostile	"$$DiplomacyDraskDemandHostile1$$"
 }
 
 // Miners who hollow out whole moons.
@@ -720,6 +778,12 @@ CovenantMyrr
 	StarbaseCostMilitaryBase		650
 	StartingRelation			45
 	StartingRelationCovenantDrask		25
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferGood	"$$DiplomacyMyrrOfferGood1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyMyrrOfferBad1$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyMyrrDemand1$$"
+	DiplomacyTextResponseGift	"$$DiplomacyMyrrGift1$$"
 }
 
 // The last of an old people, keepers of the jump gates.
@@ -752,4 +816,10 @@ CovenantAeon
 	StarbaseGateChance			0.5
 	StartingRelation			55
 	StartingRelationCovenantDrask		15
+
+	// Answers to offers, gifts and demands; a mood name after the answer speaks in that mood
+	DiplomacyTextResponseOfferGood	"$$DiplomacyAeonOfferGood1$$"
+	DiplomacyTextResponseOfferBad	"$$DiplomacyAeonOfferBad1$$"
+	DiplomacyTextResponseDemand	"$$DiplomacyAeonDemand1$$"
+	DiplomacyTextResponseGiftNeutral	"$$DiplomacyAeonGiftNeutral1$$"
 }

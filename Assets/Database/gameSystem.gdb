@@ -963,7 +963,7 @@ GameSystem
 	HireSpySabotageCostMult	"1"
 	HireSpyPositiveRumorCostMult	"1"
 	HireSpyNegativeRumorCostMult	"1"
-	AncientMaxRelation	"1"
+	AncientMaxRelation	"60"
 	KarmaNegativeMaxPowerMult	"1"
 	KarmaNegativeMinChance	"0.1"
 	KarmaNegativeMaxChance	"0.1"

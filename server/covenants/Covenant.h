@@ -4,12 +4,14 @@
 #pragma once
 
 #include "core/SafePointer.h"
+#include "definitions/InfluenceTally.h"
 #include "model/CovenantBase.h"
 
 #include <array>
 #include <cstdint>
 
 class Quest;
+class DatabaseEntry;
 
 class Covenant : public CovenantBase
 {
@@ -21,6 +23,22 @@ public:
     // A quest about one of its members or planets was handed out.
     virtual void onQuestAdded(Quest* /*quest*/) {}
 
+    // Members joining and leaving keep the shared member counter.
+    void addMember() { ++memberCounter; }
+    void removeMember() { --memberCounter; }
+    // The covenant is destroyed, by the covenant of that definition entry (null for none); it stays
+    // in the Game's list so that indices hold.
+    void markDestroyed(const DatabaseEntry* destroyer);
+
+    // The sum of the four influence sources, held to the 32-bit range.
+    int32_t getInfluence() const override;
+    // A route earns the settings' trade-route value of its size for the time it has run, on the
+    // smaller of the two partners' taxes; nothing with an index that names no covenant.
+    int32_t getTradeRouteIncome(int32_t taxes, int32_t covenantIndex, int32_t route,
+                                const TimeSpan* start) const override;
+
+    // The covenant's influence by source.
+    InfluenceTally influence;
     // The covenant's life stone, whose defence, armour and resistances come from the covenant's
     // own life-stone values; none until the covenant places one.
     SafePointer lifeStone;

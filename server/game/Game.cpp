@@ -246,7 +246,7 @@ float Game::getLeaderStrengthRatio(int32_t covenantIndex)
     const Covenant* leader = getLeadingCovenant(true, &leaderPower);
     if (!leader || leader == covenant)
         return 1.0f;
-    const float power = covenant->getPower();
+    const float power = static_cast<float>(covenant->getPower());
     if (power <= 0.0f)
         return 1.0f;
     const float cap = g_gameSettings ? g_gameSettings->maxCovenantPowerQuestRewardMult : 1.0f;
@@ -306,7 +306,7 @@ Covenant* Game::findCovenantByName(std::string_view name) const
     if (!entry || entry->getType() != DatabaseEntryType::Covenant)
         return nullptr;
     for (Covenant* covenant : covenants)
-        if (covenant && !covenant->eliminated && covenant->definition && covenant->definition->getEntry() == entry)
+        if (covenant && !covenant->eliminated && covenant->getDefinitionEntry() == entry)
             return covenant;
     return nullptr;
 }
@@ -315,7 +315,7 @@ void Game::addCovenant(Covenant* covenant)
 {
     if (!covenant)
         return;
-    covenant->index = static_cast<int32_t>(covenants.size());
+    covenant->covenantIndex = static_cast<int32_t>(covenants.size());
     covenants.push_back(covenant);
 }
 
@@ -327,7 +327,7 @@ Covenant* Game::getLeadingCovenant(bool includePlayerCovenants, float* power) co
     {
         if (!covenant || covenant->eliminated || (!includePlayerCovenants && covenant->isPlayerCovenant()))
             continue;
-        const float own = covenant->getPower();
+        const float own = static_cast<float>(covenant->getPower());
         if (!leader || own > best)
         {
             leader = covenant;
@@ -372,7 +372,7 @@ Covenant* Game::getPlayerCovenant() const
 int32_t Game::getPlayerCovenantIndex() const
 {
     const Covenant* covenant = getPlayerCovenant();
-    return covenant ? covenant->index : -1;
+    return covenant ? covenant->covenantIndex : -1;
 }
 
 bool Game::isPlayerCovenant(const Covenant* covenant) const

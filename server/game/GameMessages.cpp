@@ -100,7 +100,7 @@ bool Game::sendCovenantMessage(const Covenant* covenant, int32_t messageType, co
                                int32_t messageSpecificType)
 {
     const Player* first = getPlayer(0);
-    const Covenant* own = first ? first->getCovenant() : nullptr;
+    Covenant* own = first ? first->getCovenant() : nullptr;
     if (!own)
         return false;
     const bool isOwn = covenant == own;
@@ -111,19 +111,19 @@ bool Game::sendCovenantMessage(const Covenant* covenant, int32_t messageType, co
         break;
     case MessageType::CovenantAllyNews:
     {
-        const int32_t treaty = covenant ? own->getTreaty(covenant->index) : CovenantTreaty::Unknown;
+        const int32_t treaty = covenant ? own->getTreaty(covenant->covenantIndex) : CovenantTreaty::Unknown;
         const bool protects = treaty == CovenantTreaty::MutualProtectionPact || treaty == CovenantTreaty::Alliance;
         messageType = isOwn || protects ? MessageType::Personal : MessageType::Announcement;
         break;
     }
     case MessageType::CovenantKnownNews:
-        if (!isOwn && covenant && !own->knowsCovenant(covenant->index))
+        if (!isOwn && covenant && !own->knowsCovenant(covenant->covenantIndex))
             return false;
         messageType = MessageType::Announcement;
         break;
     default: break;
     }
-    return sendMessage(messageType, text, 1, messageSpecificType, covenant ? covenant->index : -1, -1);
+    return sendMessage(messageType, text, 1, messageSpecificType, covenant ? covenant->covenantIndex : -1, -1);
 }
 
 void Game::chatCommand(const CommandArguments& arguments, ServerClient* client, Player*)

@@ -444,7 +444,7 @@ int32_t Entity::getRelativeDirection(const Entity& other) const
 int32_t Entity::getCovenantDefinitionId() const
 {
     const Covenant* covenant = getCovenant();
-    const DatabaseEntry* definition = covenant && covenant->definition ? covenant->definition->getEntry() : nullptr;
+    const DatabaseEntry* definition = covenant ? covenant->getDefinitionEntry() : nullptr;
     return definition ? definition->id() : -1;
 }
 

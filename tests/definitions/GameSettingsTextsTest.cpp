@@ -91,7 +91,7 @@ TEST_F(GameSettingsTextsTest, CovenantNames)
 Kesh { Type Covenant Name "$$KeshName$$" ShortName "$$Kesh$$" Color Blue }
 Tolv { Type Covenant Name "$$TolvName$$" Color Gold }
 )");
-    makeSettings(); // covenant definitions may look other definitions up
+    makeSettings().buildCovenantDefinitionRegistry(); // covenant definitions may look other definitions up
     CovenantDefinition kesh;
     kesh.setEntry(entry("Kesh"));
     CovenantDefinition tolv;
@@ -100,16 +100,16 @@ Tolv { Type Covenant Name "$$TolvName$$" Color Gold }
     EXPECT_EQ(coloredCovenantDefinitionName(nullptr), "");
 
     CovenantBase covenant;
-    covenant.definition = &kesh;
+    covenant.setDefinitionByName("Kesh");
     EXPECT_EQ(coloredCovenantName(&covenant), "^c003$$KeshName$$^c145");
     EXPECT_EQ(coloredCovenantShortName(&covenant), "^c003$$Kesh$$^c145");
-    covenant.definition = &tolv;
-    covenant.ownName = "Envoys";
+    covenant.setDefinitionByName("Tolv");
+    covenant.name = "Envoys";
     EXPECT_EQ(coloredCovenantName(&covenant), "^c061Envoys^c145");
     EXPECT_EQ(coloredCovenantShortName(&covenant), "^c061Envoys^c145");
 
     CovenantBase nameless;
-    EXPECT_EQ(coloredCovenantName(&nameless), "^c146^c145");
+    EXPECT_EQ(coloredCovenantName(&nameless), "^c000^c145") << "no definition: colour 0";
     EXPECT_EQ(coloredCovenantShortName(nullptr), "");
 }
 }

@@ -1,7 +1,6 @@
 #include "core/Database.h"
 #include "core/PlatformSystem.h"
 #include "definitions/Enumerations.h"
-#include "model/CovenantBase.h"
 #include "model/EntityBase.h"
 #include "model/InventoryGroup.h"
 #include "model/ItemBase.h"
@@ -30,8 +29,6 @@ Mage { Type Class }
 Burning { Type StatusEffect PerLevel BurningPerLevel }
 BurningPerLevel { Type StatusEffect }
 Frozen { Type StatusEffect PerLevel Nowhere }
-Drakk { Type Covenant Name "Drakk Empire" ShortName Drakk Color DrakkMaroon }
-Nameless { Type Covenant }
 )", -1, DatabaseEntryType::None, -1));
     }
     ~SharedModelTest() override
@@ -117,32 +114,6 @@ TEST_F(SharedModelTest, StatusEffectsLoadOncePerDefinitionAndFindTheirPerLevelEn
     EXPECT_EQ(effect.getPerLevelEntry(), nullptr) << "no key";
     effect.setDefinition(nullptr, 1);
     EXPECT_EQ(effect.getPerLevelEntry(), nullptr);
-}
-
-TEST_F(SharedModelTest, CovenantNamesAndColourComeFromTheDefinition)
-{
-    CovenantDefinition drakk;
-    drakk.setEntry(entry("Drakk"));
-    CovenantDefinition nameless;
-    nameless.setEntry(entry("Nameless"));
-
-    CovenantBase covenant;
-    EXPECT_EQ(covenant.getColor(), colorTypeFromName("None"));
-    EXPECT_EQ(covenant.getDefinitionName(), "");
-    EXPECT_EQ(covenant.getShortName(), "");
-
-    covenant.definition = &drakk;
-    EXPECT_EQ(covenant.getColor(), static_cast<int32_t>(ColorType::DrakkMaroon));
-    EXPECT_EQ(covenant.getDefinitionName(), "Drakk Empire");
-    covenant.ownName = "Red Hand";
-    EXPECT_EQ(covenant.getShortName(), "Drakk") << "the definition's short name comes first";
-
-    covenant.definition = &nameless;
-    EXPECT_EQ(covenant.getShortName(), "Red Hand");
-    covenant.ownName.clear();
-    covenant.definition = &drakk;
-    drakk.setEntry(entry("Nameless"));
-    EXPECT_EQ(covenant.getShortName(), "");
 }
 
 TEST(EntityBaseTest, AnEntityWithoutStatsAnswersZero)

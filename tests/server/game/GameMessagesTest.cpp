@@ -12,16 +12,7 @@ namespace
 {
 using testing_support::GameFixture;
 
-// A covenant whose treaties and contacts the test sets.
-class TestCovenant : public PlayerCovenant
-{
-public:
-    int32_t getTreaty(int32_t other) const override { return other == treatyWith ? treaty : CovenantTreaty::Unknown; }
-    bool knowsCovenant(int32_t other) const override { return other == index || other == knows; }
-    int32_t treatyWith = -1;
-    int32_t treaty = CovenantTreaty::Unknown;
-    int32_t knows = -1;
-};
+using TestCovenant = PlayerCovenant;
 
 class GameMessagesTest : public GameFixture
 {
@@ -101,10 +92,8 @@ TEST_F(GameMessagesTest, CovenantNewsIsTypedByTheFirstPlayersCovenant)
     game->addCovenant(ally);
     game->addCovenant(stranger);
     EXPECT_FALSE(game->sendCovenantMessage(own, 0, "$$X$$", 0)) << "the first player has no covenant yet";
-    ada->covenantIndex = own->index;
-    own->treatyWith = ally->index;
-    own->treaty = CovenantTreaty::Alliance;
-    own->knows = ally->index;
+    ada->covenantIndex = own->covenantIndex;
+    own->setTreaty(ally->covenantIndex, CovenantTreaty::Alliance);
 
     struct Case
     {

@@ -33,20 +33,17 @@ public:
     std::vector<bool> flags;
 };
 
+// Covenants whose power is their House stat (the test weighs House 1 and the rest 0).
 class PoweredCovenant : public ActorCovenant
 {
 public:
-    explicit PoweredCovenant(float power) : power(power) {}
-    float getPower() const override { return power; }
-    float power;
+    explicit PoweredCovenant(int32_t power) { stats.set(CovenantStat::House, power); }
 };
 
 class PoweredPlayerCovenant : public PlayerCovenant
 {
 public:
-    explicit PoweredPlayerCovenant(float power) : power(power) {}
-    float getPower() const override { return power; }
-    float power;
+    explicit PoweredPlayerCovenant(int32_t power) { stats.set(CovenantStat::House, power); }
 };
 
 TEST_F(GameObjectTest, SetUpMakesTheRulesCompanionsAndListenerTypesAndShutdownRemovesThem)
@@ -81,7 +78,7 @@ TEST_F(GameObjectTest, ResetLeavesNoWorldButKeepsTheRunningTaxPeriod)
 {
     connectPlayer("Ada", 0, 1.0f, 1.0f);
     TestEntity* crate = spawn(1, 5.0f, 5.0f);
-    game->addCovenant(new PoweredCovenant(1.0f));
+    game->addCovenant(new PoweredCovenant(1));
     game->postDelayedEvent(events.createEvent(Entity::deleteEvent()), crate, 2.0f);
     game->clock = TimeSpan(2, 3, 4, 5.0f);
     game->day = 12;
@@ -134,12 +131,13 @@ TEST_F(GameObjectTest, TheWorldsLevelHooksKeepTheBuiltLevelList)
 
 TEST_F(GameObjectTest, TheLeadersStrengthIsMeasuredAgainstEachCovenant)
 {
-    auto* weak = new PoweredCovenant(20.0f);
-    auto* fallen = new PoweredCovenant(500.0f);
+    settings.covenantPowerMult[CovenantPower::House] = 1.0f;
+    auto* weak = new PoweredCovenant(20);
+    auto* fallen = new PoweredCovenant(500);
     fallen->eliminated = true;
-    auto* player = new PoweredPlayerCovenant(50.0f);
-    auto* none = new PoweredCovenant(0.0f);
-    auto* tiny = new PoweredCovenant(5.0f);
+    auto* player = new PoweredPlayerCovenant(50);
+    auto* none = new PoweredCovenant(0);
+    auto* tiny = new PoweredCovenant(5);
     for (Covenant* covenant : std::vector<Covenant*>{weak, fallen, player, none, tiny})
         game->addCovenant(covenant);
 
@@ -147,10 +145,10 @@ TEST_F(GameObjectTest, TheLeadersStrengthIsMeasuredAgainstEachCovenant)
     EXPECT_EQ(game->getLeadingCovenant(true, &power), player);
     EXPECT_EQ(power, 50.0f);
     EXPECT_EQ(game->getLeadingCovenant(false, nullptr), weak) << "player covenants left out, the eliminated too";
-    EXPECT_FLOAT_EQ(game->getLeaderStrengthRatio(weak->index), 2.5f);
-    EXPECT_EQ(game->getLeaderStrengthRatio(tiny->index), 3.0f) << "10 capped by the setting";
-    EXPECT_EQ(game->getLeaderStrengthRatio(player->index), 1.0f) << "the leader itself";
-    EXPECT_EQ(game->getLeaderStrengthRatio(none->index), 1.0f) << "no power of its own";
+    EXPECT_FLOAT_EQ(game->getLeaderStrengthRatio(weak->covenantIndex), 2.5f);
+    EXPECT_EQ(game->getLeaderStrengthRatio(tiny->covenantIndex), 3.0f) << "10 capped by the setting";
+    EXPECT_EQ(game->getLeaderStrengthRatio(player->covenantIndex), 1.0f) << "the leader itself";
+    EXPECT_EQ(game->getLeaderStrengthRatio(none->covenantIndex), 1.0f) << "no power of its own";
     EXPECT_EQ(game->getLeaderStrengthRatio(9), 1.0f);
     EXPECT_EQ(game->getLeaderStrengthRatio(-1), 1.0f);
     std::string text = "old";
@@ -167,7 +165,7 @@ TEST_F(GameObjectTest, PlayersAndTheirCovenants)
     Player* third = connectPlayer("Cy", 0, 3.0f, 1.0f);
     EXPECT_EQ(game->getPlayerCovenant(), nullptr);
     EXPECT_EQ(game->getPlayerCovenantIndex(), -1);
-    second->covenantIndex = own->index;
+    second->covenantIndex = own->covenantIndex;
     EXPECT_EQ(game->getFirstPlayerCovenant(), nullptr);
     EXPECT_EQ(game->getPlayerCovenant(), own);
     EXPECT_EQ(game->getPlayerCovenantIndex(), 1);
@@ -197,13 +195,12 @@ TEST_F(GameObjectTest, CovenantsAreFoundByTheirDefinitionsName)
                                              DatabaseEntryType::None, -1));
     Database* previous = g_database;
     g_database = &database;
-    CovenantDefinition drakk;
-    drakk.setEntry(database.findEntry("Drakk"));
+    settings.buildCovenantDefinitionRegistry();
     auto* fallen = new ActorCovenant();
-    fallen->definition = &drakk;
+    fallen->setDefinitionByName("Drakk");
     fallen->eliminated = true;
     auto* living = new ActorCovenant();
-    living->definition = &drakk;
+    living->setDefinitionByName("Drakk");
     game->addCovenant(fallen);
     game->addCovenant(living);
     EXPECT_EQ(game->findCovenantByName("Drakk"), living);

@@ -118,7 +118,7 @@ TEST_F(EntityPlacementTest, ALifeStoneAnswersItsCovenantsValues)
     covenant->lifeStoneArmor = 30;
     covenant->lifeStoneResistances = {1, 2, 3, 4, 5, 6};
     game->addCovenant(covenant);
-    stone->covenantIndex = covenant->index;
+    stone->covenantIndex = covenant->covenantIndex;
     EXPECT_EQ(stone->getStat(CharacterStat::Armor), 0) << "not its life stone yet";
     covenant->lifeStone.assign(stone);
     EXPECT_EQ(stone->getStat(CharacterStat::Defense), 12);
