@@ -214,8 +214,12 @@ public:
     void questItemName(std::string& text) const;
     void neededItemName(std::string& text) const;
     int32_t questItemLevel() const;
-    // The character class a Recruit text names, looked up with stream 3 seeded from the first
-    // name seed; the stream's state is restored afterwards, so text never moves a quest's draws.
+    // Sets stream 3 to the first name seed for the draws of a text and returns the state it had,
+    // which the caller puts back: a text built between a quest's initialisation and its set-up
+    // must not move the quest's draws.
+    uint32_t seedTextStream() const;
+    // The character class a Recruit text names (the first class), looked up with the text stream
+    // seeded.
     std::string recruitClassName() const;
 
     // ---- Titles, progress, failure, reward, question and answer (QuestBaseTexts.cpp).

@@ -337,14 +337,20 @@ int32_t QuestBase::questItemLevel() const
     return questItem ? questItem->getInt("ItemLevel") : 0;
 }
 
+uint32_t QuestBase::seedTextStream() const
+{
+    if (!g_randomSystem)
+        return 0;
+    const uint32_t saved = g_randomSystem->getState(QuestStream);
+    g_randomSystem->setState(QuestStream, nameSeeds[0]);
+    return saved;
+}
+
 std::string QuestBase::recruitClassName() const
 {
     if (!g_gameSettings)
         return std::string();
-    // Seeded as the quest's other texts are; the quest's own draws must not notice.
-    const uint32_t saved = g_randomSystem ? g_randomSystem->getState(QuestStream) : 0;
-    if (g_randomSystem)
-        g_randomSystem->setState(QuestStream, nameSeeds[0]);
+    const uint32_t saved = seedTextStream();
     std::string name = g_gameSettings->getCharacterClassDisplayName(0, false);
     if (g_randomSystem)
         g_randomSystem->setState(QuestStream, saved);

@@ -244,9 +244,9 @@ void QuestBase::buildTitle(std::string& text, bool inList, int32_t playerLevelIn
     if (!inList)
     {
         if (completed && !failed)
-            text += " " + makeLocKey("QuestCompleted");
+            text += " $$QuestCompleted$$";
         else if (failed)
-            text += " " + makeLocKey(obsolete ? "QuestObsolete" : "QuestFailed");
+            text += obsolete ? " $$QuestObsolete$$" : " $$QuestFailed$$";
         else if (definition->optional)
             text += " ($$QuestOptionalShort$$)";
     }

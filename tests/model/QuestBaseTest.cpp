@@ -31,6 +31,7 @@ Loans { Base QDefaults QuestType Debt }
 Spoiler { Base QDefaults QuestType PreventWinType PreventsWinDiplomatic 1 PreventsWinMilitary 1
           PreventsWinEconomic 1 PreventsWinFear 1 PreventsWinLegend 1 }
 Pack { Base QDefaults QuestType KillMonsterGroup }
+Chart { Base QDefaults QuestType TreasureMap }
 )";
 
 class QuestBaseTest : public quest_testing::QuestFixture
@@ -241,6 +242,17 @@ TEST_F(QuestBaseTest, CopiesTakeTheSourcesStateAndItsCompletion)
         EXPECT_EQ(copy.xpReward, source.xpReward);
         EXPECT_EQ(copy.moneyReward, source.moneyReward);
     }
+
+    // A quest whose set-up adds one reward roll: a copy made again over an equal copy holds the
+    // rewards once, not twice.
+    TestQuest chart;
+    create(chart, "Chart", 3, 4u);
+    ASSERT_GT(chart.xpReward, 0);
+    TestQuest chartCopy;
+    chartCopy.copyFrom(&chart);
+    chartCopy.copyFrom(&chart);
+    EXPECT_EQ(chartCopy.xpReward, chart.xpReward);
+    EXPECT_EQ(chartCopy.moneyReward, chart.moneyReward);
 
     // A target-list quest's monster is its first target's.
     TestQuest pack;

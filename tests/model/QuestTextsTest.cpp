@@ -54,6 +54,9 @@ Timed { Base QDefaults QuestType Thief MinTime 60 MaxTime 60 ShowTime 1 }
 Charting { Base QDefaults QuestType LocateAnySystem ThanksText Y }
 Empty { Base QDefaults QuestType Thief Text "" TextList "" }
 Return { Base QDefaults QuestType Thief ReturnForReward 1 ReturnNpcType Warmaster }
+Ransom { Base QDefaults QuestType Kidnapping QuestionFormat Q AnswerFormat A1 AnswerFormat "" CostMinMultiplier 100
+         CostMaxMultiplier 100 }
+Asking { Base QDefaults QuestType Thief QuestionFormat Q AnswerFormat A1 }
 )";
 
 class QuestTextsTest : public quest_testing::QuestFixture
@@ -383,7 +386,26 @@ TEST_F(QuestTextsTest, FailureProgressAndRewardLines)
                         " & 5 $$Reputation$$ & $$RandomArmorReward$$ & $$RandomWeaponReward$$ & Old cache & "
                         "$$TeleportStoneRecharged$$ & 1.5 $$Relation$$ & 2.0 $$FearPoints$$ & -1.0 $$LegendPoints$$\n");
 
-    // Question and answers.
+    // Question and answers: a ransom names the victim and the price; other quests ask plainly.
+    TestQuest ransom;
+    ransom.npcs = {{"Orla", NpcType::Normal}};
+    make(ransom, "Ransom");
+    ASSERT_GT(ransom.cost, 0);
+    ransom.buildQuestionText(text);
+    EXPECT_EQ(text, "$$Q~<Orla@@" + formatMoney(ransom.cost, false) + "@@>~$$");
+    ransom.buildAnswerText(0, text);
+    EXPECT_EQ(text, "$$A1~<Orla@@" + formatMoney(ransom.cost, false) + "@@>~$$");
+    for (int32_t index : {-1, 1, 2})
+    {
+        ransom.buildAnswerText(index, text);
+        EXPECT_EQ(text, "") << index;
+    }
+    TestQuest asking;
+    make(asking, "Asking");
+    asking.buildQuestionText(text);
+    EXPECT_EQ(text, "$$Q$$");
+    asking.buildAnswerText(0, text);
+    EXPECT_EQ(text, "$$A1$$");
     TestQuest empty;
     text = "x";
     empty.buildQuestionText(text);
