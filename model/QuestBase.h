@@ -245,7 +245,7 @@ public:
     // caller looks at BitStream::hasFailed.
     bool read(BitStream& stream, bool reroll, bool isSave, int32_t saveVersion);
 
-    // ---- Fields, in the order of the record they describe.
+    // ---- Fields. What the record carries is listed with QuestStateRecord; the rest is rolled.
     const QuestDefinition* definition = nullptr; // the quest kind; owned by the settings
     std::vector<QuestTarget> targets;            // per-target counts of the target-list types
     int32_t level = -1;                          // quest level; -1 marks an empty quest
