@@ -85,6 +85,7 @@ ArchetypeShipBase
 ArchetypePirate
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"cargo pod"
 	Class				ClassMonsterMelee
 	ArchetypeName			"Pirate"
 	Skill				SkillBroadside
@@ -119,6 +120,7 @@ ArchetypePirate
 ArchetypeDrone
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"power core"
 	Class				ClassMonsterRanged
 	ArchetypeName			"Drone"
 	Skill				SkillRapidFire
@@ -148,6 +150,7 @@ ArchetypeDrone
 ArchetypeVoidBeast
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"void gland"
 	Class				ClassMonsterCaster
 	ArchetypeName			"Void beast"
 	Skill				SkillMonsterSpit
@@ -179,6 +182,7 @@ ArchetypeVoidBeast
 ArchetypeHiveSwarm
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"hive spore"
 	Class				ClassMonsterMelee
 	ArchetypeName			"Hive swarm"
 	Skill				SkillMonsterFrenzy
@@ -202,6 +206,7 @@ ArchetypeHiveSwarm
 ArchetypeSentinel
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"sentinel core"
 	Class				ClassMonsterRanged
 	ArchetypeName			"Sentinel"
 	Skill				SkillFlakBurst
@@ -229,6 +234,7 @@ ArchetypeSentinel
 ArchetypeWarlord
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"war banner"
 	Class				ClassMonsterBoss
 	ArchetypeName			"Warlord"
 	Skill				SkillBroadside
@@ -260,6 +266,7 @@ ArchetypeWarlord
 ArchetypeTrader
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"trade ledger"
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Trader"
 	ModelName			"Models/Ships/freighter.mdl"
@@ -287,6 +294,7 @@ ArchetypeTrader
 ArchetypeRefugee
 {
 	Base				ArchetypeShipBase
+	QuestItemName			"distress log"
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Refugee"
 	ModelName			"Models/Ships/shuttle.mdl"

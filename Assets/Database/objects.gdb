@@ -4,6 +4,7 @@
 ObjectRepairBeacon
 {
 	Type		Object
+	Name		"$$ObjectRepairBeaconName$$"
 	ModelName	"Models/Objects/repairBeacon.mdl"
 	InitDirection	North
 	Scale		1.2

@@ -41,8 +41,8 @@ QuestBoss
 	Base							QuestDefaults
 	QuestType						Boss
 	RandomQuestChance				2
-	TitleText						"$$QuestBossTitle$$"
-	Text							"$$QuestBossText$$"
+	TitleText						QuestBossTitle
+	Text							QuestBossText
 	Count							1
 	BossChance						1
 	XpMinRewardPerMonster			60
@@ -50,6 +50,9 @@ QuestBoss
 	OnSolveQuestName				QuestGhostRevenge
 	OnSolveQuestChance				0.1
 	ScoreBase						200
+	NeedsMonsterType				1
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestKillMonsters
@@ -59,12 +62,15 @@ QuestKillMonsters
 	QuestType						KillMonsters
 	DefaultMonster					MonsterPirateRaider
 	RandomQuestChance				1.5
-	TitleText						"$$QuestKillMonstersTitle$$"
-	Text							"$$QuestKillMonstersText$$"
+	TitleText						QuestKillMonstersTitle
+	Text							QuestKillMonstersText
 	MinCountMult					0.5
 	MaxCountMult					1.5
 	DungeonCountMult				0.75
 	ScorePerCount					5
+	NeedsMonsterType				1
+	HasWorldLevel					1
+	AboveGroundOnly					1
 }
 
 QuestUniqueMonsterSpotted
@@ -73,13 +79,15 @@ QuestUniqueMonsterSpotted
 	Base							QuestDefaults
 	QuestType						UniqueMonsterSpotted
 	RandomQuestChance				2.5
-	TitleText						"$$QuestUniqueMonsterSpottedTitle$$"
-	Text							"$$QuestUniqueMonsterSpottedText$$"
+	TitleText						QuestUniqueMonsterSpottedTitle
+	Text							QuestUniqueMonsterSpottedText
 	Count							1
 	LegendChance					0.1
 	MinLevelChange					1
 	MaxLevelChange					3
 	Announce						1
+	NeedsMonsterType				1
+	HasWorldLevel					1
 }
 
 QuestIncomingObject
@@ -89,8 +97,8 @@ QuestIncomingObject
 	QuestType						IncomingObject
 	DefaultMonster					MonsterLivingAsteroid
 	RandomEventChance				0.5
-	TitleText						"$$QuestIncomingObjectTitle$$"
-	Text							"$$QuestIncomingObjectText$$"
+	TitleText						QuestIncomingObjectTitle
+	Text							QuestIncomingObjectText
 	Announce						1
 	CenterAnnouncement				1
 	MinTime							120
@@ -98,6 +106,9 @@ QuestIncomingObject
 	ShowTime						1
 	Object							1
 	EventOnly						1
+	NeedsMonsterType				1
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestAssassin
@@ -106,11 +117,15 @@ QuestAssassin
 	Base							QuestDefaults
 	QuestType						Assassin
 	RandomQuestChance				1
-	TitleText						"$$QuestAssassinTitle$$"
-	Text							"$$QuestAssassinText$$"
+	TitleText						QuestAssassinTitle
+	Text							QuestAssassinText
 	Count							1
 	MinLevelChange					0
 	MaxLevelChange					2
+	NeedsMonsterType				1
+	MaxTime							900
+	MinTime							600
+	ShowTime						1
 }
 
 QuestMonsterQuestItem
@@ -119,10 +134,14 @@ QuestMonsterQuestItem
 	Base							QuestDefaults
 	QuestType						MonsterQuestItem
 	RandomQuestChance				3
-	TitleText						"$$QuestMonsterQuestItemTitle$$"
-	Text							"$$QuestMonsterQuestItemText$$"
+	TitleText						QuestMonsterQuestItemTitle
+	Text							QuestMonsterQuestItemText
 	Count							1
 	ReturnForReward					1
+	NeedsMonsterType				1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	ReturnToSpecificNpc				1
 }
 
 QuestLevelQuestItem
@@ -131,10 +150,15 @@ QuestLevelQuestItem
 	Base							QuestDefaults
 	QuestType						LevelQuestItem
 	RandomQuestChance				1
-	TitleText						"$$QuestLevelQuestItemTitle$$"
-	Text							"$$QuestLevelQuestItemText$$"
+	TitleText						QuestLevelQuestItemTitle
+	Text							QuestLevelQuestItemText
 	Count							1
 	ReturnForReward					1
+	HasWorldLevel					1
+	DefaultItem						ItemNavigationBeacon
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	ReturnToSpecificNpc				1
 }
 
 QuestTraps
@@ -143,10 +167,11 @@ QuestTraps
 	Base							QuestDefaults
 	QuestType						Traps
 	RandomQuestChance				2
-	TitleText						"$$QuestTrapsTitle$$"
-	Text							"$$QuestTrapsText$$"
+	TitleText						QuestTrapsTitle
+	Text							QuestTrapsText
 	MinCount						3
 	MaxCount						6
+	HasWorldLevel					1
 }
 
 QuestRecruit
@@ -155,11 +180,16 @@ QuestRecruit
 	Base							QuestDefaults
 	QuestType						Recruit
 	RandomQuestChance				3
-	TitleText						"$$QuestRecruitTitle$$"
-	Text							"$$QuestRecruitText$$"
+	TitleText						QuestRecruitTitle
+	Text							QuestRecruitText
 	Count							1
 	NpcReward						Recruit
 	RecruitChance					1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterPirateRaider
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	HasWorldLevel					1
 }
 
 QuestKillMonsterGroup
@@ -168,11 +198,12 @@ QuestKillMonsterGroup
 	Base							QuestDefaults
 	QuestType						KillMonsterGroup
 	RandomQuestChance				1
-	TitleText						"$$QuestKillMonsterGroupTitle$$"
-	Text							"$$QuestKillMonsterGroupText$$"
+	TitleText						QuestKillMonsterGroupTitle
+	Text							QuestKillMonsterGroupText
 	MinCount						2
 	MaxCount						3
 	LegendChance					0.05
+	HasWorldLevel					1
 }
 
 QuestRescueNpc
@@ -181,14 +212,17 @@ QuestRescueNpc
 	Base							QuestDefaults
 	QuestType						RescueNpc
 	RandomQuestChance				3
-	TitleText						"$$QuestRescueNpcTitle$$"
-	Text							"$$QuestRescueNpcText$$"
+	TitleText						QuestRescueNpcTitle
+	Text							QuestRescueNpcText
 	Count							1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
 	MinTime							600
 	MaxTime							900
 	ShowTime						1
+	HasWorldLevel					1
+	ReturnForReward					1
+	ReturnNpcType					Steward
 }
 
 QuestClearLevel
@@ -197,9 +231,12 @@ QuestClearLevel
 	Base							QuestDefaults
 	QuestType						ClearLevel
 	RandomQuestChance				1.5
-	TitleText						"$$QuestClearLevelTitle$$"
-	Text							"$$QuestClearLevelText$$"
+	TitleText						QuestClearLevelTitle
+	Text							QuestClearLevelText
 	MonsterRarityMultiplier			1.2
+	HasWorldLevel					1
+	MinCount						10
+	MaxCount						20
 }
 
 QuestScoutLocation
@@ -208,9 +245,10 @@ QuestScoutLocation
 	Base							QuestDefaults
 	QuestType						ScoutLocation
 	RandomQuestChance				1
-	TitleText						"$$QuestScoutLocationTitle$$"
-	Text							"$$QuestScoutLocationText$$"
+	TitleText						QuestScoutLocationTitle
+	Text							QuestScoutLocationText
 	AutoSolveQuestByPlayer			1
+	HasWorldLevel					1
 }
 
 QuestDelivery
@@ -219,13 +257,16 @@ QuestDelivery
 	Base							QuestDefaults
 	QuestType						Delivery
 	RandomQuestChance				1
-	TitleText						"$$QuestDeliveryTitle$$"
-	Text							"$$QuestDeliveryText$$"
+	TitleText						QuestDeliveryTitle
+	Text							QuestDeliveryText
 	MinTime							300
 	MaxTime							600
 	ShowTime						1
 	FailIfItemBreaks				1
 	NeedRandomNpcName				1
+	HasWorldLevel					1
+	NeedRandomNpcGender				1
+	PickRandomCovenantPlanet		1
 }
 
 QuestSabotage
@@ -234,11 +275,13 @@ QuestSabotage
 	Base							QuestDefaults
 	QuestType						Sabotage
 	RandomQuestChance				2.5
-	TitleText						"$$QuestSabotageTitle$$"
-	Text							"$$QuestSabotageText$$"
+	TitleText						QuestSabotageTitle
+	Text							QuestSabotageText
 	CanOnlyAcceptInPerson			1
 	OnlyEnemies						1
 	RelationReward					5
+	HasWorldLevel					1
+	PickRandomCovenantPlanet		1
 }
 
 QuestPropaganda
@@ -247,10 +290,12 @@ QuestPropaganda
 	Base							QuestDefaults
 	QuestType						Propaganda
 	RandomQuestChance				2.5
-	TitleText						"$$QuestPropagandaTitle$$"
-	Text							"$$QuestPropagandaText$$"
+	TitleText						QuestPropagandaTitle
+	Text							QuestPropagandaText
 	CanOnlyAcceptInPerson			1
 	RelationReward					3
+	HasWorldLevel					1
+	PickRandomCovenantPlanet		1
 }
 
 QuestCovenantStatChange
@@ -259,8 +304,8 @@ QuestCovenantStatChange
 	Base							QuestDefaults
 	QuestType						CovenantStatChange
 	RandomEventChance				0.5
-	TitleText						"$$QuestCovenantStatChangeTitle$$"
-	Text							"$$QuestCovenantStatChangeText$$"
+	TitleText						QuestCovenantStatChangeTitle
+	Text							QuestCovenantStatChangeText
 	CovenantStat					Money
 	StatMinPercentChange			-0.2
 	StatMaxPercentChange			0.2
@@ -273,8 +318,8 @@ QuestCovenantRelationChange
 	Base							QuestDefaults
 	QuestType						CovenantRelationChange
 	RandomEventChance				1
-	TitleText						"$$QuestCovenantRelationChangeTitle$$"
-	Text							"$$QuestCovenantRelationChangeText$$"
+	TitleText						QuestCovenantRelationChangeTitle
+	Text							QuestCovenantRelationChangeText
 	CovenantRelationChange			-10
 	EventOnly						1
 }
@@ -285,8 +330,8 @@ QuestPlanetStatChange
 	Base							QuestDefaults
 	QuestType						PlanetStatChange
 	RandomEventChance				0.5
-	TitleText						"$$QuestPlanetStatChangeTitle$$"
-	Text							"$$QuestPlanetStatChangeText$$"
+	TitleText						QuestPlanetStatChangeTitle
+	Text							QuestPlanetStatChangeText
 	StatMinChange					-20
 	StatMaxChange					40
 	EventOnly						1
@@ -298,8 +343,8 @@ QuestPopulationChange
 	Base							QuestDefaults
 	QuestType						PopulationChange
 	RandomEventChance				2
-	TitleText						"$$QuestPopulationChangeTitle$$"
-	Text							"$$QuestPopulationChangeText$$"
+	TitleText						QuestPopulationChangeTitle
+	Text							QuestPopulationChangeText
 	StatMinPercentChange			-0.1
 	StatMaxPercentChange			0.15
 	EventOnly						1
@@ -311,8 +356,8 @@ QuestTechnologyBreakthrough
 	Base							QuestDefaults
 	QuestType						TechnologyBreakthrough
 	RandomEventChance				0.5
-	TitleText						"$$QuestTechnologyBreakthroughTitle$$"
-	Text							"$$QuestTechnologyBreakthroughText$$"
+	TitleText						QuestTechnologyBreakthroughTitle
+	Text							QuestTechnologyBreakthroughText
 	CovenantStat					Technology
 	StatMinChange					5
 	StatMaxChange					15
@@ -325,8 +370,8 @@ QuestInfluenceGain
 	Base							QuestDefaults
 	QuestType						InfluenceGain
 	RandomEventChance				0.5
-	TitleText						"$$QuestInfluenceGainTitle$$"
-	Text							"$$QuestInfluenceGainText$$"
+	TitleText						QuestInfluenceGainTitle
+	Text							QuestInfluenceGainText
 	CovenantStat					InfluenceWorld
 	StatMinChange					5
 	StatMaxChange					10
@@ -339,8 +384,8 @@ QuestInfluenceLoss
 	Base							QuestDefaults
 	QuestType						InfluenceLoss
 	RandomEventChance				1
-	TitleText						"$$QuestInfluenceLossTitle$$"
-	Text							"$$QuestInfluenceLossText$$"
+	TitleText						QuestInfluenceLossTitle
+	Text							QuestInfluenceLossText
 	CovenantStat					InfluenceWorld
 	StatMinChange					-10
 	StatMaxChange					-5
@@ -353,8 +398,8 @@ QuestTechStolenSold
 	Base							QuestDefaults
 	QuestType						TechStolenSold
 	RandomEventChance				0.5
-	TitleText						"$$QuestTechStolenSoldTitle$$"
-	Text							"$$QuestTechStolenSoldText$$"
+	TitleText						QuestTechStolenSoldTitle
+	Text							QuestTechStolenSoldText
 	StealChance						0.5
 	EventOnly						1
 }
@@ -366,13 +411,16 @@ QuestUprising
 	QuestType						Uprising
 	DefaultMonsterArchetype			ArchetypePirate
 	RandomEventChance				2
-	TitleText						"$$QuestUprisingTitle$$"
-	Text							"$$QuestUprisingText$$"
+	TitleText						QuestUprisingTitle
+	Text							QuestUprisingText
 	UprisingChance					0.2
 	FormGroupChance					0.3
 	MinCount						4
 	MaxCount						8
 	Announce						1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterPirateRaider
+	HasWorldLevel					1
 }
 
 QuestRenegade
@@ -381,13 +429,16 @@ QuestRenegade
 	Base							QuestDefaults
 	QuestType						Renegade
 	RandomEventChance				0.5
-	TitleText						"$$QuestRenegadeTitle$$"
-	Text							"$$QuestRenegadeText$$"
+	TitleText						QuestRenegadeTitle
+	Text							QuestRenegadeText
 	NeedRandomNpcName				1
 	OnEventQuestName				QuestRenegadeAttack
 	OnEventQuestChance				1
 	MinEventTime					300
 	MaxEventTime					600
+	NeedRandomNpcGender				1
+	MalePronoun						QuestMalePronounRenegade1
+	FemalePronoun					QuestFemalePronounRenegade1
 }
 
 QuestRenegadeAttack
@@ -395,11 +446,13 @@ QuestRenegadeAttack
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						RenegadeAttack
-	TitleText						"$$QuestRenegadeAttackTitle$$"
-	Text							"$$QuestRenegadeAttackText$$"
+	TitleText						QuestRenegadeAttackTitle
+	Text							QuestRenegadeAttackText
 	SyncNpc							1
 	MinCount						3
 	MaxCount						5
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
 }
 
 QuestGhostRevenge
@@ -407,10 +460,14 @@ QuestGhostRevenge
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						GhostRevenge
-	TitleText						"$$QuestGhostRevengeTitle$$"
-	Text							"$$QuestGhostRevengeText$$"
+	TitleText						QuestGhostRevengeTitle
+	Text							QuestGhostRevengeText
+	ThanksText						QuestGhostRevengeThanks
 	Count							1
 	LegendChance					0.2
+	NeedsMonsterType				1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
 }
 
 QuestRevenge
@@ -418,10 +475,17 @@ QuestRevenge
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Revenge
-	TitleText						"$$QuestRevengeTitle$$"
-	Text							"$$QuestRevengeText$$"
+	TitleText						QuestRevengeTitle
+	Text							QuestRevengeText
 	Count							1
 	LegendChance					0.1
+	NeedsMonsterType				1
+	TextList						"$$QuestRevengeVictimCaptain$$"
+	TextList						"$$QuestRevengeVictimPilot$$"
+	TextList						"$$QuestRevengeVictimTrader$$"
+	ReturnForReward					1
+	ReturnToSpecificNpc				1
+	NeedRandomNpcName				1
 }
 
 QuestWar
@@ -430,8 +494,8 @@ QuestWar
 	Base							QuestDefaults
 	QuestType						War
 	RandomEventChance				1
-	TitleText						"$$QuestWarTitle$$"
-	Text							"$$QuestWarText$$"
+	TitleText						QuestWarTitle
+	Text							QuestWarText
 	ReputationMult					1.5
 	MinLevelChange					-1
 	MaxLevelChange					1
@@ -445,8 +509,8 @@ QuestTruce
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Truce
-	TitleText						"$$QuestTruceTitle$$"
-	Text							"$$QuestTruceText$$"
+	TitleText						QuestTruceTitle
+	Text							QuestTruceText
 	Announce						1
 }
 
@@ -456,11 +520,14 @@ QuestEscort
 	Base							QuestDefaults
 	QuestType						Escort
 	RandomQuestChance				1
-	TitleText						"$$QuestEscortTitle$$"
-	Text							"$$QuestEscortText$$"
+	TitleText						QuestEscortTitle
+	Text							QuestEscortText
 	NeedsGuard						1
 	MinTime							600
 	MaxTime							900
+	HasWorldLevel					1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
 }
 
 QuestTreasureMap
@@ -469,10 +536,12 @@ QuestTreasureMap
 	Base							QuestDefaults
 	QuestType						TreasureMap
 	RandomQuestChance				3
-	TitleText						"$$QuestTreasureMapTitle$$"
-	Text							"$$QuestTreasureMapText$$"
+	TitleText						QuestTreasureMapTitle
+	Text							QuestTreasureMapText
 	MagicChance						40
 	MinItemRarity					Uncommon
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestMonsterQuest
@@ -481,9 +550,12 @@ QuestMonsterQuest
 	Base							QuestDefaults
 	QuestType						MonsterQuest
 	RandomQuestChance				1.5
-	TitleText						"$$QuestMonsterQuestTitle$$"
-	Text							"$$QuestMonsterQuestText$$"
+	TitleText						QuestMonsterQuestTitle
+	Text							QuestMonsterQuestText
 	OwnKind							0
+	HasWorldLevel					1
+	MinCountMult					0.4
+	MaxCountMult					0.8
 }
 
 QuestPoisonedSupply
@@ -492,12 +564,17 @@ QuestPoisonedSupply
 	Base							QuestDefaults
 	QuestType						PoisonedSupply
 	RandomEventChance				1.5
-	TitleText						"$$QuestPoisonedSupplyTitle$$"
-	Text							"$$QuestPoisonedSupplyText$$"
+	TitleText						QuestPoisonedSupplyTitle
+	Text							QuestPoisonedSupplyText
 	SupplyChangeChance				0.3
 	StartMult						1
 	MultChange						0.25
 	MaxMult							2
+	TextList						"$$QuestPoisonedSupplyFuel$$"
+	TextList						"$$QuestPoisonedSupplyWater$$"
+	TextList						"$$QuestPoisonedSupplyRations$$"
+	MinCount						2
+	MaxCount						4
 }
 
 QuestDeadlyPoison
@@ -505,11 +582,15 @@ QuestDeadlyPoison
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						DeadlyPoison
-	TitleText						"$$QuestDeadlyPoisonTitle$$"
-	Text							"$$QuestDeadlyPoisonText$$"
+	TitleText						QuestDeadlyPoisonTitle
+	Text							QuestDeadlyPoisonText
 	MinTime							600
 	MaxTime							900
 	ShowTime						1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterVoidLarva
+	MinCountMult					0.2
+	MaxCountMult					0.5
 }
 
 QuestPetrify
@@ -517,9 +598,11 @@ QuestPetrify
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Petrify
-	TitleText						"$$QuestPetrifyTitle$$"
-	Text							"$$QuestPetrifyText$$"
+	TitleText						QuestPetrifyTitle
+	Text							QuestPetrifyText
 	Count							1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterSentinelPost
 }
 
 QuestPlague
@@ -529,11 +612,15 @@ QuestPlague
 	QuestType						Plague
 	StatusEffect					EffectCorrosion
 	RandomEventChance				2
-	TitleText						"$$QuestPlagueTitle$$"
-	Text							"$$QuestPlagueText$$"
+	TitleText						QuestPlagueTitle
+	Text							QuestPlagueText
 	SpreadChance					0.1
 	DeathChance						0.02
 	SyncVictim						1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterHiveMite
+	NeedRandomNpcName				1
+	Count							3
 }
 
 QuestNewNpc
@@ -542,8 +629,8 @@ QuestNewNpc
 	Base							QuestDefaults
 	QuestType						NewNpc
 	RandomEventChance				1
-	TitleText						"$$QuestNewNpcTitle$$"
-	Text							"$$QuestNewNpcText$$"
+	TitleText						QuestNewNpcTitle
+	Text							QuestNewNpcText
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
 	AddNpcToTown					1
@@ -556,8 +643,8 @@ QuestTownAttack
 	Base							QuestDefaults
 	QuestType						TownAttack
 	RandomEventChance				0.5
-	TitleText						"$$QuestTownAttackTitle$$"
-	Text							"$$QuestTownAttackText$$"
+	TitleText						QuestTownAttackTitle
+	Text							QuestTownAttackText
 	NumWaves						3
 	TimeBetweenWaves				60
 	TimeBetweenWavesChange			-10
@@ -566,6 +653,8 @@ QuestTownAttack
 	TownAttackMinLevel				2
 	Announce						1
 	CenterAnnouncement				1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterPirateRaider
 }
 
 QuestGuardBreaksFree
@@ -573,8 +662,8 @@ QuestGuardBreaksFree
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						GuardBreaksFree
-	TitleText						"$$QuestGuardBreaksFreeTitle$$"
-	Text							"$$QuestGuardBreaksFreeText$$"
+	TitleText						QuestGuardBreaksFreeTitle
+	Text							QuestGuardBreaksFreeText
 	Count							1
 }
 
@@ -585,8 +674,8 @@ QuestThief
 	QuestType						Thief
 	Crime							CrimeTheft
 	RandomEventChance				1.5
-	TitleText						"$$QuestThiefTitle$$"
-	Text							"$$QuestThiefText$$"
+	TitleText						QuestThiefTitle
+	Text							QuestThiefText
 	ShowThiefChance					0.2
 	StealItemChance					0.3
 	ThiefLeaveChance				0.05
@@ -599,12 +688,20 @@ QuestKidnapping
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Kidnapping
-	TitleText						"$$QuestKidnappingTitle$$"
-	Text							"$$QuestKidnappingText$$"
+	TitleText						QuestKidnappingTitle
+	Text							QuestKidnappingText
 	KidnapChance					1
 	SpecificHappinessChange			-10
 	MinTime							900
 	MaxTime							1200
+	NeedsMonsterType				1
+	MalePronoun						QuestMalePronounKidnapping
+	FemalePronoun					QuestFemalePronounKidnapping
+	QuestionFormat					QuestKidnappingQuestion
+	AnswerFormat					QuestKidnappingAnswerPay
+	AnswerFormat					QuestKidnappingAnswerRefuse
+	CostMinMultiplier				5
+	CostMaxMultiplier				10
 }
 
 QuestSiege
@@ -614,11 +711,14 @@ QuestSiege
 	QuestType						Siege
 	MonsterType						MonsterSiegeDrone
 	RandomEventChance				1
-	TitleText						"$$QuestSiegeTitle$$"
-	Text							"$$QuestSiegeText$$"
+	TitleText						QuestSiegeTitle
+	Text							QuestSiegeText
 	SiegeAttackChance				0.2
 	ProjectileChance				0.1
 	EndChance						0.01
+	HasWorldLevel					1
+	MinCount						3
+	MaxCount						5
 }
 
 QuestWanderingVendor
@@ -627,8 +727,8 @@ QuestWanderingVendor
 	Base							QuestDefaults
 	QuestType						WanderingVendor
 	RandomEventChance				0.5
-	TitleText						"$$QuestWanderingVendorTitle$$"
-	Text							"$$QuestWanderingVendorText$$"
+	TitleText						QuestWanderingVendorTitle
+	Text							QuestWanderingVendorText
 	EventOnly						1
 	MinTime							600
 	MaxTime							1200
@@ -640,10 +740,11 @@ QuestMonsterScout
 	Base							QuestDefaults
 	QuestType						MonsterScout
 	RandomEventChance				1
-	TitleText						"$$QuestMonsterScoutTitle$$"
-	Text							"$$QuestMonsterScoutText$$"
+	TitleText						QuestMonsterScoutTitle
+	Text							QuestMonsterScoutText
 	GateOutChance					0.1
 	GateInChance					0.1
+	NeedsMonsterType				1
 }
 
 QuestMonsterHunter
@@ -652,9 +753,11 @@ QuestMonsterHunter
 	Base							QuestDefaults
 	QuestType						MonsterHunter
 	RandomEventChance				1.5
-	TitleText						"$$QuestMonsterHunterTitle$$"
-	Text							"$$QuestMonsterHunterText$$"
+	TitleText						QuestMonsterHunterTitle
+	Text							QuestMonsterHunterText
 	GroupAttackChance				0.2
+	NeedsMonsterType				1
+	HasWorldLevel					1
 }
 
 QuestWarAgainstBarbarians
@@ -663,11 +766,15 @@ QuestWarAgainstBarbarians
 	Base							QuestDefaults
 	QuestType						WarAgainstBarbarians
 	RandomEventChance				0.5
-	TitleText						"$$QuestWarAgainstBarbariansTitle$$"
-	Text							"$$QuestWarAgainstBarbariansText$$"
+	TitleText						QuestWarAgainstBarbariansTitle
+	Text							QuestWarAgainstBarbariansText
 	WinWarChance					0.5
 	MinCount						5
 	MaxCount						10
+	NeedsMonsterType				1
+	NeedRandomNpcName				1
+	MinCountMult					0.5
+	MaxCountMult					1
 }
 
 QuestMeeting
@@ -676,10 +783,11 @@ QuestMeeting
 	Base							QuestDefaults
 	QuestType						Meeting
 	RandomEventChance				0.5
-	TitleText						"$$QuestMeetingTitle$$"
-	Text							"$$QuestMeetingText$$"
+	TitleText						QuestMeetingTitle
+	Text							QuestMeetingText
 	MinCount						2
 	MaxCount						2
+	HasWorldLevel					1
 }
 
 QuestTutorialGetQuest
@@ -687,8 +795,8 @@ QuestTutorialGetQuest
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						TutorialGetQuest
-	TitleText						"$$QuestTutorialGetQuestTitle$$"
-	Text							"$$QuestTutorialGetQuestText$$"
+	TitleText						QuestTutorialGetQuestTitle
+	Text							QuestTutorialGetQuestText
 	AutoGiveToPlayer				1
 	TutorialEnd						1
 }
@@ -698,9 +806,13 @@ QuestTrigger
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Trigger
-	TitleText						"$$QuestTriggerTitle$$"
-	Text							"$$QuestTriggerText$$"
+	TitleText						QuestTriggerTitle
+	Text							QuestTriggerText
 	TriggerName						SignalTrigger
+	HasWorldLevel					1
+	NeedRandomNpcName				1
+	TriggerObject					ObjectRepairBeacon
+	Count							1
 }
 
 QuestAmbush
@@ -708,8 +820,8 @@ QuestAmbush
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Ambush
-	TitleText						"$$QuestAmbushTitle$$"
-	Text							"$$QuestAmbushText$$"
+	TitleText						QuestAmbushTitle
+	Text							QuestAmbushText
 	MinCount						3
 	MaxCount						5
 }
@@ -719,8 +831,8 @@ QuestShell
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						Shell
-	TitleText						"$$QuestShellTitle$$"
-	Text							"$$QuestShellText$$"
+	TitleText						QuestShellTitle
+	Text							QuestShellText
 	Hidden							1
 	Quiet							1
 }
@@ -730,8 +842,8 @@ QuestUseSkill
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						UseSkill
-	TitleText						"$$QuestUseSkillTitle$$"
-	Text							"$$QuestUseSkillText$$"
+	TitleText						QuestUseSkillTitle
+	Text							QuestUseSkillText
 	AutoSolveQuestByPlayer			1
 }
 
@@ -741,10 +853,13 @@ QuestIllness
 	Base							QuestDefaults
 	QuestType						Illness
 	RandomEventChance				0.5
-	TitleText						"$$QuestIllnessTitle$$"
-	Text							"$$QuestIllnessText$$"
+	TitleText						QuestIllnessTitle
+	Text							QuestIllnessText
 	DeathChance						0.01
 	RescueChance					0.1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterHiveMite
+	Count							2
 }
 
 QuestSpawnSomething
@@ -752,8 +867,8 @@ QuestSpawnSomething
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						SpawnSomething
-	TitleText						"$$QuestSpawnSomethingTitle$$"
-	Text							"$$QuestSpawnSomethingText$$"
+	TitleText						QuestSpawnSomethingTitle
+	Text							QuestSpawnSomethingText
 	SpawnChance						1
 	Hidden							1
 }
@@ -764,10 +879,14 @@ QuestDebt
 	Base							QuestDefaults
 	QuestType						Debt
 	RandomQuestChance				3
-	TitleText						"$$QuestDebtTitle$$"
-	Text							"$$QuestDebtText$$"
+	TitleText						QuestDebtTitle
+	Text							QuestDebtText
 	MoneyRewardMinMultiplier		0.5
 	MoneyRewardMaxMultiplier		1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MalePronoun						QuestDebtHim
+	FemalePronoun					QuestDebtHer
 }
 
 QuestEvidence
@@ -776,9 +895,11 @@ QuestEvidence
 	Base							QuestDefaults
 	QuestType						Evidence
 	RandomQuestChance				1.5
-	TitleText						"$$QuestEvidenceTitle$$"
-	Text							"$$QuestEvidenceText$$"
+	TitleText						QuestEvidenceTitle
+	Text							QuestEvidenceText
 	NeedVictim						1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
 }
 
 QuestInfestation
@@ -787,8 +908,8 @@ QuestInfestation
 	Base							QuestDefaults
 	QuestType						Infestation
 	RandomEventChance				2
-	TitleText						"$$QuestInfestationTitle$$"
-	Text							"$$QuestInfestationText$$"
+	TitleText						QuestInfestationTitle
+	Text							QuestInfestationText
 	SpreadChance					0.05
 	MinCount						5
 	MaxCount						12
@@ -799,8 +920,8 @@ QuestLocateAnyRace
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						LocateAnyRace
-	TitleText						"$$QuestLocateAnyRaceTitle$$"
-	Text							"$$QuestLocateAnyRaceText$$"
+	TitleText						QuestLocateAnyRaceTitle
+	Text							QuestLocateAnyRaceText
 	CompleteOnGameWin				1
 }
 
@@ -810,8 +931,8 @@ QuestLocateAnySystem
 	Base							QuestDefaults
 	QuestType						LocateAnySystem
 	RandomQuestChance				3
-	TitleText						"$$QuestLocateAnySystemTitle$$"
-	Text							"$$QuestLocateAnySystemText$$"
+	TitleText						QuestLocateAnySystemTitle
+	Text							QuestLocateAnySystemText
 	RequiresUnexploredLevel			1
 }
 
@@ -821,11 +942,14 @@ QuestNeededItem
 	Base							QuestDefaults
 	QuestType						NeededItem
 	RandomQuestChance				2.5
-	TitleText						"$$QuestNeededItemTitle$$"
-	Text							"$$QuestNeededItemText$$"
+	TitleText						QuestNeededItemTitle
+	Text							QuestNeededItemText
 	MinTime							900
 	MaxTime							1800
 	ReturnForReward					1
+	HasWorldLevel					1
+	NeedRandomNpcName				1
+	DefaultItem						ItemRepairKit
 }
 
 QuestPlanetEnhancementChange
@@ -834,8 +958,8 @@ QuestPlanetEnhancementChange
 	Base							QuestDefaults
 	QuestType						PlanetEnhancementChange
 	RandomEventChance				1.5
-	TitleText						"$$QuestPlanetEnhancementChangeTitle$$"
-	Text							"$$QuestPlanetEnhancementChangeText$$"
+	TitleText						QuestPlanetEnhancementChangeTitle
+	Text							QuestPlanetEnhancementChangeText
 	EventOnly						1
 }
 
@@ -846,8 +970,8 @@ QuestPlanetTypeChange
 	QuestType						PlanetTypeChange
 	PlanetTypeChange				PlanetTypeTerran
 	RandomEventChance				2
-	TitleText						"$$QuestPlanetTypeChangeTitle$$"
-	Text							"$$QuestPlanetTypeChangeText$$"
+	TitleText						QuestPlanetTypeChangeTitle
+	Text							QuestPlanetTypeChangeText
 	PlanetTypeChangeOnlyBetter		1
 	EventOnly						1
 }
@@ -858,10 +982,12 @@ QuestPlanetKnowledge
 	Base							QuestDefaults
 	QuestType						PlanetKnowledge
 	RandomQuestChance				3
-	TitleText						"$$QuestPlanetKnowledgeTitle$$"
-	Text							"$$QuestPlanetKnowledgeText$$"
+	TitleText						QuestPlanetKnowledgeTitle
+	Text							QuestPlanetKnowledgeText
 	WantLatestData					1
 	MaxSystemDistanceFromSource		4
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestTechnologyKnowledge
@@ -870,8 +996,8 @@ QuestTechnologyKnowledge
 	Base							QuestDefaults
 	QuestType						TechnologyKnowledge
 	RandomQuestChance				2.5
-	TitleText						"$$QuestTechnologyKnowledgeTitle$$"
-	Text							"$$QuestTechnologyKnowledgeText$$"
+	TitleText						QuestTechnologyKnowledgeTitle
+	Text							QuestTechnologyKnowledgeText
 	CanSearchForEnemy				1
 }
 
@@ -882,9 +1008,11 @@ QuestColonize
 	QuestType						Colonize
 	MinPlanetType					PlanetTypeBarren
 	RandomQuestChance				2
-	TitleText						"$$QuestColonizeTitle$$"
-	Text							"$$QuestColonizeText$$"
+	TitleText						QuestColonizeTitle
+	Text							QuestColonizeText
 	StartsAtHomePlanet				1
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestKillCovenantMember
@@ -893,8 +1021,8 @@ QuestKillCovenantMember
 	Base							QuestDefaults
 	QuestType						KillCovenantMember
 	RandomQuestChance				2
-	TitleText						"$$QuestKillCovenantMemberTitle$$"
-	Text							"$$QuestKillCovenantMemberText$$"
+	TitleText						QuestKillCovenantMemberTitle
+	Text							QuestKillCovenantMemberText
 	OnlyEnemies						1
 	RelationChangeSolvedForEnemy	-5
 	RelationChangeSolvedForFriend	5
@@ -906,11 +1034,13 @@ QuestDestroyPlanet
 	Base							QuestDefaults
 	QuestType						DestroyPlanet
 	RandomQuestChance				1.5
-	TitleText						"$$QuestDestroyPlanetTitle$$"
-	Text							"$$QuestDestroyPlanetText$$"
+	TitleText						QuestDestroyPlanetTitle
+	Text							QuestDestroyPlanetText
 	OnlyEnemies						1
 	HighStress						1
 	FearReward						5
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestGuardPlanet
@@ -919,12 +1049,14 @@ QuestGuardPlanet
 	Base							QuestDefaults
 	QuestType						GuardPlanet
 	RandomQuestChance				1.5
-	TitleText						"$$QuestGuardPlanetTitle$$"
-	Text							"$$QuestGuardPlanetText$$"
+	TitleText						QuestGuardPlanetTitle
+	Text							QuestGuardPlanetText
 	MinTime							300
 	MaxTime							600
 	ShowTime						1
 	CompleteOnTimeOut				1
+	HasWorldLevel					1
+	NeedRandomNpcName				1
 }
 
 QuestReinforcements
@@ -933,8 +1065,8 @@ QuestReinforcements
 	Base							QuestDefaults
 	QuestType						Reinforcements
 	RandomEventChance				1
-	TitleText						"$$QuestReinforcementsTitle$$"
-	Text							"$$QuestReinforcementsText$$"
+	TitleText						QuestReinforcementsTitle
+	Text							QuestReinforcementsText
 	EventOnly						1
 }
 
@@ -944,8 +1076,8 @@ QuestDefection
 	Base							QuestDefaults
 	QuestType						Defection
 	RandomEventChance				0.5
-	TitleText						"$$QuestDefectionTitle$$"
-	Text							"$$QuestDefectionText$$"
+	TitleText						QuestDefectionTitle
+	Text							QuestDefectionText
 	PlanetLeavesCovenantChance		0.3
 }
 
@@ -956,8 +1088,8 @@ QuestGangUpOnLeader
 	QuestType						GangUpOnLeader
 	ExcludeCovenant					CovenantTolv
 	RandomEventChance				1.5
-	TitleText						"$$QuestGangUpOnLeaderTitle$$"
-	Text							"$$QuestGangUpOnLeaderText$$"
+	TitleText						QuestGangUpOnLeaderTitle
+	Text							QuestGangUpOnLeaderText
 	OnlyCovenantLeader				1
 }
 
@@ -966,8 +1098,8 @@ QuestDestroyCovenant
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						DestroyCovenant
-	TitleText						"$$QuestDestroyCovenantTitle$$"
-	Text							"$$QuestDestroyCovenantText$$"
+	TitleText						QuestDestroyCovenantTitle
+	Text							QuestDestroyCovenantText
 	LegendReward					10
 	Epic							1
 }
@@ -977,8 +1109,8 @@ QuestProtectCovenant
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						ProtectCovenant
-	TitleText						"$$QuestProtectCovenantTitle$$"
-	Text							"$$QuestProtectCovenantText$$"
+	TitleText						QuestProtectCovenantTitle
+	Text							QuestProtectCovenantText
 	Epic							1
 }
 
@@ -987,8 +1119,8 @@ QuestAllyCovenant
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						AllyCovenant
-	TitleText						"$$QuestAllyCovenantTitle$$"
-	Text							"$$QuestAllyCovenantText$$"
+	TitleText						QuestAllyCovenantTitle
+	Text							QuestAllyCovenantText
 	Epic							1
 	RelationReward					10
 }
@@ -998,8 +1130,8 @@ QuestStartWar
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						StartWar
-	TitleText						"$$QuestStartWarTitle$$"
-	Text							"$$QuestStartWarText$$"
+	TitleText						QuestStartWarTitle
+	Text							QuestStartWarText
 	Epic							1
 }
 
@@ -1008,8 +1140,8 @@ QuestStartAlliance
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						StartAlliance
-	TitleText						"$$QuestStartAllianceTitle$$"
-	Text							"$$QuestStartAllianceText$$"
+	TitleText						QuestStartAllianceTitle
+	Text							QuestStartAllianceText
 	Epic							1
 }
 
@@ -1018,8 +1150,8 @@ QuestStopWar
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						StopWar
-	TitleText						"$$QuestStopWarTitle$$"
-	Text							"$$QuestStopWarText$$"
+	TitleText						QuestStopWarTitle
+	Text							QuestStopWarText
 	Epic							1
 }
 
@@ -1028,8 +1160,8 @@ QuestPreventWinType
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						PreventWinType
-	TitleText						"$$QuestPreventWinTypeTitle$$"
-	Text							"$$QuestPreventWinTypeText$$"
+	TitleText						QuestPreventWinTypeTitle
+	Text							QuestPreventWinTypeText
 	PreventsWinMilitary				1
 }
 
@@ -1038,8 +1170,8 @@ QuestMostPowerfulCovenant
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						MostPowerfulCovenant
-	TitleText						"$$QuestMostPowerfulCovenantTitle$$"
-	Text							"$$QuestMostPowerfulCovenantText$$"
+	TitleText						QuestMostPowerfulCovenantTitle
+	Text							QuestMostPowerfulCovenantText
 	Epic							1
 }
 
@@ -1048,8 +1180,8 @@ QuestNotMostPowerfulCovenant
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						NotMostPowerfulCovenant
-	TitleText						"$$QuestNotMostPowerfulCovenantTitle$$"
-	Text							"$$QuestNotMostPowerfulCovenantText$$"
+	TitleText						QuestNotMostPowerfulCovenantTitle
+	Text							QuestNotMostPowerfulCovenantText
 	Epic							1
 }
 
@@ -1058,8 +1190,8 @@ QuestActivateAllGates
 	Type							Quest
 	Base							QuestDefaults
 	QuestType						ActivateAllGates
-	TitleText						"$$QuestActivateAllGatesTitle$$"
-	Text							"$$QuestActivateAllGatesText$$"
+	TitleText						QuestActivateAllGatesTitle
+	Text							QuestActivateAllGatesText
 	Epic							1
 	LegendReward					20
 }
@@ -1073,7 +1205,7 @@ QuestKillMonstersSwarm
 	MinLevel						3
 	MinCountMult					1
 	MaxCountMult					2
-	TitleText						"$$QuestKillMonstersSwarmTitle$$"
+	TitleText						QuestKillMonstersSwarmTitle
 }
 
 QuestKillMonstersElite
@@ -1085,6 +1217,6 @@ QuestKillMonstersElite
 	MinCountMult					0.25
 	MaxCountMult					0.5
 	MonsterRarityMultiplier			2
-	TitleText						"$$QuestKillMonstersEliteTitle$$"
+	TitleText						QuestKillMonstersEliteTitle
 }
 

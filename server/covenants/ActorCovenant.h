@@ -2,7 +2,7 @@
 // own. Owned by the Game's covenant list; main thread only.
 #pragma once
 
-#include "model/QuestBase.h"
+#include "server/quests/Quest.h"
 #include "server/covenants/Covenant.h"
 
 class ActorCovenant : public Covenant
@@ -11,5 +11,5 @@ public:
     // A covenant solved a quest: the relation towards the solver changes by its band.
     virtual void onQuestSolvedBy(bool /*flag*/, Covenant* /*solver*/) {}
 
-    QuestBase questRecord; // a linked copy of the quest it is working on; empty when none
+    Quest questRecord; // a linked copy of the quest it is working on; empty when none
 };

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/SafePointer.h"
-#include "model/QuestBase.h"
+#include "server/quests/Quest.h"
 #include "server/creatures/Sentient.h"
 
 #include <array>
@@ -40,7 +40,7 @@ public:
     // The entity the player controls besides its ship (an away party's leader); none.
     Entity* getLinkedEntity() const { return linkedEntity.getAs<Entity>(); }
 
-    std::array<QuestBase, QuestSlotCount> questSlots; // linked copies of the Game's quests
+    std::array<Quest, QuestSlotCount> questSlots; // linked copies of the Game's quests
     SafePointer linkedEntity;
     bool winConfirmed = false; // the player confirmed a won sector
 };

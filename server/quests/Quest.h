@@ -25,11 +25,18 @@ struct WorldPosition;
 class Quest : public QuestBase
 {
 public:
+    // ---- What the shared quest asks of its side.
+    GameBase* getGame() const override;
+    // The town's NPCs are the town's own (town life); until they live, a town without NPCs.
+    int32_t getTownNpcCount() const override { return 0; }
+    void getTownNpcName(std::string& text, int32_t /*index*/) const override { text.clear(); }
+    int32_t getTownNpcType(int32_t /*index*/) const override { return 0; }
+
     // Neither completed, failed nor closed.
     bool isOpen() const { return !completed && !failed && !closed; }
-    Entity* getPrimaryEntity() const { return primaryEntity.getAs<Entity>(); }
-    Entity* getSecondaryEntity() const { return secondaryEntity.getAs<Entity>(); }
-    Entity* getChest() const { return chest.getAs<Entity>(); }
+    Entity* getPrimaryEntity() const;
+    Entity* getSecondaryEntity() const;
+    Entity* getChest() const;
 
     // ---- Set-up.
     // The start slot of a server quest: who gives it, what it is aimed at and the creator's extra

@@ -84,13 +84,9 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
             EXPECT_TRUE(target && g_gameSettings->findQuestDefinitionByEntry(target))
                 << quest->getEntryName() << " -> " << name;
         }
-        for (const std::string& text : quest->texts)
-        {
-            if (text.size() < 4)
-                continue;
-            const std::string key = text.substr(2, text.size() - 4);
-            EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
-        }
+        // The texts are keys; the quest makes the token with its parameters.
+        for (const std::string& key : quest->texts)
+            EXPECT_TRUE(key.empty() || g_localizationSystem->hasKey(key)) << quest->getEntryName() << " " << key;
     }
 
     // The treaty, trade-route and quality texts translate completely.

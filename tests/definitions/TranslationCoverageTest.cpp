@@ -139,9 +139,11 @@ std::vector<ShownText> definitionTexts(const GameSettings& settings)
             add(planetType->getEntryName() + " size " + std::to_string(size), text);
         }
     }
+    // A quest's texts are keys of tokens the quest builds.
     for (const auto& quest : settings.questDefinitions().records())
-        for (const std::string& text : quest->texts)
-            add(quest->getEntryName(), text);
+        for (const std::string& key : quest->texts)
+            if (!key.empty())
+                add(quest->getEntryName(), "$$" + key + "$$");
 
     const auto& classes = settings.characterClasses();
     for (const auto& characterClass : classes.records())
