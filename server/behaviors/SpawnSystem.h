@@ -2,8 +2,11 @@
 // life of the program (g_spawnSystem), made and loaded at start-up. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+class Actor;
+class DatabaseEntry;
 class Entity;
 struct WorldPosition;
 
@@ -23,6 +26,16 @@ public:
     {
         return nullptr;
     }
+    // A monster of the MonsterType entry at a rarity and level, not yet placed or added to the
+    // Game; none until the spawning rules arrive.
+    virtual Actor* createMonster(const DatabaseEntry* /*type*/, int32_t /*rarity*/, int32_t /*level*/,
+                                 int32_t /*flags*/, const WorldPosition& /*position*/)
+    {
+        return nullptr;
+    }
+    // The magic modifier of the same Base family in the prefix or suffix table (by its "Prefix")
+    // at that "ItemLevel"; none until the spawn tables arrive.
+    virtual DatabaseEntry* findModifierAtLevel(const DatabaseEntry* /*modifier*/, int32_t /*level*/) { return nullptr; }
 };
 
 extern SpawnSystem* g_spawnSystem;

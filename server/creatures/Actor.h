@@ -1,6 +1,7 @@
 // Actor is a monster or NPC: a Sentient driven by behaviours, with a monster type. So far it gives
 // what the Game asks of creatures: its listener type with the "HeardSound" event that noises
-// broadcast, its monster type and its active flag. Owned by the Game's table; main thread only.
+// broadcast, its monster type and its active flag, and the stand-ins items ask of it (forgetting an
+// opponent, being set up as a summoned guard). Owned by the Game's table; main thread only.
 #pragma once
 
 #include "server/creatures/Sentient.h"
@@ -19,6 +20,11 @@ public:
     bool isActor() const override { return true; }
     bool isInanimate() const override { return false; }
     int32_t getKind() const override { return NetObjectKind::Actor; }
+
+    // Drops the entity from its opponents (an item made the entity vanish from its mind).
+    virtual void forgetOpponent(const Entity* /*entity*/) {}
+    // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
+    virtual void setUpAsGuard(Sentient* /*holder*/) {}
 
     const MonsterType* monsterType = nullptr; // what it was made as; owned by the settings
     bool active = false;                      // its behaviours are running
