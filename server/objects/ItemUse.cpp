@@ -161,11 +161,11 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
     const int32_t maxPower = holder->getStat(CharacterStat::MaxPower);
     tryGain(maxHealthGain >= 1, holder->getHealth() < maxHealth, [&] {
         const int32_t drawn = g_randomSystem ? g_randomSystem->randomIntRange(minHealthGain, maxHealthGain, 0) : minHealthGain;
-        holder->changeHealth(roundedGain(static_cast<float>(drawn) * healMult), holder, true);
+        holder->changeHealth(roundedGain(static_cast<float>(drawn) * healMult), holder, false);
     });
     tryGain(healthGainPercent > 0.0f, holder->getHealth() < holder->getMaxHealth(), [&] {
         const float gain = std::ceil(static_cast<float>(holder->getMaxHealth()) * healthGainPercent);
-        holder->changeHealth(roundedGain(gain * healMult), holder, true);
+        holder->changeHealth(roundedGain(gain * healMult), holder, false);
     });
     const int32_t maxPlating = holder->getStat(CharacterStat::MaxArmorPlating);
     tryGain(armorPlatingGainPercent > 0.0f, holder->getStat(CharacterStat::ArmorPlating) < maxPlating, [&] {
