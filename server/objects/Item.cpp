@@ -142,7 +142,7 @@ int32_t Item::skillLevel() const
 void Item::rebuildSkills()
 {
     EntityBase* holder = owner.getAs<EntityBase>();
-    const auto make = [this, holder](const std::string& name, int32_t level) -> std::unique_ptr<Skill> {
+    const auto make = [holder](const std::string& name, int32_t level) -> std::unique_ptr<Skill> {
         const SkillDefinition* definition =
             !name.empty() && g_gameSettings ? g_gameSettings->findSkillDefinition(name) : nullptr;
         if (!definition)

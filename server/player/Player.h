@@ -18,6 +18,10 @@ public:
     // The stances a player's pets take.
     static constexpr int32_t PetStanceCount = 3;
 
+    Player() = default;
+    // Its client, when one controls it, no longer refers to it.
+    ~Player() override;
+
     ListenerType* getListenerType() const override { return findListenerType("Player"); }
     int32_t getKind() const override { return NetObjectKind::PlayerEntity; }
 

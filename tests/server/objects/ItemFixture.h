@@ -122,12 +122,6 @@ protected:
     }
     ~ItemFixture() override
     {
-        // The clients go first, as when a game ends: the objects torn down with the world may
-        // still play their sounds.
-        const std::vector<ServerClient*> clients = server.getClients();
-        for (ServerClient* client : clients)
-            if (client)
-                server.removeClient(client);
         Game::shutDownGameRules();
         clearListenerTypes();
         zoneGeometry = savedZone;

@@ -215,4 +215,33 @@ TEST_F(ItemGroundTest, TheSaveRecordRoundTripsByteForByte)
     EXPECT_TRUE(damaged.hasFailed());
     EXPECT_NE(log.text().find("Bad item"), std::string::npos);
 }
+// A world torn down with items on the ground and its players' clients still connected: the items
+// play their sounds to clients that no longer hold a player deleted before them.
+TEST_F(ItemGroundTest, AWorldResetWithItemsOnTheGroundReachesNoDeletedPlayer)
+{
+    ASSERT_NE(drop("Loot", 12.0f, 12.0f), nullptr);
+    const ServerClient* client = server.findClientOfPlayer(holder);
+    ASSERT_NE(client, nullptr);
+    game->reset();
+    EXPECT_EQ(client->player, nullptr);
+    EXPECT_EQ(game->countEntities(), 0);
+}
+// A creature drops an item at its feet; an item that may not leave stays, and the player hears why.
+TEST_F(ItemGroundTest, ACreatureDropsAnItemAtItsFeetUnlessItMayNotLeave)
+{
+    Item* potion = give("Potion", InventoryGroupIndex::Bag1, 0);
+    holder->dropItem(holder, InventoryGroupIndex::Bag1, 0, nullptr);
+    EXPECT_EQ(holder->getItems().getItem(InventoryGroupIndex::Bag1, 0), nullptr);
+    const ItemGround* ground = dynamic_cast<ItemGround*>(potion->ground.get());
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getItem(), potion);
+    EXPECT_FLOAT_EQ(ground->position.x, holder->position.x);
+
+    Item* bound = give("Potion", InventoryGroupIndex::Bag1, 1);
+    bound->noDrop = true;
+    takeLines();
+    holder->dropItem(holder, InventoryGroupIndex::Bag1, 1, nullptr);
+    EXPECT_EQ(holder->getItems().getItem(InventoryGroupIndex::Bag1, 1), bound);
+    EXPECT_EQ(takeLines(), std::vector<std::string>{message(MessageType::Refusal, "$$CantDropItem$$")});
+}
 } // namespace

@@ -188,21 +188,31 @@ TEST_F(ItemUseTest, ScoreFromAnItemIsSharedAndShown)
 {
     g_gameSettings->shouldShareScore = true;
     TestHolder* other = connect<TestHolder>("Bo", 0, 12.0f, 12.0f);
+    holder->name = "Ada";
     Item* medal = give("Cell", Bag1, 0);
+    medal->useText = "$$MedalUsed$$";
     medal->useStatChanges = true;
     medal->statBonuses.set(CharacterStat::Score, 7);
     medal->statBonuses.set(CharacterStat::Skill21, 2);
 
     EXPECT_FALSE(medal->use(holder, holder, nullptr)) << "the holder's power is full";
     holder->setStat(CharacterStat::Power, 0);
+    std::string medalName;
+    medal->getDisplayName(medalName, true, true);
+    takeLines(other);
     EXPECT_TRUE(medal->use(holder, holder, nullptr));
     delete medal;
+    // Every player hears of the use, with the item's and the holder's names.
+    const std::string announcement =
+        message(MessageType::Announcement, makeLocKey("MedalUsed", "%s %s", medalName.c_str(), "Ada"), 1);
+    EXPECT_EQ(takeLines(other), std::vector<std::string>{announcement});
     EXPECT_EQ(holder->getStat(CharacterStat::Score), 7);
     EXPECT_EQ(other->getStat(CharacterStat::Score), 7);
     EXPECT_EQ(holder->getStat(CharacterStat::Skill21), 2);
-    const std::vector<std::string> lines = takeLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "dmg " + std::to_string(holder->entityNumber) + " ^f006+7$$ScorePrint$$");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{
+                               "dmg " + std::to_string(holder->entityNumber) + " ^f006+7$$ScorePrint$$",
+                               announcement,
+                           }));
 }
 
 TEST_F(ItemUseTest, IdentifyingTakesLongerForItemsAboveTheHoldersLevelWithinItsBounds)
@@ -217,5 +227,25 @@ TEST_F(ItemUseTest, IdentifyingTakesLongerForItemsAboveTheHoldersLevelWithinItsB
     const Case cases[] = {{5, 5, 3.0f}, {7, 5, 4.0f}, {60, 5, 10.0f}, {5, 9, 2.0f}, {5, 100, 1.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(game->identifyTime(c.itemLevel, c.level), c.seconds) << c.itemLevel << " by " << c.level;
+}
+// An item given to a creature joins a stack of its backpack, takes a free place, or is refused.
+TEST_F(ItemUseTest, AGivenItemStacksTakesAPlaceOrIsRefused)
+{
+    holder->getItems().setGroupSize(Bag1, 2);
+    Item* stack = give("Cell", Bag1, 0);
+    stack->setStackCount(8);
+
+    Item* cells = makeItem("Cell").release();
+    cells->setStackCount(2);
+    EXPECT_EQ(holder->receiveItem(cells, Bag1, true), 2) << "merged whole, and deleted";
+    EXPECT_EQ(stack->stackCount, 10);
+
+    Item* more = makeItem("Cell").release();
+    more->setStackCount(3);
+    EXPECT_EQ(holder->receiveItem(more, Bag1, true), 0) << "the full stack leaves a free place";
+    EXPECT_EQ(holder->getItems().getItem(Bag1, 1), more);
+
+    std::unique_ptr<Item> refused = makeItem("Potion");
+    EXPECT_EQ(holder->receiveItem(refused.get(), Bag1, true), 1) << "no room left";
 }
 } // namespace
