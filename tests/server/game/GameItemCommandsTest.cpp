@@ -131,6 +131,8 @@ TEST_F(GameItemCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
         {"forceUse 65537 2 3", {"forceUseItem none 2 3"}},
         {"forceFood " + std::to_string(target->entityNumber), {"forceFood " + t}},
         {"ThrowObject 2 1 0 10.75 3.5", {"throwItem 2 1 0 10.75 3.5"}},
+        // A place in the world is made of finite numbers only.
+        {"ThrowObject 2 1 0 nan -inf", {"throwItem 2 1 0 0 0"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run(c.line, player), c.calls) << c.line;
