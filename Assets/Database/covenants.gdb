@@ -655,6 +655,7 @@ CovenantVashari
 	CanGamble				1
 	CanCustomOrder				1
 	CanOrderNewGoodsItem			1
+	Beacon					ItemBeaconVashari
 	TradeChanceStartY			20
 	TradeChanceEndY				90
 	TradeChanceItem				0.7

@@ -20,6 +20,15 @@ ItemDefaults
 	ValueMult		1
 }
 
+// What an item lying on the ground starts from before its own definition is known: the network
+// records of items on the ground are coded against one made of it.
+BaseItem
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	CanSpawnOnVendor	0
+}
+
 // ---- ship components ----
 
 ItemComponentBase
@@ -489,6 +498,28 @@ ItemRepairKit
 	ArmorPlatingGainPercent	0.05
 }
 
+// Mends the hull and charges the cells at once; it shares the repair kits' timer.
+ItemOverhaulKit
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemOverhaulKit$$"
+	Desc			"$$ItemOverhaulKitDesc$$"
+	TextureName		"Items/overhaulKit"
+	ItemLevel		3
+	MaxStack		5
+	ItemTimer		HealthPotion
+	ItemTimerTime		15
+	MinHealthGainBase	25
+	MaxHealthGainBase	45
+	MinHealthGainPerLevel	3
+	MaxHealthGainPerLevel	5
+	MinPowerGainBase	10
+	MaxPowerGainBase	20
+	MinPowerGainPerLevel	2
+	MaxPowerGainPerLevel	3
+	BaseValue		14
+}
+
 // Energy cells: an empty one is refilled at a station into the charged cell nearest the level
 // (the settings' fill table).
 ItemEnergyCellSmall
@@ -613,6 +644,24 @@ ItemNavigationBeacon
 	ItemTimer		Beacon
 	ItemTimerTime		120
 	PickupText		"$$ItemNavigationBeaconPickup$$"
+}
+
+// The Vashari's beacon: an ally of the Vashari calls their ships to where it is used.
+ItemBeaconVashari
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemBeaconVashari$$"
+	Desc			"$$ItemBeaconVashariDesc$$"
+	TextureName		"Items/beaconVashari"
+	ItemType		Other
+	ItemLevel		1
+	MaxStack		1
+	Beacon			1
+	Covenant		CovenantVashari
+	ItemTimer		Beacon
+	ItemTimerTime		120
+	NoSell			1
+	BaseValue		30
 }
 
 ItemEmergencyJump
@@ -835,3 +884,126 @@ ItemVoidWalkerLens
 	ItemLevel		15
 	MagicModifier		MagicOfTheVoid
 }
+
+// ---- the starting suits of a captain who boards: cloth for the mind, leather for the hands ----
+
+ItemGearClothBase
+{
+	Base			ItemGearBase
+	BaseOnly		1
+	ItemRequirement		ArmorCloth
+	ItemLevel		1
+	DurabilityBase		30
+}
+
+ItemGearLeatherBase
+{
+	Base			ItemGearBase
+	BaseOnly		1
+	ItemRequirement		ArmorLeather
+	ItemLevel		1
+	DurabilityBase		40
+}
+
+ChestCloth1
+{
+	Base			ItemGearClothBase
+	Name			"$$ChestCloth1$$"
+	Desc			"$$ChestCloth1Desc$$"
+	TextureName		"Items/chestCloth1"
+	ItemType		Chest
+}
+
+GreavesCloth1
+{
+	Base			ItemGearClothBase
+	Name			"$$GreavesCloth1$$"
+	Desc			"$$GreavesCloth1Desc$$"
+	TextureName		"Items/greavesCloth1"
+	ItemType		Legs
+}
+
+GlovesCloth1
+{
+	Base			ItemGearClothBase
+	Name			"$$GlovesCloth1$$"
+	Desc			"$$GlovesCloth1Desc$$"
+	TextureName		"Items/glovesCloth1"
+	ItemType		Hands
+}
+
+BootsCloth1
+{
+	Base			ItemGearClothBase
+	Name			"$$BootsCloth1$$"
+	Desc			"$$BootsCloth1Desc$$"
+	TextureName		"Items/bootsCloth1"
+	ItemType		Feet
+}
+
+ChestLeather1
+{
+	Base			ItemGearLeatherBase
+	Name			"$$ChestLeather1$$"
+	Desc			"$$ChestLeather1Desc$$"
+	TextureName		"Items/chestLeather1"
+	ItemType		Chest
+}
+
+GreavesLeather1
+{
+	Base			ItemGearLeatherBase
+	Name			"$$GreavesLeather1$$"
+	Desc			"$$GreavesLeather1Desc$$"
+	TextureName		"Items/greavesLeather1"
+	ItemType		Legs
+}
+
+GlovesLeather1
+{
+	Base			ItemGearLeatherBase
+	Name			"$$GlovesLeather1$$"
+	Desc			"$$GlovesLeather1Desc$$"
+	TextureName		"Items/glovesLeather1"
+	ItemType		Hands
+}
+
+BootsLeather1
+{
+	Base			ItemGearLeatherBase
+	Name			"$$BootsLeather1$$"
+	Desc			"$$BootsLeather1Desc$$"
+	TextureName		"Items/bootsLeather1"
+	ItemType		Feet
+}
+
+// ---- keys: a key opens the locks that carry its name ----
+
+KeyBasic
+{
+	Base			ItemDefaults
+	Name			"$$KeyBasic$$"
+	Desc			"$$KeyBasicDesc$$"
+	TextureName		"Items/keyBasic"
+	KeyName			"Basic"
+	AlwaysIdentified	1
+	NoSell			1
+	CanSpawnOnVendor	0
+}
+
+// ---- chips: fitted into a socket of another item, they give it their modifier for good ----
+
+ItemChipTargeting
+{
+	Base			ItemDefaults
+	Name			"$$ItemChipTargeting$$"
+	Desc			"$$ItemChipTargetingDesc$$"
+	TextureName		"Items/chipTargeting"
+	ItemLevel		3
+	FitsIntoSocket		1
+	AlwaysIdentified	1
+	ModifiersAllowed	1
+	MagicModifier		MagicChipTargeting
+	BaseValue		40
+}
+

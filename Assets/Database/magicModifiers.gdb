@@ -426,3 +426,37 @@ MagicPlatingHeavy
 	StatChangeMaxArmorPlatingBase	70
 	StatChangeMaxArmorPlatingPerLevel	4
 }
+
+// ---- sockets and the chips that fill them ----
+
+ModifierTypeSocket
+{
+	Base				MagicModifierBase
+	BaseOnly			1
+}
+
+// A vendor's enhancement: one empty socket (an item may take several).
+ModifierChipSocket1
+{
+	Base				ModifierTypeSocket
+	Name				"$$ModWithSocket$$"
+	AddsSocket			1
+	AllowDuplicates			1
+	ValueBase			10
+}
+
+ModifierTypeChip
+{
+	Base				MagicModifierBase
+	BaseOnly			1
+}
+
+MagicChipTargeting
+{
+	Base				ModifierTypeChip
+	Name				"$$ModTargetingChip$$"
+	StatChangeAttackBase		6
+	StatChangeAttackPerLevel	1
+	ValueBase			20
+}
+

@@ -44,6 +44,16 @@ public:
     }
     // The chance of a monster enhancement times the factor.
     virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
+    // A monster of the MonsterType entry at a rarity and level, not yet placed or added to the
+    // Game; none until the spawning rules arrive.
+    virtual Actor* createMonster(const DatabaseEntry* /*type*/, int32_t /*rarity*/, int32_t /*level*/,
+                                 int32_t /*flags*/, const WorldPosition& /*position*/)
+    {
+        return nullptr;
+    }
+    // The magic modifier of the same Base family in the prefix or suffix table (by its "Prefix")
+    // at that "ItemLevel"; none until the spawn tables arrive.
+    virtual DatabaseEntry* findModifierAtLevel(const DatabaseEntry* /*modifier*/, int32_t /*level*/) { return nullptr; }
 };
 
 extern SpawnSystem* g_spawnSystem;

@@ -1,17 +1,33 @@
 // Sentient is the living kind of Entity: creatures and players, with stats, experience and death.
-// So far it gives what the Game's queries and the objects ask of living things: its listener type,
-// the creature whose faction speaks for it, its stored stats and the ending of a status effect an
-// object gave it. Owned like every Entity by the Game's table; main thread.
+// So far it gives what the Game's queries, the objects and the items ask of living things: its
+// listener type, the creature whose faction speaks for it, the ending of a status effect an
+// object gave it, and what an item's holder is: its stored stats and character class, its
+// inventory, its item timers, the timed action it runs, and the answers an item's use, wear and
+// upkeep ask of it. Each answer is that of a creature without rules of its own; the creatures'
+// Parts fill them in. Owned like every Entity by the Game's table; main thread.
 #pragma once
 
+#include "core/IntArray.h"
+#include "core/SafePointer.h"
 #include "definitions/Enumerations.h"
+#include "definitions/SettingsEnumerations.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Inventory.h"
 
 #include <array>
+#include <memory>
+#include <string>
+
+class CharacterClass;
+class Item;
+class Player;
 
 class Sentient : public Entity
 {
 public:
+    Sentient();
+    ~Sentient() override;
+
     ListenerType* getListenerType() const override { return findListenerType("Sentient"); }
 
     // The creature whose faction attitudes this one shares; itself.
@@ -20,17 +36,85 @@ public:
     // creature's status effects arrive with its own rules.
     virtual void endStatusEffect(const DatabaseEntry* /*definition*/, bool /*all*/) {}
 
-    // The stored value of a CharacterStat; 0 outside the list.
-    int32_t getStat(int32_t stat) const override
-    {
-        return stat >= 0 && stat < CharacterStat::Count ? stats[static_cast<size_t>(stat)] : 0;
-    }
-    void setStat(int32_t stat, int32_t value) override
-    {
-        if (stat >= 0 && stat < CharacterStat::Count)
-            stats[static_cast<size_t>(stat)] = value;
-    }
+    // ---- Counts down the item timers after the Entity's update.
+    void update(float seconds) override;
+
+    // ---- Stats: the stored CharacterStat values (a stat outside the list reads 0 and takes
+    // nothing) and what is derived from them.
+    const IntArray* getStats() const override { return &stats; }
+    int32_t getStat(int32_t stat) const override;
+    void setStat(int32_t stat, int32_t value) override;
+    // Adds to a stat, not below 0, and up to max when max is 0 or more.
+    void addToStat(int32_t stat, int32_t amount, int32_t max);
+    // Recomputes the derived stats from the stored ones, the class and the equipment; the
+    // creature's own rules.
+    virtual void updateStats() {}
+    // A value passed through the creature's bonuses to one DynamicCharacterStat; unchanged here.
+    virtual float applyDynamicStat(int32_t /*stat*/, float value) const { return value; }
+    const CharacterClass* getCharacterClass() const override { return characterClass; }
+    // Its class's race covenant entry; none without a class.
+    const DatabaseEntry* getRaceCovenant() const;
+
+    // ---- Inventory: the creature's own, made with it.
+    InventoryBase* getInventory() const override { return inventory.get(); }
+    Inventory& getItems() const { return *inventory; }
+    ItemBase* getInventoryItem(int32_t group, int32_t place) const override;
+    bool hasFreeSlot(int32_t group) const override;
+    // The group a redirected group of its inventory stands for (kept elsewhere); none here.
+    virtual InventoryGroup* getItemGroup(int32_t /*index*/) { return nullptr; }
+    // Whether the creature takes an item that is given to it.
+    virtual bool acceptsItem(const ItemBase* /*item*/) const { return true; }
+    // An item given to the creature: 1 when it refuses the item or its backpack (from the group)
+    // has no room; 2 when the item's stack went wholly onto stacks of the backpack (the item is
+    // then deleted when deleteMerged is set); 0 when the item was put into a free place.
+    int32_t receiveItem(ItemBase* item, int32_t group, bool deleteMerged);
+    // Uses the item at (group, slot) on the target at the position for the player commanding it;
+    // an item used up leaves its place. True when it was used up.
+    virtual bool useItem(int32_t group, int32_t slot, Entity* target, const WorldPosition& position);
+    // Drops the item at (group, slot) at the creature's feet for the player; "$$CantDropItem$$"
+    // when it may not leave.
+    virtual void dropItem(Player* player, int32_t group, int32_t slot, Entity* selected);
+    // Identify and repair everything it carries: the creatures' services with their prices.
+    virtual void identifyAll() {}
+    virtual void repairAll() {}
+    // Crew members among its equipment.
+    int32_t countCrew() const;
+
+    // ---- Item timers, one per ItemTimer kind: ready when not running.
+    bool isItemTimerReady(int32_t timer) const;
+    void startItemTimer(int32_t timer, float seconds);
+    float getItemTimerLeft(int32_t timer) const;
+
+    // ---- Timed actions: the one action the creature is busy with (a TimedAction kind), and the
+    // item it identifies. The creatures' rules run them to their end.
+    virtual void startTimedAction(int32_t kind, float seconds);
+    virtual void startIdentify(Item* item, float seconds);
+
+    // ---- What an item's holder is asked.
+    // The player's ship is in its escape pod; creatures never are.
+    virtual bool isInEscapePod() const { return false; }
+    // Whether the creature has a home position (getHomePosition gives it).
+    virtual bool hasHome() const { return false; }
+    // A use of the item goes into the creature's item statistics.
+    virtual void recordItemStatistics(const Item* /*item*/) {}
+    // A crew member of it left: its own crew rules (the crew member is gone from its post).
+    virtual void onCrewEscaped(Item* /*item*/) {}
+    // A skill tree level the creature holds (tree 0..2, index 0..19).
+    virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
+    // Raises ArmorPlating by the amount up to MaxArmorPlating and gives the same amount back to
+    // the durability of its equipped ArmorPlating-tied items, in place order.
+    void repairArmorPlating(int32_t amount);
+    // A command line for the creature's client, when a client controls it.
+    void sendCommand(const std::string& line) const;
+
+    // ---- State.
+    const CharacterClass* characterClass = nullptr; // owned by the settings
+    int32_t timedAction = TimedAction::None;        // the action it is busy with
+    float timedActionSeconds = 0.0f;                // its length
+    SafePointer identifyingItem;                    // the item being identified, when that is it
 
 private:
-    std::array<int32_t, CharacterStat::Count> stats{}; // by CharacterStat
+    IntArray stats{CharacterStat::Num};              // by CharacterStat
+    std::unique_ptr<Inventory> inventory;            // its items
+    std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
 };

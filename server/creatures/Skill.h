@@ -1,20 +1,28 @@
-// Skill is one learned skill of a creature (or the skill an object or trap performs): a skill
-// definition at a place of a skill tree, with its owner. Its use and effects arrive with the
-// creatures' own rules; until then a skill is made, initialised and used without effect. Owned by
-// its owner; main thread only.
+// Skill is the server's skill: one learned skill of a creature, the skill an object or trap
+// performs, or one of the four skills an item grants. It keeps the shared rules of SkillBase
+// (definition, tree place, forced level, reuse timer, granting item); its use and effects arrive
+// with the creatures' own rules, so until then a skill is made, initialised, updated and used
+// without effect. Owned by its owner (the creature's list, the object, the item); main thread only.
 #pragma once
+
+#include "model/SkillBase.h"
 
 #include <cstdint>
 
+class DamageList;
 class Entity;
 class SkillDefinition;
 
-class Skill
+class Skill : public SkillBase
 {
 public:
-    Skill() = default;
-    explicit Skill(const SkillDefinition* skillDefinition) : definition(skillDefinition) {}
-    virtual ~Skill() = default;
+    // Objects' and traps' skills stand at tree 0, place 0.
+    Skill()
+    {
+        tree = 0;
+        place = 0;
+    }
+    explicit Skill(const SkillDefinition* skillDefinition) : Skill() { definition = skillDefinition; }
     Skill(const Skill&) = delete;
     Skill& operator=(const Skill&) = delete;
 
@@ -23,9 +31,19 @@ public:
     // Performs the skill with `performer` as its user; the three options are the use's kind, its
     // forced flag and its item. The answer is the use's result code (0: nothing happened).
     virtual int32_t use(Entity* /*performer*/, int32_t /*kind*/, int32_t /*forced*/, int32_t /*item*/) { return 0; }
+    // Performs the skill from the performer at a target (none: where the performer aims); itemUse
+    // marks the use of the item that grants it. The answer is the use's result code, 0 when it
+    // was performed.
+    virtual int32_t useOn(Entity* /*performer*/, Entity* /*target*/, bool /*itemUse*/) { return 0; }
 
-    const SkillDefinition* definition = nullptr; // owned by the settings
-    int32_t tree = 0;                            // skill tree index; 0 for traps
-    int32_t place = 0;                           // place in the tree; 0 for traps
-    Entity* owner = nullptr;                     // the entity that uses it
+    // Boarding: whether the definition boards ships, and whether the skill is boarding now.
+    virtual bool isBoardingSkill() const { return false; }
+    virtual bool isBoarding() const { return false; }
+
+    // What a passive skill adds to its holder's stat sums: to a stat in a summing pass, to a
+    // stat's percentage, and to a dynamic stat (first: the first summing pass's value, else the
+    // value returned on request). Nothing until the creatures' rules give skills their effects.
+    virtual void addStatContribution(int32_t /*stat*/, int32_t /*pass*/, const Entity* /*holder*/, float& /*sum*/) const {}
+    virtual float getPercentContribution(int32_t /*stat*/, const Entity* /*holder*/) const { return 0.0f; }
+    virtual float getDynamicStatContribution(int32_t /*stat*/, bool /*first*/) const { return 0.0f; }
 };

@@ -587,6 +587,32 @@ public:
     static void registerPlayerCommands();
     // "chat": the client's name and the text go to every client as a system line.
     void chatCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    // Handlers kept outside the class (the item and character commands, GameItemCommands.cpp); the
+    // table runs them only with an issuing player.
+    using PlayerCommandFunction = void (*)(Game& game, const CommandArguments& arguments, Player& player);
+
+    // ---- Services of items and the tutorial (GameItems.cpp)
+    // Every other occupied player's Score grows by the amount, while the settings share score.
+    void shareScore(const Entity* player, int32_t amount);
+    // Seconds a holder of the level needs to identify an item of that level requirement.
+    float identifyTime(int32_t itemLevel, int32_t level) const;
+    // The tutorial is over: its guide fades out, and with removeQuests the quests handed in at the
+    // Tutor leave the Game.
+    void endTutorial(bool removeQuests);
+    // The name of an entity in messages: empty for none; with withCovenant the covenant it
+    // belongs to follows in brackets.
+    std::string getDisplayName(const Entity* entity, bool withCovenant, bool decorated) const;
+    // An item used by a holder for a player who is someone else: every quest hears of it.
+    void notifyQuestsOfItemUse(Entity* holder, ItemBase* item, Entity* player);
+    // Services of later rules, each neutral until its rules arrive: a technology item used by a
+    // player (true when it counted), a beacon placed for a player at a position, and the quests
+    // that fail with an item lost by its owner.
+    virtual bool onTechnologyDiscovered(Player* /*player*/, ItemBase* /*technology*/) { return false; }
+    virtual void placeBeacon(const DatabaseEntry* /*covenantEntry*/, Player* /*player*/,
+                             const WorldPosition& /*position*/)
+    {
+    }
+    virtual void failQuestsForLostItem(const ItemBase* /*item*/, const Entity* /*owner*/) {}
 
     // ---- State read by the tick, the save and the other rules.
     TimeSpan clock;                // game time since the world began
@@ -623,6 +649,8 @@ public:
     std::vector<BanishmentRecord> banishments; // checked by the tick in order
     std::vector<bool> bonusChestPlaced;        // per level
     std::vector<bool> bonusChestTaken;         // per level
+    // The tutorial's guide while the tutorial runs.
+    SafePointer tutorialGuide;
 
 protected:
     // The dispatch of one registered command to the running Game's handler.

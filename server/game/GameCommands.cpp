@@ -1,6 +1,7 @@
 #include "server/game/Game.h"
 
 #include "core/CommandSystem.h"
+#include "server/game/GameItemCommands.h"
 
 namespace
 {
@@ -21,7 +22,8 @@ struct PlayerCommandRow
     const char* argumentNames;
     const char* help;
     uint32_t flags;
-    // Null until the rule the command asks for is in place: the line is accepted and does nothing.
+    // Null until the rule the command asks for is in place, or when the handler lives outside the
+    // class (the item and character commands): the line is accepted and does nothing.
     Game::PlayerCommandHandler handler;
 };
 
@@ -147,8 +149,15 @@ void Game::registerPlayerCommands()
     for (const PlayerCommandRow& row : playerCommandRows)
     {
         const PlayerCommandHandler handler = row.handler;
+        const PlayerCommandFunction function = handler ? nullptr : findItemCommand(row.name);
         g_commandSystem->registerNetworkCommand(
-            [handler](const CommandArguments& arguments, ServerClient* client, Player* player) {
+            [handler, function](const CommandArguments& arguments, ServerClient* client, Player* player) {
+                if (function)
+                {
+                    if (g_game && player)
+                        function(*g_game, arguments, *player);
+                    return;
+                }
                 runPlayerCommand(handler, arguments, client, player);
             },
             row.argumentTypes, row.name, row.argumentNames, row.help, (row.flags & NeedsPlayer) != 0,

@@ -12,11 +12,28 @@
 
 #include <array>
 #include <cstdint>
+// record kind, and the operations the item and character commands call, each as a player without
+// a character's rules of its own would answer (nothing happens); the character, its commands and
+// its rules arrive with the player's own Parts. Owned by the Game's table; main thread only.
+#pragma once
+
+#include "core/SafePointer.h"
+#include "core/WorldPosition.h"
+#include "server/creatures/Sentient.h"
+
+#include <cstdint>
+#include <string>
 
 class Player : public Sentient
 {
 public:
     static constexpr int32_t QuestSlotCount = 10;
+    // The stances a player's pets take.
+    static constexpr int32_t PetStanceCount = 3;
+
+    Player() = default;
+    // Its client, when one controls it, no longer refers to it.
+    ~Player() override;
 
     ListenerType* getListenerType() const override { return findListenerType("Player"); }
     int32_t getKind() const override { return NetObjectKind::PlayerEntity; }
@@ -43,4 +60,56 @@ public:
     std::array<Quest, QuestSlotCount> questSlots; // linked copies of the Game's quests
     SafePointer linkedEntity;
     bool winConfirmed = false; // the player confirmed a won sector
+    // ---- Equipment and items (the item commands).
+    virtual void switchItemSet() {}
+    virtual void repairStructure() {}
+    virtual void moveItem(int32_t /*oldGroup*/, int32_t /*oldSlot*/, int32_t /*newGroup*/, int32_t /*newSlot*/) {}
+    // Trade with the vendor the player deals with.
+    virtual void sellItem(int32_t /*group*/, int32_t /*slot*/, int32_t /*newSlot*/) {}
+    virtual void buyItem(int32_t /*slot*/, int32_t /*newGroup*/, int32_t /*newSlot*/) {}
+    virtual void gambleItem(int32_t /*slot*/, int32_t /*newGroup*/, int32_t /*newSlot*/) {}
+    // The vendors' services on the item at (group, slot), with their prices.
+    virtual void repairItem(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void payCrew(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void reducePowerLoad(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void enhanceItem(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void increaseDurability(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void customOrder(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void splitItem(int32_t /*group*/, int32_t /*slot*/) {}
+    // Making another entity use the player's items (none: no entity).
+    virtual void forceUseItem(Entity* /*entity*/, int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void forceFood(Entity* /*entity*/) {}
+    virtual void forcePotion(Entity* /*entity*/) {}
+    virtual void throwItem(int32_t /*group*/, int32_t /*item*/, const WorldPosition& /*position*/) {}
+    virtual void fillItem(int32_t /*group*/, int32_t /*item*/, Entity* /*target*/) {}
+    // Combines what lies in the crafting group.
+    virtual void craft() {}
+
+    // ---- Orders and hired agents; the player's own covenant pays and acts.
+    virtual void orderNewItem() {}
+    virtual void orderNewGoodsItem() {}
+    virtual void orderNewCrew() {}
+    virtual void orderBomb(int32_t /*targetCovenant*/) {}
+    virtual void hireSpyPropaganda(int32_t /*targetCovenant*/) {}
+    virtual void hireSpyEspionage(int32_t /*targetCovenant*/) {}
+    virtual void hireSpySabotage(int32_t /*targetCovenant*/) {}
+    virtual void hireSpyPositiveRumor(int32_t /*targetCovenant*/, int32_t /*secondCovenant*/) {}
+    virtual void hireSpyNegativeRumor(int32_t /*targetCovenant*/, int32_t /*secondCovenant*/) {}
+
+    // ---- The character.
+    // A skill of a tree used on a target (none: no target) aiming at a position.
+    virtual void useSkill(int32_t /*tree*/, int32_t /*skill*/, Entity* /*target*/, const WorldPosition& /*position*/) {}
+    virtual void increaseAttribute(const std::string& /*name*/) {}
+    virtual void decreaseAttribute(const std::string& /*name*/) {}
+    virtual void increaseSkill(int32_t /*tree*/, int32_t /*skill*/) {}
+    virtual void decreaseSkill(int32_t /*tree*/, int32_t /*skill*/) {}
+    // The tutorial: skipping it ends it; restarting it ends it with its quests removed.
+    virtual void skipTutorial(bool announce);
+    virtual void restartTutorial();
+
+    // ---- State.
+    int32_t petStance = 0;          // how its pets behave, 0..2
+    WorldPosition warpDestination;  // where its last warp took it
+    bool warpUnconfirmed = false;   // the client has not yet placed it there
+    SafePointer selectedEntity;     // the entity it has selected (a vendor, an NPC, a target)
 };

@@ -96,6 +96,8 @@ public:
     void onFoodGiven(ItemBase* /*item*/, Entity* /*npc*/, bool /*given*/) {}
     void onInfestationHit(Entity* /*object*/, bool /*hit*/) {}
     void onMonsterRaised(Entity* /*oldMonster*/, Entity* /*newMonster*/) {}
+    // A holder used an item for a player who is someone else.
+    void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
 
     bool held = false;     // made held: not offered until something claims it
     bool closed = false;   // closed for the players

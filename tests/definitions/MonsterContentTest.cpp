@@ -18,7 +18,7 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 10);
     EXPECT_EQ(settings.monsterTypes().size(), 31);
-    EXPECT_EQ(settings.magicModifiers().size(), 29);
+    EXPECT_EQ(settings.magicModifiers().size(), 31);
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 
     int uniques = 0;

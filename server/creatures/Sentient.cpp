@@ -1,0 +1,188 @@
+// The holder's side of items: stats, the inventory, item timers, timed actions, items given and
+// dropped, and armour plating mended by items.
+#include "server/creatures/Sentient.h"
+
+#include "definitions/CharacterClass.h"
+#include "server/game/Game.h"
+#include "server/objects/Item.h"
+#include "server/objects/ItemGround.h"
+#include "server/player/Player.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+bool isStat(int32_t stat)
+{
+    return stat >= 0 && stat < CharacterStat::Num;
+}
+
+bool isTimer(int32_t timer)
+{
+    return timer > ItemTimer::None && timer < ItemTimer::Count;
+}
+}
+
+Sentient::Sentient() : inventory(std::make_unique<Inventory>())
+{
+    inventory->setOwner(this);
+}
+
+Sentient::~Sentient() = default;
+
+void Sentient::update(float seconds)
+{
+    Entity::update(seconds);
+    for (float& left : itemTimers)
+        left = std::max(0.0f, left - seconds);
+}
+
+// ---- Stats
+
+int32_t Sentient::getStat(int32_t stat) const
+{
+    return isStat(stat) ? stats.get(stat) : 0;
+}
+
+void Sentient::setStat(int32_t stat, int32_t value)
+{
+    if (isStat(stat))
+        stats.set(stat, value);
+}
+
+void Sentient::addToStat(int32_t stat, int32_t amount, int32_t max)
+{
+    if (!isStat(stat))
+        return;
+    if (amount >= 0)
+        stats.addClamped(stat, amount, max);
+    else if (amount == std::numeric_limits<int32_t>::min())
+        stats.set(stat, 0);
+    else
+        stats.subtractClamped(stat, -amount, 0);
+}
+
+const DatabaseEntry* Sentient::getRaceCovenant() const
+{
+    return characterClass ? characterClass->getCovenant() : nullptr;
+}
+
+// ---- Inventory
+
+ItemBase* Sentient::getInventoryItem(int32_t group, int32_t place) const
+{
+    return inventory->getItem(group, place);
+}
+
+bool Sentient::hasFreeSlot(int32_t group) const
+{
+    const InventoryGroup* found = inventory->findGroup(group);
+    return found && found->hasFreePlace();
+}
+
+int32_t Sentient::receiveItem(ItemBase* item, int32_t group, bool deleteMerged)
+{
+    if (!item || !acceptsItem(item))
+        return 1;
+    if (inventory->stackIntoBackpack(item, group))
+    {
+        if (deleteMerged)
+            delete item;
+        return 2;
+    }
+    return inventory->addToBackpack(item, group, 0, 0, 1) == 0 ? 0 : 1;
+}
+
+bool Sentient::useItem(int32_t group, int32_t slot, Entity* target, const WorldPosition& position)
+{
+    return inventory->useItemAt(slot, group, this, dynamic_cast<Player*>(this), target, &position);
+}
+
+void Sentient::dropItem(Player* player, int32_t group, int32_t slot, Entity* /*selected*/)
+{
+    Item* item = inventory->getItemAt(group, slot);
+    if (!item)
+        return;
+    const Entity* told = player ? static_cast<const Entity*>(player) : this;
+    if (item->isUndroppable())
+    {
+        if (g_game)
+            g_game->sendMessageTo("$$CantDropItem$$", MessageType::Refusal, told, 0);
+        return;
+    }
+    inventory->removeItem(slot, group);
+    // The ground takes the item; when no spot takes it, it goes back where it was.
+    if (!ItemGround::dropItem(position, true, item, false, true, false))
+        inventory->addItem(group, slot, item, 0, false);
+}
+
+int32_t Sentient::countCrew() const
+{
+    int32_t count = 0;
+    for (int32_t place = 0; place < inventory->getGroupSize(InventoryGroupIndex::Equipment); ++place)
+    {
+        const ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
+        count += item && item->crew ? 1 : 0;
+    }
+    return count;
+}
+
+// ---- Item timers and timed actions
+
+bool Sentient::isItemTimerReady(int32_t timer) const
+{
+    return !isTimer(timer) || itemTimers[static_cast<size_t>(timer)] <= 0.0f;
+}
+
+void Sentient::startItemTimer(int32_t timer, float seconds)
+{
+    if (isTimer(timer))
+        itemTimers[static_cast<size_t>(timer)] = std::max(0.0f, seconds);
+}
+
+float Sentient::getItemTimerLeft(int32_t timer) const
+{
+    return isTimer(timer) ? itemTimers[static_cast<size_t>(timer)] : 0.0f;
+}
+
+void Sentient::startTimedAction(int32_t kind, float seconds)
+{
+    timedAction = kind;
+    timedActionSeconds = seconds;
+    identifyingItem = nullptr;
+}
+
+void Sentient::startIdentify(Item* item, float seconds)
+{
+    startTimedAction(TimedAction::IdentifyingItem, seconds);
+    identifyingItem = item;
+}
+
+// ---- What an item's holder is asked
+
+void Sentient::repairArmorPlating(int32_t amount)
+{
+    const int32_t current = getStat(CharacterStat::ArmorPlating);
+    const int32_t maximum = getStat(CharacterStat::MaxArmorPlating);
+    int32_t gain = static_cast<int32_t>(std::clamp<int64_t>(int64_t(maximum) - current, 0, std::max(amount, 0)));
+    if (gain <= 0)
+        return;
+    setStat(CharacterStat::ArmorPlating, current + gain);
+    for (int32_t place = 0; place < inventory->getGroupSize(InventoryGroupIndex::Equipment) && gain > 0; ++place)
+    {
+        ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
+        if (!item || item->durabilityTiedToStat != CharacterStat::ArmorPlating)
+            continue;
+        const int32_t room = std::max(0, item->getEffectiveMaxDurability() - item->durability);
+        const int32_t restored = std::min(room, gain);
+        item->durability += restored;
+        gain -= restored;
+    }
+}
+
+void Sentient::sendCommand(const std::string& line) const
+{
+    if (g_game)
+        g_game->sendToClientOf(this, line);
+}

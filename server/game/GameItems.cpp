@@ -1,0 +1,83 @@
+// The Game's services to items and the tutorial: score shared among the players, the time an item
+// takes to identify, the end of the tutorial, names in messages and the quests' notice of an item
+// used for someone else.
+#include "server/game/Game.h"
+
+#include "core/Database.h"
+#include "core/StringUtil.h"
+#include "definitions/GameSettings.h"
+#include "definitions/GameSettingsTexts.h"
+#include "definitions/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
+#include "server/objects/Entity.h"
+#include "server/player/Player.h"
+#include "server/quests/Quest.h"
+
+#include <algorithm>
+
+namespace
+{
+// The tutorial's guide takes this long to fade away.
+constexpr float GuideFadeSeconds = 5.0f;
+}
+
+void Game::shareScore(const Entity* player, int32_t amount)
+{
+    if (!g_gameSettings || !g_gameSettings->shouldShareScore)
+        return;
+    for (Player* other : players)
+        if (other && other != player)
+            other->addToStat(CharacterStat::Score, amount, -1);
+}
+
+float Game::identifyTime(int32_t itemLevel, int32_t level) const
+{
+    const DatabaseEntry* system = g_database ? g_database->findEntry("GameSystem", "", DatabaseEntryType::Info) : nullptr;
+    if (!system)
+        return 0.0f;
+    const float minimum = system->getFloat("MinIdentifyTime", 0.0f);
+    const float maximum = system->getFloat("MaxIdentifyTime", 0.0f);
+    const float base = system->getFloat("BaseIdentifyTime", 0.0f);
+    const float increase = system->getFloat("IdentifyTimeIncreasePerLevel", 0.0f);
+    const float decrease = system->getFloat("IdentifyTimeDecreasePerLevel", 0.0f);
+    const float difference = static_cast<float>(int64_t(itemLevel) - level);
+    if (level < itemLevel)
+        return std::min(maximum, base + difference * increase);
+    if (level > itemLevel)
+        return std::max(minimum, base + difference * decrease);
+    return base;
+}
+
+void Game::endTutorial(bool removeQuests)
+{
+    if (Entity* guide = tutorialGuide.getAs<Entity>())
+        guide->fadeRemove(GuideFadeSeconds);
+    tutorialGuide = nullptr;
+    if (!removeQuests)
+        return;
+    for (size_t id = 0; id < quests.size(); ++id)
+    {
+        const Quest* quest = quests[id];
+        if (quest && quest->definition && quest->definition->returnNpcType == NpcType::Tutor)
+            removeQuest(static_cast<int32_t>(id));
+    }
+}
+
+std::string Game::getDisplayName(const Entity* entity, bool withCovenant, bool /*decorated*/) const
+{
+    if (!entity)
+        return std::string();
+    std::string text = entity->name;
+    if (withCovenant)
+        if (const Covenant* covenant = entity->getCovenant())
+            text += formatString(" (%s)", coloredCovenantName(covenant).c_str());
+    return text;
+}
+
+void Game::notifyQuestsOfItemUse(Entity* holder, ItemBase* item, Entity* player)
+{
+    // By index: a quest may change the list while it hears.
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onItemUsed(holder, item, player);
+}

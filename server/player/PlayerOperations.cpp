@@ -1,0 +1,26 @@
+// The player's operations that reach beyond the player itself: its client's reference, and the
+// tutorial's end.
+#include "net/ServerSystem.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+
+Player::~Player()
+{
+    // Objects torn down after the player (a world being reset) may still reach the players of
+    // the clients, for their sounds and lines: the client forgets its player first.
+    if (g_serverSystem)
+        if (ServerClient* client = g_serverSystem->findClientOfPlayer(this))
+            client->player = nullptr;
+}
+
+void Player::skipTutorial(bool /*announce*/)
+{
+    if (g_game)
+        g_game->endTutorial(false);
+}
+
+void Player::restartTutorial()
+{
+    if (g_game)
+        g_game->endTutorial(true);
+}
