@@ -94,9 +94,12 @@ void ItemBase::write(BitStream& stream, bool byName) const
 
     // The definition's own modifiers come first and come back with the definition; the record
     // carries the trailing, rolled ones. A negative setting compares as a huge count: all of them.
+    // Modifiers added later (sockets, chips, gambles) can take an item past its rarity's count:
+    // those go out as well, or the first rolled ones would be lost on the reading side.
     const uint32_t held = static_cast<uint32_t>(magicModifiers.size());
     const uint32_t rolled = g_gameSettings ? static_cast<uint32_t>(g_gameSettings->randomMagicModifierCount(rarity)) : 0u;
-    const int32_t count = static_cast<int32_t>(held < rolled ? held : rolled);
+    const int32_t beyondDefinition = static_cast<int32_t>(held) - std::max(definitionModifierCount(), 0);
+    const int32_t count = std::max(static_cast<int32_t>(held < rolled ? held : rolled), beyondDefinition);
     DeltaMessage* message = recordingMessage(stream);
     if (message)
         message->beginElement(count);

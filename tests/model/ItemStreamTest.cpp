@@ -220,6 +220,26 @@ TEST_F(ItemStreamTest, TheRecordCarriesOnlyTheRolledModifiers)
     EXPECT_EQ(record.modifiers.size(), 2u);
 }
 
+// A modifier added after the roll (a socket, a chip) can take an item past its rarity's count;
+// every modifier beyond the definition's own still goes out, so none is lost on the way.
+TEST_F(ItemStreamTest, ModifiersAddedPastTheRarityCountAreKept)
+{
+    auto heirloom = makeItem("Heirloom", 99, {"Sturdy"});
+    ASSERT_TRUE(heirloom->addMagicModifier(entry("Sharp"), 0.5f, true));
+    heirloom->applyMagicModifiers();
+    heirloom->rarity = ItemRarity::Common; // its setting carries one rolled modifier
+    ASSERT_EQ(heirloom->magicModifiers.size(), 3u);
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        TestItem copy;
+        ASSERT_TRUE(readRecord(writeRecord(*heirloom, form), copy, form));
+        ASSERT_EQ(copy.magicModifiers.size(), 3u);
+        EXPECT_EQ(copy.magicModifiers[1].entry, entry("Sturdy"));
+        EXPECT_EQ(copy.magicModifiers[2].entry, entry("Sharp"));
+    }
+}
+
 TEST_F(ItemStreamTest, TheNetworkSendsTheEffectiveIdentification)
 {
     struct Case
