@@ -315,36 +315,54 @@ int32_t BitStream::readCount(int32_t minBitsEach)
 
 // ---- the message side of the typed operations ----
 
+// In message mode these hand the value straight on to the message; without room in the buffer
+// the byte side grows it. Either is a jump at the end, so neither pays for the other's frame.
 void BitStream::writeIntSlow(int32_t bits, int32_t value, bool reliable)
 {
     if (routing)
-        message->addInt(value, bits, true, reliable);
-    else
-        putInt(bits, value);
+        return message->addInt(value, bits, true, reliable);
+    return putIntGrowing(bits, value);
 }
 
 void BitStream::writeUIntSlow(int32_t bits, uint32_t value, bool reliable)
 {
     if (routing)
-        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
-    else
-        putUInt(bits, value);
+        return message->addInt(static_cast<int32_t>(value), bits, false, reliable);
+    return putUIntGrowing(bits, value);
 }
 
 void BitStream::writeFloatSlow(float value, bool reliable)
 {
     if (routing)
-        message->addFloat(value, reliable);
-    else
-        putFloat(value);
+        return message->addFloat(value, reliable);
+    return putFloatGrowing(value);
 }
 
 void BitStream::writeBoolSlow(bool value, bool reliable)
 {
     if (routing)
-        message->addBool(value, reliable);
-    else
-        putBool(value);
+        return message->addBool(value, reliable);
+    return putBoolGrowing(value);
+}
+
+void BitStream::putIntGrowing(int32_t bits, int32_t value)
+{
+    putInt(bits, value);
+}
+
+void BitStream::putUIntGrowing(int32_t bits, uint32_t value)
+{
+    putUInt(bits, value);
+}
+
+void BitStream::putFloatGrowing(float value)
+{
+    putFloat(value);
+}
+
+void BitStream::putBoolGrowing(bool value)
+{
+    putBool(value);
 }
 
 int32_t BitStream::replayInt(int32_t bits, bool isSigned)
@@ -596,8 +614,8 @@ void BitStream::reset()
     messageMode = false;
     messageSuspended = false;
     failed = false;
-    // The message goes as if deleted (its children back to the pool), but its storage is kept
-    // for the next message this stream begins.
+    // The message goes as if deleted, but its storage (its children's objects too) is kept for
+    // the next message this stream begins.
     if (message)
     {
         message->resetAsNew();
@@ -612,7 +630,7 @@ void BitStream::beginMessage(DeltaMessage* reference)
 {
     messageMode = true;
     if (message)
-        message->reset();
+        message->clearForReuse();
     else if (spareMessage)
         message = std::move(spareMessage);
     else

@@ -5,6 +5,7 @@
 // owned by whoever builds or receives the message; one thread at a time, no lock.
 #pragma once
 
+#include "core/DeltaMessage.h"
 #include "core/PlatformSystem.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class DatabaseEntry;
-class DeltaMessage;
 class SimpleData;
 
 class BitStream
@@ -164,6 +164,10 @@ private:
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
     void writeFloatSlow(float value, bool reliable);
     void writeBoolSlow(bool value, bool reliable);
+    [[gnu::noinline]] void putIntGrowing(int32_t bits, int32_t value);
+    [[gnu::noinline]] void putUIntGrowing(int32_t bits, uint32_t value);
+    [[gnu::noinline]] void putFloatGrowing(float value);
+    [[gnu::noinline]] void putBoolGrowing(bool value);
     // The message side of the typed operations, out of line: the byte side is the hot one.
     void recordString(std::string_view text, bool reliable);
     int32_t replayInt(int32_t bits, bool isSigned);
@@ -512,6 +516,8 @@ inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
         appendWordInRoom(static_cast<uint32_t>(value));
     else if (bitsFit())
         packInt(bits, value);
+    else if (routing)
+        message->addInt(value, bits, true, reliable);
     else
         writeIntSlow(bits, value, reliable);
 }
@@ -522,6 +528,8 @@ inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
         appendWordInRoom(value);
     else if (bitsFit())
         packUInt(bits, value);
+    else if (routing)
+        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
     else
         writeUIntSlow(bits, value, reliable);
 }
@@ -532,6 +540,8 @@ inline void BitStream::writeFloat(float value, bool reliable)
         appendWordInRoom(std::bit_cast<uint32_t>(value));
     else if (bitsFit())
         packFloat(value);
+    else if (routing)
+        message->addFloat(value, reliable);
     else
         writeFloatSlow(value, reliable);
 }
@@ -542,6 +552,8 @@ inline void BitStream::writeBool(bool value, bool reliable)
         appendWordInRoom(value ? 1u : 0u);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
+    else if (routing)
+        message->addBool(value, reliable);
     else
         writeBoolSlow(value, reliable);
 }
