@@ -512,48 +512,48 @@ inline bool BitStream::getBool()
 
 inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addInt(value, bits, true, reliable);
+    else if (wordFits())
         appendWordInRoom(static_cast<uint32_t>(value));
     else if (bitsFit())
         packInt(bits, value);
-    else if (routing)
-        message->addInt(value, bits, true, reliable);
     else
         writeIntSlow(bits, value, reliable);
 }
 
 inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
+    else if (wordFits())
         appendWordInRoom(value);
     else if (bitsFit())
         packUInt(bits, value);
-    else if (routing)
-        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
     else
         writeUIntSlow(bits, value, reliable);
 }
 
 inline void BitStream::writeFloat(float value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addFloat(value, reliable);
+    else if (wordFits())
         appendWordInRoom(std::bit_cast<uint32_t>(value));
     else if (bitsFit())
         packFloat(value);
-    else if (routing)
-        message->addFloat(value, reliable);
     else
         writeFloatSlow(value, reliable);
 }
 
 inline void BitStream::writeBool(bool value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addBool(value, reliable);
+    else if (wordFits())
         appendWordInRoom(value ? 1u : 0u);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
-    else if (routing)
-        message->addBool(value, reliable);
     else
         writeBoolSlow(value, reliable);
 }

@@ -5,6 +5,7 @@
 #include "core/MessagePool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -101,20 +102,16 @@ void DeltaMessage::setAcknowledgedSequence(int32_t sequence)
 void DeltaMessage::invalidateFlags()
 {
     if (!entries.empty())
-        flagsCurrent = false;
+        mark(FlagsCurrent, false);
     // Up the chain of parents that have not computed yet, no settlement that rests on these flags
     // holds any more.
-    for (DeltaMessage* child = this; child->provisional && child->parent && !child->parent->flagsComputed;
-         child = child->parent)
+    for (DeltaMessage* child = this;
+         child->has(Provisional) && child->parent && !child->parent->has(FlagsComputed); child = child->parent)
     {
-        child->provisional = false;
-        child->flagsComputed = false;
         child->computedFlags = 0;
-        if (child->settledInParent)
-        {
-            child->settledInParent = false;
+        if (child->has(SettledInParent))
             ++child->parent->unsettledChildren;
-        }
+        child->mark(Provisional | FlagsComputed | SettledInParent, false);
     }
 }
 
@@ -200,7 +197,7 @@ DeltaMessage* DeltaMessage::takeChildObject(int32_t childIndex)
 {
     // A child object kept from an earlier message recorded here comes first: it has its storage
     // already, and the pool sees no traffic.
-    if (at(childIndex) < children.size())
+    if (at(childIndex) < children.size()) [[likely]]
         return children[at(childIndex)].get();
     children.push_back(g_messagePool ? g_messagePool->get() : std::make_unique<DeltaMessage>());
     return children.back().get();
@@ -211,34 +208,22 @@ DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool present, 
 {
     const std::size_t place = entries.size();
     const int32_t childIndex = childrenUsed;
-    DeltaEntry& entry = entries.append();
-    entry.kind = kind;
-    entry.present = kind == DeltaEntryKind::Nested && present;
-    entry.reliable = reliable;
-    entry.valueIndex = childIndex;
-    entry.count = kind == DeltaEntryKind::Element ? number : 0;
-
     // The reference's child at the same child index: for an element whenever there is one, for a
     // nested message when the reference's entry here is present (else the fallback).
     DeltaMessage* referenceChild = nullptr;
-    if (kind == DeltaEntryKind::Element || (place < referenceCount && referenceEntries[place].present))
-        referenceChild = reference ? reference->child(childIndex) : nullptr;
-    if (kind == DeltaEntryKind::Nested && !referenceChild)
+    const bool element = kind == DeltaEntryKind::Element;
+    if ((element || (place < referenceCount && referenceEntries[place].present)) && reference &&
+        childIndex < reference->childrenUsed)
+        referenceChild = reference->children[at(childIndex)].get();
+    if (!element && !referenceChild)
         referenceChild = fallbackReference;
+    entries.next() = makeEntry(kind, false, reliable, false, 0, childIndex, element ? number : 0, -1,
+                               DeltaEntry::Scalar{}, !element && present);
+    entries.commit();
 
     DeltaMessage* message = takeChildObject(childIndex);
-    message->clearRecording();
-    message->parent = this;
-    message->reading = reading;
-    message->fixedLayout = kind != DeltaEntryKind::Element;
-    message->stream = stream;
-    message->messageSequence = messageSequence;
-    message->acknowledgedSequence = acknowledgedSequence;
-    message->placeInParent = static_cast<int32_t>(place);
-    message->reference = referenceChild;
-    message->referenceEntries = referenceChild ? referenceChild->entries.data() : nullptr;
-    message->referenceCount = referenceChild ? referenceChild->entries.size() : 0;
-    ++childrenUsed;
+    message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
+    childrenUsed = childIndex + 1;
     ++unsettledChildren;
     openChild = message;
     for (DeltaMessage* onChain = this; onChain; onChain = onChain->parent)
@@ -270,8 +255,11 @@ void DeltaMessage::endChild()
 
 void DeltaMessage::settleClosedChild(DeltaMessage& closed)
 {
-    if (reading || closed.reading || !flagsCurrent || !closed.flagsCurrent || closed.unsettledChildren != 0 ||
-        closed.settledInParent || flagsComputed || closed.flagsComputed)
+    // Both written against the references in force, neither computed yet, the closed child's own
+    // children settled.
+    if ((state & (Reading | FlagsCurrent | FlagsComputed)) != FlagsCurrent ||
+        (closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) != FlagsCurrent ||
+        closed.unsettledChildren != 0)
         return;
     const std::size_t place = at(closed.placeInParent);
     DeltaEntry& mine = entries[place];
@@ -314,12 +302,11 @@ void DeltaMessage::settleClosedChild(DeltaMessage& closed)
     }
     mine.changed = changed;
     mine.changedInSequence = changedIn;
-    changedCount += changed ? 1 : 0;
-    closed.settledInParent = true;
+    if (changed)
+        noteChanged(place);
     --unsettledChildren;
     closed.computedFlags = closed.entries.size();
-    closed.flagsComputed = true;
-    closed.provisional = true;
+    closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
 
 // ---- reading ----
@@ -489,7 +476,7 @@ int32_t DeltaMessage::readBeginElement()
 
 void DeltaMessage::readChangeMask()
 {
-    reading = true;
+    mark(Reading, true);
     if (!stream)
         return;
     SuspendMessage suspend(stream);
@@ -649,23 +636,30 @@ void DeltaMessage::settleFlag(std::size_t place)
             }
         }
     }
-    changedCount += (mine.changed ? 1 : 0) - (wasChanged ? 1 : 0);
+    if (mine.changed != wasChanged)
+    {
+        changedCount += mine.changed ? 1 : -1;
+        if (place < 64)
+            changedBits ^= uint64_t{1} << place;
+    }
 }
 
 void DeltaMessage::computeChangesNow()
 {
-    if (!flagsCurrent)
+    if (!has(FlagsCurrent))
     {
         // The reference or the sequences changed after recording: settle every flag again.
         for (std::size_t i = 0; i < entries.size(); ++i)
             settleFlag(i);
         changedCount = 0;
+        changedBits = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            changedCount += entries[i].changed ? 1 : 0;
+            if (entries[i].changed)
+                noteChanged(i);
         for (int32_t k = 0; k < childrenUsed; ++k)
-            children[at(k)]->settledInParent = true;
+            children[at(k)]->mark(SettledInParent, true);
         unsettledChildren = 0;
-        flagsCurrent = true;
+        mark(FlagsCurrent, true);
     }
     else if (unsettledChildren > 0)
     {
@@ -673,15 +667,15 @@ void DeltaMessage::computeChangesNow()
         for (int32_t k = 0; k < childrenUsed; ++k)
         {
             DeltaMessage& c = *children[at(k)];
-            if (c.settledInParent)
+            if (c.has(SettledInParent))
                 continue;
             settleFlag(at(c.placeInParent));
-            c.settledInParent = true;
+            c.mark(SettledInParent, true);
         }
         unsettledChildren = 0;
     }
     computedFlags = entries.size();
-    flagsComputed = true;
+    mark(FlagsComputed, true);
 }
 
 int32_t DeltaMessage::countChanged() const
@@ -690,7 +684,7 @@ int32_t DeltaMessage::countChanged() const
         return 0;
     if (!changeFlags.empty())
         return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), uint8_t{1}));
-    if (!flagsComputed)
+    if (!has(FlagsComputed))
         return 0;
     if (computedFlags == entries.size())
         return changedCount;
@@ -833,37 +827,49 @@ void DeltaMessage::writeChangeMask()
 }
 
 // The range tree over flags that fit one word (first..last within 0..63): the same bits as over
-// the flag list, a mask test per range, the ranges still to visit on a small stack (a tree over
-// 64 places is 7 deep). The bits (at most 127) are gathered in two words and handed on at the end.
+// the flag list. The tree's ranges depend only on first and last, so they are laid out once, in
+// the order the tree visits them, each with its mask of places and where the visit goes on when
+// its range holds no set flag (past its subtree). The bits (at most 127) are gathered in two
+// words and handed on at the end.
 void DeltaMessage::putWordRange(uint64_t flags, int32_t first, int32_t last, MaskBits& out)
 {
-    struct Range
-    {
-        int32_t first;
-        int32_t last;
-    };
-    Range pending[8];
-    int32_t depth = 0;
-    pending[depth++] = {first, last};
+    if (maskPlanFirst != first || maskPlanLast != last || maskPlan.empty())
+        planWordRanges(first, last);
     uint64_t gathered[2] = {0, 0};
     int32_t count = 0;
-    while (depth > 0)
+    const std::size_t size = maskPlan.size();
+    for (std::size_t node = 0; node < size;)
     {
-        const Range range = pending[--depth];
-        const int32_t width = range.last - range.first + 1;
-        const uint64_t bits = (width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << range.first;
-        const bool any = (flags & bits) != 0;
+        const MaskRange& range = maskPlan[node];
+        const bool any = (flags & range.places) != 0;
         gathered[count >> 6] |= static_cast<uint64_t>(any) << (count & 63);
         ++count;
-        if (!any || range.first == range.last)
-            continue;
-        const int32_t mid = range.first + (range.last - range.first) / 2;
-        pending[depth++] = {mid + 1, range.last};
-        pending[depth++] = {range.first, mid};
+        node = any ? node + 1 : range.next;
     }
     out.putBits(gathered[0], std::min(count, 64));
     if (count > 64)
         out.putBits(gathered[1], count - 64);
+}
+
+void DeltaMessage::planWordRanges(int32_t first, int32_t last)
+{
+    maskPlan.clear();
+    maskPlanFirst = first;
+    maskPlanLast = last;
+    // Pre-order: a range, then its first half's subtree, then its second half's.
+    auto plan = [this](auto& self, int32_t from, int32_t to) -> void {
+        const std::size_t index = maskPlan.size();
+        const int32_t width = to - from + 1;
+        maskPlan.push_back({(width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << from, 0});
+        if (from < to)
+        {
+            const int32_t mid = from + (to - from) / 2;
+            self(self, from, mid);
+            self(self, mid + 1, to);
+        }
+        maskPlan[index].next = static_cast<uint32_t>(maskPlan.size());
+    };
+    plan(plan, first, last);
 }
 
 void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
@@ -875,7 +881,9 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
     if (first >= 0 && first <= last && last < 64 && flags <= 64)
     {
         uint64_t word = 0;
-        if (changeFlags.empty())
+        if (flagsInWord())
+            word = changedBits;
+        else if (changeFlags.empty())
             for (std::size_t i = 0; i < flags; ++i)
                 word |= static_cast<uint64_t>(entries[i].changed) << i;
         else
@@ -900,6 +908,12 @@ void DeltaMessage::writeEntries()
     writeChangeMask();
     if (noneChanged || (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0))
         return;
+    if (flagsInWord())
+    {
+        for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+            writeEntry(std::countr_zero(pending));
+        return;
+    }
     const std::size_t flags = std::min(flagCount(), entries.size());
     if (changeFlags.empty())
     {
@@ -988,16 +1002,54 @@ void DeltaMessage::clearRecording()
     noneChanged = false;
     fixedLayout = true;
     corrupt = false;
-    flagsCurrent = true;
-    flagsComputed = false;
-    settledInParent = false;
-    provisional = false;
-    reading = false;
+    state = FlagsCurrent;
 }
 
 void DeltaMessage::clearForReuse()
 {
     clearRecording();
+}
+
+namespace
+{
+// A child object opened again mostly holds these values already: only a changed one is written.
+template <typename Field, typename Value>
+void update(Field& field, Value value)
+{
+    if (field != value)
+        field = value;
+}
+}
+
+void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
+                                DeltaMessage* referenceChild)
+{
+    entries.clear();
+    if (!changeFlags.empty())
+        changeFlags.clear();
+    if (!intValues.empty())
+        intValues.clear();
+    update(reference, referenceChild);
+    update(referenceEntries, referenceChild ? referenceChild->entries.data() : nullptr);
+    update(referenceCount, referenceChild ? referenceChild->entries.size() : 0);
+    update(openChild, nullptr);
+    update(active, this);
+    update(parent, parentMessage);
+    update(stream, parentMessage->stream);
+    update(messageSequence, parentMessage->messageSequence);
+    update(acknowledgedSequence, parentMessage->acknowledgedSequence);
+    update(placeInParent, place);
+    stringCount = 0;
+    boolListCount = 0;
+    computedFlags = 0;
+    childrenUsed = 0;
+    unsettledChildren = 0;
+    changedCount = 0;
+    changedBits = 0;
+    noneChanged = false;
+    fixedLayout = fixed;
+    corrupt = false;
+    state = readingMessage ? FlagsCurrent | Reading : FlagsCurrent;
 }
 
 void DeltaMessage::reset()

@@ -53,15 +53,18 @@ struct DeltaEntry
 
 // An entry as four words, so that recording one is four stores rather than one per field.
 inline DeltaEntry makeEntry(DeltaEntryKind kind, bool isSigned, bool reliable, bool changed, int32_t bits,
-                            int32_t valueIndex, int32_t count, int32_t changedInSequence, DeltaEntry::Scalar value)
+                            int32_t valueIndex, int32_t count, int32_t changedInSequence, DeltaEntry::Scalar value,
+                            bool present = false)
 {
     if constexpr (std::endian::native == std::endian::little && sizeof(DeltaEntry) == 32 &&
+                  offsetof(DeltaEntry, present) == 2 && offsetof(DeltaEntry, reliable) == 3 &&
                   offsetof(DeltaEntry, changed) == 4 && offsetof(DeltaEntry, bits) == 8 &&
                   offsetof(DeltaEntry, count) == 16 && offsetof(DeltaEntry, scalar) == 24)
     {
         uint64_t words[4];
         words[0] = static_cast<uint64_t>(kind) | static_cast<uint64_t>(isSigned) << 8 |
-                   static_cast<uint64_t>(reliable) << 24 | static_cast<uint64_t>(changed) << 32;
+                   static_cast<uint64_t>(present) << 16 | static_cast<uint64_t>(reliable) << 24 |
+                   static_cast<uint64_t>(changed) << 32;
         words[1] = static_cast<uint32_t>(bits) | static_cast<uint64_t>(static_cast<uint32_t>(valueIndex)) << 32;
         words[2] = static_cast<uint32_t>(count) | static_cast<uint64_t>(static_cast<uint32_t>(changedInSequence)) << 32;
         std::memcpy(&words[3], &value, sizeof value);
@@ -71,7 +74,7 @@ inline DeltaEntry makeEntry(DeltaEntryKind kind, bool isSigned, bool reliable, b
     }
     else
     {
-        return DeltaEntry{kind, isSigned, false, reliable, changed, bits, valueIndex, count, changedInSequence, value};
+        return DeltaEntry{kind, isSigned, present, reliable, changed, bits, valueIndex, count, changedInSequence, value};
     }
 }
 
@@ -217,6 +220,9 @@ private:
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
     DeltaMessage* takeChildObject(int32_t childIndex);
+    // Empties a child object for its opening: its state as clearRecording leaves it, its links.
+    void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
+                      DeltaMessage* referenceChild);
     // Appends an entry of another kind; its flag is settled by settleFlag unless it opens a child.
     DeltaEntry& appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable);
     // The change flag of entry place and its sequence of change, against the reference in force.
@@ -251,7 +257,8 @@ private:
     void fillFlagBits();
     class MaskBits;
     void putMaskRange(int32_t first, int32_t last, MaskBits& out) const;
-    static void putWordRange(uint64_t flags, int32_t first, int32_t last, MaskBits& out);
+    void putWordRange(uint64_t flags, int32_t first, int32_t last, MaskBits& out);
+    void planWordRanges(int32_t first, int32_t last);
     // The number of flags, computed or read.
     std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
@@ -272,6 +279,15 @@ private:
     std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
     std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
     std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
+    // The compact mask's ranges over first..last of one word, in the order they are written.
+    struct MaskRange
+    {
+        uint64_t places; // the range's places as bits
+        uint32_t next;   // the range after this one's subtree
+    };
+    std::vector<MaskRange> maskPlan;
+    int32_t maskPlanFirst = 0;
+    int32_t maskPlanLast = -1;
     // Nested and element messages: the first childrenUsed are this message's children, in the
     // order opened; the rest are objects kept for the children of the next message recorded here.
     std::vector<std::unique_ptr<DeltaMessage>> children;
@@ -299,18 +315,36 @@ private:
     int32_t childrenUsed = 0;
     int32_t unsettledChildren = 0;            // children whose entries here are not settled yet
     int32_t changedCount = 0;                 // writer: entries recorded with their flag set
+    uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
     bool noneChanged = false;                 // reader: the whole message equals its reference
     bool fixedLayout = true;                  // false for list elements; allows the compact mask
     bool corrupt = false;                     // a read met a reference unlike the entry
-    // The flags recorded so far were settled against the reference and the sequences in force;
-    // changing either afterwards settles them all again when the changes are computed.
-    bool flagsCurrent = true;
-    bool flagsComputed = false;               // writer: computeChanges has run
-    bool settledInParent = false;             // a child: its entry in the parent is settled
-    // A child whose flags its closing settled: they stand until the parent computes its own
-    // changes, unless this message's reference or sequences change before that.
-    bool provisional = false;
-    bool reading = false;                     // a reader's message: its flags come from the masks
+    // How far the change flags are, as bits of state (one word, so that clearing it and testing
+    // whether a closed child's entry can be settled is one access each):
+    enum : uint8_t
+    {
+        // The flags recorded so far were settled against the reference and the sequences in
+        // force; changing either afterwards settles them all again when the changes are computed.
+        FlagsCurrent = 1,
+        FlagsComputed = 2,   // writer: computeChanges has run
+        SettledInParent = 4, // a child: its entry in the parent is settled
+        // A child whose flags its closing settled: they stand until the parent computes its own
+        // changes, unless this message's reference or sequences change before that.
+        Provisional = 8,
+        Reading = 16, // a reader's message: its flags come from the masks
+    };
+    uint8_t state = FlagsCurrent;
+    bool has(uint8_t bit) const { return (state & bit) != 0; }
+    // Counts the flag of entry place as set (it was clear).
+    void noteChanged(std::size_t place)
+    {
+        ++changedCount;
+        if (place < 64)
+            changedBits |= uint64_t{1} << place;
+    }
+    // The writer's flags as one word: all of them settled, at most 64.
+    bool flagsInWord() const { return changeFlags.empty() && computedFlags == entries.size() && computedFlags <= 64; }
+    void mark(uint8_t bit, bool on) { state = static_cast<uint8_t>(on ? state | bit : state & ~bit); }
 };
 
 // ---- recording, inline: the stream's message mode calls these once per value
@@ -323,8 +357,8 @@ inline DeltaMessage* DeltaMessage::innermost()
 // Whatever computed the flags before, they stand from now on.
 inline void DeltaMessage::computeChanges()
 {
-    provisional = false;
-    if (!flagsComputed && changeFlags.empty())
+    mark(Provisional, false);
+    if (!has(FlagsComputed) && changeFlags.empty())
         computeChangesNow();
 }
 
@@ -360,7 +394,7 @@ inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigne
     }
     entries.next() = makeEntry(kind, isSigned, reliable, changed, bits, valueIndex, count, changedIn, value);
     if (changed)
-        ++changedCount;
+        noteChanged(place);
     entries.commit();
 }
 
