@@ -612,6 +612,8 @@ void DeltaMessage::settleFlag(std::size_t place)
 {
     DeltaEntry& mine = entries[place];
     const bool wasChanged = mine.changed;
+    // Settled from the entry as recorded, whatever an earlier settlement left.
+    mine.changedInSequence = -1;
     if (reference && place >= referenceCount)
     {
         mine.changed = true;
