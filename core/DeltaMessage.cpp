@@ -837,20 +837,23 @@ void DeltaMessage::putWordRange(uint64_t flags, int32_t first, int32_t last, Mas
 {
     if (maskPlanFirst != first || maskPlanLast != last || maskPlan.empty())
         planWordRanges(first, last);
-    uint64_t gathered[2] = {0, 0};
+    uint64_t low = 0;
+    uint64_t high = 0;
     int32_t count = 0;
+    const MaskRange* plan = maskPlan.data();
     const std::size_t size = maskPlan.size();
-    for (std::size_t node = 0; node < size;)
+    for (std::size_t node = 0; node < size; ++count)
     {
-        const MaskRange& range = maskPlan[node];
-        const bool any = (flags & range.places) != 0;
-        gathered[count >> 6] |= static_cast<uint64_t>(any) << (count & 63);
-        ++count;
-        node = any ? node + 1 : range.next;
+        const bool any = (flags & plan[node].places) != 0;
+        if (count < 64)
+            low |= static_cast<uint64_t>(any) << count;
+        else
+            high |= static_cast<uint64_t>(any) << (count - 64);
+        node = any ? node + 1 : plan[node].next;
     }
-    out.putBits(gathered[0], std::min(count, 64));
+    out.putBits(low, std::min(count, 64));
     if (count > 64)
-        out.putBits(gathered[1], count - 64);
+        out.putBits(high, count - 64);
 }
 
 void DeltaMessage::planWordRanges(int32_t first, int32_t last)

@@ -1,8 +1,10 @@
 // A delta-coded message: records the typed values a writer puts into a BitStream in message
 // mode, compares them with a reference message and writes only a change mask and the changed
-// values; the reader mirrors it, taking unchanged values from its own reference. Nested and
-// list-element messages come from the MessagePool. Owned by its stream, by its parent message
-// or by the network layer that keeps it as the next reference; main thread only.
+// values; the reader mirrors it, taking unchanged values from its own reference. Each value is
+// compared with the reference as it is recorded, so that writing out an unchanged message is its
+// mask alone. Nested and list-element messages come from the MessagePool; a message keeps their
+// objects for the next message recorded into it. Owned by its stream, by its parent message or by
+// the network layer that keeps it as the next reference; main thread only.
 #pragma once
 
 #include <bit>
@@ -16,7 +18,7 @@
 
 class BitStream;
 
-enum class DeltaEntryKind : uint8_t
+enum class DeltaEntryKind : int32_t
 {
     Int = 0,
     Float = 1,
@@ -57,14 +59,15 @@ inline DeltaEntry makeEntry(DeltaEntryKind kind, bool isSigned, bool reliable, b
                             bool present = false)
 {
     if constexpr (std::endian::native == std::endian::little && sizeof(DeltaEntry) == 32 &&
-                  offsetof(DeltaEntry, present) == 2 && offsetof(DeltaEntry, reliable) == 3 &&
-                  offsetof(DeltaEntry, changed) == 4 && offsetof(DeltaEntry, bits) == 8 &&
-                  offsetof(DeltaEntry, count) == 16 && offsetof(DeltaEntry, scalar) == 24)
+                  offsetof(DeltaEntry, isSigned) == 4 && offsetof(DeltaEntry, present) == 5 &&
+                  offsetof(DeltaEntry, reliable) == 6 && offsetof(DeltaEntry, changed) == 7 &&
+                  offsetof(DeltaEntry, bits) == 8 && offsetof(DeltaEntry, count) == 16 &&
+                  offsetof(DeltaEntry, scalar) == 24)
     {
         uint64_t words[4];
-        words[0] = static_cast<uint64_t>(kind) | static_cast<uint64_t>(isSigned) << 8 |
-                   static_cast<uint64_t>(present) << 16 | static_cast<uint64_t>(reliable) << 24 |
-                   static_cast<uint64_t>(changed) << 32;
+        words[0] = static_cast<uint64_t>(static_cast<uint32_t>(kind)) | static_cast<uint64_t>(isSigned) << 32 |
+                   static_cast<uint64_t>(present) << 40 | static_cast<uint64_t>(reliable) << 48 |
+                   static_cast<uint64_t>(changed) << 56;
         words[1] = static_cast<uint32_t>(bits) | static_cast<uint64_t>(static_cast<uint32_t>(valueIndex)) << 32;
         words[2] = static_cast<uint32_t>(count) | static_cast<uint64_t>(static_cast<uint32_t>(changedInSequence)) << 32;
         std::memcpy(&words[3], &value, sizeof value);
