@@ -315,52 +315,24 @@ int32_t BitStream::readCount(int32_t minBitsEach)
 
 // ---- the message side of the typed operations ----
 
-// In message mode these hand the value straight on to the message; without room in the buffer
-// the byte side grows it. Either is a jump at the end, so neither pays for the other's frame.
-void BitStream::writeIntSlow(int32_t bits, int32_t value, bool reliable)
-{
-    if (routing)
-        return message->addInt(value, bits, true, reliable);
-    return putIntGrowing(bits, value);
-}
-
-void BitStream::writeUIntSlow(int32_t bits, uint32_t value, bool reliable)
-{
-    if (routing)
-        return message->addInt(static_cast<int32_t>(value), bits, false, reliable);
-    return putUIntGrowing(bits, value);
-}
-
-void BitStream::writeFloatSlow(float value, bool reliable)
-{
-    if (routing)
-        return message->addFloat(value, reliable);
-    return putFloatGrowing(value);
-}
-
-void BitStream::writeBoolSlow(bool value, bool reliable)
-{
-    if (routing)
-        return message->addBool(value, reliable);
-    return putBoolGrowing(value);
-}
-
-void BitStream::putIntGrowing(int32_t bits, int32_t value)
+// The inline writes record in message mode themselves: these are left the bytes when the buffer
+// needs room.
+void BitStream::writeIntSlow(int32_t bits, int32_t value, bool)
 {
     putInt(bits, value);
 }
 
-void BitStream::putUIntGrowing(int32_t bits, uint32_t value)
+void BitStream::writeUIntSlow(int32_t bits, uint32_t value, bool)
 {
     putUInt(bits, value);
 }
 
-void BitStream::putFloatGrowing(float value)
+void BitStream::writeFloatSlow(float value, bool)
 {
     putFloat(value);
 }
 
-void BitStream::putBoolGrowing(bool value)
+void BitStream::writeBoolSlow(bool value, bool)
 {
     putBool(value);
 }

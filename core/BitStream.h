@@ -156,18 +156,16 @@ public:
 
 private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
-    // made. The inline writes test one limit instead: it is zero unless the stream is in that
-    // form, not routing to a message, with room in the buffer; everything else takes the slow
-    // path, out of line. Called whenever the form, the routing or the buffer changes.
+    // made (routing); the inline writes test that first and record the value inline, so that what
+    // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
+    // one limit: it is zero unless the stream is in that form, not routing to a message, with
+    // room in the buffer; everything else takes the slow path, out of line. Called whenever the
+    // form, the routing or the buffer changes.
     void updateFastPaths();
     void writeIntSlow(int32_t bits, int32_t value, bool reliable);
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
     void writeFloatSlow(float value, bool reliable);
     void writeBoolSlow(bool value, bool reliable);
-    [[gnu::noinline]] void putIntGrowing(int32_t bits, int32_t value);
-    [[gnu::noinline]] void putUIntGrowing(int32_t bits, uint32_t value);
-    [[gnu::noinline]] void putFloatGrowing(float value);
-    [[gnu::noinline]] void putBoolGrowing(bool value);
     // The message side of the typed operations, out of line: the byte side is the hot one.
     void recordString(std::string_view text, bool reliable);
     int32_t replayInt(int32_t bits, bool isSigned);
