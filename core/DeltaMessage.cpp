@@ -828,20 +828,53 @@ void DeltaMessage::writeChangeMask()
     }
 }
 
-// The range tree over flags that fit one word (first..last within 0..63): the same bits as over
-// the flag list. The tree's ranges depend only on first and last, so they are laid out once, in
-// the order the tree visits them, each with its mask of places and where the visit goes on when
-// its range holds no set flag (past its subtree). The bits (at most 127) are gathered in two
-// words and handed on at the end.
-void DeltaMessage::putWordRange(uint64_t flags, int32_t first, int32_t last, MaskBits& out)
+namespace
 {
-    if (maskPlanFirst != first || maskPlanLast != last || maskPlan.empty())
-        planWordRanges(first, last);
+struct MaskRange
+{
+    uint64_t places; // the range's places as bits
+    uint32_t next;   // the range after this one's subtree
+};
+
+// The compact mask's ranges over places 0..last of one word depend only on last: they are laid out
+// once (per thread), in the order the tree visits them, each with its places and where the visit
+// goes on when the range holds no set flag (past its subtree).
+const std::vector<MaskRange>& wordRangePlan(int32_t last)
+{
+    thread_local std::vector<MaskRange> plans[64];
+    std::vector<MaskRange>& plan = plans[last];
+    if (plan.empty())
+    {
+        // Pre-order: a range, then its first half's subtree, then its second half's.
+        auto lay = [&plan](auto& self, int32_t from, int32_t to) -> void {
+            const std::size_t index = plan.size();
+            const int32_t width = to - from + 1;
+            plan.push_back({(width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << from, 0});
+            if (from < to)
+            {
+                const int32_t mid = from + (to - from) / 2;
+                self(self, from, mid);
+                self(self, mid + 1, to);
+            }
+            plan[index].next = static_cast<uint32_t>(plan.size());
+        };
+        lay(lay, 0, last);
+    }
+    return plan;
+}
+}
+
+// The range tree over 0..last of flags that fit one word (last at most 63): the same bits as over
+// the flag list, a mask test per range. The bits (at most 127) are gathered in two words and handed
+// on at the end.
+void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
+{
+    const std::vector<MaskRange>& ranges = wordRangePlan(last);
     uint64_t low = 0;
     uint64_t high = 0;
     int32_t count = 0;
-    const MaskRange* plan = maskPlan.data();
-    const std::size_t size = maskPlan.size();
+    const MaskRange* plan = ranges.data();
+    const std::size_t size = ranges.size();
     for (std::size_t node = 0; node < size; ++count)
     {
         const bool any = (flags & plan[node].places) != 0;
@@ -856,34 +889,13 @@ void DeltaMessage::putWordRange(uint64_t flags, int32_t first, int32_t last, Mas
         out.putBits(high, count - 64);
 }
 
-void DeltaMessage::planWordRanges(int32_t first, int32_t last)
-{
-    maskPlan.clear();
-    maskPlanFirst = first;
-    maskPlanLast = last;
-    // Pre-order: a range, then its first half's subtree, then its second half's.
-    auto plan = [this](auto& self, int32_t from, int32_t to) -> void {
-        const std::size_t index = maskPlan.size();
-        const int32_t width = to - from + 1;
-        maskPlan.push_back({(width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << from, 0});
-        if (from < to)
-        {
-            const int32_t mid = from + (to - from) / 2;
-            self(self, from, mid);
-            self(self, mid + 1, to);
-        }
-        maskPlan[index].next = static_cast<uint32_t>(maskPlan.size());
-    };
-    plan(plan, first, last);
-}
-
 void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
 {
     if (!stream)
         return;
     MaskBits out(*stream);
     const std::size_t flags = flagCount();
-    if (first >= 0 && first <= last && last < 64 && flags <= 64)
+    if (first == 0 && last >= 0 && last < 64 && flags <= 64)
     {
         uint64_t word = 0;
         if (flagsInWord())
@@ -894,7 +906,7 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
         else
             for (std::size_t i = 0; i < flags; ++i)
                 word |= static_cast<uint64_t>(changeFlags[i] != 0) << i;
-        putWordRange(word, first, last, out);
+        putWordRange(word, last, out);
     }
     else
     {

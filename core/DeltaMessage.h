@@ -260,8 +260,7 @@ private:
     void fillFlagBits();
     class MaskBits;
     void putMaskRange(int32_t first, int32_t last, MaskBits& out) const;
-    void putWordRange(uint64_t flags, int32_t first, int32_t last, MaskBits& out);
-    void planWordRanges(int32_t first, int32_t last);
+    static void putWordRange(uint64_t flags, int32_t last, MaskBits& out);
     // The number of flags, computed or read.
     std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
@@ -282,15 +281,6 @@ private:
     std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
     std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
     std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
-    // The compact mask's ranges over first..last of one word, in the order they are written.
-    struct MaskRange
-    {
-        uint64_t places; // the range's places as bits
-        uint32_t next;   // the range after this one's subtree
-    };
-    std::vector<MaskRange> maskPlan;
-    int32_t maskPlanFirst = 0;
-    int32_t maskPlanLast = -1;
     // Nested and element messages: the first childrenUsed are this message's children, in the
     // order opened; the rest are objects kept for the children of the next message recorded here.
     std::vector<std::unique_ptr<DeltaMessage>> children;
