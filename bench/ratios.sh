@@ -24,12 +24,17 @@ goals=(
   "bench_definitions:SettingsBuildBundled"
   "bench_app:StartAndStop"
 )
+# The game opens a window: without a display the programs run under a virtual one.
+display=()
+if [[ -z "${DISPLAY:-}" ]]; then
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
 for ((run = 1; run <= runs; ++run)); do
   for goal in "${goals[@]}"; do
     program=${goal%%:*}
     filter=${goal#*:}
     # CSV: the header names the columns, user counters included; one line per benchmark.
-    "$build/bench/$program" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
+    "${display[@]}" "$build/bench/$program" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
       awk -F, '
         /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
         column["name"] && NF > 3 {

@@ -315,36 +315,26 @@ int32_t BitStream::readCount(int32_t minBitsEach)
 
 // ---- the message side of the typed operations ----
 
-void BitStream::writeIntSlow(int32_t bits, int32_t value, bool reliable)
+// The inline writes record in message mode themselves: these are left the bytes when the buffer
+// needs room.
+void BitStream::writeIntSlow(int32_t bits, int32_t value, bool)
 {
-    if (routing)
-        message->addInt(value, bits, true, reliable);
-    else
-        putInt(bits, value);
+    putInt(bits, value);
 }
 
-void BitStream::writeUIntSlow(int32_t bits, uint32_t value, bool reliable)
+void BitStream::writeUIntSlow(int32_t bits, uint32_t value, bool)
 {
-    if (routing)
-        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
-    else
-        putUInt(bits, value);
+    putUInt(bits, value);
 }
 
-void BitStream::writeFloatSlow(float value, bool reliable)
+void BitStream::writeFloatSlow(float value, bool)
 {
-    if (routing)
-        message->addFloat(value, reliable);
-    else
-        putFloat(value);
+    putFloat(value);
 }
 
-void BitStream::writeBoolSlow(bool value, bool reliable)
+void BitStream::writeBoolSlow(bool value, bool)
 {
-    if (routing)
-        message->addBool(value, reliable);
-    else
-        putBool(value);
+    putBool(value);
 }
 
 int32_t BitStream::replayInt(int32_t bits, bool isSigned)
@@ -596,8 +586,8 @@ void BitStream::reset()
     messageMode = false;
     messageSuspended = false;
     failed = false;
-    // The message goes as if deleted (its children back to the pool), but its storage is kept
-    // for the next message this stream begins.
+    // The message goes as if deleted, but its storage (its children's objects too) is kept for
+    // the next message this stream begins.
     if (message)
     {
         message->resetAsNew();
@@ -612,7 +602,7 @@ void BitStream::beginMessage(DeltaMessage* reference)
 {
     messageMode = true;
     if (message)
-        message->reset();
+        message->clearForReuse();
     else if (spareMessage)
         message = std::move(spareMessage);
     else

@@ -5,6 +5,7 @@
 // owned by whoever builds or receives the message; one thread at a time, no lock.
 #pragma once
 
+#include "core/DeltaMessage.h"
 #include "core/PlatformSystem.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class DatabaseEntry;
-class DeltaMessage;
 class SimpleData;
 
 class BitStream
@@ -156,9 +156,11 @@ public:
 
 private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
-    // made. The inline writes test one limit instead: it is zero unless the stream is in that
-    // form, not routing to a message, with room in the buffer; everything else takes the slow
-    // path, out of line. Called whenever the form, the routing or the buffer changes.
+    // made (routing); the inline writes test that first and record the value inline, so that what
+    // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
+    // one limit: it is zero unless the stream is in that form, not routing to a message, with
+    // room in the buffer; everything else takes the slow path, out of line. Called whenever the
+    // form, the routing or the buffer changes.
     void updateFastPaths();
     void writeIntSlow(int32_t bits, int32_t value, bool reliable);
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
@@ -508,7 +510,9 @@ inline bool BitStream::getBool()
 
 inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addInt(value, bits, true, reliable);
+    else if (wordFits())
         appendWordInRoom(static_cast<uint32_t>(value));
     else if (bitsFit())
         packInt(bits, value);
@@ -518,7 +522,9 @@ inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 
 inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
+    else if (wordFits())
         appendWordInRoom(value);
     else if (bitsFit())
         packUInt(bits, value);
@@ -528,7 +534,9 @@ inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 
 inline void BitStream::writeFloat(float value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addFloat(value, reliable);
+    else if (wordFits())
         appendWordInRoom(std::bit_cast<uint32_t>(value));
     else if (bitsFit())
         packFloat(value);
@@ -538,7 +546,9 @@ inline void BitStream::writeFloat(float value, bool reliable)
 
 inline void BitStream::writeBool(bool value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addBool(value, reliable);
+    else if (wordFits())
         appendWordInRoom(value ? 1u : 0u);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);

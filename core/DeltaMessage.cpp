@@ -5,16 +5,18 @@
 #include "core/MessagePool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
 {
 // Lets the message's own reads and writes reach the bytes while the stream is in message mode.
-// Nested writes and reads find the stream suspended already and leave it alone.
+// A stream that does not route to its message (message mode off, or suspended already by an
+// outer write or read) is left alone.
 class SuspendMessage
 {
 public:
-    explicit SuspendMessage(BitStream* stream) : stream(stream && !stream->isMessageSuspended() ? stream : nullptr)
+    explicit SuspendMessage(BitStream* stream) : stream(stream && stream->isRecordingMessage() ? stream : nullptr)
     {
         if (this->stream)
             this->stream->setMessageSuspended(true);
@@ -35,28 +37,82 @@ std::size_t at(int32_t index)
 {
     return static_cast<std::size_t>(index);
 }
+}
 
+void DeltaEntryList::grow()
+{
+    const std::size_t larger = room * 2;
+    std::unique_ptr<DeltaEntry[]> moved(new DeltaEntry[larger]);
+    std::copy(store.get(), store.get() + total, moved.get());
+    store = std::move(moved);
+    room = larger;
 }
 
 DeltaMessage::DeltaMessage() = default;
 
 DeltaMessage::~DeltaMessage()
 {
+    releaseChildren();
+}
+
+void DeltaMessage::releaseChildren()
+{
     if (g_messagePool)
         for (std::unique_ptr<DeltaMessage>& message : children)
             g_messagePool->recycle(std::move(message));
+    children.clear();
+    childrenUsed = 0;
 }
 
 DeltaMessage* DeltaMessage::child(int32_t index) const
 {
-    return index >= 0 && at(index) < children.size() ? children[at(index)].get() : nullptr;
+    return index >= 0 && index < childrenUsed ? children[at(index)].get() : nullptr;
 }
 
 void DeltaMessage::setStream(BitStream* newStream)
 {
     stream = newStream;
-    for (const std::unique_ptr<DeltaMessage>& message : children)
-        message->setStream(newStream);
+    for (int32_t k = 0; k < childrenUsed; ++k)
+        children[at(k)]->setStream(newStream);
+}
+
+void DeltaMessage::setReference(DeltaMessage* message)
+{
+    if (message != reference)
+        invalidateFlags();
+    reference = message;
+    referenceEntries = message ? message->entries.data() : nullptr;
+    referenceCount = message ? message->entries.size() : 0;
+}
+
+void DeltaMessage::setMessageSequence(int32_t sequence)
+{
+    if (sequence != messageSequence)
+        invalidateFlags();
+    messageSequence = sequence;
+}
+
+void DeltaMessage::setAcknowledgedSequence(int32_t sequence)
+{
+    if (sequence != acknowledgedSequence)
+        invalidateFlags();
+    acknowledgedSequence = sequence;
+}
+
+void DeltaMessage::invalidateFlags()
+{
+    if (!entries.empty())
+        mark(FlagsCurrent, false);
+    // Up the chain of parents that have not computed yet, no settlement that rests on these flags
+    // holds any more.
+    for (DeltaMessage* child = this;
+         child->has(Provisional) && child->parent && !child->parent->has(FlagsComputed); child = child->parent)
+    {
+        child->computedFlags = 0;
+        if (child->has(SettledInParent))
+            ++child->parent->unsettledChildren;
+        child->mark(Provisional | FlagsComputed | SettledInParent, false);
+    }
 }
 
 void DeltaMessage::markCorrupt()
@@ -68,19 +124,54 @@ void DeltaMessage::markCorrupt()
 
 // ---- recording ----
 
+DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable)
+{
+    DeltaEntry& entry = entries.append();
+    entry.kind = kind;
+    entry.valueIndex = valueIndex;
+    entry.bits = bits;
+    entry.reliable = reliable;
+    return entry;
+}
+
+void DeltaMessage::storeString(std::string_view text)
+{
+    if (stringCount < stringValues.size())
+        stringValues[stringCount].assign(text);
+    else
+        stringValues.emplace_back(text);
+    ++stringCount;
+}
+
+void DeltaMessage::storeBoolList(const std::vector<bool>& list)
+{
+    if (boolListCount < boolLists.size())
+        boolLists[boolListCount] = list;
+    else
+        boolLists.push_back(list);
+    ++boolListCount;
+}
+
 void DeltaMessage::addString(std::string_view text, bool reliable)
 {
     DeltaMessage* m = innermost();
-    m->appendEntry(DeltaEntryKind::String, static_cast<int32_t>(m->stringValues.size()), 0, reliable);
-    m->stringValues.emplace_back(text);
+    const DeltaMessage* theirMessage = m->reference;
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
+                  const std::size_t index = at(theirs.valueIndex);
+                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
+              });
+    m->storeString(text);
 }
 
 void DeltaMessage::addStringList(const std::vector<std::string>& list)
 {
     DeltaMessage* m = innermost();
-    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::StringList, static_cast<int32_t>(m->stringValues.size()), 0, false);
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::StringList, static_cast<int32_t>(m->stringCount), 0, false);
     entry.count = static_cast<int32_t>(list.size());
-    m->stringValues.insert(m->stringValues.end(), list.begin(), list.end());
+    for (const std::string& text : list)
+        m->storeString(text);
+    m->settleFlag(m->entries.size() - 1);
 }
 
 void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
@@ -90,64 +181,132 @@ void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
     entry.isSigned = true;
     entry.count = static_cast<int32_t>(list.size());
     m->intValues.insert(m->intValues.end(), list.begin(), list.end());
+    m->settleFlag(m->entries.size() - 1);
 }
 
 void DeltaMessage::addBoolList(const std::vector<bool>& list, bool reliable)
 {
     DeltaMessage* m = innermost();
-    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::BoolList, static_cast<int32_t>(m->boolLists.size()), 0, reliable);
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::BoolList, static_cast<int32_t>(m->boolListCount), 0, reliable);
     entry.count = static_cast<int32_t>(list.size());
-    m->boolLists.push_back(list);
+    m->storeBoolList(list);
+    m->settleFlag(m->entries.size() - 1);
+}
+
+DeltaMessage* DeltaMessage::takeChildObject(int32_t childIndex)
+{
+    // A child object kept from an earlier message recorded here comes first: it has its storage
+    // already, and the pool sees no traffic.
+    if (at(childIndex) < children.size()) [[likely]]
+        return children[at(childIndex)].get();
+    children.push_back(g_messagePool ? g_messagePool->get() : std::make_unique<DeltaMessage>());
+    return children.back().get();
 }
 
 DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
-                                             DeltaMessage* fallbackReference)
+                                             DeltaMessage* fallbackReference, bool reading)
 {
-    const int32_t place = entryCount();
-    const int32_t childIndex = childCount();
-    DeltaEntry& entry = appendEntry(kind, childIndex, 0, reliable);
-    entry.present = kind == DeltaEntryKind::Nested && present;
-    entry.count = kind == DeltaEntryKind::Element ? number : 0;
+    const std::size_t place = entries.size();
+    const int32_t childIndex = childrenUsed;
+    // The reference's child at the same child index: for an element whenever there is one, for a
+    // nested message when the reference's entry here is present (else the fallback).
+    DeltaMessage* referenceChild = nullptr;
+    const bool element = kind == DeltaEntryKind::Element;
+    if ((element || (place < referenceCount && referenceEntries[place].present)) && reference &&
+        childIndex < reference->childrenUsed)
+        referenceChild = reference->children[at(childIndex)].get();
+    if (!element && !referenceChild)
+        referenceChild = fallbackReference;
+    entries.next() = makeEntry(kind, false, reliable, false, 0, childIndex, element ? number : 0, -1,
+                               DeltaEntry::Scalar{}, !element && present);
+    entries.commit();
 
-    std::unique_ptr<DeltaMessage> message = g_messagePool ? g_messagePool->get() : std::make_unique<DeltaMessage>();
-    message->setStream(stream);
-    message->messageSequence = messageSequence;
-    message->acknowledgedSequence = acknowledgedSequence;
-    if (kind == DeltaEntryKind::Element)
-    {
-        message->fixedLayout = false;
-        message->reference = reference ? reference->child(childIndex) : nullptr;
-    }
-    else
-    {
-        const bool referencePresent = reference && place < reference->entryCount() && reference->entries[at(place)].present;
-        DeltaMessage* referenceChild = referencePresent ? reference->child(childIndex) : nullptr;
-        message->reference = referenceChild ? referenceChild : fallbackReference;
-    }
-    DeltaMessage* opened = message.get();
-    children.push_back(std::move(message));
-    openChild = opened;
-    return opened;
+    DeltaMessage* message = takeChildObject(childIndex);
+    message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
+    childrenUsed = childIndex + 1;
+    ++unsettledChildren;
+    openChild = message;
+    for (DeltaMessage* onChain = this; onChain; onChain = onChain->parent)
+        onChain->active = message;
+    return message;
 }
 
 void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
 {
-    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference);
+    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference, false);
 }
 
 void DeltaMessage::beginElement(int32_t number)
 {
-    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr);
+    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr, false);
 }
 
 void DeltaMessage::endChild()
 {
-    if (!openChild)
+    DeltaMessage& closed = *active;
+    if (&closed == this)
         return;
-    DeltaMessage* parent = this;
-    while (parent->openChild->openChild)
-        parent = parent->openChild;
-    parent->openChild = nullptr;
+    DeltaMessage* parentOfClosed = closed.parent;
+    parentOfClosed->openChild = nullptr;
+    for (DeltaMessage* onChain = parentOfClosed; onChain; onChain = onChain->parent)
+        onChain->active = parentOfClosed;
+    parentOfClosed->settleClosedChild(closed);
+}
+
+void DeltaMessage::settleClosedChild(DeltaMessage& closed)
+{
+    // Both written against the references in force, neither computed yet, the closed child's own
+    // children settled.
+    if ((state & (Reading | FlagsCurrent | FlagsComputed)) != FlagsCurrent ||
+        (closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) != FlagsCurrent ||
+        closed.unsettledChildren != 0)
+        return;
+    const std::size_t place = at(closed.placeInParent);
+    DeltaEntry& mine = entries[place];
+    const DeltaEntry* theirs = place < referenceCount ? &referenceEntries[place] : nullptr;
+    // The closed child's flags are whole: its changes are its count of set flags.
+    const bool childChanged = closed.changedCount > 0;
+    bool changed;
+    int32_t changedIn = mine.changedInSequence;
+    if (reference && !theirs)
+    {
+        changed = true;
+        changedIn = messageSequence;
+    }
+    else
+    {
+        if (theirs && theirs->kind != mine.kind)
+            changed = true;
+        else if (mine.kind == DeltaEntryKind::Nested)
+            changed = theirs ? mine.present != theirs->present || (mine.present && childChanged) : mine.present;
+        else if (!theirs)
+            changed = mine.count != 0 || childChanged;
+        else if (mine.count != theirs->count)
+            changed = true;
+        else if (reference->child(theirs->valueIndex) != closed.reference)
+            return; // compared with another of the reference's elements: computeChanges does it
+        else
+            changed = childChanged;
+        if (mine.reliable)
+        {
+            if (changed)
+            {
+                changedIn = messageSequence;
+            }
+            else if (theirs)
+            {
+                changedIn = theirs->changedInSequence;
+                changed = changedIn > acknowledgedSequence;
+            }
+        }
+    }
+    mine.changed = changed;
+    mine.changedInSequence = changedIn;
+    if (changed)
+        noteChanged(place);
+    --unsettledChildren;
+    closed.computedFlags = closed.entries.size();
+    closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
 
 // ---- reading ----
@@ -191,18 +350,6 @@ DeltaMessage* DeltaMessage::readEntry(DeltaEntryKind kind, FromStream fromStream
         fromReference(*m, *entry);
     }
     return m;
-}
-
-template <typename Value, typename FromStream>
-DeltaMessage* DeltaMessage::readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
-                                         std::vector<Value>& list, FromStream fromStream)
-{
-    list.clear();
-    return readEntry(kind, fromStream, [&](DeltaMessage& m, const DeltaEntry& entry) {
-        const std::vector<Value>& source = m.reference->*values;
-        if (m.referenceRange(entry, source.size(), entry.count))
-            list.assign(source.begin() + entry.valueIndex, source.begin() + entry.valueIndex + entry.count);
-    });
 }
 
 int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
@@ -252,7 +399,7 @@ std::string DeltaMessage::readString()
     readEntry(
         DeltaEntryKind::String, [&](BitStream& s) { value = s.readString(); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
-            if (m.referenceRange(entry, m.reference->stringValues.size(), 1))
+            if (m.referenceRange(entry, m.reference->stringCount, 1))
                 value = m.reference->stringValues[at(entry.valueIndex)];
         })
         ->addString(value, false);
@@ -261,16 +408,28 @@ std::string DeltaMessage::readString()
 
 void DeltaMessage::readStringList(std::vector<std::string>& list)
 {
-    readValueRun(DeltaEntryKind::StringList, &DeltaMessage::stringValues, list, [&](BitStream& s) {
-        s.readStringList(list);
-    })->addStringList(list);
+    list.clear();
+    readEntry(
+        DeltaEntryKind::StringList, [&](BitStream& s) { s.readStringList(list); },
+        [&](DeltaMessage& m, const DeltaEntry& entry) {
+            const std::vector<std::string>& source = m.reference->stringValues;
+            if (m.referenceRange(entry, m.reference->stringCount, entry.count))
+                list.assign(source.begin() + entry.valueIndex, source.begin() + entry.valueIndex + entry.count);
+        })
+        ->addStringList(list);
 }
 
 void DeltaMessage::readIntList(std::vector<int32_t>& list)
 {
-    readValueRun(DeltaEntryKind::IntList, &DeltaMessage::intValues, list, [&](BitStream& s) {
-        s.readIntList(list);
-    })->addIntList(list, false);
+    list.clear();
+    readEntry(
+        DeltaEntryKind::IntList, [&](BitStream& s) { s.readIntList(list); },
+        [&](DeltaMessage& m, const DeltaEntry& entry) {
+            const std::vector<int32_t>& source = m.reference->intValues;
+            if (m.referenceRange(entry, source.size(), entry.count))
+                list.assign(source.begin() + entry.valueIndex, source.begin() + entry.valueIndex + entry.count);
+        })
+        ->addIntList(list, false);
 }
 
 void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
@@ -279,7 +438,7 @@ void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
     readEntry(
         DeltaEntryKind::BoolList, [&](BitStream& s) { s.readBoolList(list, resize); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
-            if (m.referenceRange(entry, m.reference->boolLists.size(), 1))
+            if (m.referenceRange(entry, m.reference->boolListCount, 1))
                 list = m.reference->boolLists[at(entry.valueIndex)];
         })
         ->addBoolList(list, false);
@@ -292,7 +451,7 @@ bool DeltaMessage::readBeginChild(DeltaMessage* fallbackReference)
         DeltaEntryKind::Nested, [&](BitStream& s) { present = s.readBool(); },
         [&](DeltaMessage&, const DeltaEntry& entry) { present = entry.present; });
     const bool fromStream = m->isChanged(m->entryCount());
-    DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Nested, present, 0, false, fallbackReference);
+    DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Nested, present, 0, false, fallbackReference, true);
     if (present && fromStream)
         opened->readChangeMask();
     else if (present)
@@ -307,7 +466,7 @@ int32_t DeltaMessage::readBeginElement()
         DeltaEntryKind::Element, [&](BitStream& s) { number = s.readInt(32); },
         [&](DeltaMessage&, const DeltaEntry& entry) { number = entry.count; });
     const bool fromStream = m->isChanged(m->entryCount());
-    DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Element, false, number, false, nullptr);
+    DeltaMessage* opened = m->openChildMessage(DeltaEntryKind::Element, false, number, false, nullptr, true);
     if (fromStream)
         opened->readChangeMask();
     else if (opened->reference)
@@ -317,6 +476,7 @@ int32_t DeltaMessage::readBeginElement()
 
 void DeltaMessage::readChangeMask()
 {
+    mark(Reading, true);
     if (!stream)
         return;
     SuspendMessage suspend(stream);
@@ -363,17 +523,15 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
     readMaskRange(mid + 1, last);
 }
 
-// ---- writing out ----
+// ---- change flags ----
 
 template <typename Value>
-bool DeltaMessage::valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
-                                   const DeltaEntry* theirs) const
+bool DeltaMessage::valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source,
+                                   std::size_t sourceSize, const DeltaEntry& mine, const DeltaEntry* theirs) const
 {
     if (!theirs)
         return mine.count > 0;
-    const std::vector<Value>& own = this->*values;
-    const std::vector<Value>& source = reference->*values;
-    if (mine.count != theirs->count || at(theirs->valueIndex) + at(theirs->count) > source.size())
+    if (mine.count != theirs->count || at(theirs->valueIndex) + at(theirs->count) > sourceSize)
         return true;
     return !std::equal(own.begin() + mine.valueIndex, own.begin() + mine.valueIndex + mine.count,
                        source.begin() + theirs->valueIndex);
@@ -400,19 +558,21 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         if (!theirs)
             return !own.empty();
         const std::size_t ti = at(theirs->valueIndex);
-        return ti >= reference->stringValues.size() || own != reference->stringValues[ti];
+        return ti >= reference->stringCount || own != reference->stringValues[ti];
     }
     case DeltaEntryKind::StringList:
-        return valueRunDiffers(&DeltaMessage::stringValues, mine, theirs);
+        return valueRunDiffers(stringValues, theirs ? reference->stringValues : stringValues,
+                               theirs ? reference->stringCount : 0, mine, theirs);
     case DeltaEntryKind::IntList:
-        return valueRunDiffers(&DeltaMessage::intValues, mine, theirs);
+        return valueRunDiffers(intValues, theirs ? reference->intValues : intValues,
+                               theirs ? reference->intValues.size() : 0, mine, theirs);
     case DeltaEntryKind::BoolList:
     {
         const std::vector<bool>& own = boolLists[at(mine.valueIndex)];
         if (!theirs)
             return !own.empty();
         const std::size_t ti = at(theirs->valueIndex);
-        return ti >= reference->boolLists.size() || own != reference->boolLists[ti];
+        return ti >= reference->boolListCount || own != reference->boolLists[ti];
     }
     case DeltaEntryKind::Nested:
     {
@@ -448,61 +608,192 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
     return true;
 }
 
-void DeltaMessage::computeChanges()
+void DeltaMessage::settleFlag(std::size_t place)
 {
-    if (!changeFlags.empty())
-        return;
-    changeFlags.assign(entries.size(), 0);
-    const std::size_t referenced = reference ? at(reference->entryCount()) : 0;
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    DeltaEntry& mine = entries[place];
+    const bool wasChanged = mine.changed;
+    // Settled from the entry as recorded, whatever an earlier settlement left.
+    mine.changedInSequence = -1;
+    if (reference && place >= referenceCount)
     {
-        DeltaEntry& mine = entries[i];
-        if (reference && i >= referenced)
+        mine.changed = true;
+        mine.changedInSequence = messageSequence;
+    }
+    else
+    {
+        const DeltaEntry* theirs = reference ? &referenceEntries[place] : nullptr;
+        const bool changed = entryDiffers(mine, theirs);
+        mine.changed = changed;
+        if (mine.reliable)
         {
-            changeFlags[i] = 1;
-            mine.changedInSequence = messageSequence;
-            continue;
-        }
-        const DeltaEntry* theirs = reference ? &reference->entries[i] : nullptr;
-        // Scalars were compared when they were recorded, unless the reference changed since.
-        const bool scalar = mine.kind <= DeltaEntryKind::Bool;
-        const bool changed = scalar && scalarsCompared ? mine.differs : entryDiffers(mine, theirs);
-        changeFlags[i] = changed ? 1 : 0;
-        if (!mine.reliable)
-            continue;
-        if (changed)
-        {
-            mine.changedInSequence = messageSequence;
-        }
-        else if (theirs)
-        {
-            // Sent again until the peer has acknowledged the datagram that carried the change.
-            mine.changedInSequence = theirs->changedInSequence;
-            if (mine.changedInSequence > acknowledgedSequence)
-                changeFlags[i] = 1;
+            if (changed)
+            {
+                mine.changedInSequence = messageSequence;
+            }
+            else if (theirs)
+            {
+                // Sent again until the peer has acknowledged the datagram that carried the change.
+                mine.changedInSequence = theirs->changedInSequence;
+                mine.changed = mine.changedInSequence > acknowledgedSequence;
+            }
         }
     }
+    if (mine.changed != wasChanged)
+    {
+        changedCount += mine.changed ? 1 : -1;
+        if (place < 64)
+            changedBits ^= uint64_t{1} << place;
+    }
+}
+
+void DeltaMessage::computeChangesNow()
+{
+    if (!has(FlagsCurrent))
+    {
+        // The reference or the sequences changed after recording: settle every flag again.
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            settleFlag(i);
+        changedCount = 0;
+        changedBits = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].changed)
+                noteChanged(i);
+        for (int32_t k = 0; k < childrenUsed; ++k)
+            children[at(k)]->mark(SettledInParent, true);
+        unsettledChildren = 0;
+        mark(FlagsCurrent, true);
+    }
+    else if (unsettledChildren > 0)
+    {
+        // Children still open, or compared with another element than at their opening.
+        for (int32_t k = 0; k < childrenUsed; ++k)
+        {
+            DeltaMessage& c = *children[at(k)];
+            if (c.has(SettledInParent))
+                continue;
+            settleFlag(at(c.placeInParent));
+            c.mark(SettledInParent, true);
+        }
+        unsettledChildren = 0;
+    }
+    computedFlags = entries.size();
+    mark(FlagsComputed, true);
 }
 
 int32_t DeltaMessage::countChanged() const
 {
     if (noneChanged)
         return 0;
-    return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), uint8_t{1}));
+    if (!changeFlags.empty())
+        return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), uint8_t{1}));
+    if (!has(FlagsComputed))
+        return 0;
+    if (computedFlags == entries.size())
+        return changedCount;
+    int32_t count = 0;
+    for (std::size_t i = 0; i < computedFlags; ++i)
+        count += entries[i].changed ? 1 : 0;
+    return count;
 }
 
 bool DeltaMessage::isChanged(int32_t index) const
 {
-    if (noneChanged || index < 0 || at(index) >= changeFlags.size())
+    if (noneChanged || index < 0)
         return false;
-    return changeFlags[at(index)] != 0;
+    return flagAt(at(index));
+}
+
+// Bits of a mask on their way to the stream. A bit-packed stream takes them 32 at a time, which
+// writes the same bits as one bool each; a stream in the word form takes one bool word per bit.
+class DeltaMessage::MaskBits
+{
+public:
+    explicit MaskBits(BitStream& stream) : stream(stream), packed(stream.isBitPacked() && !stream.isRecordingMessage())
+    {
+    }
+    void put(bool bit)
+    {
+        if (!packed)
+        {
+            stream.writeBool(bit);
+            return;
+        }
+        word |= static_cast<uint32_t>(bit) << count;
+        if (++count == 32)
+            flush();
+    }
+    // count (0..64) bits, the first in the lowest bit.
+    void putBits(uint64_t bits, int32_t bitCount)
+    {
+        if (packed && count == 0)
+        {
+            for (; bitCount >= 32; bitCount -= 32, bits >>= 32)
+                stream.writeBits(static_cast<uint32_t>(bits), 32);
+            if (bitCount > 0)
+                stream.writeBits(static_cast<uint32_t>(bits), bitCount);
+            return;
+        }
+        for (int32_t k = 0; k < bitCount; ++k)
+            put(((bits >> k) & 1) != 0);
+    }
+    void flush()
+    {
+        if (count > 0)
+            stream.writeBits(word, count);
+        word = 0;
+        count = 0;
+    }
+
+private:
+    BitStream& stream;
+    const bool packed;
+    uint32_t word = 0;
+    int32_t count = 0;
+};
+
+void DeltaMessage::fillFlagBits()
+{
+    const std::size_t flags = flagCount();
+    flagBits.assign((flags + 63) / 64, 0);
+    for (std::size_t i = 0; i < flags; ++i)
+        if (flagAt(i))
+            flagBits[i >> 6] |= uint64_t{1} << (i & 63);
 }
 
 bool DeltaMessage::anyFlagIn(int32_t first, int32_t last) const
 {
     first = std::max(first, 0);
-    last = std::min(last, static_cast<int32_t>(changeFlags.size()) - 1);
-    return first <= last && std::memchr(changeFlags.data() + first, 1, at(last - first + 1)) != nullptr;
+    last = std::min(last, static_cast<int32_t>(flagCount()) - 1);
+    if (first > last)
+        return false;
+    const std::size_t from = at(first);
+    const std::size_t to = at(last);
+    for (std::size_t word = from >> 6; word <= to >> 6; ++word)
+    {
+        uint64_t bits = flagBits[word];
+        if (word == from >> 6)
+            bits &= ~uint64_t{0} << (from & 63);
+        if (word == to >> 6 && (to & 63) != 63)
+            bits &= (uint64_t{1} << ((to & 63) + 1)) - 1;
+        if (bits != 0)
+            return true;
+    }
+    return false;
+}
+
+void DeltaMessage::putMaskRange(int32_t first, int32_t last, MaskBits& out) const
+{
+    if (!anyFlagIn(first, last))
+    {
+        out.put(false);
+        return;
+    }
+    out.put(true);
+    if (first == last)
+        return;
+    const int32_t mid = first + (last - first) / 2;
+    putMaskRange(first, mid, out);
+    putMaskRange(mid + 1, last, out);
 }
 
 void DeltaMessage::writeChangeMask()
@@ -514,13 +805,22 @@ void DeltaMessage::writeChangeMask()
         if (entryCount() != reference->entryCount())
             logPrint(LogDeveloper, "Delta message of %d entries written against a reference of %d with a compact mask\n",
                      entryCount(), reference->entryCount());
+        if (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0)
+        {
+            // What the range tree writes when no flag is set: one false bit.
+            stream->writeBool(false);
+            return;
+        }
         writeMaskRange(0, entryCount() - 1);
         return;
     }
     if (countChanged() > 0)
     {
         stream->writeBool(true);
-        stream->writeBoolList(std::vector<bool>(changeFlags.begin(), changeFlags.end()));
+        std::vector<bool> flags(flagCount());
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            flags[i] = flagAt(i);
+        stream->writeBoolList(flags);
     }
     else
     {
@@ -528,19 +828,92 @@ void DeltaMessage::writeChangeMask()
     }
 }
 
+namespace
+{
+struct MaskRange
+{
+    uint64_t places; // the range's places as bits
+    uint32_t next;   // the range after this one's subtree
+};
+
+// The compact mask's ranges over places 0..last of one word depend only on last: they are laid out
+// once (per thread), in the order the tree visits them, each with its places and where the visit
+// goes on when the range holds no set flag (past its subtree).
+const std::vector<MaskRange>& wordRangePlan(int32_t last)
+{
+    thread_local std::vector<MaskRange> plans[64];
+    std::vector<MaskRange>& plan = plans[last];
+    if (plan.empty())
+    {
+        // Pre-order: a range, then its first half's subtree, then its second half's.
+        auto lay = [&plan](auto& self, int32_t from, int32_t to) -> void {
+            const std::size_t index = plan.size();
+            const int32_t width = to - from + 1;
+            plan.push_back({(width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << from, 0});
+            if (from < to)
+            {
+                const int32_t mid = from + (to - from) / 2;
+                self(self, from, mid);
+                self(self, mid + 1, to);
+            }
+            plan[index].next = static_cast<uint32_t>(plan.size());
+        };
+        lay(lay, 0, last);
+    }
+    return plan;
+}
+}
+
+// The range tree over 0..last of flags that fit one word (last at most 63): the same bits as over
+// the flag list, a mask test per range. The bits (at most 127) are gathered in two words and handed
+// on at the end.
+void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
+{
+    const std::vector<MaskRange>& ranges = wordRangePlan(last);
+    uint64_t low = 0;
+    uint64_t high = 0;
+    int32_t count = 0;
+    const MaskRange* plan = ranges.data();
+    const std::size_t size = ranges.size();
+    for (std::size_t node = 0; node < size; ++count)
+    {
+        const bool any = (flags & plan[node].places) != 0;
+        if (count < 64)
+            low |= static_cast<uint64_t>(any) << count;
+        else
+            high |= static_cast<uint64_t>(any) << (count - 64);
+        node = any ? node + 1 : plan[node].next;
+    }
+    out.putBits(low, std::min(count, 64));
+    if (count > 64)
+        out.putBits(high, count - 64);
+}
+
 void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
 {
-    if (!anyFlagIn(first, last))
+    if (!stream)
+        return;
+    MaskBits out(*stream);
+    const std::size_t flags = flagCount();
+    if (first == 0 && last >= 0 && last < 64 && flags <= 64)
     {
-        stream->writeBool(false);
-        return;
+        uint64_t word = 0;
+        if (flagsInWord())
+            word = changedBits;
+        else if (changeFlags.empty())
+            for (std::size_t i = 0; i < flags; ++i)
+                word |= static_cast<uint64_t>(entries[i].changed) << i;
+        else
+            for (std::size_t i = 0; i < flags; ++i)
+                word |= static_cast<uint64_t>(changeFlags[i] != 0) << i;
+        putWordRange(word, last, out);
     }
-    stream->writeBool(true);
-    if (first == last)
-        return;
-    const int32_t mid = first + (last - first) / 2;
-    writeMaskRange(first, mid);
-    writeMaskRange(mid + 1, last);
+    else
+    {
+        fillFlagBits();
+        putMaskRange(first, last, out);
+    }
+    out.flush();
 }
 
 void DeltaMessage::writeEntries()
@@ -550,9 +923,24 @@ void DeltaMessage::writeEntries()
     SuspendMessage suspend(stream);
     computeChanges();
     writeChangeMask();
-    if (noneChanged)
+    if (noneChanged || (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0))
         return;
-    for (std::size_t i = 0; i < changeFlags.size() && i < entries.size(); ++i)
+    if (flagsInWord())
+    {
+        for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+            writeEntry(std::countr_zero(pending));
+        return;
+    }
+    const std::size_t flags = std::min(flagCount(), entries.size());
+    if (changeFlags.empty())
+    {
+        // The writer's own flags, in its entries.
+        for (std::size_t i = 0; i < flags; ++i)
+            if (entries[i].changed)
+                writeEntry(static_cast<int32_t>(i));
+        return;
+    }
+    for (std::size_t i = 0; i < flags; ++i)
         if (changeFlags[i] != 0)
             writeEntry(static_cast<int32_t>(i));
 }
@@ -609,28 +997,87 @@ void DeltaMessage::writeEntry(int32_t index)
     }
 }
 
-void DeltaMessage::reset()
+// ---- emptying ----
+
+void DeltaMessage::clearRecording()
 {
     entries.clear();
     changeFlags.clear();
     intValues.clear();
-    stringValues.clear();
-    boolLists.clear();
-    for (std::unique_ptr<DeltaMessage>& message : children)
-        if (g_messagePool)
-            g_messagePool->recycle(std::move(message));
-    children.clear();
-    openChild = nullptr;
-    noneChanged = false;
     reference = nullptr;
+    referenceEntries = nullptr;
+    referenceCount = 0;
+    openChild = nullptr;
+    active = this;
+    parent = nullptr;
+    stringCount = 0;
+    boolListCount = 0;
+    computedFlags = 0;
+    childrenUsed = 0;
+    unsettledChildren = 0;
+    changedCount = 0;
+    noneChanged = false;
     fixedLayout = true;
     corrupt = false;
-    scalarsCompared = true;
+    state = FlagsCurrent;
+}
+
+void DeltaMessage::clearForReuse()
+{
+    clearRecording();
+}
+
+namespace
+{
+// A child object opened again mostly holds these values already: only a changed one is written.
+template <typename Field, typename Value>
+void update(Field& field, Value value)
+{
+    if (field != value)
+        field = value;
+}
+}
+
+void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
+                                DeltaMessage* referenceChild)
+{
+    entries.clear();
+    if (!changeFlags.empty())
+        changeFlags.clear();
+    if (!intValues.empty())
+        intValues.clear();
+    update(reference, referenceChild);
+    update(referenceEntries, referenceChild ? referenceChild->entries.data() : nullptr);
+    update(referenceCount, referenceChild ? referenceChild->entries.size() : 0);
+    update(openChild, nullptr);
+    update(active, this);
+    update(parent, parentMessage);
+    update(stream, parentMessage->stream);
+    update(messageSequence, parentMessage->messageSequence);
+    update(acknowledgedSequence, parentMessage->acknowledgedSequence);
+    update(placeInParent, place);
+    stringCount = 0;
+    boolListCount = 0;
+    computedFlags = 0;
+    childrenUsed = 0;
+    unsettledChildren = 0;
+    changedCount = 0;
+    changedBits = 0;
+    noneChanged = false;
+    fixedLayout = fixed;
+    corrupt = false;
+    state = readingMessage ? FlagsCurrent | Reading : FlagsCurrent;
+}
+
+void DeltaMessage::reset()
+{
+    clearForReuse();
+    releaseChildren();
 }
 
 void DeltaMessage::resetAsNew()
 {
-    reset();
+    clearForReuse();
     stream = nullptr;
     storeKind = 0;
     storeId = 0;

@@ -1,11 +1,16 @@
 // A delta-coded message: records the typed values a writer puts into a BitStream in message
 // mode, compares them with a reference message and writes only a change mask and the changed
-// values; the reader mirrors it, taking unchanged values from its own reference. Nested and
-// list-element messages come from the MessagePool. Owned by its stream, by its parent message
-// or by the network layer that keeps it as the next reference; main thread only.
+// values; the reader mirrors it, taking unchanged values from its own reference. Each value is
+// compared with the reference as it is recorded, so that writing out an unchanged message is its
+// mask alone. Nested and list-element messages come from the MessagePool; a message keeps their
+// objects for the next message recorded into it. Owned by its stream, by its parent message or by
+// the network layer that keeps it as the next reference; main thread only.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +18,7 @@
 
 class BitStream;
 
-enum class DeltaEntryKind : uint8_t
+enum class DeltaEntryKind : int32_t
 {
     Int = 0,
     Float = 1,
@@ -33,19 +38,85 @@ struct DeltaEntry
     bool isSigned = false;          // ints: signed or unsigned; int lists: true
     bool present = false;           // nested messages: whether present
     bool reliable = false;          // resend until the peer acknowledges the change
-    bool differs = false;           // scalars: unlike the reference's entry (or default) when recorded
-    int32_t valueIndex = 0;         // strings and lists: first place in their value list; children for 8, 9
+    bool changed = false;           // writer: the change flag (for nested and element entries, once computed)
     int32_t bits = 0;               // width: n for ints, 32 floats and int lists, 64 doubles, 1 bools
+    int32_t valueIndex = 0;         // strings and lists: first place in their value list; children for 8, 9
     int32_t count = 0;              // lists: elements; list elements: the element's number
     int32_t changedInSequence = -1; // reliable entries: the sequence of the last change
     // Ints, floats, doubles and bools keep their value in the entry itself (valueIndex is then 0).
-    union
+    union Scalar
     {
         int32_t i;
         float f;
         double d;
         bool b;
     } scalar{};
+};
+
+// An entry as four words, so that recording one is four stores rather than one per field.
+inline DeltaEntry makeEntry(DeltaEntryKind kind, bool isSigned, bool reliable, bool changed, int32_t bits,
+                            int32_t valueIndex, int32_t count, int32_t changedInSequence, DeltaEntry::Scalar value,
+                            bool present = false)
+{
+    if constexpr (std::endian::native == std::endian::little && sizeof(DeltaEntry) == 32 &&
+                  offsetof(DeltaEntry, isSigned) == 4 && offsetof(DeltaEntry, present) == 5 &&
+                  offsetof(DeltaEntry, reliable) == 6 && offsetof(DeltaEntry, changed) == 7 &&
+                  offsetof(DeltaEntry, bits) == 8 && offsetof(DeltaEntry, count) == 16 &&
+                  offsetof(DeltaEntry, scalar) == 24)
+    {
+        uint64_t words[4];
+        words[0] = static_cast<uint64_t>(static_cast<uint32_t>(kind)) | static_cast<uint64_t>(isSigned) << 32 |
+                   static_cast<uint64_t>(present) << 40 | static_cast<uint64_t>(reliable) << 48 |
+                   static_cast<uint64_t>(changed) << 56;
+        words[1] = static_cast<uint32_t>(bits) | static_cast<uint64_t>(static_cast<uint32_t>(valueIndex)) << 32;
+        words[2] = static_cast<uint32_t>(count) | static_cast<uint64_t>(static_cast<uint32_t>(changedInSequence)) << 32;
+        std::memcpy(&words[3], &value, sizeof value);
+        DeltaEntry entry;
+        std::memcpy(&entry, words, sizeof words);
+        return entry;
+    }
+    else
+    {
+        return DeltaEntry{kind, isSigned, present, reliable, changed, bits, valueIndex, count, changedInSequence, value};
+    }
+}
+
+// The entries of a message, in storage kept through clearing. There is always room for one more:
+// a value is written into its slot without a test first, and the storage grows after the append
+// that took the last free slot.
+class DeltaEntryList
+{
+public:
+    DeltaEntryList() : store(new DeltaEntry[firstRoom]), room(firstRoom) {}
+    std::size_t size() const { return total; }
+    bool empty() const { return total == 0; }
+    DeltaEntry& operator[](std::size_t index) { return store[index]; }
+    const DeltaEntry& operator[](std::size_t index) const { return store[index]; }
+    const DeltaEntry* data() const { return store.get(); }
+    void clear() { total = 0; }
+    // The slot the next entry goes into; commit counts it in.
+    DeltaEntry& next() { return store[total]; }
+    void commit()
+    {
+        if (++total == room)
+            grow();
+    }
+    // A new entry with every field at its default.
+    DeltaEntry& append()
+    {
+        if (total + 1 == room)
+            grow();
+        DeltaEntry& entry = store[total++];
+        entry = DeltaEntry{};
+        return entry;
+    }
+
+private:
+    void grow();
+    static constexpr std::size_t firstRoom = 8;
+    std::unique_ptr<DeltaEntry[]> store;
+    std::size_t total = 0;
+    std::size_t room = 0;
 };
 
 class DeltaMessage
@@ -101,7 +172,10 @@ public:
     // Empties the message and returns its children to the pool. The stream link, the sequences,
     // the store keys and the compact-mask flag stay.
     void reset();
-    // Makes the message what a new one is (reset, and the link, sequences, store keys and
+    // Empties the message as reset does, but keeps its storage and its children's objects for the
+    // messages recorded next (they are not children any more until opened again).
+    void clearForReuse();
+    // Makes the message what a new one is (emptied, and the link, sequences, store keys and
     // compact-mask flag as at construction), keeping its storage for the next use.
     void resetAsNew();
 
@@ -109,16 +183,11 @@ public:
     BitStream* getStream() const { return stream; }
     void setStream(BitStream* newStream); // also rebinds every child
     DeltaMessage* getReference() const { return reference; }
-    void setReference(DeltaMessage* message)
-    {
-        if (message != reference)
-            scalarsCompared = entries.empty();
-        reference = message;
-    }
+    void setReference(DeltaMessage* message);
     int32_t getMessageSequence() const { return messageSequence; }
-    void setMessageSequence(int32_t sequence) { messageSequence = sequence; }
+    void setMessageSequence(int32_t sequence);
     int32_t getAcknowledgedSequence() const { return acknowledgedSequence; }
-    void setAcknowledgedSequence(int32_t sequence) { acknowledgedSequence = sequence; }
+    void setAcknowledgedSequence(int32_t sequence);
     bool getCompactMask() const { return compactMask; }
     void setCompactMask(bool compact) { compactMask = compact; }
     bool getFixedLayout() const { return fixedLayout; }
@@ -136,7 +205,7 @@ public:
     // Contents, for inspection and for the network layer.
     int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
     const DeltaEntry& entry(int32_t index) const { return entries[static_cast<std::size_t>(index)]; }
-    int32_t childCount() const { return static_cast<int32_t>(children.size()); }
+    int32_t childCount() const { return childrenUsed; }
     DeltaMessage* child(int32_t index) const;
     // Set when a read found the reference unlike the entry it was asked for (another kind, a
     // value index out of range) or a mask that cannot be; the stream is marked failed as well.
@@ -144,14 +213,32 @@ public:
 
 private:
     DeltaMessage* innermost();
-    DeltaEntry& appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable);
-    // Appends a scalar to the innermost open message and compares it at once with the
-    // reference's entry at its place (or the default without one), while both are at hand;
-    // computeChanges then only reads the result.
+    // Appends an entry to this message with its change flag settled at once against the
+    // reference's entry at its place (or the default without one), while both are at hand:
+    // writing out then only reads the flags. sameAs tells whether a reference entry of the same
+    // kind holds the same value.
     template <typename Same>
-    DeltaEntry& recordScalar(DeltaEntryKind kind, int32_t bits, bool reliable, Same sameAs);
+    void record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex, int32_t count,
+                DeltaEntry::Scalar value, bool isDefault, Same sameAs);
+    // The message's own state emptied, its storage and children's objects kept.
+    void clearRecording();
+    DeltaMessage* takeChildObject(int32_t childIndex);
+    // Empties a child object for its opening: its state as clearRecording leaves it, its links.
+    void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
+                      DeltaMessage* referenceChild);
+    // Appends an entry of another kind; its flag is settled by settleFlag unless it opens a child.
+    DeltaEntry& appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable);
+    // The change flag of entry place and its sequence of change, against the reference in force.
+    void settleFlag(std::size_t place);
     DeltaMessage* openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
-                                   DeltaMessage* fallbackReference);
+                                   DeltaMessage* fallbackReference, bool reading);
+    // Settles the entry of a child just closed, when its outcome is already what computeChanges
+    // would find: the child is whole, and both were compared with the references in force.
+    void settleClosedChild(DeltaMessage& closed);
+    // The reference or a sequence changed: the flags recorded so far no longer hold, nor does a
+    // settlement of this message's entry in its parent that its parent has not computed on.
+    void invalidateFlags();
+    void computeChangesNow();
     // The reference's entry at place for a value of kind: null when there is none (the default
     // applies); null and the message marked corrupt when it is of another kind.
     const DeltaEntry* referenceEntry(int32_t place, DeltaEntryKind kind);
@@ -160,100 +247,182 @@ private:
     // the reference's entry at the same place. Returns the message that was read from.
     template <typename FromStream, typename FromReference>
     DeltaMessage* readEntry(DeltaEntryKind kind, FromStream fromStream, FromReference fromReference);
-    // An unchanged list is the reference's run of count values from its entry's index.
-    template <typename Value, typename FromStream>
-    DeltaMessage* readValueRun(DeltaEntryKind kind, std::vector<Value> DeltaMessage::*values,
-                               std::vector<Value>& list, FromStream fromStream);
     bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
     // Whether a list kept as a run of values differs from the reference's entry (theirs, of the
     // same kind), or from the empty list when there is no reference entry.
     template <typename Value>
-    bool valueRunDiffers(std::vector<Value> DeltaMessage::*values, const DeltaEntry& mine,
-                         const DeltaEntry* theirs) const;
+    bool valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source, std::size_t sourceSize,
+                         const DeltaEntry& mine, const DeltaEntry* theirs) const;
     void markCorrupt();
+    // Whether any change flag in first..last (clamped to the flags) is set; asks flagBits.
     bool anyFlagIn(int32_t first, int32_t last) const;
+    // The flags as bits, for the ranges of the compact mask.
+    void fillFlagBits();
+    class MaskBits;
+    void putMaskRange(int32_t first, int32_t last, MaskBits& out) const;
+    static void putWordRange(uint64_t flags, int32_t last, MaskBits& out);
+    // The number of flags, computed or read.
+    std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
+    bool flagAt(std::size_t index) const
+    {
+        return changeFlags.empty() ? index < computedFlags && entries[index].changed
+                                   : index < changeFlags.size() && changeFlags[index] != 0;
+    }
+    // Values kept in reused slots: the first stringCount strings and boolListCount lists hold
+    // this message's values, the rest keep their storage for the next.
+    void storeString(std::string_view text);
+    void storeBoolList(const std::vector<bool>& list);
+    // The rest of a reset: the children's objects go back to the pool.
+    void releaseChildren();
 
-    std::vector<DeltaEntry> entries;          // one per recorded value, in recording order
-    std::vector<uint8_t> changeFlags;         // one per entry once computed or read (0 or 1)
-    bool noneChanged = false;                 // reader: the whole message equals its reference
-    bool fixedLayout = true;                  // false for list elements; allows the compact mask
+    DeltaEntryList entries;                   // one per recorded value, in recording order
+    std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
     std::vector<int32_t> intValues;           // elements of int lists
-    std::vector<std::string> stringValues;    // strings and elements of string lists
-    std::vector<std::vector<bool>> boolLists; // one per bool-list entry
-    std::vector<std::unique_ptr<DeltaMessage>> children; // nested and element messages
+    std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
+    std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
+    std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
+    // Nested and element messages: the first childrenUsed are this message's children, in the
+    // order opened; the rest are objects kept for the children of the next message recorded here.
+    std::vector<std::unique_ptr<DeltaMessage>> children;
     BitStream* stream = nullptr;              // not owned
     DeltaMessage* reference = nullptr;        // not owned, may be null
+    // The reference's entries as recording found them (null and 0 without a reference).
+    const DeltaEntry* referenceEntries = nullptr;
+    std::size_t referenceCount = 0;
     DeltaMessage* openChild = nullptr;        // the nested message being filled (one of children)
+    // The innermost open message of this one's open chain (itself when none is open): where
+    // values go. Every message on the chain keeps it, so that a value finds it in one step.
+    DeltaMessage* active = this;
+    DeltaMessage* parent = nullptr;           // a child: the message it is a child of
     int32_t storeKind = 0;                    // network layer's filing keys, unused here
     int32_t storeId = 0;
     int32_t messageSequence = -1;             // sequence of the datagram being written
     int32_t acknowledgedSequence = -1;        // newest sequence the peer acknowledged
+    int32_t placeInParent = 0;                // a child: the place of its entry in its parent
     bool compactMask = true;                  // compact mask allowed (with a reference)
+
+    // What a message records, emptied together (side by side, so that emptying is a few stores).
+    std::size_t stringCount = 0;
+    std::size_t boolListCount = 0;
+    std::size_t computedFlags = 0;            // writer: entries whose flags computeChanges settled
+    int32_t childrenUsed = 0;
+    int32_t unsettledChildren = 0;            // children whose entries here are not settled yet
+    int32_t changedCount = 0;                 // writer: entries recorded with their flag set
+    uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
+    bool noneChanged = false;                 // reader: the whole message equals its reference
+    bool fixedLayout = true;                  // false for list elements; allows the compact mask
     bool corrupt = false;                     // a read met a reference unlike the entry
-    bool scalarsCompared = true;              // every scalar's differs flag was set against reference
+    // How far the change flags are, as bits of state (one word, so that clearing it and testing
+    // whether a closed child's entry can be settled is one access each):
+    enum : uint8_t
+    {
+        // The flags recorded so far were settled against the reference and the sequences in
+        // force; changing either afterwards settles them all again when the changes are computed.
+        FlagsCurrent = 1,
+        FlagsComputed = 2,   // writer: computeChanges has run
+        SettledInParent = 4, // a child: its entry in the parent is settled
+        // A child whose flags its closing settled: they stand until the parent computes its own
+        // changes, unless this message's reference or sequences change before that.
+        Provisional = 8,
+        Reading = 16, // a reader's message: its flags come from the masks
+    };
+    uint8_t state = FlagsCurrent;
+    bool has(uint8_t bit) const { return (state & bit) != 0; }
+    // Counts the flag of entry place as set (it was clear).
+    void noteChanged(std::size_t place)
+    {
+        ++changedCount;
+        if (place < 64)
+            changedBits |= uint64_t{1} << place;
+    }
+    // The writer's flags as one word: all of them settled, at most 64.
+    bool flagsInWord() const { return changeFlags.empty() && computedFlags == entries.size() && computedFlags <= 64; }
+    void mark(uint8_t bit, bool on) { state = static_cast<uint8_t>(on ? state | bit : state & ~bit); }
 };
 
 // ---- recording, inline: the stream's message mode calls these once per value
 
 inline DeltaMessage* DeltaMessage::innermost()
 {
-    DeltaMessage* message = this;
-    while (message->openChild)
-        message = message->openChild;
-    return message;
+    return active;
 }
 
-inline DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, int32_t bits, bool reliable)
+// Whatever computed the flags before, they stand from now on.
+inline void DeltaMessage::computeChanges()
 {
-    DeltaEntry& entry = entries.emplace_back();
-    entry.kind = kind;
-    entry.valueIndex = valueIndex;
-    entry.bits = bits;
-    entry.reliable = reliable;
-    return entry;
+    mark(Provisional, false);
+    if (!has(FlagsComputed) && changeFlags.empty())
+        computeChangesNow();
 }
 
 template <typename Same>
-inline DeltaEntry& DeltaMessage::recordScalar(DeltaEntryKind kind, int32_t bits, bool reliable, Same sameAs)
+inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
+                                 int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
-    DeltaMessage* m = innermost();
-    const std::size_t place = m->entries.size();
-    DeltaEntry& entry = m->appendEntry(kind, 0, bits, reliable);
-    const DeltaEntry* theirs =
-        m->reference && place < m->reference->entries.size() ? &m->reference->entries[place] : nullptr;
-    // Another kind at this place means the layouts part here: the value is sent.
-    entry.differs = theirs && theirs->kind != kind ? true : !sameAs(theirs);
-    return entry;
+    const std::size_t place = entries.size();
+    bool changed;
+    int32_t changedIn = -1;
+    if (place < referenceCount)
+    {
+        const DeltaEntry& theirs = referenceEntries[place];
+        // Another kind at this place means the layouts part here: the value is sent.
+        changed = theirs.kind != kind || !sameAs(theirs);
+        if (reliable)
+        {
+            // An unchanged value is sent again until the peer has acknowledged the datagram that
+            // carried its change.
+            changedIn = changed ? messageSequence : theirs.changedInSequence;
+            changed = changed || changedIn > acknowledgedSequence;
+        }
+    }
+    else if (reference)
+    {
+        changed = true;
+        changedIn = messageSequence;
+    }
+    else
+    {
+        changed = !isDefault;
+        changedIn = reliable && changed ? messageSequence : -1;
+    }
+    entries.next() = makeEntry(kind, isSigned, reliable, changed, bits, valueIndex, count, changedIn, value);
+    if (changed)
+        noteChanged(place);
+    entries.commit();
 }
 
+// The stream's message mode calls these once per value, inline where the stream's typed write is,
+// so that what the caller fixes (width, sign, resend flag) is settled while compiling.
 inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
 {
-    DeltaEntry& entry = recordScalar(DeltaEntryKind::Int, bits, reliable, [value](const DeltaEntry* theirs) {
-        return value == (theirs ? theirs->scalar.i : 0);
-    });
-    entry.isSigned = isSigned;
-    entry.scalar.i = value;
+    DeltaEntry::Scalar scalar{};
+    scalar.i = value;
+    innermost()->record(DeltaEntryKind::Int, bits, isSigned, reliable, 0, 0, scalar, value == 0,
+                        [value](const DeltaEntry& theirs) { return theirs.scalar.i == value; });
 }
 
 // Floats and doubles compare as numbers: a NaN never equals anything, so it always counts as
 // changed, and -0.0 equals 0.0.
 inline void DeltaMessage::addFloat(float value, bool reliable)
 {
-    recordScalar(DeltaEntryKind::Float, 32, reliable, [value](const DeltaEntry* theirs) {
-        return value == (theirs ? theirs->scalar.f : 0.0f);
-    }).scalar.f = value;
+    DeltaEntry::Scalar scalar{};
+    scalar.f = value;
+    innermost()->record(DeltaEntryKind::Float, 32, false, reliable, 0, 0, scalar, value == 0.0f,
+                        [value](const DeltaEntry& theirs) { return theirs.scalar.f == value; });
 }
 
 inline void DeltaMessage::addDouble(double value)
 {
-    recordScalar(DeltaEntryKind::Double, 64, false, [value](const DeltaEntry* theirs) {
-        return value == (theirs ? theirs->scalar.d : 0.0);
-    }).scalar.d = value;
+    DeltaEntry::Scalar scalar{};
+    scalar.d = value;
+    innermost()->record(DeltaEntryKind::Double, 64, false, false, 0, 0, scalar, value == 0.0,
+                        [value](const DeltaEntry& theirs) { return theirs.scalar.d == value; });
 }
 
 inline void DeltaMessage::addBool(bool value, bool reliable)
 {
-    recordScalar(DeltaEntryKind::Bool, 1, reliable, [value](const DeltaEntry* theirs) {
-        return value == (theirs ? theirs->scalar.b : false);
-    }).scalar.b = value;
+    DeltaEntry::Scalar scalar{};
+    scalar.b = value;
+    innermost()->record(DeltaEntryKind::Bool, 1, false, reliable, 0, 0, scalar, !value,
+                        [value](const DeltaEntry& theirs) { return theirs.scalar.b == value; });
 }

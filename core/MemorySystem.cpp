@@ -9,53 +9,30 @@
 
 namespace
 {
-// The header in front of every block. It is 16 bytes so that the caller's address keeps the
-// 16-byte alignment of the C heap that operator new must give on x86-64.
-struct BlockHeader
+// The header in front of every block is 16 bytes, so that the caller's address keeps the 16-byte
+// alignment of the C heap that operator new must give on x86-64. Its second word, the tag, right
+// before the caller's address, holds the counted size; the size is a multiple of 4, which leaves
+// its two low bits to say whether the block is a plain General one (0) or not (1). Only blocks of
+// the second kind (other categories, over-aligned blocks) use the first word: their category and,
+// above it, the distance from the C heap's block to the caller's address. A General block thus
+// costs one store when it is made and one load when it is released.
+constexpr size_t headerBytes = 16;
+constexpr uint64_t tagSpecial = 1;
+constexpr int placeShift = 8;
+
+uint64_t& tagOf(void* user)
 {
-    uint64_t countedSize; // the size the statistics counted for this block
-    uint32_t category;    // category the block was counted in
-    uint32_t offset;      // bytes from the C heap's block to this header (over-aligned blocks)
-};
-static_assert(sizeof(BlockHeader) == 16);
-constexpr size_t headerBytes = sizeof(BlockHeader);
+    return static_cast<uint64_t*>(user)[-1];
+}
+
+uint64_t& placeOf(void* user)
+{
+    return static_cast<uint64_t*>(user)[-2];
+}
 
 uint32_t validCategory(MemoryCategory category)
 {
     return category > MemoryTotal && category < MemoryCategoryCount ? uint32_t(category) : uint32_t(MemoryGeneral);
-}
-
-// Places the header right before the caller's address and counts the block.
-inline void* finishBlock(void* start, void* user, size_t size, MemoryCategory category)
-{
-    auto* header = static_cast<BlockHeader*>(user) - 1;
-    const uint32_t counted = validCategory(category);
-    header->countedSize = MemorySystem::countedSize(size);
-    header->category = counted;
-    header->offset = uint32_t(reinterpret_cast<char*>(header) - static_cast<char*>(start));
-    MemoryStats::countAllocation(counted, int64_t(MemorySystem::countedSize(size)));
-    return user;
-}
-
-// The whole of an allocation, inline here so that the global operators, whose category is known,
-// come down to the C heap's call, the header and a few counters of the calling thread.
-inline void* allocateBlock(size_t size, MemoryCategory category)
-{
-    if (size > SIZE_MAX - headerBytes)
-        return nullptr;
-    void* start = std::malloc(size + headerBytes);
-    if (!start)
-        return nullptr;
-    return finishBlock(start, static_cast<char*>(start) + headerBytes, size, category);
-}
-
-inline void releaseBlock(void* pointer)
-{
-    if (!pointer)
-        return;
-    auto* header = static_cast<BlockHeader*>(pointer) - 1;
-    MemoryStats::countRelease(header->category, int64_t(header->countedSize));
-    std::free(reinterpret_cast<char*>(header) - header->offset);
 }
 
 [[noreturn]] void outOfMemory(size_t size)
@@ -65,12 +42,80 @@ inline void releaseBlock(void* pointer)
     std::abort();
 }
 
-void* allocateOrDie(size_t size)
+template <bool dieWhenRefused>
+void* refused(size_t size)
 {
-    void* block = allocateBlock(size, MemoryGeneral);
-    if (!block)
+    if (dieWhenRefused)
         outOfMemory(size);
-    return block;
+    return nullptr;
+}
+
+// The counting that the inline path leaves (a thread's first count, a possible peak), out of line.
+// It hands back the caller's address, so that the allocation ends in a jump to it.
+[[gnu::noinline]] void* countAllocationSlowly(void* user, uint32_t category, int64_t counted)
+{
+    MemoryStats::countAllocation(category, counted);
+    return user;
+}
+
+// A General block: the C heap's call, the tag and the calling thread's own counters. The global
+// operators come down to this.
+template <bool dieWhenRefused>
+inline void* allocateGeneral(size_t size)
+{
+    size_t whole;
+    if (__builtin_add_overflow(size, headerBytes, &whole)) [[unlikely]]
+        return refused<dieWhenRefused>(size);
+    char* start = static_cast<char*>(std::malloc(whole));
+    if (!start) [[unlikely]]
+        return refused<dieWhenRefused>(size);
+    void* user = start + headerBytes;
+    const uint64_t counted = MemorySystem::countedSize(size);
+    tagOf(user) = counted;
+    if (!MemoryStats::countGeneralAllocationQuickly(int64_t(counted))) [[unlikely]]
+        return countAllocationSlowly(user, MemoryGeneral, int64_t(counted));
+    return user;
+}
+
+// Any category, any alignment that is a power of two below 2^31.
+void* allocateCounted(size_t size, size_t alignment, MemoryCategory category)
+{
+    if ((alignment & (alignment - 1)) != 0 || alignment > UINT32_MAX / 2 ||
+        size > SIZE_MAX - headerBytes - alignment)
+        return nullptr;
+    const uint32_t counted = validCategory(category);
+    if (counted == MemoryGeneral && alignment <= headerBytes)
+        return allocateGeneral<false>(size);
+    // Room for the header and, when over-aligned, for moving the caller's address up.
+    const size_t shift = alignment > headerBytes ? alignment : 0;
+    char* start = static_cast<char*>(std::malloc(size + headerBytes + shift));
+    if (!start)
+        return nullptr;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) + headerBytes;
+    void* user = reinterpret_cast<void*>(shift ? (first + alignment - 1) & ~uintptr_t(alignment - 1) : first);
+    placeOf(user) = uint64_t(static_cast<char*>(user) - start) << placeShift | counted;
+    tagOf(user) = MemorySystem::countedSize(size) | tagSpecial;
+    return countAllocationSlowly(user, counted, int64_t(MemorySystem::countedSize(size)));
+}
+
+[[gnu::noinline]] void releaseSlowly(void* user, uint64_t tag)
+{
+    const uint64_t place = (tag & tagSpecial) != 0 ? placeOf(user) : headerBytes << placeShift | MemoryGeneral;
+    MemoryStats::countRelease(uint32_t(place & ((1u << placeShift) - 1)), int64_t(tag & ~uint64_t(3)));
+    std::free(static_cast<char*>(user) - (place >> placeShift));
+}
+
+// The common release hands the C heap an address worked out from the pointer alone, so that no
+// load of the header lies on the path from one allocation to the next (the C heap's free list
+// gives the released block straight back).
+inline void releaseBlock(void* user)
+{
+    if (!user)
+        return;
+    const uint64_t tag = tagOf(user);
+    if ((tag & tagSpecial) != 0 || !MemoryStats::countGeneralReleaseQuickly(int64_t(tag))) [[unlikely]]
+        return releaseSlowly(user, tag);
+    std::free(static_cast<char*>(user) - headerBytes);
 }
 
 void* allocateAlignedOrDie(size_t size, std::align_val_t alignment)
@@ -84,23 +129,12 @@ void* allocateAlignedOrDie(size_t size, std::align_val_t alignment)
 
 void* MemorySystem::allocate(size_t size, MemoryCategory category)
 {
-    return allocateBlock(size, category);
+    return allocateCounted(size, headerBytes, category);
 }
 
 void* MemorySystem::allocateAligned(size_t size, size_t alignment, MemoryCategory category)
 {
-    if (alignment <= headerBytes)
-        return allocate(size, category);
-    if ((alignment & (alignment - 1)) != 0 || alignment > UINT32_MAX / 2 ||
-        size > SIZE_MAX - headerBytes - alignment)
-        return nullptr;
-    // Room for the header and for moving the caller's address up to the alignment.
-    void* start = std::malloc(size + headerBytes + alignment);
-    if (!start)
-        return nullptr;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(start) + headerBytes;
-    const uintptr_t aligned = (first + alignment - 1) & ~uintptr_t(alignment - 1);
-    return finishBlock(start, reinterpret_cast<void*>(aligned), size, category);
+    return allocateCounted(size, alignment, category);
 }
 
 void MemorySystem::free(void* pointer)
@@ -130,10 +164,10 @@ void MemorySystem::registerCommands()
 // The global allocation and release operators, every form of them. They live in this file, which
 // the rest of the program reaches through MemorySystem, so the linker always takes them from the
 // core library. The throwing forms never throw: a refused request ends the program with a message.
-void* operator new(size_t size) { return allocateOrDie(size); }
-void* operator new[](size_t size) { return allocateOrDie(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateBlock(size, MemoryGeneral); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocateBlock(size, MemoryGeneral); }
+void* operator new(size_t size) { return allocateGeneral<true>(size); }
+void* operator new[](size_t size) { return allocateGeneral<true>(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateGeneral<false>(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocateGeneral<false>(size); }
 void* operator new(size_t size, std::align_val_t alignment) { return allocateAlignedOrDie(size, alignment); }
 void* operator new[](size_t size, std::align_val_t alignment) { return allocateAlignedOrDie(size, alignment); }
 void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept

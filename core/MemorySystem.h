@@ -1,7 +1,7 @@
 // The program's allocator front: every dynamic allocation (the global new and delete operators
 // are replaced by it, so the standard containers count too) carries a small header and is counted
 // per category. There is no object: the counters live from program load to exit and any thread may
-// allocate (the resource loader does), so they are atomic.
+// allocate (the resource loader does), so each thread counts in counters of its own (MemoryStats).
 #pragma once
 
 #include "core/MemoryStats.h"

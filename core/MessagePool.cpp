@@ -20,7 +20,7 @@ std::unique_ptr<DeltaMessage> MessagePool::get()
     if (count == 0)
         return std::make_unique<DeltaMessage>();
     std::unique_ptr<DeltaMessage> message = std::move(slots[head]);
-    head = (head + 1) % slots.size();
+    head = (head + 1) & (slots.size() - 1);
     --count;
     return message;
 }
@@ -34,12 +34,12 @@ void MessagePool::recycle(std::unique_ptr<DeltaMessage> message)
         // Full: a ring twice the size, the oldest message first.
         std::vector<std::unique_ptr<DeltaMessage>> larger(std::max<std::size_t>(16, slots.size() * 2));
         for (std::size_t i = 0; i < count; ++i)
-            larger[i] = std::move(slots[(head + i) % slots.size()]);
+            larger[i] = std::move(slots[(head + i) & (slots.size() - 1)]);
         slots = std::move(larger);
         head = 0;
     }
     DeltaMessage* kept = message.get();
-    slots[(head + count) % slots.size()] = std::move(message);
+    slots[(head + count) & (slots.size() - 1)] = std::move(message);
     ++count;
     kept->reset();
 }

@@ -27,8 +27,9 @@ public:
     static constexpr int32_t largeMessageEntries = 10;
 
 private:
-    // The free list, first in, first out, as a ring over slots: taking and returning messages
-    // at the rate of every entity update allocates nothing once the ring is large enough.
+    // The free list, first in, first out, as a ring over slots (a power of two of them): taking
+    // and returning messages at the rate of every entity update allocates nothing once the ring
+    // is large enough.
     std::vector<std::unique_ptr<DeltaMessage>> slots;
     std::size_t head = 0;  // slot of the oldest free message
     std::size_t count = 0; // free messages in the ring

@@ -3,9 +3,11 @@
 // shared libraries and opens the sound device (bench/startup-baseline, started the same way in the
 // same iteration; "ratio" is the game's time over its), and
 // from Ctrl+C (SIGINT) in the idle main menu to the end of the process. Each run uses a fresh
-// user folder under /tmp; the game runs without a display and sound on OpenAL's null output. The
-// user folder's user.cfg sets logfile to 2, so that log.txt is flushed at every line (otherwise
-// lines after start-up wait in the file buffer and "Done initializing" could not be seen).
+// user folder under /tmp; the game opens its window on the display the benchmark runs on (a virtual
+// one under scripts/bench.sh and bench/ratios.sh when there is none) and plays sound on OpenAL's
+// null output. The user folder's user.cfg sets logfile to 2, so that log.txt is flushed at every
+// line (otherwise lines after start-up wait in the file buffer and "Done initializing" could not
+// be seen).
 #include <benchmark/benchmark.h>
 
 #include <csignal>
@@ -41,7 +43,6 @@ pid_t launch(const char* program, const char* argument, const std::string& userH
         _exit(127);
     setenv("XDG_DATA_HOME", userHome.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    unsetenv("DISPLAY");
     const int nowhere = open("/dev/null", O_WRONLY);
     dup2(outputFd >= 0 ? outputFd : nowhere, STDOUT_FILENO);
     dup2(nowhere, STDERR_FILENO);
@@ -116,7 +117,9 @@ GameRun runGame(const std::string& userHome)
 
 void BM_StartAndStop(benchmark::State& state)
 {
-    const std::string userHome = (std::filesystem::temp_directory_path() / "te_bench_startstop").string();
+    // One folder per run of the benchmark, so that runs at the same time keep apart.
+    const std::string userHome =
+        (std::filesystem::temp_directory_path() / ("te_bench_startstop_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(userHome);
     // The first start makes the user folder; the runs measured are ordinary starts.
     runGame(userHome);

@@ -456,3 +456,90 @@ TEST_F(DeltaMessagePoolTest, ChangesFollowTheReferenceInForceWhenWritten)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(again.getMessage()->isChanged(i)) << i;
 }
+
+// A reference replaced after recording: every flag and resend sequence is settled again from the
+// entries as recorded, not from what the first reference made of them.
+TEST(DeltaMessageTest, ReferenceReplacedAfterRecordingSettlesFromScratch)
+{
+    auto zero = [](BitStream& s) { s.writeInt(8, 0, true); };
+    Written one = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 1, true); }, 4, 3);
+    Written changedAt5 = writeMessage(one.message.get(), zero, 5, 3);
+    ASSERT_EQ(changedAt5.message->entry(0).changedInSequence, 5);
+
+    BitStream stream;
+    stream.setBitPacked(true);
+    stream.setMessageSequence(6);
+    stream.setAcknowledgedSequence(4);
+    stream.beginMessageWrite(changedAt5.message.get(), true);
+    zero(stream);
+    stream.setMessageMode(false);
+    DeltaMessage& message = *stream.getMessage();
+    // Against the message that changed it in 5, unacknowledged, the 0 would go out again.
+    message.setReference(nullptr);
+    message.writeEntries();
+    // Without a reference a 0 is the default: unchanged, never sent, no sequence of change.
+    EXPECT_FALSE(message.isChanged(0));
+    EXPECT_EQ(message.entry(0).changedInSequence, -1);
+    EXPECT_EQ(stream.getBitCount(), 1); // the plain mask's false
+}
+
+// Flags beyond one word of 64: the compact mask over 70 entries with entry 66 changed is the
+// ranges 0-69 (1), 0-34 (0), 35-69 (1), 35-52 (0), 53-69 (1), 53-61 (0), 62-69 (1), 62-65 (0),
+// 66-69 (1), 66-67 (1), 66 (1), 67 (0), 68-69 (0), then the value.
+TEST(DeltaMessageTest, CompactMaskBeyondSixtyFourEntries)
+{
+    auto seventy = [](int32_t at66) {
+        return [at66](BitStream& s) {
+            for (int32_t i = 0; i < 70; ++i)
+                s.writeInt(8, i == 66 ? at66 : 1);
+        };
+    };
+    Written reference = writeMessage(nullptr, seventy(1));
+    Written changed = writeMessage(reference.message.get(), seventy(0x5A));
+    // Mask bits 1010101011100 least significant first, then 0x5A: 21 bits.
+    EXPECT_EQ(changed.bits, 21);
+    EXPECT_EQ(changed.bytes, (Bytes{0x55, 0x47, 0x0B}));
+
+    std::unique_ptr<DeltaMessage> kept = readMessage(reference.bytes, nullptr, [](BitStream& s) {
+        for (int32_t i = 0; i < 70; ++i)
+            s.readInt(8);
+    });
+    int32_t at66 = 0;
+    bool failed = true;
+    readMessage(
+        changed.bytes, kept.get(),
+        [&](BitStream& s) {
+            for (int32_t i = 0; i < 70; ++i)
+            {
+                const int32_t value = s.readInt(8);
+                if (i == 66)
+                    at66 = value;
+            }
+        },
+        &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(at66, 0x5A);
+}
+
+// An element is compared with the reference's element that its reference entry names, even when
+// another of the reference's elements has its child index.
+TEST_F(DeltaMessagePoolTest, ElementsCompareWithTheElementTheirReferenceEntryNames)
+{
+    Written reference = writeMessage(nullptr, [](BitStream& s) {
+        for (int32_t value : {5, 7})
+        {
+            s.getMessage()->beginElement(1);
+            s.writeInt(8, value);
+            s.getMessage()->endChild();
+        }
+    });
+    Written written = writeMessage(reference.message.get(), [](BitStream& s) {
+        s.writeInt(8, 3); // where the reference has its first element
+        s.getMessage()->beginElement(1);
+        s.writeInt(8, 7); // the same as the reference's second element
+        s.getMessage()->endChild();
+    });
+    // Compact mask over 2 entries: 1 (0-1), 1 (0), 0 (1); then 3 in 8 bits.
+    EXPECT_EQ(written.bits, 3 + 8);
+    EXPECT_EQ(written.bytes, (Bytes{0x1B, 0x00}));
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -211,4 +213,35 @@ TEST(MemorySystemTest, PeakIsExactOnOneThreadAtATime)
     EXPECT_GE(MemorySystem::stats(MemoryTotal).maxBytes, total.bytes + int64_t(MemorySystem::countedSize(higher)));
     EXPECT_EQ(MemorySystem::stats(MemoryGraphics).maxBytes,
               MemorySystem::stats(MemoryGraphics).bytes + int64_t(MemorySystem::countedSize(higher)));
+}
+
+// A thread's counters go when it ends. A thread whose only act of its own is a General release
+// is counted, and so is what a handler that runs after the allocator's own end handler does.
+TEST(MemorySystemTest, ThreadEndsKeepEveryCount)
+{
+    const auto general = MemorySystem::stats(MemoryGeneral);
+    const auto music = MemorySystem::stats(MemoryMusic);
+    pthread_key_t lateKey;
+    ASSERT_EQ(pthread_key_create(&lateKey,
+                                 [](void*) {
+                                     MemorySystem::free(MemorySystem::allocate(100, MemoryMusic));
+                                     delete new int(2);
+                                 }),
+              0);
+    int* made = new int(1);
+    std::thread ending([made, lateKey] {
+        delete made;
+        pthread_setspecific(lateKey, &lateKey);
+    });
+    ending.join();
+    pthread_key_delete(lateKey);
+    const auto generalAfter = MemorySystem::stats(MemoryGeneral);
+    EXPECT_EQ(generalAfter.blocks, general.blocks);
+    EXPECT_EQ(generalAfter.bytes, general.bytes);
+    EXPECT_GE(generalAfter.deallocations, general.deallocations + 2);
+    const auto musicAfter = MemorySystem::stats(MemoryMusic);
+    EXPECT_EQ(musicAfter.allocations, music.allocations + 1);
+    EXPECT_EQ(musicAfter.deallocations, music.deallocations + 1);
+    EXPECT_EQ(musicAfter.bytes, music.bytes);
+    EXPECT_GE(musicAfter.maxBytes, music.bytes + 108);
 }
