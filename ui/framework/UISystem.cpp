@@ -620,8 +620,18 @@ void UISystem::runCommandList(const std::vector<std::string>& lines)
 
 void UISystem::executeLine(const std::string& line)
 {
-    if (g_commandSystem)
-        g_commandSystem->executeLine(line, CommandOrigin::Local, nullptr, nullptr, true);
+    if (!g_commandSystem)
+        return;
+    // A command list that ends up running itself (a show command showing its own menu, a widget
+    // clicking itself) would recurse until the stack runs out: past this depth a line is refused.
+    if (commandDepth >= maxCommandDepth)
+    {
+        logPrint(LogError, "Menu commands nest too deeply: %s is not run\n", line.c_str());
+        return;
+    }
+    ++commandDepth;
+    g_commandSystem->executeLine(line, CommandOrigin::Local, nullptr, nullptr, true);
+    --commandDepth;
 }
 
 bool UISystem::isDoubleClick(const TimeSpan& now, const TimeSpan& previous) const

@@ -68,6 +68,8 @@ public:
     // Every UI/*.mnu, in descending case-insensitive name order; with reload the loaded menus are
     // replaced in place and the stack is pushed again by name.
     void loadMenus(bool reload);
+    // The menu of one file's text, loaded as loadMenus loads each file (path is "UI/" + its name).
+    void loadMenuText(const std::string& path, const std::string& bytes, bool reload);
     // A new menu of a "MenuType" (any case), or null.
     static std::unique_ptr<UIMenu> createMenu(const std::string& type);
     // A new widget of a keyword (any case, the whole token), or null.
@@ -222,6 +224,8 @@ private:
     EnumTable colorSourceNames;
     EnumTable modeNames;
     int32_t dispatchDepth = 0;                            // dispatches running (nested)
+    int32_t commandDepth = 0;                             // UI command lines running (nested)
+    static constexpr int32_t maxCommandDepth = 32;
     std::vector<std::unique_ptr<UIMenu>> retiredMenus;     // taken away, not yet deleted
     std::vector<std::unique_ptr<UIWidget>> retiredWidgets;
 };

@@ -155,6 +155,14 @@ void UISystem::loadMenuFile(const std::string& fileName, bool reload)
         logPrint(LogDeveloper, "Couldn't load menu %s\n", path.c_str());
         return;
     }
+    loadMenuText(path, bytes, reload);
+}
+
+void UISystem::loadMenuText(const std::string& path, const std::string& bytes, bool reload)
+{
+    UIMenu* old = reload ? findMenuByFile(path) : nullptr;
+    if (old && !old->allowedToReload)
+        return;
     Tokenizer tokenizer = Tokenizer::overFile(bytes.data(), bytes.size());
     const std::string type = menuTypeOf(tokenizer);
     std::unique_ptr<UIMenu> made = createMenu(type);

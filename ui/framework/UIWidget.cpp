@@ -367,8 +367,8 @@ void UIWidget::widgetCommand(const std::string& line)
 {
     if (parentMenu)
         parentMenu->menuCommand(line);
-    else if (g_commandSystem)
-        g_commandSystem->executeLine(line, CommandOrigin::Local, nullptr, nullptr, true);
+    else if (g_uiSystem)
+        g_uiSystem->executeLine(line);
 }
 
 // ---------------------------------------------------------------------------------------------

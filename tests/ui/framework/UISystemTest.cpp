@@ -357,3 +357,18 @@ TEST_F(UISystemTest, DoubleClickIsWithinHalfASecond)
     EXPECT_FALSE(ui->isDoubleClick(TimeSpan(0, 2, 0, 0.3f), previous));
     EXPECT_FALSE(ui->isDoubleClick(TimeSpan(0, 3, 0, 0.0f), previous));
 }
+
+// Command lists that run themselves (a widget clicking itself, a show command showing its own
+// menu) stop at a depth instead of running the stack out.
+TEST_F(UISystemTest, SelfRunningCommandListsStop)
+{
+    addMenu("name Loop\naddShowCommand \"showMenu Loop\"\n"
+            "Widget { internalName Self position 0 0 size 10 10 canClick 1 addCommand \"clickRandomWidget Loop::Self Loop::Self\" }");
+    CapturedLog log;
+    ui->setMenuVisible("Loop", true);
+    EXPECT_TRUE(log.contains("Menu commands nest too deeply: showMenu Loop is not run\n"));
+    log.clear();
+    EXPECT_TRUE(clickAt(5, 5));
+    EXPECT_TRUE(log.contains("Menu commands nest too deeply: clickRandomWidget Loop::Self Loop::Self is not run\n"));
+    EXPECT_TRUE(ui->isMenuShown("Loop"));
+}
