@@ -14,7 +14,7 @@ using ui_testing::UIFixture;
 namespace
 {
 // One menu of an order case: its name and flags; pushed menus go on the stack in list order.
-struct MenuSpec
+struct MenuShape
 {
     const char* name;
     bool shown = false;
@@ -30,7 +30,7 @@ struct MenuSpec
 struct OrderCase
 {
     const char* title;
-    std::vector<MenuSpec> menus;
+    std::vector<MenuShape> menus;
     std::vector<std::string> drawOrder;  // built with the input flag clear
     std::vector<std::string> inputOrder; // built with it set
 };
@@ -47,17 +47,17 @@ std::vector<std::string> names(const std::vector<UIMenu*>& order)
 class UISystemTest : public UIFixture
 {
 protected:
-    UIMenu* make(const MenuSpec& spec)
+    UIMenu* make(const MenuShape& shape)
     {
-        UIMenu* menu = addMenu("name " + std::string(spec.name));
-        menu->fullScreen = spec.fullScreen;
-        menu->alwaysOnTop = spec.alwaysOnTop;
-        menu->alwaysOnBottom = spec.alwaysOnBottom;
-        menu->subMenu = spec.subMenu;
-        menu->inGameOnly = spec.inGameOnly;
-        menu->alwaysHandleInput = spec.alwaysHandleInput;
-        if (spec.shown)
-            ui->setMenuVisible(spec.name, true);
+        UIMenu* menu = addMenu("name " + std::string(shape.name));
+        menu->fullScreen = shape.fullScreen;
+        menu->alwaysOnTop = shape.alwaysOnTop;
+        menu->alwaysOnBottom = shape.alwaysOnBottom;
+        menu->subMenu = shape.subMenu;
+        menu->inGameOnly = shape.inGameOnly;
+        menu->alwaysHandleInput = shape.alwaysHandleInput;
+        if (shape.shown)
+            ui->setMenuVisible(shape.name, true);
         return menu;
     }
 };
@@ -98,11 +98,11 @@ TEST_F(UISystemTest, LiveMenusAreOrderedFrontToBack)
         ui = std::make_unique<UISystem>();
         g_uiSystem = ui.get();
         ui->registerCommands();
-        for (const MenuSpec& spec : orderCase.menus)
-            make(spec);
-        for (const MenuSpec& spec : orderCase.menus)
-            if (spec.pushed)
-                ui->pushMenuByName(spec.name);
+        for (const MenuShape& shape : orderCase.menus)
+            make(shape);
+        for (const MenuShape& shape : orderCase.menus)
+            if (shape.pushed)
+                ui->pushMenuByName(shape.name);
         std::vector<UIMenu*> order;
         ui->orderMenus(false, order);
         EXPECT_EQ(names(order), orderCase.drawOrder);
