@@ -370,12 +370,10 @@ void returnToMainScreen()
     g_world->reset();
     g_uiSystem->showMainMenu();
     g_uiSystem->closeAllMenus();
+    // Shown as the menu commands show a menu: a show that left the shown flag clear would run the
+    // menu's show commands and still leave it off the screen.
     for (const char* name : {"Main", "Help"})
-    {
-        UIMenu* menu = g_uiSystem->findMenu(name);
-        if (menu && !menu->isShown())
-            menu->show();
-    }
+        g_uiSystem->setMenuVisible(name, true);
 }
 
 int openingScreenLevel(int bestRecordedLevel)

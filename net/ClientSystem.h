@@ -3,8 +3,16 @@
 // the program (g_clientSystem). Main thread only.
 #pragma once
 
-#include <atomic>
+#include "core/SafePointer.h"
+#include "core/Vector2.h"
+#include "core/WorldPosition.h"
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class CovenantBase;
+class EntityBase;
 class PlayerClient;
 
 // Connection states the spine tests.
@@ -54,8 +62,31 @@ public:
     // Deletes the local player mirror and related objects and resets the client game.
     virtual void dropMirrors();
 
+    // Input. The input layer's lines ("keyPress", "buttonPress", "joystickButtonPress",
+    // "mouseScrollUp", "mouseScrollDown", registered by registerCommands) land here; each offers
+    // the event in turn to the capturing handlers, the debug console and the UI, and the first
+    // that takes it ends the routing. True when something took it.
+    bool routeKey(int key, bool down, bool repeat);
+    bool routeButton(int button, bool down, int x, int y);
+    bool routeJoystickButton(int button, bool down, bool repeat);
+    bool routeScroll(int direction);
+
+    // What the UI reads of the client's game, neutral while no game is mirrored: the local
+    // player's entity, the target (or with the flag the entity under the pointer), a party
+    // member, the player's covenant and its index, the virtual-screen point of a world position,
+    // and whether the key, button or pad button bound to a virtual-key code is held.
+    virtual EntityBase* getLocalPlayerEntity() { return nullptr; }
+    virtual EntityBase* getTargetEntity(bool /*withHovered*/) { return nullptr; }
+    virtual EntityBase* getPartyMemberEntity(int32_t /*index*/) { return nullptr; }
+    virtual CovenantBase* getPlayerCovenant() { return nullptr; }
+    virtual int32_t getPlayerCovenantIndex() const { return -1; }
+    virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
+    virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
+
     // Pause and the character "resumeGame" picks up.
     virtual bool isPaused() const;
+    // A pausing menu is shown: while connected, the user variable pausedAuto becomes "1".
+    virtual void requestAutoPause();
     virtual void clearPause(bool force);
     virtual void rememberResumeCharacter();
     virtual void clearResumeCharacter();
@@ -67,6 +98,14 @@ public:
     std::atomic<bool> startupFinished{false}; // start-up is over; the log (any thread) may buffer
     bool connectionClosed = false;            // the connection was flagged closed
     bool joinRemote = false;                  // set to join a remote server rather than our own
+    bool connected = false;                   // connected to a game's server
+
+    // Routing targets, set and cleared by their owners: a handler that takes every click while
+    // set (whatever it answers), one offered every key first, and the widget that holds the
+    // input (it gets clicks before the menus, so that a held button's release reaches it).
+    std::function<bool(int button, bool down, int x, int y)> buttonCapture;
+    std::function<bool(int key, bool down, bool repeat)> keyCapture;
+    SafePointer capturedWidget;
 
 protected:
     bool socketOpen = false;        // the client socket is open

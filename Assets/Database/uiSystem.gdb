@@ -1,7 +1,68 @@
-// The settings of the user interface. The line spacing is what measured and drawn texts leave
-// between two lines, on top of the tallest glyph of the line above.
+// The settings of the user interface: positions and sizes on the 640 x 480 screen, colours, the
+// scroll bars' textures, the mouse's repeat times, the bag windows' side stack and what a game's
+// start shows and runs. The line spacing is what measured and drawn texts leave between two
+// lines, on top of the tallest glyph of the line above.
 UISystem
 {
 	Type				Info
+	CenterTextPosition		"320 160"
+	RelationChangeTextPosition	"320 196"
+	EventsTextPosition		"12 300"
+	FullUseSlotsOffset		"0 -36"
+	HelpTopicBasePosition		"320 430"
+	HelpTopicButtonOffset		36
+	HelpTopicButtonSize		32
+	MiniMapMaskCenter		"564 76"
+	MiniMapMaskSize			"128 128"
+	MinRelationForColoringFriends	25
+	MaxRelationForColoringFriends	100
+	MinRelationForColoringEnemies	-100
+	MaxRelationForColoringEnemies	-25
+	WorldMapKeyPosition		"16 320"
+	WorldMapKeyLineSpace		14
+	WorldMapKeyMarkerSize		10
+	WorldMapKeyTextOffset		16
+	WorldMapKeyFontName		smallDefault
+	ScrollbarUp			Textures/UI/scrollUp
+	ScrollbarDown			Textures/UI/scrollDown
+	ScrollbarLeft			Textures/UI/scrollLeft
+	ScrollbarRight			Textures/UI/scrollRight
+	ScrollbarBar			Textures/UI/scrollBar
+	ScrollbarBackground		Textures/UI/scrollBackground
+	ScrollbarBarHoriz		Textures/UI/scrollBarHoriz
+	ScrollbarBackgroundHoriz	Textures/UI/scrollBackgroundHoriz
+	DefaultHoverColor		Yellow
+	DefaultSelectedColor		Orange
+	MinBusyFrames			10
+	GameMenu			HelpBottom
+	GameMenu			HelpTop
+	MouseFirstRepeatTime		0.4
+	MouseOtherRepeatTime		0.1
+	RelationsCenter			"320 230"
+	RelationsRadius			170
+	SideStackStart			"636 420"
+	SideStackSpace			"4 4"
 	SpaceBetweenTextLines		"1"
+	RelationPicturePos		"24 60"
+	RelationPortraitPos		"24 150"
+	RelationNamePos			"24 40"
+	ShowItemRarityOutlines		1
+	ShowItemSlotOutlines		1
+	StartGameCommand		"setUserVar CharacterLoaded 1"
+	EventTextOnTopOfUI		0
+	LoadingScreenScale		1.0
+	SelectedTargetTextureSize	48
+	HealthBarWidth			32
+	HealthBarHeight			3
+	HealthBarSpacing		2
+	TreatyLineWidth			3
+	RelationLineWidth		2
+	TradeRouteLineWidth		2
+	PowerCompareLineWidth		8
+	RelationLineSpacing		4
+	ShowRankWidget			1
+	WayPointColor			Cyan
+	WayPointColor			Yellow
+	WayPointColor			Orange
+	WayPointColor			LimeGreen
 }

@@ -6,7 +6,10 @@
 
 #include "model/GameBase.h"
 
+#include <cstdint>
 #include <string>
+
+class CovenantBase;
 
 class GameClient : public GameBase
 {
@@ -41,12 +44,27 @@ public:
     }
     virtual float getWeatherIntensity() const { return 0.0f; }
 
+    // The covenant table as the UI reads it, none mirrored yet: the covenant at an index (never
+    // created here), the one with the highest index, and the n-th of the power ranking that the
+    // player's covenant knows (-1 past its end).
+    virtual CovenantBase* getCovenantClient(int32_t /*index*/) { return nullptr; }
+    virtual CovenantBase* getLastCovenantClient() { return nullptr; }
+    virtual int32_t getListedCovenant(int32_t /*n*/) { return -1; }
+
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
     // Set while a game runs on the client: the renderer draws the 3-D scene only then.
     bool gameRunning = false;
     // The covenants' difficulty of the game the client plays (CovenantDifficultyLevel).
     int32_t difficulty = 1;
+    // The front end shows its character selection.
+    bool characterSelection = false;
+    // An item that can be thrown or filled was used from a slot: the next click aims it, and
+    // Escape ends the mode.
+    bool throwItemMode = false;
+    bool fillItemMode = false;
+    // The covenant the player selected on the covenant screens, -1 for none.
+    int32_t selectedCovenant = -1;
 };
 
 extern GameClient* g_gameClient;

@@ -54,8 +54,20 @@ public:
 
     bool isReady() const { return ready; }
 
+    // The pointer on the 640 x 480 virtual screen, as the devices last reported it (x may leave
+    // 0..640 on a wide display whose layout is centred).
+    int32_t getMouseX() const { return mouseX; }
+    int32_t getMouseY() const { return mouseY; }
+    void setMousePosition(int32_t x, int32_t y)
+    {
+        mouseX = x;
+        mouseY = y;
+    }
+
 protected:
     bool ready = false; // started and finished
+    int32_t mouseX = 0; // the pointer's virtual position
+    int32_t mouseY = 0;
     std::array<uint8_t, 256> pressedThisFrame{}; // 1 for a key that went down this frame
 };
 

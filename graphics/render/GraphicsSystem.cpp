@@ -242,10 +242,9 @@ const GeneratedTexture generatedTextures[] = {
 GraphicsSystem::GraphicsSystem() : glState(std::make_unique<GLStateCache>())
 {
     seenText.fill(notSeenYet);
-    textOrientationTable.init("TextOrientation", 5);
-    int index = 0;
-    for (const char* name : {"BottomLeft", "Center", "CenterLeft", "CenterRight", "CenterX"})
-        textOrientationTable.setValueName(index++, name);
+    textOrientationTable.init("TextOrientation", TextOrientationCount);
+    for (int index = 0; index < TextOrientationCount; ++index)
+        textOrientationTable.setValueName(index, textOrientationNames[index]);
     computeCameraOffsets(400.0f, 0.7f, 700.0f, 1.4f);
     g_rendererServices = this;
 }

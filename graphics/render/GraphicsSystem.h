@@ -49,6 +49,22 @@ struct FontGlyph;
 // Cursors of setCursor.
 constexpr int CursorWait = 7;
 
+// Where a text sits inside its box (a widget's textAlignment): at the box's top-left corner
+// (plus the text offset), centred, centred vertically at the left or right edge, or centred
+// horizontally only.
+enum TextOrientation : int32_t
+{
+    TextBottomLeft,
+    TextCenter,
+    TextCenterLeft,
+    TextCenterRight,
+    TextCenterX,
+    TextOrientationCount
+};
+// The value names of TextOrientation, as menu files spell them.
+inline constexpr const char* textOrientationNames[TextOrientationCount] = {"BottomLeft", "Center", "CenterLeft",
+                                                                             "CenterRight", "CenterX"};
+
 // The built-in textures and fonts that getCommonTexture gives out.
 enum CommonTexture : int
 {
@@ -423,7 +439,11 @@ public:
     // ---- 2-D drawing on the 640 x 480 virtual screen (x right, y down), after setOrtho2D ----
     // A virtual point in the 2-D projection (-1..1, y up); plain ignores the widescreen centring.
     Vector2 toScreen(const Vector2& point, bool plain = false) const;
-    void drawImage(const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& color,
+    // The virtual point under a pixel of the window (x right, y down from its top-left corner):
+    // the inverse of toScreen, so the pointer meets what is drawn under it.
+    Vector2 pixelToVirtual(float pixelX, float pixelY) const;
+    // Virtual, like drawText, so that a test renderer can record what the interface draws.
+    virtual void drawImage(const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& color,
                    float alpha, bool batchFlag = false, bool tile = false, bool wholeTiles = false);
     // Coordinates of the 2-D projection as they are.
     void drawRawQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,

@@ -2,7 +2,10 @@
 // and the channels. One object for the life of the program (g_soundSystem). Main thread only.
 #pragma once
 
+#include <cstdint>
+
 class OpenALDriver;
+class ResourceHandle;
 
 class SoundSystem
 {
@@ -18,6 +21,13 @@ public:
     virtual void registerMusicLoader();
 
     virtual void stopAllChannels();
+
+    // Playing the interface's sounds, owned by an entity (-1 for none), without a position:
+    // once (a click), once on a free channel (a hover, nothing when none is free), or looping
+    // until stopped (a menu's sound while it is shown). Silent until the channels exist.
+    virtual void playSound(const ResourceHandle& /*sound*/, int32_t /*ownerEntity*/) {}
+    virtual void playOnFreeChannel(const ResourceHandle& /*sound*/, int32_t /*ownerEntity*/, bool /*loop*/) {}
+    virtual void stopSound(const ResourceHandle& /*sound*/) {}
     // Releases sound at shutdown.
     virtual void shutdown();
 

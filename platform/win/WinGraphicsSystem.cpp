@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "core/SystemInfo.h"
 #include "definitions/GameSettings.h"
+#include "platform/win/WinInputEvents.h"
 #include "platform/win/WinPlatformSystem.h"
 
 #include <SDL.h>
@@ -318,7 +319,14 @@ void WinGraphicsSystem::windowProcedure(const SDL_Event& event)
 
 void WinGraphicsSystem::handleWindowEvent(const SDL_Event& event)
 {
-    if (event.type != SDL_WINDOWEVENT || !window.exists() || event.window.windowID != window.windowId())
+    if (!window.exists())
+        return;
+    if (event.type != SDL_WINDOWEVENT)
+    {
+        routeWindowInput(event, window.windowId());
+        return;
+    }
+    if (event.window.windowID != window.windowId())
         return;
     switch (event.window.event)
     {

@@ -118,6 +118,9 @@ void useBestLevel(int best)
 TEST(ApplicationTest, StartRunQuitShutdown)
 {
     testing_support::AppHarness app;
+    // Menus drawn in the first frames wait for their textures to load; only the loop's own sleeps
+    // are counted here.
+    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
     ASSERT_TRUE(app.start());
     // An active window without a frame-rate cap runs the next frame at once; a window without the
     // focus idles for 100 ms a frame when nothing needs speed.
@@ -200,6 +203,8 @@ TEST(ApplicationTest, ShutdownWaitsForTheLoaderThread)
 TEST(ApplicationTest, QuitMessageEndsTheLoopAfterTheFrame)
 {
     testing_support::AppHarness app;
+    // Only the loop's own sleeps are counted, not the first frames' waits for the menus' textures.
+    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
     ASSERT_TRUE(app.start());
     app.runFrames(2);
     app.postQuitMessage();
@@ -720,4 +725,30 @@ TEST(ApplicationDeathTest, TerminationDuringStartUpEndsAtTheNextSafePoint)
     EXPECT_NE(log.find("Start-up stopped by a termination request\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Input initialized"), std::string::npos) << "the next safe point, not a later one";
     EXPECT_EQ(log.find("Done initializing"), std::string::npos);
+}
+
+// The bundled opening menu: "Main" and "Help" are shown after start-up, a click on the Options
+// button pushes the options menu, whose Cancel button pops it again; returning to the main screen
+// shows both menus again, as the menu commands show them.
+TEST(ApplicationTest, OpeningMenusAnswerClicks)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Main"));
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Help"));
+    EXPECT_FALSE(g_uiSystem->isMenuShown("Options"));
+    // The Options button covers (220, 200) to (420, 244); Cancel (330, 340) to (440, 376).
+    EXPECT_TRUE(app.executeCommand("buttonPress 0 1 320 222"));
+    app.executeCommand("buttonPress 0 0 320 222");
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));
+    app.executeCommand("buttonPress 0 1 385 358");
+    EXPECT_FALSE(g_uiSystem->isMenuShown("Options"));
+
+    g_uiSystem->closeAllMenus();
+    returnToMainScreen();
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Main"));
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Help"));
+    app.runFrames(2);
+    EXPECT_TRUE(app.problemLines().empty());
+    app.quit();
 }

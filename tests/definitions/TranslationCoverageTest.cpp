@@ -238,7 +238,8 @@ TEST(TranslationCoverageTest, BundledDefinitionsShowEnglishTexts)
     app.quit();
 }
 
-// Tokens written straight into the bundled data and configuration, whichever code shows them.
+// Tokens written straight into the bundled data, configuration and menus, whichever code shows
+// them.
 TEST(TranslationCoverageTest, EveryTokenOfTheBundledDataHasAnEnglishText)
 {
     testing_support::AppHarness app;
@@ -251,6 +252,14 @@ TEST(TranslationCoverageTest, EveryTokenOfTheBundledDataHasAnEnglishText)
     for (const auto& entry : fs::directory_iterator(fs::path(testing_support::sourceDir()) / "User"))
         if (entry.path().extension() == ".cfg")
             files.push_back(entry.path());
+    size_t menuFiles = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(testing_support::sourceDir()) / "Assets" / "UI"))
+        if (entry.path().extension() == ".mnu")
+        {
+            files.push_back(entry.path());
+            ++menuFiles;
+        }
+    EXPECT_GE(menuFiles, 5u);
     ASSERT_GT(files.size(), 10u);
 
     size_t keys = 0;

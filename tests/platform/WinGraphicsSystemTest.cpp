@@ -62,7 +62,8 @@ TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
         g_graphicsSystem = made;
     });
     testing_support::AppHarness app;
-    app.writeUserFile("user.cfg", "d_maxConsoleLines 100000\nmonitorSync \"0\"\n");
+    // The menus stay undrawn: the middle pixel shows the clear colour.
+    app.writeUserFile("user.cfg", "d_maxConsoleLines 100000\nmonitorSync \"0\"\ndrawUI \"0\"\n");
     ASSERT_TRUE(app.start());
     auto* graphics = dynamic_cast<ReadingGraphics*>(g_graphicsSystem);
     ASSERT_NE(graphics, nullptr);

@@ -28,8 +28,8 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     std::vector<TextureRecipe> recipes;
     std::string error;
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
-    // 40 built-in textures and 18 floor tiles of the level areas.
-    EXPECT_EQ(recipes.size(), 58u);
+    // 40 built-in textures, 18 floor tiles of the level areas and 12 textures of the menus.
+    EXPECT_EQ(recipes.size(), 70u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

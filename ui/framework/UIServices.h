@@ -1,9 +1,12 @@
-// What the renderer's frame asks of the user interface: its drawing layers, whether a menu covers
-// the whole screen, and the two settings of the 2-D layout. The UI system implements it and
-// installs itself in g_uiServices while it exists; with none installed, or for a question the UI
-// leaves unanswered, nothing is drawn, no menu covers the screen, the layout is not centred and
-// lines follow each other without space. Main thread only, inside the frame.
+// What the renderer's frame and the client's input commands ask of the user interface: its
+// drawing layers, whether a menu covers the screen, the two settings of the 2-D layout, and the
+// key, button, pad and wheel events the client routes to the menus. The UI system implements it
+// and installs itself in g_uiServices while it exists; with none installed, or for a question the
+// UI leaves unanswered, nothing is drawn, no menu covers the screen or takes an event, the layout
+// is not centred and lines follow each other without space. Main thread only.
 #pragma once
+
+class SafeClass;
 
 class UIServices
 {
@@ -17,13 +20,30 @@ public:
     // The dragged widget, else the cursor.
     virtual void drawCursor() {}
 
-    // A shown menu covers the whole screen: the 3-D scene is not drawn behind it.
+    // Some menu covers the whole screen: the 3-D scene is not drawn behind it.
     virtual bool isAnyFullScreenMenuShown() const { return false; }
+    // A menu of the live order covers the screen: clicks and the wheel stop at the menus.
+    virtual bool isFullScreenMenuShown() { return false; }
 
     // The layout of the 640 x 480 screen: kept in a centred 4:3 area on a wide display, and the
     // space between the lines of a text.
     virtual bool isWidescreenCentered() const { return false; }
     virtual float getSpaceBetweenTextLines() const { return 0.0f; }
+
+    // Input routed by the client (key codes are the game's scan codes, buttons 0 left to 4, the
+    // pointer on the virtual screen, the wheel +1 up and -1 down); true when a menu took it.
+    virtual bool handleKey(int /*key*/, bool /*down*/, bool /*repeat*/) { return false; }
+    virtual bool handleButton(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) { return false; }
+    virtual bool handleJoystickButton(int /*button*/, bool /*down*/, bool /*repeat*/) { return false; }
+    virtual bool handleScroll(int /*direction*/) { return false; }
+
+    // The widget the client holds as its captured widget (it gets button events before the
+    // menus): whether it is still shown, and its own button handling.
+    virtual bool isCapturedWidgetShown(SafeClass* /*widget*/) { return false; }
+    virtual bool handleCapturedButton(SafeClass* /*widget*/, int /*button*/, bool /*down*/, int /*x*/, int /*y*/)
+    {
+        return false;
+    }
 };
 
 // The running UI, or null.

@@ -1,43 +1,249 @@
-// The user-interface system as the application spine sees it: its registration and the menus
-// the spine opens and closes. One object for the life of the program (g_uiSystem). Main thread.
+// The user-interface system: the one object that owns every loaded menu and decides, each frame
+// and for each input event, which menus are live and in which order. It loads the menu files,
+// keeps the menu stack, updates and draws the live menus inside the frame, routes keys, buttons,
+// pad buttons and the wheel to them front to back, finds menus and widgets by name, and offers
+// widgets their services (command lists, double click, blink, the widescreen test, the bag
+// windows' side stack). It registers the ui_ variables and the UI commands, and holds the
+// "UISystem" settings and the UI name tables. One object for the life of the program
+// (g_uiSystem); it installs itself as the renderer's and the client's g_uiServices while it
+// exists. Main thread only.
+//
+// Command lists run from inside a dispatch may push, pop, show, hide and reload menus: every
+// dispatch walks its order by index and re-reads its size, and menus and widgets that a reload
+// or a merge takes away stay alive (out of every list, their weak references still set) until
+// the next frame's drawing starts outside any dispatch.
 #pragma once
 
+#include "core/EnumTable.h"
+#include "core/SafePointer.h"
+#include "core/TimeSpan.h"
+#include "core/UserVarRef.h"
+#include "ui/framework/UINames.h"
 #include "ui/framework/UIServices.h"
+#include "ui/framework/UISettings.h"
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
-class UIMenu
+class UIMenu;
+class UIWidget;
+
+// The ui_ variables (and drawUI), in registration order.
+enum class UIVar : int32_t
 {
-public:
-    virtual ~UIMenu() = default;
-    virtual void show() { shown = true; }
-    bool isShown() const { return shown; }
-
-protected:
-    bool shown = false; // on screen
+    InGameHealthBars, PlayerHealthBar, ShowPlayerNames, HardwareCursor, DrawUI, ShowSimpleTips,
+    ConstrainMouse, ShowDamageNumbers, ShowRelationNumbers, ShowXpNumbers, HideNumbersDuringRaids,
+    ShowUseHints, MaxTextEventsShown, AutoAttack, DisablePartyMemberDialog, CanClickOnPets,
+    UseShowItemsToggle, UseStayStillToggle, MouseWheelAction, PickupItemsOnlyByText,
+    CenterWidescreenUI, HideCrappyItems, AutoFillUseSlots, UsingThrusterToggle, ThrusterDisengage,
+    ThrusterCursor, AllowBasicMouseMove, ToolTipDelay, PlayIntroMovie, LongRangeTargetLock,
+    CompareItemPriceForBetterThan, DeclineFailedQuests, EnableConsole, EventTextAlpha,
+    Count
 };
 
-// Installs itself as the renderer's g_uiServices while it exists.
+// True in the first half of each period of the timer's running time; false for a period of 0
+// or less.
+bool isBlinkOn(float period);
+
 class UISystem : public UIServices
 {
 public:
     UISystem();
     ~UISystem() override;
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
 
-    // Registers the ui_* variables and the UI commands; reads the text layout of the "UISystem"
-    // database entry.
-    virtual void registerCommands();
+    // ---- Start-up: the settings, the ui_ variables and the commands, every menu file, then
+    // the main menu; the system is ready afterwards ----
+    void registerCommands();
+    void loadSettings();
+    void registerVariables();
+    void registerUICommands();
+    bool isReady() const { return ready; }
 
-    float getSpaceBetweenTextLines() const override { return spaceBetweenTextLines; }
+    // ---- Menu files ----
+    // Every UI/*.mnu, in descending case-insensitive name order; with reload the loaded menus are
+    // replaced in place and the stack is pushed again by name.
+    void loadMenus(bool reload);
+    // The menu of one file's text, loaded as loadMenus loads each file (path is "UI/" + its name).
+    void loadMenuText(const std::string& path, const std::string& bytes, bool reload);
+    // A new menu of a "MenuType" (any case), or null.
+    static std::unique_ptr<UIMenu> createMenu(const std::string& type);
+    // A new widget of a keyword (any case, the whole token), or null.
+    static std::unique_ptr<UIWidget> createWidget(const std::string& keyword);
+    // Appends a menu (ownership passes).
+    UIMenu* addMenu(std::unique_ptr<UIMenu> menu);
 
-    virtual void closeAllMenus();
-    virtual void showGameMenus();
-    virtual void showMainMenu();
-    // The loaded menu of that name, null when none.
-    virtual UIMenu* findMenu(const std::string& name);
+    // ---- Look-ups (names compared exactly) ----
+    UIMenu* findMenu(const std::string& name) const;
+    UIMenu* findMenuByFile(const std::string& path) const;
+    // Logs a missing menu or widget.
+    UIWidget* findWidget(const std::string& menuName, const std::string& widgetName) const;
+    // "Menu::Widget"; without "::" the whole text is the menu's name and the widget's is empty.
+    UIWidget* findWidgetByPath(const std::string& path) const;
+    bool isMenuShown(const std::string& name) const;
+    size_t menuCount() const { return menus.size(); }
+    UIMenu* getMenu(size_t index) const;
 
-protected:
-    float spaceBetweenTextLines = 0.0f; // "SpaceBetweenTextLines"; 0 without the entry
+    // ---- Showing, hiding and the stack ----
+    void setMenuVisible(const std::string& name, bool visible);
+    void toggleMenu(const std::string& name);
+    void pushMenu(UIMenu* menu);
+    void pushMenuByName(const std::string& name);
+    void popMenu(UIMenu* menu);
+    void popMenuByName(const std::string& name);
+    void popTopMenu();
+    void togglePushedMenu(const std::string& name);
+    void closeAllMenus();
+    void showGameMenus();
+    void showMainMenu();
+    // The stack from the bottom; entries of menus that died read null.
+    std::vector<UIMenu*> stackContents() const;
+
+    // ---- Frame ----
+    // The live menus front to back: always-on-top, the stack down to the first full-screen menu,
+    // the ordinary menus down to the first full-screen one, always-on-bottom. With the input flag
+    // a menu that is not shown still takes input when it has alwaysHandleInput.
+    void orderMenus(bool input, std::vector<UIMenu*>& out);
+    void update(float seconds);
+    void drawMenus(float frameSeconds) override;
+    bool isAnyFullScreenMenuShown() const override;
+    bool isFullScreenMenuShown() override;
+    bool isWidescreenCentered() const override;
+    float getSpaceBetweenTextLines() const override { return settings.spaceBetweenTextLines; }
+
+    // ---- Input ----
+    bool handleKey(int key, bool down, bool repeat) override;
+    bool handleButton(int button, bool down, int x, int y) override;
+    bool handleJoystickButton(int button, bool down, bool repeat) override;
+    bool handleScroll(int direction) override;
+    bool isCapturedWidgetShown(SafeClass* widget) override;
+    bool handleCapturedButton(SafeClass* widget, int button, bool down, int x, int y) override;
+    bool wantsKeyboard();
+    UIWidget* widgetUnderMouse(bool coversWorldOnly);
+    // The pointer on the virtual screen.
+    int32_t mouseX() const;
+    int32_t mouseY() const;
+
+    // ---- Queries over the menus ----
+    void notifyPlayerChanged(bool flag);
+    void clearPendingAll(int32_t value);
+    std::string getMenuMusic();
+    bool isAnyModelWidgetShown();
+    UIWidget* findSlotWidgetFor(int32_t value);
+
+    // ---- Services for widgets and other systems ----
+    // Each line as a local console line with internal commands allowed; results ignored.
+    void runCommandList(const std::vector<std::string>& lines);
+    void executeLine(const std::string& line);
+    bool isDoubleClick(const TimeSpan& now, const TimeSpan& previous) const;
+    void addBagMenu(UIMenu* menu);
+    void removeBagMenu(UIMenu* menu);
+    void layoutBagMenus();
+    void startRepeatClick(UIWidget* widget, int32_t button);
+    // hoveredWidget = the widget under the pointer, once the system is ready.
+    void refreshHoveredWidget();
+
+    // ---- Settings and names ----
+    const UISettings& getSettings() const { return settings; }
+    int32_t getWayPointColor(int32_t index) const;
+    const EnumTable& conditionTable() const { return conditionNames; }
+    const EnumTable& entityTable() const { return entityNames; }
+    const EnumTable& textSourceTable() const { return textSourceNames; }
+    const EnumTable& colorSourceTable() const { return colorSourceNames; }
+    const EnumTable& modeTable() const { return modeNames; }
+    // The UIMode of a name (any case); an unknown one is reported and gives Normal.
+    int32_t uiModeFromName(const std::string& name) const { return modeNames.findValue(name); }
+
+    // ---- The ui_ variables ----
+    const UserVarRef& var(UIVar which) const { return vars[static_cast<size_t>(which)]; }
+    bool showSimpleTips() const;
+    bool showDamageNumbers() const;
+    bool showXpNumbers() const;
+    bool isConstrainMouse() const;
+    bool isAutoAttack() const;
+    int32_t getMouseWheelAction() const;
+    bool isUsingThrusterToggle() const;
+    bool compareItemPriceForBetterThan() const;
+    float getEventTextAlpha() const;
+
+    // ---- State that widgets, the client and the commands read and write ----
+    SafePointer draggedWidget;    // an item or skill being dragged
+    SafePointer focusWidget;      // set by setFocus; text entries read it
+    SafePointer hoveredWidget;    // the clickable widget under the pointer
+    SafePointer helpBottomMenu;   // "HelpBottom" and its widget "Help" (a UIHelp)
+    SafePointer helpBottomWidget;
+    SafePointer helpTopMenu;      // "HelpTop" and its widget "Help"
+    SafePointer helpTopWidget;
+    int32_t uiMode = UIMode::Normal;
+    std::string storyText;
+    SafePointer repeatWidget;     // the widget held for mouse auto-repeat
+    int32_t repeatButton = -1;
+    float repeatTimer = 0.0f;
+    int32_t repeatCount = 0;
+    // Seconds within which a second click counts as a double click.
+    const TimeSpan doubleClickSpan{0, 0, 0, 0.5f};
+
+private:
+    friend class UIDispatchScope;
+
+    // Removes a menu from the list; it is deleted by the next releaseRetired.
+    void retireMenu(UIMenu* menu);
+    void retireWidgets(std::vector<std::unique_ptr<UIWidget>> widgets);
+public:
+    // Deletes what reloads took away (the frame does it before drawing; tests call it).
+    void releaseRetired();
+    size_t retiredCount() const { return retiredMenus.size() + retiredWidgets.size(); }
+
+private:
+    // Loads one file of the listing; with reload it replaces the file's earlier menu.
+    void loadMenuFile(const std::string& fileName, bool reload);
+    void bindHelpMenus();
+    // A menu that qualifies for an order built with the input flag.
+    static bool qualifies(const UIMenu& menu, bool input);
+    // ui_constrainMouse applied when its value changed.
+    void applyMouseConfinement();
+
+    std::vector<std::unique_ptr<UIMenu>> menus; // owned, in load order
+    std::vector<SafePointer> bagMenus;          // the shown bag windows, in the order shown
+    std::deque<SafePointer> menuStack;          // the top is the back
+    std::deque<SafePointer> popScratch;         // working storage of a pop
+    std::vector<UIMenu*> menuOrder;             // front to back, rebuilt before each use
+    std::vector<UIMenu*> fullScreenOrder;
+    std::vector<UserVarRef> vars;               // by UIVar
+    std::string lastConstrainMouse;             // ui_constrainMouse as last applied
+    bool ready = false;                         // registerCommands has finished
+    bool loading = false;                       // loadMenus runs
+    UISettings settings;
+    EnumTable conditionNames;
+    EnumTable entityNames;
+    EnumTable textSourceNames;
+    EnumTable colorSourceNames;
+    EnumTable modeNames;
+    int32_t dispatchDepth = 0;                            // dispatches running (nested)
+    int32_t commandDepth = 0;                             // UI command lines running (nested)
+    static constexpr int32_t maxCommandDepth = 32;
+    std::vector<std::unique_ptr<UIMenu>> retiredMenus;     // taken away, not yet deleted
+    std::vector<std::unique_ptr<UIWidget>> retiredWidgets;
+};
+
+// Counts a running dispatch (input, the frame's update, a load). Menus and widgets taken away by
+// a reload or a merge are deleted only at the start of a frame's drawing outside any dispatch:
+// the code that ran the reload (a widget's click, a menu's show commands) may still be running
+// inside them, however deep the reload was called from.
+class UIDispatchScope
+{
+public:
+    explicit UIDispatchScope(UISystem& system) : system(system) { ++system.dispatchDepth; }
+    ~UIDispatchScope() { --system.dispatchDepth; }
+    UIDispatchScope(const UIDispatchScope&) = delete;
+    UIDispatchScope& operator=(const UIDispatchScope&) = delete;
+
+private:
+    UISystem& system;
 };
 
 extern UISystem* g_uiSystem;

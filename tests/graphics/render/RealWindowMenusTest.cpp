@@ -1,0 +1,141 @@
+// The opening menus through a real window, context and driver (an X display is needed; the test
+// command provides a virtual one): the frame read back before the swap holds the menus' textures
+// and texts where the bundled menu files place them, and a click of the window's mouse on a
+// button runs the button's command.
+#include "platform/win/WinGraphicsSystem.h"
+
+#include "app/SystemCreation.h"
+#include "core/ResourceSystem.h"
+#include "tests/support/AppHarness.h"
+#include "ui/framework/UISystem.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <functional>
+
+namespace
+{
+// The game's renderer, reading the whole frame back just before the swap.
+class FrameReadingGraphics : public WinGraphicsSystem
+{
+public:
+    void beforeSwap() override
+    {
+        width = getScreenWidth();
+        height = getScreenHeight();
+        pixels.assign(static_cast<size_t>(width * height * 3), 0);
+        g_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        g_gl.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    // The pixels of a virtual rectangle (640 x 480 over the whole window) that pass a test.
+    size_t countIn(float left, float top, float right, float bottom,
+                   const std::function<bool(int r, int g, int b)>& test) const
+    {
+        size_t count = 0;
+        const int x0 = static_cast<int>(left * static_cast<float>(width) / 640.0f);
+        const int x1 = static_cast<int>(right * static_cast<float>(width) / 640.0f);
+        // GL's rows count from the bottom.
+        const int y0 = height - static_cast<int>(bottom * static_cast<float>(height) / 480.0f);
+        const int y1 = height - static_cast<int>(top * static_cast<float>(height) / 480.0f);
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+            {
+                const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 3)];
+                count += test(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        return count;
+    }
+
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// The buttons' art is blue, darker at the bottom; its frame lighter blue.
+bool buttonBlue(int r, int g, int b)
+{
+    return b > 40 && b > r + 20 && b > g;
+}
+
+// Text is drawn white (and yellow under the pointer): bright in red and green.
+bool textBright(int r, int g, int)
+{
+    return r > 180 && g > 180;
+}
+
+bool black(int r, int g, int b)
+{
+    return r == 0 && g == 0 && b == 0;
+}
+
+void pushClick(uint32_t windowId, int x, int y)
+{
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = windowId;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+}
+
+TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
+{
+    overrideSystemRole("graphics", [] {
+        auto* made = new FrameReadingGraphics();
+        delete g_graphicsSystem;
+        g_graphicsSystem = made;
+    });
+    testing_support::AppHarness app;
+    app.writeUserFile("user.cfg", "monitorSync \"0\"\n");
+    ASSERT_TRUE(app.start());
+    auto* graphics = dynamic_cast<FrameReadingGraphics*>(g_graphicsSystem);
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_TRUE(g_uiSystem->isMenuShown("Main"));
+    ASSERT_TRUE(g_uiSystem->isMenuShown("Help"));
+
+    // The textures and fonts load on the loader thread while the first frames run.
+    auto allDrawn = [&] {
+        return graphics->countIn(160, 64, 480, 120, textBright) > 200 &&
+               graphics->countIn(82, 402, 558, 446, buttonBlue) > 5000 &&
+               graphics->countIn(64, 126, 576, 142, [](int r, int, int b) { return b > 100 && b >= r; }) > 500;
+    };
+    for (int frame = 0; frame < 300 && !allDrawn(); ++frame)
+        app.runFrames(1);
+    app.runFrames(1);
+    ASSERT_EQ(graphics->width, 800);
+
+    // The title's letters, the title bar, the three buttons with their captions, the hint panel.
+    EXPECT_GT(graphics->countIn(160, 64, 480, 120, textBright), 200u);
+    EXPECT_GT(graphics->countIn(64, 126, 576, 142, [](int r, int, int b) { return b > 100 && b >= r; }), 500u);
+    for (const float top : {200.0f, 256.0f, 312.0f})
+    {
+        SCOPED_TRACE(top);
+        EXPECT_GT(graphics->countIn(222, top + 2, 250, top + 42, buttonBlue), 500u) << "the button's art";
+        EXPECT_GT(graphics->countIn(250, top + 8, 390, top + 36, textBright), 40u) << "its caption";
+    }
+    EXPECT_GT(graphics->countIn(82, 402, 558, 446, buttonBlue), 5000u) << "the hint panel";
+    EXPECT_GT(graphics->countIn(90, 410, 550, 440, textBright), 100u) << "the hint";
+    // The hint fits its panel: nothing bright beside it.
+    EXPECT_EQ(graphics->countIn(0, 400, 78, 448, textBright) + graphics->countIn(562, 400, 640, 448, textBright), 0u);
+    // Beside the menus the screen keeps its clear colour.
+    EXPECT_EQ(graphics->countIn(10, 200, 200, 380, [](int r, int g, int b) { return !black(r, g, b); }), 0u);
+
+    // A click of the window's mouse on the Options button (the middle of its rectangle).
+    const uint32_t windowId = SDL_GetWindowID(static_cast<SDL_Window*>(g_graphicsSystem->getWindowHandle()));
+    pushClick(windowId, 400, 277);
+    app.runFrames(2);
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));
+    EXPECT_TRUE(app.problemLines().empty());
+    app.quit();
+}

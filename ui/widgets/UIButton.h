@@ -1,0 +1,9 @@
+// A UIButton is a clickable texture with a caption. Until the class has its own keys and drawing
+// it behaves as a plain widget with the class's defaults. Owned by its menu; main thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIButton : public UIWidget
+{
+};

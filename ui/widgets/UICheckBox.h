@@ -1,0 +1,9 @@
+// A UICheckBox switches its user variable between on and off. Until the class has its own keys and
+// drawing it behaves as a plain widget with the class's defaults. Owned by its menu; main thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UICheckBox : public UIWidget
+{
+};

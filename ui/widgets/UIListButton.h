@@ -1,0 +1,9 @@
+// A UIListButton is one button of a list. Until the class has its own keys and drawing it behaves
+// as a plain widget with the class's defaults. Owned by its menu; main thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIListButton : public UIWidget
+{
+};

@@ -1,0 +1,10 @@
+// A UISlider sets its user variable between a minimum and a maximum. Until the class has its own
+// keys and drawing it behaves as a plain widget with the class's defaults. Owned by its menu; main
+// thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UISlider : public UIWidget
+{
+};

@@ -1,0 +1,10 @@
+// A UIStatBar draws a stat as a bar filled by its value against its maximum. Until the class has
+// its own keys and drawing it behaves as a plain widget with the class's defaults. Owned by its
+// menu; main thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIStatBar : public UIWidget
+{
+};

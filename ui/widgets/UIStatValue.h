@@ -1,0 +1,10 @@
+// A UIStatValue shows a stat's value in one of the stat value formats. Until the class has its own
+// keys and drawing it behaves as a plain widget with the class's defaults. Owned by its menu; main
+// thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIStatValue : public UIWidget
+{
+};

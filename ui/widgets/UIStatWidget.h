@@ -1,0 +1,10 @@
+// A UIStatWidget shows a stat with the buttons that raise or lower it. Until the class has its own
+// keys and drawing it behaves as a plain widget with the class's defaults. Owned by its menu; main
+// thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIStatWidget : public UIWidget
+{
+};

@@ -1,0 +1,10 @@
+// A UIStatusEffectIcons shows the icons of the status effects on an entity. Until the class has
+// its own keys and drawing it behaves as a plain widget with the class's defaults. Owned by its
+// menu; main thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIStatusEffectIcons : public UIWidget
+{
+};

@@ -1,0 +1,12 @@
+// A UIVirtualKeyInput takes the next key pressed as the binding of a key action; it holds the
+// focus. Until the class has its own keys and drawing it behaves as a plain widget with the
+// class's defaults. Owned by its menu; main thread.
+#pragma once
+
+#include "ui/framework/UIWidget.h"
+
+class UIVirtualKeyInput : public UIWidget
+{
+public:
+    bool hasFocus() const override { return true; }
+};
