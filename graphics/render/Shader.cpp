@@ -168,40 +168,14 @@ bool Shader::build(const std::string& resourceName, int32_t kind)
 
 void Shader::copyDefinition(const ShaderDefinition& definition)
 {
-    cullEnabled = definition.cullEnabled;
-    cullFace = definition.cullFace;
-    testDepth = definition.testDepth;
-    writeDepth = definition.writeDepth;
-    depthFunc = definition.depthFunc;
-    depthNear = definition.depthNear;
-    depthFar = definition.depthFar;
-    writeColor = definition.writeColor;
-    stencilEnabled = definition.stencilEnabled;
-    stencilFunc = definition.stencilFunc;
-    stencilRef = definition.stencilRef;
-    stencilFail = definition.stencilFail;
-    stencilDepthFail = definition.stencilDepthFail;
-    stencilPass = definition.stencilPass;
-    useMipMaps = definition.useMipMaps;
-    useFiltering = definition.useFiltering;
-    blocksCollision = definition.blocksCollision;
-    blocksSight = definition.blocksSight;
-    useShaderTime = definition.useShaderTime;
-    highlightsSurface = definition.highlightsSurface;
+    static_cast<ShaderState&>(*this) = definition;
     for (const auto& stageDefinition : definition.stages)
     {
         auto stage = std::make_unique<ShaderStage>();
         stage->initFromDefinition(*stageDefinition);
         stages.push_back(std::move(stage));
     }
-    needsNormals = definition.needsNormals;
-    needsNormalsWithBetterLighting = definition.needsNormalsWithBetterLighting;
-    deformVerts = definition.deformVerts;
-    sort = definition.sort;
     shaderNumber = definition.number;
-    blendGroup = definition.blendGroup;
-    blendGroupHash = definition.blendGroupHash;
-    blendable = definition.blendable;
 }
 
 void Shader::buildAroundTexture(const std::string& base, int32_t kind)

@@ -51,7 +51,7 @@ public:
     float animRate = 0.0f;
 };
 
-class Shader : public Resource
+class Shader : public Resource, public ShaderState
 {
 public:
     Shader();
@@ -64,35 +64,8 @@ public:
     // definition supplied it. The caller holds the shader lock.
     bool build(const std::string& resourceName, int32_t kind);
 
-    bool cullEnabled = true;
-    GLenum cullFace = GL_BACK;
-    bool testDepth = true;
-    bool writeDepth = true;
-    GLenum depthFunc = GL_LEQUAL;
-    float depthNear = 0.0f;
-    float depthFar = 1.0f;
-    bool writeColor = true;
-    bool needsNormals = false;
-    bool needsNormalsWithBetterLighting = false;
     std::vector<std::unique_ptr<ShaderStage>> stages;
-    SortType sort = SortType::Opaque;
     int32_t shaderNumber = -1;
-    std::string blendGroup;
-    int32_t blendGroupHash = 0;
-    bool blendable = true;
-    std::vector<DeformVertsEntry> deformVerts;
-    bool stencilEnabled = false;
-    GLenum stencilFunc = GL_ALWAYS;
-    int32_t stencilRef = 0;
-    GLenum stencilFail = GL_KEEP;
-    GLenum stencilDepthFail = GL_KEEP;
-    GLenum stencilPass = GL_KEEP;
-    bool useMipMaps = true;
-    bool useFiltering = true;
-    bool blocksCollision = false;
-    bool blocksSight = false;
-    bool useShaderTime = false;
-    bool highlightsSurface = false;
     bool isComposite = false; // a blended tile made of other shaders
 
 private:

@@ -48,7 +48,7 @@ struct ShaderStageDefinition
     void parse(Tokenizer& tokenizer);
 };
 
-class ShaderDefinition
+class ShaderDefinition : public ShaderState
 {
 public:
     explicit ShaderDefinition(std::string name) : name(std::move(name)) {}
@@ -58,35 +58,8 @@ public:
     void parse(Tokenizer& tokenizer);
 
     std::string name;
-    bool cullEnabled = true;
-    GLenum cullFace = GL_BACK;
-    bool testDepth = true;
-    bool writeDepth = true;
-    GLenum depthFunc = GL_LEQUAL;
-    float depthNear = 0.0f;
-    float depthFar = 1.0f;
-    bool writeColor = true;
-    bool needsNormals = false;
-    bool needsNormalsWithBetterLighting = false;
     std::vector<std::unique_ptr<ShaderStageDefinition>> stages;
-    SortType sort = SortType::Opaque;
     int32_t number = -1;
-    std::string blendGroup;
-    int32_t blendGroupHash = 0;
-    bool blendable = true;
-    std::vector<DeformVertsEntry> deformVerts;
-    bool stencilEnabled = false;
-    GLenum stencilFunc = GL_ALWAYS;
-    int32_t stencilRef = 0;
-    GLenum stencilFail = GL_KEEP;
-    GLenum stencilDepthFail = GL_KEEP;
-    GLenum stencilPass = GL_KEEP;
-    bool useMipMaps = true;
-    bool useFiltering = true;
-    bool blocksCollision = false;
-    bool blocksSight = false;
-    bool useShaderTime = false;
-    bool highlightsSurface = false;
 
 private:
     void markRepeatedColorGens();

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "core/EnumTable.h"
+#include "graphics/render/GLApi.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum class ColorGen : int32_t
 {
@@ -86,6 +89,40 @@ struct UVModEntry
     float rotate = 0.0f; // degrees
     bool flipU = false;
     bool flipV = false;
+};
+
+// What a shader file sets for the whole shader, beside its stages: the GL state its surfaces are
+// drawn with and what the world reads of it. A definition holds it as read, and every shader built
+// from the definition takes a copy.
+struct ShaderState
+{
+    bool cullEnabled = true;
+    GLenum cullFace = GL_BACK;
+    bool testDepth = true;
+    bool writeDepth = true;
+    GLenum depthFunc = GL_LEQUAL;
+    float depthNear = 0.0f;
+    float depthFar = 1.0f;
+    bool writeColor = true;
+    bool needsNormals = false;
+    bool needsNormalsWithBetterLighting = false;
+    SortType sort = SortType::Opaque;
+    std::string blendGroup;
+    int32_t blendGroupHash = 0;
+    bool blendable = true;
+    std::vector<DeformVertsEntry> deformVerts;
+    bool stencilEnabled = false;
+    GLenum stencilFunc = GL_ALWAYS;
+    int32_t stencilRef = 0;
+    GLenum stencilFail = GL_KEEP;
+    GLenum stencilDepthFail = GL_KEEP;
+    GLenum stencilPass = GL_KEEP;
+    bool useMipMaps = true;
+    bool useFiltering = true;
+    bool blocksCollision = false;
+    bool blocksSight = false;
+    bool useShaderTime = false;
+    bool highlightsSurface = false;
 };
 
 // The five named enumerations of the shader files; filled once by fillShaderEnumerations (the
