@@ -340,10 +340,11 @@ private:
     {
         if (item.emptySockets >= 1)
         {
+            const std::string ending = pluralEndings() ? pluralSuffix(item.emptySockets) : std::string();
+            out += "\n";
             out += DefaultFont;
             out += Gold;
-            const std::string ending = pluralEndings() ? pluralSuffix(item.emptySockets) : std::string();
-            out += "\n" + makeLocKey("XEmptySockets", "%d %s", item.emptySockets, ending.c_str());
+            out += makeLocKey("XEmptySockets", "%d %s", item.emptySockets, ending.c_str());
             out += Pop;
             out += ItemFont;
         }
