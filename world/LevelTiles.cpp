@@ -8,7 +8,7 @@
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
-#include "core/UserVarRef.h"
+#include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsServices.h"
@@ -85,10 +85,11 @@ bool blendsWith(const ResourceHandle& own, const ResourceHandle& other)
     return facts.getBlendGroup(own.index(), resourceName(own)) != facts.getBlendGroup(other.index(), resourceName(other));
 }
 
+// Off until the renderer registers the variable (a server without one never draws tiles).
 bool drawsTiles()
 {
-    const UserVarRef drawTiles(g_userVarSystem ? g_userVarSystem->find("r_drawTiles") : nullptr);
-    return drawTiles.isReady() && drawTiles.getInt() != 0;
+    const UserVar* drawTiles = g_userVarSystem ? g_userVarSystem->find("r_drawTiles") : nullptr;
+    return drawTiles && drawTiles->getInt() != 0;
 }
 }
 
