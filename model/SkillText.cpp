@@ -280,7 +280,7 @@ void skillDescription(const SkillDefinition& definition, const IntArray& stats, 
     // A tree skill without MaxSkillLevel has no cap.
     const bool hasMaximum = v.basicSkill || v.maxSkillLevel != 0;
     const int32_t maximum = definition.getMaxSkillLevel();
-    if (!hasMaximum || level < maximum)
+    if ((!hasMaximum || level < maximum) && level < std::numeric_limits<int32_t>::max())
     {
         appendFormat(out, "\n$$AtNextSkillLevel$$ (%d)\n", level + 1);
         skillLevelDetails(definition, level + 1, stats, characterClass, item, out);

@@ -6,6 +6,7 @@
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/BackgroundDefinition.h"
 #include "definitions/BackgroundElement.h"
@@ -13,6 +14,8 @@
 #include "world/AreaDefinition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,21 @@ constexpr int32_t layoutStream = 2;
 constexpr int32_t pictureParameter = 5;
 // The base layer starts this far outside the level and reaches as far beyond it.
 constexpr float baseMargin = 512.0f;
+// More pictures than this behind one level is a data error (a step or distance near 0, a huge
+// count): what is asked beyond it is not laid, so that building a level always ends.
+constexpr int64_t maxElements = 65536;
+
+// The number of steps of `size` from -baseMargin while below extent; -1 when a step would not
+// move the float coordinate at all.
+int64_t tilingSteps(float size, float extent)
+{
+    if (!(extent > -baseMargin))
+        return 0;
+    if (-baseMargin + size == -baseMargin || extent + size == extent)
+        return -1;
+    const double steps = std::ceil((static_cast<double>(extent) + baseMargin) / size);
+    return steps > static_cast<double>(maxElements) ? maxElements + 1 : static_cast<int64_t>(steps);
+}
 
 // The background kinds a list key names, drawn by weight; a kind that reached its MaxUses drops
 // out of the draw.
@@ -100,22 +118,34 @@ void Level::buildBackgrounds()
     if (!map || !area || !area->entry || !g_randomSystem)
         return;
     const DatabaseEntry& entry = *area->entry;
-    const int32_t count =
+    int32_t count =
         g_randomSystem->randomIntRange(entry.getInt("MinBackgroundElements"), entry.getInt("MaxBackgroundElements"),
                                        layoutStream);
     if (count == 0)
         return;
+    if (count > maxElements)
+    {
+        logPrint(LogError, "Area %s asks for %d background elements; %d are laid\n", entry.name().c_str(), count,
+                 static_cast<int32_t>(maxElements));
+        count = static_cast<int32_t>(maxElements);
+    }
 
     // The base layer: one picture per square of BaseBackgroundSize across the level and its
     // margin. A size that is not positive would never advance and a distance of 0 would never
-    // end, so such data lays no base layer.
+    // end, so such data lays no base layer; nor does a tiling that could not be finished.
     WeightedKinds baseKinds(entry, "BaseBackground");
     const float size = entry.getFloat("BaseBackgroundSize", 0.0f);
     const float distance = entry.getFloat("BaseBackgroundDistance", 0.0f);
     const float levelWidth = g_gameSettings ? g_gameSettings->levelWidth : 0.0f;
-    if (size > 0.0f && distance != 0.0f)
+    const float extent = distance != 0.0f ? levelWidth / distance + baseMargin : 0.0f;
+    const int64_t steps = size > 0.0f && distance != 0.0f ? tilingSteps(size, extent) : 0;
+    if (steps < 0 || steps * steps > maxElements)
     {
-        const float extent = levelWidth / distance + baseMargin;
+        logPrint(LogError, "Area %s: a base background of size %g at distance %g cannot be laid\n",
+                 entry.name().c_str(), static_cast<double>(size), static_cast<double>(distance));
+    }
+    else if (steps > 0)
+    {
         for (float y = -baseMargin; y < extent; y += size)
         {
             for (float x = -baseMargin; x < extent; x += size)

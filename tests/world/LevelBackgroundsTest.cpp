@@ -8,6 +8,7 @@
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/BackgroundElement.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/world/WorldFixture.h"
 #include "world/AreaDefinition.h"
 
@@ -40,6 +41,8 @@ Empty { Base Field MinBackgroundElements 0 MaxBackgroundElements 0 }
 Uneven { Base Field ScreenLayerSize 3 }
 Flat { Base Field BaseBackgroundSize 0 }
 Endless { Base Field BaseBackgroundDistance 0 }
+Fine { Base Field BaseBackgroundSize 0.00001 }
+Crowded { Type Area MinBackgroundElements 2000000000 MaxBackgroundElements 2000000000 Background Missing }
 Tile { Type Background Texture "Back/tile" MinSize 10 MaxSize 20 MaxUses 3 Weight 1000 MinDist 1 MaxDist 1 }
 Other { Type Background Texture "Back/other" MinSize 10 MaxSize 20 Weight 1 MinDist 1 MaxDist 1 }
 Far { Type Background Texture "Back/far" MinSize 5 MaxSize 6 MaxUses 1 Weight 1 MinDist 8 MaxDist 9 RotationRandom 1 }
@@ -188,11 +191,19 @@ TEST_F(LevelBackgroundsTest, NothingForNoElementsAndNoBaseLayerThatCouldNotEnd)
     EXPECT_TRUE(empty.screenLayerShaders.empty());
     EXPECT_TRUE(empty.screenLayerSizes.empty()) << "not even the layers the area lists";
 
-    for (const char* area : {"Flat", "Endless"})
+    // A step too small to move the coordinate would never end either; it is reported.
+    CapturedLog log;
+    for (const char* area : {"Flat", "Endless", "Fine"})
     {
         const std::vector<Drawn> elements = drawn(*buildLevel(area));
         EXPECT_EQ(elements.size(), 3u) << area;
         for (const Drawn& e : elements)
             EXPECT_FALSE(e.isBase) << area;
     }
+    EXPECT_TRUE(log.contains("Area Fine: a base background of size 1e-05 at distance 2 cannot be laid\n"))
+        << log.text();
+
+    // A count beyond any level's use is cut and reported.
+    EXPECT_TRUE(drawn(*buildLevel("Crowded")).empty());
+    EXPECT_TRUE(log.contains("Area Crowded asks for 2000000000 background elements; 65536 are laid\n")) << log.text();
 }
