@@ -77,7 +77,8 @@ std::string resourceName(const ResourceHandle& handle)
 // neither is marked not to blend; otherwise the neighbour shows the tile's own ground.
 bool blendsWith(const ResourceHandle& own, const ResourceHandle& other)
 {
-    if (!own.isSet() || !other.isSet())
+    // One shader is one group, whatever its name.
+    if (!own.isSet() || !other.isSet() || own.index() == other.index())
         return false;
     const GraphicsServices& facts = graphicsServices();
     if (!facts.shaderBlends(own.index()) || !facts.shaderBlends(other.index()))
