@@ -161,6 +161,15 @@ TEST_F(LevelTilesTest, TheEditorDropsBlendsAroundAChangedTileOrAll)
 
     level->resetTileBlends();
     EXPECT_TRUE(map.tileBlends.empty());
+
+    // Showing another block in the editor makes the blends of the old one stale.
+    AreaResource* shown = dynamic_cast<AreaResource*>(g_resourceSystem->getResource(map.areaResource));
+    level->showAreaBlock(shown, 0);
+    level->getTileBlend(3, 0);
+    level->showAreaBlock(shown, 0);
+    EXPECT_FALSE(map.tileBlends.empty()) << "the same block";
+    level->showAreaBlock(nullptr, -1);
+    EXPECT_TRUE(map.tileBlends.empty());
     EXPECT_EQ(level->getTileBlend(-1, 0), nullptr);
     EXPECT_EQ(level->getTileBlend(6, 0), nullptr);
 }
