@@ -23,8 +23,8 @@
 
 class AreaBlock;
 class AreaDefinition;
-class BackgroundElement;
 class AreaResource;
+class BackgroundElement;
 class DatabaseEntry;
 class MonsterArchetype;
 class MonsterType;
