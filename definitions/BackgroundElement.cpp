@@ -35,6 +35,21 @@ void BackgroundElement::assignShader(const std::string& name, int32_t& handle, i
     handle = -1;
 }
 
+BackgroundElement::~BackgroundElement()
+{
+    if (textureHandle != -1)
+        assignShader(std::string(), textureHandle, pictureLoadParameter);
+}
+
+void BackgroundElement::placeAsBase(float baseX, float baseY, float baseSize, float baseDistance)
+{
+    x = baseX;
+    y = baseY;
+    size = baseSize;
+    distance = baseDistance;
+    isBase = true;
+}
+
 void BackgroundElement::init(const BackgroundDefinition* newDefinition)
 {
     definition = newDefinition;

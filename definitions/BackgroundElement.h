@@ -1,6 +1,7 @@
 // A BackgroundElement is one picture behind a level's play field, set up from a
 // BackgroundDefinition with draws from random stream 2: its size, distance, rotation and place.
-// Owned by its level; main thread only.
+// Owned by its level, which may lay it as a tile of the level's base layer; it holds one
+// reference on its picture. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,16 @@ public:
     // handle is only released: nothing can load a shader yet.
     static void assignShader(const std::string& name, int32_t& handle, int32_t loadParameter);
 
+    BackgroundElement() = default;
+    // Gives the picture back.
+    ~BackgroundElement();
+    BackgroundElement(const BackgroundElement&) = delete;
+    BackgroundElement& operator=(const BackgroundElement&) = delete;
+
     // Sets the element up from a definition. The level's size is the zone size of the world.
     void init(const BackgroundDefinition* definition);
+    // Makes the element a tile of the base layer: placed, sized and set back by the level.
+    void placeAsBase(float baseX, float baseY, float baseSize, float baseDistance);
 
     const BackgroundDefinition* getDefinition() const { return definition; }
     int32_t getTextureHandle() const { return textureHandle; }
@@ -30,6 +39,7 @@ public:
     float getRotation() const { return rotation; }
     float getX() const { return x; }
     float getY() const { return y; }
+    bool isBaseTile() const { return isBase; }
 
 private:
     const BackgroundDefinition* definition = nullptr; // registry-owned
@@ -39,4 +49,5 @@ private:
     float rotation = 0.0f;      // degrees
     float x = 0.0f;             // place, divided by the distance when that is positive
     float y = 0.0f;
+    bool isBase = false;        // a tile of the level's base layer, not a scattered picture
 };

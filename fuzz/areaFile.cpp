@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an area file (the first two bytes choose the block size, the level
-// size and the generator), writes it back, and lays out a level of it with the Normal or the
-// Cave generator, borders open or closed as the bytes say.
+// size and the generator), writes it back, lays out a level of it with the Normal or the Cave
+// generator, borders open or closed as the bytes say, and asks every tile of it for its ground,
+// blend, object and map shader.
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
@@ -100,6 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
         }
         level.build();
+        for (int32_t y = -1; y <= settings.levelTileHeight; ++y)
+        {
+            for (int32_t x = -1; x <= settings.levelTileWidth; ++x)
+            {
+                level.getTileBlend(x, y);
+                level.getMapTileShader(x, y);
+                ResourceHandle model;
+                TileObjectInstance* instance = nullptr;
+                level.getTileObjectInstance(x, y, model, instance);
+            }
+        }
+        level.invalidateTileBlends(0, 0);
+        level.resetTileBlends();
         level.removeWatcher(-1);
         world.reset();
         g_world = nullptr;

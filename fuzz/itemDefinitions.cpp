@@ -1,17 +1,21 @@
 // Parses arbitrary bytes as a definition file and builds every item and status effect in it:
 // the definition load with its seeded modifier rolls, random modifiers, applying, validation, the
-// combat numbers and the status effects' own rules, at levels taken from the input.
+// combat numbers, the tooltips and the status effects' own rules, at levels taken from the input.
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "core/IntArray.h"
 #include "model/EntityBase.h"
+#include "model/GameBase.h"
+#include "model/InventoryBase.h"
 #include "model/ItemBase.h"
 #include "model/StatusEffectBase.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace
@@ -20,9 +24,27 @@ void quietSink(int, const char*)
 {
 }
 
+class FuzzInventory : public InventoryBase
+{
+public:
+    void setOwner(EntityBase*) override {}
+    EntityBase* getOwner() const override { return nullptr; }
+    ItemBase* createItem() override { return new ItemBase; }
+    GameBase* getGame() const override { return nullptr; }
+};
+
 struct FuzzCaptain : EntityBase
 {
+    FuzzCaptain()
+    {
+        for (int32_t stat = 0; stat < CharacterStat::Num; ++stat)
+            stats.set(stat, getStat(stat));
+    }
     int32_t getStat(int32_t stat) const override { return stat * 3 - 40; }
+    const IntArray* getStats() const override { return &stats; }
+    InventoryBase* getInventory() const override { return &inventory; }
+    IntArray stats{CharacterStat::Num};
+    mutable FuzzInventory inventory;
 };
 }
 
@@ -73,6 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ItemBase::findBaseDefinition(entry, level & 15, true);
             item.removeMagicModifier(0);
             item.hasRightClickAction();
+            for (bool offer : {false, true})
+            {
+                ItemDescriptionOptions options;
+                options.vendorOffer = options.showHints = options.tradingWithVendor = offer;
+                options.repurchaseOffer = options.showSellValue = options.showCustomOrderCost = !offer;
+                std::string text;
+                item.buildDescription(&captain, nullptr, options, text);
+            }
             item.resetToDefaults();
             item.setEntry(nullptr);
             item.setEntry(entry);
@@ -87,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             effect.scaleByStrength(100.0f);
             effect.reduceHealthChange(static_cast<float>(level));
             effect.canAffect(&captain);
+            std::string text;
+            effect.describe(text, effect.auraEffect.get(), level, level, nullptr, nullptr);
         }
         g_gameSettings = nullptr;
     }

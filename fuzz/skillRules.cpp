@@ -1,7 +1,7 @@
 // Parses arbitrary bytes as a definition file, builds the skills, trees and classes from it and
 // runs the shared skill rules over what was built: per-level values at extreme levels, damage at
-// any distance, the use check, and a skill list laid out for every class (links that name each
-// other included). Hostile definitions must neither crash nor hang them.
+// any distance, the use check, the tooltips, and a skill list laid out for every class (links
+// that name each other included). Hostile definitions must neither crash nor hang them.
 #include "core/Database.h"
 #include "core/IntArray.h"
 #include "core/Log.h"
@@ -10,12 +10,14 @@
 #include "model/DamageList.h"
 #include "model/EntityBase.h"
 #include "model/SkillListBase.h"
+#include "model/SkillText.h"
 #include "model/StatusEffectBase.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace
@@ -79,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 definition->getMonsterLevel(level, level);
                 skillStatGainAtLevel(CharacterStat::Armor, *definition, level);
                 skillLevelFromStat(level, *definition);
+                std::string text;
+                skillLevelDetails(*definition, level, user.stats, nullptr, nullptr, text);
+            }
+            for (const auto& characterClass : settings.characterClasses().records())
+            {
+                std::string text;
+                skillDescription(*definition, user.stats, characterClass.get(), CharacterStat::Skill1, false, -1, false,
+                                 nullptr, text);
+                skillDecreaseCostText(*definition, user.stats, CharacterStat::Skill1, text);
             }
         }
         for (const auto& characterClass : settings.characterClasses().records())

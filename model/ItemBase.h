@@ -32,6 +32,7 @@
 #include <vector>
 
 class BitStream;
+class CovenantBase;
 class EntityBase;
 class GameBase;
 class InventoryBase;
@@ -90,6 +91,26 @@ struct ItemRecord
     static constexpr int32_t CrewHappinessVersion = 106;
     // More modifiers than an item can ever hold mark a damaged record.
     static constexpr int32_t MaxModifiers = 64;
+};
+
+// Where an item's tooltip is shown and which of its optional lines are asked for.
+struct ItemDescriptionOptions
+{
+    bool vendorOffer = false;        // a vendor offers the item for sale
+    bool gambleOffer = false;        // the offer is a gamble (only with vendorOffer)
+    bool repurchaseOffer = false;    // the item is in the vendor's buy-back list
+    bool tradingWithVendor = false;  // the viewer trades with a vendor: its items sell and repair
+    bool viewOnly = false;           // the viewer cannot act on the item here
+    bool tomeOnBookshelf = false;    // the covenant's bookshelf holds this tome already
+    bool noLootOrUse = false;        // no loot or use hints
+    bool showSellValue = false;
+    bool showHints = false;          // the action hints
+    bool highlightName = false;      // the name in Gold
+    bool sellAtPrice = false;        // the sell value shown is the full price
+    bool showReducePowerLoadCost = false;
+    bool showIncreaseDurabilityCost = false;
+    bool showCustomOrderCost = false;
+    bool showEnhanceCost = false;
 };
 
 // A rarity whose items have their own definitions (Set, Unique, Artifact, Legendary).
@@ -332,6 +353,13 @@ public:
     int32_t getIncreaseDurabilityCost() const;
     // Sets the stack; a change forgets the cached value and upkeep.
     void setStackCount(int32_t count);
+
+    // ---- tooltip (ItemBaseDescription.cpp) ----
+    // Appends the tooltip of the item as the viewer sees it: which requirements it misses (in
+    // red), which set pieces it wears, what it can afford; the covenant prices crystals. Nothing
+    // for a viewer without stats or inventory. A guard item's tooltip replaces whatever out held.
+    void buildDescription(const EntityBase* viewer, const CovenantBase* viewerCovenant,
+                          const ItemDescriptionOptions& options, std::string& out) const;
 
     // ---- requirements, names and comparisons (ItemBaseRules.cpp) ----
     // Whether the entity may use the item: challenge modes, requirement kind, class, then level

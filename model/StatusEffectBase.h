@@ -21,7 +21,9 @@
 #include <string_view>
 #include <vector>
 
+class CharacterClass;
 class EntityBase;
+class ItemBase;
 
 class StatusEffectBase : public SimpleData
 {
@@ -88,6 +90,14 @@ public:
     bool canCriticalHit() const;
     bool canCrushingBlow() const;
     bool canDeepWound() const;
+
+    // The tooltip text of the effect as it would act at `level`, appended to out: the duration
+    // against a target of targetLevel, the description and the detail lines (StatusEffectBaseText.cpp).
+    // This effect holds the level-1 values and perLevelEffect (or null) what each further level
+    // adds; the class names the power, and an item marks its highlighted stats. An aura appends
+    // the text of the effect it spreads, down to the aura depth limit.
+    void describe(std::string& out, const StatusEffectBase* perLevelEffect, int32_t level, int32_t targetLevel,
+                  const CharacterClass* characterClass, const ItemBase* item) const;
 
     // ---- values, in declaration order; every key gives 0, false or empty when missing ----
     std::string name;                 // "Name", raw text
@@ -231,6 +241,9 @@ public:
 private:
     void readStatArrays();
     void buildAuraEffects();
+    // describe at a depth of nested auras; the aura's text is left out at MaxAuraDepth.
+    void describeAt(std::string& out, const StatusEffectBase* perLevelEffect, int32_t level, int32_t targetLevel,
+                    const CharacterClass* characterClass, const ItemBase* item, int32_t depth) const;
 
     DatabaseEntry* perLevelEntry = nullptr; // named by "PerLevel"; null when absent or unknown
     int32_t level = 0;                      // the effect's level

@@ -5,6 +5,7 @@
 #include "core/NameGenerator.h"
 #include "core/NumericUtil.h"
 #include "core/ResourceSystem.h"
+#include "definitions/BackgroundElement.h"
 #include "definitions/GameSettings.h"
 #include "world/AreaDefinition.h"
 #include "world/AreaResource.h"
@@ -22,6 +23,9 @@ size_t nonNegative(int64_t count)
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
 }
+
+LevelMap::LevelMap() = default;
+LevelMap::~LevelMap() = default;
 
 Level::Level()
 {
@@ -154,6 +158,7 @@ void Level::loadGraphics()
     if (map->areaResource.isSet() && g_resourceSystem)
         if (auto* resource = dynamic_cast<AreaResource*>(g_resourceSystem->getResource(map->areaResource)))
             resource->acquire();
+    buildBackgrounds();
     map->graphicsLoaded = true;
 }
 
@@ -164,6 +169,7 @@ void Level::releaseGraphics()
     if (map->areaResource.isSet() && g_resourceSystem)
         if (auto* resource = dynamic_cast<AreaResource*>(g_resourceSystem->getResource(map->areaResource)))
             resource->release();
+    releaseBackgrounds();
     map->graphicsLoaded = false;
 }
 
@@ -178,6 +184,9 @@ void Level::showAreaBlock(AreaResource* shownArea, int32_t block)
         map->watcherCount = 1;
         map->graphicsWatcherCount = 1;
     }
+    // Blends made from another area or block would show its ground.
+    if (map->fixedArea != shownArea || map->fixedBlock != block)
+        map->tileBlends.clear();
     map->fixedArea = shownArea;
     map->fixedBlock = block;
     map->showsFixedLayout = false;
@@ -185,7 +194,14 @@ void Level::showAreaBlock(AreaResource* shownArea, int32_t block)
 
 void Level::showArea(AreaResource* shownArea)
 {
+    // The whole area is laid out again, so only another area makes the blends stale.
+    const bool sameArea = map && map->fixedArea == shownArea;
+    std::vector<TileBlend> kept;
+    if (sameArea)
+        kept.swap(map->tileBlends);
     showAreaBlock(shownArea, -1);
+    if (sameArea)
+        map->tileBlends.swap(kept);
     map->showsFixedLayout = true;
     buildLayout();
 }

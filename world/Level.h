@@ -24,6 +24,7 @@
 class AreaBlock;
 class AreaDefinition;
 class AreaResource;
+class BackgroundElement;
 class DatabaseEntry;
 class MonsterArchetype;
 class MonsterType;
@@ -48,6 +49,26 @@ struct BoostedMonsterType
     int32_t key = 0;
 };
 
+// The blended ground of one tile: a shader made of the ground shaders around it ("BT" and their
+// handles), and per corner the opacity of each of those layers, so that unlike ground fades into
+// the tile from its sides. Built on demand and cached in the tile's place.
+struct TileBlend
+{
+    ResourceHandle shader; // the blended shader; -1 when the tile has no ground
+    // Per corner (top-left, top-right, bottom-right, bottom-left), one opacity 0..255 per layer.
+    std::array<std::vector<uint8_t>, 4> layers;
+    bool ready = false;
+};
+
+// How the object on a tile stands: turned and scaled once, the first time the tile is asked.
+struct TileObjectInstance
+{
+    int32_t facing = 0;  // eighths of a turn, 0..7
+    float scale = 1.0f;
+    float depthScale = 1.0f; // always 1
+    bool initialised = false;
+};
+
 // The map of a watched level: the block laid into each block cell and the state of the graphics
 // and of the collision and sight grids. Owned by its Level.
 struct LevelMap
@@ -64,10 +85,24 @@ struct LevelMap
     std::vector<int32_t> blockUseCounts; // placements of each block in this level
     int32_t watcherCount = 0;
     int32_t graphicsWatcherCount = 0;  // watchers with a negative id
+    std::vector<TileBlend> tileBlends;  // per tile once a blend is asked; empty before
     std::vector<int8_t> tileMapObjects; // object shown on the map per tile, -1 none
+    std::vector<TileObjectInstance> tileObjectInstances; // per tile once an object is asked
     std::vector<bool> collision;       // per grid cell: movement blocked
     std::vector<bool> sight;           // per grid cell: sight blocked
     std::vector<bool> collisionBuilt;  // per block cell: its collision and sight bits are built
+    // Drawn behind the level, farthest first, and the full-screen layers (parallel lists).
+    std::vector<std::unique_ptr<BackgroundElement>> backgrounds;
+    std::vector<ResourceHandle> screenLayerShaders;
+    std::vector<bool> screenLayerForeground;
+    std::vector<float> screenLayerSizes;
+    std::vector<float> screenLayerAlphas;
+    std::vector<float> screenLayerScrollSpeeds;
+
+    LevelMap();
+    ~LevelMap();
+    LevelMap(const LevelMap&) = delete;
+    LevelMap& operator=(const LevelMap&) = delete;
 };
 
 class Level
@@ -156,6 +191,32 @@ public:
     // The ground shader the block of the tile's cell gives it (a counted reference); none for an
     // empty cell or a tile outside the level.
     ResourceHandle getTileShader(int32_t tileX, int32_t tileY);
+    // What the sector map shows for the tile: a solid tile's object or the area's map shader,
+    // else the ground (with r_drawTiles) or the renderer's common texture 1.
+    ResourceHandle getMapTileShader(int32_t tileX, int32_t tileY);
+    // The object the tile's block places on the tile, its model and facing; -1 and a released
+    // handle for none.
+    int32_t getTileObject(int32_t tileX, int32_t tileY, ResourceHandle& model, int32_t& facing);
+    // The object with its turn and scale, drawn on stream 0 the first time; instance is null
+    // when the tile has no object.
+    void getTileObjectInstance(int32_t tileX, int32_t tileY, ResourceHandle& model, TileObjectInstance*& instance);
+    // The tile's blend, built first when not ready. Null without a map or outside the level.
+    TileBlend* getTileBlend(int32_t tileX, int32_t tileY);
+    void buildTileBlend(int32_t tileX, int32_t tileY, TileBlend& blend);
+    // After the editor changed a tile: it and its neighbours blend again.
+    void invalidateTileBlends(int32_t tileX, int32_t tileY);
+    // After the ground detail changed: every blend goes and the area applies the detail again.
+    void resetTileBlends();
+
+    // Backgrounds and screen layers (LevelBackgrounds.cpp), drawn from stream 2 as the layout
+    // left it, so every peer builds the same ones.
+    void buildBackgrounds();
+    void releaseBackgrounds();
+    // A screen layer's values; false or 0 outside the lists.
+    bool isScreenLayerForeground(int32_t index) const;
+    float getScreenLayerSize(int32_t index) const;
+    float getScreenLayerAlpha(int32_t index) const;
+    float getScreenLayerScrollSpeed(int32_t index) const;
 
     // Monster types and spawn tables (LevelSpawns.cpp). Draws on stream 0 unless said otherwise.
     void loadSpawnTables();
@@ -244,6 +305,10 @@ private:
     void destroyMap();
     // The area file of the map (or the area the editor shows); null without one.
     AreaResource* getAreaResource() const;
+    // Builds what is pending, then finds the area and block that give a tile its ground and
+    // object, with the tile's place inside the block; false for none.
+    bool tileSource(int32_t tileX, int32_t tileY, const AreaResource*& resource, int32_t& block, int32_t& localX,
+                    int32_t& localY);
     // The block laid into a block cell, from the area file of the map; null without one.
     AreaBlock* blockOfCell(int32_t cell) const;
     // The collision or sight bit of a grid cell, filling its block cell first.

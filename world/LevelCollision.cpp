@@ -30,13 +30,6 @@ const GameSettings* settings()
     return g_gameSettings;
 }
 
-// The renderer's answers, or the neutral ones while there is no renderer.
-const GraphicsServices& graphics()
-{
-    static const GraphicsServices neutral;
-    return g_graphicsServices ? *g_graphicsServices : neutral;
-}
-
 float nextFloat(int32_t stream)
 {
     return g_randomSystem ? g_randomSystem->nextFloat(stream) : 0.0f;
@@ -162,7 +155,7 @@ void Level::buildBlockCollision(int32_t cell, int32_t blockColumn, int32_t block
         }
     }
 
-    const GraphicsServices& facts = graphics();
+    const GraphicsServices& facts = graphicsServices();
     ResourceHandle model;
     for (int32_t ty = 0; resource && ty < s->blockTileHeight; ++ty)
     {

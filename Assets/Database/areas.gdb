@@ -3,6 +3,8 @@
 // and Dungeon grow from a start cell until MinBlocks cells are connected), what each block of a
 // level rolls, the monster archetypes that live there and the colours of its sun. Traps are
 // allowed unless the area says otherwise; an area without MusicName plays the world's music.
+// Open space shows a starfield tiled far behind the ground, a few pictures at random depths and a
+// drifting dust layer; the areas inside rock or a hull show none.
 
 // What every area starts from; never used on its own.
 AreaBase
@@ -69,6 +71,20 @@ AreaBase
 	StartPosition			"0.5 0.1"
 	MinPlanets			0
 	MaxPlanets			3
+	MinBackgroundElements		3
+	MaxBackgroundElements		6
+	BaseBackground			BackgroundStarfield
+	BaseBackgroundSize		512
+	BaseBackgroundDistance		4
+	Background			BackgroundNebula
+	Background			BackgroundDistantPlanet
+	Background			BackgroundStarCluster
+	Background			BackgroundAsteroids
+	ScreenLayerTexture		"Textures/Backgrounds/dustLayer"
+	ScreenLayerForeground		0
+	ScreenLayerSize			1.5
+	ScreenLayerAlpha		0.35
+	ScreenLayerScrollSpeed		0.05
 }
 
 // Open space around a star: most of the sector.
@@ -239,6 +255,8 @@ AreaIceCaverns
 	ColorIntensityVariation		0.05
 	MinPlanets			0
 	MaxPlanets			0
+	MinBackgroundElements		0
+	MaxBackgroundElements		0
 }
 
 // The decks of a wreck drifting below a star system: corridors and bulkheads.
@@ -267,6 +285,8 @@ AreaDerelictStation
 	DayAndNightSameColor		1
 	MinPlanets			0
 	MaxPlanets			0
+	MinBackgroundElements		0
+	MaxBackgroundElements		0
 }
 
 // Secret places, made after the world from the secret seed; never part of a section.

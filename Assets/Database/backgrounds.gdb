@@ -1,4 +1,19 @@
-// Pictures behind the play field of a level: how big, how far back, how often, how turned.
+// Pictures behind the play field of a level: how big, how far back, how often, how turned. The
+// starfield is the tile of the base layer that open space lays across a whole level.
+
+BackgroundStarfield
+{
+	Type		Background
+	Texture		"Textures/Backgrounds/starfield"
+	MinSize		512
+	MaxSize		512
+	Weight		1
+	MinDist		4
+	MaxDist		4
+	Rotation	0
+	MaxOffset	"0 0"
+	ZoomFactor	0.25
+}
 
 BackgroundNebula
 {

@@ -1,6 +1,7 @@
 // Skills of the six skill trees. SkillDefaults names every enumerated key once so that no skill
-// falls back to a default; a skill's "PerLevel" entry (what each further level adds) stands
-// before the skill itself, because a skill only finds per-level skills loaded before it.
+// falls back to a default; BaseName is the title of a skill's tooltip; a skill's "PerLevel" entry
+// (what each further level adds) stands before the skill itself, because a skill only finds
+// per-level skills loaded before it.
 // A tree skill's level is its tree place's skill stat; Targeting Computer instead grows with
 // Intelligence (StatReq, PointsReq and the per-level PointsReq step). Emergency Repair is linked
 // to Repair Nanites and takes its level from it.
@@ -36,6 +37,7 @@ SkillRapidFire
 {
 	Base		SkillDefaults
 	Name		"$$SkillRapidFire$$"
+	BaseName		"$$SkillRapidFire$$"
 	Desc		"$$SkillRapidFireDesc$$"
 	TextureName	"Skills/rapidFire"
 	SoundName	"Sounds/gunBurst"
@@ -66,6 +68,7 @@ SkillPlasmaLance
 {
 	Base		SkillDefaults
 	Name		"$$SkillPlasmaLance$$"
+	BaseName		"$$SkillPlasmaLance$$"
 	Desc		"$$SkillPlasmaLanceDesc$$"
 	TextureName	"Skills/plasmaLance"
 	Attack		1
@@ -85,6 +88,7 @@ SkillFlakBurst
 {
 	Base		SkillDefaults
 	Name		"$$SkillFlakBurst$$"
+	BaseName		"$$SkillFlakBurst$$"
 	Desc		"$$SkillFlakBurstDesc$$"
 	TextureName	"Skills/flakBurst"
 	Attack		1
@@ -102,6 +106,7 @@ SkillOvercharge
 {
 	Base		SkillDefaults
 	Name		"$$SkillOvercharge$$"
+	BaseName		"$$SkillOvercharge$$"
 	Desc		"$$SkillOverchargeDesc$$"
 	TextureName	"Skills/overcharge"
 	SkillType	Buff
@@ -128,6 +133,7 @@ SkillBroadside
 {
 	Base		SkillDefaults
 	Name		"$$SkillBroadside$$"
+	BaseName		"$$SkillBroadside$$"
 	Desc		"$$SkillBroadsideDesc$$"
 	TextureName	"Skills/broadside"
 	SkillType	Finish
@@ -151,6 +157,7 @@ SkillHardenPlating
 {
 	Base		SkillDefaults
 	Name		"$$SkillHardenPlating$$"
+	BaseName		"$$SkillHardenPlating$$"
 	Desc		"$$SkillHardenPlatingDesc$$"
 	TextureName	"Skills/hardenPlating"
 	SkillType	Buff
@@ -166,6 +173,7 @@ SkillShieldHarmonics
 {
 	Base		SkillDefaults
 	Name		"$$SkillShieldHarmonics$$"
+	BaseName		"$$SkillShieldHarmonics$$"
 	Desc		"$$SkillShieldHarmonicsDesc$$"
 	TextureName	"Skills/shieldHarmonics"
 	SkillType	Heal
@@ -180,6 +188,7 @@ SkillRam
 {
 	Base		SkillDefaults
 	Name		"$$SkillRam$$"
+	BaseName		"$$SkillRam$$"
 	Desc		"$$SkillRamDesc$$"
 	TextureName	"Skills/ram"
 	NeedsEnemy	1
@@ -198,6 +207,7 @@ SkillReinforcedHull
 {
 	Base		SkillDefaults
 	Name		"$$SkillReinforcedHull$$"
+	BaseName		"$$SkillReinforcedHull$$"
 	Desc		"$$SkillReinforcedHullDesc$$"
 	TextureName	"Skills/reinforcedHull"
 	SkillType	Simple
@@ -212,6 +222,7 @@ SkillLastStand
 {
 	Base		SkillDefaults
 	Name		"$$SkillLastStand$$"
+	BaseName		"$$SkillLastStand$$"
 	Desc		"$$SkillLastStandDesc$$"
 	TextureName	"Skills/lastStand"
 	SkillType	Situational
@@ -234,6 +245,7 @@ SkillAfterburner
 {
 	Base		SkillDefaults
 	Name		"$$SkillAfterburner$$"
+	BaseName		"$$SkillAfterburner$$"
 	Desc		"$$SkillAfterburnerDesc$$"
 	TextureName	"Skills/afterburner"
 	SkillType	Buff
@@ -250,6 +262,7 @@ SkillEvasiveRoll
 {
 	Base		SkillDefaults
 	Name		"$$SkillEvasiveRoll$$"
+	BaseName		"$$SkillEvasiveRoll$$"
 	Desc		"$$SkillEvasiveRollDesc$$"
 	TextureName	"Skills/evasiveRoll"
 	SkillType	Situational
@@ -274,6 +287,7 @@ SkillTargetingComputer
 {
 	Base		SkillDefaults
 	Name		"$$SkillTargetingComputer$$"
+	BaseName		"$$SkillTargetingComputer$$"
 	Desc		"$$SkillTargetingComputerDesc$$"
 	TextureName	"Skills/targetingComputer"
 	SkillType	Simple
@@ -290,6 +304,7 @@ SkillHyperJump
 {
 	Base		SkillDefaults
 	Name		"$$SkillHyperJump$$"
+	BaseName		"$$SkillHyperJump$$"
 	Desc		"$$SkillHyperJumpDesc$$"
 	TextureName	"Skills/hyperJump"
 	SkillType	Simple
@@ -305,6 +320,7 @@ SkillStrafingRun
 {
 	Base		SkillDefaults
 	Name		"$$SkillStrafingRun$$"
+	BaseName		"$$SkillStrafingRun$$"
 	Desc		"$$SkillStrafingRunDesc$$"
 	TextureName	"Skills/strafingRun"
 	Attack		1
@@ -323,6 +339,7 @@ SkillCloak
 {
 	Base		SkillDefaults
 	Name		"$$SkillCloak$$"
+	BaseName		"$$SkillCloak$$"
 	Desc		"$$SkillCloakDesc$$"
 	TextureName	"Skills/cloak"
 	SkillType	Stealth
@@ -339,6 +356,7 @@ SkillSensorJam
 {
 	Base		SkillDefaults
 	Name		"$$SkillSensorJam$$"
+	BaseName		"$$SkillSensorJam$$"
 	Desc		"$$SkillSensorJamDesc$$"
 	TextureName	"Skills/sensorJam"
 	SkillType	Debuff
@@ -354,6 +372,7 @@ SkillCorrosiveMine
 {
 	Base		SkillDefaults
 	Name		"$$SkillCorrosiveMine$$"
+	BaseName		"$$SkillCorrosiveMine$$"
 	Desc		"$$SkillCorrosiveMineDesc$$"
 	TextureName	"Skills/corrosiveMine"
 	SkillType	Dot
@@ -369,6 +388,7 @@ SkillBackstab
 {
 	Base		SkillDefaults
 	Name		"$$SkillBackstab$$"
+	BaseName		"$$SkillBackstab$$"
 	Desc		"$$SkillBackstabDesc$$"
 	TextureName	"Skills/backstab"
 	Attack		1
@@ -386,6 +406,7 @@ SkillBoardingParty
 {
 	Base		SkillDefaults
 	Name		"$$SkillBoardingParty$$"
+	BaseName		"$$SkillBoardingParty$$"
 	Desc		"$$SkillBoardingPartyDesc$$"
 	TextureName	"Skills/boardingParty"
 	SkillType	Situational
@@ -413,6 +434,7 @@ SkillMindSpike
 {
 	Base		SkillDefaults
 	Name		"$$SkillMindSpike$$"
+	BaseName		"$$SkillMindSpike$$"
 	Desc		"$$SkillMindSpikeDesc$$"
 	TextureName	"Skills/mindSpike"
 	Attack		1
@@ -432,6 +454,7 @@ SkillMindFog
 {
 	Base		SkillDefaults
 	Name		"$$SkillMindFog$$"
+	BaseName		"$$SkillMindFog$$"
 	Desc		"$$SkillMindFogDesc$$"
 	TextureName	"Skills/mindFog"
 	SkillType	Debuff
@@ -447,6 +470,7 @@ SkillPsiWard
 {
 	Base		SkillDefaults
 	Name		"$$SkillPsiWard$$"
+	BaseName		"$$SkillPsiWard$$"
 	Desc		"$$SkillPsiWardDesc$$"
 	TextureName	"Skills/psiWard"
 	SkillType	Buff
@@ -462,6 +486,7 @@ SkillIonStorm
 {
 	Base		SkillDefaults
 	Name		"$$SkillIonStorm$$"
+	BaseName		"$$SkillIonStorm$$"
 	Desc		"$$SkillIonStormDesc$$"
 	TextureName	"Skills/ionStorm"
 	SkillType	Dot
@@ -480,6 +505,7 @@ SkillTelekineticGrip
 {
 	Base		SkillDefaults
 	Name		"$$SkillTelekineticGrip$$"
+	BaseName		"$$SkillTelekineticGrip$$"
 	Desc		"$$SkillTelekineticGripDesc$$"
 	TextureName	"Skills/telekineticGrip"
 	SkillType	Debuff
@@ -499,6 +525,7 @@ SkillRepairNanites
 {
 	Base		SkillDefaults
 	Name		"$$SkillRepairNanites$$"
+	BaseName		"$$SkillRepairNanites$$"
 	Desc		"$$SkillRepairNanitesDesc$$"
 	TextureName	"Skills/repairNanites"
 	SkillType	Heal
@@ -514,6 +541,7 @@ SkillEmergencyRepair
 {
 	Base		SkillDefaults
 	Name		"$$SkillEmergencyRepair$$"
+	BaseName		"$$SkillEmergencyRepair$$"
 	Desc		"$$SkillEmergencyRepairDesc$$"
 	TextureName	"Skills/emergencyRepair"
 	SkillType	Heal
@@ -529,6 +557,7 @@ SkillPowerRouting
 {
 	Base		SkillDefaults
 	Name		"$$SkillPowerRouting$$"
+	BaseName		"$$SkillPowerRouting$$"
 	Desc		"$$SkillPowerRoutingDesc$$"
 	TextureName	"Skills/powerRouting"
 	SkillType	Simple
@@ -542,6 +571,7 @@ SkillTractorBeam
 {
 	Base		SkillDefaults
 	Name		"$$SkillTractorBeam$$"
+	BaseName		"$$SkillTractorBeam$$"
 	Desc		"$$SkillTractorBeamDesc$$"
 	TextureName	"Skills/tractorBeam"
 	SkillType	Debuff
@@ -557,6 +587,7 @@ SkillSalvage
 {
 	Base		SkillDefaults
 	Name		"$$SkillSalvage$$"
+	BaseName		"$$SkillSalvage$$"
 	Desc		"$$SkillSalvageDesc$$"
 	TextureName	"Skills/salvage"
 	SkillType	Simple
@@ -575,6 +606,7 @@ SkillMonsterFrenzy
 {
 	Base		SkillDefaults
 	Name		"$$SkillMonsterFrenzy$$"
+	BaseName		"$$SkillMonsterFrenzy$$"
 	Desc		"$$SkillMonsterFrenzyDesc$$"
 	SkillType	Buff
 	Self		1
@@ -589,6 +621,7 @@ SkillMonsterSpit
 {
 	Base		SkillDefaults
 	Name		"$$SkillMonsterSpit$$"
+	BaseName		"$$SkillMonsterSpit$$"
 	Desc		"$$SkillMonsterSpitDesc$$"
 	SkillType	Dot
 	Attack		1

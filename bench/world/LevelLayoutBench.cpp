@@ -2,18 +2,14 @@
 // of 8 x 8 blocks from it, by the Normal generator (open space) and by the Cave generator (ice
 // caverns, grown until 16 cells are connected). A layout runs inside the frame its area file is
 // ready in, so it must stay well under a millisecond.
+#include "bench/world/LevelEnvironment.h"
 #include "core/FileSystem.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
 #include "core/Tokenizer.h"
-#include "definitions/GameSettings.h"
-#include "platform/win/WinFileSystem.h"
 #include "world/AreaDefinition.h"
 #include "world/AreaResource.h"
 #include "world/Level.h"
 #include "world/RandomGenerator.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,59 +18,7 @@
 
 namespace
 {
-void quiet(int, const char*) {}
-
-// The bundled assets, the settings' level geometry, a random system and the "ara" loader, for
-// the life of one benchmark.
-class LevelEnvironment
-{
-public:
-    LevelEnvironment()
-    {
-        setLogSink(quiet);
-        WinFileSystem::Folders folders{TE_SOURCE_DIR, "/tmp/te_bench_local", "/nonexistent"};
-        FileSystem::install(std::make_unique<WinFileSystem>(folders), "Assets");
-        settings.levelTileWidth = settings.levelTileHeight = 64;
-        settings.blockTileWidth = settings.blockTileHeight = 8;
-        settings.blocksAcross = settings.blocksDown = 8;
-        settings.blockCount = 64;
-        settings.gridCellsPerTile = 4;
-        settings.levelGridWidth = settings.levelGridHeight = 256;
-        g_gameSettings = &settings;
-        g_randomSystem = &random;
-        g_resourceSystem = new ResourceSystem();
-        g_world = &world;
-        world.registerResourceTypes();
-    }
-    ~LevelEnvironment()
-    {
-        world.reset();
-        delete g_resourceSystem;
-        g_resourceSystem = nullptr;
-        g_world = nullptr;
-        g_randomSystem = nullptr;
-        g_gameSettings = nullptr;
-        FileSystem::uninstall();
-        setLogSink(nullptr);
-    }
-
-    // A watched level of the area, its file read and its first layout built.
-    Level& watchedLevel(AreaDefinition& area)
-    {
-        Level& level = *world.appendLevel(std::make_unique<Level>());
-        level.area = &area;
-        level.addWatcher(1);
-        while (g_resourceSystem->loadNext())
-        {
-        }
-        level.build();
-        return level;
-    }
-
-    GameSettings settings;
-    RandomSystem random{1u};
-    World world;
-};
+using bench_support::LevelEnvironment;
 
 void BM_AreaFileRead(benchmark::State& state)
 {

@@ -92,3 +92,10 @@ public:
 
 // The running renderer's answers, or null while there is none.
 inline GraphicsServices* g_graphicsServices = nullptr;
+
+// The renderer's answers, or the neutral ones while there is no renderer.
+inline const GraphicsServices& graphicsServices()
+{
+    static const GraphicsServices neutral;
+    return g_graphicsServices ? *g_graphicsServices : neutral;
+}

@@ -40,7 +40,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     EXPECT_EQ(settings.attachments().size(), 5);
     EXPECT_EQ(settings.npcChats().size(), 5);
     EXPECT_EQ(settings.planetTypes().size(), 5);
-    EXPECT_EQ(settings.backgrounds().size(), 4);
+    EXPECT_EQ(settings.backgrounds().size(), 5);
     EXPECT_EQ(settings.formations().size(), 2);
 
     EXPECT_EQ(reloadAll(settings.skills()), "");

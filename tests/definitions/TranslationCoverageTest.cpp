@@ -19,16 +19,22 @@
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "definitions/SkillTree.h"
+#include "model/ItemBase.h"
 #include "model/MoneyText.h"
 #include "model/SkillBase.h"
+#include "model/SkillText.h"
+#include "model/StatusEffectBase.h"
+#include "tests/model/TooltipViewer.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +202,148 @@ std::vector<ShownText> definitionTexts(const GameSettings& settings)
     return texts;
 }
 
+std::vector<DatabaseEntry*> entriesOfType(DatabaseEntryType type)
+{
+    std::vector<DatabaseEntry*> found;
+    for (DatabaseEntry* entry = g_database->findFirstEntryOfType(type); entry;
+         entry = g_database->findNextEntryOfType(entry))
+        if (!entry->baseOnly())
+            found.push_back(entry);
+    return found;
+}
+
+std::unique_ptr<ItemBase> buildItem(DatabaseEntry* entry)
+{
+    auto item = std::make_unique<ItemBase>();
+    item->seed = 1;
+    item->setEntry(entry);
+    return item;
+}
+
+// The tooltips of every bundled status effect, skill and item, in the states, offers and viewer
+// modes that bring out their lines, built as the screen builds them.
+std::vector<ShownText> tooltipTexts(const GameSettings& settings)
+{
+    std::vector<ShownText> texts;
+    std::vector<const CharacterClass*> classes = {nullptr};
+    for (const auto& characterClass : settings.characterClasses().records())
+        classes.push_back(characterClass.get());
+
+    for (DatabaseEntry* entry : entriesOfType(DatabaseEntryType::StatusEffect))
+    {
+        StatusEffectBase effect;
+        effect.setDefinition(entry, 1);
+        StatusEffectBase perLevel;
+        if (effect.getPerLevelEntry())
+            perLevel.setDefinition(effect.getPerLevelEntry(), 1);
+        for (const CharacterClass* characterClass : classes)
+        {
+            std::string text;
+            effect.describe(text, effect.getPerLevelEntry() ? &perLevel : nullptr, 3, 5, characterClass, nullptr);
+            texts.push_back({entry->name() + " effect", text});
+        }
+    }
+
+    IntArray stats(CharacterStat::Num);
+    stats.set(CharacterStat::Level, 10);
+    for (const auto& skill : settings.skills().records())
+    {
+        for (const CharacterClass* characterClass : classes)
+        {
+            for (int32_t level : {0, 1, 10})
+            {
+                stats.set(CharacterStat::Skill1, level);
+                for (bool isCrew : {false, true})
+                {
+                    std::string text;
+                    skillDescription(*skill, stats, characterClass, CharacterStat::Skill1, isCrew, -1, false, nullptr, text);
+                    texts.push_back({skill->getEntryName() + " skill", text});
+                }
+                std::string lower;
+                skillDecreaseCostText(*skill, stats, CharacterStat::Skill1, lower);
+                texts.push_back({skill->getEntryName() + " lowering", lower});
+            }
+        }
+    }
+
+    testing_support::TooltipViewer viewer;
+    viewer.characterClass = classes.back();
+    viewer.stats.set(CharacterStat::Level, 1);
+    std::vector<ItemDescriptionOptions> offers(6);
+    offers[1].vendorOffer = true;
+    offers[1].showHints = true;
+    offers[2].vendorOffer = true;
+    offers[2].gambleOffer = true;
+    offers[3].tradingWithVendor = true;
+    offers[3].showHints = true;
+    offers[3].showSellValue = true;
+    offers[3].showReducePowerLoadCost = true;
+    offers[3].showIncreaseDurabilityCost = true;
+    offers[3].showCustomOrderCost = true;
+    offers[3].showEnhanceCost = true;
+    offers[4].repurchaseOffer = true;
+    offers[4].viewOnly = true;
+    offers[5].showHints = true;
+    offers[5].highlightName = true;
+    DatabaseEntry* creature = g_database->findFirstEntryOfType(DatabaseEntryType::MonsterType);
+    const auto describeAll = [&](const ItemBase& item, const std::string& source) {
+        for (const ItemDescriptionOptions& offer : offers)
+        {
+            std::string text;
+            item.buildDescription(&viewer, nullptr, offer, text);
+            texts.push_back({source, text});
+        }
+    };
+    const std::vector<DatabaseEntry*> items = entriesOfType(DatabaseEntryType::Item);
+    for (DatabaseEntry* entry : items)
+    {
+        auto item = buildItem(entry);
+        item->applyMagicModifiers();
+        if (item->itemType == ItemType::Guard || item->itemType == ItemType::Technology)
+            item->setArchetype(creature);
+        describeAll(*item, entry->name());
+
+        // Worn and broken, unhappy and leaving, unidentified, in every mode that refuses it.
+        auto worn = buildItem(entry);
+        worn->applyMagicModifiers();
+        worn->maxDurability = std::max(worn->maxDurability, 40);
+        worn->durability = 1;
+        worn->crewHappiness = 0.0f;
+        worn->cursed = worn->ego = worn->crystal = worn->obsidian = true;
+        worn->installing = true;
+        worn->installTimeLeft = 3.0f;
+        worn->emptySockets = 2;
+        describeAll(*worn, entry->name() + " worn");
+        worn->durability = 0;
+        worn->permanentlyBroken = true;
+        worn->needToIdentify = true;
+        viewer.hardcore = viewer.cursedMode = viewer.primaDonnaMode = viewer.noLifeMode = true;
+        viewer.meetsRequirements = false;
+        describeAll(*worn, entry->name() + " broken");
+        worn->identified = true;
+        describeAll(*worn, entry->name() + " refused");
+        viewer.hardcore = viewer.cursedMode = viewer.primaDonnaMode = viewer.noLifeMode = false;
+        viewer.meetsRequirements = true;
+    }
+
+    // Every bundled magic modifier on the first item that takes it.
+    for (DatabaseEntry* modifier : entriesOfType(DatabaseEntryType::MagicModifier))
+    {
+        for (DatabaseEntry* entry : items)
+        {
+            auto item = buildItem(entry);
+            if (!item->canAddMagicModifier(modifier, false))
+                continue;
+            item->addMagicModifier(modifier, 0.5f, false);
+            item->applyMagicModifiers();
+            item->identified = true;
+            describeAll(*item, entry->name() + " with " + modifier->name());
+            break;
+        }
+    }
+    return texts;
+}
+
 // Warnings and errors printed while the capture is installed; every line still reaches the debug
 // system, so the console and log.txt see what they always see.
 std::vector<std::string>& reportedLines()
@@ -223,6 +371,8 @@ TEST(TranslationCoverageTest, BundledDefinitionsShowEnglishTexts)
     const std::vector<ShownText> texts = definitionTexts(*g_gameSettings);
     EXPECT_GT(texts.size(), 300u);
     for (const ShownText& shown : texts)
+        expectTranslated(shown);
+    for (const ShownText& shown : tooltipTexts(*g_gameSettings))
         expectTranslated(shown);
 
     // The planet's size and type both reach the screen through the one composed token.

@@ -28,8 +28,9 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     std::vector<TextureRecipe> recipes;
     std::string error;
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
-    // 40 built-in textures, 18 floor tiles of the level areas and 12 textures of the menus.
-    EXPECT_EQ(recipes.size(), 70u);
+    // 40 built-in textures, 18 floor tiles of the level areas, 12 textures of the menus and 6
+    // background pictures.
+    EXPECT_EQ(recipes.size(), 76u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
@@ -63,6 +64,31 @@ TEST(TextureRecipeTest, AreaFilesNameMadeTextures)
         }
     }
     EXPECT_GE(named, 18u);
+}
+
+// Every background picture and screen layer the bundled definitions name is made by a recipe.
+TEST(TextureRecipeTest, BackgroundsNameMadeTextures)
+{
+    const std::string root = testing_support::sourceDir();
+    std::vector<TextureRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
+    size_t named = 0;
+    for (const char* file : {"/Assets/Database/backgrounds.gdb", "/Assets/Database/areas.gdb"})
+    {
+        std::istringstream words(readFile(root + file));
+        for (std::string word; words >> word;)
+        {
+            if (word.rfind("\"Textures/Backgrounds/", 0) != 0)
+                continue;
+            ++named;
+            const std::string path = word.substr(1, word.size() - 2) + ".tga";
+            const bool made = std::any_of(recipes.begin(), recipes.end(),
+                                          [&](const TextureRecipe& recipe) { return recipe.path == path; });
+            EXPECT_TRUE(made) << file << " names " << path;
+        }
+    }
+    EXPECT_GE(named, 6u);
 }
 
 // Steps lay their colour over what is there; the rows come out bottom first.

@@ -1,6 +1,7 @@
 // The bundled areas: every Area entry and every area file loads without a warning or an error,
 // every name they give resolves, the files are in the level editor's own form, and their levels
-// lay out whole (open space) or reach their MinBlocks (caves and the derelict station).
+// lay out whole (open space) or reach their MinBlocks (caves and the derelict station); open
+// space shows backgrounds and a screen layer, the areas inside rock or a hull none.
 #include "core/Database.h"
 #include "core/FileSystem.h"
 #include "core/LocalizationSystem.h"
@@ -130,6 +131,9 @@ TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)
                 EXPECT_EQ(filled, across * down) << area->name << " seed " << level.seed;
             else
                 EXPECT_GE(reachable, area->minBlocks) << area->name << " seed " << level.seed;
+            const bool inside = area->entry->getInt("MaxBackgroundElements") == 0;
+            EXPECT_EQ(map.backgrounds.empty(), inside) << area->name;
+            EXPECT_EQ(map.screenLayerShaders.size(), inside ? 0u : 1u) << area->name;
             const std::string shown = g_localizationSystem->translateLine(level.getDisplayName());
             EXPECT_FALSE(shown.empty());
             EXPECT_EQ(shown.find('$'), std::string::npos) << shown;
