@@ -57,6 +57,28 @@ std::string makeLocKeyFromParams(const std::string& key, const std::string& para
     return std::string(locTokenMarker) + key + parameterBlock + std::string(locTokenMarker);
 }
 
+std::string insertLocParams(const std::string& token, const std::string& parameterBlock)
+{
+    const size_t marker = locTokenMarker.size();
+    const bool isToken = token.size() > 2 * marker && token.compare(0, marker, locTokenMarker) == 0 &&
+                         token.compare(token.size() - marker, marker, locTokenMarker) == 0 &&
+                         token.find(locTokenMarker, marker) == token.size() - marker;
+    const bool isBlock = parameterBlock.size() >= locParamsOpen.size() + locParamsClose.size() &&
+                         parameterBlock.compare(0, locParamsOpen.size(), locParamsOpen) == 0;
+    if (!isToken || !isBlock)
+        return token;
+    std::string body = token.substr(0, token.size() - marker);
+    std::string added = parameterBlock;
+    if (body.size() >= locParamsClose.size() &&
+        body.compare(body.size() - locParamsClose.size(), locParamsClose.size(), locParamsClose) == 0)
+    {
+        // One block: the token's own parameters, then the new ones.
+        body.resize(body.size() - locParamsClose.size());
+        added.erase(0, locParamsOpen.size());
+    }
+    return body + added + std::string(locTokenMarker);
+}
+
 std::string stripLocMarkers(const std::string& text)
 {
     std::string out;

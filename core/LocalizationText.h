@@ -25,6 +25,9 @@ std::string makeLocParams(const char* format, ...) __attribute__((format(printf,
 // "~<" + the format with each blank replaced by "@@" + "@@" + ">~".
 std::string paramBlockFormat(const std::string& format);
 std::string makeLocKeyFromParams(const std::string& key, const std::string& parameterBlock);
+// The token with the parameter block inserted before its closing "$$"; a token that has a block
+// already takes the new parameters after its own. A text that is not one token stays as it is.
+std::string insertLocParams(const std::string& token, const std::string& parameterBlock);
 // The text with every "$$" removed.
 std::string stripLocMarkers(const std::string& text);
 

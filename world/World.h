@@ -190,10 +190,13 @@ public:
     float getQuestTimeMult() const override;
     void loadTownLayout();
     const TownLayout& getTownLayout() const { return town; }
-    WorldPosition getTownGatePosition(int32_t i) const;
+    WorldPosition getTownGatePosition(int32_t i) const override;
     bool hasNpcSlot(int32_t i) const;
-    WorldPosition getNpcPosition(int32_t i) const;
-    int32_t getNpcDirection(int32_t i) const;
+    WorldPosition getNpcPosition(int32_t i) const override;
+    int32_t getNpcDirection(int32_t i) const override;
+    WorldPosition getTownCenterPosition() const override { return town.townCenterPosition; }
+    bool facesNpcsTowardsTownCenter() const override { return town.faceNpcsTowardsTownCenter; }
+    bool allowsRandomStartingQuests() const override { return allowRandomStartingQuests; }
     // The lists a new game starts from; outputs untouched without a world entry.
     void getFixedCovenants(std::vector<std::string>& names, std::vector<int32_t>& planetCounts) const;
     void getWorldModifierNames(std::vector<std::string>& names) const override;
@@ -303,7 +306,7 @@ public:
     bool isSolidAt(const WorldPosition& position) const override;
     bool blocksSightAt(const WorldPosition& position) const override;
     bool isSolidWithin(const WorldPosition& position, float radius) const override;
-    bool isHouseBlockAt(const WorldPosition& position) const;
+    bool isHouseBlockAt(const WorldPosition& position) const override;
     // The ground shader of a tile (a counted reference); off the world the default shader of the
     // asked level's area.
     ResourceHandle getTileShader(int32_t level, int32_t tileX, int32_t tileY) const;
@@ -344,9 +347,9 @@ public:
     DatabaseEntry* randomQuestItemForLevel(int32_t level) const;                // null
     int32_t findLevelByAreaEntry(const DatabaseEntry* areaEntry) const override; // -1
     // The start lists of the world entry; "" outside them.
-    std::string getBeginningQuest(int32_t i) const;
-    int32_t getBeginningQuestCount() const { return static_cast<int32_t>(beginningQuests.size()); }
-    std::string getBeginningQuestCovenant(int32_t i) const;
+    std::string getBeginningQuest(int32_t i) const override;
+    int32_t getBeginningQuestCount() const override { return static_cast<int32_t>(beginningQuests.size()); }
+    std::string getBeginningQuestCovenant(int32_t i) const override;
     std::string getPlayerStatusEffect(int32_t i) const;
     int32_t getPlayerStatusEffectCount() const { return static_cast<int32_t>(playerStatusEffects.size()); }
     // The object that stands for a link of this kind: the fixed gate, secret gate and wormhole

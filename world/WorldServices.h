@@ -147,6 +147,25 @@ public:
     // when that area has no level with a gate, belongs to another section, or is not there.
     virtual int32_t getSectionGateLevel(int32_t /*section*/, int32_t /*level*/) const { return -1; }
 
+    // The town of the first level and the world entry's start lists, for the rules' town NPCs,
+    // town gates and first quests.
+    // Where NPC slot `slot` of the town layout stands; zone -1 for a slot the layout lacks.
+    virtual WorldPosition getNpcPosition(int32_t /*slot*/) const { return {}; }
+    // The CompassDirection that slot faces; 0 for a slot beyond the layout's list.
+    virtual int32_t getNpcDirection(int32_t /*slot*/) const { return 0; }
+    virtual WorldPosition getTownCenterPosition() const { return {}; }
+    virtual bool facesNpcsTowardsTownCenter() const { return false; }
+    // Town gate `index`; the town centre for an index outside the list.
+    virtual WorldPosition getTownGatePosition(int32_t /*index*/) const { return getTownCenterPosition(); }
+    // A house block of the level's area holds the position.
+    virtual bool isHouseBlockAt(const WorldPosition& /*position*/) const { return false; }
+    virtual bool allowsRandomStartingQuests() const { return false; }
+    // The world entry's "BeginningQuest" list and its parallel "BeginningQuestCovenant" list ("" past
+    // their ends).
+    virtual int32_t getBeginningQuestCount() const { return 0; }
+    virtual std::string getBeginningQuest(int32_t /*index*/) const { return {}; }
+    virtual std::string getBeginningQuestCovenant(int32_t /*index*/) const { return {}; }
+
     // Difficulty, for the monster levels.
     // The world's WorldDifficultyLevel, 0 (Normal, which leaves monster levels alone) to 7
     // (Ultimate4).

@@ -155,6 +155,18 @@ AreaHomeSystem
 	NpcDirection			NorthEast
 	NpcPosition			"76 54"
 	NpcDirection			NorthWest
+	NpcPosition			"64 80"
+	NpcDirection			South
+	NpcPosition			"64 46"
+	NpcDirection			North
+	NpcPosition			"44 64"
+	NpcDirection			East
+	NpcPosition			"84 64"
+	NpcDirection			West
+	NpcPosition			"58 70"
+	NpcDirection			SouthEast
+	NpcPosition			"70 70"
+	NpcDirection			SouthWest
 }
 
 // Rock and ore between the systems; pirates hide there.

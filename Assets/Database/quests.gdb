@@ -1220,3 +1220,54 @@ QuestKillMonstersElite
 	TitleText						QuestKillMonstersEliteTitle
 }
 
+
+// The town's own quests: a new world whose town has too few people left starts as a town to
+// rebuild, and a town that lost its Warmaster, Apothecary or Steward waits for a new one.
+QuestTownNpcWaitBase
+{
+	Type							Quest
+	Base							QuestDefaults
+	BaseOnly						1
+	QuestType						NewNpc
+	AddNpcToTown					1
+	MinEventTime					240
+	MaxEventTime					480
+}
+
+BaseQuestTownDestroyed
+{
+	Type							Quest
+	Base							QuestTownNpcWaitBase
+	NpcReward						Normal
+	MinEventTime					120
+	MaxEventTime					240
+	TitleText						BaseQuestTownDestroyedTitle
+	Text							BaseQuestTownDestroyedText
+}
+
+QuestNewNpcWarmasterWait
+{
+	Type							Quest
+	Base							QuestTownNpcWaitBase
+	NpcReward						Warmaster
+	TitleText						QuestNewNpcWarmasterWaitTitle
+	Text							QuestNewNpcWarmasterWaitText
+}
+
+QuestNewNpcApothecaryWait
+{
+	Type							Quest
+	Base							QuestTownNpcWaitBase
+	NpcReward						Apothecary
+	TitleText						QuestNewNpcApothecaryWaitTitle
+	Text							QuestNewNpcApothecaryWaitText
+}
+
+QuestNewNpcStewardWait
+{
+	Type							Quest
+	Base							QuestTownNpcWaitBase
+	NpcReward						Steward
+	TitleText						QuestNewNpcStewardWaitTitle
+	Text							QuestNewNpcStewardWaitText
+}

@@ -1,5 +1,6 @@
 // The lives of town NPCs: their personalities, the activities they spend their time on and the
-// crimes some of those activities commit. Personalities weigh activities with signed multipliers
+// crimes some of those activities commit (a negative FineMult fines the criminal that share of the
+// average money of its level). Personalities weigh activities with signed multipliers
 // (1 doubles the chance, -1 halves it); an activity listed by name also changes the activities
 // that share its base.
 
@@ -10,7 +11,7 @@ CrimeTheft
 	VictimReputationChange		-20
 	TownReputationChange		-5
 	CaughtHappinessChange		-10
-	FineMult			1.5
+	FineMult			-1.5
 }
 
 CrimeBrawl
@@ -20,7 +21,7 @@ CrimeBrawl
 	VictimReputationChange		-10
 	TownReputationChange		-8
 	CaughtHappinessChange		-5
-	FineMult			1
+	FineMult			-1
 }
 
 // What every activity shares unless it says otherwise.

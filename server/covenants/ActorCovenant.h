@@ -2,8 +2,10 @@
 // own. Owned by the Game's covenant list; main thread only.
 #pragma once
 
-#include "server/quests/Quest.h"
 #include "server/covenants/Covenant.h"
+#include "server/quests/Quest.h"
+
+#include <array>
 
 class ActorCovenant : public Covenant
 {
@@ -11,5 +13,9 @@ public:
     // A covenant solved a quest: the relation towards the solver changes by its band.
     virtual void onQuestSolvedBy(bool /*flag*/, Covenant* /*solver*/) {}
 
+    // The causes its relations are explained by, which the players may ask for.
+    static constexpr int32_t RelationCauseCount = 10;
+
     Quest questRecord; // a linked copy of the quest it is working on; empty when none
+    std::array<float, RelationCauseCount> relationCauses{}; // by cause 0..9
 };

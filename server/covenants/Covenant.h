@@ -10,8 +10,9 @@
 #include <array>
 #include <cstdint>
 
-class Quest;
+class Actor;
 class DatabaseEntry;
+class Quest;
 
 class Covenant : public CovenantBase
 {
@@ -22,6 +23,16 @@ public:
     virtual void collectTaxesAndIncome() {}
     // A quest about one of its members or planets was handed out.
     virtual void onQuestAdded(Quest* /*quest*/) {}
+
+    // ---- Planets and the covenant's factors, as the strategy rules will answer them: a covenant
+    // without planets, factors of 1, planets worth nothing, ships always affordable.
+    // One of its planets drawn at random, not the excluded one; none without planets.
+    virtual Actor* getRandomPlanet(const Actor* /*excluded*/) const { return nullptr; }
+    // Its CovenantMultiplier value.
+    virtual float getFactor(int32_t /*multiplier*/) const { return 1.0f; }
+    virtual float ratePlanet(const Actor* /*planet*/) const { return 0.0f; }
+    // Seconds until it can afford its next ship at the planet; 0 when it can now.
+    virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
 
     // Members joining and leaving keep the shared member counter.
     void addMember() { ++memberCounter; }

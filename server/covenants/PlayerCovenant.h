@@ -1,11 +1,19 @@
-// PlayerCovenant is the player's side in diplomacy: the covenant a player's ship belongs to.
-// Owned by the Game's covenant list; main thread only.
+// PlayerCovenant is the player's side in diplomacy: the covenant a player's ship belongs to, with
+// its party of companions and its raids. Owned by the Game's covenant list; main thread only.
 #pragma once
 
 #include "server/covenants/Covenant.h"
+
+class Player;
 
 class PlayerCovenant : public Covenant
 {
 public:
     bool isPlayerCovenant() const override { return true; }
+
+    // The party follows who has joined and left; the party rules arrive with the player's side.
+    virtual void updateParty() {}
+    // The member of that entity number leaves the covenant, at the player's word.
+    virtual void kickOut(int32_t /*entityNumber*/, Player* /*player*/) {}
+    virtual void stopRaid(Player* /*player*/) {}
 };

@@ -1,11 +1,24 @@
 #include "server/creatures/Actor.h"
 
 #include "core/EventSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
 // Event type of the running event system; defined again at every start-up.
 const Event* heardSoundType = nullptr;
+
+float defaultReputation()
+{
+    return g_gameSettings ? g_gameSettings->defaultNpcReputation : 0.0f;
+}
 }
 
 void Actor::defineEvents()
@@ -16,4 +29,128 @@ void Actor::defineEvents()
 const Event* Actor::heardSoundEvent()
 {
     return heardSoundType;
+}
+
+// ---- Set-up
+
+void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool /*flag*/)
+{
+    monsterType = type;
+    if (!type)
+        return;
+    name = type->displayName;
+    const MonsterArchetype* archetype = type->getArchetype();
+    male = archetype && archetype->male;
+    level = newLevel;
+    setStat(CharacterStat::Level, newLevel);
+    maxHealth = std::max(maxHealth, 1);
+}
+
+void Actor::raiseLevelTo(int32_t newLevel)
+{
+    if (getStat(CharacterStat::Level) >= newLevel)
+        return;
+    setStat(CharacterStat::Level, newLevel);
+    level = newLevel;
+}
+
+// ---- The town's NPC
+
+bool Actor::isNpc() const
+{
+    const MonsterArchetype* archetype = monsterType ? monsterType->getArchetype() : nullptr;
+    return archetype && archetype->npc;
+}
+
+int32_t Actor::getNpcType() const
+{
+    const MonsterArchetype* archetype = monsterType ? monsterType->getArchetype() : nullptr;
+    return archetype && archetype->npc ? archetype->npcType : 0;
+}
+
+void Actor::collectNpcChats(std::vector<const NpcChat*>& out) const
+{
+    out.clear();
+    if (!monsterType)
+        return;
+    out.insert(out.end(), monsterType->npcChats.begin(), monsterType->npcChats.end());
+    if (const MonsterArchetype* archetype = monsterType->getArchetype())
+        out.insert(out.end(), archetype->npcChats.begin(), archetype->npcChats.end());
+}
+
+void Actor::changeHappiness(float amount)
+{
+    if (g_gameSettings)
+        amount *= amount >= 0.0f ? g_gameSettings->positiveHappinessMult : g_gameSettings->negativeHappinessMult;
+    const double changed = static_cast<double>(getStat(CharacterStat::Happiness)) + std::round(amount);
+    setStat(CharacterStat::Happiness, static_cast<int32_t>(std::clamp(changed, -1.0e9, 1.0e9)));
+}
+
+void Actor::addOpponent(Entity* enemy)
+{
+    if (!enemy || enemy == this)
+        return;
+    const bool known = std::any_of(opponents.begin(), opponents.end(),
+                                   [enemy](const SafePointer& opponent) { return opponent.get() == enemy; });
+    if (!known)
+        opponents.emplace_back(enemy);
+}
+
+bool Actor::hasPlayerOpponent() const
+{
+    return std::any_of(opponents.begin(), opponents.end(),
+                       [](const SafePointer& opponent) { return opponent.getAs<Player>() != nullptr; });
+}
+
+void Actor::setHome(const WorldPosition& newHome)
+{
+    home = newHome;
+    homeSet = true;
+}
+
+void Actor::getHomePosition(WorldPosition& out) const
+{
+    out = homeSet ? home : WorldPosition();
+}
+
+// ---- Reputation records
+
+ReputationRecord* Actor::findReputationRecord(const Entity* other, bool create)
+{
+    if (!other)
+        return nullptr;
+    for (ReputationRecord& record : reputations)
+        if (record.other.get() == other)
+            return &record;
+    if (!create)
+        return nullptr;
+    ReputationRecord& made = reputations.emplace_back();
+    made.other = const_cast<Entity*>(other);
+    made.value = defaultReputation();
+    return &made;
+}
+
+float Actor::getReputationWith(const Entity* other) const
+{
+    for (const ReputationRecord& record : reputations)
+        if (other && record.other.get() == other)
+            return record.value;
+    return defaultReputation();
+}
+
+void Actor::changeReputationWith(Entity* other, float amount)
+{
+    ReputationRecord* record = findReputationRecord(other, true);
+    if (!record)
+        return;
+    record->value += amount;
+    if (g_game)
+        g_game->checkBanishment(dynamic_cast<Actor*>(other), false);
+}
+
+bool Actor::isMarried() const
+{
+    return std::any_of(reputations.begin(), reputations.end(), [](const ReputationRecord& record) {
+        return record.kind == ReputationRecord::Married && record.other.get();
+    });
 }

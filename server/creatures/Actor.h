@@ -1,13 +1,35 @@
 // Actor is a monster or NPC: a Sentient driven by behaviours, with a monster type. So far it gives
 // what the Game asks of creatures: its listener type with the "HeardSound" event that noises
-// broadcast, its monster type, its active flag and its petrification. Owned by the Game's table; main thread only.
-// broadcast, its monster type and its active flag, and the stand-ins items ask of it (forgetting an
-// opponent, being set up as a summoned guard). Owned by the Game's table; main thread only.
+// broadcast, its monster type, its active flag and its petrification, the stand-ins items ask of it
+// (forgetting an opponent, being set up as a summoned guard), and what the town's rules ask of an
+// NPC: its NPC type, sex and name, its happiness, its opponents, its home and visit target, its
+// personal reputation records about other entities, and a planet's production figures. Each
+// answer is that of a creature without rules of its own; the creatures' Parts fill them in. Owned
+// by the Game's table; main thread only.
 #pragma once
 
+#include "core/SafePointer.h"
 #include "server/creatures/Sentient.h"
 
+#include <vector>
+
 class MonsterType;
+class NpcChat;
+
+// What an NPC holds about another entity: how much it likes it (50 neutral), whether they are
+// married, and whether the other is dead or has left town. Kept by the NPC, in the order made.
+struct ReputationRecord
+{
+    // The record's states.
+    static constexpr int32_t Married = 1; // kind
+    static constexpr int32_t Dead = 1;    // state
+    static constexpr int32_t LeftTown = 2;
+
+    SafePointer other;   // the entity the record is about
+    float value = 0.0f;  // how much the holder likes it
+    int32_t kind = 0;    // Married or 0
+    int32_t state = 0;   // Dead, LeftTown or 0
+};
 
 class Actor : public Sentient
 {
@@ -30,7 +52,59 @@ public:
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
     virtual void setUpAsGuard(Sentient* /*holder*/) {}
 
+    // ---- Set-up from a monster type: the type, its name and sex, the level; a creature without
+    // rules of its own has one point of health until its stats are worked out.
+    virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool flag);
+    // Raised to the level when below it (its stats follow with the creatures' rules).
+    virtual void raiseLevelTo(int32_t newLevel);
+    // The index of its name in its name list; the generated name is made again from it.
+    void setNameIndex(int32_t index) { nameIndex = index; }
+
+    // ---- The NPC the town sees.
+    // Its archetype makes it an NPC ("Npc").
+    bool isNpc() const;
+    int32_t getNpcType() const override;
+    bool isMale() const override { return male; }
+    // The chats it may say: its monster type's, then its archetype's.
+    void collectNpcChats(std::vector<const NpcChat*>& out) const;
+    // Happiness changes scaled by the settings' positive or negative happiness multiplier.
+    void changeHappiness(float amount);
+    // The entity joins its opponents (once); a player among them keeps a town fight going.
+    virtual void addOpponent(Entity* enemy);
+    bool hasPlayerOpponent() const;
+    // Where it lives, and the town NPC it goes to see with that NPC's home.
+    void setHome(const WorldPosition& newHome);
+    bool hasHome() const override { return homeSet; }
+    void getHomePosition(WorldPosition& out) const override;
+
+    // ---- Personal reputation records (the covenants' rules keep them up).
+    // The record about the other entity; with create a missing one is made at the settings'
+    // "DefaultNpcReputation". Null for no entity, or when missing and not to be made.
+    ReputationRecord* findReputationRecord(const Entity* other, bool create);
+    // The value of the record, or "DefaultNpcReputation" without one.
+    float getReputationWith(const Entity* other) const;
+    // Changes the record (made when missing); the other, when an actor, is queued for the town's
+    // banishment vote.
+    void changeReputationWith(Entity* other, float amount);
+    bool isMarried() const;
+
+    // ---- A planet's figures for a population P (in thousands); a creature without a planet's
+    // rules produces nothing.
+    virtual float getFoodProduction(float /*population*/) const { return 0.0f; }
+    virtual float getMineralsProduction(float /*population*/) const { return 0.0f; }
+    virtual float getTechnologyProduction(float /*population*/) const { return 0.0f; }
+    virtual float getMoneyProduction(float /*population*/) const { return 0.0f; }
+    virtual float getPopulationGrowth() const { return 0.0f; }
+
     const MonsterType* monsterType = nullptr; // what it was made as; owned by the settings
     bool active = false;                      // its behaviours are running
     bool petrified = false;
+    bool male = false;                        // from its archetype
+    int32_t nameIndex = -1;                   // its name in its name list; -1 none
+    std::vector<SafePointer> opponents;       // who it fights
+    WorldPosition home;                       // where it lives, once set
+    bool homeSet = false;
+    SafePointer visitTarget;                  // the town NPC it goes to see
+    WorldPosition visitPosition;              // that NPC's home
+    std::vector<ReputationRecord> reputations; // about other entities
 };

@@ -2,6 +2,7 @@
 // dropped, and armour plating mended by items.
 #include "server/creatures/Sentient.h"
 
+#include "core/StringUtil.h"
 #include "definitions/CharacterClass.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
@@ -185,4 +186,28 @@ void Sentient::sendCommand(const std::string& line) const
 {
     if (g_game)
         g_game->sendToClientOf(this, line);
+}
+
+// ---- The town's questions and the players' commands
+
+void Sentient::addMoney(int32_t amount)
+{
+    addToStat(CharacterStat::Money, amount, -1);
+}
+
+void Sentient::changeMoney(int32_t amount)
+{
+    const int64_t changed = int64_t(getStat(CharacterStat::Money)) + amount;
+    setStat(CharacterStat::Money, static_cast<int32_t>(std::clamp<int64_t>(changed, std::numeric_limits<int32_t>::min(),
+                                                                            std::numeric_limits<int32_t>::max())));
+}
+
+void Sentient::cancelTimedAction()
+{
+    if (timedAction == TimedAction::None)
+        return;
+    timedAction = TimedAction::None;
+    timedActionSeconds = 0.0f;
+    identifyingItem = nullptr;
+    sendCommand(formatString("timer %d %f %d", entityNumber, 0.0, static_cast<int32_t>(TimedAction::None)));
 }

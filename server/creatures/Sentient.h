@@ -107,6 +107,20 @@ public:
     // A command line for the creature's client, when a client controls it.
     void sendCommand(const std::string& line) const;
 
+    // ---- What the town's rules and the players' commands ask of a creature.
+    virtual bool isMale() const { return false; }
+    virtual bool isVendor() const { return false; }
+    // Money (the Money stat): added (not below 0), or changed by a signed amount that may leave a
+    // debt.
+    void addMoney(int32_t amount);
+    void changeMoney(int32_t amount);
+    // Ends the timed action it is busy with; its client hears "timer %d %f %d" with no time left.
+    virtual void cancelTimedAction();
+    // It stops following its leader; the creatures' following rules.
+    virtual void removeFollower(Sentient* /*leader*/) {}
+    // Uses the entity of that number for the user; the creatures' use rules.
+    virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
+
     // ---- State.
     const CharacterClass* characterClass = nullptr; // owned by the settings
     int32_t timedAction = TimedAction::None;        // the action it is busy with

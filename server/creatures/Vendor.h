@@ -6,4 +6,6 @@
 
 class Vendor : public Actor
 {
+public:
+    bool isVendor() const override { return true; }
 };

@@ -133,7 +133,7 @@ void Game::shutDownGameRules()
     g_game = nullptr;
 }
 
-Game::Game() : entities(EntityTableSize)
+Game::Game() : weather(std::make_unique<Weather>()), entities(EntityTableSize)
 {
     if (g_userVarSystem)
         activeActorsVariable = UserVarRef(g_userVarSystem->findOrCreate("ai_numActive", "0", true));
@@ -201,6 +201,11 @@ void Game::reset()
     extraEventWeights.clear();
     extraEventTotal = 0.0f;
     banishments.clear();
+    townNpcs.clear();
+    npcReactionLines.clear();
+    npcFighters.clear();
+    initialQuestsPending = false;
+    nearestTownPosition = WorldPosition();
     priceFactors = {1.0f, 1.0f, 1.0f};
     lossCountdown = g_gameSettings ? g_gameSettings->loseTime : 0.0f;
 }

@@ -18,6 +18,7 @@
 #include "server/game/GameTunables.h"
 #include "server/game/LevelRecord.h"
 #include "server/game/ScratchLists.h"
+#include "server/objects/Weather.h"
 
 #include <array>
 #include <cstdint>
@@ -34,12 +35,15 @@ class DatabaseEntry;
 class EnumTable;
 class Entity;
 class Event;
+class Item;
 class ItemBase;
 class Listener;
 class MonsterArchetype;
 class MonsterType;
+class NpcChat;
 class Player;
 class Quest;
+class Sentient;
 class ServerClient;
 class SimpleData;
 class WorldModifier;
@@ -158,6 +162,19 @@ struct BanishmentRecord
     bool finished = false;
 };
 
+// A line a town NPC may say for a while about something that happened: only NPCs of its type
+// (and of its covenant, when it names one) say it, to its player when it names one. A record
+// whose time has run out is free for the next line.
+struct NpcReactionLine
+{
+    int32_t npcType = 0;       // NpcType of the NPCs that may say it
+    std::string text;          // the line, a translation token with its parameters
+    float remaining = 0.0f;    // seconds it stays sayable while above 0
+    SafePointer player;        // the one player it is said to, when forPlayer is set
+    bool forPlayer = false;
+    int32_t covenantIndex = -1; // only NPCs of that covenant say it; -1 any
+};
+
 // The Game's countdown timers.
 namespace GameTimer
 {
@@ -224,8 +241,9 @@ public:
     static void onLevelBuilt(int32_t level);
     static void onLevelReleased(int32_t level);
     bool isLevelBuilt(int32_t level) const;
-    // Steps of a level being built that belong to later rules; nothing yet.
-    virtual void moveEntitiesOffBlockedSpots(int32_t /*level*/) {}
+    // Steps of a level being built: players and movable entities standing where they may not
+    // move to free spots (GameQuestUpkeep.cpp); the rest belongs to later rules.
+    virtual void moveEntitiesOffBlockedSpots(int32_t level);
     virtual void placeBonusChest(int32_t /*level*/) {}
     virtual void announceSpecialLevel(int32_t /*level*/) {}
 
@@ -370,8 +388,9 @@ public:
     void populateAround(const WorldPosition& center, bool small);
     // While the world runs: the blocks around every player, then the Tutor when missing.
     void populateAroundPlayers();
-    // Places the Tutor in its town slot when the Game has none; nothing until town NPCs exist.
-    virtual void placeTutorIfMissing() {}
+    // Places the Tutor in its town slot and remembers it as the tutorial's guide, when the Game has
+    // none and the first player has not ended the tutorial (GameTownNpcs.cpp).
+    virtual void placeTutorIfMissing();
     // A monster is to come back at the position after delay seconds (varied by 5 % and passed
     // through the world modifiers); a kill also speeds up the level's other respawns.
     void queueRespawn(const WorldPosition& position, float delay, bool countAsKill);
@@ -410,9 +429,6 @@ public:
     bool isWinConfirmed() const;
     // Steps of the tick that belong to later rules; each does nothing until they arrive.
     virtual void spawnAmbientProjectiles() {}
-    virtual void updateQuests(float /*dt*/) {}
-    virtual void updateNpcReactionLines(float /*dt*/) {}
-    virtual void updateWeather(float /*dt*/) {}
     virtual bool checkVictory(bool /*announce*/) { return false; }
     virtual bool isAlliedVictoryAvailable() { return false; }
     virtual void announceSectorWin() {}
@@ -421,9 +437,6 @@ public:
     // Records the defeat kind in lossKind when a defeat holds.
     virtual bool checkDefeat() { return false; }
     virtual void loseGame(int32_t /*kind*/) {}
-    // Works on one banishment; marks it finished when its case is closed.
-    virtual void checkBanishment(BanishmentRecord& /*record*/, bool /*fromUpdate*/) {}
-    virtual void updateNpcFights() {}
     virtual void updateItemSearches() {}
 
     // ---- The quest registry (GameQuests.cpp). Ids from outside are checked: a negative id, one
@@ -506,6 +519,154 @@ public:
     void removeRandomQuestChance(const std::string& entryName, float weight);
     void addRandomEventChance(const std::string& entryName, float weight);
     void removeRandomEventChance(const std::string& entryName, float weight);
+
+    // ---- Town NPC slots (GameTownNpcs.cpp). A slot's index is its place in the settings' "NpcType"
+    // list; its place and facing come from the World's town layout. Slots outside the list hold
+    // nothing and count as unusable.
+    int32_t getTownNpcCount() const { return static_cast<int32_t>(tunables.npcTypes.size()); }
+    int32_t getTownNpcSlotType(int32_t slot) const; // NpcType; 0 outside the list
+    // The slot exists, its place is on a level, and it needs no house or a house stands there.
+    bool isSlotUsable(int32_t slot) const;
+    bool isNpcTypeOffered(int32_t npcType) const;
+    int32_t findTownNpcSlot(int32_t npcType) const;
+    // The first usable slot of the type whose NPC is missing or dead; -1 when none.
+    int32_t findFreeTownNpcSlot(int32_t npcType) const;
+    int32_t findSlotOfNpc(const Entity* npc) const;
+    Actor* getTownNpc(int32_t slot) const;
+    Actor* getTownNpcOfType(int32_t npcType) const;
+    void forgetTownNpc(const Entity* npc);
+    int32_t countLivingTownNpcs() const;
+    // A living town NPC drawn uniformly (stream 0); null when none lives.
+    Actor* pickRandomTownNpc() const;
+    // Alive, and no Kidnapping or Petrify quest concerns it.
+    bool isAvailableTownNpc(const Actor* npc) const;
+    Actor* pickRandomTownNpcOfType(int32_t npcType) const;
+    Actor* findTownNpcByName(int32_t nameIndex, bool male) const;
+    // A new NPC of the type for the slot (of the definition, or one drawn among the type's monster
+    // types), placed, turned, paid and added to the table; null when none could be made.
+    Actor* createTownNpc(int32_t npcType, int32_t slot, const MonsterType* definition);
+    // The slot's NPC made anew (the slot forgets its NPC when none is made) and raised to the
+    // players' highest level.
+    Actor* spawnTownNpc(int32_t slot, const MonsterType* definition);
+    // Fills the slots of a new world by their chances.
+    void populateTownNpcSlots();
+    // The angle an NPC standing at the position in the slot faces: towards the town centre when
+    // the layout says so, else by the slot's "NpcDirection".
+    float getTownNpcFacing(int32_t slot, const WorldPosition& position) const;
+
+    // ---- Town life (GameTownLife.cpp)
+    // The line the NPC says to the player: an introduction, a word about a relationship, a live
+    // reaction line, or one of its chats (for talk the "Normal" ones, else those of the topic).
+    // False, with out empty, when it has nothing to say; outChat names the chat used.
+    bool buildNpcChatLine(Actor* npc, Player* player, bool isTalk, const std::string& topic, int32_t topicHash,
+                          std::string& out, const NpcChat** outChat);
+    // Spreads an event over the town: NPCs of the type (any for 0) that have a line on the topic
+    // may take it up as a reaction line, with the event's parameter block in it.
+    void queueNpcReactions(const std::string& topic, const std::string& parameters, int32_t npcType, Player* player,
+                           const Covenant* covenant);
+    void addNpcReactionLine(int32_t npcType, const std::string& text, float seconds, Player* player,
+                            int32_t covenantIndex);
+    virtual void updateNpcReactionLines(float dt);
+    // A live line the NPC of that covenant, type and name may say to the player; taking it gives
+    // the one with the most time left (the first of equals) and ends it.
+    bool hasNpcReactionLine(const Player* player, int32_t covenantIndex, int32_t npcType,
+                            const std::string& npcName) const;
+    bool takeNpcReactionLine(const Player* player, int32_t covenantIndex, int32_t npcType, const std::string& npcName,
+                             std::string& out);
+    const std::vector<NpcReactionLine>& getNpcReactionLines() const { return npcReactionLines; }
+    // The weather's tick; a new front that rains on the town centre gets the town talking.
+    virtual void updateWeather(float dt);
+    // The town's grief at losing an NPC: family, friends (by how much above 50 they liked it) and
+    // those who saw it.
+    void applyNpcLossHappiness(const Actor* npc, float family, float friendsMultiplier, float inView);
+    // NPCs sharing a grid block may marry at the start of an adventure.
+    void pairRoommates();
+    int32_t findRoommateIndex(const Actor* npc) const;
+    void assignVisitTarget(int32_t index, Actor* actor);
+    void moveNpcNear(const Entity* anchor, Entity* npc, int32_t tries);
+    void raiseTownNpcLevels(const Player* player);
+
+    // ---- Town order (GameTownOrder.cpp)
+    // A crime caught: the criminal's happiness, the victim's and the town's reputation of it, the
+    // announcement and the fine. The victim may be none.
+    void punishCrime(int32_t crimeIndex, Entity* victim, Actor* criminal);
+    // A negative multiplier fines the criminal that share of its level's average money.
+    void fineCriminal(Sentient* criminal, float fineMult);
+    // The price of an NPC's food at a level.
+    int32_t moneyForLevel(int32_t level) const;
+    // vote false queues the NPC for the town's vote; vote true holds it.
+    void checkBanishment(Actor* npc, bool vote);
+    // The tick's step: the queued NPC's vote is held and its case finished.
+    virtual void checkBanishment(BanishmentRecord& record, bool fromUpdate);
+    float getBanishReputationLevel() const;
+    void npcLeavesTown(Actor* npc, bool voluntary);
+    void onNpcAttacked(Actor* victim, Entity* attacker);
+    void startNpcFight(Player* player, Actor* npc);
+    // "npcFight": a fight with the NPC the player talks to.
+    void commandNpcFight(Player& player);
+    void onFightStopped(Entity* first, Entity* second);
+    void addNpcFighter(Actor* npc);
+    // Fighters no player fights any longer end their fight.
+    virtual void updateNpcFights();
+    const std::vector<SafePointer>& getNpcFighters() const { return npcFighters; }
+
+    // ---- Donations and the lottery (GameDonations.cpp). Items given here are the Game's: each
+    // ends up with a town NPC or is sold into the lottery and deleted.
+    // Armour goes down the line of town NPCs who wear worse; anything else to the lottery.
+    void donateItem(Item* item, bool silent);
+    // The item's sell value goes to the lottery NPC's pot; the item is deleted.
+    void addToLottery(Item* item, bool silent);
+    // Now and then a random town NPC wins the pot (each time the event timer runs out).
+    void drawLottery();
+    void donateWarmasterItem();
+    // "npcDonation": the player's donation to the NPC it talks to.
+    void commandNpcDonation(Player& player);
+    // The NPC's Debt quests complete when it holds no debt any more.
+    void completeDebtQuests(const Entity* npc, bool enabled);
+    // One of the eight starting armours, by two draws.
+    std::string pickStartingArmorName() const;
+
+    // ---- Quest upkeep and initial quests (GameQuestUpkeep.cpp)
+    // Once per tick: the first quests of a new world, random quests, leadership quests and
+    // events on their timers, replacement NPCs, the lottery, old quests, and every quest's update.
+    virtual void updateQuests(float dt);
+    void createInitialQuests();
+    // Quests and world modifiers that user variables "Quest_<entry>" and "WorldModifier_<name>"
+    // holding a number other than 0 ask for.
+    void createForcedQuests();
+    void applyForcedWorldModifiers();
+    int32_t getMinInitialQuests(int32_t level) const;
+    int32_t getMaxInitialQuests(int32_t level) const;
+    // The chance for a count of open quests: that of the first threshold above the count; 0 past
+    // every threshold.
+    static float chanceForQuestCount(int32_t count, const std::vector<int32_t>& thresholds,
+                                     const std::vector<float>& chances);
+    // A quest of that entry when the town's slot of the type is usable and its NPC is gone.
+    void ensureTownNpcQuest(int32_t npcType, const std::string& questName);
+    // An NPC gathering or Debt quest that has run at least time seconds; null when none.
+    Quest* pickRandomDueQuest(float time) const;
+    // Quests offer positions of the first level; the one nearest the town centre is kept until
+    // the next upkeep.
+    void considerTownPosition(const WorldPosition& position);
+    bool isNight() const;
+    // No monster left to come or alive on the level, and no quest about it.
+    bool isLevelCleared(int32_t level);
+    int32_t countLeadershipQuests() const;
+    // Steps of the upkeep that belong to later rules; nothing until they arrive.
+    virtual void announceGameStart() {}
+    virtual Quest* createLeadershipQuest() { return nullptr; }
+    virtual void spawnKarmaQuests() {}
+
+    // ---- NPC, quest, travel and query commands (GameNpcCommands.cpp)
+    // The player answers the question of the actor it talks to; every open quest hears it.
+    void answerQuestQuestion(Player* player, int32_t answerIndex);
+    // "entityInfo": the entity's description goes to the server's log; needs no player.
+    void entityInfoCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    // Services of later rules, neutral until they arrive: a package delivered to an NPC, a planet
+    // colonised, a planet guarded by a quest.
+    virtual void deliverPackage(Player* /*player*/, Actor* /*actor*/) {}
+    virtual void commandColonize(Player* /*player*/, Actor* /*planet*/) {}
+    virtual bool isGuardPlanetTarget(const Actor* /*planet*/) const { return false; }
 
     // ---- World modifiers (GameWorldModifiers.cpp)
     // The value passed through every active modifier in list order.
@@ -647,6 +808,9 @@ public:
     float extraEventTotal = 0.0f;
 
     std::vector<BanishmentRecord> banishments; // checked by the tick in order
+    bool initialQuestsPending = false;         // a new world waits for its first quests
+    WorldPosition nearestTownPosition;         // the quests' offer nearest the town this upkeep
+    std::unique_ptr<Weather> weather;          // the world's fronts; made with the Game
     std::vector<bool> bonusChestPlaced;        // per level
     std::vector<bool> bonusChestTaken;         // per level
     // The tutorial's guide while the tutorial runs.
@@ -690,6 +854,9 @@ protected:
     int32_t covenantPositionsLeft = 0;
     std::vector<WorldModifier*> worldModifiers; // owned; active while listed
     std::vector<int32_t> builtLevels;   // levels whose maps are built, in the order they were
+    std::vector<SafePointer> townNpcs;  // the NPC of each town slot, by slot
+    std::vector<NpcReactionLine> npcReactionLines; // free records (no time left) are reused
+    std::vector<SafePointer> npcFighters; // NPCs carrying the fight effect; empty entries reused
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
     UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
     bool adventureMode = false;         // set by the last start: the world is never saved

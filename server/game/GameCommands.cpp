@@ -2,6 +2,7 @@
 
 #include "core/CommandSystem.h"
 #include "server/game/GameItemCommands.h"
+#include "server/game/GameNpcCommands.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ struct PlayerCommandRow
     const char* help;
     uint32_t flags;
     // Null until the rule the command asks for is in place, or when the handler lives outside the
-    // class (the item and character commands): the line is accepted and does nothing.
+    // class (the item, character, NPC and quest commands): the line is accepted and does nothing.
     Game::PlayerCommandHandler handler;
 };
 
@@ -102,7 +103,7 @@ const PlayerCommandRow playerCommandRows[] = {
     {"gate", "d", "gateNum", "Teleports to the specified gate", NeedsPlayer | Internal, nullptr},
     {"gateToCovenant", "d", "covenantNum", "Teleports to the specified covenant", NeedsPlayer | Internal, nullptr},
     {"gateTown", "d", "townGateNum", "Teleports to the specified town gate", NeedsPlayer | Internal, nullptr},
-    {"entityInfo", "d", "entityNum", "Prints out info about the specified entity", HostOnly, nullptr},
+    {"entityInfo", "d", "entityNum", "Prints out info about the specified entity", HostOnly, &Game::entityInfoCommand},
     {"Raid", "iIIIIIIIIII", "covenantIndex npc1 npc2 npc3 npc4 npc5 npc6 npc7 npc8 npc9 npc10", "Starts a raid on the specified covenant", NeedsPlayer | Internal, nullptr},
     {"stopRaid", "", "", "Stops the current raid", NeedsPlayer | Internal, nullptr},
     {"resetNpcIntro", "", "", "Resets the intro on the current npc", NeedsPlayer | Internal, nullptr},
@@ -149,7 +150,9 @@ void Game::registerPlayerCommands()
     for (const PlayerCommandRow& row : playerCommandRows)
     {
         const PlayerCommandHandler handler = row.handler;
-        const PlayerCommandFunction function = handler ? nullptr : findItemCommand(row.name);
+        PlayerCommandFunction function = handler ? nullptr : findItemCommand(row.name);
+        if (!handler && !function)
+            function = findNpcCommand(row.name);
         g_commandSystem->registerNetworkCommand(
             [handler, function](const CommandArguments& arguments, ServerClient* client, Player* player) {
                 if (function)

@@ -5,12 +5,11 @@
 // its operations' own.
 #include "server/game/GameItemCommands.h"
 
-#include "core/NumericUtil.h"
 #include "core/StringUtil.h"
+#include "server/game/GameCommandArguments.h"
 #include "server/objects/Entity.h"
 #include "server/player/Player.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace
@@ -18,45 +17,13 @@ namespace
 // The distance within which the client's place confirms a warp.
 constexpr float WarpConfirmRange = 0.5f;
 
+using CommandArgument::entity;
+using CommandArgument::number;
+using CommandArgument::positionAt;
+
 const std::string& argument(const CommandArguments& arguments, size_t index)
 {
-    static const std::string none;
-    return index < arguments.size() ? arguments[index] : none;
-}
-
-int32_t number(const CommandArguments& arguments, size_t index)
-{
-    return toInt(argument(arguments, index));
-}
-
-// A decimal fraction; a value that is no finite number reads as 0, since it would become a place
-// in the world.
-float fraction(const CommandArguments& arguments, size_t index)
-{
-    const float value = parseFloatText(argument(arguments, index));
-    return std::isfinite(value) ? value : 0.0f;
-}
-
-Entity* entity(const Game& game, const CommandArguments& arguments, size_t index)
-{
-    const uint32_t read = static_cast<uint32_t>(number(arguments, index));
-    return read < static_cast<uint32_t>(Game::EntityTableSize) ? game.getEntity(static_cast<int32_t>(read)) : nullptr;
-}
-
-WorldPosition position(int32_t level, float x, float y)
-{
-    WorldPosition out;
-    out.zone = level;
-    out.x = x;
-    out.y = y;
-    out.wraps = true;
-    return out;
-}
-
-// The position of three arguments: the level, then x and y as fractions.
-WorldPosition positionAt(const CommandArguments& arguments, size_t first)
-{
-    return position(number(arguments, first), fraction(arguments, first + 1), fraction(arguments, first + 2));
+    return CommandArgument::text(arguments, index);
 }
 
 using Arguments = const CommandArguments&;

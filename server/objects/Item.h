@@ -181,6 +181,7 @@ public:
     bool selfRepairActive = false; // the self-repair timer runs
     float selfRepairStart = 0.0f;  // its length, 9.5 to 10.5 seconds
     float selfRepairLeft = 0.0f;   // seconds left
+    bool donated = false;          // given to the town
 
 private:
     // Step 4 of the ticks: self-repair and the crew's mood, once per 9.5 to 10.5 seconds.

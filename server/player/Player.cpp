@@ -3,6 +3,8 @@
 #include "server/game/Game.h"
 #include "server/quests/Quest.h"
 
+#include <algorithm>
+
 int32_t Player::findQuestSlot(int32_t questId) const
 {
     if (questId < 0)
@@ -44,4 +46,23 @@ bool Player::giveQuest(int32_t questId)
     }
     g_game->sendMessageTo("$$FullQuestSlots$$", MessageType::Refusal, this, 0);
     return false;
+}
+
+bool Player::hasMetNpc(const Entity* npc) const
+{
+    return npc && std::any_of(metNpcs.begin(), metNpcs.end(), [npc](const SafePointer& met) { return met.get() == npc; });
+}
+
+void Player::setMetNpc(bool met, Entity* npc)
+{
+    if (!npc)
+        return;
+    if (met)
+    {
+        if (!hasMetNpc(npc))
+            metNpcs.emplace_back(npc);
+        return;
+    }
+    std::erase_if(metNpcs, [npc](const SafePointer& known) { return known.get() == npc || !known.get(); });
+    lastChatLine.clear();
 }

@@ -1,28 +1,25 @@
 // Player is the server's player: the player's ship and character, a Sentient in the Game's entity
 // table that also holds a slot of the Game's player list. So far it gives its listener type, its
-// record kind, its ten quest slots with the linked copies of the Game's quests, and the few
-// answers the Game's rules ask of a player, each as a player without a character would give it;
-// the character, its commands and its rules arrive with the player's own Parts. Owned by the
-// Game's table; main thread only.
+// record kind, its ten quest slots with the linked copies of the Game's quests, its progress
+// flags, the NPCs that introduced themselves to it, and the operations the players' commands and
+// the Game's rules call, each as a player without a character's rules of its own would answer
+// (nothing happens); the character, its commands and its rules arrive with the player's own Parts.
+// Owned by the Game's table; main thread only.
 #pragma once
 
-#include "core/SafePointer.h"
-#include "server/quests/Quest.h"
-#include "server/creatures/Sentient.h"
-
-#include <array>
-#include <cstdint>
-// record kind, and the operations the item and character commands call, each as a player without
-// a character's rules of its own would answer (nothing happens); the character, its commands and
-// its rules arrive with the player's own Parts. Owned by the Game's table; main thread only.
-#pragma once
-
+#include "core/CommandRecord.h"
 #include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "server/creatures/Sentient.h"
+#include "server/quests/Quest.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class Actor;
 
 class Player : public Sentient
 {
@@ -52,8 +49,19 @@ public:
     // Every player hears of a quest solved.
     virtual void onQuestSolved(int32_t /*questId*/, Player* /*solver*/) {}
 
-    // One bit of the player's progress flags (tutorial, solved quests, challenge modes).
-    virtual bool hasFlag(int32_t /*flag*/) const { return false; }
+    // One bit of the player's progress flags (tutorial, solved quests, challenge modes); false
+    // outside the set.
+    static constexpr int32_t FlagCount = 256;
+    static constexpr int32_t TutorialEndedFlag = 0;
+    virtual bool hasFlag(int32_t flag) const
+    {
+        return flag >= 0 && flag < FlagCount && progressFlags.test(static_cast<size_t>(flag));
+    }
+    void setFlag(int32_t flag, bool on)
+    {
+        if (flag >= 0 && flag < FlagCount)
+            progressFlags.set(static_cast<size_t>(flag), on);
+    }
     // The entity the player controls besides its ship (an away party's leader); none.
     Entity* getLinkedEntity() const { return linkedEntity.getAs<Entity>(); }
 
@@ -107,9 +115,34 @@ public:
     virtual void skipTutorial(bool announce);
     virtual void restartTutorial();
 
+    // ---- NPCs, companions and quests (the NPC and quest commands).
+    // The entity the player talks or trades with.
+    Entity* getNpcPartner() const override { return selectedEntity.getAs<Entity>(); }
+    // The NPC introduced itself to the player; met false forgets that and the last chat line.
+    bool hasMetNpc(const Entity* npc) const;
+    void setMetNpc(bool met, Entity* npc);
+    virtual void recruit(Actor* /*actor*/, bool /*joinParty*/) {}
+    virtual void rescue(Actor* /*actor*/) {}
+    virtual void escort(Actor* /*actor*/) {}
+    virtual void inviteRecruit(int32_t /*maxPartySize*/, int32_t /*recruitNumber*/) {}
+    virtual void resurrect() {}
+    virtual void pickUpEntity(int32_t /*entityNumber*/) {}
+    // A donation to the NPC, paid by the player.
+    virtual void donateToNpc(Actor* /*npc*/) {}
+
+    // ---- Travel and raids.
+    virtual void useGate(int32_t /*gateNumber*/) {}
+    virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
+    virtual void bindToJumpGate() {}
+    // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
+    virtual void startRaid(const CommandArguments& /*arguments*/) {}
+
     // ---- State.
     int32_t petStance = 0;          // how its pets behave, 0..2
     WorldPosition warpDestination;  // where its last warp took it
     bool warpUnconfirmed = false;   // the client has not yet placed it there
     SafePointer selectedEntity;     // the entity it has selected (a vendor, an NPC, a target)
+    std::vector<SafePointer> metNpcs; // NPCs that introduced themselves to it
+    std::string lastChatLine;       // the last NPC chat line sent to it
+    std::bitset<FlagCount> progressFlags; // tutorial, solved quests, challenge modes
 };

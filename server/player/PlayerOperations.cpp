@@ -15,12 +15,14 @@ Player::~Player()
 
 void Player::skipTutorial(bool /*announce*/)
 {
+    setFlag(TutorialEndedFlag, true);
     if (g_game)
         g_game->endTutorial(false);
 }
 
 void Player::restartTutorial()
 {
+    setFlag(TutorialEndedFlag, false);
     if (g_game)
         g_game->endTutorial(true);
 }

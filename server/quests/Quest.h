@@ -27,10 +27,11 @@ class Quest : public QuestBase
 public:
     // ---- What the shared quest asks of its side.
     GameBase* getGame() const override;
-    // The town's NPCs are the town's own (town life); until they live, a town without NPCs.
-    int32_t getTownNpcCount() const override { return 0; }
-    void getTownNpcName(std::string& text, int32_t /*index*/) const override { text.clear(); }
-    int32_t getTownNpcType(int32_t /*index*/) const override { return 0; }
+    // The Game's town NPC slots: their number, the name of a slot's NPC ("" when empty) and
+    // the slot's NpcType.
+    int32_t getTownNpcCount() const override;
+    void getTownNpcName(std::string& text, int32_t index) const override;
+    int32_t getTownNpcType(int32_t index) const override;
 
     // Neither completed, failed nor closed.
     bool isOpen() const { return !completed && !failed && !closed; }
@@ -55,6 +56,10 @@ public:
     void abandon() {}
     // Another covenant's member solved it.
     void solveByCovenant(Actor* /*actor*/, Covenant* /*covenant*/) {}
+    // The player answered a question the actor asked; the quest decides whether it was its own.
+    void answerQuestion(Actor* /*actor*/, int32_t /*answer*/, Player* /*player*/) {}
+    // The quest is the covenant's own (its giver's covenant).
+    bool isFromCovenant(const Covenant* covenant) const;
     // An NPC it is about leaves; true when the quest moved to another entity instead of failing.
     bool tryMoveToOtherEntity(Entity* /*npc*/) { return false; }
     // Whether the quest's own logic keeps it from being removed for its age.
@@ -87,6 +92,8 @@ public:
     bool acceptsKill(const Entity* /*victim*/) const { return false; }
 
     // ---- What happens in the world.
+    // The quest's own tick (timers, waves, deadlines), run by the Game's quest upkeep.
+    void update(float /*dt*/) {}
     void onKill(Entity* /*victim*/, Entity* /*killer*/) {}
     // A trigger object of the world fired; a Trigger quest looks whether it was one of its own.
     void onTriggerFired(Entity* /*trigger*/) {}

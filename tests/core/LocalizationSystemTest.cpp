@@ -243,6 +243,13 @@ TEST(LocalizationTextTest, TokensWithParameters)
     EXPECT_EQ(makeLocParams("%s", "x"), "~<x@@>~");
     EXPECT_EQ(makeLocKeyFromParams("Kills", makeLocParams("%s %s", "Ann", "Bob")), "$$Kills~<Ann@@Bob@@>~$$");
     EXPECT_EQ(stripLocMarkers("$$Level$$ 3 $"), "Level 3 $");
+    // A block goes into a token, after the token's own parameters; other texts take none.
+    EXPECT_EQ(insertLocParams("$$Rain$$", makeLocParams("%s", "Ann")), "$$Rain~<Ann@@>~$$");
+    EXPECT_EQ(insertLocParams("$$Rain~<Ann@@>~$$", makeLocParams("%s %d", "Bob", 2)), "$$Rain~<Ann@@Bob@@2@@>~$$");
+    EXPECT_EQ(insertLocParams("$$Rain$$", ""), "$$Rain$$");
+    EXPECT_EQ(insertLocParams("Plain words", makeLocParams("%s", "x")), "Plain words");
+    EXPECT_EQ(insertLocParams("$$A$$ and $$B$$", makeLocParams("%s", "x")), "$$A$$ and $$B$$");
+    EXPECT_EQ(insertLocParams("$$$$", makeLocParams("%s", "x")), "$$$$");
     // A long parameter is kept whole.
     const std::string longName(5000, 'x');
     EXPECT_EQ(makeLocKey("Name", "%s", longName.c_str()).size(), longName.size() + 14);

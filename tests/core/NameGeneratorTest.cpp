@@ -170,7 +170,8 @@ TEST(NameGeneratorAppTest, ShippedNameFiles)
         named.insert(files.begin(), files.end());
     }
     named.erase("");
-    EXPECT_EQ(named, (std::set<std::string>{"Names/tolvFemale", "Names/tolvMale", "Systems", "pirateNames"}));
+    EXPECT_EQ(named, (std::set<std::string>{"Names/tolvFemale", "Names/tolvMale", "Systems", "npcsFemale", "npcsMale",
+                                            "pirateNames"}));
     for (const std::string& seedFile : named)
     {
         std::set<std::string> made;

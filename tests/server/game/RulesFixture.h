@@ -64,6 +64,34 @@ public:
         spawnScales.push_back({level, table, entry, factor});
     }
 
+    // The town of level 0.
+    WorldPosition getNpcPosition(int32_t slot) const override
+    {
+        return slot >= 0 && static_cast<size_t>(slot) < npcPositions.size() ? npcPositions[static_cast<size_t>(slot)]
+                                                                           : WorldPosition();
+    }
+    int32_t getNpcDirection(int32_t slot) const override
+    {
+        return slot >= 0 && static_cast<size_t>(slot) < npcDirections.size() ? npcDirections[static_cast<size_t>(slot)]
+                                                                            : 0;
+    }
+    WorldPosition getTownCenterPosition() const override { return townCenter; }
+    bool facesNpcsTowardsTownCenter() const override { return faceTownCenter; }
+    WorldPosition getTownGatePosition(int32_t index) const override
+    {
+        return index >= 0 && static_cast<size_t>(index) < townGates.size() ? townGates[static_cast<size_t>(index)]
+                                                                           : townCenter;
+    }
+    bool isHouseBlockAt(const WorldPosition& p) const override { return houseBlocks.count(blockCellOfPosition(p)) != 0; }
+    std::string getLevelDisplayName(int32_t level) const override { return level == 0 ? "$$TownName$$" : ""; }
+    bool allowsRandomStartingQuests() const override { return randomStartingQuests; }
+    int32_t getBeginningQuestCount() const override { return static_cast<int32_t>(beginningQuests.size()); }
+    std::string getBeginningQuest(int32_t i) const override { return beginningQuests.at(static_cast<size_t>(i)); }
+    std::string getBeginningQuestCovenant(int32_t i) const override
+    {
+        return beginningQuestCovenants.at(static_cast<size_t>(i));
+    }
+
     int32_t levelCount = 4;
     int32_t difficulty = 0;
     int32_t lowestLevel = 1;
@@ -72,6 +100,15 @@ public:
     std::set<int32_t> secretLevels;
     std::set<int32_t> unpurgeable;
     std::vector<std::string> modifierNames;
+    std::vector<WorldPosition> npcPositions;
+    std::vector<int32_t> npcDirections;
+    WorldPosition townCenter;
+    bool faceTownCenter = false;
+    std::vector<WorldPosition> townGates;
+    std::set<int32_t> houseBlocks;
+    bool randomStartingQuests = false;
+    std::vector<std::string> beginningQuests;
+    std::vector<std::string> beginningQuestCovenants;
     std::vector<std::tuple<int32_t, const MonsterArchetype*, float, int32_t>> monsterScales;
     std::vector<std::pair<int32_t, int32_t>> monsterRemovals;
     std::vector<std::tuple<int32_t, int32_t, const DatabaseEntry*, float>> spawnScales;
