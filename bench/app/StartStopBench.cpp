@@ -1,13 +1,14 @@
 // How long the game takes to start and to stop, as a player sees it: from starting the process to
-// "Done initializing" in log.txt on the bundled content, beside a program that only loads the same
-// shared libraries and opens the sound device (bench/startup-baseline, started the same way in the
-// same iteration; "ratio" is the game's time over its), and
-// from Ctrl+C (SIGINT) in the idle main menu to the end of the process. Each run uses a fresh
-// user folder under /tmp; the game opens its window on the display the benchmark runs on (a virtual
-// one under scripts/bench.sh and bench/ratios.sh when there is none) and plays sound on OpenAL's
-// null output. The user folder's user.cfg sets logfile to 2, so that log.txt is flushed at every
-// line (otherwise lines after start-up wait in the file buffer and "Done initializing" could not
-// be seen).
+// "Done initializing" in log.txt on the bundled content, beside a program that does only the
+// platform's part of that start (bench/startup-baseline: the same shared libraries, a window with
+// the game's kind of GL context and the sound device; started the same way in the same iteration;
+// "ratio" is the game's time over its), and from Ctrl+C (SIGINT) in the idle main menu to the end
+// of the process. Each run of the benchmark uses a user folder of its own under /tmp, made by an
+// unmeasured first start; the game opens its window on the display the benchmark runs on (a
+// virtual one under scripts/bench.sh and bench/ratios.sh when there is none) and plays sound on
+// OpenAL's null output. The user folder's user.cfg sets logfile to 2, so that log.txt is flushed at
+// every line (otherwise lines after start-up wait in the file buffer and "Done initializing" could
+// not be seen).
 #include <benchmark/benchmark.h>
 
 #include <csignal>
@@ -88,7 +89,10 @@ GameRun runGame(const std::string& userHome)
     const std::filesystem::path log = std::filesystem::path(userHome) / "TolvEnvoy" / "User" / "log.txt";
     std::filesystem::remove(log);
     std::filesystem::create_directories(log.parent_path());
-    std::ofstream(log.parent_path() / "user.cfg") << "logfile \"2\"\n";
+    // Written before the first start only: the game keeps the line when it rewrites the file, and
+    // a start that finds a user.cfg of its own writes nothing (a first start writes it out).
+    if (!std::filesystem::exists(log.parent_path() / "user.cfg"))
+        std::ofstream(log.parent_path() / "user.cfg") << "logfile \"2\"\n";
     const Clock::time_point start = Clock::now();
     const pid_t pid = launch(TE_GAME_PROGRAM, nullptr, userHome, -1);
     // The log is flushed line by line until start-up is done; look at it every 0.2 ms.
@@ -121,7 +125,7 @@ void BM_StartAndStop(benchmark::State& state)
     const std::string userHome =
         (std::filesystem::temp_directory_path() / ("te_bench_startstop_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(userHome);
-    // The first start makes the user folder; the runs measured are ordinary starts.
+    // The first start makes the user folder and its user.cfg; the runs measured are ordinary starts.
     runGame(userHome);
     double game = 0.0;
     double baseline = 0.0;
