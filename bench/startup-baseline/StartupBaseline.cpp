@@ -6,10 +6,14 @@
 // start does, then says so on standard output and ends. The libraries are the ones the game's own
 // program names (its DT_NEEDED list, read from the file given as the argument), loaded in that
 // order with their dependencies, so the two load exactly the same set. bench/app times both from
-// the same start.
+// the same start. With "--until-interrupted" after the program it stays until Ctrl+C (SIGINT) or
+// 30 s, then closes the sound device, the context and the window and ends: the floor of the
+// game's stop, timed the same way.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <SDL.h>
+#include <csignal>
+#include <ctime>
 #include <dlfcn.h>
 #include <elf.h>
 
@@ -62,6 +66,13 @@ std::vector<std::string> neededLibraries(const char* path)
 
 int main(int argc, char** argv)
 {
+    // Ctrl+C is taken by the wait below, not by a handler: it is blocked before any thread starts,
+    // so every thread inherits that (SDL's own handler would otherwise turn it into an event).
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    const bool untilInterrupted = argc > 2 && std::strcmp(argv[2], "--until-interrupted") == 0;
     if (argc > 1)
         for (const std::string& name : neededLibraries(argv[1]))
             if (!dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL))
@@ -93,6 +104,11 @@ int main(int argc, char** argv)
         alcMakeContextCurrent(context);
     std::puts(!glContext ? "no window" : context ? "ready" : "no sound device");
     std::fflush(stdout);
+    if (untilInterrupted)
+    {
+        const timespec limit{30, 0};
+        sigtimedwait(&interrupt, nullptr, &limit);
+    }
     if (context)
     {
         alcMakeContextCurrent(nullptr);
