@@ -205,6 +205,9 @@ Projectile* Entity::spawnProjectile(const ProjectileLaunch& launch)
     projectile->skillHolder = launch.skill ? dynamic_cast<Entity*>(launch.skill->owner) : nullptr;
     projectile->secondSource = launch.secondSource;
     projectile->target = launch.target;
+    // A beam never chains back to the entity it was launched at.
+    if (projectile->projectileType == ProjectileType::Beam)
+        projectile->addToHitList(launch.target);
     projectile->targetPoint = launch.targetPoint;
     projectile->damage.assign(launch.damage);
 
@@ -715,13 +718,17 @@ void Projectile::pulseRing(float seconds)
             cell = nullptr;
         showEffect(constantDamageExplosion, position);
     }
-    // The list is this ring's own: what a hit asks of the Game runs on lists of its own. A victim
-    // that a hit removed from the world reads as gone by its number.
-    for (size_t i = 0; i < victims.size(); ++i)
+    // The list is this ring's own: what a hit asks of the Game runs on lists of its own. The
+    // victims are walked by number, so one that an earlier hit took out of the world is passed
+    // over without being touched.
+    victimNumbers.clear();
+    for (const Entity* victim : victims)
+        victimNumbers.push_back(victim->entityNumber);
+    for (size_t i = 0; i < victimNumbers.size(); ++i)
     {
-        Entity* victim = victims[i];
-        const int32_t number = victim->entityNumber;
-        if (number < 0 || g_game->getEntity(number) != victim)
+        const int32_t number = victimNumbers[i];
+        Entity* victim = number >= 0 ? g_game->getEntity(number) : nullptr;
+        if (!victim || victim != victims[i])
             continue;
         if (!isInCone(*victim) || hasHit(victim))
             continue;
@@ -813,11 +820,14 @@ void Projectile::hit(Entity* victim)
                                               : EntityQueryFlags::Alive | EntityQueryFlags::Enemies |
                                                     EntityQueryFlags::Torches;
         g_game->findEntities(launcher, splashRadius, flags, hitPoint, false, splashVictims);
-        for (size_t i = 0; i < splashVictims.size(); ++i)
+        splashNumbers.clear();
+        for (const Entity* splashed : splashVictims)
+            splashNumbers.push_back(splashed->entityNumber);
+        for (size_t i = 0; i < splashNumbers.size(); ++i)
         {
-            Entity* splashed = splashVictims[i];
-            const int32_t number = splashed->entityNumber;
-            if (splashed == launcher || number < 0 || g_game->getEntity(number) != splashed)
+            const int32_t number = splashNumbers[i];
+            Entity* splashed = number >= 0 ? g_game->getEntity(number) : nullptr;
+            if (!splashed || splashed != splashVictims[i] || splashed == launcher)
                 continue;
             totalDamage +=
                 g_combatSystem->dealDamage(launcher, splashed, splashDamage, false, launchSkill, combatFlag);

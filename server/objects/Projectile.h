@@ -268,6 +268,8 @@ private:
     // Lists its own loops walk; the hits inside them run queries of their own.
     std::vector<Entity*> victims;
     std::vector<Entity*> splashVictims;
+    std::vector<int32_t> victimNumbers;
+    std::vector<int32_t> splashNumbers;
 
     friend class Entity; // Entity::spawnProjectile fills the launch's share of the state
 };
