@@ -798,10 +798,11 @@ void Projectile::hit(Entity* victim)
                 g_combatSystem->dealOwnerDamage(launcher, victim, launchSkill, ownerDamageMult * factor, combatFlag);
         else if (damage.hasDamage())
         {
-            DamageList scaled = damage;
-            scaled.scale(factor);
-            totalDamage += rollToHit ? g_combatSystem->attack(launcher, victim, launchSkill, scaled)
-                                     : g_combatSystem->dealDamage(launcher, victim, scaled, constantDamage,
+            // Scaled in a list of its own, kept between hits: a ring's pulses allocate nothing.
+            scaledDamage.assign(damage);
+            scaledDamage.scale(factor);
+            totalDamage += rollToHit ? g_combatSystem->attack(launcher, victim, launchSkill, scaledDamage)
+                                     : g_combatSystem->dealDamage(launcher, victim, scaledDamage, constantDamage,
                                                                   launchSkill, combatFlag);
         }
     }

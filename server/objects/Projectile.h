@@ -270,6 +270,7 @@ private:
     std::vector<Entity*> splashVictims;
     std::vector<int32_t> victimNumbers;
     std::vector<int32_t> splashNumbers;
+    DamageList scaledDamage;          // the damage list of one hit at its distance
 
     friend class Entity; // Entity::spawnProjectile fills the launch's share of the state
 };

@@ -2,6 +2,9 @@
 // a chest without an opening animation, the anomaly text, restricted loot with a trap, breaking at
 // the start, named triggers and the chests made directly.
 #include "core/BitStream.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "server/creatures/Actor.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Trap.h"
 #include "tests/server/objects/ProjectileFixture.h"
@@ -16,6 +19,15 @@ using testing_support::ProjectileFixture;
 using testing_support::TestEntity;
 
 const char* const chestDefinitions = R"(
+GameSystem
+{
+	Type			Info
+	BaseChestOpenTime	3
+	ChestOpenTimeIncreasePerLevel	0.5
+	ChestOpenTimeDecreasePerLevel	0.25
+	MinChestOpenTime	1
+	MaxChestOpenTime	10
+}
 TrapPlain
 {
 	Type			Trap
@@ -34,10 +46,12 @@ ChestStrongbox		{ Base ChestPlain GoldOnly 1 NoLootIfTrap 1 ItemChance 1 MinItem
 ChestTrappedStrongbox	{ Base ChestStrongbox Trap TrapPlain }
 ChestCrate		{ Base ChestPlain CanAttack 1 MinHealth 3 MaxHealth 3 ChanceToStartBroken 1 RequiresKey "CrateSwitch" }
 ChestSlow		{ Base ChestPlain OpenTime 4 TimedAction OpeningChest Trap TrapPlain }
+ChestTimed		{ Base ChestPlain OpenTime -1 TimedAction OpeningChest }
 ChestDeadBodyUniqueMale	{ Base ChestPlain }
 ChestDeadBodyUniqueFemale	{ Base ChestPlain }
 ChestStatueMale		{ Base ChestPlain }
 ChestStatueFemale	{ Base ChestPlain }
+ChestPersonalGift	{ Base ChestPlain }
 )";
 
 // A player that carries every key and counts the ones it uses.
@@ -233,6 +247,34 @@ TEST_F(ChestTest, AnOpeningThatTakesTimeIsATimedActionAndStoppingItCancelsTheTra
     EXPECT_FALSE(chest->getTrap()->triggered) << "the pending trigger was cancelled";
 }
 
+// Base 3, 0.5 more per level the chest is above the opener, 0.25 less per level below, within 1
+// to 10; a chest with a negative OpenTime takes the Game's time.
+TEST_F(ChestTest, TheGamesOpeningTimeFollowsTheLevelsWithinItsBounds)
+{
+    game->loadSettings();
+    struct Case
+    {
+        int32_t itemLevel;
+        int32_t level;
+        float seconds;
+    };
+    const Case cases[] = {{5, 5, 3.0f}, {7, 5, 4.0f}, {60, 5, 10.0f}, {5, 9, 2.0f}, {5, 100, 1.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game->chestOpenTime(c.itemLevel, c.level), c.seconds) << c.itemLevel << " by " << c.level;
+
+    Player* player = connectPlayer("Ada", 2, 10.0f, 10.0f);
+    player->setStat(CharacterStat::Level, 5);
+    Chest* chest = place<Chest>("ChestTimed", 2, 11.0f, 10.0f);
+    chest->setItemLevel(7);
+    chest->use(player);
+    EXPECT_FLOAT_EQ(player->timedActionSeconds, 4.0f);
+    EXPECT_TRUE(chest->closed);
+
+    EXPECT_TRUE(game->isPlayerSide(player));
+    EXPECT_FALSE(game->isPlayerSide(creature(2, 5.0f, 5.0f)));
+    EXPECT_FALSE(game->isPlayerSide(nullptr));
+}
+
 TEST_F(ChestTest, AnAnomalyThatGaveNothingSaysSoAndRewardsTheOpener)
 {
     KeyCarrier* opener = spawn<KeyCarrier>(2, 10.0f, 10.0f);
@@ -327,4 +369,35 @@ TEST_F(ChestTest, OnlyAnNpcLeavesABodyAndAStatueStandsWhereNoSpotIsFree)
     EXPECT_NE(statue->displayName.find("PlayerStatueName"), std::string::npos);
     EXPECT_EQ(statue->getEntry(), entry("ChestStatueFemale"));
     EXPECT_GE(statue->entityNumber, 0);
+}
+
+TEST_F(ChestTest, AnNpcLeavesItsBodyAndAGiftIsAnnouncedOnlyWithAPlayerAndTheFlag)
+{
+    MonsterArchetype npcArchetype;
+    npcArchetype.npc = true;
+    MonsterType npcType;
+    npcType.archetype = &npcArchetype;
+    auto* npc = spawn<Actor>(2, 20.0f, 20.0f);
+    npc->monsterType = &npcType;
+    npc->facing = 270.0f;
+    npc->scale = 1.5f;
+
+    Chest* body = Chest::createDeadBody(npc, at(2, 20.0f, 20.0f), false);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getEntry(), entry("ChestDeadBodyUniqueFemale"));
+    EXPECT_EQ(body->facing, -90.0f) << "wrapped into (-180, 180]";
+    EXPECT_EQ(body->scale, 1.5f);
+    EXPECT_EQ(body->position.x, 20.0f) << "no free spot asked for";
+    EXPECT_NE(body->displayName.find("DeadBodyName"), std::string::npos);
+
+    Player* player = connectPlayer("Ada", 2, 10.0f, 10.0f);
+    ASSERT_NE(Chest::createPersonalGift(npc, nullptr, at(2, 30.0f, 30.0f), true), nullptr);
+    ASSERT_NE(Chest::createPersonalGift(npc, player, at(2, 34.0f, 30.0f), false), nullptr);
+    EXPECT_FALSE(received(player, "AnnouncePersonalGift"));
+    Chest* gift = Chest::createPersonalGift(npc, player, at(2, 38.0f, 30.0f), true);
+    ASSERT_NE(gift, nullptr);
+    EXPECT_TRUE(received(player, "AnnouncePersonalGift"));
+    EXPECT_NE(gift->displayName.find("PersonalGiftChestName"), std::string::npos);
+    EXPECT_EQ(Chest::createPersonalGift(creature(2, 5.0f, 5.0f), player, at(2, 40.0f, 30.0f), true), nullptr)
+        << "only NPCs give";
 }
