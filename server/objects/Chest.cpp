@@ -642,9 +642,8 @@ void Chest::jostle(float strength)
 
 void Chest::writeKindState(BitStream& stream, const Entity* receiver) const
 {
-    stream.writeBool(closed);
-    stream.writeBool(usableObject);
-    stream.writeBool(!broken);
+    // One flag: the chest can still be used (a closed, unbroken usable object).
+    stream.writeBool(closed && usableObject && !broken);
     stream.writeString(displayName);
     const bool locked = !requiresKey.empty();
     stream.writeBool(locked);

@@ -20,11 +20,6 @@
 
 namespace
 {
-struct DoorFlags
-{
-    bool canAttack = false;
-};
-
 using D = Door;
 const MixedKeyRow<D> doorKeys[] = {
     {"DoubleWide", &D::doubleWide},

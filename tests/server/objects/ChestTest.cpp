@@ -91,7 +91,7 @@ protected:
     // The viewer's record of the chest after its common part, value by value.
     struct Seen
     {
-        bool closed, usable, whole;
+        bool usable; // closed, a usable object and not broken
         std::string name;
         bool locked;
         float lockPick, perception;
@@ -107,9 +107,7 @@ protected:
         stream.setBitPacked(true);
         stream.assignBytes(written.data(), static_cast<size_t>(written.size()));
         Seen seen{};
-        seen.closed = stream.readBool();
         seen.usable = stream.readBool();
-        seen.whole = stream.readBool();
         seen.name = stream.readString();
         seen.locked = stream.readBool();
         seen.lockPick = stream.readFloat();
@@ -150,9 +148,7 @@ TEST_F(ChestTest, EachViewerIsToldItsOwnLockPickAndDisarmChances)
     ASSERT_EQ(chest.getTrap()->difficulty, 4);
 
     const Seen skilled = view(chest, viewer(12, 10, 3));
-    EXPECT_TRUE(skilled.closed);
-    EXPECT_FALSE(skilled.usable);
-    EXPECT_TRUE(skilled.whole);
+    EXPECT_FALSE(skilled.usable) << "not a usable object";
     EXPECT_TRUE(skilled.locked);
     EXPECT_FLOAT_EQ(skilled.lockPick, 0.6f);
     EXPECT_FLOAT_EQ(skilled.disarm, 0.8f);
@@ -162,6 +158,14 @@ TEST_F(ChestTest, EachViewerIsToldItsOwnLockPickAndDisarmChances)
 
     chest.requiresKey.clear();
     EXPECT_EQ(view(chest, viewer(12, 10, 3)).lockPick, 1.0f) << "an open lock";
+
+    chest.usableObject = true;
+    EXPECT_TRUE(view(chest, nullptr).usable);
+    chest.broken = true;
+    EXPECT_FALSE(view(chest, nullptr).usable) << "broken";
+    chest.broken = false;
+    chest.closed = false;
+    EXPECT_FALSE(view(chest, nullptr).usable) << "opened";
 }
 
 TEST_F(ChestTest, APerceptiveViewerSeesNoTrapBehindADecoyAnUnperceptiveOneSeesTheDecoy)
