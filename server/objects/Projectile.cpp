@@ -574,13 +574,14 @@ void Projectile::flyStraight(float seconds)
         direction = Vector2::fromAngle(facing);
     }
     const WorldPosition next = WorldPosition::offsetCopy(position, direction * step);
-    Entity* collided = findPathCollision(position, next);
-    if (!collided)
+    Entity* collided = nullptr;
+    if (!findPathCollision(position, next, collided))
     {
         setPosition(next);
         setDestination(next);
         return;
     }
+    // A wall is a collision without an entity: the shot ends on it as a missile on its point.
     hit(collided);
     Entity* launcher = getOwnerEntity();
     if (statusEffect && splashRadius > 0.0f && g_game)
@@ -594,15 +595,15 @@ void Projectile::flyStraight(float seconds)
         facing = directionToAngle(g_randomSystem->randomDirection());
 }
 
-Entity* Projectile::findPathCollision(const WorldPosition& from, const WorldPosition& to)
+bool Projectile::findPathCollision(const WorldPosition& from, const WorldPosition& to, Entity*& collided)
 {
+    collided = nullptr;
     if (dontFindVictims || !g_game)
-        return nullptr;
-    Entity* blocker = nullptr;
-    if (g_game->isLineBlocked(from, to, collisionMask, this, getOwnerEntity(), &blocker) && blocker)
-        return blocker;
+        return false;
+    if (g_game->isLineBlocked(from, to, collisionMask, this, getOwnerEntity(), &collided))
+        return true;
     if (touchDistance <= 0.0f)
-        return nullptr;
+        return false;
     g_game->findEntities(getOwnerEntity(), touchDistance, victimFlags(false), to, false, victims);
     Entity* nearest = nullptr;
     float best = 0.0f;
@@ -617,7 +618,8 @@ Entity* Projectile::findPathCollision(const WorldPosition& from, const WorldPosi
             best = distance;
         }
     }
-    return nearest;
+    collided = nearest;
+    return nearest != nullptr;
 }
 
 void Projectile::flyMissile(float seconds)

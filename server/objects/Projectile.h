@@ -227,8 +227,9 @@ private:
     void flyMissile(float seconds);
     void pulseRing(float seconds);
     void endOfLife();
-    // The entity the straight path from the old to the new position runs into; none.
-    Entity* findPathCollision(const WorldPosition& from, const WorldPosition& to);
+    // Whether the straight path from the old to the new position runs into something: a wall
+    // (collided stays none) or the entity it names.
+    bool findPathCollision(const WorldPosition& from, const WorldPosition& to, Entity*& collided);
     bool isInCone(const Entity& victim);
     // More projectiles of its definition than MaxStack lie within StackRadius, itself included.
     bool isStackFull();

@@ -81,6 +81,13 @@ ProjShard
 	ProjectileType		Lob
 	Speed			10
 }
+ProjRail
+{
+	Type			Projectile
+	ProjectileType		Straight
+	Speed			40
+	TouchDistance		4
+}
 ProjSlug
 {
 	Type			Projectile
@@ -258,6 +265,33 @@ TEST_F(ProjectileTest, ThreeChildrenOfAShotDownProjectileSpreadAtFortyFiveDegree
     }
     std::sort(angles.begin(), angles.end());
     EXPECT_EQ(angles, (std::vector<float>{-45.0f, 0.0f, 45.0f}));
+}
+
+// Level 0 has a wall at x 30..32. A straight shot touches the nearest enemy within TouchDistance
+// of its new position, never its owner, and ends on a wall.
+TEST_F(ProjectileTest, AStraightShotTouchesTheNearestEnemyAndEndsOnAWall)
+{
+    TestEntity* owner = creature(0, 10.0f, 10.0f);
+    TestEntity* near = creature(0, 22.0f, 11.0f, 1000);
+    TestEntity* further = creature(0, 23.0f, 12.5f, 1000);
+    makeEnemies(owner, {near, further});
+    Projectile* rail = launch("ProjRail", owner, nullptr, at(0, 60.0f, 10.0f), 5, 5);
+    rail->update(0.125f);
+    EXPECT_TRUE(combat.blows.empty()) << "(15, 10): no enemy within 4 but its owner";
+    EXPECT_FLOAT_EQ(rail->position.x, 15.0f);
+    rail->update(0.125f);
+    ASSERT_EQ(combat.blows.size(), 1u);
+    EXPECT_EQ(combat.blows[0].victim, near) << "the nearer of the two within 4 of (20, 10)";
+    EXPECT_TRUE(deletePending(rail));
+
+    TestEntity* shooter = creature(0, 24.0f, 20.0f);
+    Projectile* walled = launch("ProjRail", shooter, nullptr, at(0, 60.0f, 20.0f), 5, 5);
+    walled->update(0.125f);
+    EXPECT_FALSE(deletePending(walled));
+    walled->update(0.125f);
+    EXPECT_TRUE(deletePending(walled)) << "the wall stops it";
+    EXPECT_LT(walled->position.x, 30.0f);
+    EXPECT_EQ(combat.blows.size(), 1u);
 }
 
 // Such a missile has no death rules (no health): it must still end with its hit, not hit again
