@@ -549,9 +549,9 @@ void Chest::open(Entity* opener)
                                                     : -creature->loseReputation(-reputationChange, level);
         if (change != 0 && g_game)
         {
-            std::string amount = formatIntWithSeparators(change);
-            if (change > 0)
-                amount.insert(0, "+");
+            // The sign goes into the text: a loss's minus comes with the number.
+            std::string amount(change > 0 ? "+" : "");
+            amount += formatIntWithSeparators(change);
             g_game->sendToClientOf(creature, formatString("dmg %d %s$$rp$$", creature->entityNumber, amount.c_str()));
         }
     }

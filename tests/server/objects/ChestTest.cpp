@@ -52,6 +52,8 @@ ChestDeadBodyUniqueFemale	{ Base ChestPlain }
 ChestStatueMale		{ Base ChestPlain }
 ChestStatueFemale	{ Base ChestPlain }
 ChestPersonalGift	{ Base ChestPlain }
+ChestGrateful		{ Base ChestPlain ReputationChange 10 }
+ChestResented		{ Base ChestPlain ReputationChange -10 }
 )";
 
 // A player that carries every key and counts the ones it uses.
@@ -71,8 +73,11 @@ public:
         int32_t kind;
         float amount;
     };
+    int32_t gainReputation(int32_t, int32_t) override { return reputationAnswer; }
+    int32_t loseReputation(int32_t, int32_t) override { return reputationAnswer; }
     std::vector<std::string> used;
     std::vector<Award> experience;
+    int32_t reputationAnswer = 0;
 };
 
 class ChestTest : public ProjectileFixture
@@ -404,4 +409,23 @@ TEST_F(ChestTest, AnNpcLeavesItsBodyAndAGiftIsAnnouncedOnlyWithAPlayerAndTheFlag
     EXPECT_NE(gift->displayName.find("PersonalGiftChestName"), std::string::npos);
     EXPECT_EQ(Chest::createPersonalGift(creature(2, 5.0f, 5.0f), player, at(2, 40.0f, 30.0f), true), nullptr)
         << "only NPCs give";
+}
+
+// The change is written with its sign and thousands separators; no change, no line.
+TEST_F(ChestTest, AReputationChangeIsToldWithItsSignInTheText)
+{
+    KeyCarrier* opener = spawn<KeyCarrier>(2, 10.0f, 10.0f);
+    auto* client = new ServerClient();
+    client->player = opener;
+    server.addClient(client);
+    const std::string prefix = "dmg " + std::to_string(opener->entityNumber) + " ";
+    opener->reputationAnswer = 1234;
+    place<Chest>("ChestGrateful", 2, 11.0f, 10.0f)->activate(opener);
+    EXPECT_TRUE(received(opener, prefix + "+1,234$$rp$$"));
+    place<Chest>("ChestResented", 2, 12.0f, 10.0f)->activate(opener);
+    EXPECT_TRUE(received(opener, prefix + "-1,234$$rp$$"));
+    const size_t lines = linesOf(opener).size();
+    opener->reputationAnswer = 0;
+    place<Chest>("ChestGrateful", 2, 13.0f, 10.0f)->activate(opener);
+    EXPECT_EQ(linesOf(opener).size(), lines);
 }
