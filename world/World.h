@@ -367,7 +367,7 @@ public:
     float timeScoreMultiplier(const TimeSpan& time) const;
     // The current time and both thresholds, each threshold green when the time beats it.
     std::string formatTimeTooltip(const TimeSpan& time) const;
-    bool areTrapsAllowed(int32_t level) const;                                  // false
+    bool areTrapsAllowed(int32_t level) const override;                         // false
     ResourceHandle getLevelMapShader(int32_t level) const;                      // none
     // The area's music, or the world's where the area names none (also outside the list).
     std::string getLevelMusicName(int32_t level) const;

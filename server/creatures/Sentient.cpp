@@ -152,6 +152,27 @@ void Sentient::startTimedAction(int32_t kind, float seconds)
     timedAction = kind;
     timedActionSeconds = seconds;
     identifyingItem = nullptr;
+    usedEntity = nullptr;
+}
+
+void Sentient::startUsingEntity(int32_t kind, float seconds, Entity* used)
+{
+    startTimedAction(kind, seconds);
+    usedEntity = used;
+}
+
+void Sentient::clearTimedAction()
+{
+    if (usedEntity)
+        cancelTimedAction();
+}
+
+void Sentient::cancelTimedAction()
+{
+    timedAction = TimedAction::None;
+    timedActionSeconds = 0.0f;
+    identifyingItem = nullptr;
+    usedEntity = nullptr;
 }
 
 void Sentient::startIdentify(Item* item, float seconds)

@@ -90,6 +90,25 @@ public:
     virtual void startTimedAction(int32_t kind, float seconds);
     virtual void startIdentify(Item* item, float seconds);
 
+    // ---- What objects ask of a creature that opens, unlocks, disarms and springs them. A
+    // creature without the creatures' own rules has no keys, no reputation to change and no
+    // special rank, and its timed actions are only recorded here.
+    // An item of its inventory serves as the named key; the key item used up.
+    virtual bool hasKeyItem(const std::string& /*key*/) const { return false; }
+    virtual void useKeyItem(const std::string& /*key*/) {}
+    // The timed action whose completion ("UseEntity") uses the entity.
+    virtual void startUsingEntity(int32_t kind, float seconds, Entity* used);
+    // It stops using an entity: the use's timed action ends.
+    virtual void clearTimedAction();
+    // Whatever timed action it is busy with ends.
+    virtual void cancelTimedAction();
+    // Reputation gained or lost from a source of the level; the points actually changed.
+    virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+    virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+    virtual bool isMale() const { return false; }
+    // A quest's or a unique monster that traps spare.
+    virtual bool isSpecialMonster() const { return false; }
+
     // ---- What an item's holder is asked.
     // The player's ship is in its escape pod; creatures never are.
     virtual bool isInEscapePod() const { return false; }
@@ -126,6 +145,7 @@ public:
     int32_t timedAction = TimedAction::None;        // the action it is busy with
     float timedActionSeconds = 0.0f;                // its length
     SafePointer identifyingItem;                    // the item being identified, when that is it
+    SafePointer usedEntity;                         // the entity its timed action uses, when that is it
 
 private:
     IntArray stats{CharacterStat::Num};              // by CharacterStat

@@ -16,6 +16,7 @@
 #include "server/creatures/StatSystem.h"
 #include "server/behaviors/BehaviorStack.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Trap.h"
 #include "server/objects/WorldModifier.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -43,7 +44,7 @@ const ListenerTypeRow gameListenerTypes[] = {
     {"Sentient", "Entity", nullptr, nullptr},
     {"Actor", "Sentient", &Actor::defineEvents, nullptr},
     {"Player", "Sentient", nullptr, nullptr},
-    {"Trap", "Listener", nullptr, nullptr},
+    {"Trap", "Listener", &Trap::defineEvents, &Trap::registerHandlers},
 };
 
 const char* const projectileTypeNames[] = {"Normal", "Ring", "Beam", "Lob", "Straight", "StraightLob", "MovingRing"};
@@ -158,6 +159,7 @@ void Game::reset()
         if (i != GameTimer::Tax)
             timers[static_cast<size_t>(i)].active = false;
     victoryHoldTime = 0.0f;
+    legendPoints = 0.0f;
     randomQuestsBegun = false;
     gameOver = false;
     rewardsGiven = false;

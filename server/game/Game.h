@@ -696,6 +696,27 @@ public:
     // An entity is being destroyed: the entities of its level that it partners release it.
     void onEntityRemoved(Entity* entity);
 
+    // ---- Services of objects: secrets, noise, chest opening and sides (GameServices.cpp)
+    // A secret or illusion was found: the legend counter grows, and unless silent each recipient
+    // (every player while score or experience is shared, else a finding player) hears of it and
+    // gains its stat, experience and score. The entry, when given, names the message and sound.
+    void secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
+                     const DatabaseEntry* entry);
+    // A chest or door was forced: the victim (none allowed) is surprised and the creatures within
+    // range of the object hear of it.
+    void makeNoise(Entity* victim, Entity* object, float range);
+    // Seconds an opener of the level takes to open a chest of the item level.
+    float chestOpenTime(int32_t itemLevel, int32_t level) const;
+    // A player, a creature a player owns, or a member of a player covenant.
+    bool isPlayerSide(const Entity* entity) const;
+    // Every quest hears that a stepper set off a projectile lying on the ground.
+    void notifyQuestsOfSteppedOn(Entity* projectile, Entity* stepper);
+    // Services of later rules, neutral until they arrive: an earthquake at a point, and the next
+    // secret level handed out and linked two ways to a position (false when none is left).
+    virtual void earthquake(const WorldPosition& /*epicentre*/, float /*magnitude*/) {}
+    virtual bool giveOutSecretLevel(const WorldPosition& /*from*/) { return false; }
+    float legendPoints = 0.0f; // the sector's legend progress
+
     // ---- Delayed events (GameEvents.cpp)
     // Posts a pooled event to a target after delay seconds (0: the next pass); the Game returns
     // it to the pool once delivered or dropped.

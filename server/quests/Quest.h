@@ -100,6 +100,8 @@ public:
     void onMeeting(Entity* /*actor*/, Entity* /*other*/) {}
     void onTrapDisarmed(Entity* /*trap*/) {}
     void onChestOpened(Entity* /*opener*/, Entity* /*chest*/) {}
+    // A stepper set off a projectile lying on the ground.
+    void onProjectileSteppedOn(Entity* /*projectile*/, Entity* /*stepper*/) {}
     void onFoodGiven(ItemBase* /*item*/, Entity* /*npc*/, bool /*given*/) {}
     void onInfestationHit(Entity* /*object*/, bool /*hit*/) {}
     void onMonsterRaised(Entity* /*oldMonster*/, Entity* /*newMonster*/) {}
