@@ -167,14 +167,6 @@ void Sentient::clearTimedAction()
         cancelTimedAction();
 }
 
-void Sentient::cancelTimedAction()
-{
-    timedAction = TimedAction::None;
-    timedActionSeconds = 0.0f;
-    identifyingItem = nullptr;
-    usedEntity = nullptr;
-}
-
 void Sentient::startIdentify(Item* item, float seconds)
 {
     startTimedAction(TimedAction::IdentifyingItem, seconds);
@@ -225,6 +217,7 @@ void Sentient::changeMoney(int32_t amount)
 
 void Sentient::cancelTimedAction()
 {
+    usedEntity = nullptr;
     if (timedAction == TimedAction::None)
         return;
     timedAction = TimedAction::None;

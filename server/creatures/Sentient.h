@@ -100,12 +100,9 @@ public:
     virtual void startUsingEntity(int32_t kind, float seconds, Entity* used);
     // It stops using an entity: the use's timed action ends.
     virtual void clearTimedAction();
-    // Whatever timed action it is busy with ends.
-    virtual void cancelTimedAction();
     // Reputation gained or lost from a source of the level; the points actually changed.
     virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
     virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
-    virtual bool isMale() const { return false; }
     // A quest's or a unique monster that traps spare.
     virtual bool isSpecialMonster() const { return false; }
 
@@ -133,7 +130,8 @@ public:
     // debt.
     void addMoney(int32_t amount);
     void changeMoney(int32_t amount);
-    // Ends the timed action it is busy with; its client hears "timer %d %f %d" with no time left.
+    // Ends the timed action it is busy with (and the use of an entity); its client hears
+    // "timer %d %f %d" with no time left.
     virtual void cancelTimedAction();
     // It stops following its leader; the creatures' following rules.
     virtual void removeFollower(Sentient* /*leader*/) {}
