@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CharacterClass;
 class Item;
@@ -118,6 +119,19 @@ public:
     virtual void cancelTimedAction();
     // It stops following its leader; the creatures' following rules.
     virtual void removeFollower(Sentient* /*leader*/) {}
+    // Its followers (ships, guards): joined at most limit deep (-1 no limit), in the order they
+    // joined; the ones that died are passed over.
+    bool addFollower(Sentient* follower, int32_t limit);
+    void dropFollower(const Sentient* follower);
+    void collectFollowers(std::vector<Sentient*>& out) const;
+    Sentient* getFirstFollower() const;
+    // It bears a status effect of that name, or whose definition sets that flag ("InCivilWar",
+    // "StopsConstruction"); the creature's status effects arrive with its own rules.
+    virtual bool hasStatusEffectFlag(const std::string& /*nameOrFlag*/) const { return false; }
+    // Unique bosses and the like that never guard a planet; the creatures' rules say which.
+    virtual bool isSpecialMonster() const { return false; }
+    // Who the kill of this creature is credited to when it differs from the blow's source.
+    virtual Entity* getRecordedKiller() const { return nullptr; }
     // Uses the entity of that number for the user; the creatures' use rules.
     virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
 
@@ -126,9 +140,13 @@ public:
     int32_t timedAction = TimedAction::None;        // the action it is busy with
     float timedActionSeconds = 0.0f;                // its length
     SafePointer identifyingItem;                    // the item being identified, when that is it
+    int32_t shipKind = 0;                           // 3 for a ship a covenant built
+    WorldPosition homePosition;                     // where a follower returns to, once set
+    bool homePositionSet = false;
 
 private:
     IntArray stats{CharacterStat::Num};              // by CharacterStat
     std::unique_ptr<Inventory> inventory;            // its items
     std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
+    std::vector<SafePointer> followers;              // in the order they joined
 };
