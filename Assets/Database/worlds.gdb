@@ -19,45 +19,6 @@ WorldSizeStandard
 	QuestTimeMult			1
 }
 
-WorldSizeTiny
-{
-	Type				Info
-	Name				Tiny
-	SectionLevelDepth		2
-	SectionMinLevelsMult		0.5
-	NumSecretLevelsMult		0.5
-	Width				5
-	Height				6
-	DepthMult			0.6
-	QuestTimeMult			0.6
-}
-
-WorldSizeSmall
-{
-	Type				Info
-	Name				Small
-	SectionLevelDepth		3
-	SectionMinLevelsMult		0.75
-	NumSecretLevelsMult		0.75
-	Width				7
-	Height				9
-	DepthMult			0.8
-	QuestTimeMult			0.8
-}
-
-WorldSizeHuge
-{
-	Type				Info
-	Name				Huge
-	SectionLevelDepth		8
-	SectionMinLevelsMult		2
-	NumSecretLevelsMult		2
-	Width				17
-	Height				20
-	DepthMult			2
-	QuestTimeMult			2
-}
-
 WorldSizeLarge
 {
 	Type				Info
@@ -131,11 +92,8 @@ SectionOpening
 World
 {
 	Type				Info
-	WorldSize			WorldSizeTiny
-	WorldSize			WorldSizeSmall
 	WorldSize			WorldSizeStandard
 	WorldSize			WorldSizeLarge
-	WorldSize			WorldSizeHuge
 	Section				SectionCore
 	Section				SectionFrontier
 	Secret				AreaSecretVault

@@ -126,7 +126,8 @@ TEST(BundledWorldTest, SameSeedSameWorldInTwoProcesses)
 
     const std::string file = app.userDir() + "/digest.txt";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "TE_WORLD_DIGEST_FILE='" + file + "' '" + self +
+    // The child runs the one test whatever shard this process is.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX TE_WORLD_DIGEST_FILE='" + file + "' '" + self +
                                 "' --gtest_filter=BundledWorldTest.WritesTheDigestWhenAsked >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string there;
