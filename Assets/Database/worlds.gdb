@@ -6,6 +6,32 @@
 
 // Sizes. "Name" is what a size is chosen by (exact case); the grid is "Width" columns by "Height"
 // rows, each section's main path "SectionLevelDepth" rows long.
+WorldSizeTiny
+{
+	Type				Info
+	Name				Tiny
+	SectionLevelDepth		2
+	SectionMinLevelsMult		0.5
+	NumSecretLevelsMult		0.5
+	Width				5
+	Height				8
+	DepthMult			0.6
+	QuestTimeMult			0.7
+}
+
+WorldSizeSmall
+{
+	Type				Info
+	Name				Small
+	SectionLevelDepth		3
+	SectionMinLevelsMult		0.75
+	NumSecretLevelsMult		0.75
+	Width				7
+	Height				10
+	DepthMult			0.8
+	QuestTimeMult			0.85
+}
+
 WorldSizeStandard
 {
 	Type				Info
@@ -30,6 +56,19 @@ WorldSizeLarge
 	Height				16
 	DepthMult			1.5
 	QuestTimeMult			1.5
+}
+
+WorldSizeHuge
+{
+	Type				Info
+	Name				Huge
+	SectionLevelDepth		8
+	SectionMinLevelsMult		2
+	NumSecretLevelsMult		2
+	Width				17
+	Height				20
+	DepthMult			2
+	QuestTimeMult			2
 }
 
 WorldSizeOpening
@@ -92,8 +131,11 @@ SectionOpening
 World
 {
 	Type				Info
+	WorldSize			WorldSizeTiny
+	WorldSize			WorldSizeSmall
 	WorldSize			WorldSizeStandard
 	WorldSize			WorldSizeLarge
+	WorldSize			WorldSizeHuge
 	Section				SectionCore
 	Section				SectionFrontier
 	Secret				AreaSecretVault

@@ -1,10 +1,10 @@
 #include "client/game/FrontEnd.h"
 
-// The front end's world list comes from the world definitions; the opening screen's world is
-// always among them.
+// The front end's world list comes from the world definitions: the sector of a new game, and the
+// opening screen's world, which is always among them.
 std::vector<WorldNameRecord> getWorldNames()
 {
-    return {{"WorldOpeningScreen"}};
+    return {{"World"}, {"WorldOpeningScreen"}};
 }
 
 std::string getLocalPlayerName()

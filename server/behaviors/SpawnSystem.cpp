@@ -4,6 +4,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 
 SpawnSystem* g_spawnSystem = nullptr;
 
@@ -21,4 +22,9 @@ Actor* SpawnSystem::createMonster(const DatabaseEntry* type, int32_t /*rarity*/,
     monster->position = position;
     monster->destination = position;
     return monster;
+}
+
+Entity* SpawnSystem::createChest(int32_t level, const DatabaseEntry* entry)
+{
+    return Chest::createUnplaced(entry, level);
 }

@@ -53,9 +53,9 @@ public:
     // A rarity for a monster of the type on a level, from Normal up to at most maxRarity; Normal
     // until the spawning rules arrive.
     virtual int32_t rollRarity(const DatabaseEntry* /*type*/, int32_t /*level*/, int32_t /*maxRarity*/) { return 0; }
-    // A chest of the Chest entry for a level, filled for it but not yet placed or added to the
-    // Game; none until the chests' rules arrive.
-    virtual Entity* createChest(int32_t /*level*/, const DatabaseEntry* /*entry*/) { return nullptr; }
+    // A chest of the Chest entry with that loot level, set up but not yet placed or added to the
+    // Game; none for an entry that is no Chest.
+    virtual Entity* createChest(int32_t level, const DatabaseEntry* entry);
     // An item of a technology definition, marked as technology; none until the items' rules
     // arrive.
     virtual Entity* createTechnologyItem(const DatabaseEntry* /*technology*/, int32_t /*level*/) { return nullptr; }

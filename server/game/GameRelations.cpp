@@ -13,6 +13,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Projectile.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
@@ -526,8 +527,25 @@ int32_t Game::findReusableCovenantSlot() const
     return firstDestroyed;
 }
 
-// Projectiles arrive with their own rules; until then nothing flies between covenants.
-void Game::removeProjectilesBetween(const Covenant*, const Covenant*) {}
+void Game::removeProjectilesBetween(const Covenant* a, const Covenant* b)
+{
+    if (!a || !b)
+        return;
+    for (const EntitySlot& slot : entities)
+    {
+        auto* projectile = slot.entity && slot.entity->getKind() == NetObjectKind::Projectile
+                               ? dynamic_cast<Projectile*>(slot.entity)
+                               : nullptr;
+        if (!projectile)
+            continue;
+        const Entity* shooter = projectile->getOwnerEntity();
+        const Entity* target = projectile->getTargetEntity();
+        const Covenant* from = shooter ? shooter->getCovenant() : nullptr;
+        const Covenant* to = target ? target->getCovenant() : nullptr;
+        if ((from == a && to == b) || (from == b && to == a))
+            projectile->postEvent(EntityEvent::Delete, 0.0f);
+    }
+}
 
 Entity* Game::placeRewardChest(Player* player, const DatabaseEntry* chestEntry, int32_t level)
 {

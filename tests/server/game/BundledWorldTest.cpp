@@ -2,6 +2,7 @@
 // creates it without a warning or error, the same seed and options give the same world in another
 // process, and the planets of a system without a second star lie on the rings of the first.
 #include "core/RandomSystem.h"
+#include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
@@ -92,6 +93,31 @@ TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
+}
+
+// Every size a new game may ask for or draw (0 draws one of 1 to 4) is offered by the bundled world.
+TEST(BundledWorldTest, EverySizeOfTheFrontEndStartsQuietly)
+{
+    const char* const names[] = {"", "Tiny", "Small", "Standard", "Large", "Huge"};
+    for (int32_t size = 0; size <= 5; ++size)
+    {
+        SCOPED_TRACE(size);
+        testing_support::AppHarness app;
+        ASSERT_TRUE(app.start());
+        // The front end's choice: the opening screen leaves its own world's name behind.
+        g_userVarSystem->setString("WorldName", "World");
+        g_userVarSystem->setString("WorldSize", std::to_string(size));
+        g_game->reset();
+        ASSERT_TRUE(app.executeCommand("start both 0 0"));
+        app.runFrames(2);
+        ASSERT_TRUE(g_game->isWorldCreated());
+        if (size > 0)
+            EXPECT_EQ(g_world->getWorldSizeName(), names[size]);
+        g_game->reset();
+        app.quit();
+        for (const std::string& line : app.problemLines())
+            ADD_FAILURE() << line;
+    }
 }
 
 // Run alone by the next test in a process of its own: writes the digest to the named file.
