@@ -21,11 +21,6 @@
 
 namespace
 {
-const CovenantDefinition* definitionNamed(const std::string& name)
-{
-    return g_gameSettings && !name.empty() ? g_gameSettings->covenantDefinitions().findExact(name) : nullptr;
-}
-
 int32_t definitionIndexNamed(const std::string& name)
 {
     return g_gameSettings && !name.empty() ? g_gameSettings->covenantDefinitions().findIndexExact(name) : -1;
@@ -320,6 +315,8 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
     transferPlanet(planet, revived);
     int32_t moved = 1;
 
+    // The given quest may itself be among those that end below, so its name is read first.
+    const std::string questName = quest && quest->definition ? quest->definition->getEntryName() : std::string();
     if (quest)
         for (int32_t id = 0; id < getQuestListSize(); ++id)
         {
@@ -334,6 +331,9 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
             other->fail(true, 0);
             closeQuestForPlayers(id);
             removeQuestIfUnheld(id);
+            // A quest about the planet that broke away (the given quest's, often) moves nothing more.
+            if (primary->covenantIndex == revived->covenantIndex)
+                continue;
             transferPlanet(primary, revived);
             ++moved;
         }
@@ -347,9 +347,8 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
 
     std::string key = "SubraceSplit";
     const bool localized = g_localizationSystem != nullptr;
-    if (quest && quest->definition && localized &&
-        g_localizationSystem->hasKey("SubraceSplit" + race + "From" + quest->definition->getEntryName()))
-        key = "SubraceSplit" + race + "From" + quest->definition->getEntryName();
+    if (!questName.empty() && localized && g_localizationSystem->hasKey("SubraceSplit" + race + "From" + questName))
+        key = "SubraceSplit" + race + "From" + questName;
     else if (localized && g_localizationSystem->hasKey("SubraceSplit" + race))
         key = "SubraceSplit" + race;
     std::string newName;
@@ -436,7 +435,7 @@ void Game::givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* kille
     const CovenantDefinition* newDefinition = target->getDefinition();
     if (killerActor && newDefinition && newDefinition->CanRecruitMonsters &&
         !planetActor->hasStatusEffectFlag("StopsConstruction") && !planetActor->getFirstFollower() &&
-        !killerActor->isSpecialMonster() && killerActor->isReadyToSend() &&
+        !killerActor->isSpecialMonster() && !killerActor->alwaysReadyToSend &&
         (!killerActor->monsterType || killerActor->monsterType->getRarity() < MonsterRarity::Unique))
     {
         planetActor->addFollower(killerActor, -1);

@@ -112,7 +112,9 @@ TEST(BundledWorldTest, EverySizeOfTheFrontEndStartsQuietly)
         app.runFrames(2);
         ASSERT_TRUE(g_game->isWorldCreated());
         if (size > 0)
+        {
             EXPECT_EQ(g_world->getWorldSizeName(), names[size]);
+        }
         g_game->reset();
         app.quit();
         for (const std::string& line : app.problemLines())
