@@ -634,6 +634,12 @@ bool World::isSecretLevel(int32_t level) const
     return found && found->area && found->area->secretLevel;
 }
 
+void World::setLevelMonsterLevel(int32_t level, int32_t monsterLevel)
+{
+    if (Level* found = getLevel(level))
+        found->setMonsterLevelExact(monsterLevel);
+}
+
 Vector2 World::getAreaStartPosition(int32_t level, std::string_view suffix) const
 {
     const Level* found = getLevel(level);

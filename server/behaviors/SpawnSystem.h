@@ -42,6 +42,9 @@ public:
     {
         return nullptr;
     }
+    // A ground trap of the level's ground-trap entry at the position, at the monster level, added
+    // to the Game; none when none could be placed.
+    virtual Entity* placeGroundTrap(const WorldPosition& /*position*/, int32_t /*monsterLevel*/) { return nullptr; }
     // The chance of a monster enhancement times the factor.
     virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
     // A monster of the MonsterType entry at a rarity and level, not yet placed or added to the

@@ -120,6 +120,12 @@ public:
     virtual void removeFollower(Sentient* /*leader*/) {}
     // Uses the entity of that number for the user; the creatures' use rules.
     virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
+    // Reputation gained or lost for a source of a level: the change applied, scaled by the level
+    // difference by the creatures' rules; nothing changes here.
+    virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*sourceLevel*/) { return 0; }
+    virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*sourceLevel*/) { return 0; }
+    // A trigger it used records an unlock; a player keeps the name among the game's unlocks.
+    virtual void onTriggerFired(const std::string& /*unlockName*/) {}
 
     // ---- State.
     const CharacterClass* characterClass = nullptr; // owned by the settings

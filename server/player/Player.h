@@ -134,6 +134,9 @@ public:
     virtual void useGate(int32_t /*gateNumber*/) {}
     virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
     virtual void bindToJumpGate() {}
+    // The gate of the level is known to the player from now on (told to it when announce is set);
+    // the player's known-gate rules.
+    virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}
 
