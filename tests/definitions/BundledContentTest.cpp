@@ -22,12 +22,11 @@
 
 namespace
 {
-// Names that the bundled settings give to entries which later parts of the game bring: the
-// hazards of earthquakes and the bonus and planet chests. Until their files
-// exist these, and only these, may name nothing.
+// Names that the bundled settings give to entries which later parts of the game bring: the bonus
+// and planet chests. Until their files exist these, and only these, may name nothing.
 const std::set<std::string> awaitedEntries = {
-    "HazardGroundCrack", "HazardGroundFissure", "ChestBonusNormal", "ChestBonusDecent",
-    "ChestBonusGood",    "ChestBonusGreat",     "ChestPlanetCache", "ChestPlanetVault",
+    "ChestBonusNormal", "ChestBonusDecent", "ChestBonusGood",
+    "ChestBonusGreat",  "ChestPlanetCache", "ChestPlanetVault",
 };
 
 // Keys whose values name entries even where none of their bundled values resolves yet. Every other
