@@ -57,6 +57,8 @@ public:
     virtual int32_t getSecretLevelIndex() const { return -1; }
     // Fixes the monster level of `level`; nothing outside the world.
     virtual void setLevelMonsterLevel(int32_t /*level*/, int32_t /*monsterLevel*/) {}
+    // Whether the area of `level` lets objects carry traps; false for an index outside the world.
+    virtual bool areTrapsAllowed(int32_t /*level*/) const { return false; }
     // The start position called `name` ("" for the area's default start) of the area of `level`.
     virtual Vector2 getAreaStartPosition(int32_t /*level*/, std::string_view /*name*/) const { return {}; }
     // Database id of the world's current size record; -1 without one.

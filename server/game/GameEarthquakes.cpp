@@ -1,6 +1,5 @@
 // Earthquakes shake the screens of the players near them and, in dungeon levels, weaken the ground
-// along a random path, leaving cracks and holes that grow with repeated quakes; noise wakes the
-// creatures around a forced chest or door.
+// along a random path, leaving cracks and holes that grow with repeated quakes.
 #include "server/game/Game.h"
 
 #include "core/RandomSystem.h"
@@ -153,9 +152,3 @@ void Game::weakenGround(Entity* object, const WorldPosition& point, const WorldP
         actor->respawns = false;
 }
 
-void Game::makeNoise(Entity* victim, Entity* object, float range)
-{
-    if (victim)
-        victim->addStatusEffectByName("StatusEffectSurprisePenalty", object, object ? object->level : 1, false);
-    broadcastHeardSound(object, victim, range);
-}

@@ -32,7 +32,9 @@ void Game::shareScore(const Entity* player, int32_t amount)
 
 float Game::identifyTime(int32_t itemLevel, int32_t level) const
 {
-    return timeForLevels("IdentifyTime", itemLevel, level);
+    const GameTunables& t = tunables;
+    return timeForLevels(t.minIdentifyTime, t.maxIdentifyTime, t.baseIdentifyTime, t.identifyTimeIncreasePerLevel,
+                         t.identifyTimeDecreasePerLevel, itemLevel, level);
 }
 
 void Game::endTutorial(bool removeQuests)

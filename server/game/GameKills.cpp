@@ -17,8 +17,6 @@
 
 namespace
 {
-constexpr size_t FearPoints = 1;
-constexpr size_t LegendPoints = 2;
 // No planet of the freighter's covenant within this distance: nobody came to its help.
 constexpr float FreighterHelpRange = 500.0f;
 // Experience kind and factor of clearing a level.
@@ -79,9 +77,9 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     {
         if (covenant)
         {
-            victoryProgress[FearPoints] += s->fearChangeCovenantMemberKilled;
+            fearPoints += s->fearChangeCovenantMemberKilled;
             if (covenantEntry)
-                victoryProgress[LegendPoints] += covenantEntry->getFloat(
+                legendPoints += covenantEntry->getFloat(
                     isCivilian(victim->shipKind) ? "LegendChangeCovenantMemberKilledCivilian"
                                                  : "LegendChangeCovenantMemberKilled",
                     0.0f);
@@ -89,8 +87,8 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
         else
         {
             const auto rarity = static_cast<size_t>(rarityOf(victim));
-            victoryProgress[FearPoints] += s->fearChangeMonsterKilled[rarity];
-            victoryProgress[LegendPoints] += s->legendChangeMonsterKilled[rarity];
+            fearPoints += s->fearChangeMonsterKilled[rarity];
+            legendPoints += s->legendChangeMonsterKilled[rarity];
         }
     }
 

@@ -26,9 +26,21 @@ namespace
 {
 // The fixed highest character level, to which a planet's scan level is lowered.
 constexpr int32_t HighestCharacterLevel = 100;
-// The victory points: economic, fear, legend.
-constexpr size_t EconomicPoints = 0;
-constexpr size_t FearPoints = 1;
+// Where a recipient hears of a secret.
+constexpr float SecretSoundRange = 100.0f;
+const char* const SecretSound = "Sounds/secretFound.ogg";
+// The status effect of an attacker whose forcing was heard.
+const char* const SurprisePenalty = "StatusEffectSurprisePenalty";
+
+// The text of a find without a definition of its own.
+const char* secretText(bool secret, bool illusion)
+{
+    if (secret && illusion)
+        return "$$FoundSecretIllusion$$";
+    if (illusion)
+        return "$$FoundIllusion$$";
+    return "$$SecretFound$$";
+}
 }
 
 void Game::confirmWinCommand(const CommandArguments& /*arguments*/, ServerClient* client, Player* player)
@@ -94,7 +106,7 @@ void Game::awardMoney(int32_t amount)
     const GameSettings* s = g_gameSettings;
     if (!s)
         return;
-    victoryProgress[EconomicPoints] += static_cast<float>(amount) * s->economicPointsMult;
+    economicPoints += static_cast<float>(amount) * s->economicPointsMult;
     const int32_t count = countPlayers();
     if (s->shouldSplitGold && count > 1)
         amount = static_cast<int32_t>(std::ceil(static_cast<double>(amount) / count));
@@ -122,17 +134,9 @@ void Game::changeReputationOfPlayers(int32_t amount, int32_t sourceLevel)
     }
 }
 
-float Game::timeForLevels(const char* family, int32_t itemLevel, int32_t level)
+float Game::timeForLevels(float minimum, float maximum, float base, float increase, float decrease, int32_t itemLevel,
+                          int32_t level)
 {
-    const DatabaseEntry* system = g_database ? g_database->findEntry("GameSystem", "", DatabaseEntryType::Info) : nullptr;
-    if (!system)
-        return 0.0f;
-    const std::string name(family);
-    const float minimum = system->getFloat("Min" + name, 0.0f);
-    const float maximum = system->getFloat("Max" + name, 0.0f);
-    const float base = system->getFloat("Base" + name, 0.0f);
-    const float increase = system->getFloat(name + "IncreasePerLevel", 0.0f);
-    const float decrease = system->getFloat(name + "DecreasePerLevel", 0.0f);
     if (level < itemLevel)
         return std::min(maximum, base + static_cast<float>(int64_t(itemLevel) - level) * increase);
     if (level > itemLevel)
@@ -142,12 +146,17 @@ float Game::timeForLevels(const char* family, int32_t itemLevel, int32_t level)
 
 float Game::chestOpenTime(int32_t itemLevel, int32_t level) const
 {
-    return timeForLevels("ChestOpenTime", itemLevel, level);
+    const GameTunables& t = tunables;
+    return timeForLevels(t.minChestOpenTime, t.maxChestOpenTime, t.baseChestOpenTime, t.chestOpenTimeIncreasePerLevel,
+                         t.chestOpenTimeDecreasePerLevel, itemLevel, level);
 }
 
 float Game::planetScanTime(int32_t itemLevel, int32_t level) const
 {
-    return timeForLevels("PlanetScanTime", std::min(itemLevel, HighestCharacterLevel), level);
+    const GameTunables& t = tunables;
+    return timeForLevels(t.minPlanetScanTime, t.maxPlanetScanTime, t.basePlanetScanTime,
+                         t.planetScanTimeIncreasePerLevel, t.planetScanTimeDecreasePerLevel,
+                         std::min(itemLevel, HighestCharacterLevel), level);
 }
 
 float Game::getDifficultyHealthMult(const Actor* actor, int32_t worldDifficulty) const
@@ -301,8 +310,8 @@ void Game::onPlayerResurrected(Entity* entity)
     float cost = s.cloneCostBase;
     if (level > 1)
         cost += static_cast<float>(level - 1) * s.cloneCostPerLevel;
-    victoryProgress[EconomicPoints] -= cost;
-    victoryProgress[FearPoints] += s.fearChangePlayerResurrected;
+    economicPoints -= cost;
+    fearPoints += s.fearChangePlayerResurrected;
 }
 
 void Game::onUniqueMonsterSpawned(Actor* monster, const MonsterType* otherType)
@@ -316,4 +325,61 @@ void Game::onUniqueMonsterSpawned(Actor* monster, const MonsterType* otherType)
         monster->postEvent(EntityEvent::Delete, 0.0f);
     else
         createUniqueMonsterSpottedQuest(monster);
+}
+
+void Game::secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
+                       const DatabaseEntry* entry)
+{
+    if (!finder)
+        return;
+    std::vector<Player*> recipients;
+    if (g_gameSettings && (g_gameSettings->shouldShareScore || g_gameSettings->shouldShareXP))
+        collectPlayers(recipients);
+    else if (auto* player = dynamic_cast<Player*>(finder))
+        recipients.push_back(player);
+    if (g_gameSettings)
+        legendPoints += g_gameSettings->legendChangeSecretFound;
+    if (silent)
+        return;
+
+    const bool inWorld = g_worldServices && level >= 0 && level < g_worldServices->getLevelCount();
+    const int32_t monsterLevel = inWorld ? g_worldServices->getLevelMonsterLevel(level) : 1;
+    const int32_t score = g_gameSettings ? g_gameSettings->scoreForSecret : 0;
+    for (Player* recipient : recipients)
+    {
+        if (entry)
+        {
+            sendMessageTo(entry->getString("FoundMessage"), MessageType::Personal, recipient, 0);
+            recipient->playSound(entry->getString("FoundSound"), SecretSoundRange, 0.0f);
+        }
+        else
+        {
+            sendMessageTo(secretText(secret, illusion), MessageType::Personal, recipient, 0);
+            recipient->playSound(SecretSound, SecretSoundRange, 0.0f);
+        }
+        recipient->addToStat(CharacterStat::SecretsFound, 1, -1);
+        recipient->awardExperience(monsterLevel, 1, 1.0f);
+        if (score >= 1)
+        {
+            recipient->addToStat(CharacterStat::Score, score, -1);
+            const std::string colour = formatString("%c%c%03d", '^', 'f', 6);
+            sendToClientOf(recipient,
+                           formatString("dmg %d %s+%d$$ScorePrint$$", recipient->entityNumber, colour.c_str(), score));
+        }
+    }
+}
+
+void Game::makeNoise(Entity* victim, Entity* object, float range)
+{
+    if (victim)
+        victim->addStatusEffectByName(SurprisePenalty, object, 1, false);
+    broadcastHeardSound(object, victim, range);
+}
+
+void Game::notifyQuestsOfSteppedOn(Entity* projectile, Entity* stepper)
+{
+    // By index: a quest may change the list while it hears.
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onProjectileSteppedOn(projectile, stepper);
 }

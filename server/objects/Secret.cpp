@@ -5,6 +5,7 @@
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
+#include "definitions/SettingsEnumerations.h"
 #include "server/game/Game.h"
 #include "server/objects/Torch.h"
 #include "server/player/Player.h"
@@ -103,7 +104,8 @@ bool Secret::openSecretLevel()
     const WorldPosition there = g_worldServices->randomPositionInLevel(level);
     if (there.zone < 0)
         return false;
-    g_game->createConnectingGates(there, position, SecretLinkKind);
+    if (!g_game->createGatePair(there, SecretGateEntry, GateType::Secret, position, SecretGateEntry, GateType::Secret))
+        return false;
     const int32_t difficulty = g_worldServices->worldDifficultyLevel();
     int32_t monsterLevel = std::max(MonsterLevelPerDifficulty * (difficulty + 1), 1);
     if (g_gameSettings && difficulty >= 0 && difficulty < WorldDifficultyLevel::Count)

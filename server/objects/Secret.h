@@ -19,8 +19,8 @@ public:
     static constexpr float TorchRange = 100.0f;
     // The secret level's monster level per step of difficulty.
     static constexpr int32_t MonsterLevelPerDifficulty = 25;
-    // The level-link kind of a pair of secret gates.
-    static constexpr int32_t SecretLinkKind = 4;
+    // The entry of both gates of the passage (the gate of a secret level link).
+    static constexpr const char* SecretGateEntry = "ObjectSecretGate";
 
     Secret() = default;
     ~Secret() override = default;

@@ -22,11 +22,9 @@
 
 namespace
 {
-// Names that the bundled settings give to entries which later parts of the game bring: the bonus
-// and planet chests. Until their files exist these, and only these, may name nothing.
+// Names that the bundled settings give to entries which later parts of the game bring. Until
+// their files exist these, and only these, may name nothing.
 const std::set<std::string> awaitedEntries = {
-    "ChestBonusNormal", "ChestBonusDecent", "ChestBonusGood",
-    "ChestBonusGreat",  "ChestPlanetCache", "ChestPlanetVault",
 };
 
 // Keys whose values name entries even where none of their bundled values resolves yet. Every other
@@ -141,7 +139,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
         EXPECT_TRUE(g_nameGenerator->getModel(pair.value).hasSamples())
             << pair.where << ": no name seed file " << pair.value;
     }
-    EXPECT_EQ(seedFiles, 8u);
+    EXPECT_EQ(seedFiles, 9u);
 
     app.quit();
     for (const std::string& line : app.problemLines())

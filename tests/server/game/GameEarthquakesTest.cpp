@@ -136,7 +136,9 @@ TEST_F(GameEarthquakesTest, OnePointOfAQuake)
             c.spawned ? std::vector<std::string>{c.spawned} : std::vector<std::string>{};
         EXPECT_EQ(spawner.spawned, expected) << (&c - cases);
         if (object)
+        {
             EXPECT_EQ(object->isBeingRemoved(), c.objectFades) << (&c - cases);
+        }
     }
     // Too far from the epicentre for the magnitude: nothing at all.
     spawner.spawned.clear();

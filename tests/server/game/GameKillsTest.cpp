@@ -119,12 +119,12 @@ TEST_F(GameKillsTest, APlayersKillAddsFearAndLegendByRarityAndClearsTheLevel)
     victim->health = 0;
     victim->maxHealth = 1;
     game->onActorKilled(victim, player);
-    EXPECT_EQ(game->victoryProgress[1], 2.0f);
-    EXPECT_EQ(game->victoryProgress[2], 3.0f);
+    EXPECT_EQ(game->fearPoints, 2.0f);
+    EXPECT_EQ(game->legendPoints, 3.0f);
     // The player got no experience for it, yet the level is flagged: no notice later either.
     EXPECT_TRUE(game->isLevelFlagged(2));
     game->onActorKilled(victim, nullptr);
-    EXPECT_EQ(game->victoryProgress[1], 2.0f) << "a monster's kill adds nothing";
+    EXPECT_EQ(game->fearPoints, 2.0f) << "a monster's kill adds nothing";
 }
 
 TEST_F(GameKillsTest, KillersGrowByRarityButBossesAndUnwantedResultsDoNot)

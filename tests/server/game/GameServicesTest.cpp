@@ -48,7 +48,7 @@ TEST_F(GameServicesTest, MoneyIsSplitRoundingUpAndCountsAsEconomicPoints)
     game->awardMoney(5);
     EXPECT_EQ(first->getStat(CharacterStat::Money), 3);
     EXPECT_EQ(second->getStat(CharacterStat::Money), 3);
-    EXPECT_EQ(game->victoryProgress[0], 10.0f);
+    EXPECT_EQ(game->economicPoints, 10.0f);
 
     settings.shouldSplitGold = false;
     game->awardMoney(999);

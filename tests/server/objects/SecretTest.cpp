@@ -3,6 +3,7 @@
 // activation by the same player, a world without a secret level, and an index other than 1.
 #include "server/objects/Secret.h"
 
+#include "server/objects/Gate.h"
 #include "server/objects/Torch.h"
 #include "tests/server/objects/EntityFixture.h"
 
@@ -50,6 +51,7 @@ ObjectSecret { Type Object ModelName spot SecretIndex 1 }
 ObjectSecretOdd { Type Object ModelName spot SecretIndex 2 }
 TorchRed { Type Object ModelName torch LightColor "1 0.2 0.1" LightFalloff 10 }
 TorchWhite { Type Object ModelName torch LightColor White LightFalloff 10 }
+ObjectSecretGate { Type Object ModelName gate }
 )");
         game->hours = 23.0;
     }
@@ -132,6 +134,16 @@ TEST_F(SecretTest, TheFindSetsTheDifficultyBitAndTheSecretLevelsMonsterLevel)
         EXPECT_EQ(player->getStat(CharacterStat::SpecificSecrets), 1 << c.difficulty) << (&c - cases);
         ASSERT_EQ(secretWorld.monsterLevels.size(), 1u) << (&c - cases);
         EXPECT_EQ(secretWorld.monsterLevels[0], std::make_pair(3, c.monsterLevel)) << (&c - cases);
+        // The passage: a pair of secret gates, one at the secret, one in the secret level.
+        std::vector<Gate*> gates;
+        for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+            if (auto* gate = dynamic_cast<Gate*>(game->getEntity(number)))
+                gates.push_back(gate);
+        ASSERT_EQ(gates.size(), 2u) << (&c - cases);
+        EXPECT_EQ(gates[0]->gateType, GateType::Secret);
+        EXPECT_EQ(gates[0]->getLinkedGate(), gates[1]);
+        EXPECT_EQ(gates[1]->getLinkedGate(), gates[0]);
+        EXPECT_EQ(gates[0]->position.zone + gates[1]->position.zone, 5) << "levels 3 and 2";
         // The same player finds the bit set: nothing more happens.
         secret->activate(player);
         EXPECT_EQ(secretWorld.monsterLevels.size(), 1u) << (&c - cases);
