@@ -252,6 +252,11 @@ public:
     bool isSecretLevel(int32_t level) const override;
     int32_t getSecretLevelIndex() const override { return secretLevelCount > 0 ? firstSecretLevel : -1; }
     void setLevelMonsterLevel(int32_t level, int32_t monsterLevel) override;
+    int32_t getParentLevel(int32_t level) const override;
+    bool isAddedSecretLevel(int32_t level) const override
+    {
+        return level >= firstSecretLevel && level < secretLevelsEnd && secretLevelCount > 0;
+    }
     Vector2 getAreaStartPosition(int32_t level, std::string_view suffix) const override;
     int32_t worldDifficultyLevel() const override { return difficulty; }
     int32_t monsterStartLevel() const override { return extraMonsterLevels; }

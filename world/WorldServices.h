@@ -57,6 +57,10 @@ public:
     virtual int32_t getSecretLevelIndex() const { return -1; }
     // Fixes the monster level of `level`; nothing outside the world.
     virtual void setLevelMonsterLevel(int32_t /*level*/, int32_t /*monsterLevel*/) {}
+    // The level the first down link of `level` names; -1 without one or outside the world.
+    virtual int32_t getParentLevel(int32_t /*level*/) const { return -1; }
+    // Whether `level` was added to the world as the secret level of another.
+    virtual bool isAddedSecretLevel(int32_t /*level*/) const { return false; }
     // Whether the area of `level` lets objects carry traps; false for an index outside the world.
     virtual bool areTrapsAllowed(int32_t /*level*/) const { return false; }
     // The start position called `name` ("" for the area's default start) of the area of `level`.

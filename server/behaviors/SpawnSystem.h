@@ -59,6 +59,13 @@ public:
     // A chest of the Chest entry for a level, filled for it but not yet placed or added to the
     // Game; none until the chests' rules arrive.
     virtual Entity* createChest(int32_t /*level*/, const DatabaseEntry* /*entry*/) { return nullptr; }
+    // A special room of the special-room table for a monster level, and the room built with its
+    // corner at the position; none and nothing until the special rooms' rules arrive.
+    virtual const DatabaseEntry* drawSpecialRoom(int32_t /*monsterLevel*/) { return nullptr; }
+    virtual void buildSpecialRoom(const DatabaseEntry* /*room*/, const WorldPosition& /*corner*/,
+                                  int32_t /*monsterLevel*/)
+    {
+    }
     // An item of a technology definition, marked as technology; none until the items' rules
     // arrive.
     virtual Entity* createTechnologyItem(const DatabaseEntry* /*technology*/, int32_t /*level*/) { return nullptr; }

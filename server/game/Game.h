@@ -36,6 +36,7 @@ class DatabaseEntry;
 class EnumTable;
 class Entity;
 class Event;
+class Gate;
 class Item;
 class ItemBase;
 class Listener;
@@ -245,7 +246,9 @@ public:
     // Steps of a level being built: players and movable entities standing where they may not
     // move to free spots (GameQuestUpkeep.cpp); the rest belongs to later rules.
     virtual void moveEntitiesOffBlockedSpots(int32_t level);
-    virtual void placeBonusChest(int32_t /*level*/) {}
+    // A level's bonus chest by its depth, once per level and never again after it was taken
+    // (GameKills.cpp).
+    virtual void placeBonusChest(int32_t level);
     virtual void announceSpecialLevel(int32_t /*level*/) {}
 
     // Tells every kill listener, in list order.
@@ -739,6 +742,21 @@ public:
     // The gate of the level is activated for the player and, when gates are shared, for every
     // other player.
     void activateGateForPlayers(int32_t level, Player* player);
+    // The level's first world or jump gate (in the level's table order); none without one.
+    Gate* findLevelGate(int32_t level) const;
+    bool hasAnyPlayerVisitedLevel(int32_t level) const;
+    // A picked-up item counts for the first quest (the player's own first) whose item test takes
+    // it; false when none does.
+    bool collectQuestItem(Player* player, ItemBase* item);
+    // The first complete, not failed quest that the NPC may take in: a monster quest only at its
+    // own monster, others by the quest's target test with the NPC's type.
+    Quest* findSolvableQuest(const Entity* npc, int32_t npcType) const;
+    Quest* findCompletedQuestOfCovenant(const Covenant* covenant) const;
+    // Escorted NPCs follow the player through a dungeon gate; the quests' escort rules.
+    virtual void bringEscortsThroughGate(Player* /*player*/, const WorldPosition& /*before*/,
+                                         const WorldPosition& /*destination*/)
+    {
+    }
     // Every open quest whose kill test accepts the victim (of no covenant) advances.
     void countQuestKill(Entity* victim);
     // Where town attackers arrive: on the far border of the level from the town centre.

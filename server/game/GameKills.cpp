@@ -11,12 +11,15 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
 
 namespace
 {
+// The facing of a level's bonus chest.
+constexpr float BonusChestFacing = -135.0f;
 // No planet of the freighter's covenant within this distance: nobody came to its help.
 constexpr float FreighterHelpRange = 500.0f;
 // Experience kind and factor of clearing a level.
@@ -250,4 +253,51 @@ void Game::upgradeMonsterAfterKill(Entity* victim, Actor* killer)
                           getDisplayName(upgraded, true, false).c_str());
     sendMessageInRange(MessageType::Announcement, text, killer->position, s->levelWidth, 6);
     killer->postEvent(EntityEvent::Delete, 0.0f);
+}
+
+void Game::placeBonusChest(int32_t level)
+{
+    const auto index = static_cast<size_t>(level);
+    if (level <= 0 || index >= bonusChestPlaced.size() || index >= bonusChestTaken.size() || bonusChestTaken[index] ||
+        bonusChestPlaced[index])
+        return;
+    if (!g_worldServices || !g_gameSettings || !g_spawnSystem || level >= g_worldServices->getLevelCount() ||
+        g_worldServices->isSecretLevel(level))
+        return;
+    const GameSettings& s = *g_gameSettings;
+    const int32_t depth = g_worldServices->getLevelGridPosition(level).depth;
+    const std::string& name = depth >= s.bonusChestGreatDepth                ? s.bonusChestGreatName
+                              : depth >= s.bonusChestGoodDepth               ? s.bonusChestGoodName
+                              : g_worldServices->isAddedSecretLevel(level) ? s.bonusChestDecentName
+                                                                             : s.bonusChestNormalName;
+    if (name.empty())
+        return;
+    const DatabaseEntry* entry = Entity::findEntryOfType(name, DatabaseEntryType::Chest);
+    auto* chest = dynamic_cast<Chest*>(entry ? g_spawnSystem->createChest(level, entry) : nullptr);
+    if (!chest)
+        return;
+    WorldPosition spot = g_worldServices->randomPositionInLevel(level);
+    if (g_worldServices->isLevelLoaded(level))
+    {
+        if (s.useCollision)
+            spot.wrapToZone();
+        WorldPosition free;
+        for (int32_t ring = 0; ring <= s.blockTileWidth; ++ring)
+            if (findFreeSpotOnRing(spot, ring, free, chest, false, false, 0))
+            {
+                spot = free;
+                break;
+            }
+    }
+    chest->setPosition(spot);
+    chest->setDestination(spot);
+    chest->facing = BonusChestFacing;
+    chest->bonusChest = true;
+    chest->notifyGameWhenOpened = true;
+    if (addEntity(chest, 0, true) < 0)
+    {
+        delete chest;
+        return;
+    }
+    bonusChestPlaced[index] = true;
 }

@@ -10,10 +10,12 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "definitions/QuestDefinition.h"
 #include "core/PeerText.h"
 #include "net/ServerSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Gate.h"
 #include "server/objects/WorldModifier.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -382,4 +384,77 @@ void Game::notifyQuestsOfSteppedOn(Entity* projectile, Entity* stepper)
     for (size_t i = 0; i < quests.size(); ++i)
         if (Quest* quest = quests[i])
             quest->onProjectileSteppedOn(projectile, stepper);
+}
+
+Gate* Game::findLevelGate(int32_t level) const
+{
+    std::vector<int32_t> numbers;
+    collectLevelEntities(level, numbers);
+    for (int32_t number : numbers)
+        if (auto* gate = dynamic_cast<Gate*>(getEntity(number)))
+            if (gate->gateType == GateType::World || gate->gateType == GateType::JumpGate)
+                return gate;
+    return nullptr;
+}
+
+bool Game::hasAnyPlayerVisitedLevel(int32_t level) const
+{
+    std::vector<Player*> players;
+    collectPlayers(players);
+    return std::any_of(players.begin(), players.end(),
+                       [level](const Player* player) { return player->hasVisitedLevel(level); });
+}
+
+bool Game::collectQuestItem(Player* player, ItemBase* item)
+{
+    std::vector<Quest*> accepting;
+    for (int32_t id = 0; id < getQuestListSize(); ++id)
+        if (Quest* quest = getQuest(id); quest && quest->isValid() && quest->definition && quest->acceptsItem(item))
+            accepting.push_back(quest);
+    if (accepting.empty())
+        return false;
+    sortQuestsForPlayer(accepting, player);
+    Quest* quest = accepting.front();
+    if (quest->progress < quest->requiredCount)
+        ++quest->progress;
+    if (quest->isComplete(true))
+        quest->completed = true;
+    // Completing may close and remove the quest: what the pick-up needs is taken first.
+    const QuestDefinition* definition = quest->definition;
+    const int32_t level = quest->level;
+    const int32_t id = quest->questId;
+    syncPlayerQuestProgress(id);
+    if (!quest->failed && quest->completed)
+        completeQuest(id);
+    if (player && definition->applyStatusEffectOnPickup)
+        player->addStatusEffect(definition->statusEffect, nullptr, level, false);
+    return true;
+}
+
+Quest* Game::findSolvableQuest(const Entity* npc, int32_t npcType) const
+{
+    for (int32_t id = 0; id < getQuestListSize(); ++id)
+    {
+        Quest* quest = getQuest(id);
+        if (!quest || !quest->isValid() || !quest->definition || quest->failed || !quest->isComplete(true))
+            continue;
+        const bool takesIt = quest->questType == QuestType::MonsterQuest
+                                 ? quest->getPrimaryEntity() == npc
+                                 : quest->isQuestTarget(npcType, npc, nullptr);
+        if (takesIt)
+            return quest;
+    }
+    return nullptr;
+}
+
+Quest* Game::findCompletedQuestOfCovenant(const Covenant* covenant) const
+{
+    for (int32_t id = 0; id < getQuestListSize(); ++id)
+    {
+        Quest* quest = getQuest(id);
+        if (quest && quest->isValid() && quest->definition && !quest->failed && quest->isComplete(true) &&
+            quest->isFromCovenant(covenant))
+            return quest;
+    }
+    return nullptr;
 }
