@@ -634,6 +634,23 @@ bool World::isSecretLevel(int32_t level) const
     return found && found->area && found->area->secretLevel;
 }
 
+void World::setLevelMonsterLevel(int32_t level, int32_t monsterLevel)
+{
+    if (Level* found = getLevel(level))
+        found->setMonsterLevelExact(monsterLevel);
+}
+
+int32_t World::getParentLevel(int32_t level) const
+{
+    const Level* found = getLevel(level);
+    if (!found)
+        return -1;
+    for (int32_t index = 0; index < found->getLinkCount(); ++index)
+        if (const LevelLink* link = found->getLink(index); link && link->isDownLink)
+            return link->target;
+    return -1;
+}
+
 Vector2 World::getAreaStartPosition(int32_t level, std::string_view suffix) const
 {
     const Level* found = getLevel(level);

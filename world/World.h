@@ -201,6 +201,7 @@ public:
     WorldPosition getNpcPosition(int32_t i) const override;
     int32_t getNpcDirection(int32_t i) const override;
     WorldPosition getTownCenterPosition() const override { return town.townCenterPosition; }
+    WorldPosition getPlayerGatePosition() const override { return town.playerGatePosition; }
     bool facesNpcsTowardsTownCenter() const override { return town.faceNpcsTowardsTownCenter; }
     bool allowsRandomStartingQuests() const override { return allowRandomStartingQuests; }
     // The lists a new game starts from; outputs untouched without a world entry.
@@ -249,6 +250,13 @@ public:
     LevelGridPosition getLevelGridPosition(int32_t level) const override;
     bool usesStarLanes() const override { return addStarLanes; }
     bool isSecretLevel(int32_t level) const override;
+    int32_t getSecretLevelIndex() const override { return secretLevelCount > 0 ? firstSecretLevel : -1; }
+    void setLevelMonsterLevel(int32_t level, int32_t monsterLevel) override;
+    int32_t getParentLevel(int32_t level) const override;
+    bool isAddedSecretLevel(int32_t level) const override
+    {
+        return level >= firstSecretLevel && level < secretLevelsEnd && secretLevelCount > 0;
+    }
     Vector2 getAreaStartPosition(int32_t level, std::string_view suffix) const override;
     int32_t worldDifficultyLevel() const override { return difficulty; }
     int32_t monsterStartLevel() const override { return extraMonsterLevels; }

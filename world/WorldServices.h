@@ -52,6 +52,15 @@ public:
     virtual int32_t getLevelCount() const { return 0; }
     // Whether the area of `level` makes it a secret level; false for an index outside the world.
     virtual bool isSecretLevel(int32_t /*level*/) const { return false; }
+    // The level the world's secret passage leads to: the first of its secret levels; -1 when it
+    // has none.
+    virtual int32_t getSecretLevelIndex() const { return -1; }
+    // Fixes the monster level of `level`; nothing outside the world.
+    virtual void setLevelMonsterLevel(int32_t /*level*/, int32_t /*monsterLevel*/) {}
+    // The level the first down link of `level` names; -1 without one or outside the world.
+    virtual int32_t getParentLevel(int32_t /*level*/) const { return -1; }
+    // Whether `level` was added to the world as the secret level of another.
+    virtual bool isAddedSecretLevel(int32_t /*level*/) const { return false; }
     // Whether the area of `level` lets objects carry traps; false for an index outside the world.
     virtual bool areTrapsAllowed(int32_t /*level*/) const { return false; }
     // The start position called `name` ("" for the area's default start) of the area of `level`.
@@ -156,6 +165,8 @@ public:
     // The CompassDirection that slot faces; 0 for a slot beyond the layout's list.
     virtual int32_t getNpcDirection(int32_t /*slot*/) const { return 0; }
     virtual WorldPosition getTownCenterPosition() const { return {}; }
+    // Where players arrive in the town without a covenant base of their own.
+    virtual WorldPosition getPlayerGatePosition() const { return {}; }
     virtual bool facesNpcsTowardsTownCenter() const { return false; }
     // Town gate `index`; the town centre for an index outside the list.
     virtual WorldPosition getTownGatePosition(int32_t /*index*/) const { return getTownCenterPosition(); }

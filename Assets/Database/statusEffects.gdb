@@ -276,3 +276,14 @@ EffectVoidWalkerInspired
 	StatMultAttack	0.1
 	StatChangeDefense	5
 }
+
+// Caught unawares by the noise of a forced chest or door: slower to react for a moment.
+StatusEffectSurprisePenalty
+{
+	Base		StatusEffectDefaults
+	Name		"$$StatusEffectSurprisePenalty$$"
+	Desc		"$$StatusEffectSurprisePenaltyDesc$$"
+	EffectType	OnlyOne
+	TotalTime	3.0
+	StatChangeRadar	-10
+}

@@ -43,6 +43,9 @@ public:
     {
         return nullptr;
     }
+    // A ground trap of the level's ground-trap entry at the position, at the monster level, added
+    // to the Game; none when none could be placed.
+    virtual Entity* placeGroundTrap(const WorldPosition& /*position*/, int32_t /*monsterLevel*/) { return nullptr; }
     // The chance of a monster enhancement times the factor.
     virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
     // A monster of the MonsterType entry at a rarity and level, set up from its type but not yet
@@ -56,6 +59,13 @@ public:
     // A chest of the Chest entry with that loot level, set up but not yet placed or added to the
     // Game; none for an entry that is no Chest.
     virtual Entity* createChest(int32_t level, const DatabaseEntry* entry);
+    // A special room of the special-room table for a monster level, and the room built with its
+    // corner at the position; none and nothing until the special rooms' rules arrive.
+    virtual const DatabaseEntry* drawSpecialRoom(int32_t /*monsterLevel*/) { return nullptr; }
+    virtual void buildSpecialRoom(const DatabaseEntry* /*room*/, const WorldPosition& /*corner*/,
+                                  int32_t /*monsterLevel*/)
+    {
+    }
     // An item of a technology definition, marked as technology; none until the items' rules
     // arrive.
     virtual Entity* createTechnologyItem(const DatabaseEntry* /*technology*/, int32_t /*level*/) { return nullptr; }

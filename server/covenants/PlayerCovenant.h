@@ -2,6 +2,7 @@
 // its party of companions and its raids. Owned by the Game's covenant list; main thread only.
 #pragma once
 
+#include "core/WorldPosition.h"
 #include "server/covenants/Covenant.h"
 
 class Player;
@@ -16,4 +17,8 @@ public:
     // The member of that entity number leaves the covenant, at the player's word.
     virtual void kickOut(int32_t /*entityNumber*/, Player* /*player*/) {}
     virtual void stopRaid(Player* /*player*/) {}
+    // Where its players arrive at its base: the base's gate; zone -1 while it has no base.
+    virtual WorldPosition getGatePosition() const { return gatePosition; }
+
+    WorldPosition gatePosition;
 };

@@ -54,6 +54,15 @@ public:
     // Turned to stone (by a quest or a skill); a respawned monster is freed of it.
     bool isPetrified() const { return petrified; }
     void clearPetrification() { petrified = false; }
+    // ---- What its death and its kills mean; the creatures' rules fill them in.
+    // One of its status effects excuses killing it.
+    virtual bool isKillExcused() const { return false; }
+    // The reputation the players gain or lose for killing it.
+    virtual int32_t getKilledReputationChange() const { return 0; }
+    // It bears the monster enhancement of that name.
+    virtual bool hasEnhancement(const std::string& /*name*/) const { return false; }
+    // The creature it follows; none.
+    virtual Entity* getLeader() const { return nullptr; }
     // Drops the entity from its opponents (an item made the entity vanish from its mind).
     virtual void forgetOpponent(const Entity* /*entity*/) {}
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
@@ -106,6 +115,10 @@ public:
     const MonsterType* monsterType = nullptr; // what it was made as; owned by the settings
     bool active = false;                      // its behaviours are running
     bool petrified = false;
+    bool respawns = true;                     // comes back after it was killed
+    bool respawnBlocked = false;              // never comes back, whatever respawns says
+    bool specialMonster = false;              // placed by a quest or a special room: never respawns
+    int32_t shipKind = 0;                     // what a covenant built it as (2 and 5 freighters)
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none
     bool nameGenerated = false;               // name holds the name generated from nameIndex

@@ -152,6 +152,8 @@ public:
     virtual Entity* getRecordedKiller() const { return nullptr; }
     // Uses the entity of that number for the user; the creatures' use rules.
     virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
+    // A trigger it used records an unlock; a player keeps the name among the game's unlocks.
+    virtual void onTriggerFired(const std::string& /*unlockName*/) {}
 
     // ---- State.
     const CharacterClass* characterClass = nullptr; // owned by the settings

@@ -36,6 +36,7 @@ class DatabaseEntry;
 class EnumTable;
 class Entity;
 class Event;
+class Gate;
 class Item;
 class ItemBase;
 class Listener;
@@ -245,7 +246,9 @@ public:
     // Steps of a level being built: players and movable entities standing where they may not
     // move to free spots (GameQuestUpkeep.cpp); the rest belongs to later rules.
     virtual void moveEntitiesOffBlockedSpots(int32_t level);
-    virtual void placeBonusChest(int32_t /*level*/) {}
+    // A level's bonus chest by its depth, once per level and never again after it was taken
+    // (GameKills.cpp).
+    virtual void placeBonusChest(int32_t level);
     virtual void announceSpecialLevel(int32_t /*level*/) {}
 
     // Tells every kill listener, in list order.
@@ -693,25 +696,107 @@ public:
     // An entity is being destroyed: the entities of its level that it partners release it.
     void onEntityRemoved(Entity* entity);
 
-    // ---- Services of objects: secrets, noise, chest opening and sides (GameServices.cpp)
+    // ---- Services of objects: secrets, noise and quests (GameServices.cpp)
     // A secret or illusion was found: the legend counter grows, and unless silent each recipient
     // (every player while score or experience is shared, else a finding player) hears of it and
     // gains its stat, experience and score. The entry, when given, names the message and sound.
     void secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
                      const DatabaseEntry* entry);
-    // A chest or door was forced: the victim (none allowed) is surprised and the creatures within
-    // range of the object hear of it.
-    void makeNoise(Entity* victim, Entity* object, float range);
-    // Seconds an opener of the level takes to open a chest of the item level.
-    float chestOpenTime(int32_t itemLevel, int32_t level) const;
-    // A player, a creature a player owns, or a member of a player covenant.
-    bool isPlayerSide(const Entity* entity) const;
     // Every quest hears that a stepper set off a projectile lying on the ground.
     void notifyQuestsOfSteppedOn(Entity* projectile, Entity* stepper);
-    // Services of later rules, neutral until they arrive: an earthquake at a point, and the next
-    // secret level handed out and linked two ways to a position (false when none is left).
-    virtual void earthquake(const WorldPosition& /*epicentre*/, float /*magnitude*/) {}
+    // The next secret level handed out and linked two ways to a position (false when none is
+    // left); neutral until its rules arrive.
     virtual bool giveOutSecretLevel(const WorldPosition& /*from*/) { return false; }
+
+    // ---- Game services (GameServices.cpp)
+    // "confirmWin": the issuing player confirms the won sector; the last confirmation (or the
+    // timer the first one starts) wins it.
+    void confirmWinCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    // A player, an actor a player owns, or a member of a player covenant.
+    bool isPlayerSide(const Entity* entity) const;
+    // The entity itself when it is a player, the player owning an actor; else none.
+    Player* getOwningPlayer(const Entity* entity) const;
+    // The gate of the player's covenant base, else the world's player gate on level 0; zone -1
+    // without a player.
+    WorldPosition getPlayerGatePosition(const Player* player) const;
+    // Money for every player (split among them when the settings say so), counted as economic
+    // points.
+    void awardMoney(int32_t amount);
+    // Reputation gained or lost by every player, each told with a floating number.
+    void changeReputationOfPlayers(int32_t amount, int32_t sourceLevel);
+    // Seconds for an opener of a level to open a chest, or scan a planet, of an item level.
+    float chestOpenTime(int32_t itemLevel, int32_t level) const;
+    float planetScanTime(int32_t itemLevel, int32_t level) const;
+    // The health factor of the difficulty for an actor; 1 for none and for town NPCs.
+    float getDifficultyHealthMult(const Actor* actor, int32_t worldDifficulty) const;
+    bool isAnyPlayerInTown() const;
+    bool isAnyPlayerInLevel(int32_t level) const;
+    bool isNearGate(const WorldPosition& position, float radius);
+    bool isNearPlanet(const WorldPosition& position, float radius);
+    bool isOnAnyPlayersScreen(const WorldPosition& position) const;
+    // The nearest solid entity within the radius that can be attacked.
+    Entity* findNearestAttackable(const WorldPosition& position, float radius);
+    // The actor's monster type; for unique, legend and boss monsters the type they are made from.
+    const MonsterType* getBaseMonsterType(const Actor* actor) const;
+    bool isTargetOfAnyPlayer(const Entity* entity) const;
+    // The gate of the level is activated for the player and, when gates are shared, for every
+    // other player.
+    void activateGateForPlayers(int32_t level, Player* player);
+    // The level's first world or jump gate (in the level's table order); none without one.
+    Gate* findLevelGate(int32_t level) const;
+    bool hasAnyPlayerVisitedLevel(int32_t level) const;
+    // A picked-up item counts for the first quest (the player's own first) whose item test takes
+    // it; false when none does.
+    bool collectQuestItem(Player* player, ItemBase* item);
+    // The first complete, not failed quest that the NPC may take in: a monster quest only at its
+    // own monster, others by the quest's target test with the NPC's type.
+    Quest* findSolvableQuest(const Entity* npc, int32_t npcType) const;
+    Quest* findCompletedQuestOfCovenant(const Covenant* covenant) const;
+    // Escorted NPCs follow the player through a dungeon gate; the quests' escort rules.
+    virtual void bringEscortsThroughGate(Player* /*player*/, const WorldPosition& /*before*/,
+                                         const WorldPosition& /*destination*/)
+    {
+    }
+    // Every open quest whose kill test accepts the victim (of no covenant) advances.
+    void countQuestKill(Entity* victim);
+    // Where town attackers arrive: on the far border of the level from the town centre.
+    WorldPosition getRandomBorderPosition() const;
+    // A chance passed through the world-wide modifiers, then through the NPC's own.
+    float getActivityChance(const DatabaseEntry* activity, const Actor* npc, float chance) const;
+    // A player or creature brought back: its NewNpc quests' effects, and a player's clone cost.
+    void onPlayerResurrected(Entity* entity);
+    // A unique or legend monster appeared: a quest about it, or gone again when a quest already
+    // uses its type.
+    void onUniqueMonsterSpawned(Actor* monster, const MonsterType* otherType);
+    // The five settings of a family (Min, Max, Base, Increase and Decrease per level) applied to an
+    // item level and an opener's level.
+    static float timeForLevels(float minimum, float maximum, float base, float increase, float decrease,
+                               int32_t itemLevel, int32_t level);
+
+    // ---- Kills and monster upgrades (GameKills.cpp)
+    // What an actor's death brings about: reputation, fear and legend, a lost freighter's derelict
+    // or rescue quest, the level cleared, war quests, witnesses and the respawn.
+    void onActorKilled(Actor* victim, Entity* killer);
+    // A monster that killed may grow into a stronger monster of its type.
+    void upgradeMonsterAfterKill(Entity* victim, Actor* killer);
+
+    // Services of game start and of beacons, neutral until their rules arrive: a super secret
+    // found by a player and a covenant's beacon removed.
+    virtual void superSecretFound(Entity* /*finder*/) {}
+    // The kill statistics of the sector; the statistics' rules.
+    virtual void recordKill(Entity* /*victim*/, Entity* /*killer*/) {}
+    virtual void removeBeacon(Entity* /*beacon*/) {}
+
+    // ---- Earthquakes and noise (GameEarthquakes.cpp)
+    // Shakes the screens of the players near the epicentre and, on a dungeon level, weakens the
+    // ground of the objects within the magnitude and along a random path from near the epicentre.
+    void earthquake(const WorldPosition& epicentre, float magnitude);
+    // One point of a quake: the object's ground weakness (or the bare ground's, without one) may
+    // grow, and the hazard object of the new weakness takes its place.
+    void weakenGround(Entity* object, const WorldPosition& point, const WorldPosition& epicentre, float magnitude);
+    // A chest broken or a door forced: the victim is caught by surprise and the creatures within
+    // range of the object hear it.
+    void makeNoise(Entity* victim, Entity* object, float range);
 
     // ---- Delayed events (GameEvents.cpp)
     // Posts a pooled event to a target after delay seconds (0: the next pass); the Game returns

@@ -40,7 +40,7 @@ const PlayerCommandRow playerCommandRows[] = {
     {"suggestTrade", "", "", "Asks the ai to suggest a trade", NeedsPlayer | Internal, nullptr},
     {"alliedVictoryAccept", "", "", "Accepts the allied victory", NeedsPlayer | Internal, nullptr},
     {"alliedVictoryReject", "", "", "Accepts the allied victory", NeedsPlayer | Internal, nullptr},
-    {"confirmWin", "", "", "Confirms the win", NeedsPlayer | Internal, nullptr},
+    {"confirmWin", "", "", "Confirms the win", NeedsPlayer | Internal, &Game::confirmWinCommand},
     {"switchItemSet", "", "", "Switches the player items", NeedsPlayer | Internal, nullptr},
     {"IdentifyAll", "", "", "Identifies all of the players items", NeedsPlayer | Internal, nullptr},
     {"RepairAll", "", "", "Repairs all of the players items", NeedsPlayer | Internal, nullptr},

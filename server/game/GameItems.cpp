@@ -32,20 +32,9 @@ void Game::shareScore(const Entity* player, int32_t amount)
 
 float Game::identifyTime(int32_t itemLevel, int32_t level) const
 {
-    const DatabaseEntry* system = g_database ? g_database->findEntry("GameSystem", "", DatabaseEntryType::Info) : nullptr;
-    if (!system)
-        return 0.0f;
-    const float minimum = system->getFloat("MinIdentifyTime", 0.0f);
-    const float maximum = system->getFloat("MaxIdentifyTime", 0.0f);
-    const float base = system->getFloat("BaseIdentifyTime", 0.0f);
-    const float increase = system->getFloat("IdentifyTimeIncreasePerLevel", 0.0f);
-    const float decrease = system->getFloat("IdentifyTimeDecreasePerLevel", 0.0f);
-    const float difference = static_cast<float>(int64_t(itemLevel) - level);
-    if (level < itemLevel)
-        return std::min(maximum, base + difference * increase);
-    if (level > itemLevel)
-        return std::max(minimum, base + difference * decrease);
-    return base;
+    const GameTunables& t = tunables;
+    return timeForLevels(t.minIdentifyTime, t.maxIdentifyTime, t.baseIdentifyTime, t.identifyTimeIncreasePerLevel,
+                         t.identifyTimeDecreasePerLevel, itemLevel, level);
 }
 
 void Game::endTutorial(bool removeQuests)

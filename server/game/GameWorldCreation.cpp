@@ -343,7 +343,8 @@ void Game::createStashes()
             continue;
         auto* stash = new Stash();
         stash->setEntry(entry);
-        stash->shared = row.shared;
+        stash->sharedStash = row.shared;
+        stash->playerStash = !row.shared;
         stash->facing = -90.0f;
         stash->setPosition(row.position);
         stash->setDestination(row.position);

@@ -12,6 +12,7 @@
 #include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "definitions/KeyTable.h"
+#include "definitions/Enumerations.h"
 #include "definitions/SettingsEnumerations.h"
 #include "graphics/render/GraphicsServices.h"
 #include "net/ServerSystem.h"
@@ -570,7 +571,31 @@ void Entity::loadHazards(const std::vector<std::string>& names)
 
 void Entity::addHazard(const std::string& entryName)
 {
-    const DatabaseEntry* hazardEntry = g_database && !entryName.empty() ? g_database->findEntry(entryName) : nullptr;
+    DatabaseEntry* hazardEntry = g_database && !entryName.empty() ? g_database->findEntry(entryName) : nullptr;
     if (std::unique_ptr<Hazard> hazard = Hazard::create(hazardEntry, this))
         hazards.push_back(std::move(hazard));
+}
+
+int32_t Entity::getHazardSourceStrength() const
+{
+    return getHazardSourceStrengthOfType(DamageType::Physical);
+}
+
+int32_t Entity::getHazardSourceStrengthOfType(int32_t damageType) const
+{
+    for (const std::unique_ptr<Hazard>& hazard : hazards)
+    {
+        if (hazard->getSourceType() != damageType)
+            continue;
+        const int32_t strength = static_cast<int32_t>(std::floor(hazard->getSourceStrength() + 0.5f));
+        if (strength > 0)
+            return strength;
+    }
+    return 0;
+}
+
+bool Entity::isFlammable() const
+{
+    return std::any_of(hazards.begin(), hazards.end(),
+                       [](const std::unique_ptr<Hazard>& hazard) { return hazard->isFlammable(); });
 }

@@ -237,6 +237,8 @@ public:
     virtual int32_t getLevel() const;
     virtual float getCurrentSpeed() const { return 0.0f; }
     virtual void jostle(float /*strength*/) {}
+    // It saw the killer kill the victim nearby; an actor tells its covenant.
+    virtual void onKillWitnessed(Entity* /*victim*/, Entity* /*killer*/) {}
 
     // ---- What projectiles and traps tell the entity that launched or sprang them; the creatures'
     // rules answer (a player keeps the largest damage total, and counts its disarms).
@@ -340,6 +342,12 @@ public:
     // ---- Hazards: one per "Hazard" name of the definition.
     void loadHazards(const std::vector<std::string>& names);
     void addHazard(const std::string& entryName);
+    // The rounded strength of the first hazard of the source type (Physical: the object's ground
+    // weakness) whose rounded strength is above 0; 0 when none.
+    int32_t getHazardSourceStrength() const;
+    int32_t getHazardSourceStrengthOfType(int32_t damageType) const;
+    // Some hazard of it burns.
+    bool isFlammable() const;
 
     // ---- Records (EntityRecords.cpp).
     // The common state, entries in their fixed order; receiver is the player of the client the

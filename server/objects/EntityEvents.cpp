@@ -205,8 +205,7 @@ bool Entity::isBeingRemoved() const
 void Entity::onDeleteEvent(Event&)
 {
     for (const std::unique_ptr<Hazard>& hazard : hazards)
-        if (hazard->hasCarrier())
-            hazard->spawn("OnDeleteSpawn", nullptr);
+        hazard->onDelete();
     if (g_game)
         g_game->removeEntity(this);
     delete this;

@@ -148,6 +148,16 @@ public:
     virtual void useGate(int32_t /*gateNumber*/) {}
     virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
     virtual void bindToJumpGate() {}
+    // The gate of the level is known to the player from now on (told to it when announce is set);
+    // the player's known-gate rules.
+    virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
+    // Whether its known-gate record of the level (at the world's difficulty) is activated.
+    virtual bool hasActivatedGate(int32_t /*level*/) const { return false; }
+    // Whether it has been to the level; the player's visited-level set.
+    virtual bool hasVisitedLevel(int32_t /*level*/) const { return false; }
+    // One character level more, and its keys dropped, on the way down into a dungeon.
+    virtual void levelUp() {}
+    virtual void clearKeys() {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}
 

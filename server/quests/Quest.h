@@ -95,6 +95,11 @@ public:
     // The quest's own tick (timers, waves, deadlines), run by the Game's quest upkeep.
     void update(float /*dt*/) {}
     void onKill(Entity* /*victim*/, Entity* /*killer*/) {}
+    // The player side killed a member of a covenant.
+    void onCovenantMemberKilled() {}
+    // A unique monster, a boss or a monster of a listed type killed something: one more kill
+    // for the quests about it.
+    void onMonsterKilledSomething(Entity* /*killer*/) {}
     // A trigger object of the world fired; a Trigger quest looks whether it was one of its own.
     void onTriggerFired(Entity* /*trigger*/) {}
     void onMeeting(Entity* /*actor*/, Entity* /*other*/) {}

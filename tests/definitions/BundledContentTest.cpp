@@ -22,11 +22,9 @@
 
 namespace
 {
-// Names that the bundled settings give to entries which later parts of the game bring: the
-// hazards of earthquakes. Until their files exist these, and only these, may name nothing.
+// Names that the bundled settings give to entries which later parts of the game bring. Until
+// their files exist these, and only these, may name nothing.
 const std::set<std::string> awaitedEntries = {
-    "HazardGroundCrack",
-    "HazardGroundFissure",
 };
 
 // Keys whose values name entries even where none of their bundled values resolves yet. Every other

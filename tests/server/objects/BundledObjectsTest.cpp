@@ -45,7 +45,7 @@ TEST(BundledObjectsTest, EveryObjectLoadsQuietly)
         delete object;
     }
     EXPECT_GE(objects, 3);
-    EXPECT_LE(objects, 16);
+    EXPECT_LE(objects, 40);
     EXPECT_EQ(g_game->countEntities(), entitiesBefore);
     app.quit();
     for (const std::string& line : app.problemLines())

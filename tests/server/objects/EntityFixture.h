@@ -68,10 +68,11 @@ public:
     Entity* spawnObject(const std::string& name, const WorldPosition& where, bool secondary) override
     {
         auto* made = new Entity();
+        // Marked before loading, as the spawning rules do: the hazards it loads read the mark.
+        made->isSecondarySpawn = secondary;
         made->setEntryByName(name);
         made->setPosition(where);
         made->setDestination(where);
-        made->isSecondarySpawn = secondary;
         if (g_game->addEntity(made, 0, false) < 0)
         {
             delete made;

@@ -1,0 +1,161 @@
+// Consequences of kills and monster upgrades: the respawn rules (town with TownIsFirstLevel, a
+// player's kill, a monster that never respawns), fear and legend by the victim's rarity, the level
+// flagged when cleared, and the upgrade of a killer by rarity (a boss never, a rare killer whose
+// upgrade comes out a boss is kept).
+#include "definitions/MonsterType.h"
+#include "server/creatures/Actor.h"
+#include "tests/server/game/RulesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using testing_support::RulesFixture;
+
+// Makes monsters of the rarity the test sets and records the ranges asked for.
+class UpgradeSpawner : public testing_support::RulesSpawner
+{
+public:
+    Actor* spawnMonster(const WorldPosition& position, const DatabaseEntry*, int32_t, int32_t lowest,
+                        int32_t highest) override
+    {
+        ranges.push_back({lowest, highest});
+        auto* monster = new Actor();
+        monster->monsterType = madeType;
+        monster->position = position;
+        monster->destination = position;
+        monster->petrified = true;
+        if (g_game->addEntity(monster, 0, false) < 0)
+        {
+            delete monster;
+            return nullptr;
+        }
+        return monster;
+    }
+    const MonsterType* madeType = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+};
+
+class GameKillsTest : public RulesFixture
+{
+protected:
+    GameKillsTest()
+    {
+        g_spawnSystem = &upgrades;
+        define("Brute\n{\n\tType MonsterType\n\tUpgradeChanceMult 1\n}\n");
+        settings.monsterKillMonsterUpgradeChance = 1.0f;
+        settings.monsterRespawnTime = 100.0f;
+        settings.monsterRespawnTimePlayerKilled = 200.0f;
+        for (MonsterType* type : {&normal, &rare, &boss, &unique})
+            type->entry = entry("Brute");
+        rare.rarity = MonsterRarity::Rare;
+        boss.rarity = MonsterRarity::Boss;
+        unique.rarity = MonsterRarity::Unique;
+    }
+    ~GameKillsTest() override
+    {
+        game->reset();
+        g_spawnSystem = &rulesSpawner;
+    }
+
+    Actor* monster(const MonsterType* type, int32_t zone, float x, float y)
+    {
+        auto* actor = spawn<Actor>(zone, x, y);
+        actor->monsterType = type;
+        actor->setHome(at(zone, x, y));
+        return actor;
+    }
+
+    UpgradeSpawner upgrades;
+    MonsterType normal;
+    MonsterType rare;
+    MonsterType boss;
+    MonsterType unique;
+};
+
+TEST_F(GameKillsTest, RespawnsFollowTheHomeLevelTheKillerAndTheMonstersFlags)
+{
+    Player* player = connectPlayer("Ann", 1, 60.0f, 60.0f);
+    struct Case
+    {
+        int32_t zone;
+        bool townIsFirstLevel;
+        bool byPlayer;
+        bool respawns;
+        float delay; // 0: no respawn
+    };
+    const Case cases[] = {
+        {0, true, false, true, 0.0f}, {0, false, false, true, 100.0f}, {1, true, true, true, 200.0f},
+        {1, false, false, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        settings.townIsFirstLevel = c.townIsFirstLevel;
+        Actor* victim = monster(&normal, c.zone, 10.0f, 10.0f);
+        victim->respawns = c.respawns;
+        LevelRecord* record = game->getLevelRecord(c.zone);
+        ASSERT_NE(record, nullptr);
+        record->respawns.clear();
+        game->onActorKilled(victim, c.byPlayer ? player : nullptr);
+        if (c.delay == 0.0f)
+            EXPECT_TRUE(record->respawns.empty()) << (&c - cases);
+        else
+        {
+            ASSERT_EQ(record->respawns.size(), 1u) << (&c - cases);
+            EXPECT_NEAR(record->respawns[0].totalDelay, c.delay, c.delay * 0.051f) << (&c - cases);
+        }
+    }
+}
+
+TEST_F(GameKillsTest, APlayersKillAddsFearAndLegendByRarityAndClearsTheLevel)
+{
+    settings.fearChangeMonsterKilled[MonsterRarity::Rare] = 2.0f;
+    settings.legendChangeMonsterKilled[MonsterRarity::Rare] = 3.0f;
+    Player* player = connectPlayer("Ann", 2, 60.0f, 60.0f);
+    Actor* victim = monster(&rare, 2, 10.0f, 10.0f);
+    victim->health = 0;
+    victim->maxHealth = 1;
+    game->onActorKilled(victim, player);
+    EXPECT_EQ(game->fearPoints, 2.0f);
+    EXPECT_EQ(game->legendPoints, 3.0f);
+    // The player got no experience for it, yet the level is flagged: no notice later either.
+    EXPECT_TRUE(game->isLevelFlagged(2));
+    game->onActorKilled(victim, nullptr);
+    EXPECT_EQ(game->fearPoints, 2.0f) << "a monster's kill adds nothing";
+}
+
+TEST_F(GameKillsTest, KillersGrowByRarityButBossesAndUnwantedResultsDoNot)
+{
+    connectPlayer("Ann", 2, 20.0f, 20.0f);
+    struct Case
+    {
+        const MonsterType* killer;
+        const MonsterType* result;
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        bool killerRemoved;
+    };
+    const Case cases[] = {
+        {&normal, &rare, {{1, 2}}, true},
+        {&rare, &boss, {{5, 6}}, false},  // a boss is not what a rare killer becomes
+        {&rare, &unique, {{5, 6}}, true},
+        {&boss, &unique, {}, false},      // a boss never grows
+    };
+    for (const Case& c : cases)
+    {
+        upgrades.ranges.clear();
+        upgrades.madeType = c.result;
+        Actor* killer = monster(c.killer, 2, 30.0f, 30.0f);
+        killer->facing = 270.0f;
+        Actor* victim = monster(&normal, 2, 32.0f, 30.0f);
+        const int32_t before = game->countEntities();
+        game->upgradeMonsterAfterKill(victim, killer);
+        EXPECT_EQ(upgrades.ranges, c.ranges) << (&c - cases);
+        EXPECT_EQ(killer->isBeingRemoved(), c.killerRemoved) << (&c - cases);
+        EXPECT_EQ(game->countEntities(), before + (c.killerRemoved ? 1 : 0)) << (&c - cases);
+        game->updateDelayedEvents(0.0f);
+    }
+}
+}
