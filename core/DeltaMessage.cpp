@@ -1016,6 +1016,7 @@ void DeltaMessage::clearRecording()
     childrenUsed = 0;
     unsettledChildren = 0;
     changedCount = 0;
+    changedBits = 0;
     noneChanged = false;
     fixedLayout = true;
     corrupt = false;
