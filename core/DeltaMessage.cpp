@@ -109,7 +109,15 @@ DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, i
 void DeltaMessage::storeString(std::string_view text)
 {
     if (stringCount < stringValues.size())
-        stringValues[stringCount].assign(text);
+    {
+        // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
+        // overwritten in place.
+        std::string& slot = stringValues[stringCount];
+        if (slot.size() == text.size())
+            std::copy(text.begin(), text.end(), slot.begin());
+        else
+            slot.assign(text);
+    }
     else
         stringValues.emplace_back(text);
     ++stringCount;
@@ -831,7 +839,7 @@ void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
         out.putBits(static_cast<uint64_t>(tree.bits >> 64), tree.count - 64);
 }
 
-void DeltaMessage::writeSmallMask()
+inline void DeltaMessage::writeSmallMask()
 {
     // The bits MaskBits hands a bit-packed stream, in one write.
     const SmallTreeBits tree = smallTree(subtreeTable(), static_cast<uint32_t>(changedBits), entryCount());
@@ -865,12 +873,58 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
     out.flush();
 }
 
+// The writer's changed entries when their flags are one word, straight to the bytes (writeEntries
+// suspended the message): the common kinds here, the others as writeEntry writes them.
+inline void DeltaMessage::writeChangedWord()
+{
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+    {
+        const int32_t index = std::countr_zero(pending);
+        const DeltaEntry& entry = entries[at(index)];
+        switch (entry.kind)
+        {
+        case DeltaEntryKind::Int:
+            if (entry.isSigned)
+                stream->writeInt(entry.bits, entry.scalar.i);
+            else
+                stream->writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+            break;
+        case DeltaEntryKind::Float:
+            stream->writeFloat(entry.scalar.f);
+            break;
+        case DeltaEntryKind::Bool:
+            stream->writeBool(entry.scalar.b);
+            break;
+        default:
+            writeEntry(index);
+            break;
+        }
+    }
+}
+
 void DeltaMessage::writeEntries()
 {
     if (!stream)
         return;
     SuspendMessage suspend(stream);
     computeChanges();
+    if (flagsInWord() && reference && fixedLayout && compactMask && entries.size() == reference->entries.size())
+    {
+        // Against a reference of its layout (the common case) the mask is what writeChangeMask
+        // writes: one false bit for an unchanged message; for a small one on a bit-packed stream,
+        // its range tree in one write.
+        if (changedCount == 0)
+        {
+            stream->writeBool(false);
+            return;
+        }
+        if (entries.size() <= 2 * tabledWidth && stream->isBitPacked())
+        {
+            writeSmallMask();
+            writeChangedWord();
+            return;
+        }
+    }
     writeChangeMask();
     if (noneChanged || (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0))
         return;
@@ -881,31 +935,7 @@ void DeltaMessage::writeChangedEntries()
 {
     if (flagsInWord())
     {
-        // Called from writeEntries, which suspended the message: the values go straight to the
-        // bytes, the common kinds here, the others as writeEntry writes them.
-        for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
-        {
-            const int32_t index = std::countr_zero(pending);
-            const DeltaEntry& entry = entries[at(index)];
-            switch (entry.kind)
-            {
-            case DeltaEntryKind::Int:
-                if (entry.isSigned)
-                    stream->writeInt(entry.bits, entry.scalar.i);
-                else
-                    stream->writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-                break;
-            case DeltaEntryKind::Float:
-                stream->writeFloat(entry.scalar.f);
-                break;
-            case DeltaEntryKind::Bool:
-                stream->writeBool(entry.scalar.b);
-                break;
-            default:
-                writeEntry(index);
-                break;
-            }
-        }
+        writeChangedWord();
         return;
     }
     const std::size_t flags = std::min(flagCount(), entries.size());

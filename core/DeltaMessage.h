@@ -289,6 +289,7 @@ private:
     void markCorrupt();
     // The rarer halves of writing out, kept apart so that an unchanged message's write stays short.
     [[gnu::noinline]] void writeChangedEntries();
+    void writeChangedWord();
     [[gnu::noinline]] void writeFlagList();
     // Whether any change flag in first..last (clamped to the flags) is set; asks flagBits.
     bool anyFlagIn(int32_t first, int32_t last) const;
