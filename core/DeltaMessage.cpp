@@ -106,23 +106,6 @@ DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, i
     return entry;
 }
 
-void DeltaMessage::storeString(std::string_view text)
-{
-    if (stringCount < stringValues.size())
-    {
-        // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
-        // overwritten in place.
-        std::string& slot = stringValues[stringCount];
-        if (slot.size() == text.size())
-            std::copy(text.begin(), text.end(), slot.begin());
-        else
-            slot.assign(text);
-    }
-    else
-        stringValues.emplace_back(text);
-    ++stringCount;
-}
-
 void DeltaMessage::storeBoolList(const std::vector<bool>& list)
 {
     if (boolListCount < boolLists.size())
@@ -130,18 +113,6 @@ void DeltaMessage::storeBoolList(const std::vector<bool>& list)
     else
         boolLists.push_back(list);
     ++boolListCount;
-}
-
-void DeltaMessage::addString(std::string_view text, bool reliable)
-{
-    DeltaMessage* m = innermost();
-    const DeltaMessage* theirMessage = m->reference;
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
-                  const std::size_t index = at(theirs.valueIndex);
-                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
-              });
-    m->storeString(text);
 }
 
 void DeltaMessage::addStringList(const std::vector<std::string>& list)

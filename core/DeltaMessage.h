@@ -475,6 +475,36 @@ inline void DeltaMessage::addBool(bool value, bool reliable)
                         [value](const DeltaEntry& theirs) { return theirs.scalar.b == value; });
 }
 
+inline void DeltaMessage::storeString(std::string_view text)
+{
+    if (stringCount < stringValues.size())
+    {
+        // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
+        // overwritten in place.
+        std::string& slot = stringValues[stringCount];
+        if (slot.size() == text.size())
+            std::copy(text.begin(), text.end(), slot.begin());
+        else
+            slot.assign(text);
+    }
+    else
+        stringValues.emplace_back(text);
+    ++stringCount;
+}
+
+// Names and tags mostly: recorded inline in the stream's string write.
+inline void DeltaMessage::addString(std::string_view text, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    const DeltaMessage* theirMessage = m->reference;
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
+                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
+                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
+              });
+    m->storeString(text);
+}
+
 // ---- children, inline: opening and closing one is a handful of stores on the writer's side
 
 inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
