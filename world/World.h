@@ -314,6 +314,7 @@ public:
     // ---- Level questions (WorldQueries.cpp): any index may be asked; outside the level list
     // the answer is the fixed one noted ----
     int32_t getLevelMonsterLevel(int32_t level) const override;                 // 1
+    float getLevelWeatherIntensityMult(int32_t level) const override;           // 0
     MonsterType* pickMonsterTypeForLevel(int32_t level, int32_t& monsterLevel) const; // null
     DatabaseEntry* randomChestForLevel(int32_t level) const;                    // null
     std::string getLevelDisplayName(int32_t level) const override;              // ""

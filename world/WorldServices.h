@@ -63,6 +63,9 @@ public:
     virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
     // The monster level of `level`; 1 for an index outside the world.
     virtual int32_t getLevelMonsterLevel(int32_t /*level*/) const { return 1; }
+    // The "WeatherIntensityMult" of the area of `level`; weather fronts start only where it is
+    // above 0. 0 outside the world.
+    virtual float getLevelWeatherIntensityMult(int32_t /*level*/) const { return 0.0f; }
     // The name to show for `level` (a translation token or plain text); "" outside the world.
     virtual std::string getLevelDisplayName(int32_t /*level*/) const { return {}; }
     // Whether `level` hangs below another level; false outside the world.

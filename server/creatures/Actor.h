@@ -87,6 +87,11 @@ public:
     // banishment vote.
     void changeReputationWith(Entity* other, float amount);
     bool isMarried() const;
+    // One of its status effects excuses its killer; none until status effects act.
+    virtual bool isKillExcused() const { return false; }
+    // What killing it does to the killer's reputation: its archetype's value through the world
+    // modifiers of its level; 0 without an archetype.
+    float getKilledReputationChange() const;
 
     // ---- A planet's figures for a population P (in thousands); a creature without a planet's
     // rules produces nothing.

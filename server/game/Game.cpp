@@ -194,6 +194,10 @@ void Game::reset()
     closedQuestCounts[0] = closedQuestCounts[1] = 0;
     bestQuestScore = 0;
     bestQuestTitle.clear();
+    solvedQuestCount = 0;
+    innocentKills = 0;
+    toughestKillValue = 0;
+    toughestKillName.clear();
     extraQuestEntries.clear();
     extraQuestWeights.clear();
     extraQuestTotal = 0.0f;
@@ -207,6 +211,8 @@ void Game::reset()
     initialQuestsPending = false;
     nearestTownPosition = WorldPosition();
     priceFactors = {1.0f, 1.0f, 1.0f};
+    if (weather)
+        weather->clear();
     lossCountdown = g_gameSettings ? g_gameSettings->loseTime : 0.0f;
 }
 

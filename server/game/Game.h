@@ -474,8 +474,6 @@ public:
     void syncPlayerQuestProgress(int32_t id);
     void syncPlayerQuestState(int32_t id);
     void notifyPlayersQuestSolved(int32_t id, Player* solver);
-    // Counts one solved quest and keeps the best score and title; the statistics arrive later.
-    virtual void recordSolvedQuest(const Quest* /*quest*/) {}
     // The copies of computer covenants.
     void copyQuestToCovenants(const Quest* quest);
     void clearCovenantQuests();
@@ -653,7 +651,6 @@ public:
     bool isLevelCleared(int32_t level);
     int32_t countLeadershipQuests() const;
     // Steps of the upkeep that belong to later rules; nothing until they arrive.
-    virtual void announceGameStart() {}
     virtual Quest* createLeadershipQuest() { return nullptr; }
     virtual void spawnKarmaQuests() {}
 
@@ -774,6 +771,35 @@ public:
     {
     }
     virtual void failQuestsForLostItem(const ItemBase* /*item*/, const Entity* /*owner*/) {}
+
+    // ---- Needed items (GameNeededItems.cpp): NeededItem quests over the quest list, in order.
+    // Every quest of the NPC that the item at the place of its Loot group satisfies completes;
+    // the item is deleted once when any did.
+    void handInNeededItem(Entity* npc, int32_t place);
+    // The first such quest is solved for the NPC's covenant; the item goes with it.
+    void handInNeededItemForCovenant(Entity* npc, int32_t place);
+    bool doesNpcNeedItemOf(const Entity* npc, const DatabaseEntry* itemEntry, int32_t itemLevel) const;
+    bool doesNpcNeedItem(const Entity* npc, const ItemBase* item) const;
+    bool isItemNeededByAnyQuest(const ItemBase* item) const;
+
+    // ---- Start announcement, statues and statistics (GameStatistics.cpp)
+    // The opening line, the known world modifiers and the win bonuses, to every player.
+    virtual void announceGameStart();
+    void announceWinBonuses();
+    // A statue of the player at the town centre, announced.
+    virtual void raiseStatue(Player* player);
+    // One more solved quest; the best score and title (ties replace).
+    virtual void recordSolvedQuest(const Quest* quest);
+    // A dying actor: an innocent NPC counted, or the toughest kill kept (ties replace).
+    virtual void recordKill(const Actor* victim);
+    // The statue of a player ("ChestStatueMale" or "ChestStatueFemale"); none until special
+    // chests exist.
+    // TODO(special chests): Chest::createStatue at the position, named by "PlayerStatueName".
+    virtual Entity* createPlayerStatue(Player* /*player*/, const WorldPosition& /*position*/) { return nullptr; }
+    int32_t solvedQuestCount = 0;
+    int32_t innocentKills = 0;
+    int32_t toughestKillValue = 0;
+    std::string toughestKillName; // with colour codes
 
     // ---- State read by the tick, the save and the other rules.
     TimeSpan clock;                // game time since the world began

@@ -234,6 +234,11 @@ public:
     virtual int32_t getLevel() const;
     virtual float getCurrentSpeed() const { return 0.0f; }
     virtual void jostle(float /*strength*/) {}
+    // Lightning struck near it; creatures take note, objects ignore it.
+    virtual void onLightningNear(const WorldPosition& /*strike*/) {}
+    // A gust of that strength: a torch whose wind threshold is above 0 and at most the strength
+    // goes out; everything else stands.
+    virtual void blowOut(float /*strength*/) {}
 
     // ---- Sounds, health, directions, covenants.
     // Plays the sound at the entity's position for its own client and every player within range.
