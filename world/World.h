@@ -217,6 +217,7 @@ public:
     // Stores the name and the user variable "WorldName".
     void setName(const std::string& newName);
     const std::string& getName() const { return name; }
+    std::string getWorldName() const override { return name; }
     DatabaseEntry* getDefinition() const { return definition; }
     uint32_t getSeed() const { return seed; }
     void setSeed(uint32_t value) { seed = value; }

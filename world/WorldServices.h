@@ -48,6 +48,8 @@ public:
     // Levels, for the rules.
     // Whether a world has been generated (and not reset since).
     virtual bool isGenerated() const { return false; }
+    // The world's name; "" without a world.
+    virtual std::string getWorldName() const { return {}; }
     // Number of levels of the current world.
     virtual int32_t getLevelCount() const { return 0; }
     // Whether the area of `level` makes it a secret level; false for an index outside the world.

@@ -234,14 +234,6 @@ void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const v
 // ---------------------------------------------------------------------------------------------
 // What shared code asks
 
-// The baselines come with the network records of every kind; until then none is built.
-DeltaMessage* Game::getBaseline(int32_t)
-{
-    return nullptr;
-}
-
-void Game::buildBaselines() {}
-
 std::string& Game::getCovenantName(std::string& text, int32_t covenantIndex)
 {
     text = coloredCovenantName(getCovenant(covenantIndex));

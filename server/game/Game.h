@@ -7,6 +7,7 @@
 // thread only.
 #pragma once
 
+#include "core/BitStream.h"
 #include "core/CommandRecord.h"
 #include "core/RandomTimer.h"
 #include "core/SafePointer.h"
@@ -234,7 +235,7 @@ public:
     int32_t getDifficulty() const override { return difficulty; }
 
     // The one baseline message per NetObjectKind that the first delta of each object is coded
-    // against; built once while the rules are set up.
+    // against; built once while the rules are set up (GameBaselines.cpp).
     virtual void buildBaselines();
 
     // Level hooks the World calls when a level's map has been built or released.
@@ -801,6 +802,43 @@ public:
     int32_t toughestKillValue = 0;
     std::string toughestKillName; // with colour codes
 
+    // ---- World state and baselines (GameWorldState.cpp, GameBaselines.cpp)
+    // What the sector's victory rules hold, as the world state and the save read it: covenant
+    // definition indices of the win bonuses (-1 none), the victory state and the planet owners.
+    struct SectorState
+    {
+        bool gameWon = false;
+        bool gameLost = false;
+        int32_t victoryKind = 0;
+        std::array<float, 3> progress{}; // economic, fear, legend
+        int32_t keepAlive = -1;
+        int32_t destroy = -1;
+        std::array<int32_t, 2> alliance{-1, -1};
+        std::array<int32_t, 2> war{-1, -1};
+        bool allianceEarned = false;
+        bool warEarned = false;
+        std::vector<uint32_t> planetOwnerMasks; // by level
+    };
+    // TODO(victory): read the Game's win-bonus, victory and planet-owner fields once the victory
+    // rules and star systems keep them; until then a sector with no winner, bonus or owner.
+    virtual void collectSectorState(SectorState& out) const;
+    // The world's part of a client's state: clock, victory, covenants, town NPCs, quests, prices,
+    // the weather at the viewer (none: level 0 at 0, 0), world modifiers and planet owners. Gives a
+    // town NPC without a name its generated one.
+    void writeWorldState(BitStream& stream, const Entity* viewer);
+    // The seventeen records in kind order, for the join response: each its bit count, then its
+    // bits.
+    void writeBaselines(BitStream& stream);
+    // The record of a kind (its stream, bit-packed, with its message); null outside 0..16.
+    const BitStream* getBaselineRecord(int32_t kind) const;
+    static constexpr int32_t BaselineCount = 17;
+    // A list of the world state: in message mode a list-element entry opened with the count,
+    // otherwise the count as an int.
+    static void beginStateList(BitStream& stream, int32_t count);
+    static void endStateList(BitStream& stream);
+    // The persistent world the players' sector belongs to.
+    std::string persistentWorldName() const;
+
     // ---- State read by the tick, the save and the other rules.
     TimeSpan clock;                // game time since the world began
     int32_t day = 0;               // day of the year, 0..359
@@ -884,6 +922,7 @@ protected:
     std::vector<NpcReactionLine> npcReactionLines; // free records (no time left) are reused
     std::vector<SafePointer> npcFighters; // NPCs carrying the fight effect; empty entries reused
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
+    std::vector<BitStream> baselines;   // by NetObjectKind; each bit-packed with its message
     UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
     bool adventureMode = false;         // set by the last start: the world is never saved
     int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start

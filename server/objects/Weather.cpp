@@ -180,7 +180,15 @@ Weather::~Weather() = default;
 
 void Weather::loadSettings()
 {
-    settings.read();
+    WeatherSettings read;
+    read.read();
+    applySettings(read);
+}
+
+void Weather::applySettings(const WeatherSettings& newSettings)
+{
+    settings = newSettings;
+    settings.maxFronts = std::clamp(settings.maxFronts, 0, MaxFrontSlots);
     slots.resize(static_cast<size_t>(settings.maxFronts));
     frontCount = static_cast<int32_t>(std::count_if(slots.begin(), slots.end(), [](const auto& s) { return s != nullptr; }));
 }

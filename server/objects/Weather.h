@@ -107,6 +107,8 @@ public:
 
     // Reads the "Weather" entry again and resizes the slots (fronts beyond them go).
     void loadSettings();
+    // Takes these settings instead, the slots resized likewise.
+    void applySettings(const WeatherSettings& newSettings);
     const WeatherSettings& getSettings() const { return settings; }
     // No fronts, the start timer stopped; for a world reset.
     void clear();

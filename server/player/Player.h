@@ -20,6 +20,7 @@
 #include <vector>
 
 class Actor;
+class BitStream;
 
 class Player : public Sentient
 {
@@ -136,6 +137,9 @@ public:
     virtual void bindToJumpGate() {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}
+
+    // ---- Records. The player's own state that only its client receives; nothing of its own yet.
+    virtual void writeServerData(BitStream& /*stream*/) const {}
 
     // ---- State.
     int32_t petStance = 0;          // how its pets behave, 0..2

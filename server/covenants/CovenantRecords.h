@@ -1,0 +1,11 @@
+// The records a covenant travels in: its network state, which every client mirrors, coded against
+// the covenant baseline. Free functions over the covenant's shared state, used by the Game's world
+// state and its baselines; main thread only.
+#pragma once
+
+class BitStream;
+class CovenantBase;
+
+// Definition, name, index, level, standing, life stone, raid target, stats and the relation
+// records it holds (relation, treaty, trade route).
+void writeCovenantNetworkState(CovenantBase& covenant, BitStream& stream);
