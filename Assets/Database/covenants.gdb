@@ -595,6 +595,7 @@ CovenantKorrath
 	CrestName				Crests/korrath
 	PortraitName				Portraits/korrath
 	Color					Red
+	Beacon					ItemBeaconKorrath
 	Trait					TraitMilitant
 	Crew					ClassCorsair
 	CovenantAttribute			Warlike
@@ -683,6 +684,7 @@ CovenantSelune
 	CrestName				Crests/selune
 	PortraitName				Portraits/selune
 	Color					Purple
+	Beacon					ItemBeaconSelune
 	Trait					TraitSeers
 	Crew					ClassMystic
 	CovenantAttribute			Psionic
@@ -719,6 +721,7 @@ CovenantDrask
 	CrestName				Crests/drask
 	PortraitName				Portraits/drask
 	Color					Green
+	Beacon					ItemBeaconDrask
 	Trait					TraitSwarming
 	Crew					ClassMonsterGeneric
 	CovenantAttribute			Hive
@@ -758,6 +761,7 @@ CovenantMyrr
 	CrestName				Crests/myrr
 	PortraitName				Portraits/myrr
 	Color					Orange
+	Beacon					ItemBeaconMyrr
 	Trait					TraitIndustrious
 	Crew					ClassVanguard
 	CovenantAttribute			Industrial
@@ -798,6 +802,7 @@ CovenantAeon
 	CrestName				Crests/aeon
 	PortraitName				Portraits/aeon
 	Color					Blue
+	Beacon					ItemBeaconAeon
 	Trait					TraitPacifist
 	Crew					ClassMystic
 	CovenantAttribute			Ancient

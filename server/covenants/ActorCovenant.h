@@ -16,6 +16,15 @@ public:
     // The causes its relations are explained by, which the players may ask for.
     static constexpr int32_t RelationCauseCount = 10;
 
+    // Keeps the beacon object placed for it (none to forget it); the beacon's value starts anew.
+    void setBeacon(SafeClass* object)
+    {
+        beacon.assign(object);
+        beaconValue = 0.0f;
+    }
+
     Quest questRecord; // a linked copy of the quest it is working on; empty when none
+    SafePointer beacon;      // the beacon object placed for it; none at first
+    float beaconValue = 0.0f; // what its beacon has earned it, cleared with the beacon
     std::array<float, RelationCauseCount> relationCauses{}; // by cause 0..9
 };

@@ -764,13 +764,8 @@ public:
     // An item used by a holder for a player who is someone else: every quest hears of it.
     void notifyQuestsOfItemUse(Entity* holder, ItemBase* item, Entity* player);
     // Services of later rules, each neutral until its rules arrive: a technology item used by a
-    // player (true when it counted), a beacon placed for a player at a position, and the quests
-    // that fail with an item lost by its owner.
+    // player (true when it counted), and the quests that fail with an item lost by its owner.
     virtual bool onTechnologyDiscovered(Player* /*player*/, ItemBase* /*technology*/) { return false; }
-    virtual void placeBeacon(const DatabaseEntry* /*covenantEntry*/, Player* /*player*/,
-                             const WorldPosition& /*position*/)
-    {
-    }
     virtual void failQuestsForLostItem(const ItemBase* /*item*/, const Entity* /*owner*/) {}
 
     // ---- Needed items (GameNeededItems.cpp): NeededItem quests over the quest list, in order.
@@ -801,6 +796,30 @@ public:
     int32_t innocentKills = 0;
     int32_t toughestKillValue = 0;
     std::string toughestKillName; // with colour codes
+
+    // ---- Ceasefires, beacons and covenant services (GameCovenantServices.cpp)
+    // "Ceasefire" and "RequestBeacon": the covenant of the index (none when out of range).
+    void ceasefireCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    void requestBeaconCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    // The player buys a ceasefire from a covenant at war with its own, unless under attack.
+    void requestCeasefire(Player* player, Covenant* covenant);
+    void makeCeasefire(Covenant* own, Covenant* other, Player* player);
+    // An ally hands the player its beacon item (expansion data only).
+    void requestBeacon(Player* player, Covenant* covenant);
+    // A beacon item used at a position: the allied covenant of the entry gets a new beacon object
+    // there, its old one fading.
+    virtual void placeBeacon(const DatabaseEntry* covenantEntry, Player* player, const WorldPosition& position);
+    Entity* createBeaconObject();
+    // A triggered beacon that is its covenant's current one fades and is forgotten.
+    void removeBeacon(Entity* beacon);
+    void sendCovenantStatement(const std::string& statement, const Covenant* covenant, const Player* player);
+    void sendCovenantStatementToAll(const Covenant* covenant, const std::string& statement);
+    // Over the surviving covenants that are not the players'.
+    int32_t getTotalRivalPower() const;
+    Covenant* getLastRivalCovenant() const;
+    bool isCeasefireBetween(Covenant* a, Covenant* b) const;
+    bool doCovenantsKnowEachOther(const Covenant* a, const Covenant* b) const;
+    bool isCovenantDefinitionInPlay(const DatabaseEntry* definition) const;
 
     // ---- World state and baselines (GameWorldState.cpp, GameBaselines.cpp)
     // What the sector's victory rules hold, as the world state and the save read it: covenant

@@ -131,8 +131,8 @@ const PlayerCommandRow playerCommandRows[] = {
     {"npcFight", "", "", "Stats a fight with the current npc", NeedsPlayer, nullptr},
     {"craft", "", "", "Craft an item from whatever is in the crafting UI", NeedsPlayer, nullptr},
     {"bindToJumpGate", "", "", "Bind the player to the local jump gate", NeedsPlayer, nullptr},
-    {"Ceasefire", "d", "covenantIndex", "Try to get a ceasefire with the current covenant", NeedsPlayer, nullptr},
-    {"RequestBeacon", "d", "covenantIndex", "Requests a beacon from the covenant", NeedsPlayer, nullptr},
+    {"Ceasefire", "d", "covenantIndex", "Try to get a ceasefire with the current covenant", NeedsPlayer, &Game::ceasefireCommand},
+    {"RequestBeacon", "d", "covenantIndex", "Requests a beacon from the covenant", NeedsPlayer, &Game::requestBeaconCommand},
 };
 }
 

@@ -38,7 +38,7 @@ TEST(BundledObjectsTest, EveryObjectLoadsQuietly)
         delete object;
     }
     EXPECT_GE(objects, 3);
-    EXPECT_LE(objects, 5);
+    EXPECT_LE(objects, 8) << "with the puddles and the beacon of the weather and allies";
     EXPECT_EQ(g_game->countEntities(), 0);
     app.quit();
     for (const std::string& line : app.problemLines())
