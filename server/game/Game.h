@@ -797,6 +797,19 @@ public:
     int32_t toughestKillValue = 0;
     std::string toughestKillName; // with colour codes
 
+    // ---- Secrets, shared experience and powerups (GameStart.cpp)
+    // A secret or illusion found: every player when score or experience is shared, else the
+    // finder when a player, hears of it (unless silent) and gains the stat, experience and score.
+    void secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
+                     const DatabaseEntry* entry);
+    void superSecretFound(Entity* finder);
+    void collectSecretRecipients(Entity* finder, bool shared, std::vector<Player*>& out) const;
+    // The other players gain the same experience while experience is shared.
+    void shareExperience(Entity* player, int32_t level, int32_t kind, float amount);
+    // "shiftPowerupsDown" and "shiftPowerupsUp": nothing without powerup slots.
+    void shiftPowerupsDownCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    void shiftPowerupsUpCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+
     // ---- Ceasefires, beacons and covenant services (GameCovenantServices.cpp)
     // "Ceasefire" and "RequestBeacon": the covenant of the index (none when out of range).
     void ceasefireCommand(const CommandArguments& arguments, ServerClient* client, Player* player);

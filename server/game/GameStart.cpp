@@ -1,0 +1,121 @@
+// The services the rules offer players around play: secrets found and their rewards, experience
+// shared in a multiplayer game, and the rotation of the powerup slots.
+#include "server/game/Game.h"
+
+#include "core/Database.h"
+#include "core/StringUtil.h"
+#include "definitions/GameSettings.h"
+#include "net/ServerSystem.h"
+#include "server/objects/Entity.h"
+#include "server/player/Player.h"
+#include "world/WorldServices.h"
+
+#include <vector>
+
+namespace
+{
+// Players hear a found secret's sound this far.
+constexpr float SecretSoundRange = 100.0f;
+const char* const SecretSound = "Sounds/secretFound.ogg";
+
+void playFor(const Player& player, const std::string& sound)
+{
+    if (g_serverSystem && !sound.empty())
+        g_serverSystem->playSoundAt(sound, player.entityNumber, player.position, SecretSoundRange, 1.0f, true);
+}
+
+// The score line a player's client floats over its ship.
+void showScore(Game& game, Player& player, int32_t amount)
+{
+    player.addToStat(CharacterStat::Score, amount, -1);
+    const std::string colour = formatString("%c%c%03d", '^', 'f', 6);
+    game.sendToClientOf(&player, formatString("dmg %d %s+%d$$ScorePrint$$", player.entityNumber, colour.c_str(), amount));
+}
+}
+
+void Game::collectSecretRecipients(Entity* finder, bool shared, std::vector<Player*>& out) const
+{
+    out.clear();
+    if (shared)
+        collectPlayers(out);
+    else if (auto* player = dynamic_cast<Player*>(finder))
+        out.push_back(player);
+}
+
+void Game::secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
+                       const DatabaseEntry* entry)
+{
+    if (!finder || !g_gameSettings)
+        return;
+    std::vector<Player*> recipients;
+    collectSecretRecipients(finder, g_gameSettings->shouldShareScore || g_gameSettings->shouldShareXP, recipients);
+    // TODO(victory): the legend counter grows by LegendChangeSecretFound.
+    if (silent)
+        return;
+    const int32_t monsterLevel =
+        g_worldServices && level >= 0 && level < g_worldServices->getLevelCount()
+            ? g_worldServices->getLevelMonsterLevel(level)
+            : 1;
+    for (Player* recipient : recipients)
+    {
+        if (entry)
+        {
+            sendMessageTo(entry->getString("FoundMessage"), MessageType::Personal, recipient, 0);
+            playFor(*recipient, entry->getString("FoundSound"));
+        }
+        else
+        {
+            const char* text = secret && illusion ? "$$FoundSecretIllusion$$"
+                               : illusion         ? "$$FoundIllusion$$"
+                                                  : "$$SecretFound$$";
+            sendMessageTo(text, MessageType::Personal, recipient, 0);
+            playFor(*recipient, SecretSound);
+        }
+        recipient->addToStat(CharacterStat::SecretsFound, 1, -1);
+        recipient->awardExperience(monsterLevel, 1, 1.0f);
+        if (g_gameSettings->scoreForSecret >= 1)
+            showScore(*this, *recipient, g_gameSettings->scoreForSecret);
+    }
+}
+
+void Game::superSecretFound(Entity* finder)
+{
+    if (!finder || !g_gameSettings)
+        return;
+    std::vector<Player*> recipients;
+    collectSecretRecipients(finder, g_gameSettings->shouldShareScore, recipients);
+    for (Player* recipient : recipients)
+    {
+        sendMessageTo("$$SuperSecretFound$$", MessageType::Personal, recipient, 1);
+        playFor(*recipient, SecretSound);
+        if (g_gameSettings->scoreForSuperSecret >= 1)
+            showScore(*this, *recipient, g_gameSettings->scoreForSuperSecret);
+    }
+}
+
+void Game::shareExperience(Entity* player, int32_t level, int32_t kind, float amount)
+{
+    if (!g_gameSettings || !g_gameSettings->shouldShareXP || !dynamic_cast<Player*>(player))
+        return;
+    for (Player* other : players)
+        if (other && other != player)
+            other->awardExperience(level, kind, amount);
+}
+
+// The three powerup places of group 0 rotate by two swapping moves.
+void Game::shiftPowerupsDownCommand(const CommandArguments&, ServerClient*, Player* player)
+{
+    if (!player || !g_gameSettings || g_gameSettings->inventoryNumPowerups == 0)
+        return;
+    player->moveItem(0, 0, 0, 2);
+    player->moveItem(0, 0, 0, 1);
+    // TODO(player): the player refreshes its powerup state.
+}
+
+void Game::shiftPowerupsUpCommand(const CommandArguments&, ServerClient*, Player* player)
+{
+    if (!player || !g_gameSettings || g_gameSettings->inventoryNumPowerups == 0)
+        return;
+    player->moveItem(0, 0, 0, 2);
+    player->moveItem(0, 1, 0, 2);
+}
