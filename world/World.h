@@ -185,6 +185,12 @@ public:
     const std::vector<WorldSizeRecord>& getWorldSizes() const { return worldSizes; }
     int32_t getWorldSizeIndex() const { return worldSizeIndex; }
     int32_t getWorldSizeId() const override { return worldSizeId; }
+    // Forgets the chosen size, so the next generation chooses by name again.
+    void clearWorldSize()
+    {
+        worldSizeIndex = -1;
+        worldSizeId = -1;
+    }
     std::string getWorldSizeName() const;
     float getNumSecretLevelsMult() const;
     float getQuestTimeMult() const override;

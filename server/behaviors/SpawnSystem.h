@@ -45,13 +45,20 @@ public:
     }
     // The chance of a monster enhancement times the factor.
     virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
-    // A monster of the MonsterType entry at a rarity and level, not yet placed or added to the
-    // Game; none until the spawning rules arrive.
-    virtual Actor* createMonster(const DatabaseEntry* /*type*/, int32_t /*rarity*/, int32_t /*level*/,
-                                 int32_t /*flags*/, const WorldPosition& /*position*/)
-    {
-        return nullptr;
-    }
+    // A monster of the MonsterType entry at a rarity and level, set up from its type but not yet
+    // placed or added to the Game; none for an entry that is no monster type. The spawning rules
+    // add its rarity's enhancements.
+    virtual Actor* createMonster(const DatabaseEntry* type, int32_t rarity, int32_t level, int32_t flags,
+                                 const WorldPosition& position);
+    // A rarity for a monster of the type on a level, from Normal up to at most maxRarity; Normal
+    // until the spawning rules arrive.
+    virtual int32_t rollRarity(const DatabaseEntry* /*type*/, int32_t /*level*/, int32_t /*maxRarity*/) { return 0; }
+    // A chest of the Chest entry for a level, filled for it but not yet placed or added to the
+    // Game; none until the chests' rules arrive.
+    virtual Entity* createChest(int32_t /*level*/, const DatabaseEntry* /*entry*/) { return nullptr; }
+    // An item of a technology definition, marked as technology; none until the items' rules
+    // arrive.
+    virtual Entity* createTechnologyItem(const DatabaseEntry* /*technology*/, int32_t /*level*/) { return nullptr; }
     // The magic modifier of the same Base family in the prefix or suffix table (by its "Prefix")
     // at that "ItemLevel"; none until the spawn tables arrive.
     virtual DatabaseEntry* findModifierAtLevel(const DatabaseEntry* /*modifier*/, int32_t /*level*/) { return nullptr; }

@@ -169,6 +169,26 @@ void Game::reset()
     winConfirmed = false;
     lossKind = 0;
     worldRunning = false;
+    worldCreated = false;
+    gameStarted = false;
+    gameWon = false;
+    gameLost = false;
+    victoryKind = 0;
+    economicPoints = 0.0f;
+    fearPoints = 0.0f;
+    legendPoints = 0.0f;
+    worldQuestsPending = false;
+    toughestKillName.clear();
+    questsSolvedCount = 0;
+    innocentNpcsKilled = 0;
+    winBonusKeepAlive = nullptr;
+    winBonusDestroy = nullptr;
+    winBonusAlliance = {};
+    winBonusWar = {};
+    allianceBonusEarned = false;
+    warBonusEarned = false;
+    planetOwnerMasks.clear();
+    mainGate = nullptr;
     clock = TimeSpan();
     day = 0;
     hours = 0.0;
@@ -216,6 +236,9 @@ void Game::startAdventure(const AdventureParams& params)
 {
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
+    if (!params.loadedCharacter)
+        createWorld(params.monsterStartingLevel, params.covenantStartingLevel, params.covenantDifficulty,
+                    params.worldDifficulty, params.covenantCount, params.worldName);
 }
 
 void Game::saveWorld(const std::string&) {}

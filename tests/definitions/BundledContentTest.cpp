@@ -141,7 +141,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
         EXPECT_TRUE(g_nameGenerator->getModel(pair.value).hasSamples())
             << pair.where << ": no name seed file " << pair.value;
     }
-    EXPECT_EQ(seedFiles, 8u);
+    EXPECT_EQ(seedFiles, 9u);
 
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -17,7 +17,7 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     const GameSettings& settings = *g_gameSettings;
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 19);
-    EXPECT_EQ(settings.monsterTypes().size(), 40);
+    EXPECT_EQ(settings.monsterTypes().size(), 42);
     EXPECT_EQ(settings.magicModifiers().size(), 31);
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 

@@ -21,6 +21,8 @@ TEST(BundledObjectsTest, EveryObjectLoadsQuietly)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
+    // The opening screen's world already holds its stars and planets.
+    const int32_t entitiesBefore = g_game->countEntities();
     int objects = 0;
     for (DatabaseEntry* entry = g_database->findFirstEntryOfType(DatabaseEntryType::Object); entry;
          entry = g_database->findNextEntryOfType(entry))
@@ -43,8 +45,8 @@ TEST(BundledObjectsTest, EveryObjectLoadsQuietly)
         delete object;
     }
     EXPECT_GE(objects, 3);
-    EXPECT_LE(objects, 5);
-    EXPECT_EQ(g_game->countEntities(), 0);
+    EXPECT_LE(objects, 16);
+    EXPECT_EQ(g_game->countEntities(), entitiesBefore);
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
