@@ -331,6 +331,9 @@ void shutdownApplication(bool save)
     // Nothing the loader thread uses may go before it has ended.
     g_resourceSystem->stopLoader();
 
+    // The device's close waits for its mixer thread: it ends while the rest is torn down.
+    if (g_openALDriver)
+        g_openALDriver->beginClose();
     g_soundSystem->shutdown();
     g_inputSystem->shutdown();
 

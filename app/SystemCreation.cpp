@@ -228,6 +228,8 @@ void deleteSystems()
     // system closes log.txt; the file system goes last because both write through it.
     if (g_debugSystem)
         g_debugSystem->saveHistory();
+    // The sound device's close (begun by the shutdown) has had the rest of it to end.
+    OpenALDriver::waitForClose();
     remove(g_debugSystem);
     FileSystem::uninstall();
 }

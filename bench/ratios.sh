@@ -40,7 +40,7 @@ for ((run = 1; run <= runs; ++run)); do
         column["name"] && NF > 3 {
           name = $1; gsub(/"/, "", name)
           for (key in column)
-            if (key ~ /^(ratio|heapPerTextByte|start_ms|baseline_ms|stop_ms|worst_stop_ms)$/ && $column[key] != "")
+            if (key ~ /^(ratio|heapPerTextByte|start_ms|baseline_ms|stop_ms|worst_stop_ms|baseline_stop_ms|baseline_worst_stop_ms)$/ && $column[key] != "")
               print name " " key " " $column[key]
           if ($column["real_time"] != "") print name " time_" $column["time_unit"] " " $column["real_time"]
         }' >>"$figures"

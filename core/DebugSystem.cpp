@@ -545,6 +545,8 @@ void DebugSystem::loadHistory()
         return;
     if (fromBackup)
         logPrint(LogWarning, "%s was missing: read %s.bak instead\n", historyFile, historyFile);
+    else
+        historyOnDisk = bytes;
     // Lines are kept as typed, quotes included, so a recalled line runs as it first did.
     size_t start = 0;
     while (start < bytes.size())
@@ -568,5 +570,10 @@ void DebugSystem::saveHistory()
     std::string bytes;
     for (auto entry = historyLines.rbegin(); entry != historyLines.rend(); ++entry)
         bytes += entry->saved;
-    savePrivateFile(historyFile, bytes);
+    // The safe replace syncs the disk twice, the slowest step of a shutdown: a history that holds
+    // what the file holds already is left as it is.
+    if (historyOnDisk == bytes)
+        return;
+    if (savePrivateFile(historyFile, bytes))
+        historyOnDisk = std::move(bytes);
 }

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CriticalSection;
@@ -123,6 +124,7 @@ private:
     bool completingCommands = true;                // tab walks commands, else user variables
     std::deque<HistoryEntry> historyLines;         // entered lines, newest first, ending in "\n"
     int historyAt = -1;                            // -1, or the recalled entry (0 = newest)
+    std::optional<std::string> historyOnDisk;      // console.his's bytes as last read or written
     UserVarRef developer;                          // level-1 lines shown when non-zero
     UserVarRef logfile;                            // 0 no log writes, 2 flush every line
     UserVarRef maxConsoleLines;                    // console lines kept

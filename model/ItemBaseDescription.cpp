@@ -229,7 +229,7 @@ private:
         if (g_gameSettings)
             out += g_gameSettings->itemNameColorCode(item.itemType, item.getEntry(), item.rarity);
         if (item.rarity == ItemRarity::Normal && !item.qualityName.empty())
-            out += "$$" + item.qualityName + "$$" + " ";
+            out.append("$$").append(item.qualityName + "$$" + " ");
         if (item.hasSpecialRarity() || !item.randomNameFile.empty())
         {
             out += item.baseName;
@@ -240,12 +240,12 @@ private:
             out += item.getDisplayName(plain, false, false);
         }
         if (item.techVersion >= 1 && item.itemType != ItemType::Technology)
-            out += " " + romanNumeral(item.techVersion);
+            out.append(" ").append(romanNumeral(item.techVersion));
         out += Pop;
         out += rarityLine(item.rarity);
         const std::string basicType = item.getBasicTypeText();
         if (!basicType.empty())
-            out += "    $$Type$$: " + basicType;
+            out.append("    $$Type$$: ").append(basicType);
         out += Cyan;
         if (item.isLootable() && !o.noLootOrUse)
             out += "\n$$RightClickToLoot$$";
@@ -266,14 +266,15 @@ private:
         if (o.highlightName)
             out += Pop;
         if (item.hasSpecialRarity() && g_gameSettings && g_gameSettings->showUniqueItemBaseName)
-            out += "\n" + rarityColorCode(item.rarity) + item.baseName + Pop;
+            out.append("\n").append(rarityColorCode(item.rarity) + item.baseName + Pop);
         if (!item.description.empty())
-            out += "\n" + item.description;
+            out.append("\n").append(item.description);
         if (item.itemType != ItemType::Other && item.itemType != ItemType::Technology &&
             item.itemType != ItemType::QuestStart && item.itemType >= 0 && item.itemType < ItemType::Count)
             out += std::string("\n$$ItemType") + itemTypeNames[item.itemType] + "$$";
         if (item.fitsIntoSocket && !item.magicModifiers.empty() && item.magicModifiers.front().entry)
-            out += "\n$$SocketRequirement" + item.magicModifiers.front().entry->getString("MagicRequirement") + "$$";
+            out.append("\n$$SocketRequirement")
+                .append(item.magicModifiers.front().entry->getString("MagicRequirement") + "$$");
 
         if (!item.archetypeEntry)
         {
@@ -283,7 +284,7 @@ private:
                     out += rarityLine(item.rarity);
                 const std::string basicType = item.getBasicTypeText();
                 if (!basicType.empty())
-                    out += "    $$BasicType$$: " + basicType;
+                    out.append("    $$BasicType$$: ").append(basicType);
             }
         }
         else if (item.archetype)
@@ -292,7 +293,8 @@ private:
         }
         else
         {
-            out += "\n" + makeLocKey("LevelXComponent", "%s", item.archetypeEntry->getString("ItemLevel").c_str());
+            out.append("\n").append(
+                makeLocKey("LevelXComponent", "%s", item.archetypeEntry->getString("ItemLevel").c_str()));
         }
         out += "\n^g000";
     }
@@ -424,7 +426,7 @@ private:
         {
             if (high < low)
                 std::swap(low, high);
-            out += "\n" + makeLocKey("XtoYDamage", "%d %d", low, high);
+            out.append("\n").append(makeLocKey("XtoYDamage", "%d %d", low, high));
             appendFormat(out, "     $$Speed$$ %.2f", static_cast<double>(attackTime));
             highlightStart(CharacterStat::MinDamage, true, false);
             highlightStart(CharacterStat::MaxDamage, true, false);
@@ -456,11 +458,11 @@ private:
         if (s)
             writeModes(*s);
         for (const MonsterArchetype* enemy : item.egoEnemies)
-            out += "\n" + makeLocKey("EgoEnemyFormat", "%+.0f %s", percentChange(item.egoEnemyBonus),
-                                     enemy ? enemy->getName().c_str() : "");
+            out.append("\n").append(makeLocKey("EgoEnemyFormat", "%+.0f %s", percentChange(item.egoEnemyBonus),
+                                               enemy ? enemy->getName().c_str() : ""));
         for (const MonsterArchetype* friendly : item.egoFriends)
-            out += "\n" + makeLocKey("EgoFriendFormat", "%+.0f %s", percentChange(item.egoFriendBonus),
-                                     friendly ? friendly->getName().c_str() : "");
+            out.append("\n").append(makeLocKey("EgoFriendFormat", "%+.0f %s", percentChange(item.egoFriendBonus),
+                                               friendly ? friendly->getName().c_str() : ""));
         writeRestoring();
         for (const StealLine& line : stealLines)
         {
@@ -469,7 +471,7 @@ private:
                 continue;
             if (line.highlight >= 0)
                 highlightStart(line.highlight, false, false);
-            out += "\n" + makeLocKey(line.token, "%.1f", static_cast<double>(value));
+            out.append("\n").append(makeLocKey(line.token, "%.1f", static_cast<double>(value)));
             if (line.highlight >= 0)
                 highlightEnd(line.highlight, false, false);
         }
@@ -493,7 +495,7 @@ private:
             const int32_t low = item.getMinDamage(t);
             const int32_t high = item.getMaxDamage(t);
             if (low >= 1 || high >= 1)
-                out += "\n+" + makeLocKey("XtoYDamageType", "%d %d $$%s$$", low, high, damageTypeNames[t]);
+                out.append("\n+").append(makeLocKey("XtoYDamageType", "%d %d $$%s$$", low, high, damageTypeNames[t]));
         }
         if (item.rangeMult > 0.0f)
             appendFormat(out, "\n%+.0f%% $$Range$$", percentChange(item.rangeMult));
@@ -521,11 +523,11 @@ private:
                 item.useEffect->describe(out, item.useEffectPerLevel.get(), 1, 0, nullptr, nullptr);
         }
         if (!item.onHitSkillName.empty())
-            out += "\n" + makeLocKey("OnHitProcText", "$$%s$$ %.1f %d", item.onHitSkillName.c_str(),
-                                     static_cast<double>(item.onHitChance * 100.0f), item.onHitLevel);
+            out.append("\n").append(makeLocKey("OnHitProcText", "$$%s$$ %.1f %d", item.onHitSkillName.c_str(),
+                                               static_cast<double>(item.onHitChance * 100.0f), item.onHitLevel));
         if (!item.whenHitSkillName.empty())
-            out += "\n" + makeLocKey("WhenHitProcText", "$$%s$$ %.1f %d", item.whenHitSkillName.c_str(),
-                                     static_cast<double>(item.whenHitChance * 100.0f), item.whenHitLevel);
+            out.append("\n").append(makeLocKey("WhenHitProcText", "$$%s$$ %.1f %d", item.whenHitSkillName.c_str(),
+                                               static_cast<double>(item.whenHitChance * 100.0f), item.whenHitLevel));
     }
 
     void writeModes(const GameSettings& s)
@@ -533,7 +535,8 @@ private:
         const bool armor = item.isArmorRequirement();
         const bool weapon = item.isWeaponBasicType();
         if (item.cursed)
-            out += "\n" + makeLocKey("ItemCursedBonus", "%+.0f", static_cast<double>((s.cursedItemRequirementsMult - 1.0f) * 100.0f));
+            out.append("\n").append(makeLocKey("ItemCursedBonus", "%+.0f",
+                                               static_cast<double>((s.cursedItemRequirementsMult - 1.0f) * 100.0f)));
         if (item.ego)
         {
             out += "\n";
@@ -565,7 +568,7 @@ private:
     void writeRestoring()
     {
         if (item.minHealthGain >= 1)
-            out += "\n" + makeLocKey("RegainXtoYHealth", "%d %d", item.minHealthGain, item.maxHealthGain);
+            out.append("\n").append(makeLocKey("RegainXtoYHealth", "%d %d", item.minHealthGain, item.maxHealthGain));
         if (item.healthGainPercent > 0.0f)
             appendFormat(out, "\nRegain %.0f%% health", static_cast<double>(item.healthGainPercent * 100.0f));
         if (item.powerGainPercent <= 0.0f && item.minPowerGain < 1)
@@ -573,7 +576,8 @@ private:
         const CharacterClass* powerClass = powerClassOf(item.itemRequirement);
         const std::string powerName = powerClass ? powerClass->getValues().powerName : std::string("$$PowerName$$");
         if (item.minPowerGain >= 1)
-            out += "\n" + makeLocKey("RegainXtoYPower", "%d %d %s", item.minPowerGain, item.maxPowerGain, powerName.c_str());
+            out.append("\n").append(
+                makeLocKey("RegainXtoYPower", "%d %d %s", item.minPowerGain, item.maxPowerGain, powerName.c_str()));
         if (item.powerGainPercent > 0.0f)
             appendFormat(out, "\nRegain %.0f%% %s", static_cast<double>(item.powerGainPercent * 100.0f), powerName.c_str());
     }
@@ -742,7 +746,7 @@ private:
         }
         const auto bonus = [this, owned](const StatusEffectBase* effect, int32_t needed, const std::string& heading) {
             out += owned < needed ? DarkCyan : Cyan;
-            out += "\n" + heading + ":\n";
+            out.append("\n").append(heading + ":\n");
             effect->describe(out, nullptr, 1, 0, nullptr, nullptr);
             out += Pop;
         };
@@ -775,9 +779,9 @@ private:
                 out += Pop + makeLocKey("LowLevelAre", "%d", level);
         }
         if (item.showLevel)
-            out += "\n" + makeLocKey("ItemLevel", "%d", item.itemLevel);
+            out.append("\n").append(makeLocKey("ItemLevel", "%d", item.itemLevel));
         else if (item.showEgoLevel)
-            out += "\n" + makeLocKey("ItemLevel", "%d", item.egoLevel);
+            out.append("\n").append(makeLocKey("ItemLevel", "%d", item.egoLevel));
 
         for (int32_t a = 0; a < ItemBase::AttributeCount; ++a)
         {
@@ -794,7 +798,8 @@ private:
         }
         writeRaces();
         if (item.requirementsMult != 1.0f)
-            out += "\n" + makeLocKey("LowerRequirements", "%.1f", static_cast<double>((1.0f - item.requirementsMult) * 100.0f));
+            out.append("\n").append(
+                makeLocKey("LowerRequirements", "%.1f", static_cast<double>((1.0f - item.requirementsMult) * 100.0f)));
 
         const bool met = viewer.meetsItemRequirement(item.itemRequirement);
         if (!met)
@@ -886,13 +891,14 @@ private:
         bool showRetail = showSell || !o.repurchaseOffer;
         if (item.crew)
         {
-            out += "\n$$CrewPayCost$$: " + money(item.getCrewPayCost());
+            out.append("\n$$CrewPayCost$$: ").append(money(item.getCrewPayCost()));
             showSell = true;
             showRetail = true;
         }
         if (showSell)
         {
-            out += "\n$$SellValue$$: " + priceText(o.sellAtPrice ? item.getPrice(false) : item.getSellValue());
+            out.append("\n$$SellValue$$: ")
+                .append(priceText(o.sellAtPrice ? item.getPrice(false) : item.getSellValue()));
             const int32_t repair = o.tradingWithVendor ? item.getRepairCost() : 0;
             if (repair >= 1)
             {
@@ -903,9 +909,9 @@ private:
                     out += money(repair);
             }
             if (o.showReducePowerLoadCost)
-                out += "\n$$ReducePowerLoadCost$$: " + money(item.getReducePowerLoadCost());
+                out.append("\n$$ReducePowerLoadCost$$: ").append(money(item.getReducePowerLoadCost()));
             if (o.showIncreaseDurabilityCost)
-                out += "\n$$IncreaseDurabilityCost$$: " + money(item.getIncreaseDurabilityCost());
+                out.append("\n$$IncreaseDurabilityCost$$: ").append(money(item.getIncreaseDurabilityCost()));
         }
         if (o.showCustomOrderCost)
         {
@@ -916,9 +922,9 @@ private:
                 out += money(g_gameSettings->customOrderCost(viewerLevel(), viewerLevel()));
         }
         if (o.showEnhanceCost)
-            out += "\n$$EnhanceItemCost$$: " + money(item.getEnhanceCost());
+            out.append("\n$$EnhanceItemCost$$: ").append(money(item.getEnhanceCost()));
         if (o.repurchaseOffer)
-            out += "\n$$RepurchasePrice$$: " + priceText(item.getSellValue());
+            out.append("\n$$RepurchasePrice$$: ").append(priceText(item.getSellValue()));
         if (showRetail)
             writeRetailValue();
         if (paidInCrystals())
@@ -930,7 +936,7 @@ private:
                 const bool shortOfIncome = o.vendorOffer && income < upkeep;
                 if (shortOfIncome)
                     out += Yellow;
-                out += "\n" + makeLocKey("CrystalCostPerTaxPeriod", "%d", upkeep);
+                out.append("\n").append(makeLocKey("CrystalCostPerTaxPeriod", "%d", upkeep));
                 if (shortOfIncome)
                     out += Pop;
             }

@@ -173,7 +173,7 @@ void appendRequirements(const SkillDefinition& definition, std::string& out)
         out += "$$RequiresAll$$:";
         for (int32_t state = 0; state < EntityState::Count; ++state)
             if (hasState(all, state))
-                out += " " + makeLocKey(entityStateNames[state]);
+                out.append(" ").append(makeLocKey(entityStateNames[state]));
         out += "\n";
     }
 }
@@ -192,7 +192,7 @@ void skillDescription(const SkillDefinition& definition, const IntArray& stats, 
     if (!v.baseName.empty())
         out += v.baseName;
     if (definition.getPerLevel() && level >= 1)
-        out += " - " + makeLocKey("SkillLevel", "%d", level);
+        out.append(" - ").append(makeLocKey("SkillLevel", "%d", level));
     out += "\n";
     if (!v.desc.empty())
     {
@@ -526,7 +526,7 @@ void skillNextPointCostText(int32_t treeStat, const SkillDefinition& definition,
         }
     }
     if (!cost.empty())
-        out += "$$CostForNextPoint$$: " + cost;
+        out.append("$$CostForNextPoint$$: ").append(cost);
 }
 
 void skillDecreaseCostText(const SkillDefinition& definition, const IntArray& stats, int32_t treeStat,

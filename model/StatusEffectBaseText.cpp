@@ -348,7 +348,7 @@ void StatusEffectBase::describeAt(std::string& out, const StatusEffectBase* perL
         out += "$$Causes$$:";
         for (int32_t state = 0; state < EntityState::Count; ++state)
             if (entityState & (1u << state))
-                out += " " + makeLocKey(entityStateNames[state]);
+                out.append(" ").append(makeLocKey(entityStateNames[state]));
         out += "\n";
     }
     if (onlyWhenRaiding)

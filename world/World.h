@@ -185,6 +185,12 @@ public:
     const std::vector<WorldSizeRecord>& getWorldSizes() const { return worldSizes; }
     int32_t getWorldSizeIndex() const { return worldSizeIndex; }
     int32_t getWorldSizeId() const override { return worldSizeId; }
+    // Forgets the chosen size, so the next generation chooses by name again.
+    void clearWorldSize()
+    {
+        worldSizeIndex = -1;
+        worldSizeId = -1;
+    }
     std::string getWorldSizeName() const;
     float getNumSecretLevelsMult() const;
     float getQuestTimeMult() const override;
@@ -369,7 +375,7 @@ public:
     float timeScoreMultiplier(const TimeSpan& time) const;
     // The current time and both thresholds, each threshold green when the time beats it.
     std::string formatTimeTooltip(const TimeSpan& time) const;
-    bool areTrapsAllowed(int32_t level) const;                                  // false
+    bool areTrapsAllowed(int32_t level) const override;                         // false
     ResourceHandle getLevelMapShader(int32_t level) const;                      // none
     // The area's music, or the world's where the area names none (also outside the list).
     std::string getLevelMusicName(int32_t level) const;

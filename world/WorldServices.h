@@ -54,6 +54,8 @@ public:
     virtual int32_t getLevelCount() const { return 0; }
     // Whether the area of `level` makes it a secret level; false for an index outside the world.
     virtual bool isSecretLevel(int32_t /*level*/) const { return false; }
+    // Whether the area of `level` lets objects carry traps; false for an index outside the world.
+    virtual bool areTrapsAllowed(int32_t /*level*/) const { return false; }
     // The start position called `name` ("" for the area's default start) of the area of `level`.
     virtual Vector2 getAreaStartPosition(int32_t /*level*/, std::string_view /*name*/) const { return {}; }
     // Database id of the world's current size record; -1 without one.

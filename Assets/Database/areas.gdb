@@ -110,6 +110,7 @@ AreaStarSystem
 	StarSpawn			StarRedDwarf
 	StarSpawn			StarWhiteDwarf
 	StarSpawn			StarBlueGiant
+	StarSpawn			StarOrangeDwarf
 	PlanetSpawn			PlanetTerranMedium
 	PlanetSpawn			PlanetOceanLarge
 	PlanetSpawn			PlanetDesertSmall

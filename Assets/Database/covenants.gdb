@@ -590,6 +590,8 @@ CovenantKorrath
 	Base					CovenantDefaults
 	Name					"$$CovenantKorrathName$$"
 	ShortName				"$$CovenantKorrathShort$$"
+	ColorName				"$$CovenantKorrathShort$$"
+	RebelsVersion				CovenantKorrathRebels
 	Desc					"$$CovenantKorrathDesc$$"
 	SmallCrestName				Crests/korrathSmall
 	CrestName				Crests/korrath
@@ -634,6 +636,8 @@ CovenantVashari
 	Base					CovenantDefaults
 	Name					"$$CovenantVashariName$$"
 	ShortName				"$$CovenantVashariShort$$"
+	ColorName				"$$CovenantVashariShort$$"
+	RebelsVersion				CovenantVashariRebels
 	Desc					"$$CovenantVashariDesc$$"
 	SmallCrestName				Crests/vashariSmall
 	CrestName				Crests/vashari
@@ -679,6 +683,8 @@ CovenantSelune
 	Base					CovenantDefaults
 	Name					"$$CovenantSeluneName$$"
 	ShortName				"$$CovenantSeluneShort$$"
+	ColorName				"$$CovenantSeluneShort$$"
+	RebelsVersion				CovenantSeluneRebels
 	Desc					"$$CovenantSeluneDesc$$"
 	SmallCrestName				Crests/seluneSmall
 	CrestName				Crests/selune
@@ -716,6 +722,7 @@ CovenantDrask
 	Base					CovenantDefaults
 	Name					"$$CovenantDraskName$$"
 	ShortName				"$$CovenantDraskShort$$"
+	ColorName				"$$CovenantDraskShort$$"
 	Desc					"$$CovenantDraskDesc$$"
 	SmallCrestName				Crests/draskSmall
 	CrestName				Crests/drask
@@ -756,6 +763,7 @@ CovenantMyrr
 	Base					CovenantDefaults
 	Name					"$$CovenantMyrrName$$"
 	ShortName				"$$CovenantMyrrShort$$"
+	ColorName				"$$CovenantMyrrShort$$"
 	Desc					"$$CovenantMyrrDesc$$"
 	SmallCrestName				Crests/myrrSmall
 	CrestName				Crests/myrr
@@ -797,6 +805,7 @@ CovenantAeon
 	Base					CovenantDefaults
 	Name					"$$CovenantAeonName$$"
 	ShortName				"$$CovenantAeonShort$$"
+	ColorName				"$$CovenantAeonShort$$"
 	Desc					"$$CovenantAeonDesc$$"
 	SmallCrestName				Crests/aeonSmall
 	CrestName				Crests/aeon
@@ -828,4 +837,60 @@ CovenantAeon
 	DiplomacyTextResponseOfferBad	"$$DiplomacyAeonOfferBad1$$"
 	DiplomacyTextResponseDemand	"$$DiplomacyAeonDemand1$$"
 	DiplomacyTextResponseGiftNeutral	"$$DiplomacyAeonGiftNeutral1$$"
+}
+
+// Rebels: what a covenant becomes when it is overthrown, or the rival that rises when it splits.
+// They never start a world of their own.
+CovenantKorrathRebels
+{
+	Base					CovenantKorrath
+	Name					"$$CovenantKorrathRebelsName$$"
+	ShortName				"$$CovenantKorrathRebelsShort$$"
+	Desc					"$$CovenantKorrathRebelsDesc$$"
+	ColorName				"$$CovenantKorrathRebelsShort$$"
+	Color					Orange
+	RebelsVersion				""
+	Rebels					1
+}
+
+CovenantVashariRebels
+{
+	Base					CovenantVashari
+	Name					"$$CovenantVashariRebelsName$$"
+	ShortName				"$$CovenantVashariRebelsShort$$"
+	Desc					"$$CovenantVashariRebelsDesc$$"
+	ColorName				"$$CovenantVashariRebelsShort$$"
+	RebelsVersion				""
+	Rebels					1
+}
+
+CovenantSeluneRebels
+{
+	Base					CovenantSelune
+	Name					"$$CovenantSeluneRebelsName$$"
+	ShortName				"$$CovenantSeluneRebelsShort$$"
+	Desc					"$$CovenantSeluneRebelsDesc$$"
+	ColorName				"$$CovenantSeluneRebelsShort$$"
+	RebelsVersion				""
+	Rebels					1
+}
+
+// The race that takes a world the undead destroyed.
+RaceShadowSubraceZombie
+{
+	Base					CovenantDefaults
+	Name					"$$RaceShadowSubraceZombieName$$"
+	ShortName				"$$RaceShadowSubraceZombieShort$$"
+	Desc					"$$RaceShadowSubraceZombieDesc$$"
+	ColorName				"$$RaceShadowSubraceZombieShort$$"
+	Color					Green
+	Trait					TraitMilitant
+	Crew					ClassCorsair
+	MonsterType				MonsterPirateRaider
+	PlanetBonusPlanetType			PlanetTypeBarren
+	PlanetBonusMaxPopulationMult		0.1
+	PlanetBonusFoodProduced			0
+	CanRecruitMonsters			1
+	CanRaid					0
+	MinDifficultyLevel			5
 }

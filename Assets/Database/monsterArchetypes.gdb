@@ -354,6 +354,7 @@ ArchetypePlanet
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Planet"
 	ModelName			"Models/Celestial/planet.mdl"
+	RandomNameFile			planets
 	InitChance			0
 	SpawnChance			0
 	XpMult				0

@@ -327,6 +327,44 @@ StarBlueGiant
 	PlanetChanceMult		1.5
 }
 
+StarOrangeDwarf
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeStar
+	Name				"Orange dwarf"
+	PluralName			"Orange dwarfs"
+	Level				1
+	SpawnChance			3
+	Scale				3.5
+	MinPlanets			3
+	MaxPlanets			3
+	PlanetChanceName		PlanetDesertSmall
+	PlanetChanceMult		1.5
+	PlanetChanceName		PlanetTerranMedium
+	PlanetChanceMult		1.2
+}
+
+// The glowing cloud some systems hold.
+MonsterNebula
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeStar
+	Name				"Nebula"
+	PluralName			"Nebulae"
+	Level				1
+	SpawnChance			0
+	Scale				8.0
+}
+
+// The planet count of a typical system, for the share of planets a settled sector gives each
+// covenant.
+BaseSystem
+{
+	Type				Info
+	MinPlanets			2
+	MaxPlanets			5
+}
+
 // Planets, drawn from a system's PlanetSpawn list; "PlanetTerranMedium" is also the first planet
 // of the home system.
 PlanetTerranMedium

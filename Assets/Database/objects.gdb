@@ -77,3 +77,119 @@ ObjectDerelictHull
 	Attachment	AttachmentAntenna
 	Attachment	AttachmentTurretRandom
 }
+
+// Gates: world creation places them at the levels' gates and links, the town and the main gate;
+// a secret gate and its return are made in pairs.
+
+// A system's own jump gate and the gates at each end of a star lane.
+ObjectGate
+{
+	Type		Object
+	Name		"$$ObjectGateName$$"
+	ModelName	"Models/Objects/jumpGate.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The hidden way into a secret level.
+ObjectSecretGate
+{
+	Type		Object
+	Name		"$$ObjectSecretGateName$$"
+	ModelName	"Models/Objects/secretGate.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The way back out of a secret level.
+ObjectSecretGateReturn
+{
+	Type		Object
+	Name		"$$ObjectSecretGateReturnName$$"
+	ModelName	"Models/Objects/secretGate.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// A wormhole between two distant systems.
+ObjectWormhole
+{
+	Type		Object
+	Name		"$$ObjectWormholeName$$"
+	ModelName	"Models/Objects/wormhole.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The gates of the home system's town.
+ObjectTownGate
+{
+	Type		Object
+	Name		"$$ObjectTownGateName$$"
+	ModelName	"Models/Objects/townGate.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The main gate where the player's ship starts.
+ObjectGateMain
+{
+	Type		Object
+	Name		"$$ObjectGateMainName$$"
+	ModelName	"Models/Objects/mainGate.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The entrance gate an area names for its links.
+ObjectJumpGate
+{
+	Type		Object
+	Name		"$$ObjectJumpGateName$$"
+	ModelName	"Models/Objects/jumpGate.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The way down into a derelict below a system.
+ObjectStairsDown
+{
+	Type		Object
+	Name		"$$ObjectStairsDownName$$"
+	ModelName	"Models/Objects/dockingTube.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// The way back up out of a derelict.
+ObjectStairsUp
+{
+	Type		Object
+	Name		"$$ObjectStairsUpName$$"
+	ModelName	"Models/Objects/dockingTube.mdl"
+	Radius		2
+	HoldPosition	1
+}
+
+// Stashes of the home system: the player's own and the one every player shares.
+ObjectPlayerStash
+{
+	Type		Object
+	Name		"$$ObjectPlayerStashName$$"
+	ModelName	"Models/Objects/stash.mdl"
+	Radius		1.5
+	Solid		1
+	SolidType	Normal
+	HoldPosition	1
+}
+
+ObjectSharedStash
+{
+	Type		Object
+	Name		"$$ObjectSharedStashName$$"
+	ModelName	"Models/Objects/sharedStash.mdl"
+	Radius		1.5
+	Solid		1
+	SolidType	Normal
+	HoldPosition	1
+}

@@ -107,6 +107,18 @@ EffectSensorJam
 	StatChangeRadar	-20
 }
 
+// Laid on whoever is heard forcing a chest or a door.
+StatusEffectSurprisePenalty
+{
+	Base		StatusEffectDefaults
+	Name		"$$StatusEffectSurprisePenalty$$"
+	Desc		"$$StatusEffectSurprisePenaltyDesc$$"
+	EffectType	OnlyOneKeepOld
+	StatusType	Distracted
+	TotalTime	3.0
+	StatChangeDefense	-15
+}
+
 EffectMindFog
 {
 	Base		StatusEffectDefaults

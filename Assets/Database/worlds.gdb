@@ -131,6 +131,8 @@ World
 	StartingRelationsCovenant2	CovenantSelune
 	StartingRelations		25
 	StartingTreaty			NonAggressionPact
+	WinPlayerFlag			20
+	FirstWinRewardChest		ChestRewardMedium
 }
 
 // Behind the main menu: one short section of neighbouring systems without star lanes.

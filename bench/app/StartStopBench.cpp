@@ -1,13 +1,14 @@
 // How long the game takes to start and to stop, as a player sees it: from starting the process to
-// "Done initializing" in log.txt on the bundled content, beside a program that only loads the same
-// shared libraries and opens the sound device (bench/startup-baseline, started the same way in the
-// same iteration; "ratio" is the game's time over its), and
-// from Ctrl+C (SIGINT) in the idle main menu to the end of the process. Each run uses a fresh
-// user folder under /tmp; the game opens its window on the display the benchmark runs on (a virtual
-// one under scripts/bench.sh and bench/ratios.sh when there is none) and plays sound on OpenAL's
-// null output. The user folder's user.cfg sets logfile to 2, so that log.txt is flushed at every
-// line (otherwise lines after start-up wait in the file buffer and "Done initializing" could not
-// be seen).
+// "Done initializing" in log.txt on the bundled content, beside a program that does only the
+// platform's part of that start (bench/startup-baseline: the same shared libraries, a window with
+// the game's kind of GL context and the sound device; started the same way in the same iteration;
+// "ratio" is the game's time over its), and from Ctrl+C (SIGINT) in the idle main menu to the end
+// of the process. Each run of the benchmark uses a user folder of its own under /tmp, made by an
+// unmeasured first start; the game opens its window on the display the benchmark runs on (a
+// virtual one under scripts/bench.sh and bench/ratios.sh when there is none) and plays sound on
+// OpenAL's null output. The user folder's user.cfg sets logfile to 2, so that log.txt is flushed at
+// every line (otherwise lines after start-up wait in the file buffer and "Done initializing" could
+// not be seen).
 #include <benchmark/benchmark.h>
 
 #include <csignal>
@@ -33,8 +34,9 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 }
 
 // Starts program in the source folder (where Assets/ and User/ lie) with the user folder under
-// userHome; standard output goes to outputFd, or nowhere when it is -1.
-pid_t launch(const char* program, const char* argument, const std::string& userHome, int outputFd)
+// userHome and up to two arguments; standard output goes to outputFd, or nowhere when it is -1.
+pid_t launch(const char* program, const char* argument, const char* option, const std::string& userHome,
+             int outputFd)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -46,7 +48,7 @@ pid_t launch(const char* program, const char* argument, const std::string& userH
     const int nowhere = open("/dev/null", O_WRONLY);
     dup2(outputFd >= 0 ? outputFd : nowhere, STDOUT_FILENO);
     dup2(nowhere, STDERR_FILENO);
-    execl(program, program, argument, static_cast<char*>(nullptr));
+    execl(program, program, argument, option, static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -58,29 +60,37 @@ bool logHolds(const std::filesystem::path& log, const char* line)
     return text.str().find(line) != std::string::npos;
 }
 
-// The baseline's time to its "ready" line.
-double baselineStart(const std::string& userHome)
+struct GameRun
 {
+    double startMs = 0.0; // process start to "Done initializing" (the baseline's "ready")
+    double stopMs = 0.0;  // SIGINT to the end of the process
+    bool ok = false;
+};
+
+// The baseline's time to its "ready" line, and from Ctrl+C after a while to its end.
+GameRun runBaseline(const std::string& userHome)
+{
+    GameRun run;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
-        return 0.0;
+        return run;
     const Clock::time_point start = Clock::now();
-    const pid_t pid = launch(TE_STARTUP_BASELINE, TE_GAME_PROGRAM, userHome, pipeFds[1]);
+    const pid_t pid = launch(TE_STARTUP_BASELINE, TE_GAME_PROGRAM, "--until-interrupted", userHome, pipeFds[1]);
     close(pipeFds[1]);
     char buffer[64];
     const ssize_t got = read(pipeFds[0], buffer, sizeof buffer); // returns once the line is written
     const Clock::time_point ready = Clock::now();
     close(pipeFds[0]);
-    waitpid(pid, nullptr, 0);
-    return got > 0 ? millisecondsBetween(start, ready) : 0.0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Clock::time_point interrupted = Clock::now();
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.stopMs = millisecondsBetween(interrupted, Clock::now());
+    run.startMs = millisecondsBetween(start, ready);
+    run.ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
-
-struct GameRun
-{
-    double startMs = 0.0; // process start to "Done initializing"
-    double stopMs = 0.0;  // SIGINT to the end of the process
-    bool ok = false;
-};
 
 GameRun runGame(const std::string& userHome)
 {
@@ -88,9 +98,12 @@ GameRun runGame(const std::string& userHome)
     const std::filesystem::path log = std::filesystem::path(userHome) / "TolvEnvoy" / "User" / "log.txt";
     std::filesystem::remove(log);
     std::filesystem::create_directories(log.parent_path());
-    std::ofstream(log.parent_path() / "user.cfg") << "logfile \"2\"\n";
+    // Written before the first start only: the game keeps the line when it rewrites the file, and
+    // a start that finds a user.cfg of its own writes nothing (a first start writes it out).
+    if (!std::filesystem::exists(log.parent_path() / "user.cfg"))
+        std::ofstream(log.parent_path() / "user.cfg") << "logfile \"2\"\n";
     const Clock::time_point start = Clock::now();
-    const pid_t pid = launch(TE_GAME_PROGRAM, nullptr, userHome, -1);
+    const pid_t pid = launch(TE_GAME_PROGRAM, nullptr, nullptr, userHome, -1);
     // The log is flushed line by line until start-up is done; look at it every 0.2 ms.
     const Clock::time_point giveUp = start + std::chrono::seconds(30);
     while (!logHolds(log, "Done initializing\n"))
@@ -121,21 +134,27 @@ void BM_StartAndStop(benchmark::State& state)
     const std::string userHome =
         (std::filesystem::temp_directory_path() / ("te_bench_startstop_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(userHome);
-    // The first start makes the user folder; the runs measured are ordinary starts.
+    // The first start makes the user folder and its user.cfg; the runs measured are ordinary starts.
     runGame(userHome);
     double game = 0.0;
     double baseline = 0.0;
     double stop = 0.0;
     double worstStop = 0.0;
+    double baselineStop = 0.0;
+    double baselineWorstStop = 0.0;
     for (auto _ : state)
     {
-        baseline += baselineStart(userHome);
+        const GameRun floor = runBaseline(userHome);
         const GameRun run = runGame(userHome);
-        if (!run.ok)
+        if (!run.ok || !floor.ok)
         {
-            state.SkipWithError("the game did not start and stop cleanly");
+            state.SkipWithError(run.ok ? "the baseline did not start and stop cleanly"
+                                       : "the game did not start and stop cleanly");
             break;
         }
+        baseline += floor.startMs;
+        baselineStop += floor.stopMs;
+        baselineWorstStop = std::max(baselineWorstStop, floor.stopMs);
         game += run.startMs;
         stop += run.stopMs;
         worstStop = std::max(worstStop, run.stopMs);
@@ -147,6 +166,9 @@ void BM_StartAndStop(benchmark::State& state)
     state.counters["ratio"] = baseline > 0.0 ? game / baseline : 0.0;
     state.counters["stop_ms"] = stop / runs;
     state.counters["worst_stop_ms"] = worstStop;
+    // The platform's part of a stop alone (the baseline's), for telling the game's part apart.
+    state.counters["baseline_stop_ms"] = baselineStop / runs;
+    state.counters["baseline_worst_stop_ms"] = baselineWorstStop;
     std::filesystem::remove_all(userHome);
 }
 BENCHMARK(BM_StartAndStop)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

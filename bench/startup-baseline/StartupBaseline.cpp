@@ -1,10 +1,19 @@
-// The floor the game's start-up is measured against: a program that loads the shared libraries the
-// game loads and opens the sound device, as the game's sound start does, then says so on standard
-// output and ends. The libraries are the ones the game's own program names (its DT_NEEDED list,
-// read from the file given as the argument), loaded in that order with their dependencies, so the
-// two load exactly the same set. bench/app times both from the same start.
+// The floor the game's start-up is measured against: a program that does what the platform
+// unavoidably does for the game's window and nothing of the game's own. It loads the shared
+// libraries the game loads, opens a window on the display with the OpenGL context the game asks for
+// (a compatibility context, double-buffered, 8 bits a colour, 24 depth and 8 stencil bits, no
+// multisampling: the game's settings by default) and opens the sound device, as the game's sound
+// start does, then says so on standard output and ends. The libraries are the ones the game's own
+// program names (its DT_NEEDED list, read from the file given as the argument), loaded in that
+// order with their dependencies, so the two load exactly the same set. bench/app times both from
+// the same start. With "--until-interrupted" after the program it stays until Ctrl+C (SIGINT) or
+// 30 s, then closes the sound device, the context and the window and ends: the floor of the
+// game's stop, timed the same way.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <SDL.h>
+#include <csignal>
+#include <ctime>
 #include <dlfcn.h>
 #include <elf.h>
 
@@ -57,16 +66,49 @@ std::vector<std::string> neededLibraries(const char* path)
 
 int main(int argc, char** argv)
 {
+    // Ctrl+C is taken by the wait below, not by a handler: it is blocked before any thread starts,
+    // so every thread inherits that (SDL's own handler would otherwise turn it into an event).
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    const bool untilInterrupted = argc > 2 && std::strcmp(argv[2], "--until-interrupted") == 0;
     if (argc > 1)
         for (const std::string& name : neededLibraries(argv[1]))
             if (!dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL))
                 std::fprintf(stderr, "%s\n", dlerror());
+    // The game's window: its default size, shown, with the context current on this thread.
+    SDL_Window* window = nullptr;
+    SDL_GLContext glContext = nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow("Tolv Envoy", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (window)
+            glContext = SDL_GL_CreateContext(window);
+    }
+    if (!glContext)
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
     if (context)
         alcMakeContextCurrent(context);
-    std::puts(context ? "ready" : "no sound device");
+    std::puts(!glContext ? "no window" : context ? "ready" : "no sound device");
     std::fflush(stdout);
+    if (untilInterrupted)
+    {
+        const timespec limit{30, 0};
+        sigtimedwait(&interrupt, nullptr, &limit);
+    }
     if (context)
     {
         alcMakeContextCurrent(nullptr);
@@ -74,5 +116,10 @@ int main(int argc, char** argv)
     }
     if (device)
         alcCloseDevice(device);
-    return context ? 0 : 1;
+    if (glContext)
+        SDL_GL_DeleteContext(glContext);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_Quit();
+    return context && glContext ? 0 : 1;
 }

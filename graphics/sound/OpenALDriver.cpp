@@ -7,11 +7,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 OpenALDriver* g_openALDriver = nullptr;
 
 namespace
 {
+// The close begun by OpenALDriver::beginClose, while it runs; the program does not end before it.
+struct Closing
+{
+    std::thread thread;
+    ~Closing()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+} closing;
+
 // OpenAL Soft picks its back end once, on the first device call, and a back end whose library
 // loads (ALSA always does) is kept even when it has no device to open. A machine with neither
 // a sound card nor a sound server would then fail to open any device, so there we ask for
@@ -90,4 +102,27 @@ void OpenALDriver::close()
         alcCloseDevice(device);
         device = nullptr;
     }
+}
+
+void OpenALDriver::beginClose()
+{
+    if (!context && !device)
+        return;
+    // The context stops being current here, at once; what waits for the mixer goes on apart.
+    alcMakeContextCurrent(nullptr);
+    waitForClose();
+    closing.thread = std::thread([context = context, device = device] {
+        if (context)
+            alcDestroyContext(context);
+        if (device)
+            alcCloseDevice(device);
+    });
+    context = nullptr;
+    device = nullptr;
+}
+
+void OpenALDriver::waitForClose()
+{
+    if (closing.thread.joinable())
+        closing.thread.join();
 }

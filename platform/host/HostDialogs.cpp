@@ -2,6 +2,7 @@
 
 #include "platform/host/HostFont.h"
 #include "platform/host/HostTextQuestion.h"
+#include "platform/host/HostVideo.h"
 
 #include <SDL.h>
 
@@ -18,6 +19,7 @@ constexpr int buttonDecline = 0;
 HostDialogResult askTwoButtons(Uint32 kind, const char* title, const char* text, const char* accept,
                                const char* decline)
 {
+    hostFinishVideoStart();
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, buttonAccept, accept},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, buttonDecline, decline},
@@ -123,6 +125,7 @@ void drawTextBox(SDL_Renderer* renderer, const std::vector<std::string>& questio
 
 HostDialogResult hostShowError(const char* title, const char* text)
 {
+    hostFinishVideoStart();
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
         return HostDialogResult::Unavailable;
     return HostDialogResult::Accepted;
@@ -142,6 +145,7 @@ HostDialogResult hostAskText(const char* title, const char* question, const std:
                              std::string& answer)
 {
     // The box may come before the game's window has started SDL's video, or without one.
+    hostFinishVideoStart();
     const bool startedVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (startedVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return HostDialogResult::Unavailable;

@@ -1,4 +1,5 @@
 #include "platform/host/HostEvents.h"
+#include "platform/host/HostVideo.h"
 
 #include "platform/host/HostThreads.h"
 
@@ -68,6 +69,7 @@ bool hostPumpEvents(HostEventHandler handler)
         drainWake();
         return false;
     }
+    hostFinishVideoStart();
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return true;
     bool running = true;
@@ -91,6 +93,7 @@ void hostIdleWait(uint32_t ms)
     }
     // With SDL's event queue running, a window's quit event must end the wait too: it is looked
     // for every few milliseconds.
+    hostFinishVideoStart();
     const bool events = SDL_WasInit(SDL_INIT_EVENTS) != 0;
     const uint32_t slice = events ? 4 : ms;
     for (uint32_t waited = 0; waited < ms && !quitSignalled; waited += slice)
@@ -110,6 +113,7 @@ void hostIdleWait(uint32_t ms)
 
 bool hostSetClipboardText(const std::string& text)
 {
+    hostFinishVideoStart();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
     return SDL_SetClipboardText(text.c_str()) == 0;
@@ -117,6 +121,7 @@ bool hostSetClipboardText(const std::string& text)
 
 bool hostGetClipboardText(std::string& text)
 {
+    hostFinishVideoStart();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText())
         return false;
     char* pasted = SDL_GetClipboardText();

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 namespace
 {
 // Every window of the game asks for the same kind of context: a compatibility one (the renderer
@@ -19,29 +23,114 @@ void setContextAttributes(int samples)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
+
+// A start of SDL's video on a helper thread. The thread is joined before anything else touches
+// SDL's video, so what it made is seen whole by the thread that goes on with it; its outcome
+// waits here until the first start of video takes it.
+struct VideoStart
+{
+    std::mutex mutex; // held while the thread is started or joined
+    std::thread thread;
+    std::atomic<bool> pending{false}; // started and not joined yet
+    bool ended = false;               // joined, its outcome not taken yet
+    bool started = false;             // the outcome, written by the thread
+    std::string error;
+
+    ~VideoStart()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+VideoStart& videoStart()
+{
+    static VideoStart start;
+    return start;
+}
+
+// True while this module holds a load of the GL driver (see startVideo).
+bool glLibraryHeld = false;
+
+bool startVideo(std::string& error)
+{
+    // Only drivers that show a window on a display: SDL would otherwise fall back to drawing
+    // off screen, and a game nobody can see would run on. A driver the user names still wins.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    // SDL loads the driver with the first GL window and unloads it with the last, so every
+    // window of the anti-aliasing probe paid the whole load again; held here, it is loaded once.
+    // Without it the windows load it themselves (and fail as they would).
+    glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    return true;
+}
+}
+
+void hostBeginVideoStart()
+{
+    VideoStart& start = videoStart();
+    std::lock_guard<std::mutex> hold(start.mutex);
+    if (start.thread.joinable() || start.ended || SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return;
+    // SDL keeps its error text per thread: the thread takes it itself.
+    start.thread = std::thread([&start] { start.started = startVideo(start.error); });
+    start.pending = true;
+}
+
+void hostFinishVideoStart()
+{
+    VideoStart& start = videoStart();
+    if (!start.pending)
+        return;
+    std::lock_guard<std::mutex> hold(start.mutex);
+    if (start.thread.joinable())
+    {
+        start.thread.join();
+        start.ended = true;
+    }
+    start.pending = false;
 }
 
 bool hostStartVideo(std::string& error)
 {
+    hostFinishVideoStart();
+    VideoStart& start = videoStart();
+    {
+        std::lock_guard<std::mutex> hold(start.mutex);
+        if (start.ended)
+        {
+            // The outcome of a start on the helper thread is taken once; a later call tries anew.
+            start.ended = false;
+            if (!start.started)
+            {
+                error = start.error;
+                return false;
+            }
+        }
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
-    // Only drivers that show a window on a display: SDL would otherwise fall back to drawing
-    // off screen, and a game nobody can see would run on. A driver the user names still wins.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-        return true;
-    error = SDL_GetError();
-    return false;
+    return startVideo(error);
 }
 
 void hostStopVideo()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    hostFinishVideoStart();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    if (glLibraryHeld)
+        SDL_GL_UnloadLibrary();
+    glLibraryHeld = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::vector<HostDisplayMode> hostListDisplayModes()
 {
+    hostFinishVideoStart();
     std::vector<HostDisplayMode> modes;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return modes;
@@ -58,6 +147,7 @@ std::vector<HostDisplayMode> hostListDisplayModes()
 
 std::vector<int> hostProbeSampleCounts()
 {
+    hostFinishVideoStart();
     std::vector<int> counts;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return counts;
@@ -77,11 +167,13 @@ std::vector<int> hostProbeSampleCounts()
 
 void* hostGLProcAddress(const char* name)
 {
+    hostFinishVideoStart();
     return SDL_GL_GetProcAddress(name);
 }
 
 void hostShowCursor(bool shown)
 {
+    hostFinishVideoStart();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -93,6 +185,7 @@ HostGLWindow::~HostGLWindow()
 
 bool HostGLWindow::create(const HostWindowRequest& request, std::string& error)
 {
+    hostFinishVideoStart();
     destroy();
     setContextAttributes(request.samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;

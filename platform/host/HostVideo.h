@@ -36,7 +36,14 @@ struct HostWindowRequest
 // A gamma ramp: 256 entries each for red, green and blue.
 using HostGammaRamp = std::array<std::array<uint16_t, 256>, 3>;
 
-// Starts SDL's video; false (with SDL's reason in error) when no display can be reached.
+// Starts SDL's video on a helper thread while the caller goes on with other work: reaching the
+// display and loading the GL driver take most of a start-up. Nothing happens when video is up or
+// being started. Every function of the host layer that uses SDL's video waits for it to end first.
+void hostBeginVideoStart();
+// Waits until a start begun by hostBeginVideoStart has ended (returns at once when none runs).
+void hostFinishVideoStart();
+// Starts SDL's video (or takes over a start already begun) and loads the GL driver, which stays
+// loaded while video runs; false (with SDL's reason in error) when no display can be reached.
 bool hostStartVideo(std::string& error);
 // Stops it again once nothing of it is left.
 void hostStopVideo();

@@ -40,7 +40,12 @@ void startVideoOrDie()
 }
 }
 
-WinGraphicsSystem::WinGraphicsSystem() = default;
+WinGraphicsSystem::WinGraphicsSystem()
+{
+    // The display and the GL driver are reached while the game reads its data; the window is made
+    // on them once the settings are built.
+    hostBeginVideoStart();
+}
 
 WinGraphicsSystem::~WinGraphicsSystem()
 {

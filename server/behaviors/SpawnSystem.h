@@ -7,6 +7,7 @@
 #include <string>
 
 class Actor;
+class Chest;
 class DatabaseEntry;
 class Entity;
 struct WorldPosition;
@@ -44,16 +45,43 @@ public:
     }
     // The chance of a monster enhancement times the factor.
     virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
-    // A monster of the MonsterType entry at a rarity and level, not yet placed or added to the
-    // Game; none until the spawning rules arrive.
-    virtual Actor* createMonster(const DatabaseEntry* /*type*/, int32_t /*rarity*/, int32_t /*level*/,
-                                 int32_t /*flags*/, const WorldPosition& /*position*/)
-    {
-        return nullptr;
-    }
+    // A monster of the MonsterType entry at a rarity and level, set up from its type but not yet
+    // placed or added to the Game; none for an entry that is no monster type. The spawning rules
+    // add its rarity's enhancements.
+    virtual Actor* createMonster(const DatabaseEntry* type, int32_t rarity, int32_t level, int32_t flags,
+                                 const WorldPosition& position);
+    // A rarity for a monster of the type on a level, from Normal up to at most maxRarity; Normal
+    // until the spawning rules arrive.
+    virtual int32_t rollRarity(const DatabaseEntry* /*type*/, int32_t /*level*/, int32_t /*maxRarity*/) { return 0; }
+    // A chest of the Chest entry for a level, filled for it but not yet placed or added to the
+    // Game; none until the chests' rules arrive.
+    virtual Entity* createChest(int32_t /*level*/, const DatabaseEntry* /*entry*/) { return nullptr; }
+    // An item of a technology definition, marked as technology; none until the items' rules
+    // arrive.
+    virtual Entity* createTechnologyItem(const DatabaseEntry* /*technology*/, int32_t /*level*/) { return nullptr; }
     // The magic modifier of the same Base family in the prefix or suffix table (by its "Prefix")
     // at that "ItemLevel"; none until the spawn tables arrive.
     virtual DatabaseEntry* findModifierAtLevel(const DatabaseEntry* /*modifier*/, int32_t /*level*/) { return nullptr; }
+
+    // ---- Loot and traps of chests, doors and projectiles; none until the spawn tables arrive.
+    // A "Trap" entry of the trap table for the level; none when the table is empty.
+    virtual DatabaseEntry* randomTrapForLevel(int32_t /*level*/) { return nullptr; }
+    // How many drops a chest restricted to one kind of loot gives.
+    virtual int32_t rollDropCount(int32_t /*minimum*/, int32_t /*maximum*/, int32_t /*itemsChance*/) { return 0; }
+    // One drop of each kind at the position.
+    virtual void giveGold(int32_t /*bonus*/, int32_t /*level*/, const WorldPosition& /*position*/) {}
+    virtual void giveWeapon(int32_t /*level*/, int32_t /*magicBonus*/, const WorldPosition& /*position*/) {}
+    virtual void giveArmor(int32_t /*level*/, int32_t /*magicBonus*/, const WorldPosition& /*position*/) {}
+    virtual void giveFood(int32_t /*level*/, const WorldPosition& /*position*/) {}
+    virtual void giveTechnologyItem(const WorldPosition& /*position*/, int32_t /*level*/) {}
+    // The loot of an opened chest; the number of items made (0 for nothing).
+    virtual int32_t fillChest(Chest* /*chest*/, int32_t /*extraMoney*/, int32_t /*itemsChance*/,
+                              int32_t /*magicChance*/, float /*itemBreakChance*/)
+    {
+        return 0;
+    }
+    // An item dropped at the entity with the chance.
+    virtual void dropItemWithChance(Entity* /*entity*/, float /*chance*/) {}
 };
 
 extern SpawnSystem* g_spawnSystem;

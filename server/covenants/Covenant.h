@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class Actor;
 class DatabaseEntry;
+class Entity;
 class Quest;
+class Sentient;
 
 class Covenant : public CovenantBase
 {
@@ -24,10 +27,17 @@ public:
     // A quest about one of its members or planets was handed out.
     virtual void onQuestAdded(Quest* /*quest*/) {}
 
-    // ---- Planets and the covenant's factors, as the strategy rules will answer them: a covenant
-    // without planets, factors of 1, planets worth nothing, ships always affordable.
-    // One of its planets drawn at random, not the excluded one; none without planets.
-    virtual Actor* getRandomPlanet(const Actor* /*excluded*/) const { return nullptr; }
+    // ---- Planets: the planets of the Game's entity table that carry its index, in slot order.
+    // One of its planets drawn at random (stream 0), not the excluded one; none without planets.
+    virtual Actor* getRandomPlanet(const Actor* excluded) const;
+    void collectPlanets(std::vector<Actor*>& out) const;
+    int32_t countPlanets() const;
+    Actor* getFirstPlanet() const;
+    // Destroyed (onDestroyed with the cause) when it holds no planet; true when it was.
+    bool destroyIfNoPlanets(int32_t cause);
+
+    // ---- The covenant's factors, as the strategy rules will answer them: factors of 1, planets
+    // worth nothing, ships always affordable.
     // Its CovenantMultiplier value.
     virtual float getFactor(int32_t /*multiplier*/) const { return 1.0f; }
     virtual float ratePlanet(const Actor* /*planet*/) const { return 0.0f; }
@@ -40,6 +50,69 @@ public:
     // The covenant is destroyed, by the covenant of that definition entry (null for none); it stays
     // in the Game's list so that indices hold.
     void markDestroyed(const DatabaseEntry* destroyer);
+
+    // ---- What the Game's diplomacy, races and destruction tell a covenant and ask of it. Until
+    // the strategy rules arrive a covenant takes note of nothing and answers neutrally; the few
+    // that keep state here (relations, regard, destruction) do what any covenant must.
+    // A protection treaty or alliance between a and b ended; oldTreaty is b's towards a.
+    virtual void onTreatyBroken(int32_t /*a*/, int32_t /*b*/, int32_t /*oldTreaty*/, Entity* /*responsible*/) {}
+    // The trade route between a and b (oldRoute on a's side) was cancelled.
+    virtual void onThirdPartyTreaty(int32_t /*a*/, int32_t /*b*/, int32_t /*oldRoute*/) {}
+    virtual void onTradeWithEnemy(const void* /*trade*/, int32_t /*traderA*/, int32_t /*traderB*/,
+                                  int32_t /*amount*/)
+    {
+    }
+    virtual void onRaided(int32_t /*raiderIndex*/) {}
+    virtual void onRaidOver(Covenant* /*raider*/) {}
+    virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
+    // The relation with the other became Peace (oldTreaty was this side's before).
+    virtual void onRaidEnded(Covenant* /*other*/, int32_t /*oldTreaty*/) {}
+    // Its members and planets drop the other's members from their enemies.
+    virtual void forgetHostilitiesWith(Covenant* /*other*/) {}
+    virtual void onFirstContact(Covenant* /*other*/) {}
+    // The relation towards a covenant changes by the amount (raised when positive, else lowered),
+    // for a cause 0..9.
+    virtual void changeRelationBy(int32_t covenantIndex, float amount, bool positive, Entity* responsible,
+                                  int32_t cause);
+    // Destroyed: it takes part in nothing any more. The arguments tell the strategy rules why.
+    virtual void onDestroyed(int32_t /*cause*/, int32_t /*flag1*/, int32_t /*flag2*/) { eliminated = true; }
+    // It destroyed that covenant (the player's side counts it).
+    virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
+    virtual void onEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
+
+    // Set up as a computer covenant of that level and difficulty, at home at the position.
+    virtual void setUpAsComputer(int32_t newLevel, int32_t newDifficulty, const WorldPosition& homePosition);
+    // Every relation record back to a fresh one (50, Unknown, no route).
+    void clearRelationRecords();
+    void clearRelationRecord(int32_t covenantIndex);
+    // The relation value a covenant of its definition starts with towards any other.
+    virtual float getStartingRelation(int32_t /*covenantIndex*/) const { return 50.0f; }
+    // Takes over another computer covenant's plans.
+    virtual void copyPlansFrom(const Covenant* /*other*/) {}
+    // Ships of a kind built at one of its planets.
+    virtual void buildShips(Actor* /*planet*/, int32_t /*count*/, int32_t /*kind*/) {}
+    virtual void updateLifestoneStats() {}
+    // How much it regards another covenant as a threat or prize; raiseRegardAboveAll makes the
+    // one covenant regarded 1.1 x the highest regard held for any surviving covenant + 1.
+    float getRegard(int32_t covenantIndex) const;
+    void setRegard(int32_t covenantIndex, float value);
+    void raiseRegardAboveAll(int32_t covenantIndex);
+
+    // Money by the settings' rule: its Money stat with "UseCrystalsAsGold", else its leader's.
+    virtual Sentient* getLeader() const { return nullptr; }
+    int32_t getMoney() const;
+    // Adds (capped at cap when cap >= 0) or spends (floored at 0) by that rule.
+    void gainMoney(int32_t amount, int32_t cap);
+    void spendMoney(int32_t amount);
+
+    // Technology: the items it could hand over and whether it wants one.
+    virtual const DatabaseEntry* pickRandomTechItem() const { return nullptr; }
+    virtual bool wantsTechItem(const DatabaseEntry* /*technology*/) const { return false; }
+    virtual bool takeTechItem(const DatabaseEntry* /*technology*/) { return false; }
+    // A computer covenant takes a chest's contents.
+    virtual void collectChest(Entity* /*chest*/) {}
+    // The candidate leads a war it wants to share with this covenant.
+    virtual bool isSharedWarLeader(const Covenant* /*candidate*/) const { return false; }
 
     // The sum of the four influence sources, held to the 32-bit range.
     int32_t getInfluence() const override;
@@ -56,4 +129,7 @@ public:
     int32_t lifeStoneDefense = 0;
     int32_t lifeStoneArmor = 0;
     std::array<int32_t, 6> lifeStoneResistances{}; // physical, fire, cold, poison, lightning, magic
+    int32_t difficulty = 0;                // CovenantDifficultyLevel it was set up with
+    bool extra = false;                    // a spare slot a breakaway race may take
+    std::array<float, MaxCovenants> regard{}; // by covenant index
 };

@@ -4,6 +4,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "definitions/PlanetType.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 
@@ -44,6 +45,18 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool /
     level = newLevel;
     setStat(CharacterStat::Level, newLevel);
     maxHealth = std::max(maxHealth, 1);
+}
+
+bool Actor::isPlanet() const
+{
+    return monsterType && monsterType->planetType;
+}
+
+float Actor::getMaxPopulationFor(const Covenant*) const
+{
+    if (!isPlanet())
+        return 0.0f;
+    return monsterType->planetType->getMaxPopulationMult() * static_cast<float>(monsterType->planetSize);
 }
 
 void Actor::raiseLevelTo(int32_t newLevel)
@@ -112,16 +125,6 @@ bool Actor::hasPlayerOpponent() const
                        [](const SafePointer& opponent) { return opponent.getAs<Player>() != nullptr; });
 }
 
-void Actor::setHome(const WorldPosition& newHome)
-{
-    home = newHome;
-    homeSet = true;
-}
-
-void Actor::getHomePosition(WorldPosition& out) const
-{
-    out = homeSet ? home : WorldPosition();
-}
 
 // ---- Reputation records
 

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class Covenant;
 class MonsterType;
 class NpcChat;
 
@@ -41,6 +42,12 @@ public:
     ListenerType* getListenerType() const override { return findListenerType("Actor"); }
 
     bool isActor() const override { return true; }
+    // A planet is made from a monster type that names a PlanetType.
+    bool isPlanet() const override;
+    // The population the planet can hold for a covenant: its PlanetType's "MaxPopulationMult"
+    // times its type's "PlanetSize"; 0 for anything that is no planet. The covenants' planet
+    // bonuses come with their rules.
+    virtual float getMaxPopulationFor(const Covenant* covenant) const;
     bool isInanimate() const override { return false; }
     int32_t getKind() const override { return NetObjectKind::Actor; }
 
@@ -58,7 +65,11 @@ public:
     // Raised to the level when below it (its stats follow with the creatures' rules).
     virtual void raiseLevelTo(int32_t newLevel);
     // The index of its name in its name list; the generated name is made again from it.
-    void setNameIndex(int32_t index) { nameIndex = index; }
+    void setNameIndex(int32_t index)
+    {
+        nameIndex = index;
+        nameGenerated = false;
+    }
 
     // ---- The NPC the town sees.
     // Its archetype makes it an NPC ("Npc").
@@ -72,10 +83,6 @@ public:
     // The entity joins its opponents (once); a player among them keeps a town fight going.
     virtual void addOpponent(Entity* enemy);
     bool hasPlayerOpponent() const;
-    // Where it lives, and the town NPC it goes to see with that NPC's home.
-    void setHome(const WorldPosition& newHome);
-    bool hasHome() const override { return homeSet; }
-    void getHomePosition(WorldPosition& out) const override;
 
     // ---- Personal reputation records (the covenants' rules keep them up).
     // The record about the other entity; with create a missing one is made at the settings'
@@ -106,9 +113,8 @@ public:
     bool petrified = false;
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none
+    bool nameGenerated = false;               // name holds the name generated from nameIndex
     std::vector<SafePointer> opponents;       // who it fights
-    WorldPosition home;                       // where it lives, once set
-    bool homeSet = false;
     SafePointer visitTarget;                  // the town NPC it goes to see
     WorldPosition visitPosition;              // that NPC's home
     std::vector<ReputationRecord> reputations; // about other entities

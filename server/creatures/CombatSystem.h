@@ -5,21 +5,51 @@
 
 #include <cstdint>
 
+class DamageList;
 class Entity;
+class Skill;
 struct WorldPosition;
 
 class CombatSystem
 {
 public:
+    virtual ~CombatSystem() = default;
+
     // Makes the combat system when missing and registers "ShowCombatEffects" (default "1").
     static void setUp();
     static void shutDown();
+
+    // ---- The attacks of objects and projectiles. Each answers the damage dealt; the resolution
+    // itself (hit rolls, resistances, armour, shields) arrives with the creatures' combat rules,
+    // and until then an attack deals nothing.
+    // An attack of the attacker on the victim with the damage list, rolled to hit.
+    virtual int32_t attack(Entity* /*attacker*/, Entity* /*victim*/, Skill* /*skill*/, const DamageList& /*damage*/)
+    {
+        return 0;
+    }
+    // The damage list dealt without a hit roll; constant marks damage that pulses over time.
+    virtual int32_t dealDamage(Entity* /*attacker*/, Entity* /*victim*/, const DamageList& /*damage*/,
+                               bool /*constant*/, Skill* /*skill*/, bool /*combatFlag*/)
+    {
+        return 0;
+    }
+    // An attack with the attacker's own weapon damage, scaled by the factor.
+    virtual int32_t attackWithOwnerDamage(Entity* /*attacker*/, Entity* /*victim*/, Skill* /*skill*/,
+                                          float /*factor*/)
+    {
+        return 0;
+    }
+    // The attacker's own damage without a hit roll, scaled by the factor.
+    virtual int32_t dealOwnerDamage(Entity* /*attacker*/, Entity* /*victim*/, Skill* /*skill*/, float /*factor*/,
+                                    bool /*combatFlag*/)
+    {
+        return 0;
+    }
 
     // The amount of damage of a DamageType to every entity that can be hurt within the radius of
     // the position, the source excepted, as dealt by the source.
     virtual void dealDamageInRadius(const WorldPosition& position, float radius, int32_t amount, int32_t damageType,
                                     Entity* source);
-    virtual ~CombatSystem() = default;
 };
 
 extern CombatSystem* g_combatSystem;

@@ -152,6 +152,19 @@ void Sentient::startTimedAction(int32_t kind, float seconds)
     timedAction = kind;
     timedActionSeconds = seconds;
     identifyingItem = nullptr;
+    usedEntity = nullptr;
+}
+
+void Sentient::startUsingEntity(int32_t kind, float seconds, Entity* used)
+{
+    startTimedAction(kind, seconds);
+    usedEntity = used;
+}
+
+void Sentient::clearTimedAction()
+{
+    if (usedEntity)
+        cancelTimedAction();
 }
 
 void Sentient::startIdentify(Item* item, float seconds)
@@ -182,6 +195,17 @@ void Sentient::repairArmorPlating(int32_t amount)
     }
 }
 
+void Sentient::setHome(const WorldPosition& newHome)
+{
+    home = newHome;
+    homeSet = true;
+}
+
+void Sentient::getHomePosition(WorldPosition& out) const
+{
+    out = homeSet ? home : WorldPosition();
+}
+
 void Sentient::sendCommand(const std::string& line) const
 {
     if (g_game)
@@ -204,10 +228,51 @@ void Sentient::changeMoney(int32_t amount)
 
 void Sentient::cancelTimedAction()
 {
+    usedEntity = nullptr;
     if (timedAction == TimedAction::None)
         return;
     timedAction = TimedAction::None;
     timedActionSeconds = 0.0f;
     identifyingItem = nullptr;
     sendCommand(formatString("timer %d %f %d", entityNumber, 0.0, static_cast<int32_t>(TimedAction::None)));
+}
+
+// ---- Followers
+
+bool Sentient::addFollower(Sentient* follower, int32_t limit)
+{
+    if (!follower || follower == this)
+        return false;
+    std::vector<Sentient*> current;
+    collectFollowers(current);
+    if (std::find(current.begin(), current.end(), follower) != current.end())
+        return true;
+    if (limit >= 0 && static_cast<int32_t>(current.size()) >= limit)
+        return false;
+    followers.emplace_back(follower);
+    return true;
+}
+
+void Sentient::dropFollower(const Sentient* follower)
+{
+    followers.erase(std::remove_if(followers.begin(), followers.end(),
+                                   [follower](const SafePointer& p) { return !p || p.get() == follower; }),
+                    followers.end());
+}
+
+void Sentient::collectFollowers(std::vector<Sentient*>& out) const
+{
+    out.clear();
+    for (const SafePointer& pointer : followers)
+        if (Sentient* follower = pointer.getAs<Sentient>())
+            out.push_back(follower);
+}
+
+Sentient* Sentient::getFirstFollower() const
+{
+    for (const SafePointer& pointer : followers)
+        if (Sentient* follower = pointer.getAs<Sentient>())
+            if (follower->health > 0 || follower->maxHealth <= 0)
+                return follower;
+    return nullptr;
 }

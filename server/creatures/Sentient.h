@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CharacterClass;
 class Item;
@@ -90,11 +91,27 @@ public:
     virtual void startTimedAction(int32_t kind, float seconds);
     virtual void startIdentify(Item* item, float seconds);
 
+    // ---- What objects ask of a creature that opens, unlocks, disarms and springs them. A
+    // creature without the creatures' own rules has no keys, no reputation to change and no
+    // special rank, and its timed actions are only recorded here.
+    // An item of its inventory serves as the named key; the key item used up.
+    virtual bool hasKeyItem(const std::string& /*key*/) const { return false; }
+    virtual void useKeyItem(const std::string& /*key*/) {}
+    // The timed action whose completion ("UseEntity") uses the entity.
+    virtual void startUsingEntity(int32_t kind, float seconds, Entity* used);
+    // It stops using an entity: the use's timed action ends.
+    virtual void clearTimedAction();
+    // Reputation gained or lost from a source of the level; the points actually changed.
+    virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+    virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+
     // ---- What an item's holder is asked.
     // The player's ship is in its escape pod; creatures never are.
     virtual bool isInEscapePod() const { return false; }
-    // Whether the creature has a home position (getHomePosition gives it).
-    virtual bool hasHome() const { return false; }
+    // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
+    void setHome(const WorldPosition& newHome);
+    virtual bool hasHome() const { return homeSet; }
+    void getHomePosition(WorldPosition& out) const override;
     // A use of the item goes into the creature's item statistics.
     virtual void recordItemStatistics(const Item* /*item*/) {}
     // A crew member of it left: its own crew rules (the crew member is gone from its post).
@@ -116,10 +133,25 @@ public:
     // debt.
     void addMoney(int32_t amount);
     void changeMoney(int32_t amount);
-    // Ends the timed action it is busy with; its client hears "timer %d %f %d" with no time left.
+    // Ends the timed action it is busy with (and the use of an entity); its client hears
+    // "timer %d %f %d" with no time left.
     virtual void cancelTimedAction();
     // It stops following its leader; the creatures' following rules.
     virtual void removeFollower(Sentient* /*leader*/) {}
+    // Its followers (ships, guards): joined at most limit deep (-1 no limit), in the order they
+    // joined; the ones that died are passed over.
+    bool addFollower(Sentient* follower, int32_t limit);
+    void dropFollower(const Sentient* follower);
+    void collectFollowers(std::vector<Sentient*>& out) const;
+    Sentient* getFirstFollower() const;
+    // It bears a status effect of that name, or whose definition sets that flag ("InCivilWar",
+    // "StopsConstruction"); the creature's status effects arrive with its own rules.
+    virtual bool hasStatusEffectFlag(const std::string& /*nameOrFlag*/) const { return false; }
+    // A quest's or a unique monster: traps spare it and it never guards a planet; the creatures'
+    // rules say which.
+    virtual bool isSpecialMonster() const { return false; }
+    // Who the kill of this creature is credited to when it differs from the blow's source.
+    virtual Entity* getRecordedKiller() const { return nullptr; }
     // Uses the entity of that number for the user; the creatures' use rules.
     virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
 
@@ -128,9 +160,14 @@ public:
     int32_t timedAction = TimedAction::None;        // the action it is busy with
     float timedActionSeconds = 0.0f;                // its length
     SafePointer identifyingItem;                    // the item being identified, when that is it
+    SafePointer usedEntity;                         // the entity its timed action uses, when that is it
+    int32_t shipKind = 0;                           // 3 for a ship a covenant built
+    WorldPosition home;                             // where it lives or returns to, once set
+    bool homeSet = false;
 
 private:
     IntArray stats{CharacterStat::Num};              // by CharacterStat
     std::unique_ptr<Inventory> inventory;            // its items
     std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
+    std::vector<SafePointer> followers;              // in the order they joined
 };

@@ -11,7 +11,9 @@
 
 class DamageList;
 class Entity;
+class Projectile;
 class SkillDefinition;
+struct WorldPosition;
 
 class Skill : public SkillBase
 {
@@ -35,6 +37,18 @@ public:
     // marks the use of the item that grants it. The answer is the use's result code, 0 when it
     // was performed.
     virtual int32_t useOn(Entity* /*performer*/, Entity* /*target*/, bool /*itemUse*/) { return 0; }
+
+    // ---- What a trap's skill does when the trap goes off. Until the skills' own rules arrive,
+    // only the projectile flies (fireProjectile); the other effects do nothing.
+    // The skill's effect on the victim and the targets it gathers.
+    virtual void performOn(Entity* /*victim*/) {}
+    // The skill's monsters, spawned for the owner against the victim.
+    virtual void spawnMonsters(Entity* /*owner*/, Entity* /*victim*/) {}
+    // The skill's wind, blowing from the position with the definition's distance and power.
+    virtual void blowWind(const WorldPosition& /*from*/, float /*distance*/, float /*power*/) {}
+    // The definition's "Projectile" launched from the owner at the position against the victim,
+    // at the skill's level; none without a definition, a projectile name or a table slot.
+    virtual Projectile* fireProjectile(Entity* owner, Entity* victim, const WorldPosition& position);
 
     // Boarding: whether the definition boards ships, and whether the skill is boarding now.
     virtual bool isBoardingSkill() const { return false; }

@@ -16,6 +16,7 @@
 #include "server/creatures/StatSystem.h"
 #include "server/behaviors/BehaviorStack.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Trap.h"
 #include "server/objects/WorldModifier.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -43,7 +44,7 @@ const ListenerTypeRow gameListenerTypes[] = {
     {"Sentient", "Entity", nullptr, nullptr},
     {"Actor", "Sentient", &Actor::defineEvents, nullptr},
     {"Player", "Sentient", nullptr, nullptr},
-    {"Trap", "Listener", nullptr, nullptr},
+    {"Trap", "Listener", &Trap::defineEvents, &Trap::registerHandlers},
 };
 
 const char* const projectileTypeNames[] = {"Normal", "Ring", "Beam", "Lob", "Straight", "StraightLob", "MovingRing"};
@@ -167,6 +168,26 @@ void Game::reset()
     winConfirmed = false;
     lossKind = 0;
     worldRunning = false;
+    worldCreated = false;
+    gameStarted = false;
+    gameWon = false;
+    gameLost = false;
+    victoryKind = 0;
+    economicPoints = 0.0f;
+    fearPoints = 0.0f;
+    legendPoints = 0.0f;
+    worldQuestsPending = false;
+    toughestKillName.clear();
+    questsSolvedCount = 0;
+    innocentNpcsKilled = 0;
+    winBonusKeepAlive = nullptr;
+    winBonusDestroy = nullptr;
+    winBonusAlliance = {};
+    winBonusWar = {};
+    allianceBonusEarned = false;
+    warBonusEarned = false;
+    planetOwnerMasks.clear();
+    mainGate = nullptr;
     clock = TimeSpan();
     day = 0;
     hours = 0.0;
@@ -194,10 +215,7 @@ void Game::reset()
     closedQuestCounts[0] = closedQuestCounts[1] = 0;
     bestQuestScore = 0;
     bestQuestTitle.clear();
-    solvedQuestCount = 0;
-    innocentKills = 0;
     toughestKillValue = 0;
-    toughestKillName.clear();
     extraQuestEntries.clear();
     extraQuestWeights.clear();
     extraQuestTotal = 0.0f;
@@ -220,6 +238,9 @@ void Game::startAdventure(const AdventureParams& params)
 {
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
+    if (!params.loadedCharacter)
+        createWorld(params.monsterStartingLevel, params.covenantStartingLevel, params.covenantDifficulty,
+                    params.worldDifficulty, params.covenantCount, params.worldName);
 }
 
 void Game::saveWorld(const std::string&) {}

@@ -32,6 +32,7 @@ class Actor;
 class BehaviorStack;
 class BitStream;
 class Covenant;
+class CovenantDefinition;
 class DatabaseEntry;
 class EnumTable;
 class Entity;
@@ -362,12 +363,9 @@ public:
     void drawCovenantStartPosition(WorldPosition& out, bool ignoreGalaxy, const Covenant* covenant);
     void refillCovenantStartPositions();
     int32_t countCovenantStartPositionsLeft() const { return covenantPositionsLeft; }
-    // The unowned planet near the position that suits the covenant best; none until star systems
-    // have planets.
-    virtual Actor* findBestFreePlanet(const WorldPosition& /*position*/, const Covenant* /*covenant*/)
-    {
-        return nullptr;
-    }
+    // The unowned planet of the position's level that suits the covenant best (the highest
+    // population it could hold there, above 0; the first of equals); none when none suits it.
+    virtual Actor* findBestFreePlanet(const WorldPosition& position, const Covenant* covenant);
     const GameTunables& getTunables() const { return tunables; }
 
     // ---- Level records: population, respawns and purges (GameLevels.cpp)
@@ -410,12 +408,8 @@ public:
     bool isLevelFlagged(int32_t level) const;
     // A player stands on the level or on one of its eight neighbours.
     bool isPlayerOnOrNextToLevel(int32_t level) const;
-    // A planet within the radius belonging to the covenant (any covenant for none); none until
-    // star systems have planets.
-    virtual bool hasPlanetNear(const WorldPosition& /*position*/, const Covenant* /*covenant*/, float /*radius*/) const
-    {
-        return false;
-    }
+    // A planet within the radius belonging to the covenant (any owned planet for none).
+    virtual bool hasPlanetNear(const WorldPosition& position, const Covenant* covenant, float radius) const;
     // The record's saved form; reading sizes the record to the level geometry first and fails
     // (false, the stream failed) on a short stream.
     static void writeLevelRecord(const LevelRecord& record, BitStream& stream);
@@ -430,14 +424,17 @@ public:
     bool isWinConfirmed() const;
     // Steps of the tick that belong to later rules; each does nothing until they arrive.
     virtual void spawnAmbientProjectiles() {}
-    virtual bool checkVictory(bool /*announce*/) { return false; }
-    virtual bool isAlliedVictoryAvailable() { return false; }
-    virtual void announceSectorWin() {}
+    // Victory and defeat (GameVictory.cpp).
+    virtual bool checkVictory(bool force);
+    // The player's side may share a victory: it is allied with every surviving covenant, or the
+    // leading covenant (not the player's) is allied with everybody (GameCovenantDestruction.cpp).
+    virtual bool isAlliedVictoryAvailable();
+    virtual void announceSectorWin();
     virtual void giveWinRewards() { rewardsGiven = true; }
-    virtual void winGame(bool /*confirmed*/) {}
-    // Records the defeat kind in lossKind when a defeat holds.
-    virtual bool checkDefeat() { return false; }
-    virtual void loseGame(int32_t /*kind*/) {}
+    virtual void winGame(bool fullWin);
+    // Records the defeat kind in lossKind when a covenant-based defeat holds.
+    virtual bool checkDefeat();
+    virtual void loseGame(int32_t kind);
     virtual void updateItemSearches() {}
 
     // ---- The quest registry (GameQuests.cpp). Ids from outside are checked: a negative id, one
@@ -694,6 +691,26 @@ public:
     // An entity is being destroyed: the entities of its level that it partners release it.
     void onEntityRemoved(Entity* entity);
 
+    // ---- Services of objects: secrets, noise, chest opening and sides (GameServices.cpp)
+    // A secret or illusion was found: the legend counter grows, and unless silent each recipient
+    // (every player while score or experience is shared, else a finding player) hears of it and
+    // gains its stat, experience and score. The entry, when given, names the message and sound.
+    void secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
+                     const DatabaseEntry* entry);
+    // A chest or door was forced: the victim (none allowed) is surprised and the creatures within
+    // range of the object hear of it.
+    void makeNoise(Entity* victim, Entity* object, float range);
+    // Seconds an opener of the level takes to open a chest of the item level.
+    float chestOpenTime(int32_t itemLevel, int32_t level) const;
+    // A player, a creature a player owns, or a member of a player covenant.
+    bool isPlayerSide(const Entity* entity) const;
+    // Every quest hears that a stepper set off a projectile lying on the ground.
+    void notifyQuestsOfSteppedOn(Entity* projectile, Entity* stepper);
+    // Services of later rules, neutral until they arrive: an earthquake at a point, and the next
+    // secret level handed out and linked two ways to a position (false when none is left).
+    virtual void earthquake(const WorldPosition& /*epicentre*/, float /*magnitude*/) {}
+    virtual bool giveOutSecretLevel(const WorldPosition& /*from*/) { return false; }
+
     // ---- Delayed events (GameEvents.cpp)
     // Posts a pooled event to a target after delay seconds (0: the next pass); the Game returns
     // it to the pool once delivered or dropped.
@@ -792,18 +809,12 @@ public:
     // chests exist.
     // TODO(special chests): Chest::createStatue at the position, named by "PlayerStatueName".
     virtual Entity* createPlayerStatue(Player* /*player*/, const WorldPosition& /*position*/) { return nullptr; }
-    int32_t solvedQuestCount = 0;
-    int32_t innocentKills = 0;
-    int32_t toughestKillValue = 0;
-    std::string toughestKillName; // with colour codes
+    int32_t toughestKillValue = 0; // the experience worth of toughestKillName's kill
 
-    // ---- Secrets, shared experience and powerups (GameStart.cpp)
-    // A secret or illusion found: every player when score or experience is shared, else the
-    // finder when a player, hears of it (unless silent) and gains the stat, experience and score.
-    void secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
-                     const DatabaseEntry* entry);
+    // ---- Super secrets, shared experience and powerups (GameStart.cpp)
+    // A super secret found: every player when score is shared, else the finder when a player,
+    // hears of it and gains the score.
     void superSecretFound(Entity* finder);
-    void collectSecretRecipients(Entity* finder, bool shared, std::vector<Player*>& out) const;
     // The other players gain the same experience while experience is shared.
     void shareExperience(Entity* player, int32_t level, int32_t kind, float amount);
     // "shiftPowerupsDown" and "shiftPowerupsUp": nothing without powerup slots.
@@ -870,6 +881,147 @@ public:
     static void endStateList(BitStream& stream);
     // The persistent world the players' sector belongs to.
     std::string persistentWorldName() const;
+
+    // ---- World creation (GameWorldCreation.cpp)
+    // A new world from the front end's options (six inputs; the rest from user variables):
+    // generation, world modifiers, gates, the bodies of every system, stashes, the computer
+    // covenants with their homes, relations and planets, and the clock. Nothing when the Game
+    // already holds a world.
+    void createWorld(int32_t monsterStartingLevel, int32_t covenantStartingLevel, int32_t covenantDifficulty,
+                     int32_t worldDifficulty, int32_t covenantCount, const std::string& worldName);
+    // Every gate of the World; after a load (loading) the secret gates come from the save.
+    void createGates(bool loading);
+    // Two gates that lead to each other, or neither.
+    bool createGatePair(const WorldPosition& positionA, const std::string& entryA, int32_t typeA,
+                        const WorldPosition& positionB, const std::string& entryB, int32_t typeB);
+    void createConnectingGates(int32_t level, int32_t linkIndex);
+    void createStashes();
+    void createComputerCovenants(int32_t covenantStartingLevel, int32_t covenantDifficulty, int32_t worldDifficulty,
+                                 int32_t covenantCount, int32_t planetsPerCovenant);
+    // The keep-alive, destroy, alliance and war bonus covenants; none until the win-bonus rules.
+    virtual void chooseWinBonuses() {}
+    bool isWorldCreated() const { return worldCreated; }
+    Entity* getMainGate() const;
+
+    // ---- Star systems and planets (GameSystemBodies.cpp)
+    // Stars, planets and nebulae of every level that has a star; once per new world.
+    void createSystemBodies();
+    // The first planet of the position's level within 50 units on both axes; none without one.
+    Actor* findPlanetAt(const WorldPosition& position);
+    // Bit (covenant index mod 32) of a level's mask is set while that covenant owns a planet there.
+    void updatePlanetOwnerMask(int32_t level);
+    uint32_t getPlanetOwnerMask(int32_t level) const;
+    const std::vector<uint32_t>& getPlanetOwnerMasks() const { return planetOwnerMasks; }
+    void listPlanetsOfLevel(int32_t level, bool ownedOnly, std::vector<Entity*>& out) const;
+    Actor* pickRandomOwnedPlanet(int32_t level) const;
+    Actor* pickPlanetOfRandomCovenant(const WorldPosition* fromPosition, bool byDistance, bool allowPlayers,
+                                      Covenant* reference);
+    Entity* pickOtherPlanetOfOwner(Entity* entity) const;
+    // An unowned planet becomes the covenant's (announced as news unless it is no planet).
+    bool colonizePlanet(Entity* planet, Covenant* covenant, bool flag);
+    // The planet and its followers change hands; the callers announce it.
+    void transferPlanet(Entity* planet, Covenant* covenant);
+    // Most name retries a planet gets before a repeated name stays (a name list may run dry).
+    static constexpr int32_t MaxPlanetRenames = 32;
+
+    // ---- Random covenant choice (GameCovenantChoice.cpp)
+    Covenant* pickRandomCovenant(bool allowPlayers, Covenant* reference, bool byPower, bool onlyMet,
+                                 bool notAtWarOrRaid, bool byDistance, const WorldPosition* fromPosition,
+                                 bool bySharedWar, bool byWeakness, bool byHostility, bool byRecord);
+    const CovenantDefinition* pickMissingCovenantDefinition() const;
+    int32_t averageCovenantStat(int32_t stat) const;
+    int32_t scanCovenantStat(int32_t /*stat*/) const { return 0; }
+
+    // ---- Covenant relations (GameRelations.cpp). Treaties and routes change on both sides at
+    // once, only here.
+    void setCovenantRelation(int32_t a, int32_t b, int32_t treaty, bool silent, Entity* responsible);
+    void setTradeRoute(Covenant* a, Covenant* b, int32_t size, bool silent);
+    void applyWarDeclaration(Covenant* a, Covenant* b);
+    void onNonAggressionPactSigned(Covenant* a, Covenant* b);
+    void onMutualProtectionPactSigned(Covenant* a, Covenant* b);
+    void onAllianceSigned(Covenant* a, Covenant* b);
+    void onPeaceMade(Covenant* a, Covenant* b, int32_t oldA, int32_t oldB);
+    void startRaid(int32_t raider, int32_t target);
+    void endRaid(int32_t raider, int32_t target);
+    void notifyTradeWithEnemy(const void* trade, int32_t traderA, int32_t traderB, int32_t amount);
+    void announceLifestoneDanger(int32_t covenantIndex, float fraction);
+    void clearTreatiesOf(int32_t covenantIndex);
+    void clearTradeRoutesOf(int32_t covenantIndex);
+    int32_t getCovenantCount() const { return static_cast<int32_t>(covenants.size()); }
+    int32_t countSurvivingCovenants(bool includePlayerCovenants) const;
+    bool isCombatant(const Entity* entity) const;
+    // The player covenant is one of them or has met one of them.
+    bool playerCovenantKnows(const Covenant* a, const Covenant* b) const;
+    // A chest of the entry at the level, placed near the player and owned by it; none when it
+    // could not be made or added.
+    Entity* placeRewardChest(Player* player, const DatabaseEntry* chestEntry, int32_t level);
+    // Every projectile flying between members of the two covenants goes.
+    void removeProjectilesBetween(const Covenant* a, const Covenant* b);
+    // The first destroyed covenant the player covenant never met, else the first destroyed one;
+    // -1 when none is destroyed.
+    int32_t findReusableCovenantSlot() const;
+
+    // ---- Races and covenant news (GameRaces.cpp)
+    void announceCovenantNews(const Covenant* a, const Covenant* b, const Covenant* c, const std::string& text,
+                              int32_t messageSpecificType);
+    void makeFirstContact(Covenant* a, Covenant* b);
+    bool splitRace(Covenant* covenant);
+    Covenant* spawnNewRace(Entity* planet, const std::string& race, float boost, Covenant* parent);
+    bool splitSubrace(Entity* planet, const std::string& race, Quest* quest, float chance, float boost);
+    void givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* killer);
+    void overthrowCovenant(Covenant* covenant);
+    void defectPlanet(Entity* planet);
+    void transferShips(Sentient* newLeader, Sentient* oldLeader);
+    void notifyPlanetKnown(Covenant* covenant, Entity* planet);
+    void notifyTechnologyKnown(Covenant* covenant, int32_t technology);
+    int32_t actorWorth(const Sentient* actor) const;
+
+    // ---- Covenant destruction (GameCovenantDestruction.cpp)
+    void onCovenantMemberKilled(Entity* victim, Entity* killer);
+    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const WorldPosition& position);
+
+    // ---- Victory services (GameVictory.cpp)
+    bool isWinPreventedByQuest() const;
+    bool isWinTypePreventedByQuest(int32_t winKind) const;
+    Covenant* getWeakestCovenant() const;
+    float getAverageCovenantPower() const;
+    void eliminateAllCovenants();
+    void announceSectorLoss();
+    // The commands that answer an ally's victory.
+    void alliedVictoryAccept(Player* player);
+    void alliedVictoryReject(Player* player);
+    // The single conditions, each false while its setting is off.
+    bool isAllCovenantsAllied() const;
+    bool isAlliedWithWinningCovenant() const;
+    bool isEconomicVictory() const;
+    bool isFearVictory() const;
+    bool isLegendVictory() const;
+    bool isAllCovenantsEnemies() const;
+    bool isWinningCovenantNotAlly() const;
+    bool isEconomicLoss() const;
+
+    // ---- State of world creation, relations and victory.
+    bool worldCreated = false;       // a new world was made; blocks a second creation
+    bool gameStarted = false;        // the player's covenant has changed a relation
+    bool gameWon = false;
+    bool gameLost = false;
+    int32_t victoryKind = 0;         // 38..42 once the rewards name it
+    float economicPoints = 0.0f;     // the three victory progress values
+    float fearPoints = 0.0f;
+    float legendPoints = 0.0f;
+    bool worldQuestsPending = false; // world creation set it; the quest registry clears it
+    // End-of-game figures the statistics keep; the won-game text names them.
+    std::string toughestKillName;
+    int32_t questsSolvedCount = 0;
+    int32_t innocentNpcsKilled = 0;
+    // Win bonuses: covenant definition entries (none by default), a pair for the alliance and
+    // war bonuses.
+    const DatabaseEntry* winBonusKeepAlive = nullptr;
+    const DatabaseEntry* winBonusDestroy = nullptr;
+    std::array<const DatabaseEntry*, 2> winBonusAlliance{};
+    std::array<const DatabaseEntry*, 2> winBonusWar{};
+    bool allianceBonusEarned = false;
+    bool warBonusEarned = false;
 
     // ---- State read by the tick, the save and the other rules.
     TimeSpan clock;                // game time since the world began
@@ -952,6 +1104,8 @@ protected:
     std::vector<int32_t> builtLevels;   // levels whose maps are built, in the order they were
     std::vector<SafePointer> townNpcs;  // the NPC of each town slot, by slot
     std::vector<NpcReactionLine> npcReactionLines; // free records (no time left) are reused
+    std::vector<uint32_t> planetOwnerMasks; // by level: bit c while covenant c owns a planet there
+    SafePointer mainGate;               // the World's main gate, once placed
     std::vector<SafePointer> npcFighters; // NPCs carrying the fight effect; empty entries reused
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
     std::vector<BitStream> baselines;   // by NetObjectKind; each bit-packed with its message

@@ -1,5 +1,5 @@
-// The services the rules offer players around play: secrets found and their rewards, experience
-// shared in a multiplayer game, and the rotation of the powerup slots.
+// The services the rules offer players around play: super secrets found and their rewards,
+// experience shared in a multiplayer game, and the rotation of the powerup slots.
 #include "server/game/Game.h"
 
 #include "core/Database.h"
@@ -33,57 +33,15 @@ void showScore(Game& game, Player& player, int32_t amount)
 }
 }
 
-void Game::collectSecretRecipients(Entity* finder, bool shared, std::vector<Player*>& out) const
-{
-    out.clear();
-    if (shared)
-        collectPlayers(out);
-    else if (auto* player = dynamic_cast<Player*>(finder))
-        out.push_back(player);
-}
-
-void Game::secretFound(Entity* finder, int32_t level, bool secret, bool illusion, bool silent,
-                       const DatabaseEntry* entry)
-{
-    if (!finder || !g_gameSettings)
-        return;
-    std::vector<Player*> recipients;
-    collectSecretRecipients(finder, g_gameSettings->shouldShareScore || g_gameSettings->shouldShareXP, recipients);
-    // TODO(victory): the legend counter grows by LegendChangeSecretFound.
-    if (silent)
-        return;
-    const int32_t monsterLevel =
-        g_worldServices && level >= 0 && level < g_worldServices->getLevelCount()
-            ? g_worldServices->getLevelMonsterLevel(level)
-            : 1;
-    for (Player* recipient : recipients)
-    {
-        if (entry)
-        {
-            sendMessageTo(entry->getString("FoundMessage"), MessageType::Personal, recipient, 0);
-            playFor(*recipient, entry->getString("FoundSound"));
-        }
-        else
-        {
-            const char* text = secret && illusion ? "$$FoundSecretIllusion$$"
-                               : illusion         ? "$$FoundIllusion$$"
-                                                  : "$$SecretFound$$";
-            sendMessageTo(text, MessageType::Personal, recipient, 0);
-            playFor(*recipient, SecretSound);
-        }
-        recipient->addToStat(CharacterStat::SecretsFound, 1, -1);
-        recipient->awardExperience(monsterLevel, 1, 1.0f);
-        if (g_gameSettings->scoreForSecret >= 1)
-            showScore(*this, *recipient, g_gameSettings->scoreForSecret);
-    }
-}
-
 void Game::superSecretFound(Entity* finder)
 {
     if (!finder || !g_gameSettings)
         return;
     std::vector<Player*> recipients;
-    collectSecretRecipients(finder, g_gameSettings->shouldShareScore, recipients);
+    if (g_gameSettings->shouldShareScore)
+        collectPlayers(recipients);
+    else if (auto* player = dynamic_cast<Player*>(finder))
+        recipients.push_back(player);
     for (Player* recipient : recipients)
     {
         sendMessageTo("$$SuperSecretFound$$", MessageType::Personal, recipient, 1);

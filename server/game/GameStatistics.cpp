@@ -82,7 +82,7 @@ void Game::recordSolvedQuest(const Quest* quest)
 {
     if (!quest)
         return;
-    ++solvedQuestCount;
+    ++questsSolvedCount;
     const int32_t bonus = quest->definition ? quest->definition->bestQuestBonus : 0;
     const int32_t score = bonus + quest->level;
     if (score < bestQuestScore)
@@ -98,7 +98,7 @@ void Game::recordKill(const Actor* victim)
     if (victim->isNpc())
     {
         if (!victim->isKillExcused() && victim->getKilledReputationChange() < 0.0f)
-            ++innocentKills;
+            ++innocentNpcsKilled;
         return;
     }
     const MonsterType* type = victim->monsterType;

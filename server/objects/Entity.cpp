@@ -546,6 +546,14 @@ void Entity::setCreator(Entity* source, Entity* created)
     created->creator.assign(root);
 }
 
+DatabaseEntry* Entity::findEntryOfType(std::string_view name, DatabaseEntryType type)
+{
+    if (name.empty() || !g_database)
+        return nullptr;
+    DatabaseEntry* found = g_database->findEntry(name, "", type);
+    return found && found->getType() == type ? found : nullptr;
+}
+
 bool Entity::canRespawn() const
 {
     return !entry || entry->getInt("DontRespawn") == 0;

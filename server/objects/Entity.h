@@ -29,9 +29,12 @@ class DamageList;
 class DeltaMessage;
 class Event;
 class Hazard;
+class Projectile;
 class ServerClient;
 class Skill;
 class StatusEffectBase;
+class Trap;
+struct ProjectileLaunch;
 
 // Bits of EntityBase::flags that only the server sets.
 namespace EntityFlags
@@ -239,6 +242,18 @@ public:
     // A gust of that strength: a torch whose wind threshold is above 0 and at most the strength
     // goes out; everything else stands.
     virtual void blowOut(float /*strength*/) {}
+
+    // ---- What projectiles and traps tell the entity that launched or sprang them; the creatures'
+    // rules answer (a player keeps the largest damage total, and counts its disarms).
+    // A projectile it owns has dealt this much damage so far.
+    virtual void reportDamageDealt(int32_t /*total*/) {}
+    // It disarmed the trap.
+    virtual void onTrapDisarmed(Trap* /*trap*/) {}
+    // The database entry of that name when it is of the type; none otherwise.
+    static DatabaseEntry* findEntryOfType(std::string_view name, DatabaseEntryType type);
+    // A new projectile of the launch's definition, prepared and added to the Game; none for a
+    // name without a "Projectile" entry or a full table (Projectile.cpp).
+    static Projectile* spawnProjectile(const ProjectileLaunch& launch);
 
     // ---- Sounds, health, directions, covenants.
     // Plays the sound at the entity's position for its own client and every player within range.

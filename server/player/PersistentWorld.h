@@ -2,6 +2,10 @@
 // program (g_persistentWorld), made at start-up. Main thread only.
 #pragma once
 
+#include "definitions/CovenantDefinition.h"
+
+#include <cstdint>
+
 class PersistentWorld
 {
 public:
@@ -10,6 +14,18 @@ public:
 
     // Writes the persistent world file; called right after the world itself is saved.
     virtual void save();
+
+    // What new worlds ask of the registry. Until the registry keeps records: a covenant may start
+    // when its definition says "CanStart" (nothing is unlocked yet), every covenant starts at its
+    // own strength, and no covenant has a record of earlier worlds.
+    virtual bool allowsCovenantStart(const CovenantDefinition& definition) const { return definition.CanStart; }
+    virtual float getStrengthRatio(const CovenantDefinition& /*definition*/) const { return 1.0f; }
+    // The record of a covenant definition's earlier worlds: its two counts; false without one.
+    virtual bool getCovenantRecord(const CovenantDefinition& /*definition*/, int32_t& /*first*/,
+                                   int32_t& /*second*/) const
+    {
+        return false;
+    }
 };
 
 extern PersistentWorld* g_persistentWorld;

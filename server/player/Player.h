@@ -45,6 +45,20 @@ public:
     bool isQuestSlotCompleted(int32_t questId) const;
     // A linked copy of the Game's quest of that id goes into the first free slot; a full set of
     // slots answers "$$FullQuestSlots$$". False when nothing was taken.
+    // The sector ended: the player's statistics and unlocks of a won (fully, or as an ally) or
+    // lost game; the player's records fill them in.
+    virtual void onGameWon(bool /*fullWin*/) {}
+    virtual void onGameLost() {}
+    // Its fun statistics (CharacterFunStat), counted over its career.
+    void addFunStat(int32_t stat, int32_t amount)
+    {
+        if (stat >= 0 && stat < static_cast<int32_t>(funStats.size()))
+            funStats[static_cast<size_t>(stat)] += amount;
+    }
+    int32_t getFunStat(int32_t stat) const
+    {
+        return stat >= 0 && stat < static_cast<int32_t>(funStats.size()) ? funStats[static_cast<size_t>(stat)] : 0;
+    }
     virtual bool giveQuest(int32_t questId);
     // The player hands the quest in at once (quests that solve themselves).
     virtual void turnInQuest(int32_t /*questId*/) {}
@@ -160,5 +174,6 @@ public:
     SafePointer selectedEntity;     // the entity it has selected (a vendor, an NPC, a target)
     std::vector<SafePointer> metNpcs; // NPCs that introduced themselves to it
     std::string lastChatLine;       // the last NPC chat line sent to it
+    std::array<int32_t, CharacterFunStat::Count> funStats{};
     std::bitset<FlagCount> progressFlags; // tutorial, solved quests, challenge modes
 };

@@ -100,9 +100,20 @@ public:
     void onMeeting(Entity* /*actor*/, Entity* /*other*/) {}
     void onTrapDisarmed(Entity* /*trap*/) {}
     void onChestOpened(Entity* /*opener*/, Entity* /*chest*/) {}
+    // A stepper set off a projectile lying on the ground.
+    void onProjectileSteppedOn(Entity* /*projectile*/, Entity* /*stepper*/) {}
     void onFoodGiven(ItemBase* /*item*/, Entity* /*npc*/, bool /*given*/) {}
     void onInfestationHit(Entity* /*object*/, bool /*hit*/) {}
     void onMonsterRaised(Entity* /*oldMonster*/, Entity* /*newMonster*/) {}
+    // Two covenants changed their treaty; quests waiting for an alliance, a war or a peace end.
+    void onCovenantRelation(int32_t /*a*/, int32_t /*b*/, int32_t /*treaty*/) {}
+    // A covenant was destroyed; quests aimed at it complete or fail.
+    void onCovenantDestroyed(const Covenant* /*covenant*/) {}
+    // A planet was colonised; knowledge and colonise quests about it fail.
+    void onPlanetColonized(const Entity* /*planet*/) {}
+    // A covenant learned of a planet or a technology.
+    void onPlanetKnown(const Covenant* /*covenant*/, const Entity* /*planet*/) {}
+    void onTechnologyKnown(const Covenant* /*covenant*/, int32_t /*technology*/) {}
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <sstream>
 #include <string>
@@ -202,6 +204,34 @@ TEST_F(DebugSystemTest, AMissingHistoryIsReadFromItsBackup)
     ASSERT_EQ(debug->historySize(), 1u);
     EXPECT_EQ(debug->historyLine(0), "printvars\n");
     EXPECT_NE(logText().find("console.his was missing: read console.his.bak instead\n"), std::string::npos);
+}
+
+// A history that holds what console.his holds is not written again (the safe replace would give
+// the file a new inode); one that differs from the file, even by a normalised line end, is.
+TEST_F(DebugSystemTest, HistoryIsWrittenOnlyWhenItDiffersFromTheFile)
+{
+    auto inode = [this] {
+        struct stat status{};
+        return ::stat(userPath("console.his").c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    writeUser("console.his", "printvars\nhelp\n");
+    startUp();
+    const ino_t written = inode();
+    debug->saveHistory();
+    EXPECT_EQ(inode(), written);
+    debug->runLine("printcommands");
+    debug->saveHistory();
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(readUser("console.his"), "printvars\nhelp\nprintcommands\n");
+    const ino_t rewritten = inode();
+    debug->saveHistory();
+    EXPECT_EQ(inode(), rewritten) << "what was written is what the file holds";
+
+    shutDown();
+    writeUser("console.his", "printvars\r\n");
+    startUp();
+    debug->saveHistory();
+    EXPECT_EQ(readUser("console.his"), "printvars\n");
 }
 
 TEST_F(DebugSystemTest, HistoryIsBounded)

@@ -171,7 +171,7 @@ TEST(NameGeneratorAppTest, ShippedNameFiles)
     }
     named.erase("");
     EXPECT_EQ(named, (std::set<std::string>{"Names/tolvFemale", "Names/tolvMale", "Systems", "npcsFemale", "npcsMale",
-                                            "pirateNames"}));
+                                            "pirateNames", "planets"}));
     for (const std::string& seedFile : named)
     {
         std::set<std::string> made;

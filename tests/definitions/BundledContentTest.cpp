@@ -23,11 +23,10 @@
 namespace
 {
 // Names that the bundled settings give to entries which later parts of the game bring: the
-// hazards of earthquakes and the bonus and planet chests. Until their files
-// exist these, and only these, may name nothing.
+// hazards of earthquakes. Until their files exist these, and only these, may name nothing.
 const std::set<std::string> awaitedEntries = {
-    "HazardGroundCrack", "HazardGroundFissure", "ChestBonusNormal", "ChestBonusDecent",
-    "ChestBonusGood",    "ChestBonusGreat",     "ChestPlanetCache", "ChestPlanetVault",
+    "HazardGroundCrack",
+    "HazardGroundFissure",
 };
 
 // Keys whose values name entries even where none of their bundled values resolves yet. Every other
@@ -142,7 +141,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
         EXPECT_TRUE(g_nameGenerator->getModel(pair.value).hasSamples())
             << pair.where << ": no name seed file " << pair.value;
     }
-    EXPECT_EQ(seedFiles, 8u);
+    EXPECT_EQ(seedFiles, 9u);
 
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -17,7 +17,7 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     const GameSettings& settings = *g_gameSettings;
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 20) << "with the tornado";
-    EXPECT_EQ(settings.monsterTypes().size(), 42) << "with the tornado and the baseline actor";
+    EXPECT_EQ(settings.monsterTypes().size(), 44) << "with the tornado and the baseline actor";
     EXPECT_EQ(settings.magicModifiers().size(), 31);
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 

@@ -42,6 +42,7 @@ std::string serverWorld(World& world, const std::string& name, int32_t difficult
     g_randomSystem->setState(0, playState);
     world.setSeed(worldSeed);
     world.setSecretSeed(secretSeed);
+    world.clearWorldSize(); // the opening screen's world chose its own size
     EXPECT_TRUE(world.generate(name, difficulty, extra, "", 0));
     world.createSecretLevels();
     return testing_support::worldDigest(world);

@@ -161,6 +161,7 @@ TEST(BundledWatcherTest, TheViewBuildsLevelZeroAndItsNeighboursAndReleasesThemFa
     World& world = *g_world;
     g_randomSystem->setState(0, 777u);
     world.setSeed(918273u);
+    world.clearWorldSize(); // the opening screen's world chose its own size
     ASSERT_TRUE(world.generate("World", 1, 3, "", 0));
     std::set<int32_t> built;
     std::set<int32_t> graphics;

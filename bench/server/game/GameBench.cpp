@@ -1,5 +1,6 @@
 // The Game's hot paths: spatial queries over a crowded table, adding to a nearly full table and
 // the delayed-event pass. Levels here are 2048 units across (tiles of 32, grid cells of 16).
+#include "bench/server/game/GameBenchScene.h"
 #include "core/EventSystem.h"
 #include "core/Listener.h"
 #include "core/MemoryStats.h"
@@ -32,33 +33,18 @@ public:
     bool isTargetable() const override { return true; }
 };
 
-// The systems a Game needs, installed while the scene lives.
-class Scene
+class Scene : public GameBenchScene<OpenWorld>
 {
 public:
-    Scene() : random(11)
+    Scene() : GameBenchScene(11)
     {
         settings.tileSize = 32.0f;
         settings.tileWidth = 32.0f;
         settings.tileHeight = 32.0f;
         settings.gridSize = 16.0f;
         settings.useCollision = true;
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
-        g_eventSystem = &events;
         setZoneGeometry(LevelSize, LevelSize, true);
-        game = std::make_unique<Game>();
-        g_game = game.get();
-    }
-    ~Scene()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_eventSystem = nullptr;
-        g_randomSystem = nullptr;
-        g_worldServices = nullptr;
-        g_gameSettings = nullptr;
+        startGame(false);
     }
 
     // count entities spread evenly at random over a level.
@@ -77,12 +63,6 @@ public:
             game->addEntity(entity, 0, false);
         }
     }
-
-    GameSettings settings;
-    OpenWorld world;
-    RandomSystem random;
-    EventSystem events;
-    std::unique_ptr<Game> game;
 };
 
 // findEntities around a source in the middle of level 0 among range(2) entities spread over it,

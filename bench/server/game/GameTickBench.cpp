@@ -2,6 +2,7 @@
 // which ask for updates (the cost should grow linearly with the table), and a forced purge of a
 // full table in its worst case, where every level but the last holds only protected blocks and
 // is tried in vain before the last one is emptied. Levels are 128 units across in 8 x 8 blocks.
+#include "bench/server/game/GameBenchScene.h"
 #include "core/Database.h"
 #include "core/EventSystem.h"
 #include "core/Log.h"
@@ -23,10 +24,6 @@ namespace
 constexpr float LevelSize = 128.0f;
 constexpr float BlockSize = 16.0f;
 constexpr int32_t BlocksAcross = 8;
-
-void quietSink(int, const char*)
-{
-}
 
 class BlockWorld : public WorldServices
 {
@@ -54,12 +51,11 @@ public:
 const char* const rules = "GameSystem\n{\n\tType Info\n\tPurgeEntitiesTime 30\n\tPurgeEntitiesThreshold 0.8\n"
                           "\tSpawnSteps 2\n\tSpawnStepDistance 16\n\tCreateQuestTries 3\n}\n";
 
-class Scene
+class Scene : public GameBenchScene<BlockWorld>
 {
 public:
-    explicit Scene(int32_t levels) : world(levels), random(5)
+    explicit Scene(int32_t levels) : GameBenchScene(5, levels)
     {
-        setLogSink(&quietSink);
         settings.tileSize = 2.0f;
         settings.tileWidth = 2.0f;
         settings.tileHeight = 2.0f;
@@ -70,28 +66,9 @@ public:
         settings.levelHeight = LevelSize;
         settings.realToWorldTimeFactor = 24.0f;
         settings.taxPeriod = 600.0f;
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
-        g_eventSystem = &events;
-        database.loadSubDatabaseText("rules.gdb", rules, 0, DatabaseEntryType::None, -1);
-        g_database = &database;
+        loadRules("rules.gdb", rules);
         setZoneGeometry(LevelSize, LevelSize, true);
-        game = std::make_unique<Game>();
-        g_game = game.get();
-        game->resizeLevelRecords();
-        game->worldRunning = true;
-    }
-    ~Scene()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_database = nullptr;
-        g_eventSystem = nullptr;
-        g_randomSystem = nullptr;
-        g_worldServices = nullptr;
-        g_gameSettings = nullptr;
-        setLogSink(nullptr);
+        startGame(true);
     }
 
     template <class T = Ticking>
@@ -105,13 +82,6 @@ public:
         game->addEntity(entity, 0, false);
         return entity;
     }
-
-    GameSettings settings;
-    BlockWorld world;
-    RandomSystem random;
-    EventSystem events;
-    Database database;
-    std::unique_ptr<Game> game;
 };
 
 // One frame of the whole update: a player, six covenants and range(0) objects spread over four

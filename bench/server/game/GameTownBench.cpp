@@ -2,6 +2,7 @@
 // (timers running, nothing due), a player's talk with a town NPC it has met (a chat drawn and its
 // line built), an event spread over a town of ten NPCs that all take it up, and taking a reaction
 // line from a table of range(0) live lines, then putting one back.
+#include "bench/server/game/GameBenchScene.h"
 #include "core/Database.h"
 #include "core/EventSystem.h"
 #include "core/Log.h"
@@ -23,10 +24,6 @@
 namespace
 {
 constexpr int32_t TownSlots = 10;
-
-void quietSink(int, const char*)
-{
-}
 
 class TownWorld : public WorldServices
 {
@@ -58,50 +55,24 @@ const char* const entries =
     "\tDynamic 1\n\tDynamicChance 1\n\tDynamicTimeLimit 30\n\tChatText \"$$RainAgain$$\"\n}\n"
     "Errand\n{\n\tType Quest\n\tQuestType KillMonsters\n\tActiveQuest 1\n}\n";
 
-class Town
+class Town : public GameBenchScene<TownWorld>
 {
 public:
-    Town() : random(11)
+    Town() : GameBenchScene(11)
     {
-        setLogSink(&quietSink);
         fillSettingsEnumerations();
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
-        g_eventSystem = &events;
-        database.loadSubDatabaseText("town.gdb", entries, 0, DatabaseEntryType::None, -1);
-        g_database = &database;
+        loadRules("town.gdb", entries);
         settings.buildNpcChatRegistry();
         settings.buildQuestDefinitionRegistry();
         settings.buildMonsterRegistries();
-        game = std::make_unique<Game>();
-        g_game = game.get();
-        game->resizeLevelRecords();
-        game->worldRunning = true;
+        startGame(true);
         player = new Player();
         player->setStat(CharacterStat::Level, 5);
         game->addEntity(player, 0, false);
         for (int32_t slot = 0; slot < TownSlots; ++slot)
             game->spawnTownNpc(slot, nullptr);
     }
-    ~Town()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_database = nullptr;
-        g_eventSystem = nullptr;
-        g_randomSystem = nullptr;
-        g_worldServices = nullptr;
-        g_gameSettings = nullptr;
-        setLogSink(nullptr);
-    }
 
-    GameSettings settings;
-    TownWorld world;
-    RandomSystem random;
-    EventSystem events;
-    Database database;
-    std::unique_ptr<Game> game;
     Player* player = nullptr;
 };
 

@@ -202,7 +202,7 @@ TEST_F(StatisticsTest, TheLaterOfEqualQuestScoresBecomesTheBest)
     game->recordSolvedQuest(&first);
     game->recordSolvedQuest(&second);
     game->recordSolvedQuest(&lower);
-    EXPECT_EQ(game->solvedQuestCount, 3);
+    EXPECT_EQ(game->questsSolvedCount, 3);
     EXPECT_EQ(game->bestQuestScore, 5) << "level + the flag BestQuestBonus as 1";
     std::string expected;
     second.buildTitle(expected, false, -1, false, false);
@@ -247,6 +247,6 @@ TEST_F(StatisticsTest, TheToughestKillKeepsTheLegendsColourAndCountsInnocents)
     kill(plain, 1);
     EXPECT_EQ(game->toughestKillName, "^c020Dread^c145");
     kill(peasant, 9);
-    EXPECT_EQ(game->innocentKills, 1);
+    EXPECT_EQ(game->innocentNpcsKilled, 1);
     EXPECT_EQ(game->toughestKillName, "^c020Dread^c145");
 }

@@ -1,0 +1,200 @@
+// A new world made from the bundled "World" entry as the started game makes it: the "start" line
+// creates it without a warning or error, the same seed and options give the same world in another
+// process, and the planets of a system without a second star lie on the rings of the first.
+#include "core/RandomSystem.h"
+#include "definitions/GameSettings.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/objects/WorldModifier.h"
+#include "tests/support/AppHarness.h"
+#include "world/Level.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace
+{
+constexpr uint32_t DigestSeedState = 20240611u;
+
+// The world made from a fixed random state with fixed options.
+void createFixedWorld()
+{
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true; // only the mode: the world is made below
+    g_game->startAdventure(params);
+    g_randomSystem->setState(0, DigestSeedState);
+    g_game->createWorld(5, 3, 1, 0, 0, "World");
+}
+
+// Modifiers, covenants, planets with their owners and places, and the time of day.
+std::string worldDigest()
+{
+    std::ostringstream out;
+    out << "seed " << g_world->getSeed() << " levels " << g_world->getLevelCount() << "\n";
+    for (const WorldModifier* modifier : g_game->getWorldModifiers())
+        out << "modifier " << modifier->getEntryName() << "\n";
+    for (const Covenant* covenant : g_game->getCovenants())
+        out << "covenant " << covenant->covenantIndex << " " << covenant->getDefinitionName() << " "
+            << covenant->eliminated << " " << covenant->countPlanets() << "\n";
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const Entity* entity = g_game->getEntity(number);
+        if (!entity || !entity->isPlanet())
+            continue;
+        char place[96];
+        std::snprintf(place, sizeof place, "%d %.3f %.3f", entity->position.zone, static_cast<double>(entity->position.x),
+                      static_cast<double>(entity->position.y));
+        out << "planet " << entity->getEntryName() << " " << entity->name << " " << place << " owner "
+            << entity->covenantIndex << "\n";
+    }
+    char time[64];
+    std::snprintf(time, sizeof time, "day %d hour %.6f", g_game->day, g_game->hours);
+    out << time << "\n";
+    return out.str();
+}
+}
+
+TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    g_game->reset();
+    createFixedWorld();
+    EXPECT_TRUE(g_game->isWorldCreated());
+    EXPECT_GE(g_game->countSurvivingCovenants(false), 3) << "the world's fixed covenants";
+    EXPECT_NE(g_game->findCovenantByName("CovenantKorrath"), nullptr);
+    const Covenant* korrath = g_game->findCovenantByName("CovenantKorrath");
+    const Covenant* vashari = g_game->findCovenantByName("CovenantVashari");
+    ASSERT_TRUE(korrath && vashari);
+    EXPECT_EQ(const_cast<Covenant*>(korrath)->getTreaty(vashari->covenantIndex), CovenantTreaty::War)
+        << "the world's starting treaty";
+    EXPECT_GT(korrath->countPlanets(), 0);
+    const Entity* first = nullptr;
+    for (int32_t number = 0; number < Game::EntityTableSize && !first; ++number)
+        if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
+            first = entity;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getEntryName(), "PlanetTerranMedium") << "the home system's first planet";
+
+    g_game->reset();
+    app.executeCommand("start both 0 0");
+    app.runFrames(3);
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// Run alone by the next test in a process of its own: writes the digest to the named file.
+TEST(BundledWorldTest, WritesTheDigestWhenAsked)
+{
+    const char* target = std::getenv("TE_WORLD_DIGEST_FILE");
+    if (!target)
+        GTEST_SKIP() << "only as the second process of SameSeedSameWorldInTwoProcesses";
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    createFixedWorld();
+    const std::string digest = worldDigest();
+    if (FILE* file = std::fopen(target, "wb"))
+    {
+        std::fwrite(digest.data(), 1, digest.size(), file);
+        std::fclose(file);
+    }
+    g_game->reset();
+    app.quit();
+}
+
+TEST(BundledWorldTest, SameSeedSameWorldInTwoProcesses)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    createFixedWorld();
+    const std::string here = worldDigest();
+    EXPECT_NE(here.find("planet "), std::string::npos);
+    EXPECT_NE(here.find("modifier "), std::string::npos);
+    g_game->reset();
+    app.quit();
+
+    const std::string file = app.userDir() + "/digest.txt";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // The child runs the one test whatever shard this process is.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX TE_WORLD_DIGEST_FILE='" + file + "' '" + self +
+                                "' --gtest_filter=BundledWorldTest.WritesTheDigestWhenAsked >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string there;
+    if (FILE* input = std::fopen(file.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, input)) > 0)
+            there.append(buffer, count);
+        std::fclose(input);
+    }
+    EXPECT_EQ(here, there);
+}
+
+TEST(BundledWorldTest, WithoutABinaryStarThePlanetsLieOnTheFirstRings)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    createFixedWorld();
+    // Every system gets the three-planet star, no second star and no nebula.
+    GameSettings& settings = *g_gameSettings;
+    settings.binaryStarSystemChance = 0.0f;
+    settings.nebulaChance = 0.0f;
+    DatabaseEntry* star = g_database->findEntry("StarOrangeDwarf");
+    ASSERT_NE(star, nullptr);
+    int32_t systems = 0;
+    for (int32_t index = 0; index < g_world->getLevelCount(); ++index)
+        if (Level* level = g_world->getLevel(index); level && level->star)
+        {
+            level->star = star;
+            ++systems;
+        }
+    ASSERT_GT(systems, 0);
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (Entity* entity = g_game->getEntity(number))
+            g_game->deleteEntity(entity, true);
+    g_game->createSystemBodies();
+
+    const float step = 0.8f * settings.outOfLevelDistance / 5.0f;
+    int32_t planets = 0;
+    std::vector<std::vector<float>> radii(static_cast<size_t>(g_world->getLevelCount()));
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const Entity* entity = g_game->getEntity(number);
+        if (!entity || !entity->isPlanet())
+            continue;
+        ++planets;
+        // The planet's own level: the centre re-expressed in the zone it wrapped into.
+        WorldPosition centre;
+        centre.x = settings.levelCenterX;
+        centre.y = settings.levelCenterY;
+        float best = 1e9f;
+        for (int32_t zone = 0; zone < g_world->getLevelCount(); ++zone)
+        {
+            centre.zone = zone;
+            best = std::min(best, WorldPosition::difference(centre, entity->position).length());
+        }
+        radii[0].push_back(best);
+    }
+    EXPECT_EQ(planets, 3 * systems);
+    for (float radius : radii[0])
+    {
+        const float ring = radius / step;
+        EXPECT_NEAR(ring, std::round(ring), 0.01f) << radius;
+        EXPECT_GE(std::lround(ring), 2);
+        EXPECT_LE(std::lround(ring), 4);
+    }
+    g_game->reset();
+    app.quit();
+}
