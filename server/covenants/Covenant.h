@@ -87,6 +87,12 @@ public:
     void clearRelationRecord(int32_t covenantIndex);
     // The relation value a covenant of its definition starts with towards any other.
     virtual float getStartingRelation(int32_t /*covenantIndex*/) const { return 50.0f; }
+    // A covenant new to the sector: its starting relation towards it.
+    virtual void initRelationWith(Covenant* other)
+    {
+        if (other)
+            setRelation(other->covenantIndex, getStartingRelation(other->covenantIndex));
+    }
     // Takes over another computer covenant's plans.
     virtual void copyPlansFrom(const Covenant* /*other*/) {}
     // Ships of a kind built at one of its planets.

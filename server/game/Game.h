@@ -805,10 +805,6 @@ public:
     virtual void recordSolvedQuest(const Quest* quest);
     // A dying actor: an innocent NPC counted, or the toughest kill kept (ties replace).
     virtual void recordKill(const Actor* victim);
-    // The statue of a player ("ChestStatueMale" or "ChestStatueFemale"); none until special
-    // chests exist.
-    // TODO(special chests): Chest::createStatue at the position, named by "PlayerStatueName".
-    virtual Entity* createPlayerStatue(Player* /*player*/, const WorldPosition& /*position*/) { return nullptr; }
     int32_t toughestKillValue = 0; // the experience worth of toughestKillName's kill
 
     // ---- Super secrets, shared experience and powerups (GameStart.cpp)
@@ -844,6 +840,14 @@ public:
     bool isCeasefireBetween(Covenant* a, Covenant* b) const;
     bool doCovenantsKnowEachOther(const Covenant* a, const Covenant* b) const;
     bool isCovenantDefinitionInPlay(const DatabaseEntry* definition) const;
+    // One planet, or below a third of the leader's power (player covenants aside); true for none.
+    bool isCovenantWeak(const Covenant* covenant) const;
+    // Every other surviving covenant sets up its starting relation with the new one.
+    void introduceCovenant(Covenant* newcomer);
+    // Every surviving computer covenant's relation to the entity's covenant changes by the amount.
+    void changeRelationsTowards(const Entity* entity, float amount);
+    // The registry's alliance proposal, kept only when both may make an alliance.
+    std::pair<Covenant*, Covenant*> getRegistryAlliancePair() const;
 
     // ---- World state and baselines (GameWorldState.cpp, GameBaselines.cpp)
     // What the sector's victory rules hold, as the world state and the save read it: covenant
@@ -862,9 +866,7 @@ public:
         bool warEarned = false;
         std::vector<uint32_t> planetOwnerMasks; // by level
     };
-    // TODO(victory): read the Game's win-bonus, victory and planet-owner fields once the victory
-    // rules and star systems keep them; until then a sector with no winner, bonus or owner.
-    virtual void collectSectorState(SectorState& out) const;
+    void collectSectorState(SectorState& out) const;
     // The world's part of a client's state: clock, victory, covenants, town NPCs, quests, prices,
     // the weather at the viewer (none: level 0 at 0, 0), world modifiers and planet owners. Gives a
     // town NPC without a name its generated one.
@@ -898,8 +900,9 @@ public:
     void createStashes();
     void createComputerCovenants(int32_t covenantStartingLevel, int32_t covenantDifficulty, int32_t worldDifficulty,
                                  int32_t covenantCount, int32_t planetsPerCovenant);
-    // The keep-alive, destroy, alliance and war bonus covenants; none until the win-bonus rules.
-    virtual void chooseWinBonuses() {}
+    // The keep-alive, destroy, alliance and war bonus covenants of a new world
+    // (GameCovenantServices.cpp).
+    virtual void chooseWinBonuses();
     bool isWorldCreated() const { return worldCreated; }
     Entity* getMainGate() const;
 

@@ -10,9 +10,14 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/CovenantRecords.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
+#include "server/objects/Door.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Gate.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
+#include "server/objects/Projectile.h"
+#include "server/objects/TrapGround.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 
@@ -27,14 +32,14 @@ void writeEntityRecord(const Entity& entity, BitStream& stream)
     entity.writeKindState(stream, nullptr);
 }
 
-// The default object of a kind set up from its entry. Kinds whose own classes are still to come
-// are plain entities of their entry until then.
-// TODO(object kinds): Chest, Gate, Projectile, Door, Torch and TrapGround of their entries.
-std::unique_ptr<Entity> entityOfEntry(const char* entryName)
+// The default object of a kind, set up from its entry. Torches are plain entities of their
+// entry until torches have their own class.
+template <class Kind = Entity>
+std::unique_ptr<Kind> objectOfEntry(const char* entryName)
 {
-    auto entity = std::make_unique<Entity>();
-    entity->setEntryByName(entryName);
-    return entity;
+    auto object = std::make_unique<Kind>();
+    object->setEntryByName(entryName);
+    return object;
 }
 }
 
@@ -86,13 +91,13 @@ void Game::buildBaselines()
             break;
         }
         case NetObjectKind::Chest:
-            writeEntityRecord(*entityOfEntry("ChestBase"), record);
+            writeEntityRecord(*objectOfEntry<Chest>("ChestBase"), record);
             break;
         case NetObjectKind::Entity:
             writeEntityRecord(Entity(), record);
             break;
         case NetObjectKind::Gate:
-            writeEntityRecord(*entityOfEntry("ObjectGate"), record);
+            writeEntityRecord(*objectOfEntry<Gate>("ObjectGate"), record);
             break;
         case NetObjectKind::ItemGround:
         {
@@ -102,19 +107,19 @@ void Game::buildBaselines()
             break;
         }
         case NetObjectKind::Projectile:
-            writeEntityRecord(*entityOfEntry("BaseProj"), record);
+            writeEntityRecord(*objectOfEntry<Projectile>("BaseProj"), record);
             break;
         case NetObjectKind::PlayerEntity:
             writeEntityRecord(*player, record);
             break;
         case NetObjectKind::Door:
-            writeEntityRecord(*entityOfEntry("ObjectBaseDoor"), record);
+            writeEntityRecord(*objectOfEntry<Door>("ObjectBaseDoor"), record);
             break;
         case NetObjectKind::Torch:
-            writeEntityRecord(*entityOfEntry("ObjectBaseTorch"), record);
+            writeEntityRecord(*objectOfEntry("ObjectBaseTorch"), record);
             break;
         case NetObjectKind::TrapGround:
-            writeEntityRecord(*entityOfEntry("TrapBase"), record);
+            writeEntityRecord(*objectOfEntry<TrapGround>("TrapBase"), record);
             break;
         case NetObjectKind::Covenant:
         {

@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/LocalizationText.h"
 #include "core/PlatformSystem.h"
+#include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
@@ -15,9 +16,11 @@
 #include "server/creatures/Sentient.h"
 #include "server/game/GameCommandArguments.h"
 #include "server/objects/Entity.h"
+#include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -84,12 +87,9 @@ void Game::requestCeasefire(Player* player, Covenant* covenant)
     makeCeasefire(own, covenant, player);
 }
 
-// TODO(relations): Game::setCovenantRelation(own, other, Ceasefire, not silent, player), which
-// changes both sides at once and announces it.
-void Game::makeCeasefire(Covenant* own, Covenant* other, Player*)
+void Game::makeCeasefire(Covenant* own, Covenant* other, Player* player)
 {
-    own->setTreaty(other->covenantIndex, CovenantTreaty::Ceasefire);
-    other->setTreaty(own->covenantIndex, CovenantTreaty::Ceasefire);
+    setCovenantRelation(own->covenantIndex, other->covenantIndex, CovenantTreaty::Ceasefire, false, player);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,4 +232,112 @@ bool Game::isCovenantDefinitionInPlay(const DatabaseEntry* definition) const
         if (isSurviving(covenant) && covenant->getDefinitionEntry() == definition)
             return true;
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Win bonuses
+
+namespace
+{
+// A chance given by the settings: true on a draw of stream 0 below it, never for 0 or less.
+bool roll(float chance)
+{
+    return chance > 0.0f && g_randomSystem && g_randomSystem->chance(chance, 0);
+}
+}
+
+void Game::chooseWinBonuses()
+{
+    winBonusKeepAlive = nullptr;
+    winBonusDestroy = nullptr;
+    winBonusAlliance = {};
+    winBonusWar = {};
+    // Sectors with leadership quests have those instead.
+    if (adventureMode || !g_gameSettings ||
+        (expansionData() && getModifiedValue(-1, 1.0f, ModifiedChanceType::LeadershipQuests) > 0.0f))
+        return;
+    const auto pickAny = [this](Covenant* reference) {
+        return pickRandomCovenant(false, reference, false, false, false, false, nullptr, false, false, false, false);
+    };
+
+    Covenant* keepAlive = nullptr;
+    if (roll(g_gameSettings->winBonusKeepCovenantAliveChance))
+    {
+        Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseKeepAliveCovenant(covenants) : nullptr;
+        keepAlive = dynamic_cast<ActorCovenant*>(proposed) ? proposed : pickAny(nullptr);
+        if (keepAlive)
+            winBonusKeepAlive = keepAlive->getDefinitionEntry();
+    }
+    if (roll(g_gameSettings->winBonusDestroyCovenantChance))
+    {
+        Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseDestroyCovenant(covenants) : nullptr;
+        Covenant* destroy = proposed ? proposed : pickAny(keepAlive);
+        if (destroy)
+        {
+            winBonusDestroy = destroy->getDefinitionEntry();
+            if (auto* computer = dynamic_cast<ActorCovenant*>(destroy))
+                computer->levelUp(true);
+        }
+    }
+    if (expansionData() && roll(g_gameSettings->winBonusBuildAllianceChance))
+    {
+        const std::pair<Covenant*, Covenant*> pair = getRegistryAlliancePair();
+        if (pair.first && pair.second && pair.first->getDefinitionEntry() && pair.second->getDefinitionEntry())
+            winBonusAlliance = {pair.first->getDefinitionEntry(), pair.second->getDefinitionEntry()};
+    }
+    if (expansionData() && roll(g_gameSettings->winBonusStartWarChance))
+    {
+        const std::pair<Covenant*, Covenant*> pair =
+            g_persistentWorld ? g_persistentWorld->chooseWarPair(covenants) : std::pair<Covenant*, Covenant*>{};
+        if (pair.first && pair.second && pair.first->getRelation(pair.second->covenantIndex) >= 40.0f &&
+            pair.second->getRelation(pair.first->covenantIndex) >= 40.0f)
+            winBonusWar = {pair.first->getDefinitionEntry(), pair.second->getDefinitionEntry()};
+    }
+    if (winBonusKeepAlive == winBonusDestroy)
+        winBonusDestroy = nullptr;
+    if ((winBonusWar[0] == winBonusAlliance[0] && winBonusWar[1] == winBonusAlliance[1]) ||
+        (winBonusWar[0] == winBonusAlliance[1] && winBonusWar[1] == winBonusAlliance[0]))
+        winBonusWar = {};
+}
+
+std::pair<Covenant*, Covenant*> Game::getRegistryAlliancePair() const
+{
+    std::pair<Covenant*, Covenant*> pair =
+        g_persistentWorld ? g_persistentWorld->chooseAlliancePair(covenants) : std::pair<Covenant*, Covenant*>{};
+    const auto allowsAlliance = [](const Covenant* covenant) {
+        const CovenantDefinition* definition = covenant ? covenant->getDefinition() : nullptr;
+        return definition && definition->RelationForAlliance <= 100.0f;
+    };
+    if (!allowsAlliance(pair.first) || !allowsAlliance(pair.second))
+        return {};
+    return pair;
+}
+
+bool Game::isCovenantWeak(const Covenant* covenant) const
+{
+    if (!covenant || covenant->countPlanets() == 1)
+        return true;
+    float leaderPower = 0.0f;
+    if (!getLeadingCovenant(false, &leaderPower))
+        return false;
+    return static_cast<float>(covenant->getPower()) < 0.33f * leaderPower;
+}
+
+void Game::introduceCovenant(Covenant* newcomer)
+{
+    for (Covenant* covenant : covenants)
+        if (isSurviving(covenant) && covenant != newcomer)
+            covenant->initRelationWith(newcomer);
+}
+
+void Game::changeRelationsTowards(const Entity* entity, float amount)
+{
+    const Covenant* target = entity ? entity->getCovenant() : nullptr;
+    if (!target)
+        return;
+    // The cause of a change towards someone's side as a whole.
+    constexpr int32_t SideCause = 9;
+    for (Covenant* covenant : covenants)
+        if (isSurviving(covenant) && dynamic_cast<ActorCovenant*>(covenant))
+            covenant->changeRelationBy(target->covenantIndex, amount, amount > 0.0f, nullptr, SideCause);
 }

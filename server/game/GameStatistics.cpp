@@ -11,6 +11,7 @@
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/objects/WorldModifier.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -63,17 +64,27 @@ void Game::announceGameStart()
     announceWinBonuses();
 }
 
-// TODO(win bonuses): once the Game keeps its win-bonus covenants, announce "WinBonusKeepCovenantAlive"
-// and "WinBonusDestroyCovenant" with the covenant's "ColorName", and "WinBonusBuildAlliance" and
-// "WinBonusStartWar" with both names ("%s %s") when both covenants of the pair are set.
-void Game::announceWinBonuses() {}
+void Game::announceWinBonuses()
+{
+    const auto colorName = [](const DatabaseEntry* covenant) { return covenant->getString("ColorName"); };
+    if (winBonusKeepAlive)
+        announce(*this, withParameter("WinBonusKeepCovenantAlive", colorName(winBonusKeepAlive)));
+    if (winBonusDestroy)
+        announce(*this, withParameter("WinBonusDestroyCovenant", colorName(winBonusDestroy)));
+    const auto announcePair = [&](const char* key, const std::array<const DatabaseEntry*, 2>& pair) {
+        if (pair[0] && pair[1])
+            announce(*this, makeLocKey(key, "%s %s", colorName(pair[0]).c_str(), colorName(pair[1]).c_str()));
+    };
+    announcePair("WinBonusBuildAlliance", winBonusAlliance);
+    announcePair("WinBonusStartWar", winBonusWar);
+}
 
 void Game::raiseStatue(Player* player)
 {
     if (!player)
         return;
     const WorldPosition centre = g_worldServices ? g_worldServices->getTownCenterPosition() : WorldPosition();
-    if (!createPlayerStatue(player, centre))
+    if (!Chest::createStatue(player, centre))
         return;
     announce(*this, makeLocKey("StatueInXHonor", "%s", escapePeerText(player->name).c_str()));
 }

@@ -8,6 +8,7 @@
 #include "core/NameGenerator.h"
 #include "core/PlatformSystem.h"
 #include "core/UserVarSystem.h"
+#include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
@@ -18,6 +19,8 @@
 #include "server/objects/WorldModifier.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -50,10 +53,37 @@ void Game::endStateList(BitStream& stream)
         message->endChild();
 }
 
+namespace
+{
+int32_t definitionIndexOf(const DatabaseEntry* covenant)
+{
+    const CovenantDefinition* definition =
+        covenant && g_gameSettings ? g_gameSettings->findCovenantDefinitionByEntry(covenant) : nullptr;
+    return definition ? g_gameSettings->findCovenantDefinitionIndex(definition->getEntry()->name()) : -1;
+}
+}
+
 void Game::collectSectorState(SectorState& out) const
 {
     out = SectorState();
-    out.planetOwnerMasks.assign(static_cast<size_t>(g_worldServices ? g_worldServices->getLevelCount() : 0), 0u);
+    out.gameWon = gameWon;
+    out.gameLost = gameLost;
+    out.victoryKind = victoryKind;
+    out.progress = {economicPoints, fearPoints, legendPoints};
+    out.keepAlive = definitionIndexOf(winBonusKeepAlive);
+    out.destroy = definitionIndexOf(winBonusDestroy);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        out.alliance[i] = definitionIndexOf(winBonusAlliance[i]);
+        out.war[i] = definitionIndexOf(winBonusWar[i]);
+    }
+    out.allianceEarned = allianceBonusEarned;
+    out.warEarned = warBonusEarned;
+    // One mask per level of the World, whether or not a planet was ever counted there.
+    const int32_t levels = g_worldServices ? g_worldServices->getLevelCount() : 0;
+    out.planetOwnerMasks.assign(static_cast<size_t>(std::max(levels, 0)), 0u);
+    for (int32_t level = 0; level < levels; ++level)
+        out.planetOwnerMasks[static_cast<size_t>(level)] = getPlanetOwnerMask(level);
 }
 
 void Game::writeWorldState(BitStream& stream, const Entity* viewer)

@@ -12,6 +12,7 @@
 #include "server/creatures/CombatSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Projectile.h"
 #include "server/player/Player.h"
 #include "world/WorldServices.h"
 
@@ -520,9 +521,21 @@ void Weather::tryPuddle(const WeatherFront& front)
     }
 }
 
-Entity* Weather::launchProjectile(const std::string&, Entity*, Entity*, const WorldPosition&, const DamageList*, float)
+Entity* Weather::launchProjectile(const std::string& definition, Entity* owner, Entity* target,
+                                  const WorldPosition& point, const DamageList* damage, float lifetime)
 {
-    return nullptr;
+    ProjectileLaunch launch;
+    launch.definitionName = definition;
+    if (damage)
+        launch.damage.assign(*damage);
+    launch.owner = owner;
+    launch.target = target;
+    launch.targetPoint = point;
+    launch.level = 1;
+    Projectile* projectile = Entity::spawnProjectile(launch);
+    if (projectile && lifetime > 0.0f)
+        projectile->setLifeTime(lifetime);
+    return projectile;
 }
 
 void Weather::blowOutTorches(const WorldPosition& position, float radius, float strength)

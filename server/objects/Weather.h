@@ -150,10 +150,8 @@ public:
 protected:
     uint32_t frontChanges = 0;
 
-    // The projectile a strike or tornado launches; none until projectiles fly.
-    // TODO(projectiles): launch through Entity::spawnProjectile with this definition, owner,
-    // target, point, level 1, the damage list (empty without one), no skill and speed 1; with a
-    // lifetime above 0 the projectile's life timer takes it and it is not saved.
+    // The projectile a strike or tornado launches at level 1 without a skill; with a lifetime
+    // above 0 its life runs that long. None when it could not be made.
     virtual Entity* launchProjectile(const std::string& definition, Entity* owner, Entity* target,
                                      const WorldPosition& point, const DamageList* damage, float lifetime);
 

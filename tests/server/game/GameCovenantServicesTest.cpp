@@ -2,6 +2,8 @@
 #include "definitions/GameSettings.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/objects/WorldModifier.h"
+#include "server/player/PersistentWorld.h"
 #include "tests/server/game/RulesFixture.h"
 #include "tests/support/QuietPlatform.h"
 
@@ -200,4 +202,105 @@ TEST_F(CovenantServicesTest, QueriesOverTheRivalCovenants)
     game->sendCovenantStatement("$$Greeting$$", korr, player);
     game->sendCovenantStatement("", korr, player);
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"covenantStatement 1 $$Greeting$$"}));
+}
+
+namespace
+{
+// A registry that proposes what the test says.
+class ProposingRegistry : public PersistentWorld
+{
+public:
+    Covenant* chooseKeepAliveCovenant(const std::vector<Covenant*>&) const override { return keepAlive; }
+    Covenant* chooseDestroyCovenant(const std::vector<Covenant*>&) const override { return destroy; }
+    std::pair<Covenant*, Covenant*> chooseAlliancePair(const std::vector<Covenant*>&) const override
+    {
+        return alliance;
+    }
+    std::pair<Covenant*, Covenant*> chooseWarPair(const std::vector<Covenant*>&) const override { return war; }
+    Covenant* keepAlive = nullptr;
+    Covenant* destroy = nullptr;
+    std::pair<Covenant*, Covenant*> alliance;
+    std::pair<Covenant*, Covenant*> war;
+};
+
+class WinBonusTest : public CovenantServicesTest
+{
+protected:
+    WinBonusTest()
+    {
+        g_persistentWorld = &registry;
+        settings.winBonusKeepCovenantAliveChance = 1.0f;
+        settings.winBonusDestroyCovenantChance = 1.0f;
+        settings.winBonusBuildAllianceChance = 1.0f;
+        settings.winBonusStartWarChance = 1.0f;
+        settings.maxLevel = 10;
+        // With expansion data a sector has win bonuses only where no leadership quests come.
+        auto* noLeaders = new WorldModifier();
+        noLeaders->numberChanges[ModifiedChanceType::LeadershipQuests] = -1.0f;
+        game->getWorldModifiers().push_back(noLeaders);
+    }
+    ~WinBonusTest() override { g_persistentWorld = savedRegistry; }
+    PersistentWorld* savedRegistry = g_persistentWorld;
+    ProposingRegistry registry;
+};
+}
+
+TEST_F(WinBonusTest, TheSameCovenantToKeepAndToDestroyLeavesOnlyKeepAlive)
+{
+    registry.keepAlive = korr;
+    registry.destroy = korr;
+    registry.alliance = {korr, vash};
+    registry.war = {vash, korr};
+    const int32_t level = korr->getLevel();
+    game->chooseWinBonuses();
+    EXPECT_EQ(game->winBonusKeepAlive, entry("Korr"));
+    EXPECT_EQ(game->winBonusDestroy, nullptr);
+    EXPECT_EQ(korr->getLevel(), level + 1) << "the covenant to destroy rose a level, silently";
+    EXPECT_EQ(game->winBonusAlliance[0], entry("Korr"));
+    EXPECT_EQ(game->winBonusAlliance[1], entry("Vash"));
+    EXPECT_EQ(game->winBonusWar[0], nullptr) << "the war pair is the alliance pair the other way round";
+
+    // The start announces the keep-alive bonus and the whole alliance pair only.
+    game->winBonusAlliance[1] = nullptr;
+    settings.maxWorldModifiers = 0;
+    game->announceWinBonuses();
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{"msg 3 \"$$WinBonusKeepCovenantAlive~<^c002Korr@@>~$$\" 1 0 -1 -1"}));
+
+    // In adventure mode there are none.
+    AdventureParams adventure;
+    adventure.adventureMode = true;
+    adventure.loadedCharacter = true;
+    game->startAdventure(adventure);
+    game->chooseWinBonuses();
+    EXPECT_EQ(game->winBonusKeepAlive, nullptr);
+    EXPECT_EQ(game->winBonusAlliance[0], nullptr);
+}
+
+TEST_F(WinBonusTest, SectorsWithLeadershipQuestsHaveNoWinBonuses)
+{
+    registry.keepAlive = korr;
+    game->getWorldModifiers().front()->numberChanges[ModifiedChanceType::LeadershipQuests] = 0.0f;
+    game->chooseWinBonuses();
+    EXPECT_EQ(game->winBonusKeepAlive, nullptr);
+    platform.setExpansionPresent(false);
+    game->chooseWinBonuses();
+    EXPECT_EQ(game->winBonusKeepAlive, entry("Korr"));
+    EXPECT_EQ(game->winBonusAlliance[0], nullptr) << "alliance and war bonuses need expansion data";
+}
+
+TEST_F(WinBonusTest, AWarPairOnBadTermsIsDropped)
+{
+    settings.winBonusKeepCovenantAliveChance = 0.0f;
+    settings.winBonusDestroyCovenantChance = 0.0f;
+    registry.war = {korr, vash};
+    korr->setRelation(vash->covenantIndex, 39.0f);
+    vash->setRelation(korr->covenantIndex, 80.0f);
+    game->chooseWinBonuses();
+    EXPECT_EQ(game->winBonusWar[0], nullptr);
+    korr->setRelation(vash->covenantIndex, 40.0f);
+    game->chooseWinBonuses();
+    EXPECT_EQ(game->winBonusWar[0], entry("Korr"));
+    EXPECT_EQ(game->winBonusWar[1], entry("Vash"));
+    EXPECT_EQ(game->winBonusKeepAlive, nullptr);
 }
