@@ -228,6 +228,7 @@ public:
     uint32_t getSeed() const { return seed; }
     void setSeed(uint32_t value) { seed = value; }
     uint32_t getSecondSeed() const { return secondSeed; }
+    void setSecondSeed(uint32_t value) { secondSeed = value; }
     uint32_t getSecretSeed() const { return secretSeed; }
     void setSecretSeed(uint32_t value) { secretSeed = value; }
     bool isSeedRandom() const { return seedIsRandom; }

@@ -216,6 +216,8 @@ void Game::reset()
     bestQuestScore = 0;
     bestQuestTitle.clear();
     toughestKillValue = 0;
+    pendingPlayerCovenant = PendingPlayerCovenant();
+    nameList.clear();
     extraQuestEntries.clear();
     extraQuestWeights.clear();
     extraQuestTotal = 0.0f;
@@ -238,12 +240,12 @@ void Game::startAdventure(const AdventureParams& params)
 {
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
-    if (!params.loadedCharacter)
+    // A loaded character resumes its world; one without a world file gets a new one.
+    const bool loaded = params.loadedCharacter && !params.secondName.empty() && loadWorld(params.secondName);
+    if (!params.loadedCharacter || (!loaded && !params.secondName.empty()))
         createWorld(params.monsterStartingLevel, params.covenantStartingLevel, params.covenantDifficulty,
                     params.worldDifficulty, params.covenantCount, params.worldName);
 }
-
-void Game::saveWorld(const std::string&) {}
 
 void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const void*) const
 {
@@ -341,6 +343,8 @@ void Game::addCovenant(Covenant* covenant)
         return;
     covenant->covenantIndex = static_cast<int32_t>(covenants.size());
     covenants.push_back(covenant);
+    // A loaded world kept the player's side's standing until its covenant came back.
+    applyPendingPlayerCovenant(covenant);
 }
 
 Covenant* Game::getLeadingCovenant(bool includePlayerCovenants, float* power) const

@@ -35,6 +35,7 @@ class Covenant;
 class CovenantDefinition;
 class DatabaseEntry;
 class EnumTable;
+struct EntitySaveHeader;
 class Entity;
 class Event;
 class Item;
@@ -219,7 +220,7 @@ public:
     virtual void reset();
     // Starts play with the given world parameters.
     virtual void startAdventure(const AdventureParams& params);
-    // Writes the world save file of the running game under the player's name.
+    // Writes the world save file of the running game under the player's name (GameSave.cpp).
     virtual void saveWorld(const std::string& playerName);
     virtual bool isAdventureMode() const { return adventureMode; }
     // Minimum, rounded average and maximum Level of the players, leaving out one player record.
@@ -849,6 +850,36 @@ public:
     // The registry's alliance proposal, kept only when both may make an alliance.
     std::pair<Covenant*, Covenant*> getRegistryAlliancePair() const;
 
+    // ---- The world save file (GameSave.cpp)
+    static constexpr int32_t WorldSaveVersion = 150;
+    // Reads chars/<name>.wld and rebuilds the world; false when there is no such file. A file that
+    // cannot be read whole ends the program with the fatal message, as a newer one does.
+    bool loadWorld(const std::string& playerName);
+    // The file's content, items in order. Reading regenerates the World and restores the rest;
+    // false, the world then unusable and to be reset, for a damaged, short or newer file.
+    void writeWorldSave(BitStream& stream);
+    bool readWorldSave(BitStream& stream);
+    // A saved entity's object made from its header's entry and place; none for an unknown entry.
+    Entity* createSavedEntity(const EntitySaveHeader& header);
+    // References by saved id: queued while a load reads its entities, then resolved.
+    void beginDeferredReferences();
+    void resolveDeferredReferences();
+    void readEntityReference(BitStream& stream, SafePointer& reference);
+    // The player's covenant's standing kept with the world, applied when that covenant is added.
+    void writePlayerCovenantBlock(BitStream& stream);
+    bool readPlayerCovenantBlock(BitStream& stream);
+    void applyPendingPlayerCovenant(Covenant* covenant);
+    struct PendingPlayerCovenant
+    {
+        bool present = false;
+        std::array<int32_t, 4> counters{};
+        std::vector<int32_t> treaties;
+        std::vector<int32_t> routes;
+        int32_t last = 0;
+    };
+    PendingPlayerCovenant pendingPlayerCovenant;
+    std::vector<std::string> nameList; // names the Game has handed out, kept with the world
+
     // ---- World state and baselines (GameWorldState.cpp, GameBaselines.cpp)
     // What the sector's victory rules hold, as the world state and the save read it: covenant
     // definition indices of the win bonuses (-1 none), the victory state and the planet owners.
@@ -1112,6 +1143,9 @@ protected:
     std::vector<SafePointer> npcFighters; // NPCs carrying the fight effect; empty entries reused
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
     std::vector<BitStream> baselines;   // by NetObjectKind; each bit-packed with its message
+    bool deferringReferences = false;   // a load is reading its entities
+    std::vector<SafePointer*> deferredReferences; // queued with their saved ids until resolved
+    std::vector<int32_t> deferredReferenceIds;
     UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
     bool adventureMode = false;         // set by the last start: the world is never saved
     int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start

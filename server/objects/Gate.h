@@ -17,6 +17,9 @@ public:
     Gate* getLinkedGate() const { return linkedGate.getAs<Gate>(); }
     void setLinkedGate(Gate* gate) { linkedGate = gate; }
 
+    // Only secret gates are stored with the world; the others are made again when it loads.
+    bool isSaved() const override { return gateType == GateType::Secret && Entity::isSaved(); }
+
     int32_t gateType = GateType::World; // a link's gate carries the link's kind
 
 private:

@@ -9,6 +9,8 @@ class Stash : public Entity
 {
 public:
     bool isSharedStash() const override { return shared; }
+    // Stashes are made again with every world, never stored.
+    bool isSaved() const override { return false; }
 
     bool shared = false; // the stash every player of the world shares
 };
