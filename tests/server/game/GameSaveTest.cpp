@@ -4,6 +4,8 @@
 #include "core/RandomSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
+#include "server/objects/WorldModifier.h"
+#include "tests/server/game/RulesFixture.h"
 #include "tests/support/AppHarness.h"
 #include "world/World.h"
 
@@ -101,8 +103,71 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
         BitStream shortStream = streamOf(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)));
         EXPECT_FALSE(g_game->readWorldSave(shortStream)) << cut;
     }
+    // Older files: version 147 has no second seed (from 148) but the win confirmation (from 147);
+    // version 145 has neither and gains the minimal leadership involvement.
+    g_game->winAwaitingConfirmation = true;
+    BitStream fresh;
+    g_game->writeWorldSave(fresh);
+    std::vector<uint8_t> current = bytesOf(fresh);
+    // The second seed follows the version, the name "World", the difficulty and the first seed.
+    constexpr size_t SecondSeedAt = 4 + 6 + 4 + 4;
+    std::vector<uint8_t> v147 = current;
+    v147.erase(v147.begin() + SecondSeedAt, v147.begin() + SecondSeedAt + 4);
+    v147[0] = 147;
+    BitStream v147Stream = streamOf(v147);
+    ASSERT_TRUE(g_game->readWorldSave(v147Stream));
+    EXPECT_EQ(g_world->getSecondSeed(), 0u);
+    EXPECT_TRUE(g_game->winAwaitingConfirmation);
+    EXPECT_EQ(v147Stream.getCursor(), v147Stream.size());
+
+    // The tail after the defeat kind: the confirmation, six empty bonus names, two flags and the
+    // persistent world's name.
+    const std::string persistent = g_game->persistentWorldName();
+    const size_t confirmationAt = v147.size() - (4 + 6 + 8 + persistent.size() + 1);
+    std::vector<uint8_t> v145 = v147;
+    v145.erase(v145.begin() + static_cast<long>(confirmationAt), v145.begin() + static_cast<long>(confirmationAt) + 4);
+    v145[0] = 145;
+    BitStream v145Stream = streamOf(v145);
+    ASSERT_TRUE(g_game->readWorldSave(v145Stream));
+    EXPECT_FALSE(g_game->winAwaitingConfirmation);
+    int leadership = 0;
+    for (const WorldModifier* modifier : g_game->getWorldModifiers())
+        leadership += modifier->getEntryName() == "WorldModifierLeadershipInvolvementMinimal" ? 1 : 0;
+    EXPECT_EQ(leadership, 1) << "there once, added for a file before version 146";
+
     g_game->reset();
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
+}
+
+namespace
+{
+class GameReferencesTest : public testing_support::RulesFixture
+{
+};
+}
+
+TEST_F(GameReferencesTest, AReferenceToAnEntityStoredLaterIsLinkedOnceAllAreRead)
+{
+    BitStream ids;
+    ids.writeInt(32, 17);
+    ids.writeInt(32, -1);
+    ids.writeInt(32, 17);
+    ids.rewind();
+    SafePointer early;
+    SafePointer none;
+    game->beginDeferredReferences();
+    game->readEntityReference(ids, early);
+    game->readEntityReference(ids, none);
+    EXPECT_EQ(early.get(), nullptr) << "not linked while the entities are read";
+    Entity* later = spawn(0, 5.0f, 5.0f);
+    later->savedId = 17;
+    game->resolveDeferredReferences();
+    EXPECT_EQ(early.get(), later);
+    EXPECT_EQ(none.get(), nullptr);
+    // Outside a load a reference resolves at once.
+    SafePointer direct;
+    game->readEntityReference(ids, direct);
+    EXPECT_EQ(direct.get(), later);
 }
