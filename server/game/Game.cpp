@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/EnumTable.h"
 #include "core/ListenerType.h"
+#include "core/LocalizationText.h"
 #include "core/RandomSystem.h"
 #include "core/SmallHelpers.h"
 #include "core/UserVarSystem.h"
@@ -241,10 +242,25 @@ void Game::startAdventure(const AdventureParams& params)
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
     // A loaded character resumes its world; one without a world file gets a new one.
-    const bool loaded = params.loadedCharacter && !params.secondName.empty() && loadWorld(params.secondName);
-    if (!params.loadedCharacter || (!loaded && !params.secondName.empty()))
+    const bool resumed = params.loadedCharacter && !params.secondName.empty() && loadWorld(params.secondName);
+    if (!resumed && (!params.loadedCharacter || !params.secondName.empty()))
+    {
         createWorld(params.monsterStartingLevel, params.covenantStartingLevel, params.covenantDifficulty,
                     params.worldDifficulty, params.covenantCount, params.worldName);
+        if (worldCreated)
+        {
+            populateTownNpcSlots();
+            pairRoommates();
+        }
+    }
+    if (!worldCreated)
+        return;
+    worldRunning = true;
+    const DatabaseEntry* adventure =
+        g_database && !params.adventureName.empty() ? g_database->findEntry(params.adventureName) : nullptr;
+    const std::string adventureTitle = adventure ? adventure->getString("Name") : std::string();
+    if (!adventureTitle.empty())
+        sendMessage(MessageType::System, makeLocKey("AdventureStarted", "%s", adventureTitle.c_str()), 1, 0, -1, -1);
 }
 
 void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const void*) const

@@ -66,6 +66,8 @@ struct AdventureParams
     int monsterStartingLevel = 0;
     // No random quests, no world save, no victory checks.
     bool adventureMode = false;
+    // The database entry of the adventure played; its "Name" is announced at the start.
+    std::string adventureName;
 };
 
 // Filter bits of Game::findEntities. Requirements must all hold; a candidate that meets them is

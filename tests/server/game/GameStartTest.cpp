@@ -100,3 +100,21 @@ TEST_F(GameStartTest, PowerupsRotateByTwoMovesAndNotWithoutSlots)
     game->shiftPowerupsUpCommand(none, nullptr, anna);
     EXPECT_EQ(anna->moves, (std::vector<std::vector<int32_t>>{{0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 2}, {0, 1, 0, 2}}));
 }
+
+TEST_F(GameStartTest, TheStartOfANamedAdventureIsAnnouncedToEveryClient)
+{
+    define("AdventureRescue\n{\n\tType Adventure\n\tName \"$$AdventureRescue$$\"\n}\n"
+           "AdventureNameless\n{\n\tType Adventure\n}\n");
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    AdventureParams params;
+    params.loadedCharacter = true; // the world is there already
+    params.adventureName = "AdventureNameless";
+    game->worldCreated = true;
+    game->startAdventure(params);
+    EXPECT_TRUE(game->worldRunning);
+    EXPECT_TRUE(linesOf(anna).empty()) << "an adventure without a name is not announced";
+    params.adventureName = "AdventureRescue";
+    game->startAdventure(params);
+    EXPECT_EQ(linesOf(anna),
+              (std::vector<std::string>{"msg 7 \"$$AdventureStarted~<$$AdventureRescue$$@@>~$$\" 1 0 -1 -1"}));
+}
