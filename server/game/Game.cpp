@@ -219,6 +219,8 @@ void Game::reset()
     toughestKillValue = 0;
     pendingPlayerCovenant = PendingPlayerCovenant();
     nameList.clear();
+    unlocks.clear();
+    secretLevelCursor = -1;
     extraQuestEntries.clear();
     extraQuestWeights.clear();
     extraQuestTotal = 0.0f;

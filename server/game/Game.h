@@ -816,6 +816,16 @@ public:
     void superSecretFound(Entity* finder);
     // The other players gain the same experience while experience is shared.
     void shareExperience(Entity* player, int32_t level, int32_t kind, float amount);
+    // The first unsolved quest of the beginning chain for the player, unless one is still open or
+    // the new world's first quests are still to come.
+    void startBeginningQuest(Player* player);
+    // The World's secret levels one after another; -1 after the last, until the cursor is reset
+    // (to before the first) with the world.
+    int32_t nextSecretLevel();
+    // The unlocks earned in this game, in order; "" outside the list.
+    std::string getUnlock(int32_t index) const;
+    std::vector<std::string> unlocks;
+    int32_t secretLevelCursor = -1;
     // "shiftPowerupsDown" and "shiftPowerupsUp": nothing without powerup slots.
     void shiftPowerupsDownCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
     void shiftPowerupsUpCommand(const CommandArguments& arguments, ServerClient* client, Player* player);

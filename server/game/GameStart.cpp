@@ -8,6 +8,10 @@
 #include "net/ServerSystem.h"
 #include "server/objects/Entity.h"
 #include "server/player/Player.h"
+#include "server/quests/Quest.h"
+#include "definitions/QuestDefinition.h"
+#include "definitions/SettingsEnumerations.h"
+#include "world/World.h"
 #include "world/WorldServices.h"
 
 #include <vector>
@@ -76,4 +80,66 @@ void Game::shiftPowerupsUpCommand(const CommandArguments&, ServerClient*, Player
         return;
     player->moveItem(0, 0, 0, 2);
     player->moveItem(0, 1, 0, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The beginning-quest chain, the secret levels and the unlocks
+
+namespace
+{
+// A chain of data that names itself again would be walked for ever; no chain is longer.
+constexpr int32_t MaxBeginningChain = 256;
+}
+
+void Game::startBeginningQuest(Player* player)
+{
+    if (!player || initialQuestsPending || !g_database || !g_gameSettings)
+        return;
+    // A chain quest still open: the chain waits for it.
+    for (const Quest* quest : quests)
+    {
+        const DatabaseEntry* entry = quest && quest->definition ? quest->definition->getEntry() : nullptr;
+        if (entry && !quest->completed && !quest->failed && entry->findValue("QuestSolvedBit") &&
+            quest->definition->questSolvedBit != -1)
+            return;
+    }
+    std::string name = tunables.beginningQuests.empty() ? std::string() : tunables.beginningQuests.front();
+    for (int32_t step = 0; step < MaxBeginningChain && !name.empty(); ++step)
+    {
+        const DatabaseEntry* entry = g_database->findEntry(name, "", DatabaseEntryType::Quest);
+        if (!entry || entry->getType() != DatabaseEntryType::Quest)
+            return;
+        const int32_t bit = entry->findValue("QuestSolvedBit") ? entry->getInt("QuestSolvedBit") : -1;
+        const int32_t offset = g_worldServices ? g_worldServices->worldDifficultyLevel() : 0;
+        if (bit != -1 && !player->hasFlag(bit + offset))
+        {
+            const QuestDefinition* definition =
+                g_gameSettings->findQuestDefinitionByType(questTypeFromName(entry->name()));
+            if (definition)
+                createRandomQuest(definition->getEntry(), nullptr, -1, false, false);
+            return;
+        }
+        name = entry->getString("NextQuest");
+    }
+}
+
+int32_t Game::nextSecretLevel()
+{
+    const World* world = g_world;
+    if (!world)
+        return -1;
+    const int32_t next = secretLevelCursor < 0 ? world->getFirstSecretLevel() : secretLevelCursor + 1;
+    if (next < world->getFirstSecretLevel() || next >= world->getSecretLevelsEnd())
+    {
+        secretLevelCursor = world->getSecretLevelsEnd();
+        return -1;
+    }
+    secretLevelCursor = next;
+    return next;
+}
+
+std::string Game::getUnlock(int32_t index) const
+{
+    return index >= 0 && index < static_cast<int32_t>(unlocks.size()) ? unlocks[static_cast<size_t>(index)]
+                                                                        : std::string();
 }

@@ -1,5 +1,6 @@
 // Secrets found and shared, experience shared, and the powerup rotation.
 #include "server/game/GameCommandArguments.h"
+#include "server/quests/Quest.h"
 #include "tests/server/game/RulesFixture.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,31 @@ TEST_F(GameStartTest, TheStartOfANamedAdventureIsAnnouncedToEveryClient)
     game->startAdventure(params);
     EXPECT_EQ(linesOf(anna),
               (std::vector<std::string>{"msg 7 \"$$AdventureStarted~<$$AdventureRescue$$@@>~$$\" 1 0 -1 -1"}));
+}
+
+TEST_F(GameStartTest, TheBeginningChainStartsTheFirstUnsolvedQuestAndWaitsForAnOpenOne)
+{
+    loadRules("\tBeginningQuest TutorialGetQuest\n\tCreateQuestTries 3\n",
+              "TutorialGetQuest\n{\n\tType Quest\n\tQuestType TutorialGetQuest\n\tQuestSolvedBit 3\n"
+              "\tNextQuest Meeting\n}\n"
+              "Meeting\n{\n\tType Quest\n\tQuestType Meeting\n\tQuestSolvedBit 5\n}\n");
+    settings.buildQuestDefinitionRegistry();
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    anna->setFlag(3, true);
+    game->startBeginningQuest(anna);
+    ASSERT_EQ(game->getQuestListSize(), 1);
+    const Quest* started = game->getQuest(0);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->definition->getEntry(), entry("Meeting")) << "the solved first quest is skipped";
+    game->startBeginningQuest(anna);
+    EXPECT_EQ(game->getQuestListSize(), 1) << "a chain quest is still open";
+}
+
+TEST_F(GameStartTest, UnlocksOutsideTheListAreEmpty)
+{
+    game->unlocks = {"UnlockHull"};
+    EXPECT_EQ(game->getUnlock(0), "UnlockHull");
+    EXPECT_EQ(game->getUnlock(1), "");
+    EXPECT_EQ(game->getUnlock(-1), "");
+    EXPECT_EQ(game->nextSecretLevel(), -1) << "no world, no secret level";
 }
