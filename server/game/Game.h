@@ -653,7 +653,6 @@ public:
     int32_t countLeadershipQuests() const;
     // Steps of the upkeep that belong to later rules; nothing until they arrive.
     virtual Quest* createLeadershipQuest() { return nullptr; }
-    virtual void spawnKarmaQuests() {}
 
     // ---- NPC, quest, travel and query commands (GameNpcCommands.cpp)
     // The player answers the question of the actor it talks to; every open quest hears it.
@@ -859,6 +858,14 @@ public:
     void introduceCovenant(Covenant* newcomer);
     // Every surviving computer covenant's relation to the entity's covenant changes by the amount.
     void changeRelationsTowards(const Entity* entity, float amount);
+    // Quests against the leading computer covenant and for the weakest, by how far they stand
+    // from the average (expansion data only; GameCovenantServices.cpp).
+    virtual void spawnKarmaQuests();
+    // The chance on the line from (1, low) to (maxMult, high) at the ratio clamped to [1, maxMult].
+    static float karmaChance(float ratio, float maxMult, float low, float high);
+    // The registry's proposals, kept when they are computer covenants.
+    Covenant* getRegistryKeepAliveTarget() const;
+    Covenant* getRegistryDestroyTarget() const;
     // The registry's alliance proposal, kept only when both may make an alliance.
     std::pair<Covenant*, Covenant*> getRegistryAlliancePair() const;
 

@@ -13,6 +13,7 @@
 #include "definitions/SettingsEnumerations.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/GameCommandArguments.h"
 #include "server/objects/Entity.h"
@@ -263,14 +264,14 @@ void Game::chooseWinBonuses()
     Covenant* keepAlive = nullptr;
     if (roll(g_gameSettings->winBonusKeepCovenantAliveChance))
     {
-        Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseKeepAliveCovenant(covenants) : nullptr;
-        keepAlive = dynamic_cast<ActorCovenant*>(proposed) ? proposed : pickAny(nullptr);
+        Covenant* proposed = getRegistryKeepAliveTarget();
+        keepAlive = proposed ? proposed : pickAny(nullptr);
         if (keepAlive)
             winBonusKeepAlive = keepAlive->getDefinitionEntry();
     }
     if (roll(g_gameSettings->winBonusDestroyCovenantChance))
     {
-        Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseDestroyCovenant(covenants) : nullptr;
+        Covenant* proposed = getRegistryDestroyTarget();
         Covenant* destroy = proposed ? proposed : pickAny(keepAlive);
         if (destroy)
         {
@@ -340,4 +341,62 @@ void Game::changeRelationsTowards(const Entity* entity, float amount)
     for (Covenant* covenant : covenants)
         if (isSurviving(covenant) && dynamic_cast<ActorCovenant*>(covenant))
             covenant->changeRelationBy(target->covenantIndex, amount, amount > 0.0f, nullptr, SideCause);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Karma quests
+
+float Game::karmaChance(float ratio, float maxMult, float low, float high)
+{
+    // A line that starts and ends at ratio 1 has only its start: no division by its zero width.
+    if (maxMult <= 1.0f)
+        return low;
+    const float clamped = std::clamp(ratio, 1.0f, maxMult);
+    return low + (clamped - 1.0f) / (maxMult - 1.0f) * (high - low);
+}
+
+void Game::spawnKarmaQuests()
+{
+    if (!expansionData() || !g_gameSettings || countSurvivingCovenants(false) <= 1)
+        return;
+    const GameSettings& settings = *g_gameSettings;
+    const float average = getAverageCovenantPower();
+    const auto spawnFor = [this](Covenant* covenant, std::string (GameSettings::*pick)() const) {
+        Actor* planet = covenant->getRandomPlanet(nullptr);
+        for (int32_t attempt = 0; attempt < 10; ++attempt)
+        {
+            const std::string name = (g_gameSettings->*pick)();
+            const DatabaseEntry* entry =
+                name.empty() || !g_database ? nullptr : g_database->findEntry(name, "", DatabaseEntryType::Quest);
+            bool merged = false;
+            if (createQuestFromDefinition(entry, planet, nullptr, 0, false, merged) || merged)
+                return;
+        }
+    };
+    if (Covenant* leader = getLeadingCovenant(false); leader && average > 0.0f)
+    {
+        const float ratio = static_cast<float>(leader->getPower()) / average;
+        if (roll(karmaChance(ratio, settings.karmaNegativeMaxPowerMult, settings.karmaNegativeMinChance,
+                             settings.karmaNegativeMaxChance)))
+            spawnFor(leader, &GameSettings::pickKarmaNegativeQuest);
+    }
+    if (Covenant* weakest = getWeakestCovenant(); weakest && weakest->getPower() > 0)
+    {
+        const float ratio = average / static_cast<float>(weakest->getPower());
+        if (roll(karmaChance(ratio, settings.karmaPositiveMaxPowerMult, settings.karmaPositiveMinChance,
+                             settings.karmaPositiveMaxChance)))
+            spawnFor(weakest, &GameSettings::pickKarmaPositiveQuest);
+    }
+}
+
+Covenant* Game::getRegistryKeepAliveTarget() const
+{
+    Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseKeepAliveCovenant(covenants) : nullptr;
+    return dynamic_cast<ActorCovenant*>(proposed) ? proposed : nullptr;
+}
+
+Covenant* Game::getRegistryDestroyTarget() const
+{
+    Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseDestroyCovenant(covenants) : nullptr;
+    return dynamic_cast<ActorCovenant*>(proposed) ? proposed : nullptr;
 }

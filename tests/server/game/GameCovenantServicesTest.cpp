@@ -304,3 +304,18 @@ TEST_F(WinBonusTest, AWarPairOnBadTermsIsDropped)
     EXPECT_EQ(game->winBonusWar[1], entry("Vash"));
     EXPECT_EQ(game->winBonusKeepAlive, nullptr);
 }
+
+TEST(KarmaChanceTest, TheChanceFollowsItsLineAndADegenerateLineGivesItsStart)
+{
+    struct Case
+    {
+        float ratio, maxMult, low, high, expected;
+    };
+    // Worked out by hand: low + (clamp(ratio, 1, max) - 1) / (max - 1) x (high - low).
+    const Case cases[] = {
+        {1.0f, 3.0f, 0.1f, 0.5f, 0.1f}, {2.0f, 3.0f, 0.1f, 0.5f, 0.3f},  {5.0f, 3.0f, 0.1f, 0.5f, 0.5f},
+        {0.5f, 3.0f, 0.1f, 0.5f, 0.1f}, {4.0f, 1.0f, 0.1f, 0.1f, 0.1f},  {4.0f, 0.5f, 0.2f, 0.9f, 0.2f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Game::karmaChance(c.ratio, c.maxMult, c.low, c.high), c.expected) << c.ratio << " " << c.maxMult;
+}
