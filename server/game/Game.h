@@ -47,6 +47,7 @@ class NpcChat;
 class Player;
 class Quest;
 class Sentient;
+class TradeOffer;
 class ServerClient;
 class SimpleData;
 class WorldModifier;
@@ -863,6 +864,12 @@ public:
     virtual void spawnKarmaQuests();
     // The chance on the line from (1, low) to (maxMult, high) at the ratio clamped to [1, maxMult].
     static float karmaChance(float ratio, float maxMult, float low, float high);
+    // Whether the offer's items but the skipped one (-1 none) are worth more to the receiver than
+    // to the giver (or the reverse); false without a receiver or for a skipped index outside it.
+    bool doesOfferFavourReceiver(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver,
+                                 int32_t skipped) const;
+    bool doesOfferFavourGiver(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver,
+                              int32_t skipped) const;
     // The registry's proposals, kept when they are computer covenants.
     Covenant* getRegistryKeepAliveTarget() const;
     Covenant* getRegistryDestroyTarget() const;

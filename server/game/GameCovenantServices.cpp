@@ -11,6 +11,7 @@
 #include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
+#include "definitions/TradeOffer.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
@@ -399,4 +400,46 @@ Covenant* Game::getRegistryDestroyTarget() const
 {
     Covenant* proposed = g_persistentWorld ? g_persistentWorld->chooseDestroyCovenant(covenants) : nullptr;
     return dynamic_cast<ActorCovenant*>(proposed) ? proposed : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Offers
+
+namespace
+{
+// The summed worth of the offer's items but the skipped one, to the receiver from both sides;
+// false for no receiver or a skipped index outside the offer.
+bool sumOffer(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver, int32_t skipped,
+              float& receiverSide, float& giverSide)
+{
+    const std::vector<TradeOfferItem>& items = offer.getItems();
+    if (!receiver || skipped < -1 || skipped >= static_cast<int32_t>(items.size()))
+        return false;
+    receiverSide = 0.0f;
+    giverSide = 0.0f;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (static_cast<int32_t>(i) == skipped)
+            continue;
+        receiverSide += receiver->rateOfferItem(1, items[i], giver, receiver);
+        giverSide += receiver->rateOfferItem(0, items[i], giver, receiver);
+    }
+    return true;
+}
+}
+
+bool Game::doesOfferFavourReceiver(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver,
+                                   int32_t skipped) const
+{
+    float receiverSide = 0.0f;
+    float giverSide = 0.0f;
+    return sumOffer(offer, giver, receiver, skipped, receiverSide, giverSide) && receiverSide > giverSide;
+}
+
+bool Game::doesOfferFavourGiver(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver,
+                                int32_t skipped) const
+{
+    float receiverSide = 0.0f;
+    float giverSide = 0.0f;
+    return sumOffer(offer, giver, receiver, skipped, receiverSide, giverSide) && giverSide > receiverSide;
 }

@@ -1,5 +1,6 @@
 // Ceasefires bought, beacons asked for and placed, and the covenant queries of diplomacy.
 #include "definitions/GameSettings.h"
+#include "definitions/TradeOffer.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/objects/WorldModifier.h"
@@ -318,4 +319,33 @@ TEST(KarmaChanceTest, TheChanceFollowsItsLineAndADegenerateLineGivesItsStart)
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Game::karmaChance(c.ratio, c.maxMult, c.low, c.high), c.expected) << c.ratio << " " << c.maxMult;
+}
+
+namespace
+{
+// Values side 1 at the amount and side 0 at twice the kind.
+class RatingCovenant : public ActorCovenant
+{
+public:
+    float rateOfferItem(int32_t side, const TradeOfferItem& item, const Covenant*, const Covenant*) const override
+    {
+        return side == 1 ? static_cast<float>(item.amount) : 2.0f * static_cast<float>(item.kind);
+    }
+};
+}
+
+TEST_F(CovenantServicesTest, AnOfferFavoursTheSideItIsWorthMoreTo)
+{
+    RatingCovenant receiver;
+    TradeOffer offer;
+    offer.addItem(1, 10, 0); // receiver 10, giver 2
+    offer.addItem(5, 1, 1);  // receiver 1, giver 10
+    // 11 against 12: the giver's side weighs more.
+    EXPECT_FALSE(game->doesOfferFavourReceiver(offer, home, &receiver, -1));
+    EXPECT_TRUE(game->doesOfferFavourGiver(offer, home, &receiver, -1));
+    // Without the second item: 10 against 2.
+    EXPECT_TRUE(game->doesOfferFavourReceiver(offer, home, &receiver, 1));
+    EXPECT_FALSE(game->doesOfferFavourGiver(offer, home, &receiver, 1));
+    EXPECT_FALSE(game->doesOfferFavourReceiver(offer, home, &receiver, 2)) << "an index outside the offer";
+    EXPECT_FALSE(game->doesOfferFavourReceiver(offer, home, nullptr, -1));
 }
