@@ -816,6 +816,9 @@ public:
     void superSecretFound(Entity* finder);
     // The other players gain the same experience while experience is shared.
     void shareExperience(Entity* player, int32_t level, int32_t kind, float amount);
+    // A player joining others takes the first other player's Score and SecretsFound while score is
+    // shared. (Shared gates come with the gates' activation for all players.)
+    void syncJoiningPlayer(Player* player);
     // The first unsolved quest of the beginning chain for the player, unless one is still open or
     // the new world's first quests are still to come.
     void startBeginningQuest(Player* player);

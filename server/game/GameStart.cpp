@@ -143,3 +143,20 @@ std::string Game::getUnlock(int32_t index) const
     return index >= 0 && index < static_cast<int32_t>(unlocks.size()) ? unlocks[static_cast<size_t>(index)]
                                                                         : std::string();
 }
+
+void Game::syncJoiningPlayer(Player* player)
+{
+    if (!player || !g_gameSettings)
+        return;
+    const Player* model = nullptr;
+    for (const Player* other : players)
+        if (other && other != player)
+        {
+            model = other;
+            break;
+        }
+    if (!model || !g_gameSettings->shouldShareScore)
+        return;
+    player->setStat(CharacterStat::Score, model->getStat(CharacterStat::Score));
+    player->setStat(CharacterStat::SecretsFound, model->getStat(CharacterStat::SecretsFound));
+}

@@ -146,3 +146,17 @@ TEST_F(GameStartTest, UnlocksOutsideTheListAreEmpty)
     EXPECT_EQ(game->getUnlock(-1), "");
     EXPECT_EQ(game->nextSecretLevel(), -1) << "no world, no secret level";
 }
+
+TEST_F(GameStartTest, AJoiningPlayerTakesTheSharedScore)
+{
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    anna->setStat(CharacterStat::Score, 40);
+    anna->setStat(CharacterStat::SecretsFound, 3);
+    RecordingPlayer* bo = join("Bo", 20.0f);
+    game->syncJoiningPlayer(bo);
+    EXPECT_EQ(bo->getStat(CharacterStat::Score), 0);
+    settings.shouldShareScore = true;
+    game->syncJoiningPlayer(bo);
+    EXPECT_EQ(bo->getStat(CharacterStat::Score), 40);
+    EXPECT_EQ(bo->getStat(CharacterStat::SecretsFound), 3);
+}
