@@ -1096,6 +1096,9 @@ public:
     // A chest of the entry at the level, placed near the player and owned by it; none when it
     // could not be made or added.
     Entity* placeRewardChest(Player* player, const DatabaseEntry* chestEntry, int32_t level);
+    // A win bonus earned: every player gets a "ChestRewardMedium" of the level placed beside it
+    // (at a random facing when asked) and, when it got one, the personal line.
+    void giveBonusChests(int32_t level, const std::string& line, bool randomFacing);
     // Every projectile flying between members of the two covenants goes.
     void removeProjectilesBetween(const Covenant* a, const Covenant* b);
     // The first destroyed covenant the player covenant never met, else the first destroyed one;
