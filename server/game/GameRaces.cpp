@@ -45,6 +45,20 @@ int32_t planetName(std::string& out, Game& game, const Entity* planet)
     out = game.getDisplayName(planet, false, false);
     return 0;
 }
+
+// A planet's move between covenants in a line: the key with the planet's and both covenants'
+// names.
+std::string planetMoveLine(Game& game, const char* key, const Entity* planet, const Covenant& from,
+                           const Covenant& to)
+{
+    std::string planetText;
+    planetName(planetText, game, planet);
+    std::string fromName;
+    std::string toName;
+    game.getCovenantName(fromName, from.covenantIndex);
+    game.getCovenantName(toName, to.covenantIndex);
+    return makeLocKey(key, "%s %s %s", planetText.c_str(), fromName.c_str(), toName.c_str());
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,16 +461,8 @@ void Game::givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* kille
         owner->raiseRegardAboveAll(target->covenantIndex);
         owner->destroyIfNoPlanets(0);
     }
-    std::string planetText;
-    planetName(planetText, *this, planet);
-    std::string ownerName;
-    std::string targetName;
-    getCovenantName(ownerName, owner->covenantIndex);
-    getCovenantName(targetName, target->covenantIndex);
     announceCovenantNews(owner, target, nullptr,
-                         makeLocKey("PlanetXTakenFromYToZ", "%s %s %s", planetText.c_str(), ownerName.c_str(),
-                                    targetName.c_str()),
-                         0);
+                         planetMoveLine(*this, "PlanetXTakenFromYToZ", planet, *owner, *target), 0);
     if (!owner->eliminated)
         setCovenantRelation(owner->covenantIndex, target->covenantIndex, CovenantTreaty::War, false, nullptr);
 }
@@ -506,15 +512,8 @@ void Game::defectPlanet(Entity* planet)
     transferPlanet(planet, target);
     owner->raiseRegardAboveAll(target->covenantIndex);
     owner->destroyIfNoPlanets(0);
-    std::string planetText;
-    planetName(planetText, *this, planet);
-    std::string ownerName;
-    std::string targetName;
-    getCovenantName(ownerName, owner->covenantIndex);
-    getCovenantName(targetName, target->covenantIndex);
-    sendMessage(MessageType::Announcement,
-                makeLocKey("PlanetXLeftYForZ", "%s %s %s", planetText.c_str(), ownerName.c_str(), targetName.c_str()),
-                1, 0, -1, -1);
+    sendMessage(MessageType::Announcement, planetMoveLine(*this, "PlanetXLeftYForZ", planet, *owner, *target), 1, 0,
+                -1, -1);
     failQuestsWhere(*this, [](const Quest& quest) { return quest.definition->planetLeavesCovenantChance > 0.0f; });
 }
 
