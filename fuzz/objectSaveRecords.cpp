@@ -4,11 +4,7 @@
 // is either read whole or refused with the stream failed; one that was read is written again and
 // reads back to the same bytes; nothing reads outside the bytes and nothing leaks.
 #include "core/BitStream.h"
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
-#include "definitions/GameSettings.h"
+#include "fuzz/ItemFuzzWorld.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
 #include "server/objects/TrapGround.h"
@@ -18,44 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-namespace
-{
-void quietSink(int, const char*)
-{
-}
-
-const char* const definitions = R"(
-GameSystem { Type Info Version "1.042" CrewHappinessStart 50 ItemCommonRandomMagicModifiers 1
-             ItemUncommonRandomMagicModifiers 2 }
-Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
-           ValueMult 1 ModifiersAllowed 1 }
-ModBase { Type MagicModifier BaseOnly 1 MagicRequirement None ItemTypeRequirement Other RequirementsMult 1 }
-Sharp { Base ModBase Prefix 1 Name Sharp StatChangeAttackBase 10 }
-Socket { Base ModBase Name Socket AddsSocket 1 AllowDuplicates 1 }
-Blade { Base Defaults Name Blade ItemType HandPrimary ItemRequirement WeaponSword ItemLevel 4 Speed 2
-        MinDamageBase 3 MaxDamageBase 5 DurabilityBase 40 RandomHalfSpread 0.25 MagicModifier Sharp }
-Crew { Base Defaults Name Crew Crew 1 DurabilityBase 20 }
-Cell { Base Defaults Name Cell ItemType Potion MaxStack 10 }
-VaultRoom { Type SpecialRoom }
-)";
-
-struct World
-{
-    World() : random(1u)
-    {
-        setLogSink(quietSink);
-        g_database = &database;
-        g_colorSystem = &colors;
-        g_randomSystem = &random;
-        database.loadSubDatabaseText("fuzz.gdb", definitions, -1, DatabaseEntryType::None, -1);
-        GameSettings::build();
-    }
-    Database database;
-    ColorSystem colors;
-    RandomSystem random;
-};
-}
 
 namespace
 {
@@ -87,7 +45,7 @@ void roundTrip(int32_t version, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static World world;
+    static ItemFuzzWorld world("VaultRoom { Type SpecialRoom }\n");
     if (size < 1)
         return 0;
     const int32_t version = data[0] & 1 ? 150 : 100;
