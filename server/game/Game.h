@@ -47,6 +47,8 @@ class Player;
 class Quest;
 class Sentient;
 class ServerClient;
+class TradeOffer;
+struct TradeOfferItem;
 class SimpleData;
 class WorldModifier;
 
@@ -176,6 +178,19 @@ struct NpcReactionLine
     bool forPlayer = false;
     int32_t covenantIndex = -1; // only NPCs of that covenant say it; -1 any
 };
+
+// The four covert operations, with the kind of the "timer" line each shows.
+namespace CovertOperation
+{
+enum Value : int32_t
+{
+    Rumor,
+    Propaganda,
+    Espionage,
+    Sabotage,
+    Count
+};
+}
 
 // The Game's countdown timers.
 namespace GameTimer
@@ -994,6 +1009,80 @@ public:
     bool isAllCovenantsEnemies() const;
     bool isWinningCovenantNotAlly() const;
     bool isEconomicLoss() const;
+
+    // ---- Deals with covenants and trades between players (GameDeals.cpp)
+    // The offer a client's line carries: the kind, the covenant index and the item triples from
+    // the third argument on. False, with nothing read into out, when an item is malformed: a side
+    // outside 0..2, a kind outside 1..15, a negative influence, money or crystal amount, a route
+    // size outside 0..5, or a covenant, quest or level it names that does not exist.
+    bool parseOffer(const CommandArguments& arguments, int32_t& covenantIndex, TradeOffer& out) const;
+    static bool isOfferGoodsOnly(const TradeOffer& offer);
+    // Influence, money and crystals given by both sides: only the difference stays, given by the
+    // side that gave more.
+    static void netOfferAmounts(TradeOffer& offer);
+    bool validateOffer(const TradeOffer& offer, Covenant* a, Covenant* b, Player* player);
+    void executeOffer(TradeOffer& offer, Covenant* offering, Covenant* answering, Player* player);
+    bool isTalkingToPlayer(const Covenant* covenant) const;
+    void announcePeaceRejected(const Covenant* offering, const Covenant* answering, bool accepted);
+    // The rest of the offer (all but the item at skipIndex) is worth more to the receiver than to
+    // the giver, or the other way round.
+    bool doesOfferFavourReceiver(const TradeOffer& offer, const Covenant* offering, const Covenant* answering,
+                                 int32_t skipIndex) const;
+    bool doesOfferFavourGiver(const TradeOffer& offer, const Covenant* offering, const Covenant* answering,
+                              int32_t skipIndex) const;
+    bool validatePlayerTrade(const TradeOffer& offer, Player* first, Player* second) const;
+    bool executePlayerTrade(TradeOffer& offer, Player* first, Player* second);
+    // The player's handlers: "offer" (also the player's side of a trade with another player),
+    // "acceptOffer" and "rejectOffer" (only for the offer the covenant put to the player).
+    void commandOffer(Player& player, const CommandArguments& arguments);
+    void commandAnswerOffer(Player& player, const CommandArguments& arguments, bool accepted);
+    // A covenant's offer goes to the player's client and is remembered as the one to answer.
+    void sendOfferToPlayer(Covenant* from, Player* player, const TradeOffer& offer);
+
+    // ---- Covert operations between covenants (GameInfluence.cpp). Planning levels are 0..2;
+    // any other level does nothing.
+    // A player's operation against a planet (at it, or the nearest of the covenant's from afar),
+    // resolved when its delayed event returns to the player.
+    void startCovertOperation(Player& player, int32_t operation, int32_t planning, bool atPlanet,
+                              int32_t covenantIndex, bool positive, int32_t subjectIndex);
+    void influenceRumor(Covenant* acting, Covenant* target, int32_t planning);
+    void resolveRumor(Actor* planet, Covenant* acting, Player* player, int32_t planning, bool positive,
+                      int32_t subjectIndex, bool atPlanet);
+    void resolvePropaganda(Covenant* acting, Player* player, Actor* planet, int32_t planning, bool atPlanet);
+    void resolveEspionage(Covenant* acting, Player* player, Actor* planet, int32_t planning, bool atPlanet);
+    void resolveSabotage(Covenant* acting, Player* player, Actor* planet, int32_t planning, bool atPlanet);
+    // The failure kind drawn by five weights: a uniform value in [0, sum) picks the first kind
+    // whose running sum exceeds it (0 when none does).
+    static int32_t pickFailureKind(const std::array<float, 5>& weights);
+
+    // ---- Start position, technology, planets and quest queries (GameQueries.cpp). A quest is
+    // open when it has an id and a definition.
+    // The first quest that is about the entity and escalates others escalates by the amount.
+    bool escalateQuests(Entity* entity, int32_t amount);
+    // A quest of the entry named, with the planet as its target; null when none came of it.
+    Quest* createOperationQuest(const char* entryName, Entity* planet);
+    void completePropagandaQuests(Entity* planet, Entity* actor);
+    void completeSabotageQuests(Entity* planet, Entity* actor);
+
+    // ---- Players' records, teleport stones (GamePlayers.cpp). A record is kept for every player
+    // that joined the world, by its character id, for as long as the world exists.
+    struct PlayerRecord
+    {
+        uint32_t playerId = 0;
+        bool hasTeleportStone = true;
+        int32_t boundJumpGate = 0;
+    };
+    // The player's record; made {id, stone, 0} and appended when it has none.
+    PlayerRecord& getPlayerRecord(const Player& player);
+    const std::vector<PlayerRecord>& getPlayerRecords() const { return playerRecords; }
+    // The registry block of the world save; files of version 107 or older lack the bound gate.
+    // Reading fails (false, the stream failed, the registry unchanged) on a short stream or a
+    // count that cannot fit.
+    void writePlayerRecords(BitStream& stream) const;
+    bool readPlayerRecords(BitStream& stream, int32_t version);
+    // The player used its stone: its record loses it and everybody hears of it.
+    void announceTeleportStone(Player* player);
+    std::vector<PlayerRecord> playerRecords;
 
     // ---- State of world creation, relations and victory.
     bool worldCreated = false;       // a new world was made; blocks a second creation

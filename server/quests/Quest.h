@@ -119,6 +119,8 @@ public:
     // A covenant learned of a planet or a technology.
     void onPlanetKnown(const Covenant* /*covenant*/, const Entity* /*planet*/) {}
     void onTechnologyKnown(const Covenant* /*covenant*/, int32_t /*technology*/) {}
+    // Its trouble grows by the amount (an unrest that a propaganda stirs further).
+    void escalate(int32_t /*amount*/) {}
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
 
