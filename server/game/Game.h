@@ -452,7 +452,8 @@ public:
     // Records the defeat kind in lossKind when a covenant-based defeat holds.
     virtual bool checkDefeat();
     virtual void loseGame(int32_t kind);
-    virtual void updateItemSearches() {}
+    // One step of the front item search (GameSearches.cpp).
+    virtual void updateItemSearches();
 
     // ---- The quest registry (GameQuests.cpp). Ids from outside are checked: a negative id, one
     // beyond the list or an empty entry gives null or false and changes nothing.
@@ -1083,6 +1084,42 @@ public:
     // The player used its stone: its record loses it and everybody hears of it.
     void announceTeleportStone(Player* player);
     std::vector<PlayerRecord> playerRecords;
+
+    // ---- Quest searches and jump gates (GameSearches.cpp)
+    // A pending search for an item a quest needs; only the front one of the list advances.
+    struct ItemSearch
+    {
+        SafePointer requester;                 // the Player; empty once it is gone
+        const DatabaseEntry* item = nullptr;   // the wanted item's entry
+        int32_t minimumLevel = 0;
+        int32_t nextEntity = 0;                // where the scan goes on
+        bool found = false;
+        bool hasPosition = false;              // the quest's primary entity had one
+        WorldPosition position;
+    };
+    // The paid searches of the "SearchForItem" and "SearchForEnemy" commands; questIndex is the
+    // quest's id.
+    void searchForItem(Player* player, int32_t questIndex);
+    void searchForEnemy(Player* player, int32_t questIndex);
+    // Queues a search unless the same requester, item and level is already waiting.
+    void addItemSearch(Player* player, const DatabaseEntry* item, int32_t minimumLevel, const Entity* primary);
+    const std::vector<ItemSearch>& getItemSearches() const { return itemSearches; }
+    // Owners among covenants 0..30 of the level's planets; 0 and false outside the mask list.
+    int32_t countPlanetOwners(int32_t level) const;
+    bool ownsPlanetInLevel(int32_t level, int32_t covenantIndex) const;
+    // The fare into the level for the player covenant, set by one owner or (without) by all.
+    int32_t getJumpGatePrice(int32_t level, Covenant* playerCovenant, Covenant* owner);
+    bool canUseJumpGate(const Player* player, int32_t level) const;
+    bool payForJumpGate(Player* player, int32_t level);
+    // The owners of the level's planets share the amount; false when nobody owns one.
+    bool payPlanetOwners(int32_t level, int32_t amount);
+    // The player binds itself to the jump gate of its level, paying the bind price.
+    void bindPlayerToJumpGate(Player* player);
+    void announceGateBinding(int32_t level, Player* player);
+    // The level's jump gate position (zone -1 when its gate is none or no jump gate).
+    WorldPosition getJumpGatePosition(int32_t level) const;
+    bool isAnyPlayerBoundTo(int32_t level) const;
+    std::vector<ItemSearch> itemSearches; // in request order; not saved
 
     // ---- State of world creation, relations and victory.
     bool worldCreated = false;       // a new world was made; blocks a second creation

@@ -148,7 +148,8 @@ public:
     // ---- Travel and raids.
     virtual void useGate(int32_t /*gateNumber*/) {}
     virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
-    virtual void bindToJumpGate() {}
+    // Binds it to its level's jump gate (the Game's fare rules).
+    virtual void bindToJumpGate();
     // The gate of the level is known to the player from now on (told to it when announce is set);
     // the player's known-gate rules.
     virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}

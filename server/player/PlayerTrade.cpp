@@ -120,3 +120,9 @@ void Player::useTeleportStone()
     if (g_game)
         g_game->announceTeleportStone(this);
 }
+
+void Player::bindToJumpGate()
+{
+    if (g_game)
+        g_game->bindPlayerToJumpGate(this);
+}

@@ -36,6 +36,9 @@ public:
     // Neither completed, failed nor closed.
     bool isOpen() const { return !completed && !failed && !closed; }
     Entity* getPrimaryEntity() const;
+    // The player learns roughly where the quest's enemy (its primary entity) is: a point at most
+    // the definition's MaxSearchEstimateDistance from it ("enemySearch"); nothing without one.
+    void searchForEnemy(Player* player) const;
     Entity* getSecondaryEntity() const;
     Entity* getChest() const;
 
