@@ -82,6 +82,8 @@ public:
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
     virtual void onEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
+    // A death in the world: a computer covenant near a quest entity may change its relations.
+    virtual void onQuestEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
 
     // Set up as a computer covenant of that level and difficulty, at home at the position.
     virtual void setUpAsComputer(int32_t newLevel, int32_t newDifficulty, const WorldPosition& homePosition);

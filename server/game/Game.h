@@ -523,7 +523,6 @@ public:
     // no free slot or the user is no player.
     bool startQuestFromItem(const ItemBase* item, Entity* user);
     // World events passed to every quest.
-    void onEntityKilled(Entity* victim, Entity* killer);
     void notifyQuestsOfMeeting(Entity* actor, Entity* other);
     void notifyQuestsOfTrapDisarmed(Entity* trap);
     void onChestOpened(Entity* opener, Entity* chest);
@@ -678,10 +677,7 @@ public:
     void answerQuestQuestion(Player* player, int32_t answerIndex);
     // "entityInfo": the entity's description goes to the server's log; needs no player.
     void entityInfoCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
-    // Services of later rules, neutral until they arrive: a package delivered to an NPC, a planet
-    // colonised, a planet guarded by a quest.
-    virtual void deliverPackage(Player* /*player*/, Actor* /*actor*/) {}
-    virtual void commandColonize(Player* /*player*/, Actor* /*planet*/) {}
+    // A service of later rules, neutral until they arrive: a planet guarded by a quest.
     virtual bool isGuardPlanetTarget(const Actor* /*planet*/) const { return false; }
 
     // ---- World modifiers (GameWorldModifiers.cpp)
@@ -1120,6 +1116,24 @@ public:
     WorldPosition getJumpGatePosition(int32_t level) const;
     bool isAnyPlayerBoundTo(int32_t level) const;
     std::vector<ItemSearch> itemSearches; // in request order; not saved
+
+    // ---- Deaths and deliveries (GameDeaths.cpp)
+    // A living thing died: its quests fail, every quest and computer covenant hears of it, the
+    // town grieves an NPC of no covenant, and a planet destroyed by the player's side adds fear
+    // and legend.
+    void onEntityKilled(Entity* victim, Entity* killer);
+    // Everybody hears of the player's death; quests that fail with their holder's death fail, and
+    // in the only-hope mode the death loses the game.
+    void onPlayerKilled(Player* player, Entity* killer);
+    void applyPlayerDeathLoss(Player* player);
+    // A dead-body chest where the dead entity lay; the entity goes with the next pass.
+    void spawnDeadBody(Entity* killer, Entity* dead);
+    // The chest itself belongs to the chests' rules; none until they arrive.
+    virtual void leaveDeadBodyChest(Entity* /*killer*/, Entity* /*dead*/) {}
+    // "delivery" and "colonize": the first quest that takes it; else "DontHavePackageForX" to the
+    // player alone.
+    void deliverPackage(Player* player, Actor* npc);
+    void commandColonize(Player* player, Actor* planet);
 
     // ---- State of world creation, relations and victory.
     bool worldCreated = false;       // a new world was made; blocks a second creation

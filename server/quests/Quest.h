@@ -57,6 +57,10 @@ public:
     void solve(Player* /*player*/) {}
     void skip(Player* /*player*/) {}
     void abandon() {}
+    // The player hands the quest's package to the NPC; the delivery rules.
+    void deliver(Player* /*player*/, Entity* /*npc*/) {}
+    // The player colonises the planet for this quest; false when the quest does not take it.
+    bool tryColonize(Player* /*player*/, Entity* /*planet*/) { return false; }
     // Another covenant's member solved it.
     void solveByCovenant(Actor* /*actor*/, Covenant* /*covenant*/) {}
     // The player answered a question the actor asked; the quest decides whether it was its own.
