@@ -36,6 +36,12 @@ public:
     std::vector<TradeOfferItem>& getItems() { return items; }
     const std::vector<TradeOfferItem>& getItems() const { return items; }
 
+    // What the offer asks of the answering party: 0 a trade, 1 a demand, 2 a gift, 3 a request
+    // for a counter-proposal, any other value a request for an opinion.
+    int32_t offerKind = 0;
+    bool goodsOnly = false;    // no items, or only money and stash items
+    bool peaceRequest = false; // the answering computer covenant announces a rejected peace
+
 private:
     std::vector<TradeOfferItem> items; // in the order they were added
 };

@@ -5,6 +5,7 @@
 #include "core/RandomSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
+#include "server/objects/Item.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,4 +180,32 @@ void Covenant::spendMoney(int32_t amount)
     }
     if (Sentient* leader = getLeader())
         leader->setStat(CharacterStat::Money, std::max(0, leader->getStat(CharacterStat::Money) - amount));
+}
+
+// ---- Deals and covert operations
+
+void Covenant::storeItem(Item* item, Player* /*player*/)
+{
+    // A covenant without a stash cannot keep what it was given.
+    delete item;
+}
+
+Actor* Covenant::findNearestPlanetOnLevel(const WorldPosition& position) const
+{
+    std::vector<Actor*> planets;
+    collectPlanets(planets);
+    Actor* nearest = nullptr;
+    float best = 0.0f;
+    for (Actor* planet : planets)
+    {
+        if (planet->position.zone != position.zone)
+            continue;
+        const float distance = WorldPosition::difference(planet->position, position).length();
+        if (!nearest || distance < best)
+        {
+            nearest = planet;
+            best = distance;
+        }
+    }
+    return nearest;
 }

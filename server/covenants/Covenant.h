@@ -14,9 +14,12 @@
 class Actor;
 class DatabaseEntry;
 class Entity;
+class Item;
+class Player;
 class Quest;
 class Sentient;
 struct TradeOfferItem;
+class TradeOffer;
 
 class Covenant : public CovenantBase
 {
@@ -80,6 +83,8 @@ public:
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
     virtual void onEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
+    // A death in the world: a computer covenant near a quest entity may change its relations.
+    virtual void onQuestEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
 
     // Set up as a computer covenant of that level and difficulty, at home at the position.
     virtual void setUpAsComputer(int32_t newLevel, int32_t newDifficulty, const WorldPosition& homePosition);
@@ -127,6 +132,44 @@ public:
     virtual void collectChest(Entity* /*chest*/) {}
     // The candidate leads a war it wants to share with this covenant.
     virtual bool isSharedWarLeader(const Covenant* /*candidate*/) const { return false; }
+
+    // ---- Deals and covert operations: what the Game's offers and operations ask of a covenant.
+    // Until its diplomacy rules arrive a covenant answers no offer, holds no stash and notes nothing.
+    // An offer from another covenant (a player's, with its player) to be answered.
+    virtual void receiveOffer(Covenant* /*from*/, const TradeOffer& /*offer*/, Player* /*player*/) {}
+    // The answer to an offer it made.
+    virtual void onOfferAnswered(Covenant* /*to*/, const TradeOffer& /*offer*/, bool /*accepted*/, int32_t /*flag*/,
+                                 Player* /*player*/)
+    {
+    }
+    // A deal was carried out; side is its side of the offer.
+    virtual void onTradeDone(const TradeOffer& /*offer*/, int32_t /*side*/, Covenant* /*other*/, Player* /*player*/) {}
+    // A player asks it to suggest a deal.
+    virtual void proposeTrade(Covenant* /*to*/) {}
+    // Sends an offer of its own to another covenant.
+    virtual void sendOffer(Covenant* /*to*/, const TradeOffer& /*offer*/, Player* /*player*/) {}
+    // Its stash: the item at a position (low and high 16 bits), taking it out, putting one in.
+    virtual Item* getStashItem(int32_t /*position*/) const { return nullptr; }
+    virtual Item* removeStashItem(int32_t /*position*/, Player* /*player*/) { return nullptr; }
+    virtual void storeItem(Item* item, Player* /*player*/);
+    virtual void startAdventuringWith(Covenant* /*other*/) {}
+    virtual void stopAdventuringWith(Covenant* /*other*/) {}
+    virtual void recordAgreement(Covenant* /*with*/, Covenant* /*about*/, int32_t /*treaty*/, bool /*kept*/,
+                                 bool /*flag*/)
+    {
+    }
+    virtual void onRaidRequest(Covenant* /*partner*/, Covenant* /*target*/) {}
+    // It learns of a planet it may expand to.
+    virtual void chooseExpansionTarget(Entity* /*planet*/) {}
+    // It caught another covenant at a covert operation against it.
+    virtual void onRumor(Covenant* /*culprit*/, bool /*positive*/) {}
+    virtual void onPropaganda(Covenant* /*culprit*/) {}
+    virtual void onEspionage(Covenant* /*culprit*/) {}
+    virtual void onSabotage(Covenant* /*culprit*/) {}
+    // The technology a spy may steal from it; none.
+    virtual const DatabaseEntry* createItemFromDefinition() const { return nullptr; }
+    // Its planet nearest the position among its planets on the position's level; none there.
+    Actor* findNearestPlanetOnLevel(const WorldPosition& position) const;
 
     // The sum of the four influence sources, held to the 32-bit range.
     int32_t getInfluence() const override;

@@ -37,6 +37,14 @@ public:
     // creature's status effects arrive with its own rules.
     virtual void endStatusEffect(const DatabaseEntry* /*definition*/, bool /*all*/) {}
 
+    // ---- Covert operations: the "Rumor", "Propaganda", "Espionage" and "Sabotage" events bring
+    // a started operation back to the creature, whose covenant then carries it out.
+    static void defineEvents();
+    static void registerHandlers();
+    // The event type of a CovertOperation; null before defined or outside them.
+    static const Event* covertEvent(int32_t operation);
+    void onCovertOperation(Event& event);
+
     // ---- Counts down the item timers after the Entity's update.
     void update(float seconds) override;
 

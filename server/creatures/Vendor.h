@@ -8,4 +8,7 @@ class Vendor : public Actor
 {
 public:
     bool isVendor() const override { return true; }
+    // A new item of the entry at the level joins the stock (the loot group); false when it
+    // cannot be made or finds no place.
+    virtual bool stockNewItem(const DatabaseEntry* entry, int32_t level);
 };

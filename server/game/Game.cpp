@@ -42,7 +42,7 @@ struct ListenerTypeRow
 const ListenerTypeRow gameListenerTypes[] = {
     {"Listener", "", nullptr, nullptr},
     {"Entity", "Listener", &Entity::defineEvents, &Entity::registerHandlers},
-    {"Sentient", "Entity", nullptr, nullptr},
+    {"Sentient", "Entity", &Sentient::defineEvents, &Sentient::registerHandlers},
     {"Actor", "Sentient", &Actor::defineEvents, nullptr},
     {"Player", "Sentient", nullptr, nullptr},
     {"Trap", "Listener", &Trap::defineEvents, &Trap::registerHandlers},
@@ -174,6 +174,7 @@ void Game::reset()
     gameWon = false;
     gameLost = false;
     victoryKind = 0;
+    playerRecords.clear();
     economicPoints = 0.0f;
     fearPoints = 0.0f;
     legendPoints = 0.0f;

@@ -50,6 +50,8 @@ class Quest;
 class Sentient;
 class TradeOffer;
 class ServerClient;
+class TradeOffer;
+struct TradeOfferItem;
 class SimpleData;
 class WorldModifier;
 
@@ -181,6 +183,19 @@ struct NpcReactionLine
     bool forPlayer = false;
     int32_t covenantIndex = -1; // only NPCs of that covenant say it; -1 any
 };
+
+// The four covert operations, with the kind of the "timer" line each shows.
+namespace CovertOperation
+{
+enum Value : int32_t
+{
+    Rumor,
+    Propaganda,
+    Espionage,
+    Sabotage,
+    Count
+};
+}
 
 // The Game's countdown timers.
 namespace GameTimer
@@ -442,7 +457,8 @@ public:
     // Records the defeat kind in lossKind when a covenant-based defeat holds.
     virtual bool checkDefeat();
     virtual void loseGame(int32_t kind);
-    virtual void updateItemSearches() {}
+    // One step of the front item search (GameSearches.cpp).
+    virtual void updateItemSearches();
 
     // ---- The quest registry (GameQuests.cpp). Ids from outside are checked: a negative id, one
     // beyond the list or an empty entry gives null or false and changes nothing.
@@ -510,7 +526,6 @@ public:
     // no free slot or the user is no player.
     bool startQuestFromItem(const ItemBase* item, Entity* user);
     // World events passed to every quest.
-    void onEntityKilled(Entity* victim, Entity* killer);
     void notifyQuestsOfMeeting(Entity* actor, Entity* other);
     void notifyQuestsOfTrapDisarmed(Entity* trap);
     void onChestOpened(Entity* opener, Entity* chest);
@@ -663,10 +678,7 @@ public:
     void answerQuestQuestion(Player* player, int32_t answerIndex);
     // "entityInfo": the entity's description goes to the server's log; needs no player.
     void entityInfoCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
-    // Services of later rules, neutral until they arrive: a package delivered to an NPC, a planet
-    // colonised, a planet guarded by a quest.
-    virtual void deliverPackage(Player* /*player*/, Actor* /*actor*/) {}
-    virtual void commandColonize(Player* /*player*/, Actor* /*planet*/) {}
+    // A service of later rules, neutral until they arrive: a planet guarded by a quest.
     virtual bool isGuardPlanetTarget(const Actor* /*planet*/) const { return false; }
 
     // ---- World modifiers (GameWorldModifiers.cpp)
@@ -1143,6 +1155,128 @@ public:
     bool isAllCovenantsEnemies() const;
     bool isWinningCovenantNotAlly() const;
     bool isEconomicLoss() const;
+
+    // ---- Deals with covenants and trades between players (GameDeals.cpp)
+    // The offer a client's line carries: the kind, the covenant index and the item triples from
+    // the third argument on. False, with nothing read into out, when an item is malformed: a side
+    // outside 0..2, a kind outside 1..15, a negative influence, money or crystal amount, a route
+    // size outside 0..5, or a covenant, quest or level it names that does not exist.
+    bool parseOffer(const CommandArguments& arguments, int32_t& covenantIndex, TradeOffer& out) const;
+    static bool isOfferGoodsOnly(const TradeOffer& offer);
+    // Influence, money and crystals given by both sides: only the difference stays, given by the
+    // side that gave more.
+    static void netOfferAmounts(TradeOffer& offer);
+    bool validateOffer(const TradeOffer& offer, Covenant* a, Covenant* b, Player* player);
+    void executeOffer(TradeOffer& offer, Covenant* offering, Covenant* answering, Player* player);
+    bool isTalkingToPlayer(const Covenant* covenant) const;
+    void announcePeaceRejected(const Covenant* offering, const Covenant* answering, bool accepted);
+    bool validatePlayerTrade(const TradeOffer& offer, Player* first, Player* second) const;
+    bool executePlayerTrade(TradeOffer& offer, Player* first, Player* second);
+    // The player's handlers: "offer" (also the player's side of a trade with another player),
+    // "acceptOffer" and "rejectOffer" (only for the offer the covenant put to the player).
+    void commandOffer(Player& player, const CommandArguments& arguments);
+    void commandAnswerOffer(Player& player, const CommandArguments& arguments, bool accepted);
+    // A covenant's offer goes to the player's client and is remembered as the one to answer.
+    void sendOfferToPlayer(Covenant* from, Player* player, const TradeOffer& offer);
+
+    // ---- Covert operations between covenants (GameInfluence.cpp). Planning levels are 0..2;
+    // any other level does nothing.
+    // A player's operation against a planet (at it, or the nearest of the covenant's from afar),
+    // resolved when its delayed event returns to the player.
+    void startCovertOperation(Player& player, int32_t operation, int32_t planning, bool atPlanet,
+                              int32_t covenantIndex, bool positive, int32_t subjectIndex);
+    void influenceRumor(Covenant* acting, Covenant* target, int32_t planning);
+    void resolveRumor(Actor* planet, Covenant* acting, Player* player, int32_t planning, bool positive,
+                      int32_t subjectIndex, bool atPlanet);
+    void resolvePropaganda(Covenant* acting, Player* player, Actor* planet, int32_t planning, bool atPlanet);
+    void resolveEspionage(Covenant* acting, Player* player, Actor* planet, int32_t planning, bool atPlanet);
+    void resolveSabotage(Covenant* acting, Player* player, Actor* planet, int32_t planning, bool atPlanet);
+    // The failure kind drawn by five weights: a uniform value in [0, sum) picks the first kind
+    // whose running sum exceeds it (0 when none does).
+    static int32_t pickFailureKind(const std::array<float, 5>& weights);
+
+    // ---- Start position, technology, planets and quest queries (GameQueries.cpp). A quest is
+    // open when it has an id and a definition.
+    // The first quest that is about the entity and escalates others escalates by the amount.
+    bool escalateQuests(Entity* entity, int32_t amount);
+    // A quest of the entry named, with the planet as its target; null when none came of it.
+    Quest* createOperationQuest(const char* entryName, Entity* planet);
+    void completePropagandaQuests(Entity* planet, Entity* actor);
+    void completeSabotageQuests(Entity* planet, Entity* actor);
+
+    // ---- Players' records, teleport stones (GamePlayers.cpp). A record is kept for every player
+    // that joined the world, by its character id, for as long as the world exists.
+    struct PlayerRecord
+    {
+        uint32_t playerId = 0;
+        bool hasTeleportStone = true;
+        int32_t boundJumpGate = 0;
+    };
+    // The player's record; made {id, stone, 0} and appended when it has none.
+    PlayerRecord& getPlayerRecord(const Player& player);
+    const std::vector<PlayerRecord>& getPlayerRecords() const { return playerRecords; }
+    // The registry block of the world save; files of version 107 or older lack the bound gate.
+    // Reading fails (false, the stream failed, the registry unchanged) on a short stream or a
+    // count that cannot fit.
+    void writePlayerRecords(BitStream& stream) const;
+    bool readPlayerRecords(BitStream& stream, int32_t version);
+    // The player used its stone: its record loses it and everybody hears of it.
+    void announceTeleportStone(Player* player);
+    std::vector<PlayerRecord> playerRecords;
+
+    // ---- Quest searches and jump gates (GameSearches.cpp)
+    // A pending search for an item a quest needs; only the front one of the list advances.
+    struct ItemSearch
+    {
+        SafePointer requester;                 // the Player; empty once it is gone
+        const DatabaseEntry* item = nullptr;   // the wanted item's entry
+        int32_t minimumLevel = 0;
+        int32_t nextEntity = 0;                // where the scan goes on
+        bool found = false;
+        bool hasPosition = false;              // the quest's primary entity had one
+        WorldPosition position;
+    };
+    // The paid searches of the "SearchForItem" and "SearchForEnemy" commands; questIndex is the
+    // quest's id.
+    void searchForItem(Player* player, int32_t questIndex);
+    void searchForEnemy(Player* player, int32_t questIndex);
+    // Queues a search unless the same requester, item and level is already waiting.
+    void addItemSearch(Player* player, const DatabaseEntry* item, int32_t minimumLevel, const Entity* primary);
+    const std::vector<ItemSearch>& getItemSearches() const { return itemSearches; }
+    // Owners among covenants 0..30 of the level's planets; 0 and false outside the mask list.
+    int32_t countPlanetOwners(int32_t level) const;
+    bool ownsPlanetInLevel(int32_t level, int32_t covenantIndex) const;
+    // The fare into the level for the player covenant, set by one owner or (without) by all.
+    int32_t getJumpGatePrice(int32_t level, Covenant* playerCovenant, Covenant* owner);
+    bool canUseJumpGate(const Player* player, int32_t level) const;
+    bool payForJumpGate(Player* player, int32_t level);
+    // The owners of the level's planets share the amount; false when nobody owns one.
+    bool payPlanetOwners(int32_t level, int32_t amount);
+    // The player binds itself to the jump gate of its level, paying the bind price.
+    void bindPlayerToJumpGate(Player* player);
+    void announceGateBinding(int32_t level, Player* player);
+    // The level's jump gate position (zone -1 when its gate is none or no jump gate).
+    WorldPosition getJumpGatePosition(int32_t level) const;
+    bool isAnyPlayerBoundTo(int32_t level) const;
+    std::vector<ItemSearch> itemSearches; // in request order; not saved
+
+    // ---- Deaths and deliveries (GameDeaths.cpp)
+    // A living thing died: its quests fail, every quest and computer covenant hears of it, the
+    // town grieves an NPC of no covenant, and a planet destroyed by the player's side adds fear
+    // and legend.
+    void onEntityKilled(Entity* victim, Entity* killer);
+    // Everybody hears of the player's death; quests that fail with their holder's death fail, and
+    // in the only-hope mode the death loses the game.
+    void onPlayerKilled(Player* player, Entity* killer);
+    void applyPlayerDeathLoss(Player* player);
+    // A dead-body chest where the dead entity lay; the entity goes with the next pass.
+    void spawnDeadBody(Entity* killer, Entity* dead);
+    // The chest itself belongs to the chests' rules; none until they arrive.
+    virtual void leaveDeadBodyChest(Entity* /*killer*/, Entity* /*dead*/) {}
+    // "delivery" and "colonize": the first quest that takes it; else "DontHavePackageForX" to the
+    // player alone.
+    void deliverPackage(Player* player, Actor* npc);
+    void commandColonize(Player* player, Actor* planet);
 
     // ---- State of world creation, relations and victory.
     bool worldCreated = false;       // a new world was made; blocks a second creation

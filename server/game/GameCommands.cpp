@@ -1,6 +1,7 @@
 #include "server/game/Game.h"
 
 #include "core/CommandSystem.h"
+#include "server/game/GameDealCommands.h"
 #include "server/game/GameItemCommands.h"
 #include "server/game/GameNpcCommands.h"
 
@@ -153,6 +154,8 @@ void Game::registerPlayerCommands()
         PlayerCommandFunction function = handler ? nullptr : findItemCommand(row.name);
         if (!handler && !function)
             function = findNpcCommand(row.name);
+        if (!handler && !function)
+            function = findDealCommand(row.name);
         g_commandSystem->registerNetworkCommand(
             [handler, function](const CommandArguments& arguments, ServerClient* client, Player* player) {
                 if (function)

@@ -192,6 +192,8 @@ void questAnswer(Game& g, Arguments a, Player& p) { g.answerQuestQuestion(&p, nu
 
 // ---- Travel and raids
 
+void searchForItem(Game& g, Arguments a, Player& p) { g.searchForItem(&p, number(a, 0)); }
+void searchForEnemy(Game& g, Arguments a, Player& p) { g.searchForEnemy(&p, number(a, 0)); }
 void gate(Game&, Arguments a, Player& p) { p.useGate(number(a, 0)); }
 void gateToCovenant(Game&, Arguments a, Player& p) { p.gateToCovenant(number(a, 0)); }
 // The town gate of that number; any other number takes the player to the town centre.
@@ -276,6 +278,8 @@ const NpcCommandRow npcCommandRows[] = {
     {"solveQuest", &solveQuest},
     {"completeQuest", &completeQuest},
     {"questAnswer", &questAnswer},
+    {"SearchForItem", &searchForItem},
+    {"SearchForEnemy", &searchForEnemy},
     {"gate", &gate},
     {"gateToCovenant", &gateToCovenant},
     {"gateTown", &gateTown},

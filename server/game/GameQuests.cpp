@@ -819,11 +819,6 @@ void forEachQuest(const std::vector<Quest*>& quests, Call call)
 }
 }
 
-void Game::onEntityKilled(Entity* victim, Entity* killer)
-{
-    forEachQuest(quests, [&](Quest& quest) { quest.onKill(victim, killer); });
-}
-
 void Game::notifyQuestsOfMeeting(Entity* actor, Entity* other)
 {
     forEachQuest(quests, [&](Quest& quest) { quest.onMeeting(actor, other); });

@@ -10,6 +10,7 @@
 #include "core/CommandRecord.h"
 #include "core/SafePointer.h"
 #include "core/WorldPosition.h"
+#include "definitions/TradeOffer.h"
 #include "server/creatures/Sentient.h"
 #include "server/quests/Quest.h"
 
@@ -149,7 +150,8 @@ public:
     // ---- Travel and raids.
     virtual void useGate(int32_t /*gateNumber*/) {}
     virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
-    virtual void bindToJumpGate() {}
+    // Binds it to its level's jump gate (the Game's fare rules).
+    virtual void bindToJumpGate();
     // The gate of the level is known to the player from now on (told to it when announce is set);
     // the player's known-gate rules.
     virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
@@ -176,6 +178,41 @@ public:
         inBackpack = false;
         dropped = false;
     }
+
+    // ---- Deals with covenants and trades with players.
+    // The offer a covenant put to the player; an answer from the client counts only for it.
+    struct PendingOffer
+    {
+        bool pending = false;
+        TradeOffer offer;
+    };
+    // Remembered when a covenant's offer goes to the player's client ("offerToPlayer").
+    void rememberOfferFrom(int32_t covenantIndex, const TradeOffer& offer);
+    // The pending offer of that covenant, taken out; false when it has none.
+    bool takeOfferFrom(int32_t covenantIndex, TradeOffer& out);
+    bool hasOfferFrom(int32_t covenantIndex) const;
+    Player* getTradePartner() const { return tradePartner.getAs<Player>(); }
+    // Its side of a trade ends (the partner is cleared when it is that one).
+    void leaveTrade();
+    // The trade negotiation: asking, withdrawing, opening and confirming.
+    virtual void requestTrade();
+    virtual void cancelTradeRequest();
+    virtual void startTrade();
+    virtual void finalizeTrade(int32_t revision);
+    // The teleport stone: back to the town centre once per sector.
+    virtual void useTeleportStone();
+
+    std::array<PendingOffer, 32> offersFromCovenants; // by covenant index
+    int32_t diplomacyPartner = -1;   // the covenant it negotiates with; -1 none
+    SafePointer outgoingTradeRequest; // the player it asked to trade
+    SafePointer incomingTradeRequest; // the player that asked it
+    SafePointer tradePartner;
+    int32_t tradeRevision = 0;       // raised by every change of the trade offer
+    int32_t confirmedRevision = -1;  // the revision it confirmed last
+    TradeOffer tradeOffer;           // side 0 its own goods, side 1 the partner's
+    int32_t boundJumpGate = 0;       // the level of the jump gate it is bound to
+    uint32_t characterId = 0;        // the character's persistent id, the key of its record
+    static constexpr int32_t TeleportStoneFlag = 68;
 
     // ---- State.
     int32_t petStance = 0;          // how its pets behave, 0..2

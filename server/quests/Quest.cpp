@@ -1,9 +1,15 @@
 #include "server/quests/Quest.h"
 
+#include "core/RandomSystem.h"
+#include "core/StringUtil.h"
+#include "definitions/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
+#include "server/player/Player.h"
+
+#include <algorithm>
 
 GameBase* Quest::getGame() const
 {
@@ -13,6 +19,18 @@ GameBase* Quest::getGame() const
 Entity* Quest::getPrimaryEntity() const
 {
     return primaryEntity.getAs<Entity>();
+}
+
+void Quest::searchForEnemy(Player* player) const
+{
+    const Entity* enemy = getPrimaryEntity();
+    if (!player || !enemy || !definition || !g_game || !g_randomSystem)
+        return;
+    const Vector2 direction = g_randomSystem->randomUnitVector2();
+    const float distance = g_randomSystem->randomFloat(std::max(definition->maxSearchEstimateDistance, 0.0f));
+    const float x = enemy->position.x + direction.x * distance;
+    const float y = enemy->position.y + direction.y * distance;
+    g_game->sendToClientOf(player, formatString("enemySearch %d %d %.1f %.1f", questId, enemy->position.zone, x, y));
 }
 
 Entity* Quest::getSecondaryEntity() const

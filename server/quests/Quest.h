@@ -36,6 +36,9 @@ public:
     // Neither completed, failed nor closed.
     bool isOpen() const { return !completed && !failed && !closed; }
     Entity* getPrimaryEntity() const;
+    // The player learns roughly where the quest's enemy (its primary entity) is: a point at most
+    // the definition's MaxSearchEstimateDistance from it ("enemySearch"); nothing without one.
+    void searchForEnemy(Player* player) const;
     Entity* getSecondaryEntity() const;
     Entity* getChest() const;
 
@@ -54,6 +57,10 @@ public:
     void solve(Player* /*player*/) {}
     void skip(Player* /*player*/) {}
     void abandon() {}
+    // The player hands the quest's package to the NPC; the delivery rules.
+    void deliver(Player* /*player*/, Entity* /*npc*/) {}
+    // The player colonises the planet for this quest; false when the quest does not take it.
+    bool tryColonize(Player* /*player*/, Entity* /*planet*/) { return false; }
     // Another covenant's member solved it.
     void solveByCovenant(Actor* /*actor*/, Covenant* /*covenant*/) {}
     // The player answered a question the actor asked; the quest decides whether it was its own.
@@ -119,6 +126,8 @@ public:
     // A covenant learned of a planet or a technology.
     void onPlanetKnown(const Covenant* /*covenant*/, const Entity* /*planet*/) {}
     void onTechnologyKnown(const Covenant* /*covenant*/, int32_t /*technology*/) {}
+    // Its trouble grows by the amount (an unrest that a propaganda stirs further).
+    void escalate(int32_t /*amount*/) {}
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
 

@@ -1,0 +1,72 @@
+// The events that carry a covert operation started by a creature (a player) back to it once its
+// time has passed. The payload holds the planet, the planning level and, for a rumour, the
+// positive flag and the subject covenant, then the at-planet flag.
+#include "server/creatures/Sentient.h"
+
+#include "core/Event.h"
+#include "core/EventSystem.h"
+#include "core/ListenerType.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+
+#include <array>
+
+namespace
+{
+const char* const covertEventNames[CovertOperation::Count] = {"Rumor", "Propaganda", "Espionage", "Sabotage"};
+std::array<const Event*, CovertOperation::Count> covertEventTypes{};
+}
+
+void Sentient::defineEvents()
+{
+    for (size_t i = 0; i < covertEventTypes.size(); ++i)
+        covertEventTypes[i] = g_eventSystem ? g_eventSystem->defineEvent(covertEventNames[i]) : nullptr;
+}
+
+void Sentient::registerHandlers()
+{
+    ListenerType* type = findListenerType("Sentient");
+    if (!type)
+        return;
+    for (const Event* event : covertEventTypes)
+        if (event)
+            type->addHandler(event, static_cast<EventHandler>(&Sentient::onCovertOperation));
+}
+
+const Event* Sentient::covertEvent(int32_t operation)
+{
+    return operation >= 0 && operation < CovertOperation::Count ? covertEventTypes[static_cast<size_t>(operation)]
+                                                                 : nullptr;
+}
+
+void Sentient::onCovertOperation(Event& event)
+{
+    if (!g_game)
+        return;
+    auto* planet = dynamic_cast<Actor*>(event.readEntity());
+    const int32_t planning = event.payload.readInt(32);
+    Player* player = dynamic_cast<Player*>(this);
+    Covenant* covenant = getCovenant();
+    for (int32_t operation = 0; operation < CovertOperation::Count; ++operation)
+    {
+        if (!Event::hasSameType(&event, covertEvent(operation)))
+            continue;
+        if (operation == CovertOperation::Rumor)
+        {
+            const bool positive = event.payload.readBool();
+            const int32_t subject = event.payload.readInt(32);
+            const bool atPlanet = event.payload.readBool();
+            g_game->resolveRumor(planet, covenant, player, planning, positive, subject, atPlanet);
+            return;
+        }
+        const bool atPlanet = event.payload.readBool();
+        if (operation == CovertOperation::Propaganda)
+            g_game->resolvePropaganda(covenant, player, planet, planning, atPlanet);
+        else if (operation == CovertOperation::Espionage)
+            g_game->resolveEspionage(covenant, player, planet, planning, atPlanet);
+        else
+            g_game->resolveSabotage(covenant, player, planet, planning, atPlanet);
+        return;
+    }
+}

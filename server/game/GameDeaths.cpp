@@ -1,0 +1,176 @@
+// What a death brings about beyond the kill itself: the quests and covenants hear of it, the
+// town grieves, fear and legend grow when the player's side destroys a planet, a player's death
+// is announced and may lose the game; and the two commands that hand something over.
+#include "server/game/Game.h"
+
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
+#include "core/LocalizationText.h"
+#include "core/PeerText.h"
+#include "definitions/GameSettings.h"
+#include "definitions/MonsterType.h"
+#include "definitions/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
+#include "server/covenants/TownReputation.h"
+#include "server/creatures/Actor.h"
+#include "server/player/Player.h"
+#include "server/quests/Quest.h"
+#include "world/WorldServices.h"
+
+#include <string>
+
+namespace
+{
+// Ends the colour a rarity's code began.
+constexpr const char* ColorEnd = "^c145";
+// The player's flag of the only-hope mode: its death loses the game.
+constexpr int32_t OnlyHopeFlag = 78;
+// Town slots whose NPCs die with a lost game when the settings make them a loss condition.
+constexpr int32_t MainNpcSlots[] = {1, 2, 3};
+
+bool isRareKiller(int32_t rarity)
+{
+    return rarity == MonsterRarity::Unique || rarity == MonsterRarity::Legend || rarity == MonsterRarity::Boss;
+}
+
+// The colour code of a monster rarity: "Monster<Rarity>Color" of "GameSystem".
+std::string rarityColor(int32_t rarity)
+{
+    if (!g_database || rarity < 0 || rarity >= MonsterRarity::Count)
+        return std::string();
+    const DatabaseEntry* system = g_database->findEntry("GameSystem");
+    return system ? system->getString(std::string("Monster") + monsterRarityNames[rarity] + "Color") : std::string();
+}
+
+std::string levelName(int32_t level)
+{
+    return g_worldServices ? g_worldServices->getLevelDisplayName(level) : std::string();
+}
+}
+
+void Game::onEntityKilled(Entity* victim, Entity* killer)
+{
+    if (!victim)
+        return;
+    failQuestsOfNpc(victim, 2);
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onKill(victim, killer);
+    for (Covenant* covenant : covenants)
+        if (covenant && !covenant->isPlayerCovenant())
+            covenant->onQuestEntityKilled(victim, killer);
+    const auto* actor = dynamic_cast<Actor*>(victim);
+    const GameSettings* s = g_gameSettings;
+    if (!s)
+        return;
+    if (actor && actor->isNpc() && !victim->getCovenant())
+    {
+        applyNpcLossHappiness(actor, s->npcKilledHappinessChangeFamily, s->npcKilledHappinessChangeFriendsMult,
+                              s->npcKilledHappinessChangeInView);
+        setTownRecordState(victim, ReputationRecord::Dead);
+    }
+    Covenant* covenant = victim->getCovenant();
+    if (victim->isPlanet() && covenant && killer && isPlayerSide(killer))
+    {
+        fearPoints += covenant->getFirstPlanet() == victim ? s->fearChangeHomePlanetDestroyed
+                                                           : s->fearChangePlanetDestroyed;
+        if (const DatabaseEntry* entry = covenant->getDefinitionEntry())
+            legendPoints += entry->getFloat("LegendChangePlanetDestroyed", 0.0f);
+    }
+}
+
+void Game::onPlayerKilled(Player* player, Entity* killer)
+{
+    if (!player)
+        return;
+    const std::string name = escapePeerText(getDisplayName(player, false, false));
+    const std::string level = levelName(player->position.zone);
+    const auto* actor = dynamic_cast<const Actor*>(killer);
+    const MonsterType* type = actor ? actor->monsterType : nullptr;
+    const std::string typeName = type && type->entry ? type->entry->getString("Name") : std::string();
+    std::string text;
+    if (!actor)
+        text = makeLocKey("PlayerXHasDied", "%s %s", name.c_str(), level.c_str());
+    else if (actor->isNpc())
+        text = makeLocKey("PlayerXWasKilledByY", "%s %s %s", name.c_str(),
+                          escapePeerText(getDisplayName(actor, false, false)).c_str(), level.c_str());
+    else if (type && isRareKiller(type->getRarity()))
+        text = makeLocKey("PlayerXWasKilledByY", "%s %s%s%s %s", name.c_str(), rarityColor(type->getRarity()).c_str(),
+                          typeName.c_str(), ColorEnd, level.c_str());
+    else if (!typeName.empty())
+        text = makeLocKey("PlayerXWaskilledByAY", "%s %s %s", name.c_str(), typeName.c_str(), level.c_str());
+    else
+        text = makeLocKey("PlayerXHasDied", "%s %s", name.c_str(), level.c_str());
+    sendMessage(MessageType::Announcement, text, 1, 0, -1, -1);
+
+    for (size_t i = 0; i < quests.size(); ++i)
+    {
+        Quest* quest = quests[i];
+        if (!quest || !quest->definition || !quest->definition->failIfPlayerDiesWithQuest)
+            continue;
+        if (!isQuestHeld(quest->questId) || (quest->completed && !quest->failed))
+            continue;
+        quest->fail(false, 0);
+        quest->failReason = 7;
+        closeQuestForPlayers(quest->questId);
+        removeQuestIfUnheld(quest->questId);
+    }
+    if (player->hasFlag(OnlyHopeFlag))
+        applyPlayerDeathLoss(player);
+}
+
+void Game::applyPlayerDeathLoss(Player* player)
+{
+    if (!player)
+        return;
+    if (Covenant* covenant = player->getCovenant())
+    {
+        covenant->setLifestoneHealth(0);
+        covenant->eliminated = true;
+    }
+    if (g_gameSettings && g_gameSettings->loseConditionMainNpcsDead)
+        for (int32_t slot : MainNpcSlots)
+            if (Actor* npc = getTownNpc(slot))
+                npc->health = 0;
+}
+
+void Game::spawnDeadBody(Entity* killer, Entity* dead)
+{
+    if (!dead)
+        return;
+    leaveDeadBodyChest(killer, dead);
+    deleteEntity(dead, false);
+}
+
+void Game::deliverPackage(Player* player, Actor* npc)
+{
+    if (!player || !npc || npc->isBeingRemoved())
+        return;
+    for (size_t i = 0; i < quests.size(); ++i)
+    {
+        Quest* quest = quests[i];
+        if (quest && quest->isOpen() && quest->questType == QuestType::Delivery &&
+            player->findQuestSlot(quest->questId) >= 0 && quest->getSecondaryEntity() == npc)
+        {
+            quest->deliver(player, npc);
+            return;
+        }
+    }
+    sendToClientOf(player, buildMessageLine(MessageType::Refusal,
+                                            makeLocKey("DontHavePackageForX", "%s",
+                                                       escapePeerText(getDisplayName(npc, false, false)).c_str()),
+                                            1, 0, -1, -1));
+}
+
+void Game::commandColonize(Player* player, Actor* planet)
+{
+    if (!player || !planet || planet->isBeingRemoved())
+        return;
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i]; quest && quest->tryColonize(player, planet))
+            return;
+    sendToClientOf(player, buildMessageLine(MessageType::Refusal,
+                                            makeLocKey("DontHavePackageForX", "%s",
+                                                       escapePeerText(getDisplayName(planet, false, false)).c_str()),
+                                            1, 0, -1, -1));
+}
