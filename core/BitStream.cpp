@@ -68,14 +68,6 @@ void BitStream::grow(std::size_t room)
     updateFastPaths();
 }
 
-void BitStream::updateFastPaths()
-{
-    routing = messageMode && !messageSuspended && message;
-    const std::size_t room = buffer.size() > eightBytesOfRoom ? buffer.size() - eightBytesOfRoom : 0;
-    wordLimit = !routing && !bitPacked ? room : 0;
-    bitLimit = !routing && bitPacked ? room : 0;
-}
-
 void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 {
     position = static_cast<int64_t>(std::max(byteIndex, 0)) * 8 + std::clamp(bitIndex, 0, 7);
@@ -108,13 +100,6 @@ bool BitStream::fitsRemaining(int64_t count, int64_t bitsEach)
 }
 
 // ---- raw bit-packed access ----
-
-void BitStream::writeBits(uint32_t value, int32_t bits)
-{
-    bits = clampWidth(bits);
-    if (bits > 0)
-        packBits(value & lowBits(bits), bits);
-}
 
 void BitStream::writeBits64(uint64_t value)
 {
@@ -576,9 +561,12 @@ void BitStream::clear()
 
 void BitStream::reset()
 {
-    // The bit-packed writes OR into the bytes, which must therefore be zero again.
-    if (used > 0)
+    // The bit-packed writes OR into the bytes, which must therefore be zero again. Up to eight
+    // bytes (a delta message mostly) are one store: the zero tail behind them makes room for it.
+    if (used > eightBytesOfRoom)
         std::memset(buffer.data(), 0, used);
+    else if (used > 0)
+        storeWord(buffer.data(), 0);
     used = 0;
     position = 0;
     bitCount = 0;

@@ -161,7 +161,13 @@ private:
     // one limit: it is zero unless the stream is in that form, not routing to a message, with
     // room in the buffer; everything else takes the slow path, out of line. Called whenever the
     // form, the routing or the buffer changes.
-    void updateFastPaths();
+    void updateFastPaths()
+    {
+        routing = messageMode && !messageSuspended && message;
+        const std::size_t room = buffer.size() > eightBytesOfRoom ? buffer.size() - eightBytesOfRoom : 0;
+        wordLimit = !routing && !bitPacked ? room : 0;
+        bitLimit = !routing && bitPacked ? room : 0;
+    }
     void writeIntSlow(int32_t bits, int32_t value, bool reliable);
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
     void writeFloatSlow(float value, bool reliable);
@@ -293,6 +299,13 @@ inline void BitStream::packBits(uint64_t value, int32_t bits)
 {
     reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
     packBitsInRoom(value, bits);
+}
+
+inline void BitStream::writeBits(uint32_t value, int32_t bits)
+{
+    bits = std::clamp(bits, 0, 32);
+    if (bits > 0)
+        packBits(value & bitstream_detail::lowBits(bits), bits);
 }
 
 inline uint64_t BitStream::unpackBits(int32_t bits)

@@ -37,6 +37,9 @@ std::size_t at(int32_t index)
 {
     return static_cast<std::size_t>(index);
 }
+
+// The widest range of the compact mask whose subtree is looked up rather than walked.
+constexpr int32_t tabledWidth = 8;
 }
 
 void DeltaEntryList::grow()
@@ -64,45 +67,14 @@ void DeltaMessage::releaseChildren()
     childrenUsed = 0;
 }
 
-DeltaMessage* DeltaMessage::child(int32_t index) const
+void DeltaMessage::setChildrenStream(BitStream* newStream)
 {
-    return index >= 0 && index < childrenUsed ? children[at(index)].get() : nullptr;
-}
-
-void DeltaMessage::setStream(BitStream* newStream)
-{
-    stream = newStream;
     for (int32_t k = 0; k < childrenUsed; ++k)
         children[at(k)]->setStream(newStream);
 }
 
-void DeltaMessage::setReference(DeltaMessage* message)
+void DeltaMessage::invalidateSettlements()
 {
-    if (message != reference)
-        invalidateFlags();
-    reference = message;
-    referenceEntries = message ? message->entries.data() : nullptr;
-    referenceCount = message ? message->entries.size() : 0;
-}
-
-void DeltaMessage::setMessageSequence(int32_t sequence)
-{
-    if (sequence != messageSequence)
-        invalidateFlags();
-    messageSequence = sequence;
-}
-
-void DeltaMessage::setAcknowledgedSequence(int32_t sequence)
-{
-    if (sequence != acknowledgedSequence)
-        invalidateFlags();
-    acknowledgedSequence = sequence;
-}
-
-void DeltaMessage::invalidateFlags()
-{
-    if (!entries.empty())
-        mark(FlagsCurrent, false);
     // Up the chain of parents that have not computed yet, no settlement that rests on these flags
     // holds any more.
     for (DeltaMessage* child = this;
@@ -134,15 +106,6 @@ DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, i
     return entry;
 }
 
-void DeltaMessage::storeString(std::string_view text)
-{
-    if (stringCount < stringValues.size())
-        stringValues[stringCount].assign(text);
-    else
-        stringValues.emplace_back(text);
-    ++stringCount;
-}
-
 void DeltaMessage::storeBoolList(const std::vector<bool>& list)
 {
     if (boolListCount < boolLists.size())
@@ -150,18 +113,6 @@ void DeltaMessage::storeBoolList(const std::vector<bool>& list)
     else
         boolLists.push_back(list);
     ++boolListCount;
-}
-
-void DeltaMessage::addString(std::string_view text, bool reliable)
-{
-    DeltaMessage* m = innermost();
-    const DeltaMessage* theirMessage = m->reference;
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
-                  const std::size_t index = at(theirs.valueIndex);
-                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
-              });
-    m->storeString(text);
 }
 
 void DeltaMessage::addStringList(const std::vector<std::string>& list)
@@ -193,120 +144,10 @@ void DeltaMessage::addBoolList(const std::vector<bool>& list, bool reliable)
     m->settleFlag(m->entries.size() - 1);
 }
 
-DeltaMessage* DeltaMessage::takeChildObject(int32_t childIndex)
+DeltaMessage* DeltaMessage::takeChildObject()
 {
-    // A child object kept from an earlier message recorded here comes first: it has its storage
-    // already, and the pool sees no traffic.
-    if (at(childIndex) < children.size()) [[likely]]
-        return children[at(childIndex)].get();
     children.push_back(g_messagePool ? g_messagePool->get() : std::make_unique<DeltaMessage>());
     return children.back().get();
-}
-
-DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
-                                             DeltaMessage* fallbackReference, bool reading)
-{
-    const std::size_t place = entries.size();
-    const int32_t childIndex = childrenUsed;
-    // The reference's child at the same child index: for an element whenever there is one, for a
-    // nested message when the reference's entry here is present (else the fallback).
-    DeltaMessage* referenceChild = nullptr;
-    const bool element = kind == DeltaEntryKind::Element;
-    if ((element || (place < referenceCount && referenceEntries[place].present)) && reference &&
-        childIndex < reference->childrenUsed)
-        referenceChild = reference->children[at(childIndex)].get();
-    if (!element && !referenceChild)
-        referenceChild = fallbackReference;
-    entries.next() = makeEntry(kind, false, reliable, false, 0, childIndex, element ? number : 0, -1,
-                               DeltaEntry::Scalar{}, !element && present);
-    entries.commit();
-
-    DeltaMessage* message = takeChildObject(childIndex);
-    message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
-    childrenUsed = childIndex + 1;
-    ++unsettledChildren;
-    openChild = message;
-    for (DeltaMessage* onChain = this; onChain; onChain = onChain->parent)
-        onChain->active = message;
-    return message;
-}
-
-void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
-{
-    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference, false);
-}
-
-void DeltaMessage::beginElement(int32_t number)
-{
-    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr, false);
-}
-
-void DeltaMessage::endChild()
-{
-    DeltaMessage& closed = *active;
-    if (&closed == this)
-        return;
-    DeltaMessage* parentOfClosed = closed.parent;
-    parentOfClosed->openChild = nullptr;
-    for (DeltaMessage* onChain = parentOfClosed; onChain; onChain = onChain->parent)
-        onChain->active = parentOfClosed;
-    parentOfClosed->settleClosedChild(closed);
-}
-
-void DeltaMessage::settleClosedChild(DeltaMessage& closed)
-{
-    // Both written against the references in force, neither computed yet, the closed child's own
-    // children settled.
-    if ((state & (Reading | FlagsCurrent | FlagsComputed)) != FlagsCurrent ||
-        (closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) != FlagsCurrent ||
-        closed.unsettledChildren != 0)
-        return;
-    const std::size_t place = at(closed.placeInParent);
-    DeltaEntry& mine = entries[place];
-    const DeltaEntry* theirs = place < referenceCount ? &referenceEntries[place] : nullptr;
-    // The closed child's flags are whole: its changes are its count of set flags.
-    const bool childChanged = closed.changedCount > 0;
-    bool changed;
-    int32_t changedIn = mine.changedInSequence;
-    if (reference && !theirs)
-    {
-        changed = true;
-        changedIn = messageSequence;
-    }
-    else
-    {
-        if (theirs && theirs->kind != mine.kind)
-            changed = true;
-        else if (mine.kind == DeltaEntryKind::Nested)
-            changed = theirs ? mine.present != theirs->present || (mine.present && childChanged) : mine.present;
-        else if (!theirs)
-            changed = mine.count != 0 || childChanged;
-        else if (mine.count != theirs->count)
-            changed = true;
-        else if (reference->child(theirs->valueIndex) != closed.reference)
-            return; // compared with another of the reference's elements: computeChanges does it
-        else
-            changed = childChanged;
-        if (mine.reliable)
-        {
-            if (changed)
-            {
-                changedIn = messageSequence;
-            }
-            else if (theirs)
-            {
-                changedIn = theirs->changedInSequence;
-                changed = changedIn > acknowledgedSequence;
-            }
-        }
-    }
-    mine.changed = changed;
-    mine.changedInSequence = changedIn;
-    if (changed)
-        noteChanged(place);
-    --unsettledChildren;
-    closed.computedFlags = closed.entries.size();
-    closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
 
 // ---- reading ----
@@ -811,9 +652,20 @@ void DeltaMessage::writeChangeMask()
             stream->writeBool(false);
             return;
         }
+        if (flagsInWord() && entries.size() <= 2 * tabledWidth && stream->isBitPacked() &&
+            !stream->isRecordingMessage())
+        {
+            writeSmallMask();
+            return;
+        }
         writeMaskRange(0, entryCount() - 1);
         return;
     }
+    writeFlagList();
+}
+
+void DeltaMessage::writeFlagList()
+{
     if (countChanged() > 0)
     {
         stream->writeBool(true);
@@ -830,63 +682,139 @@ void DeltaMessage::writeChangeMask()
 
 namespace
 {
-struct MaskRange
+// The compact mask's range tree splits a range at first + (last - first) / 2, so the shape of a
+// range's subtree, and the bits it writes, depend only on the range's width and the flags in it.
+// For the narrow ranges every outcome is worked out once: the bits a subtree writes (at most
+// 2 x 8 - 1), first bit lowest, and how many.
+
+struct SubtreeBits
 {
-    uint64_t places; // the range's places as bits
-    uint32_t next;   // the range after this one's subtree
+    uint16_t bits;
+    uint8_t count;
 };
 
-// The compact mask's ranges over places 0..last of one word depend only on last: they are laid out
-// once (per thread), in the order the tree visits them, each with its places and where the visit
-// goes on when the range holds no set flag (past its subtree).
-const std::vector<MaskRange>& wordRangePlan(int32_t last)
+class SubtreeTable
 {
-    thread_local std::vector<MaskRange> plans[64];
-    std::vector<MaskRange>& plan = plans[last];
-    if (plan.empty())
+public:
+    SubtreeTable()
     {
-        // Pre-order: a range, then its first half's subtree, then its second half's.
-        auto lay = [&plan](auto& self, int32_t from, int32_t to) -> void {
-            const std::size_t index = plan.size();
-            const int32_t width = to - from + 1;
-            plan.push_back({(width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << from, 0});
-            if (from < to)
+        for (int32_t width = 1; width <= tabledWidth; ++width)
+            for (uint32_t flags = 0; flags < (1u << width); ++flags)
             {
-                const int32_t mid = from + (to - from) / 2;
-                self(self, from, mid);
-                self(self, mid + 1, to);
+                SubtreeBits& entry = outcomes[width][flags];
+                entry = {0, 0};
+                lay(flags, 0, width - 1, entry);
             }
-            plan[index].next = static_cast<uint32_t>(plan.size());
-        };
-        lay(lay, 0, last);
     }
-    return plan;
+    SubtreeBits at(int32_t width, uint32_t flags) const { return outcomes[width][flags]; }
+
+private:
+    // The walk itself, as putMaskRange makes it: a range's bit, then its halves' when it is set.
+    static void lay(uint32_t flags, int32_t from, int32_t to, SubtreeBits& entry)
+    {
+        const uint32_t places = ((2u << (to - from)) - 1u) << from;
+        const bool any = (flags & places) != 0;
+        entry.bits = static_cast<uint16_t>(entry.bits | static_cast<uint32_t>(any) << entry.count);
+        ++entry.count;
+        if (!any || from == to)
+            return;
+        const int32_t mid = from + (to - from) / 2;
+        lay(flags, from, mid, entry);
+        lay(flags, mid + 1, to, entry);
+    }
+
+    SubtreeBits outcomes[tabledWidth + 1][1u << tabledWidth];
+};
+
+const SubtreeTable& subtreeTable()
+{
+    static const SubtreeTable table;
+    return table;
+}
+
+// The bits of one word's range tree, at most 2 x 64 - 1.
+struct WordTreeBits
+{
+    unsigned __int128 bits = 0;
+    int32_t count = 0;
+    void put(uint64_t value, int32_t width)
+    {
+        bits |= static_cast<unsigned __int128>(value) << count;
+        count += width;
+    }
+};
+
+void layWordRange(const SubtreeTable& table, uint64_t flags, int32_t from, int32_t to, WordTreeBits& out)
+{
+    const int32_t width = to - from + 1;
+    if (width <= tabledWidth)
+    {
+        const SubtreeBits subtree = table.at(width, static_cast<uint32_t>(flags >> from) & ((1u << width) - 1u));
+        out.put(subtree.bits, subtree.count);
+        return;
+    }
+    const uint64_t places = (width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << from;
+    const bool any = (flags & places) != 0;
+    out.put(any ? 1u : 0u, 1);
+    if (!any)
+        return;
+    const int32_t mid = from + (to - from) / 2;
+    layWordRange(table, flags, from, mid, out);
+    layWordRange(table, flags, mid + 1, to, out);
+}
+}
+
+namespace
+{
+// The bits of the range tree over up to 16 places (most messages): a look-up, or the root's bit
+// and a look-up for each half. At most 1 + 15 + 15 bits, the first lowest.
+struct SmallTreeBits
+{
+    uint32_t bits;
+    int32_t count;
+};
+
+inline SmallTreeBits smallTree(const SubtreeTable& table, uint32_t flags, int32_t width)
+{
+    const uint32_t places = flags & ((1u << width) - 1u);
+    if (width <= tabledWidth)
+    {
+        const SubtreeBits tree = table.at(width, places);
+        return {tree.bits, tree.count};
+    }
+    if (places == 0)
+        return {0, 1};
+    const int32_t firstHalf = (width - 1) / 2 + 1;
+    const SubtreeBits low = table.at(firstHalf, places & ((1u << firstHalf) - 1u));
+    const SubtreeBits high = table.at(width - firstHalf, places >> firstHalf);
+    return {1u | static_cast<uint32_t>(low.bits) << 1 | static_cast<uint32_t>(high.bits) << (1 + low.count),
+            1 + low.count + high.count};
 }
 }
 
 // The range tree over 0..last of flags that fit one word (last at most 63): the same bits as over
-// the flag list, a mask test per range. The bits (at most 127) are gathered in two words and handed
-// on at the end.
+// the flag list, a mask test per wide range and one look-up per narrow subtree.
 void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
 {
-    const std::vector<MaskRange>& ranges = wordRangePlan(last);
-    uint64_t low = 0;
-    uint64_t high = 0;
-    int32_t count = 0;
-    const MaskRange* plan = ranges.data();
-    const std::size_t size = ranges.size();
-    for (std::size_t node = 0; node < size; ++count)
+    const SubtreeTable& table = subtreeTable();
+    if (last < 2 * tabledWidth)
     {
-        const bool any = (flags & plan[node].places) != 0;
-        if (count < 64)
-            low |= static_cast<uint64_t>(any) << count;
-        else
-            high |= static_cast<uint64_t>(any) << (count - 64);
-        node = any ? node + 1 : plan[node].next;
+        const SmallTreeBits tree = smallTree(table, static_cast<uint32_t>(flags), last + 1);
+        out.putBits(tree.bits, tree.count);
+        return;
     }
-    out.putBits(low, std::min(count, 64));
-    if (count > 64)
-        out.putBits(high, count - 64);
+    WordTreeBits tree;
+    layWordRange(table, flags, 0, last, tree);
+    out.putBits(static_cast<uint64_t>(tree.bits), std::min(tree.count, 64));
+    if (tree.count > 64)
+        out.putBits(static_cast<uint64_t>(tree.bits >> 64), tree.count - 64);
+}
+
+inline void DeltaMessage::writeSmallMask()
+{
+    // The bits MaskBits hands a bit-packed stream, in one write.
+    const SmallTreeBits tree = smallTree(subtreeTable(), static_cast<uint32_t>(changedBits), entryCount());
+    stream->writeBits(tree.bits, tree.count);
 }
 
 void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
@@ -916,19 +844,69 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
     out.flush();
 }
 
+// The writer's changed entries when their flags are one word, straight to the bytes (writeEntries
+// suspended the message): the common kinds here, the others as writeEntry writes them.
+inline void DeltaMessage::writeChangedWord()
+{
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+    {
+        const int32_t index = std::countr_zero(pending);
+        const DeltaEntry& entry = entries[at(index)];
+        switch (entry.kind)
+        {
+        case DeltaEntryKind::Int:
+            if (entry.isSigned)
+                stream->writeInt(entry.bits, entry.scalar.i);
+            else
+                stream->writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+            break;
+        case DeltaEntryKind::Float:
+            stream->writeFloat(entry.scalar.f);
+            break;
+        case DeltaEntryKind::Bool:
+            stream->writeBool(entry.scalar.b);
+            break;
+        default:
+            writeEntry(index);
+            break;
+        }
+    }
+}
+
 void DeltaMessage::writeEntries()
 {
     if (!stream)
         return;
     SuspendMessage suspend(stream);
     computeChanges();
+    if (flagsInWord() && reference && fixedLayout && compactMask && entries.size() == reference->entries.size())
+    {
+        // Against a reference of its layout (the common case) the mask is what writeChangeMask
+        // writes: one false bit for an unchanged message; for a small one on a bit-packed stream,
+        // its range tree in one write.
+        if (changedCount == 0)
+        {
+            stream->writeBool(false);
+            return;
+        }
+        if (entries.size() <= 2 * tabledWidth && stream->isBitPacked())
+        {
+            writeSmallMask();
+            writeChangedWord();
+            return;
+        }
+    }
     writeChangeMask();
     if (noneChanged || (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0))
         return;
+    writeChangedEntries();
+}
+
+void DeltaMessage::writeChangedEntries()
+{
     if (flagsInWord())
     {
-        for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
-            writeEntry(std::countr_zero(pending));
+        writeChangedWord();
         return;
     }
     const std::size_t flags = std::min(flagCount(), entries.size());
@@ -1007,7 +985,6 @@ void DeltaMessage::clearRecording()
     reference = nullptr;
     referenceEntries = nullptr;
     referenceCount = 0;
-    openChild = nullptr;
     active = this;
     parent = nullptr;
     stringCount = 0;
@@ -1016,6 +993,7 @@ void DeltaMessage::clearRecording()
     childrenUsed = 0;
     unsettledChildren = 0;
     changedCount = 0;
+    changedBits = 0;
     noneChanged = false;
     fixedLayout = true;
     corrupt = false;
@@ -1025,48 +1003,6 @@ void DeltaMessage::clearRecording()
 void DeltaMessage::clearForReuse()
 {
     clearRecording();
-}
-
-namespace
-{
-// A child object opened again mostly holds these values already: only a changed one is written.
-template <typename Field, typename Value>
-void update(Field& field, Value value)
-{
-    if (field != value)
-        field = value;
-}
-}
-
-void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
-                                DeltaMessage* referenceChild)
-{
-    entries.clear();
-    if (!changeFlags.empty())
-        changeFlags.clear();
-    if (!intValues.empty())
-        intValues.clear();
-    update(reference, referenceChild);
-    update(referenceEntries, referenceChild ? referenceChild->entries.data() : nullptr);
-    update(referenceCount, referenceChild ? referenceChild->entries.size() : 0);
-    update(openChild, nullptr);
-    update(active, this);
-    update(parent, parentMessage);
-    update(stream, parentMessage->stream);
-    update(messageSequence, parentMessage->messageSequence);
-    update(acknowledgedSequence, parentMessage->acknowledgedSequence);
-    update(placeInParent, place);
-    stringCount = 0;
-    boolListCount = 0;
-    computedFlags = 0;
-    childrenUsed = 0;
-    unsettledChildren = 0;
-    changedCount = 0;
-    changedBits = 0;
-    noneChanged = false;
-    fixedLayout = fixed;
-    corrupt = false;
-    state = readingMessage ? FlagsCurrent | Reading : FlagsCurrent;
 }
 
 void DeltaMessage::reset()

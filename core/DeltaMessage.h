@@ -165,7 +165,7 @@ public:
     void writeEntries();
     void writeEntry(int32_t index);
     void writeChangeMask();
-    void writeMaskRange(int32_t first, int32_t last);
+    [[gnu::noinline]] void writeMaskRange(int32_t first, int32_t last);
     void readCompactMask();
     void readMaskRange(int32_t first, int32_t last);
 
@@ -181,13 +181,35 @@ public:
 
     // Links and settings.
     BitStream* getStream() const { return stream; }
-    void setStream(BitStream* newStream); // also rebinds every child
+    void setStream(BitStream* newStream) // also rebinds every child
+    {
+        stream = newStream;
+        if (childrenUsed > 0)
+            setChildrenStream(newStream);
+    }
     DeltaMessage* getReference() const { return reference; }
-    void setReference(DeltaMessage* message);
+    void setReference(DeltaMessage* message)
+    {
+        if (message != reference)
+            invalidateFlags();
+        reference = message;
+        referenceEntries = message ? message->entries.data() : nullptr;
+        referenceCount = message ? message->entries.size() : 0;
+    }
     int32_t getMessageSequence() const { return messageSequence; }
-    void setMessageSequence(int32_t sequence);
+    void setMessageSequence(int32_t sequence)
+    {
+        if (sequence != messageSequence)
+            invalidateFlags();
+        messageSequence = sequence;
+    }
     int32_t getAcknowledgedSequence() const { return acknowledgedSequence; }
-    void setAcknowledgedSequence(int32_t sequence);
+    void setAcknowledgedSequence(int32_t sequence)
+    {
+        if (sequence != acknowledgedSequence)
+            invalidateFlags();
+        acknowledgedSequence = sequence;
+    }
     bool getCompactMask() const { return compactMask; }
     void setCompactMask(bool compact) { compactMask = compact; }
     bool getFixedLayout() const { return fixedLayout; }
@@ -206,7 +228,10 @@ public:
     int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
     const DeltaEntry& entry(int32_t index) const { return entries[static_cast<std::size_t>(index)]; }
     int32_t childCount() const { return childrenUsed; }
-    DeltaMessage* child(int32_t index) const;
+    DeltaMessage* child(int32_t index) const
+    {
+        return index >= 0 && index < childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     // Set when a read found the reference unlike the entry it was asked for (another kind, a
     // value index out of range) or a mask that cannot be; the stream is marked failed as well.
     bool isCorrupt() const { return corrupt; }
@@ -222,7 +247,7 @@ private:
                 DeltaEntry::Scalar value, bool isDefault, Same sameAs);
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
-    DeltaMessage* takeChildObject(int32_t childIndex);
+    DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
     void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
                       DeltaMessage* referenceChild);
@@ -237,7 +262,15 @@ private:
     void settleClosedChild(DeltaMessage& closed);
     // The reference or a sequence changed: the flags recorded so far no longer hold, nor does a
     // settlement of this message's entry in its parent that its parent has not computed on.
-    void invalidateFlags();
+    void invalidateFlags()
+    {
+        if (!entries.empty())
+            mark(FlagsCurrent, false);
+        if (has(Provisional))
+            invalidateSettlements();
+    }
+    void invalidateSettlements();
+    void setChildrenStream(BitStream* newStream);
     void computeChangesNow();
     // The reference's entry at place for a value of kind: null when there is none (the default
     // applies); null and the message marked corrupt when it is of another kind.
@@ -254,6 +287,10 @@ private:
     bool valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source, std::size_t sourceSize,
                          const DeltaEntry& mine, const DeltaEntry* theirs) const;
     void markCorrupt();
+    // The rarer halves of writing out, kept apart so that an unchanged message's write stays short.
+    [[gnu::noinline]] void writeChangedEntries();
+    void writeChangedWord();
+    [[gnu::noinline]] void writeFlagList();
     // Whether any change flag in first..last (clamped to the flags) is set; asks flagBits.
     bool anyFlagIn(int32_t first, int32_t last) const;
     // The flags as bits, for the ranges of the compact mask.
@@ -261,6 +298,8 @@ private:
     class MaskBits;
     void putMaskRange(int32_t first, int32_t last, MaskBits& out) const;
     static void putWordRange(uint64_t flags, int32_t last, MaskBits& out);
+    // The compact mask of a writer's flags over at most 16 entries, straight to a bit-packed stream.
+    void writeSmallMask();
     // The number of flags, computed or read.
     std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
@@ -275,43 +314,33 @@ private:
     // The rest of a reset: the children's objects go back to the pool.
     void releaseChildren();
 
+    // What recording a value and opening or closing a child touch comes first, side by side, so
+    // that it spans as few cache lines as it can; what a message records is emptied together.
     DeltaEntryList entries;                   // one per recorded value, in recording order
-    std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
-    std::vector<int32_t> intValues;           // elements of int lists
-    std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
-    std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
-    std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
-    // Nested and element messages: the first childrenUsed are this message's children, in the
-    // order opened; the rest are objects kept for the children of the next message recorded here.
-    std::vector<std::unique_ptr<DeltaMessage>> children;
-    BitStream* stream = nullptr;              // not owned
-    DeltaMessage* reference = nullptr;        // not owned, may be null
     // The reference's entries as recording found them (null and 0 without a reference).
     const DeltaEntry* referenceEntries = nullptr;
     std::size_t referenceCount = 0;
-    DeltaMessage* openChild = nullptr;        // the nested message being filled (one of children)
     // The innermost open message of this one's open chain (itself when none is open): where
     // values go. Every message on the chain keeps it, so that a value finds it in one step.
     DeltaMessage* active = this;
-    DeltaMessage* parent = nullptr;           // a child: the message it is a child of
-    int32_t storeKind = 0;                    // network layer's filing keys, unused here
-    int32_t storeId = 0;
+    DeltaMessage* reference = nullptr;        // not owned, may be null
     int32_t messageSequence = -1;             // sequence of the datagram being written
     int32_t acknowledgedSequence = -1;        // newest sequence the peer acknowledged
+    DeltaMessage* parent = nullptr;           // a child: the message it is a child of
+    BitStream* stream = nullptr;              // not owned
     int32_t placeInParent = 0;                // a child: the place of its entry in its parent
     bool compactMask = true;                  // compact mask allowed (with a reference)
-
-    // What a message records, emptied together (side by side, so that emptying is a few stores).
-    std::size_t stringCount = 0;
-    std::size_t boolListCount = 0;
-    std::size_t computedFlags = 0;            // writer: entries whose flags computeChanges settled
-    int32_t childrenUsed = 0;
-    int32_t unsettledChildren = 0;            // children whose entries here are not settled yet
-    int32_t changedCount = 0;                 // writer: entries recorded with their flag set
-    uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
     bool noneChanged = false;                 // reader: the whole message equals its reference
     bool fixedLayout = true;                  // false for list elements; allows the compact mask
     bool corrupt = false;                     // a read met a reference unlike the entry
+    // Counts of what was recorded, zero together when a message is emptied.
+    uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
+    int32_t changedCount = 0;                 // writer: entries recorded with their flag set
+    int32_t childrenUsed = 0;
+    int32_t unsettledChildren = 0;            // children whose entries here are not settled yet
+    std::size_t stringCount = 0;
+    std::size_t boolListCount = 0;
+    std::size_t computedFlags = 0;            // writer: entries whose flags computeChanges settled
     // How far the change flags are, as bits of state (one word, so that clearing it and testing
     // whether a closed child's entry can be settled is one access each):
     enum : uint8_t
@@ -327,6 +356,17 @@ private:
         Reading = 16, // a reader's message: its flags come from the masks
     };
     uint8_t state = FlagsCurrent;
+    // Nested and element messages: the first childrenUsed are this message's children, in the
+    // order opened; the rest are objects kept for the children of the next message recorded here.
+    std::vector<std::unique_ptr<DeltaMessage>> children;
+    std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
+    std::vector<int32_t> intValues;           // elements of int lists
+    std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
+    std::vector<std::vector<bool>> boolLists; // one per bool-list entry (first boolListCount)
+    std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
+    int32_t storeKind = 0;                    // network layer's filing keys, unused here
+    int32_t storeId = 0;
+
     bool has(uint8_t bit) const { return (state & bit) != 0; }
     // Counts the flag of entry place as set (it was clear).
     void noteChanged(std::size_t place)
@@ -351,8 +391,16 @@ inline DeltaMessage* DeltaMessage::innermost()
 inline void DeltaMessage::computeChanges()
 {
     mark(Provisional, false);
-    if (!has(FlagsComputed) && changeFlags.empty())
-        computeChangesNow();
+    if (has(FlagsComputed) || !changeFlags.empty())
+        return;
+    if (has(FlagsCurrent) && unsettledChildren == 0)
+    {
+        // Every flag was settled as it was recorded, every child's as it closed.
+        computedFlags = entries.size();
+        mark(FlagsComputed, true);
+        return;
+    }
+    computeChangesNow();
 }
 
 template <typename Same>
@@ -425,4 +473,173 @@ inline void DeltaMessage::addBool(bool value, bool reliable)
     scalar.b = value;
     innermost()->record(DeltaEntryKind::Bool, 1, false, reliable, 0, 0, scalar, !value,
                         [value](const DeltaEntry& theirs) { return theirs.scalar.b == value; });
+}
+
+inline void DeltaMessage::storeString(std::string_view text)
+{
+    if (stringCount < stringValues.size())
+    {
+        // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
+        // overwritten in place.
+        std::string& slot = stringValues[stringCount];
+        if (slot.size() == text.size())
+            std::copy(text.begin(), text.end(), slot.begin());
+        else
+            slot.assign(text);
+    }
+    else
+        stringValues.emplace_back(text);
+    ++stringCount;
+}
+
+// Names and tags mostly: recorded inline in the stream's string write.
+inline void DeltaMessage::addString(std::string_view text, bool reliable)
+{
+    DeltaMessage* m = innermost();
+    const DeltaMessage* theirMessage = m->reference;
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
+                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
+                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
+              });
+    m->storeString(text);
+}
+
+// ---- children, inline: opening and closing one is a handful of stores on the writer's side
+
+inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
+                                DeltaMessage* referenceChild)
+{
+    entries.clear();
+    if (!changeFlags.empty())
+        changeFlags.clear();
+    if (!intValues.empty())
+        intValues.clear();
+    reference = referenceChild;
+    referenceEntries = referenceChild ? referenceChild->entries.data() : nullptr;
+    referenceCount = referenceChild ? referenceChild->entries.size() : 0;
+    active = this;
+    messageSequence = parentMessage->messageSequence;
+    acknowledgedSequence = parentMessage->acknowledgedSequence;
+    parent = parentMessage;
+    stream = parentMessage->stream;
+    placeInParent = place;
+    noneChanged = false;
+    fixedLayout = fixed;
+    corrupt = false;
+    changedBits = 0;
+    changedCount = 0;
+    childrenUsed = 0;
+    unsettledChildren = 0;
+    stringCount = 0;
+    boolListCount = 0;
+    computedFlags = 0;
+    state = readingMessage ? FlagsCurrent | Reading : FlagsCurrent;
+}
+
+inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool present, int32_t number, bool reliable,
+                                             DeltaMessage* fallbackReference, bool reading)
+{
+    const std::size_t place = entries.size();
+    const int32_t childIndex = childrenUsed;
+    // The reference's child at the same child index: for an element whenever there is one, for a
+    // nested message when the reference's entry here is present (else the fallback).
+    DeltaMessage* referenceChild = nullptr;
+    const bool element = kind == DeltaEntryKind::Element;
+    if ((element || (place < referenceCount && referenceEntries[place].present)) && reference &&
+        childIndex < reference->childrenUsed)
+        referenceChild = reference->children[static_cast<std::size_t>(childIndex)].get();
+    if (!element && !referenceChild)
+        referenceChild = fallbackReference;
+    entries.next() = makeEntry(kind, false, reliable, false, 0, childIndex, element ? number : 0, -1,
+                               DeltaEntry::Scalar{}, !element && present);
+    entries.commit();
+
+    // A child object kept from an earlier message recorded here comes first: it has its storage
+    // already, and the pool sees no traffic.
+    DeltaMessage* message =
+        static_cast<std::size_t>(childIndex) < children.size() ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
+    message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
+    childrenUsed = childIndex + 1;
+    ++unsettledChildren;
+    for (DeltaMessage* onChain = this; onChain; onChain = onChain->parent)
+        onChain->active = message;
+    return message;
+}
+
+inline void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
+{
+    innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference, false);
+}
+
+inline void DeltaMessage::beginElement(int32_t number)
+{
+    innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr, false);
+}
+
+inline void DeltaMessage::endChild()
+{
+    DeltaMessage& closed = *active;
+    if (&closed == this)
+        return;
+    DeltaMessage* parentOfClosed = closed.parent;
+    for (DeltaMessage* onChain = parentOfClosed; onChain; onChain = onChain->parent)
+        onChain->active = parentOfClosed;
+    parentOfClosed->settleClosedChild(closed);
+}
+
+inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
+{
+    // Both written against the references in force, neither computed yet, the closed child's own
+    // children settled.
+    if ((state & (Reading | FlagsCurrent | FlagsComputed)) != FlagsCurrent ||
+        (closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) != FlagsCurrent ||
+        closed.unsettledChildren != 0)
+        return;
+    const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
+    DeltaEntry& mine = entries[place];
+    const DeltaEntry* theirs = place < referenceCount ? &referenceEntries[place] : nullptr;
+    // The closed child's flags are whole: its changes are its count of set flags.
+    const bool childChanged = closed.changedCount > 0;
+    bool changed;
+    int32_t changedIn = mine.changedInSequence;
+    if (reference && !theirs)
+    {
+        changed = true;
+        changedIn = messageSequence;
+    }
+    else
+    {
+        if (theirs && theirs->kind != mine.kind)
+            changed = true;
+        else if (mine.kind == DeltaEntryKind::Nested)
+            changed = theirs ? mine.present != theirs->present || (mine.present && childChanged) : mine.present;
+        else if (!theirs)
+            changed = mine.count != 0 || childChanged;
+        else if (mine.count != theirs->count)
+            changed = true;
+        else if (reference->child(theirs->valueIndex) != closed.reference)
+            return; // compared with another of the reference's elements: computeChanges does it
+        else
+            changed = childChanged;
+        if (mine.reliable)
+        {
+            if (changed)
+            {
+                changedIn = messageSequence;
+            }
+            else if (theirs)
+            {
+                changedIn = theirs->changedInSequence;
+                changed = changedIn > acknowledgedSequence;
+            }
+        }
+    }
+    mine.changed = changed;
+    mine.changedInSequence = changedIn;
+    if (changed)
+        noteChanged(place);
+    --unsettledChildren;
+    closed.computedFlags = closed.entries.size();
+    closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }

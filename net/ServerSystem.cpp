@@ -4,9 +4,11 @@
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/ResourceSystem.h"
+#include "core/BitStream.h"
 #include "model/EntityBase.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 
@@ -155,4 +157,29 @@ void ServerSystem::runClientCommands(ServerClient& client, Player* player, const
         if (!g_commandSystem || !g_commandSystem->executeFromPeer(command.line, &client, player))
             logPrint(LogNormal, "Unknown server command - %s\n", command.line.c_str());
     }
+}
+
+void ServerSystem::writeClientRoster(BitStream& stream, const EntityBase* receiver) const
+{
+    constexpr bool reliable = true;
+    stream.writeString(g_worldServices ? g_worldServices->getWorldName() : std::string(), reliable);
+    Game::beginStateList(stream, static_cast<int32_t>(clients.size()));
+    for (const ServerClient* client : clients)
+    {
+        const Player* player = client ? client->player : nullptr;
+        WorldPosition destination;
+        if (player && player != receiver)
+            destination = player->destination;
+        stream.writeInt(32, player ? player->entityNumber : -1, reliable);
+        stream.writeString(client && player ? client->name : std::string(), reliable);
+        stream.writeInt(32, destination.zone, reliable);
+        stream.writeFloat(destination.x, reliable);
+        stream.writeFloat(destination.y, reliable);
+        stream.writeInt(32, player ? player->health : 0, reliable);
+        stream.writeInt(32, player ? player->maxHealth : 0, reliable);
+        stream.writeInt(32, player ? player->getStat(CharacterStat::Level) : 0, reliable);
+        stream.writeInt(32, player ? player->getStat(CharacterStat::SkillTree1) : 0, reliable);
+        stream.writeInt(32, player ? player->getStat(CharacterStat::SkillTree2) : 0, reliable);
+    }
+    Game::endStateList(stream);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct AdventureParams;
+class BitStream;
 class EntityBase;
 class ResourceHandle;
 
@@ -78,6 +79,11 @@ public:
     // Whether the entity lies in the client's view; the views arrive with the connection
     // handling, so none yet.
     virtual bool isInView(const ServerClient& /*client*/, const EntityBase& /*entity*/) const { return false; }
+
+    // The session block: the world's name, then per client slot its player's entity number,
+    // name, destination, health, maximum health, Level and the two skill-tree stats (all empty
+    // for an empty slot, and the destination for the receiving client's own player).
+    virtual void writeClientRoster(BitStream& stream, const EntityBase* receiver) const;
 
     // Runs a client's command lines numbered above its last run mark, in order, as that
     // client's own with its Player; a line no command answers logs "Unknown server command - %s".

@@ -224,10 +224,12 @@ public:
     // Stores the name and the user variable "WorldName".
     void setName(const std::string& newName);
     const std::string& getName() const { return name; }
+    std::string getWorldName() const override { return name; }
     DatabaseEntry* getDefinition() const { return definition; }
     uint32_t getSeed() const { return seed; }
     void setSeed(uint32_t value) { seed = value; }
     uint32_t getSecondSeed() const { return secondSeed; }
+    void setSecondSeed(uint32_t value) { secondSeed = value; }
     uint32_t getSecretSeed() const { return secretSeed; }
     void setSecretSeed(uint32_t value) { secretSeed = value; }
     bool isSeedRandom() const { return seedIsRandom; }
@@ -328,6 +330,7 @@ public:
     // ---- Level questions (WorldQueries.cpp): any index may be asked; outside the level list
     // the answer is the fixed one noted ----
     int32_t getLevelMonsterLevel(int32_t level) const override;                 // 1
+    float getLevelWeatherIntensityMult(int32_t level) const override;           // 0
     MonsterType* pickMonsterTypeForLevel(int32_t level, int32_t& monsterLevel) const; // null
     DatabaseEntry* randomChestForLevel(int32_t level) const;                    // null
     std::string getLevelDisplayName(int32_t level) const override;              // ""

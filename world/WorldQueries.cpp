@@ -213,6 +213,12 @@ int32_t World::getLevelMonsterLevel(int32_t level) const
     return found ? found->monsterLevel : 1;
 }
 
+float World::getLevelWeatherIntensityMult(int32_t level) const
+{
+    const Level* found = getLevel(level);
+    return found && found->area ? found->area->weatherIntensityMult : 0.0f;
+}
+
 MonsterType* World::pickMonsterTypeForLevel(int32_t level, int32_t& monsterLevel) const
 {
     Level* found = getLevel(level);

@@ -48,6 +48,8 @@ public:
     // Levels, for the rules.
     // Whether a world has been generated (and not reset since).
     virtual bool isGenerated() const { return false; }
+    // The world's name; "" without a world.
+    virtual std::string getWorldName() const { return {}; }
     // Number of levels of the current world.
     virtual int32_t getLevelCount() const { return 0; }
     // Whether the area of `level` makes it a secret level; false for an index outside the world.
@@ -74,6 +76,9 @@ public:
     virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
     // The monster level of `level`; 1 for an index outside the world.
     virtual int32_t getLevelMonsterLevel(int32_t /*level*/) const { return 1; }
+    // The "WeatherIntensityMult" of the area of `level`; weather fronts start only where it is
+    // above 0. 0 outside the world.
+    virtual float getLevelWeatherIntensityMult(int32_t /*level*/) const { return 0.0f; }
     // The name to show for `level` (a translation token or plain text); "" outside the world.
     virtual std::string getLevelDisplayName(int32_t /*level*/) const { return {}; }
     // Whether `level` hangs below another level; false outside the world.

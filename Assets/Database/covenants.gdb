@@ -597,6 +597,7 @@ CovenantKorrath
 	CrestName				Crests/korrath
 	PortraitName				Portraits/korrath
 	Color					Red
+	Beacon					ItemBeaconKorrath
 	Trait					TraitMilitant
 	Crew					ClassCorsair
 	CovenantAttribute			Warlike
@@ -689,6 +690,7 @@ CovenantSelune
 	CrestName				Crests/selune
 	PortraitName				Portraits/selune
 	Color					Purple
+	Beacon					ItemBeaconSelune
 	Trait					TraitSeers
 	Crew					ClassMystic
 	CovenantAttribute			Psionic
@@ -726,6 +728,7 @@ CovenantDrask
 	CrestName				Crests/drask
 	PortraitName				Portraits/drask
 	Color					Green
+	Beacon					ItemBeaconDrask
 	Trait					TraitSwarming
 	Crew					ClassMonsterGeneric
 	CovenantAttribute			Hive
@@ -766,6 +769,7 @@ CovenantMyrr
 	CrestName				Crests/myrr
 	PortraitName				Portraits/myrr
 	Color					Orange
+	Beacon					ItemBeaconMyrr
 	Trait					TraitIndustrious
 	Crew					ClassVanguard
 	CovenantAttribute			Industrial
@@ -807,6 +811,7 @@ CovenantAeon
 	CrestName				Crests/aeon
 	PortraitName				Portraits/aeon
 	Color					Blue
+	Beacon					ItemBeaconAeon
 	Trait					TraitPacifist
 	Crew					ClassMystic
 	CovenantAttribute			Ancient

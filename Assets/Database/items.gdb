@@ -664,6 +664,52 @@ ItemBeaconVashari
 	BaseValue		30
 }
 
+// The beacons of the other covenants, as the Vashari's.
+ItemBeaconKorrath
+{
+	Base			ItemBeaconVashari
+	Name			"$$ItemBeaconKorrath$$"
+	Desc			"$$ItemBeaconKorrathDesc$$"
+	TextureName		"Items/beaconKorrath"
+	Covenant		CovenantKorrath
+}
+
+ItemBeaconSelune
+{
+	Base			ItemBeaconVashari
+	Name			"$$ItemBeaconSelune$$"
+	Desc			"$$ItemBeaconSeluneDesc$$"
+	TextureName		"Items/beaconSelune"
+	Covenant		CovenantSelune
+}
+
+ItemBeaconDrask
+{
+	Base			ItemBeaconVashari
+	Name			"$$ItemBeaconDrask$$"
+	Desc			"$$ItemBeaconDraskDesc$$"
+	TextureName		"Items/beaconDrask"
+	Covenant		CovenantDrask
+}
+
+ItemBeaconMyrr
+{
+	Base			ItemBeaconVashari
+	Name			"$$ItemBeaconMyrr$$"
+	Desc			"$$ItemBeaconMyrrDesc$$"
+	TextureName		"Items/beaconMyrr"
+	Covenant		CovenantMyrr
+}
+
+ItemBeaconAeon
+{
+	Base			ItemBeaconVashari
+	Name			"$$ItemBeaconAeon$$"
+	Desc			"$$ItemBeaconAeonDesc$$"
+	TextureName		"Items/beaconAeon"
+	Covenant		CovenantAeon
+}
+
 ItemEmergencyJump
 {
 	Base			ItemConsumableBase

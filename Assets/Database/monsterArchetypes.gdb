@@ -373,3 +373,12 @@ ArchetypePlanet
 	StoreInWorldMap			1
 	Inanimate			1
 }
+
+// A funnel of charged dust that a storm front sets down.
+ArchetypeTornado
+{
+	Base				ArchetypeShipBase
+	BaseSpeed			60
+	Radius				40
+	SelectRadius			40
+}

@@ -427,3 +427,25 @@ PlanetBarrenSmall
 	PlanetType			PlanetTypeBarren
 	PlanetSize			1
 }
+
+// A storm's tornado, and the monster every network record of an actor is first coded against.
+MonsterTornado
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeTornado
+	Name				"$$MonsterTornado$$"
+	PluralName			"$$MonsterTornadoPlural$$"
+	CountAsKill			0
+	MinLevel			1
+	MaxLevel			99
+}
+
+MonsterTalon1_1
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypePirate
+	Name				"$$MonsterTalon$$"
+	PluralName			"$$MonsterTalonPlural$$"
+	MinLevel			1
+	MaxLevel			3
+}

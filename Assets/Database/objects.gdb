@@ -85,6 +85,7 @@ ObjectDerelictHull
 ObjectGate
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectGateName$$"
 	ModelName	"Models/Objects/jumpGate.mdl"
 	Radius		2
@@ -95,6 +96,7 @@ ObjectGate
 ObjectSecretGate
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectSecretGateName$$"
 	ModelName	"Models/Objects/secretGate.mdl"
 	Radius		2
@@ -105,6 +107,7 @@ ObjectSecretGate
 ObjectSecretGateReturn
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectSecretGateReturnName$$"
 	ModelName	"Models/Objects/secretGate.mdl"
 	Radius		2
@@ -115,6 +118,7 @@ ObjectSecretGateReturn
 ObjectWormhole
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectWormholeName$$"
 	ModelName	"Models/Objects/wormhole.mdl"
 	Radius		2
@@ -125,6 +129,7 @@ ObjectWormhole
 ObjectTownGate
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectTownGateName$$"
 	ModelName	"Models/Objects/townGate.mdl"
 	Radius		2
@@ -135,6 +140,7 @@ ObjectTownGate
 ObjectGateMain
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectGateMainName$$"
 	ModelName	"Models/Objects/mainGate.mdl"
 	Radius		2
@@ -145,6 +151,7 @@ ObjectGateMain
 ObjectJumpGate
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectJumpGateName$$"
 	ModelName	"Models/Objects/jumpGate.mdl"
 	Radius		2
@@ -155,6 +162,7 @@ ObjectJumpGate
 ObjectStairsDown
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectStairsDownName$$"
 	ModelName	"Models/Objects/dockingTube.mdl"
 	Radius		2
@@ -165,6 +173,7 @@ ObjectStairsDown
 ObjectStairsUp
 {
 	Type		Object
+	ObjectType	Gate
 	Name		"$$ObjectStairsUpName$$"
 	ModelName	"Models/Objects/dockingTube.mdl"
 	Radius		2

@@ -2,6 +2,7 @@
 // own. Owned by the Game's covenant list; main thread only.
 #pragma once
 
+#include "definitions/GameSettings.h"
 #include "server/covenants/Covenant.h"
 #include "server/quests/Quest.h"
 
@@ -16,6 +17,22 @@ public:
     // The causes its relations are explained by, which the players may ask for.
     static constexpr int32_t RelationCauseCount = 10;
 
+    // One level up, unless at the settings' MaxLevel; announced ("CovenantLevelUp") unless silent,
+    // which the strategy rules do.
+    void levelUp(bool /*silent*/)
+    {
+        if (!g_gameSettings || level < g_gameSettings->maxLevel)
+            ++level;
+    }
+    // Keeps the beacon object placed for it (none to forget it); the beacon's value starts anew.
+    void setBeacon(SafeClass* object)
+    {
+        beacon.assign(object);
+        beaconValue = 0.0f;
+    }
+
     Quest questRecord; // a linked copy of the quest it is working on; empty when none
+    SafePointer beacon;      // the beacon object placed for it; none at first
+    float beaconValue = 0.0f; // what its beacon has earned it, cleared with the beacon
     std::array<float, RelationCauseCount> relationCauses{}; // by cause 0..9
 };

@@ -16,6 +16,7 @@ class DatabaseEntry;
 class Entity;
 class Quest;
 class Sentient;
+struct TradeOfferItem;
 
 class Covenant : public CovenantBase
 {
@@ -87,6 +88,19 @@ public:
     void clearRelationRecord(int32_t covenantIndex);
     // The relation value a covenant of its definition starts with towards any other.
     virtual float getStartingRelation(int32_t /*covenantIndex*/) const { return 50.0f; }
+    // What an item of an offer between giver and receiver is worth to this covenant, seen from a
+    // side (0 the giver's, 1 the receiver's); nothing until the strategy rules weigh offers.
+    virtual float rateOfferItem(int32_t /*side*/, const TradeOfferItem& /*item*/, const Covenant* /*giver*/,
+                                const Covenant* /*receiver*/) const
+    {
+        return 0.0f;
+    }
+    // A covenant new to the sector: its starting relation towards it.
+    virtual void initRelationWith(Covenant* other)
+    {
+        if (other)
+            setRelation(other->covenantIndex, getStartingRelation(other->covenantIndex));
+    }
     // Takes over another computer covenant's plans.
     virtual void copyPlansFrom(const Covenant* /*other*/) {}
     // Ships of a kind built at one of its planets.

@@ -70,6 +70,16 @@ void Actor::raiseLevelTo(int32_t newLevel)
 
 // ---- The town's NPC
 
+float Actor::getKilledReputationChange() const
+{
+    const MonsterArchetype* archetype = monsterType ? monsterType->getArchetype() : nullptr;
+    if (!archetype)
+        return 0.0f;
+    const float value = static_cast<float>(archetype->reputationChangeForKill);
+    return g_game ? g_game->getModifiedValue(position.zone, value, ModifiedChanceType::NpcKilledReputationChange)
+                  : value;
+}
+
 bool Actor::isNpc() const
 {
     const MonsterArchetype* archetype = monsterType ? monsterType->getArchetype() : nullptr;

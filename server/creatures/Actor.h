@@ -56,10 +56,6 @@ public:
     bool isPetrified() const { return petrified; }
     void clearPetrification() { petrified = false; }
     // ---- What its death and its kills mean; the creatures' rules fill them in.
-    // One of its status effects excuses killing it.
-    virtual bool isKillExcused() const { return false; }
-    // The reputation the players gain or lose for killing it.
-    virtual int32_t getKilledReputationChange() const { return 0; }
     // It bears the monster enhancement of that name.
     virtual bool hasEnhancement(const std::string& /*name*/) const { return false; }
     // The creature it follows; none.
@@ -109,6 +105,11 @@ public:
     // banishment vote.
     void changeReputationWith(Entity* other, float amount);
     bool isMarried() const;
+    // One of its status effects excuses its killer; none until status effects act.
+    virtual bool isKillExcused() const { return false; }
+    // What killing it does to the killer's reputation: its archetype's value through the world
+    // modifiers of its level; 0 without an archetype.
+    float getKilledReputationChange() const;
 
     // ---- A planet's figures for a population P (in thousands); a creature without a planet's
     // rules produces nothing.

@@ -1,6 +1,10 @@
 #include "server/creatures/CombatSystem.h"
 
 #include "core/UserVarSystem.h"
+#include "server/game/Game.h"
+#include "server/objects/Entity.h"
+
+#include <vector>
 
 CombatSystem* g_combatSystem = nullptr;
 
@@ -16,4 +20,20 @@ void CombatSystem::shutDown()
 {
     delete g_combatSystem;
     g_combatSystem = nullptr;
+}
+
+void CombatSystem::dealDamageInRadius(const WorldPosition& position, float radius, int32_t amount, int32_t damageType,
+                                      Entity* source)
+{
+    if (!g_game || amount <= 0)
+        return;
+    std::vector<Entity*> struck;
+    g_game->findEntitiesInRadius(position, radius, false, struck);
+    for (Entity* entity : struck)
+    {
+        if (entity == source || !entity->canBeHurt())
+            continue;
+        entity->onDamageType(source, damageType);
+        entity->applyDamage(amount, source, false, false, false, false, false, false, true, false);
+    }
 }

@@ -8,6 +8,7 @@
 class DamageList;
 class Entity;
 class Skill;
+struct WorldPosition;
 
 class CombatSystem
 {
@@ -44,6 +45,11 @@ public:
     {
         return 0;
     }
+
+    // The amount of damage of a DamageType to every entity that can be hurt within the radius of
+    // the position, the source excepted, as dealt by the source.
+    virtual void dealDamageInRadius(const WorldPosition& position, float radius, int32_t amount, int32_t damageType,
+                                    Entity* source);
 };
 
 extern CombatSystem* g_combatSystem;

@@ -127,6 +127,8 @@ public:
     // ---- What the town's rules and the players' commands ask of a creature.
     virtual bool isMale() const { return false; }
     virtual bool isVendor() const { return false; }
+    // An enemy within the range fights it; nobody until combat keeps its attackers.
+    virtual bool isUnderAttack(float /*range*/) const { return false; }
     // Money (the Money stat): added (not below 0), or changed by a signed amount that may leave a
     // debt.
     void addMoney(int32_t amount);

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/EnumTable.h"
 #include "core/ListenerType.h"
+#include "core/LocalizationText.h"
 #include "core/RandomSystem.h"
 #include "core/SmallHelpers.h"
 #include "core/UserVarSystem.h"
@@ -215,6 +216,11 @@ void Game::reset()
     closedQuestCounts[0] = closedQuestCounts[1] = 0;
     bestQuestScore = 0;
     bestQuestTitle.clear();
+    toughestKillValue = 0;
+    pendingPlayerCovenant = PendingPlayerCovenant();
+    nameList.clear();
+    unlocks.clear();
+    secretLevelCursor = -1;
     extraQuestEntries.clear();
     extraQuestWeights.clear();
     extraQuestTotal = 0.0f;
@@ -228,6 +234,8 @@ void Game::reset()
     initialQuestsPending = false;
     nearestTownPosition = WorldPosition();
     priceFactors = {1.0f, 1.0f, 1.0f};
+    if (weather)
+        weather->clear();
     lossCountdown = g_gameSettings ? g_gameSettings->loseTime : 0.0f;
 }
 
@@ -235,12 +243,27 @@ void Game::startAdventure(const AdventureParams& params)
 {
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
-    if (!params.loadedCharacter)
+    // A loaded character resumes its world; one without a world file gets a new one.
+    const bool resumed = params.loadedCharacter && !params.secondName.empty() && loadWorld(params.secondName);
+    if (!resumed && (!params.loadedCharacter || !params.secondName.empty()))
+    {
         createWorld(params.monsterStartingLevel, params.covenantStartingLevel, params.covenantDifficulty,
                     params.worldDifficulty, params.covenantCount, params.worldName);
+        if (worldCreated)
+        {
+            populateTownNpcSlots();
+            pairRoommates();
+        }
+    }
+    if (!worldCreated)
+        return;
+    worldRunning = true;
+    const DatabaseEntry* adventure =
+        g_database && !params.adventureName.empty() ? g_database->findEntry(params.adventureName) : nullptr;
+    const std::string adventureTitle = adventure ? adventure->getString("Name") : std::string();
+    if (!adventureTitle.empty())
+        sendMessage(MessageType::System, makeLocKey("AdventureStarted", "%s", adventureTitle.c_str()), 1, 0, -1, -1);
 }
-
-void Game::saveWorld(const std::string&) {}
 
 void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const void*) const
 {
@@ -251,14 +274,6 @@ void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const v
 
 // ---------------------------------------------------------------------------------------------
 // What shared code asks
-
-// The baselines come with the network records of every kind; until then none is built.
-DeltaMessage* Game::getBaseline(int32_t)
-{
-    return nullptr;
-}
-
-void Game::buildBaselines() {}
 
 std::string& Game::getCovenantName(std::string& text, int32_t covenantIndex)
 {
@@ -346,6 +361,8 @@ void Game::addCovenant(Covenant* covenant)
         return;
     covenant->covenantIndex = static_cast<int32_t>(covenants.size());
     covenants.push_back(covenant);
+    // A loaded world kept the player's side's standing until its covenant came back.
+    applyPendingPlayerCovenant(covenant);
 }
 
 Covenant* Game::getLeadingCovenant(bool includePlayerCovenants, float* power) const

@@ -7,6 +7,7 @@
 // thread only.
 #pragma once
 
+#include "core/BitStream.h"
 #include "core/CommandRecord.h"
 #include "core/RandomTimer.h"
 #include "core/SafePointer.h"
@@ -34,6 +35,7 @@ class Covenant;
 class CovenantDefinition;
 class DatabaseEntry;
 class EnumTable;
+struct EntitySaveHeader;
 class Entity;
 class Event;
 class Gate;
@@ -46,6 +48,7 @@ class NpcChat;
 class Player;
 class Quest;
 class Sentient;
+class TradeOffer;
 class ServerClient;
 class SimpleData;
 class WorldModifier;
@@ -65,6 +68,8 @@ struct AdventureParams
     int monsterStartingLevel = 0;
     // No random quests, no world save, no victory checks.
     bool adventureMode = false;
+    // The database entry of the adventure played; its "Name" is announced at the start.
+    std::string adventureName;
 };
 
 // Filter bits of Game::findEntities. Requirements must all hold; a candidate that meets them is
@@ -219,7 +224,7 @@ public:
     virtual void reset();
     // Starts play with the given world parameters.
     virtual void startAdventure(const AdventureParams& params);
-    // Writes the world save file of the running game under the player's name.
+    // Writes the world save file of the running game under the player's name (GameSave.cpp).
     virtual void saveWorld(const std::string& playerName);
     virtual bool isAdventureMode() const { return adventureMode; }
     // Minimum, rounded average and maximum Level of the players, leaving out one player record.
@@ -236,7 +241,7 @@ public:
     int32_t getDifficulty() const override { return difficulty; }
 
     // The one baseline message per NetObjectKind that the first delta of each object is coded
-    // against; built once while the rules are set up.
+    // against; built once while the rules are set up (GameBaselines.cpp).
     virtual void buildBaselines();
 
     // Level hooks the World calls when a level's map has been built or released.
@@ -475,8 +480,6 @@ public:
     void syncPlayerQuestProgress(int32_t id);
     void syncPlayerQuestState(int32_t id);
     void notifyPlayersQuestSolved(int32_t id, Player* solver);
-    // Counts one solved quest and keeps the best score and title; the statistics arrive later.
-    virtual void recordSolvedQuest(const Quest* /*quest*/) {}
     // The copies of computer covenants.
     void copyQuestToCovenants(const Quest* quest);
     void clearCovenantQuests();
@@ -654,9 +657,7 @@ public:
     bool isLevelCleared(int32_t level);
     int32_t countLeadershipQuests() const;
     // Steps of the upkeep that belong to later rules; nothing until they arrive.
-    virtual void announceGameStart() {}
     virtual Quest* createLeadershipQuest() { return nullptr; }
-    virtual void spawnKarmaQuests() {}
 
     // ---- NPC, quest, travel and query commands (GameNpcCommands.cpp)
     // The player answers the question of the actor it talks to; every open quest hears it.
@@ -785,13 +786,6 @@ public:
     // A monster that killed may grow into a stronger monster of its type.
     void upgradeMonsterAfterKill(Entity* victim, Actor* killer);
 
-    // Services of game start and of beacons, neutral until their rules arrive: a super secret
-    // found by a player and a covenant's beacon removed.
-    virtual void superSecretFound(Entity* /*finder*/) {}
-    // The kill statistics of the sector; the statistics' rules.
-    virtual void recordKill(Entity* /*victim*/, Entity* /*killer*/) {}
-    virtual void removeBeacon(Entity* /*beacon*/) {}
-
     // ---- Earthquakes and noise (GameEarthquakes.cpp)
     // Shakes the screens of the players near the epicentre and, on a dungeon level, weakens the
     // ground of the objects within the magnitude and along a random path from near the epicentre.
@@ -873,14 +867,165 @@ public:
     // An item used by a holder for a player who is someone else: every quest hears of it.
     void notifyQuestsOfItemUse(Entity* holder, ItemBase* item, Entity* player);
     // Services of later rules, each neutral until its rules arrive: a technology item used by a
-    // player (true when it counted), a beacon placed for a player at a position, and the quests
-    // that fail with an item lost by its owner.
+    // player (true when it counted), and the quests that fail with an item lost by its owner.
     virtual bool onTechnologyDiscovered(Player* /*player*/, ItemBase* /*technology*/) { return false; }
-    virtual void placeBeacon(const DatabaseEntry* /*covenantEntry*/, Player* /*player*/,
-                             const WorldPosition& /*position*/)
-    {
-    }
     virtual void failQuestsForLostItem(const ItemBase* /*item*/, const Entity* /*owner*/) {}
+
+    // ---- Needed items (GameNeededItems.cpp): NeededItem quests over the quest list, in order.
+    // Every quest of the NPC that the item at the place of its Loot group satisfies completes;
+    // the item is deleted once when any did.
+    void handInNeededItem(Entity* npc, int32_t place);
+    // The first such quest is solved for the NPC's covenant; the item goes with it.
+    void handInNeededItemForCovenant(Entity* npc, int32_t place);
+    bool doesNpcNeedItemOf(const Entity* npc, const DatabaseEntry* itemEntry, int32_t itemLevel) const;
+    bool doesNpcNeedItem(const Entity* npc, const ItemBase* item) const;
+    bool isItemNeededByAnyQuest(const ItemBase* item) const;
+
+    // ---- Start announcement, statues and statistics (GameStatistics.cpp)
+    // The opening line, the known world modifiers and the win bonuses, to every player.
+    virtual void announceGameStart();
+    void announceWinBonuses();
+    // A statue of the player at the town centre, announced.
+    virtual void raiseStatue(Player* player);
+    // One more solved quest; the best score and title (ties replace).
+    virtual void recordSolvedQuest(const Quest* quest);
+    // A dying actor: an innocent NPC counted, or the toughest kill kept (ties replace).
+    virtual void recordKill(const Actor* victim);
+    int32_t toughestKillValue = 0; // the experience worth of toughestKillName's kill
+
+    // ---- Super secrets, shared experience and powerups (GameStart.cpp)
+    // A super secret found: every player when score is shared, else the finder when a player,
+    // hears of it and gains the score.
+    void superSecretFound(Entity* finder);
+    // The other players gain the same experience while experience is shared.
+    void shareExperience(Entity* player, int32_t level, int32_t kind, float amount);
+    // A player joining others takes the first other player's Score and SecretsFound while score is
+    // shared. (Shared gates come with the gates' activation for all players.)
+    void syncJoiningPlayer(Player* player);
+    // The first unsolved quest of the beginning chain for the player, unless one is still open or
+    // the new world's first quests are still to come.
+    void startBeginningQuest(Player* player);
+    // The World's secret levels one after another; -1 after the last, until the cursor is reset
+    // (to before the first) with the world.
+    int32_t nextSecretLevel();
+    // The unlocks earned in this game, in order; "" outside the list.
+    std::string getUnlock(int32_t index) const;
+    std::vector<std::string> unlocks;
+    int32_t secretLevelCursor = -1;
+    // "shiftPowerupsDown" and "shiftPowerupsUp": nothing without powerup slots.
+    void shiftPowerupsDownCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    void shiftPowerupsUpCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+
+    // ---- Ceasefires, beacons and covenant services (GameCovenantServices.cpp)
+    // "Ceasefire" and "RequestBeacon": the covenant of the index (none when out of range).
+    void ceasefireCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    void requestBeaconCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    // The player buys a ceasefire from a covenant at war with its own, unless under attack.
+    void requestCeasefire(Player* player, Covenant* covenant);
+    void makeCeasefire(Covenant* own, Covenant* other, Player* player);
+    // An ally hands the player its beacon item (expansion data only).
+    void requestBeacon(Player* player, Covenant* covenant);
+    // A beacon item used at a position: the allied covenant of the entry gets a new beacon object
+    // there, its old one fading.
+    virtual void placeBeacon(const DatabaseEntry* covenantEntry, Player* player, const WorldPosition& position);
+    Entity* createBeaconObject();
+    // A triggered beacon that is its covenant's current one fades and is forgotten.
+    void removeBeacon(Entity* beacon);
+    void sendCovenantStatement(const std::string& statement, const Covenant* covenant, const Player* player);
+    void sendCovenantStatementToAll(const Covenant* covenant, const std::string& statement);
+    // Over the surviving covenants that are not the players'.
+    int32_t getTotalRivalPower() const;
+    Covenant* getLastRivalCovenant() const;
+    bool isCeasefireBetween(Covenant* a, Covenant* b) const;
+    bool doCovenantsKnowEachOther(const Covenant* a, const Covenant* b) const;
+    bool isCovenantDefinitionInPlay(const DatabaseEntry* definition) const;
+    // One planet, or below a third of the leader's power (player covenants aside); true for none.
+    bool isCovenantWeak(const Covenant* covenant) const;
+    // Every other surviving covenant sets up its starting relation with the new one.
+    void introduceCovenant(Covenant* newcomer);
+    // Every surviving computer covenant's relation to the entity's covenant changes by the amount.
+    void changeRelationsTowards(const Entity* entity, float amount);
+    // Quests against the leading computer covenant and for the weakest, by how far they stand
+    // from the average (expansion data only; GameCovenantServices.cpp).
+    virtual void spawnKarmaQuests();
+    // The chance on the line from (1, low) to (maxMult, high) at the ratio clamped to [1, maxMult].
+    static float karmaChance(float ratio, float maxMult, float low, float high);
+    // Whether the offer's items but the skipped one (-1 none) are worth more to the receiver than
+    // to the giver (or the reverse); false without a receiver or for a skipped index outside it.
+    bool doesOfferFavourReceiver(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver,
+                                 int32_t skipped) const;
+    bool doesOfferFavourGiver(const TradeOffer& offer, const Covenant* giver, const Covenant* receiver,
+                              int32_t skipped) const;
+    // The registry's proposals, kept when they are computer covenants.
+    Covenant* getRegistryKeepAliveTarget() const;
+    Covenant* getRegistryDestroyTarget() const;
+    // The registry's alliance proposal, kept only when both may make an alliance.
+    std::pair<Covenant*, Covenant*> getRegistryAlliancePair() const;
+
+    // ---- The world save file (GameSave.cpp)
+    static constexpr int32_t WorldSaveVersion = 150;
+    // Reads chars/<name>.wld and rebuilds the world; false when there is no such file. A file that
+    // cannot be read whole ends the program with the fatal message, as a newer one does.
+    bool loadWorld(const std::string& playerName);
+    // The file's content, items in order. Reading regenerates the World and restores the rest;
+    // false, the world then unusable and to be reset, for a damaged, short or newer file.
+    void writeWorldSave(BitStream& stream);
+    bool readWorldSave(BitStream& stream);
+    // A saved entity's object made from its header's entry and place; none for an unknown entry.
+    Entity* createSavedEntity(const EntitySaveHeader& header);
+    // References by saved id: queued while a load reads its entities, then resolved.
+    void beginDeferredReferences();
+    void resolveDeferredReferences();
+    void readEntityReference(BitStream& stream, SafePointer& reference);
+    // The player's covenant's standing kept with the world, applied when that covenant is added.
+    void writePlayerCovenantBlock(BitStream& stream);
+    bool readPlayerCovenantBlock(BitStream& stream);
+    void applyPendingPlayerCovenant(Covenant* covenant);
+    struct PendingPlayerCovenant
+    {
+        bool present = false;
+        std::array<int32_t, 4> counters{};
+        std::vector<int32_t> treaties;
+        std::vector<int32_t> routes;
+        int32_t last = 0;
+    };
+    PendingPlayerCovenant pendingPlayerCovenant;
+    std::vector<std::string> nameList; // names the Game has handed out, kept with the world
+
+    // ---- World state and baselines (GameWorldState.cpp, GameBaselines.cpp)
+    // What the sector's victory rules hold, as the world state and the save read it: covenant
+    // definition indices of the win bonuses (-1 none), the victory state and the planet owners.
+    struct SectorState
+    {
+        bool gameWon = false;
+        bool gameLost = false;
+        int32_t victoryKind = 0;
+        std::array<float, 3> progress{}; // economic, fear, legend
+        int32_t keepAlive = -1;
+        int32_t destroy = -1;
+        std::array<int32_t, 2> alliance{-1, -1};
+        std::array<int32_t, 2> war{-1, -1};
+        bool allianceEarned = false;
+        bool warEarned = false;
+        std::vector<uint32_t> planetOwnerMasks; // by level
+    };
+    void collectSectorState(SectorState& out) const;
+    // The world's part of a client's state: clock, victory, covenants, town NPCs, quests, prices,
+    // the weather at the viewer (none: level 0 at 0, 0), world modifiers and planet owners. Gives a
+    // town NPC without a name its generated one.
+    void writeWorldState(BitStream& stream, const Entity* viewer);
+    // The seventeen records in kind order, for the join response: each its bit count, then its
+    // bits.
+    void writeBaselines(BitStream& stream);
+    // The record of a kind (its stream, bit-packed, with its message); null outside 0..16.
+    const BitStream* getBaselineRecord(int32_t kind) const;
+    static constexpr int32_t BaselineCount = 17;
+    // A list of the world state: in message mode a list-element entry opened with the count,
+    // otherwise the count as an int.
+    static void beginStateList(BitStream& stream, int32_t count);
+    static void endStateList(BitStream& stream);
+    // The persistent world the players' sector belongs to.
+    std::string persistentWorldName() const;
 
     // ---- World creation (GameWorldCreation.cpp)
     // A new world from the front end's options (six inputs; the rest from user variables):
@@ -898,8 +1043,9 @@ public:
     void createStashes();
     void createComputerCovenants(int32_t covenantStartingLevel, int32_t covenantDifficulty, int32_t worldDifficulty,
                                  int32_t covenantCount, int32_t planetsPerCovenant);
-    // The keep-alive, destroy, alliance and war bonus covenants; none until the win-bonus rules.
-    virtual void chooseWinBonuses() {}
+    // The keep-alive, destroy, alliance and war bonus covenants of a new world
+    // (GameCovenantServices.cpp).
+    virtual void chooseWinBonuses();
     bool isWorldCreated() const { return worldCreated; }
     Entity* getMainGate() const;
 
@@ -955,6 +1101,9 @@ public:
     // A chest of the entry at the level, placed near the player and owned by it; none when it
     // could not be made or added.
     Entity* placeRewardChest(Player* player, const DatabaseEntry* chestEntry, int32_t level);
+    // A win bonus earned: every player gets a "ChestRewardMedium" of the level placed beside it
+    // (at a random facing when asked) and, when it got one, the personal line.
+    void giveBonusChests(int32_t level, const std::string& line, bool randomFacing);
     // Every projectile flying between members of the two covenants goes.
     void removeProjectilesBetween(const Covenant* a, const Covenant* b);
     // The first destroyed covenant the player covenant never met, else the first destroyed one;
@@ -1108,6 +1257,10 @@ protected:
     SafePointer mainGate;               // the World's main gate, once placed
     std::vector<SafePointer> npcFighters; // NPCs carrying the fight effect; empty entries reused
     std::vector<Event*> delayedEvents;  // pending, in posting order; owned unless kept
+    std::vector<BitStream> baselines;   // by NetObjectKind; each bit-packed with its message
+    bool deferringReferences = false;   // a load is reading its entities
+    std::vector<SafePointer*> deferredReferences; // queued with their saved ids until resolved
+    std::vector<int32_t> deferredReferenceIds;
     UserVarRef activeActorsVariable;    // "ai_numActive": log the active actors every frame
     bool adventureMode = false;         // set by the last start: the world is never saved
     int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start

@@ -114,8 +114,8 @@ const PlayerCommandRow playerCommandRows[] = {
     {"startPropaganda", "ddd", "rumorLevel atPlanet covenantIndex", "Propaganda against the current planet", NeedsPlayer, nullptr},
     {"startEspionage", "ddd", "rumorLevel atPlanet covenantIndex", "Espionage against the current planet", NeedsPlayer, nullptr},
     {"startSabotage", "ddd", "rumorLevel atPlanet covenantIndex", "Sabotage against the current planet", NeedsPlayer, nullptr},
-    {"shiftPowerupsDown", "", "", "Shifts the players powerups down", NeedsPlayer, nullptr},
-    {"shiftPowerupsUp", "", "", "Shifts the players powerups up", NeedsPlayer, nullptr},
+    {"shiftPowerupsDown", "", "", "Shifts the players powerups down", NeedsPlayer, &Game::shiftPowerupsDownCommand},
+    {"shiftPowerupsUp", "", "", "Shifts the players powerups up", NeedsPlayer, &Game::shiftPowerupsUpCommand},
     {"chat", "s", "chatMessage", "Sends a chat message to everyone", 0, &Game::chatCommand},
     {"ThrowObject", "ddddd", "group item level x y", "Throws the specified object", NeedsPlayer, nullptr},
     {"FillObject", "ddd", "group item target", "Fills the specified object with the target", NeedsPlayer, nullptr},
@@ -131,8 +131,8 @@ const PlayerCommandRow playerCommandRows[] = {
     {"npcFight", "", "", "Stats a fight with the current npc", NeedsPlayer, nullptr},
     {"craft", "", "", "Craft an item from whatever is in the crafting UI", NeedsPlayer, nullptr},
     {"bindToJumpGate", "", "", "Bind the player to the local jump gate", NeedsPlayer, nullptr},
-    {"Ceasefire", "d", "covenantIndex", "Try to get a ceasefire with the current covenant", NeedsPlayer, nullptr},
-    {"RequestBeacon", "d", "covenantIndex", "Requests a beacon from the covenant", NeedsPlayer, nullptr},
+    {"Ceasefire", "d", "covenantIndex", "Try to get a ceasefire with the current covenant", NeedsPlayer, &Game::ceasefireCommand},
+    {"RequestBeacon", "d", "covenantIndex", "Requests a beacon from the covenant", NeedsPlayer, &Game::requestBeaconCommand},
 };
 }
 

@@ -81,17 +81,10 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const W
     getCovenantName(destroyedName, destroyed->covenantIndex);
 
     if (winBonusDestroy && destroyed->getDefinitionEntry() == winBonusDestroy)
-        if (const DatabaseEntry* chest = chestEntry("ChestRewardMedium"))
-            for (size_t i = 0; i < players.size(); ++i)
-                if (Player* player = players[i])
-                    if (Entity* placed = placeRewardChest(player, chest, destroyed->getLevel()))
-                    {
-                        // The chest takes a random facing.
-                        placed->facing = g_randomSystem ? g_randomSystem->randomFloatRange(-180.0f, 180.0f, 0) : 0.0f;
-                        sendMessageTo(makeLocKey("BonusChestForDestroyingCovenant", "%s",
-                                                 winBonusDestroy->getString("ColorName").c_str()),
-                                      MessageType::Personal, player, 1);
-                    }
+        giveBonusChests(destroyed->getLevel(),
+                        makeLocKey("BonusChestForDestroyingCovenant", "%s",
+                                   winBonusDestroy->getString("ColorName").c_str()),
+                        true);
 
     if (!destroyer)
     {

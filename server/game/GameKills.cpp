@@ -70,7 +70,7 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     if (!victim || !s)
         return;
     if (!victim->isKillExcused())
-        if (const int32_t change = victim->getKilledReputationChange(); change != 0)
+        if (const auto change = static_cast<int32_t>(victim->getKilledReputationChange()); change != 0)
             changeReputationOfPlayers(change, victim->getStat(CharacterStat::Level));
 
     Covenant* covenant = victim->getCovenant();
@@ -125,7 +125,7 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     if (covenant)
         return;
 
-    recordKill(victim, killer);
+    recordKill(victim);
 
     const int32_t level = victim->position.zone;
     if (!isLevelFlagged(level) && !victim->isInanimate() && !victim->isNpc() && isLevelCleared(level))

@@ -237,16 +237,10 @@ void Game::applyWarDeclaration(Covenant* a, Covenant* b)
 
     if (!warBonusEarned && isBonusPair(winBonusWar, a, b))
     {
-        const DatabaseEntry* chest =
-            g_database ? g_database->findEntry(BonusChestEntry, "", DatabaseEntryType::Chest) : nullptr;
-        if (chest && chest->getType() == DatabaseEntryType::Chest)
-            for (size_t i = 0; i < players.size(); ++i)
-                if (Player* player = players[i])
-                    if (placeRewardChest(player, chest, b->getLevel()))
-                        sendMessageTo(makeLocKey("BonusChestForStartingWar", "%s %s",
-                                                 colorNameOf(winBonusWar[0]).c_str(),
-                                                 colorNameOf(winBonusWar[1]).c_str()),
-                                      MessageType::Personal, player, 1);
+        giveBonusChests(b->getLevel(),
+                        makeLocKey("BonusChestForStartingWar", "%s %s", colorNameOf(winBonusWar[0]).c_str(),
+                                   colorNameOf(winBonusWar[1]).c_str()),
+                        false);
         warBonusEarned = true;
     }
 }
@@ -296,16 +290,10 @@ void Game::onAllianceSigned(Covenant* a, Covenant* b)
 
     if (!allianceBonusEarned && isBonusPair(winBonusAlliance, a, b))
     {
-        const DatabaseEntry* chest =
-            g_database ? g_database->findEntry(BonusChestEntry, "", DatabaseEntryType::Chest) : nullptr;
-        if (chest && chest->getType() == DatabaseEntryType::Chest)
-            for (size_t i = 0; i < players.size(); ++i)
-                if (Player* player = players[i])
-                    if (placeRewardChest(player, chest, a->getLevel()))
-                        sendMessageTo(makeLocKey("BonusChestForBuildingAlliance", "%s %s",
-                                                 colorNameOf(winBonusAlliance[0]).c_str(),
-                                                 colorNameOf(winBonusAlliance[1]).c_str()),
-                                      MessageType::Personal, player, 1);
+        giveBonusChests(a->getLevel(),
+                        makeLocKey("BonusChestForBuildingAlliance", "%s %s",
+                                   colorNameOf(winBonusAlliance[0]).c_str(), colorNameOf(winBonusAlliance[1]).c_str()),
+                        false);
         allianceBonusEarned = true;
     }
 }
@@ -579,4 +567,19 @@ Entity* Game::placeRewardChest(Player* player, const DatabaseEntry* chestEntry, 
         return nullptr;
     }
     return chest;
+}
+
+void Game::giveBonusChests(int32_t level, const std::string& line, bool randomFacing)
+{
+    const DatabaseEntry* chest = g_database ? g_database->findEntry(BonusChestEntry, "", DatabaseEntryType::Chest) : nullptr;
+    if (!chest || chest->getType() != DatabaseEntryType::Chest)
+        return;
+    for (size_t i = 0; i < players.size(); ++i)
+        if (Player* player = players[i])
+            if (Entity* placed = placeRewardChest(player, chest, level))
+            {
+                if (randomFacing)
+                    placed->facing = g_randomSystem ? g_randomSystem->randomFloatRange(-180.0f, 180.0f, 0) : 0.0f;
+                sendMessageTo(line, MessageType::Personal, player, 1);
+            }
 }

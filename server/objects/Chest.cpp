@@ -24,6 +24,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
+#include "server/objects/LockPicking.h"
 #include "server/objects/Trap.h"
 #include "server/player/Player.h"
 #include "world/WorldServices.h"
@@ -93,7 +94,6 @@ const KeyRow<T, std::string> chestTextKeys[] = {
 
 const char* const BasicKey = "KeyBasic";
 const char* const LockedSound = "Sounds/Objects/doorLocked.ogg";
-const char* const PickedSound = "Sounds/Objects/lockPicked.ogg";
 const char* const SecretSound = "Sounds/secretFound.ogg";
 constexpr float ObjectSoundRange = 100.0f;
 // Animation priorities: the looping states, the one-shot opening, breaking and the broken state.
@@ -101,9 +101,8 @@ constexpr int32_t StatePriority = EntityBase::IdlePriority;
 constexpr int32_t OpeningPriority = 9;
 constexpr int32_t BrokenPriority = 12;
 constexpr int32_t BreakPriority = 13;
-// Experience kinds of opening a chest and of a picked lock.
+// The experience kind of opening a chest.
 constexpr int32_t OpenExperience = 9;
-constexpr int32_t PickLockExperience = 5;
 // Who hears a user start to open an alarmed chest: every living entity in range.
 constexpr uint32_t AlarmFlags = EntityQueryFlags::Any | EntityQueryFlags::Alive;
 // The facing of a chest made directly.
@@ -593,29 +592,9 @@ void Chest::pickLock(Entity* picker)
 {
     if (!g_gameSettings || !g_randomSystem)
         return;
-    const bool locked = !requiresKey.empty();
-    const int32_t skill = picker ? picker->getStat(CharacterStat::LockPicking) : 0;
-    const float chance = g_gameSettings->lockPickChance(position.zone, skill);
-    if (!locked || g_randomSystem->chance(chance))
-    {
-        tell(picker, "$$LockPicked$$", MessageType::Personal);
-        playSound(PickedSound, ObjectSoundRange, 0.0f);
-        if (locked)
-        {
-            requiresKey.clear();
-            if (picker)
-                picker->awardExperience(position.zone, PickLockExperience, 1.0f);
-            if (trap)
-                trap->tryDisarm(picker);
-        }
+    if (pickObjectLock(*this, picker, requiresKey, trap.get(), ObjectSoundRange))
         if (auto* creature = dynamic_cast<Sentient*>(picker))
             activate(creature);
-        return;
-    }
-    tell(picker, "$$LockPickFailed$$", MessageType::Personal);
-    playSound(LockedSound, ObjectSoundRange, 0.0f);
-    if (trap && g_randomSystem->chance(g_gameSettings->lockPickFailTrapChance))
-        trap->tryTrigger(0.0f, picker);
 }
 
 void Chest::onTrigger(Entity* source, const std::string& name)

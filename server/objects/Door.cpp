@@ -13,6 +13,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Game.h"
+#include "server/objects/LockPicking.h"
 #include "server/objects/Trap.h"
 #include "world/WorldServices.h"
 
@@ -38,10 +39,7 @@ const MixedKeyRow<D> doorKeys[] = {
 
 const char* const BasicKey = "KeyBasic";
 const char* const LockedSound = "Sounds/Objects/doorLocked.ogg";
-const char* const PickedSound = "Sounds/Objects/lockPicked.ogg";
 constexpr float LockSoundRange = 100.0f;
-// The experience kind of a picked lock.
-constexpr int32_t PickLockExperience = 5;
 
 // Priorities of the state's looping animations.
 constexpr int32_t StatePriority = EntityBase::IdlePriority;
@@ -433,28 +431,8 @@ void Door::pickLock(Entity* picker)
     }
     if (!g_gameSettings || !g_randomSystem)
         return;
-    const bool locked = !requiresKey.empty();
-    const int32_t skill = picker ? picker->getStat(CharacterStat::LockPicking) : 0;
-    const float chance = g_gameSettings->lockPickChance(position.zone, skill);
-    if (!locked || g_randomSystem->chance(chance))
-    {
-        tell(picker, "$$LockPicked$$", MessageType::Personal);
-        playSound(PickedSound, LockSoundRange, 0.0f);
-        if (locked)
-        {
-            requiresKey.clear();
-            if (picker)
-                picker->awardExperience(position.zone, PickLockExperience, 1.0f);
-            if (trap)
-                trap->tryDisarm(picker);
-        }
+    if (pickObjectLock(*this, picker, requiresKey, trap.get(), LockSoundRange))
         activate(picker);
-        return;
-    }
-    tell(picker, "$$LockPickFailed$$", MessageType::Personal);
-    playSound(LockedSound, LockSoundRange, 0.0f);
-    if (trap && g_randomSystem->chance(g_gameSettings->lockPickFailTrapChance))
-        trap->tryTrigger(0.0f, picker);
 }
 
 void Door::onTrigger(Entity* source, const std::string& name)

@@ -239,6 +239,11 @@ public:
     virtual void jostle(float /*strength*/) {}
     // It saw the killer kill the victim nearby; an actor tells its covenant.
     virtual void onKillWitnessed(Entity* /*victim*/, Entity* /*killer*/) {}
+    // Lightning struck near it; creatures take note, objects ignore it.
+    virtual void onLightningNear(const WorldPosition& /*strike*/) {}
+    // A gust of that strength: a torch whose wind threshold is above 0 and at most the strength
+    // goes out; everything else stands.
+    virtual void blowOut(float /*strength*/) {}
 
     // ---- What projectiles and traps tell the entity that launched or sprang them; the creatures'
     // rules answer (a player keeps the largest damage total, and counts its disarms).

@@ -95,6 +95,13 @@ public:
     void addRelatedEntities(std::vector<Entity*>& out) const override;
     bool isSaved() const override { return false; }
     int32_t getKind() const override { return NetObjectKind::Projectile; }
+    // Its life runs exactly that many seconds from now (a storm's tornado lives as long as it).
+    void setLifeTime(float seconds)
+    {
+        lifeTimer.active = true;
+        lifeTimer.minTime = lifeTimer.maxTime = seconds;
+        lifeTimer.duration = lifeTimer.remaining = seconds;
+    }
     bool isAlwaysSentOnLevel() const override { return requiredLevelObject; }
 
     // ---- Launch and the rules other objects call.

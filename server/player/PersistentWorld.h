@@ -5,6 +5,10 @@
 #include "definitions/CovenantDefinition.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+class Covenant;
 
 class PersistentWorld
 {
@@ -25,6 +29,18 @@ public:
                                    int32_t& /*second*/) const
     {
         return false;
+    }
+    // The covenants the registry proposes as a new world's win bonuses, from the Game's list;
+    // none until the registry keeps records.
+    virtual Covenant* chooseKeepAliveCovenant(const std::vector<Covenant*>& /*covenants*/) const { return nullptr; }
+    virtual Covenant* chooseDestroyCovenant(const std::vector<Covenant*>& /*covenants*/) const { return nullptr; }
+    virtual std::pair<Covenant*, Covenant*> chooseAlliancePair(const std::vector<Covenant*>& /*covenants*/) const
+    {
+        return {};
+    }
+    virtual std::pair<Covenant*, Covenant*> chooseWarPair(const std::vector<Covenant*>& /*covenants*/) const
+    {
+        return {};
     }
 };
 

@@ -20,6 +20,8 @@
 #include <vector>
 
 class Actor;
+class BitStream;
+class DatabaseEntry;
 
 class Player : public Sentient
 {
@@ -160,6 +162,20 @@ public:
     virtual void clearKeys() {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}
+
+    // ---- Records. The player's own state that only its client receives; nothing of its own yet.
+    virtual void writeServerData(BitStream& /*stream*/) const {}
+
+    // ---- Items the rules hand over; the player's item rules fill them in.
+    virtual bool hasItemOfDefinition(const DatabaseEntry* /*definition*/) const { return false; }
+    // A new item of the definition at the level: into the backpack (inBackpack), or dropped at
+    // the player's feet when there is no room (dropped); neither when none could be made.
+    virtual void receiveItemOfDefinition(const DatabaseEntry* /*definition*/, int32_t /*quality*/, int32_t /*level*/,
+                                         bool& inBackpack, bool& dropped)
+    {
+        inBackpack = false;
+        dropped = false;
+    }
 
     // ---- State.
     int32_t petStance = 0;          // how its pets behave, 0..2

@@ -102,6 +102,28 @@ TEST(DeltaMessageTest, CompactMaskOfOneChangedEntry)
     EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 42, 6, 7}));
 }
 
+// A stream keeps its message's storage from one datagram to the next: the next message's mask
+// must not carry the flags of the one before (it wrote entry 5 as well here).
+TEST(DeltaMessageTest, ReusedStreamWritesOnlyItsOwnChanges)
+{
+    Written reference = writeMessage(nullptr, [](BitStream& s) { eightInts(s, 5); });
+    BitStream stream;
+    auto write = [&](int32_t place, int32_t value) {
+        stream.reset();
+        stream.setBitPacked(true);
+        stream.beginMessageWrite(reference.message.get(), true);
+        for (int32_t i = 0; i < 8; ++i)
+            stream.writeInt(8, i == place ? value : i);
+        stream.setMessageMode(false);
+        stream.getMessage()->writeEntries();
+        return Bytes(stream.data(), stream.data() + stream.size());
+    };
+    EXPECT_EQ(write(5, 42), (Bytes{0x2D, 0x15}));
+    // Mask 1,1,0,1,1,0,0 (ranges 0-7, 0-3, 0-1, 2-3, 2, 3, 4-7), then 99 in 8 bits.
+    EXPECT_EQ(write(2, 99), (Bytes{0x9B, 0x31}));
+    EXPECT_EQ(stream.getBitCount(), 15);
+}
+
 TEST(DeltaMessageTest, UnchangedMessageIsOneBit)
 {
     Written zeros = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 0); s.writeBool(false); });

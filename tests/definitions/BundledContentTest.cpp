@@ -201,7 +201,7 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 76);
+    EXPECT_EQ(items, 81) << "with the beacons of five covenants";
     EXPECT_EQ(madeAtRunTime, 14);
     app.quit();
 }

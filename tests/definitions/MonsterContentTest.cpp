@@ -16,8 +16,8 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 19);
-    EXPECT_EQ(settings.monsterTypes().size(), 42);
+    EXPECT_EQ(settings.monsterArchetypes().size(), 20) << "with the tornado";
+    EXPECT_EQ(settings.monsterTypes().size(), 44) << "with the tornado and the baseline actor";
     EXPECT_EQ(settings.magicModifiers().size(), 31);
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 

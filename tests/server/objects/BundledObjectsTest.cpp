@@ -47,7 +47,7 @@ TEST(BundledObjectsTest, EveryObjectLoadsQuietly)
         delete object;
     }
     EXPECT_GE(objects, 3);
-    EXPECT_LE(objects, 40);
+    EXPECT_LE(objects, 60) << "the world objects, the weather's puddles and the allies' beacon";
     EXPECT_EQ(g_game->countEntities(), entitiesBefore);
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -1,0 +1,173 @@
+// The world save file: a bundled world written, read back and written again gives the same bytes;
+// a newer, damaged or short file is refused whole.
+#include "core/BitStream.h"
+#include "core/RandomSystem.h"
+#include "server/game/Game.h"
+#include "server/objects/Entity.h"
+#include "server/objects/WorldModifier.h"
+#include "tests/server/game/RulesFixture.h"
+#include "tests/support/AppHarness.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> bytesOf(const BitStream& stream)
+{
+    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
+}
+
+BitStream streamOf(const std::vector<uint8_t>& bytes)
+{
+    BitStream stream;
+    stream.assignBytes(bytes.data(), bytes.size());
+    return stream;
+}
+
+std::string savedEntityNames()
+{
+    std::string names;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const Entity* entity = g_game->getEntity(number); entity && entity->isSaved())
+            names += entity->getEntryName() + " ";
+    return names;
+}
+
+int32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
+{
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+}
+
+TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefused)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true;
+    g_game->startAdventure(params);
+    g_randomSystem->setState(0, 20240611u);
+    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    ASSERT_GT(g_world->getLevelCount(), 0);
+    g_game->day = 120;
+    g_game->bestQuestScore = 7;
+    g_game->bestQuestTitle = "$$QuestNeededItemTitle$$";
+
+    BitStream first;
+    g_game->writeWorldSave(first);
+    const std::vector<uint8_t> saved = bytesOf(first);
+    ASSERT_GE(saved.size(), 8u);
+    EXPECT_EQ(wordAt(saved, 0), 150) << "the version comes first";
+    const int32_t levels = g_world->getLevelCount();
+    const int32_t entities = g_game->countEntities();
+
+    const std::string before = savedEntityNames();
+    BitStream reading = streamOf(saved);
+    ASSERT_TRUE(g_game->readWorldSave(reading));
+    EXPECT_EQ(reading.getCursor(), reading.size());
+    EXPECT_EQ(g_world->getLevelCount(), levels);
+    EXPECT_EQ(g_game->day, 120);
+    EXPECT_EQ(g_game->bestQuestTitle, "$$QuestNeededItemTitle$$");
+    EXPECT_GT(g_game->countEntities(), 0);
+    EXPECT_LE(g_game->countEntities(), entities) << "gates and stashes come again, players never";
+
+    EXPECT_EQ(savedEntityNames(), before);
+    // A loaded world saved with no tick in between, loaded and saved again, gives the same bytes.
+    BitStream second;
+    g_game->writeWorldSave(second);
+    const std::vector<uint8_t> loadedSave = bytesOf(second);
+    EXPECT_EQ(loadedSave.size(), saved.size());
+    BitStream readingAgain = streamOf(loadedSave);
+    ASSERT_TRUE(g_game->readWorldSave(readingAgain));
+    BitStream third;
+    g_game->writeWorldSave(third);
+    EXPECT_TRUE(bytesOf(third) == loadedSave) << "no tick between a load and a save changes a byte";
+
+    // A newer file and a file cut short anywhere are refused.
+    std::vector<uint8_t> newer = saved;
+    newer[0] = 151;
+    BitStream newerStream = streamOf(newer);
+    EXPECT_FALSE(g_game->readWorldSave(newerStream));
+    for (const size_t cut : {size_t{3}, saved.size() / 3, saved.size() / 2, saved.size() - 1})
+    {
+        BitStream shortStream = streamOf(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)));
+        EXPECT_FALSE(g_game->readWorldSave(shortStream)) << cut;
+    }
+    // Older files: version 147 has no second seed (from 148) but the win confirmation (from 147);
+    // version 145 has neither and gains the minimal leadership involvement.
+    g_game->winAwaitingConfirmation = true;
+    BitStream fresh;
+    g_game->writeWorldSave(fresh);
+    std::vector<uint8_t> current = bytesOf(fresh);
+    // The second seed follows the version, the name "World", the difficulty and the first seed.
+    constexpr size_t SecondSeedAt = 4 + 6 + 4 + 4;
+    std::vector<uint8_t> v147 = current;
+    v147.erase(v147.begin() + SecondSeedAt, v147.begin() + SecondSeedAt + 4);
+    v147[0] = 147;
+    BitStream v147Stream = streamOf(v147);
+    ASSERT_TRUE(g_game->readWorldSave(v147Stream));
+    EXPECT_EQ(g_world->getSecondSeed(), 0u);
+    EXPECT_TRUE(g_game->winAwaitingConfirmation);
+    EXPECT_EQ(v147Stream.getCursor(), v147Stream.size());
+
+    // The tail after the defeat kind: the confirmation, six empty bonus names, two flags and the
+    // persistent world's name.
+    const std::string persistent = g_game->persistentWorldName();
+    const size_t confirmationAt = v147.size() - (4 + 6 + 8 + persistent.size() + 1);
+    std::vector<uint8_t> v145 = v147;
+    v145.erase(v145.begin() + static_cast<long>(confirmationAt), v145.begin() + static_cast<long>(confirmationAt) + 4);
+    v145[0] = 145;
+    BitStream v145Stream = streamOf(v145);
+    ASSERT_TRUE(g_game->readWorldSave(v145Stream));
+    EXPECT_FALSE(g_game->winAwaitingConfirmation);
+    int leadership = 0;
+    for (const WorldModifier* modifier : g_game->getWorldModifiers())
+        leadership += modifier->getEntryName() == "WorldModifierLeadershipInvolvementMinimal" ? 1 : 0;
+    EXPECT_EQ(leadership, 1) << "there once, added for a file before version 146";
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+namespace
+{
+class GameReferencesTest : public testing_support::RulesFixture
+{
+};
+}
+
+TEST_F(GameReferencesTest, AReferenceToAnEntityStoredLaterIsLinkedOnceAllAreRead)
+{
+    BitStream ids;
+    ids.writeInt(32, 17);
+    ids.writeInt(32, -1);
+    ids.writeInt(32, 17);
+    ids.rewind();
+    SafePointer early;
+    SafePointer none;
+    game->beginDeferredReferences();
+    game->readEntityReference(ids, early);
+    game->readEntityReference(ids, none);
+    EXPECT_EQ(early.get(), nullptr) << "not linked while the entities are read";
+    Entity* later = spawn(0, 5.0f, 5.0f);
+    later->savedId = 17;
+    game->resolveDeferredReferences();
+    EXPECT_EQ(early.get(), later);
+    EXPECT_EQ(none.get(), nullptr);
+    // Outside a load a reference resolves at once.
+    SafePointer direct;
+    game->readEntityReference(ids, direct);
+    EXPECT_EQ(direct.get(), later);
+}

@@ -1,0 +1,162 @@
+// Secrets found and shared, experience shared, and the powerup rotation.
+#include "server/game/GameCommandArguments.h"
+#include "server/quests/Quest.h"
+#include "tests/server/game/RulesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace
+{
+class RecordingPlayer : public Player
+{
+public:
+    int32_t awardExperience(int32_t level, int32_t kind, float amount) override
+    {
+        awards.push_back({level, kind, amount});
+        return 0;
+    }
+    void moveItem(int32_t oldGroup, int32_t oldSlot, int32_t newGroup, int32_t newSlot) override
+    {
+        moves.push_back({oldGroup, oldSlot, newGroup, newSlot});
+    }
+    struct Award
+    {
+        int32_t level;
+        int32_t kind;
+        float amount;
+        bool operator==(const Award&) const = default;
+    };
+    std::vector<Award> awards;
+    std::vector<std::vector<int32_t>> moves;
+};
+
+class GameStartTest : public RulesFixture
+{
+protected:
+    RecordingPlayer* join(const std::string& name, float x)
+    {
+        auto* player = spawn<RecordingPlayer>(0, x, 10.0f);
+        auto* client = new ServerClient();
+        client->name = name;
+        client->player = player;
+        server.addClient(client);
+        return player;
+    }
+};
+}
+
+TEST_F(GameStartTest, ASharedSecretRewardsEveryPlayer)
+{
+    settings.shouldShareScore = true;
+    settings.scoreForSecret = 5;
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    RecordingPlayer* bo = join("Bo", 20.0f);
+    game->secretFound(anna, 1, true, true, false, nullptr);
+    for (RecordingPlayer* player : {anna, bo})
+    {
+        const std::vector<std::string> lines = linesOf(player);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "msg 2 \"$$FoundSecretIllusion$$\" 0 0 -1 -1");
+        EXPECT_EQ(lines[1], "dmg " + std::to_string(player->entityNumber) + " ^f006+5$$ScorePrint$$");
+        EXPECT_EQ(player->getStat(CharacterStat::SecretsFound), 1);
+        EXPECT_EQ(player->getStat(CharacterStat::Score), 5);
+        // The monster level of level 1 of the rules' world is 3.
+        EXPECT_EQ(player->awards, (std::vector<RecordingPlayer::Award>{{3, 1, 1.0f}}));
+    }
+    // Unshared, only the finder; silent, nobody hears.
+    settings.shouldShareScore = false;
+    game->secretFound(bo, 1, false, true, false, nullptr);
+    EXPECT_EQ(anna->getStat(CharacterStat::SecretsFound), 1);
+    EXPECT_EQ(linesOf(bo)[2], "msg 2 \"$$FoundIllusion$$\" 0 0 -1 -1");
+    game->secretFound(bo, 1, true, false, true, nullptr);
+    EXPECT_EQ(bo->getStat(CharacterStat::SecretsFound), 2);
+    game->secretFound(nullptr, 1, true, false, false, nullptr);
+}
+
+TEST_F(GameStartTest, ExperienceIsSharedOnlyWhenTheSettingsSaySo)
+{
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    RecordingPlayer* bo = join("Bo", 20.0f);
+    game->shareExperience(anna, 4, 2, 0.5f);
+    EXPECT_TRUE(bo->awards.empty());
+    settings.shouldShareXP = true;
+    game->shareExperience(anna, 4, 2, 0.5f);
+    EXPECT_EQ(bo->awards, (std::vector<RecordingPlayer::Award>{{4, 2, 0.5f}}));
+    EXPECT_TRUE(anna->awards.empty());
+}
+
+TEST_F(GameStartTest, PowerupsRotateByTwoMovesAndNotWithoutSlots)
+{
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    const CommandArguments none;
+    game->shiftPowerupsDownCommand(none, nullptr, anna);
+    EXPECT_TRUE(anna->moves.empty());
+    settings.inventoryNumPowerups = 3;
+    game->shiftPowerupsDownCommand(none, nullptr, anna);
+    game->shiftPowerupsUpCommand(none, nullptr, anna);
+    EXPECT_EQ(anna->moves, (std::vector<std::vector<int32_t>>{{0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 2}, {0, 1, 0, 2}}));
+}
+
+TEST_F(GameStartTest, TheStartOfANamedAdventureIsAnnouncedToEveryClient)
+{
+    define("AdventureRescue\n{\n\tType Adventure\n\tName \"$$AdventureRescue$$\"\n}\n"
+           "AdventureNameless\n{\n\tType Adventure\n}\n");
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    AdventureParams params;
+    params.loadedCharacter = true; // the world is there already
+    params.adventureName = "AdventureNameless";
+    game->worldCreated = true;
+    game->startAdventure(params);
+    EXPECT_TRUE(game->worldRunning);
+    EXPECT_TRUE(linesOf(anna).empty()) << "an adventure without a name is not announced";
+    params.adventureName = "AdventureRescue";
+    game->startAdventure(params);
+    EXPECT_EQ(linesOf(anna),
+              (std::vector<std::string>{"msg 7 \"$$AdventureStarted~<$$AdventureRescue$$@@>~$$\" 1 0 -1 -1"}));
+}
+
+TEST_F(GameStartTest, TheBeginningChainStartsTheFirstUnsolvedQuestAndWaitsForAnOpenOne)
+{
+    loadRules("\tBeginningQuest TutorialGetQuest\n\tCreateQuestTries 3\n",
+              "TutorialGetQuest\n{\n\tType Quest\n\tQuestType TutorialGetQuest\n\tQuestSolvedBit 3\n"
+              "\tNextQuest Meeting\n}\n"
+              "Meeting\n{\n\tType Quest\n\tQuestType Meeting\n\tQuestSolvedBit 5\n}\n");
+    settings.buildQuestDefinitionRegistry();
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    anna->setFlag(3, true);
+    game->startBeginningQuest(anna);
+    ASSERT_EQ(game->getQuestListSize(), 1);
+    const Quest* started = game->getQuest(0);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->definition->getEntry(), entry("Meeting")) << "the solved first quest is skipped";
+    game->startBeginningQuest(anna);
+    EXPECT_EQ(game->getQuestListSize(), 1) << "a chain quest is still open";
+}
+
+TEST_F(GameStartTest, UnlocksOutsideTheListAreEmpty)
+{
+    game->unlocks = {"UnlockHull"};
+    EXPECT_EQ(game->getUnlock(0), "UnlockHull");
+    EXPECT_EQ(game->getUnlock(1), "");
+    EXPECT_EQ(game->getUnlock(-1), "");
+    EXPECT_EQ(game->nextSecretLevel(), -1) << "no world, no secret level";
+}
+
+TEST_F(GameStartTest, AJoiningPlayerTakesTheSharedScore)
+{
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    anna->setStat(CharacterStat::Score, 40);
+    anna->setStat(CharacterStat::SecretsFound, 3);
+    RecordingPlayer* bo = join("Bo", 20.0f);
+    game->syncJoiningPlayer(bo);
+    EXPECT_EQ(bo->getStat(CharacterStat::Score), 0);
+    settings.shouldShareScore = true;
+    game->syncJoiningPlayer(bo);
+    EXPECT_EQ(bo->getStat(CharacterStat::Score), 40);
+    EXPECT_EQ(bo->getStat(CharacterStat::SecretsFound), 3);
+}
