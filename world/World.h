@@ -338,7 +338,7 @@ public:
     WorldPosition getLevelGatePosition(int32_t level) const;                    // zone -1
     int32_t rollMonstersForCell(int32_t level, int32_t cell, bool force, float multiplier) const; // 0
     int32_t rollChestsForCell(int32_t level, int32_t cell, float multiplier) const;              // 0
-    bool isSpecialRoomCell(int32_t level, int32_t cell) const;                  // false
+    bool isSpecialRoomCell(int32_t level, int32_t cell) const override;         // false
     bool isCellInUsedArea(int32_t level, int32_t column, int32_t row) const;    // false
     bool isCellEmpty(int32_t level, int32_t column, int32_t row) const;         // true
     bool isCellReachable(int32_t level, int32_t column, int32_t row) const;     // false

@@ -135,6 +135,8 @@ public:
     // Maps, for the rules' placement and line tests. Without a built map nothing is solid.
     // Whether `level` has its map built.
     virtual bool isLevelLoaded(int32_t /*level*/) const { return false; }
+    // The area block at the block cell of `level` is a special room; false outside the world.
+    virtual bool isSpecialRoomCell(int32_t /*level*/, int32_t /*cell*/) const { return false; }
     // The collision cell under the position is solid.
     virtual bool isSolidAt(const WorldPosition& /*position*/) const { return false; }
     // Some collision cell within `radius` of the position is solid.

@@ -72,6 +72,22 @@ ChestRewardMedium
 	LegendReward	0.5
 }
 
+// What a red torch leaves when it is broken: a heap that spills a little loot at once.
+ChestTorchRemains
+{
+	Base		ChestBase
+	ModelName	"Models/Chests/torchRemains.mdl"
+	CanAttack	1
+	MinHealth	1
+	MaxHealth	1
+	MinItems	1
+	MaxItems	1
+	ItemChance	0.5
+	FadeTime	3
+	TrapChance	0
+	BasicKeyChance	0
+}
+
 // The level's bonus chests, by how deep the level lies.
 ChestBonusNormal
 {

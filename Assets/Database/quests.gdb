@@ -225,6 +225,103 @@ QuestRescueNpc
 	ReturnNpcType					Steward
 }
 
+// A freighter lost with no planet of its covenant near: its crew waits in the wreck, and what
+// failed aboard sets the time left to reach them. Only a lost freighter starts these.
+QuestRescueContainment
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RescueNpc
+	TitleText						QuestRescueContainmentTitle
+	Text							QuestRescueContainmentText
+	Count							1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MinTime							300
+	MaxTime							450
+	ShowTime						1
+	HasWorldLevel					1
+	ReturnForReward					1
+	ReturnNpcType					Steward
+	ReputationMult					1.2
+}
+
+QuestRescueEngine
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RescueNpc
+	TitleText						QuestRescueEngineTitle
+	Text							QuestRescueEngineText
+	Count							1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+	HasWorldLevel					1
+	ReturnForReward					1
+	ReturnNpcType					Steward
+	ReputationMult					1.0
+}
+
+QuestRescueLifeSupport
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RescueNpc
+	TitleText						QuestRescueLifeSupportTitle
+	Text							QuestRescueLifeSupportText
+	Count							1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MinTime							420
+	MaxTime							600
+	ShowTime						1
+	HasWorldLevel					1
+	ReturnForReward					1
+	ReturnNpcType					Steward
+	ReputationMult					1.1
+}
+
+QuestRescuePowerPlant
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RescueNpc
+	TitleText						QuestRescuePowerPlantTitle
+	Text							QuestRescuePowerPlantText
+	Count							1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MinTime							480
+	MaxTime							720
+	ShowTime						1
+	HasWorldLevel					1
+	ReturnForReward					1
+	ReturnNpcType					Steward
+	ReputationMult					1.0
+}
+
+QuestRescueDisabled
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						RescueNpc
+	TitleText						QuestRescueDisabledTitle
+	Text							QuestRescueDisabledText
+	Count							1
+	NeedRandomNpcName				1
+	NeedRandomNpcGender				1
+	MinTime							900
+	MaxTime							1200
+	ShowTime						1
+	HasWorldLevel					1
+	ReturnForReward					1
+	ReturnNpcType					Steward
+	ReputationMult					0.9
+}
+
 QuestClearLevel
 {
 	Type							Quest
@@ -504,6 +601,22 @@ QuestWar
 	Announce						1
 }
 
+// Monsters killing monsters may start a war between their kinds.
+BaseQuestWar
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						War
+	TitleText						BaseQuestWarTitle
+	Text							BaseQuestWarText
+	ReputationMult					1.2
+	MinLevelChange					-1
+	MaxLevelChange					1
+	OnCompleteQuestName				QuestTruce
+	OnCompleteQuestChance			0.5
+	Announce						1
+}
+
 QuestTruce
 {
 	Type							Quest
@@ -650,6 +763,26 @@ QuestTownAttack
 	TimeBetweenWavesChange			-10
 	TimeBetweenWavesMin				30
 	ExtraMonstersPerWave			1.5
+	TownAttackMinLevel				2
+	Announce						1
+	CenterAnnouncement				1
+	NeedsMonsterType				1
+	DefaultMonster					MonsterPirateRaider
+}
+
+// The kin of a monster the players killed come for the town.
+BaseQuestWarAgainstTown
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						TownAttack
+	TitleText						BaseQuestWarAgainstTownTitle
+	Text							BaseQuestWarAgainstTownText
+	NumWaves						2
+	TimeBetweenWaves				75
+	TimeBetweenWavesChange			-15
+	TimeBetweenWavesMin				40
+	ExtraMonstersPerWave			1
 	TownAttackMinLevel				2
 	Announce						1
 	CenterAnnouncement				1

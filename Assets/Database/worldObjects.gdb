@@ -237,6 +237,7 @@ ObjectRedTorch
 	EffectedByIce		1
 	StartOffChance		0.1
 	Breakable		1
+	BreakLikeChest		ChestTorchRemains
 }
 
 // ---- stashes ----

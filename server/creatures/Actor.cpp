@@ -4,6 +4,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "definitions/Personality.h"
 #include "definitions/PlanetType.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -99,6 +100,14 @@ void Actor::collectNpcChats(std::vector<const NpcChat*>& out) const
     out.insert(out.end(), monsterType->npcChats.begin(), monsterType->npcChats.end());
     if (const MonsterArchetype* archetype = monsterType->getArchetype())
         out.insert(out.end(), archetype->npcChats.begin(), archetype->npcChats.end());
+}
+
+float Actor::modifyActivityChance(const DatabaseEntry* activity, float chance) const
+{
+    for (const Personality* personality : personalities)
+        if (personality)
+            personality->applyActivityChanceMult(activity, chance);
+    return chance;
 }
 
 void Actor::changeHappiness(float amount)

@@ -16,6 +16,7 @@
 class Covenant;
 class MonsterType;
 class NpcChat;
+class Personality;
 
 // What an NPC holds about another entity: how much it likes it (50 neutral), whether they are
 // married, and whether the other is dead or has left town. Kept by the NPC, in the order made.
@@ -83,11 +84,16 @@ public:
     bool isMale() const override { return male; }
     // The chats it may say: its monster type's, then its archetype's.
     void collectNpcChats(std::vector<const NpcChat*>& out) const;
+    // The chance of an activity weighed by each of its personalities in turn.
+    float modifyActivityChance(const DatabaseEntry* activity, float chance) const;
     // Happiness changes scaled by the settings' positive or negative happiness multiplier.
     void changeHappiness(float amount);
     // The entity joins its opponents (once); a player among them keeps a town fight going.
     virtual void addOpponent(Entity* enemy);
     bool hasPlayerOpponent() const;
+
+    // Its personalities, in the order they were given (owned by the settings).
+    std::vector<const Personality*> personalities;
 
     // ---- Personal reputation records (the covenants' rules keep them up).
     // The record about the other entity; with create a missing one is made at the settings'

@@ -269,7 +269,8 @@ public:
     // A level's bonus chest by its depth, once per level and never again after it was taken
     // (GameKills.cpp).
     virtual void placeBonusChest(int32_t level);
-    virtual void announceSpecialLevel(int32_t /*level*/) {}
+    // A level holding a special room gets the town talking about it (GameServices.cpp).
+    virtual void announceSpecialLevel(int32_t level);
 
     // Tells every kill listener, in list order.
     void notifyKill(Entity* killer, Entity* victim);
@@ -776,6 +777,10 @@ public:
     WorldPosition getRandomBorderPosition() const;
     // A chance passed through the world-wide modifiers, then through the NPC's own.
     float getActivityChance(const DatabaseEntry* activity, const Actor* npc, float chance) const;
+    // The item effects of the settings: as many as the shortest of their four lists; false, out
+    // untouched, for an index outside them.
+    int32_t getItemEffectCount() const;
+    bool getItemEffect(int32_t index, ItemEffect& out) const;
     // A player or creature brought back: its NewNpc quests' effects, and a player's clone cost.
     void onPlayerResurrected(Entity* entity);
     // A unique or legend monster appeared: a quest about it, or gone again when a quest already

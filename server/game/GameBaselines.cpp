@@ -17,6 +17,7 @@
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
 #include "server/objects/Projectile.h"
+#include "server/objects/Torch.h"
 #include "server/objects/TrapGround.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -32,8 +33,7 @@ void writeEntityRecord(const Entity& entity, BitStream& stream)
     entity.writeKindState(stream, nullptr);
 }
 
-// The default object of a kind, set up from its entry. Torches are plain entities of their
-// entry until torches have their own class.
+// The default object of a kind, set up from its entry.
 template <class Kind = Entity>
 std::unique_ptr<Kind> objectOfEntry(const char* entryName)
 {
@@ -116,7 +116,7 @@ void Game::buildBaselines()
             writeEntityRecord(*objectOfEntry<Door>("ObjectBaseDoor"), record);
             break;
         case NetObjectKind::Torch:
-            writeEntityRecord(*objectOfEntry("ObjectBaseTorch"), record);
+            writeEntityRecord(*objectOfEntry<Torch>("ObjectBaseTorch"), record);
             break;
         case NetObjectKind::TrapGround:
             writeEntityRecord(*objectOfEntry<TrapGround>("TrapBase"), record);

@@ -13,6 +13,7 @@
 #include "model/ItemBase.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
@@ -831,6 +832,14 @@ void Game::notifyQuestsOfTrapDisarmed(Entity* trap)
 
 void Game::onChestOpened(Entity* opener, Entity* chest)
 {
+    // A level's bonus chest is no quest's: opening it only keeps the level from getting another.
+    if (const auto* bonus = dynamic_cast<const Chest*>(chest); bonus && bonus->bonusChest)
+    {
+        const int32_t level = bonus->position.zone;
+        if (level >= 0 && static_cast<size_t>(level) < bonusChestTaken.size())
+            bonusChestTaken[static_cast<size_t>(level)] = true;
+        return;
+    }
     forEachQuest(quests, [&](Quest& quest) { quest.onChestOpened(opener, chest); });
 }
 

@@ -293,17 +293,22 @@ WorldPosition Game::getRandomBorderPosition() const
     return out;
 }
 
-float Game::getActivityChance(const DatabaseEntry* activity, const Actor* /*npc*/, float chance) const
+float Game::getActivityChance(const DatabaseEntry* activity, const Actor* npc, float chance) const
 {
     for (const WorldModifier* modifier : worldModifiers)
         if (modifier)
             modifier->modifyActivityChance(activity, chance);
-    // An NPC's own activity modifiers arrive with the creatures' rules.
-    return chance;
+    return npc ? npc->modifyActivityChance(activity, chance) : chance;
 }
 
 void Game::onPlayerResurrected(Entity* entity)
 {
+    if (!entity)
+        return;
+    for (int32_t id = 0; id < getQuestListSize(); ++id)
+        if (const Quest* quest = getQuest(id); quest && quest->definition && quest->questType == QuestType::NewNpc &&
+                                               quest->acceptsResurrected(entity))
+            entity->addStatusEffect(quest->definition->statusEffect, nullptr, quest->level, false);
     const Player* player = dynamic_cast<const Player*>(entity);
     if (!player || !g_gameSettings)
         return;
@@ -314,6 +319,40 @@ void Game::onPlayerResurrected(Entity* entity)
         cost += static_cast<float>(level - 1) * s.cloneCostPerLevel;
     economicPoints -= cost;
     fearPoints += s.fearChangePlayerResurrected;
+}
+
+int32_t Game::getItemEffectCount() const
+{
+    return static_cast<int32_t>(std::min({tunables.itemEffectSlots.size(), tunables.itemEffectModifiers.size(),
+                                          tunables.itemEffectStatusEffects.size(),
+                                          tunables.itemEffectBatches.size()}));
+}
+
+bool Game::getItemEffect(int32_t index, ItemEffect& out) const
+{
+    if (index < 0 || index >= getItemEffectCount())
+        return false;
+    const auto i = static_cast<size_t>(index);
+    out.slot = tunables.itemEffectSlots[i];
+    out.modifier = tunables.itemEffectModifiers[i];
+    out.statusEffect = tunables.itemEffectStatusEffects[i];
+    out.batch = tunables.itemEffectBatches[i];
+    return true;
+}
+
+void Game::announceSpecialLevel(int32_t level)
+{
+    if (!g_worldServices || !g_gameSettings || level < 0 || level >= g_worldServices->getLevelCount())
+        return;
+    const int32_t across = g_gameSettings->blocksAcross;
+    for (int32_t cell = 0; cell < across * across; ++cell)
+        if (g_worldServices->isSpecialRoomCell(level, cell))
+        {
+            queueNpcReactions("SpecialLevel",
+                              makeLocParams("%s", g_worldServices->getLevelDisplayName(level).c_str()), 0, nullptr,
+                              nullptr);
+            return;
+        }
 }
 
 void Game::onUniqueMonsterSpawned(Actor* monster, const MonsterType* otherType)

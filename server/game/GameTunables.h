@@ -13,6 +13,16 @@
 
 class DatabaseEntry;
 
+// One item effect of the settings: an equipment place, its magic modifier and status effect
+// entries (null when missing) and its batch.
+struct ItemEffect
+{
+    int32_t slot = 0;
+    const DatabaseEntry* modifier = nullptr;
+    const DatabaseEntry* statusEffect = nullptr;
+    int32_t batch = 0;
+};
+
 struct GameTunables
 {
     // Start positions of computer covenants, scaled to the galaxy or the level (loadSettings),

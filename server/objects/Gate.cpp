@@ -112,8 +112,12 @@ void Gate::readSave(int32_t /*version*/, BitStream& stream)
     const int32_t type = stream.readInt(32);
     gateType = type >= 0 && type < GateType::Count ? type : GateType::World;
     used = stream.readBool();
-    const int32_t linked = stream.readInt(32);
-    setLinkedGate(linked >= 0 && g_game ? dynamic_cast<Gate*>(g_game->findEntityBySaveId(linked)) : nullptr);
+    // The partner may come later in the file: the Game points the link at it once every saved
+    // entity is back.
+    if (g_game)
+        g_game->readEntityReference(stream, linkedGate);
+    else
+        stream.readInt(32);
 }
 
 void Gate::use(Entity* user)

@@ -3,10 +3,12 @@
 
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
+#include "core/VectorMath.h"
 #include "definitions/Enumerations.h"
 #include "definitions/KeyTable.h"
 #include "net/ServerSystem.h"
 #include "server/game/Game.h"
+#include "server/objects/Chest.h"
 
 namespace
 {
@@ -162,8 +164,34 @@ void Torch::applyDamage(int32_t amount, Entity* source, bool overTime, bool reac
     if (breakable)
         Entity::applyDamage(amount, source, overTime, reactive, critical, crushing, stunning, deepWound, damageItems,
                             bypassShields);
-    // Breaking into the chest of BreakLikeChest waits for the chests; until then a broken torch
-    // keeps standing, as one without that key does.
+    // Once broken it is on its way out: further blows before its removal leave no second chest.
+    if (getMaxHealth() < 1 || getHealth() > 0 || breakLikeChest.empty() || isBeingRemoved())
+        return;
+    breakIntoChest(source);
+    postEvent(EntityEvent::Delete, 0.0f);
+}
+
+void Torch::breakIntoChest(Entity* breaker)
+{
+    DatabaseEntry* definition = Entity::findEntryOfType(breakLikeChest, DatabaseEntryType::Chest);
+    if (!definition || !g_game)
+        return;
+    auto* chest = new Chest();
+    chest->setEntry(definition);
+    chest->facing = normalizeAngle180(facing);
+    chest->setPosition(position);
+    chest->setDestination(position);
+    chest->setItemLevel(chest->levelNumber());
+    chest->initForLevel(position.zone);
+    if (g_game->addEntity(chest, 0, false) < 0)
+    {
+        g_game->cancelEventsFor(chest);
+        delete chest;
+        return;
+    }
+    // Broken as it appears: its loot, trap and breaking animation come at once.
+    chest->health = 0;
+    chest->onAttackedBy(breaker);
 }
 
 void Torch::onDamageType(Entity* source, int32_t damageType)

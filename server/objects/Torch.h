@@ -77,6 +77,8 @@ public:
     std::string breakLikeChest;    // "BreakLikeChest": the chest made and broken in its place
 
 private:
+    // The chest of BreakLikeChest in its place, broken by the breaker at once.
+    void breakIntoChest(Entity* breaker);
     // Restarts a timer with exactly that many seconds.
     static void restart(RandomTimer& timer, float seconds);
 

@@ -95,6 +95,8 @@ public:
     }
     // Whether a picked-up item counts for the quest.
     bool acceptsItem(const ItemBase* /*item*/) const { return false; }
+    // Whether a NewNpc quest gives its effect to the entity brought back.
+    bool acceptsResurrected(const Entity* /*entity*/) const { return false; }
     // Whether a monster of the definition, type and position counts as a kill for the quest.
     bool acceptsKill(const Entity* /*victim*/) const { return false; }
 

@@ -21,7 +21,8 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     const std::string log = app.logText();
 
     const auto& quests = g_gameSettings->questDefinitions();
-    ASSERT_EQ(quests.size(), 90) << "one quest per quest type, two variants, the town's four and the baseline quest";
+    ASSERT_EQ(quests.size(), 97) << "one quest per quest type, two variants, the town's four, the baseline quest "
+                                    "and the seven that kills start";
     // The weights of quests.gdb added up by hand: RandomQuestChance 6 x 1, 6 x 1.5, 4 x 2, 5 x 2.5
     // and 7 x 3 written, and the two kill-quest variants inherit 1.5 each from their Base: 59.5;
     // RandomEventChance 13 x 0.5, 7 x 1, 5 x 1.5 and 5 x 2: 31.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,30 @@ TEST(BundledQuestsTest, EveryQuestTypeShowsEnglishTexts)
                 }
             }
         }
-        EXPECT_EQ(built, 2 * 90);
+        EXPECT_EQ(built, 2 * 97);
+    }
+    EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
+    app.quit();
+}
+
+// The quests that kills start by name are bundled under those names with their kinds.
+TEST(BundledQuestsTest, TheQuestsKillsStartAreBundled)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const std::pair<const char*, int32_t> named[] = {
+        {"QuestRescueContainment", QuestType::RescueNpc}, {"QuestRescueEngine", QuestType::RescueNpc},
+        {"QuestRescueLifeSupport", QuestType::RescueNpc}, {"QuestRescuePowerPlant", QuestType::RescueNpc},
+        {"QuestRescueDisabled", QuestType::RescueNpc},    {"BaseQuestWar", QuestType::War},
+        {"BaseQuestWarAgainstTown", QuestType::TownAttack},
+    };
+    for (const auto& [name, type] : named)
+    {
+        const DatabaseEntry* entry = g_database->findEntry(name, "", DatabaseEntryType::Quest);
+        ASSERT_NE(entry, nullptr) << name;
+        const QuestDefinition* definition = g_gameSettings->findQuestDefinitionByEntry(entry);
+        ASSERT_NE(definition, nullptr) << name;
+        EXPECT_EQ(definition->getQuestType(), type) << name;
     }
     EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
     app.quit();

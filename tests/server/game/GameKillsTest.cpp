@@ -1,13 +1,16 @@
 // Consequences of kills and monster upgrades: the respawn rules (town with TownIsFirstLevel, a
 // player's kill, a monster that never respawns), fear and legend by the victim's rarity, the level
 // flagged when cleared, and the upgrade of a killer by rarity (a boss never, a rare killer whose
-// upgrade comes out a boss is kept).
+// upgrade comes out a boss is kept), and each level's bonus chest by its depth.
 #include "definitions/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "tests/server/game/RulesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,5 +160,144 @@ TEST_F(GameKillsTest, KillersGrowByRarityButBossesAndUnwantedResultsDoNot)
         EXPECT_EQ(game->countEntities(), before + (c.killerRemoved ? 1 : 0)) << (&c - cases);
         game->updateDelayedEvents(0.0f);
     }
+}
+
+// Levels at the depths the test gives, some added as secret levels of others; every level's
+// random spot is (20, 30).
+class DepthWorld : public testing_support::RulesWorld
+{
+public:
+    LevelGridPosition getLevelGridPosition(int32_t level) const override
+    {
+        LevelGridPosition grid;
+        grid.column = level;
+        grid.row = 0;
+        grid.depth = depths.count(level) ? depths.at(level) : 0;
+        return grid;
+    }
+    bool isAddedSecretLevel(int32_t level) const override { return addedSecrets.count(level) != 0; }
+    WorldPosition randomPositionInLevel(int32_t level) const override
+    {
+        WorldPosition p;
+        p.zone = level;
+        p.x = 20.0f;
+        p.y = 30.0f;
+        return p;
+    }
+    std::map<int32_t, int32_t> depths;
+    std::set<int32_t> addedSecrets;
+};
+
+// Records the chests it is asked to make.
+class ChestRecorder : public testing_support::RulesSpawner
+{
+public:
+    Entity* createChest(int32_t level, const DatabaseEntry* entry) override
+    {
+        made = SpawnSystem::createChest(level, entry);
+        return made;
+    }
+    Entity* made = nullptr;
+};
+
+class BonusChestTest : public RulesFixture
+{
+protected:
+    BonusChestTest()
+    {
+        depthWorld.levelCount = 8;
+        g_worldServices = &depthWorld;
+        g_spawnSystem = &recorder;
+        define("ChestN { Type Chest OpenTime 0 }\nChestD { Base ChestN }\nChestGd { Base ChestN }\n"
+               "ChestGr { Base ChestN }\n");
+        settings.bonusChestGoodDepth = 3;
+        settings.bonusChestGreatDepth = 6;
+        settings.bonusChestNormalName = "ChestN";
+        settings.bonusChestDecentName = "ChestD";
+        settings.bonusChestGoodName = "ChestGd";
+        settings.bonusChestGreatName = "ChestGr";
+        game->resizeLevelRecords();
+    }
+    ~BonusChestTest() override
+    {
+        game->reset();
+        g_spawnSystem = &rulesSpawner;
+        g_worldServices = &rules;
+    }
+
+    // The name of the chest placed in the level, or "" when none was.
+    std::string place(int32_t level)
+    {
+        recorder.made = nullptr;
+        game->placeBonusChest(level);
+        auto* chest = dynamic_cast<Chest*>(recorder.made);
+        if (!chest || chest->isBeingRemoved())
+            return "";
+        EXPECT_TRUE(chest->bonusChest);
+        EXPECT_TRUE(chest->notifyGameWhenOpened);
+        EXPECT_EQ(chest->facing, -135.0f);
+        EXPECT_EQ(chest->position.zone, level);
+        EXPECT_EQ(chest->position.x, 20.0f);
+        EXPECT_EQ(chest->destination.y, 30.0f);
+        EXPECT_EQ(game->getEntity(chest->entityNumber), chest);
+        return chest->getEntry()->name();
+    }
+
+    DepthWorld depthWorld;
+    ChestRecorder recorder;
+};
+
+TEST_F(BonusChestTest, TheLevelsDepthChoosesTheChestOnceAndNeverForTheFirstOrASecretArea)
+{
+    struct Case
+    {
+        int32_t level;
+        int32_t depth;
+        bool addedSecret;
+        bool secretArea;
+        const char* chest;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, ""},        // the first level never has one
+        {1, 2, false, false, "ChestN"},
+        {2, 2, true, false, "ChestD"},   // added as another level's secret
+        {3, 3, false, false, "ChestGd"}, // depth at the good threshold
+        {4, 5, true, false, "ChestGd"},  // depth wins over the added secret
+        {5, 6, true, false, "ChestGr"},
+        {6, 9, false, true, ""},         // the area itself is a secret level
+        {8, 9, false, false, ""},        // past the last level
+        {-1, 9, false, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        depthWorld.depths[c.level] = c.depth;
+        if (c.addedSecret)
+            depthWorld.addedSecrets.insert(c.level);
+        if (c.secretArea)
+            depthWorld.secretLevels.insert(c.level);
+        EXPECT_EQ(place(c.level), c.chest) << (&c - cases);
+        if (*c.chest)
+        {
+            EXPECT_EQ(place(c.level), "") << "placed twice: " << (&c - cases);
+        }
+    }
+}
+
+TEST_F(BonusChestTest, AnOpenedBonusChestKeepsItsLevelFromGettingAnother)
+{
+    depthWorld.depths[7] = 1;
+    game->placeBonusChest(7);
+    auto* chest = dynamic_cast<Chest*>(recorder.made);
+    ASSERT_NE(chest, nullptr);
+    Player* player = connectPlayer("Ann", 7, 22.0f, 30.0f);
+    chest->open(player);
+    EXPECT_FALSE(chest->closed);
+    EXPECT_TRUE(game->bonusChestTaken[7]);
+
+    // The map is built again: the placed mark is gone, the taken one stays.
+    game->bonusChestPlaced[7] = false;
+    EXPECT_EQ(place(7), "");
+    game->bonusChestTaken[7] = false;
+    EXPECT_EQ(place(7), "ChestN");
 }
 }

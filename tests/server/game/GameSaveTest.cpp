@@ -1,9 +1,13 @@
 // The world save file: a bundled world written, read back and written again gives the same bytes;
-// a newer, damaged or short file is refused whole.
+// a newer, damaged or short file is refused whole; gates, torches and triggers come back as their
+// own classes with their state, a gate's link to a partner stored after it included.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Gate.h"
+#include "server/objects/Torch.h"
+#include "server/objects/Trigger.h"
 #include "server/objects/WorldModifier.h"
 #include "tests/server/game/RulesFixture.h"
 #include "tests/support/AppHarness.h"
@@ -134,6 +138,92 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     for (const WorldModifier* modifier : g_game->getWorldModifiers())
         leadership += modifier->getEntryName() == "WorldModifierLeadershipInvolvementMinimal" ? 1 : 0;
     EXPECT_EQ(leadership, 1) << "there once, added for a file before version 146";
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+namespace
+{
+// A new object of the bundled entry on level 1, in the Game.
+template <class Kind>
+Kind* placeObject(const char* entryName, float x)
+{
+    auto* object = new Kind();
+    object->setEntryByName(entryName);
+    WorldPosition spot;
+    spot.zone = 1;
+    spot.x = x;
+    spot.y = 30.0f;
+    object->setPosition(spot);
+    object->setDestination(spot);
+    EXPECT_GE(g_game->addEntity(object, 0, false), 0) << entryName;
+    return object;
+}
+
+// The saved entity of the entry standing at x on level 1, or none.
+template <class Kind>
+Kind* findObject(const char* entryName, float x)
+{
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (Entity* entity = g_game->getEntity(number);
+            entity && entity->getEntryName() == entryName && entity->position.zone == 1 && entity->position.x == x)
+            return dynamic_cast<Kind*>(entity);
+    return nullptr;
+}
+}
+
+TEST(GameSaveTest, GatesTorchesAndTriggersComeBackWithTheirState)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true;
+    g_game->startAdventure(params);
+    g_randomSystem->setState(0, 20240611u);
+    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    ASSERT_GT(g_world->getLevelCount(), 1);
+
+    Gate* start = placeObject<Gate>("ObjectTeleporterStart", 11.0f);
+    Gate* end = placeObject<Gate>("ObjectTeleporterEnd", 12.0f);
+    ASSERT_GT(end->entityNumber, start->entityNumber) << "the start's partner is stored after it";
+    start->setLinkedGate(end);
+    end->setLinkedGate(start);
+    start->used = true;
+    placeObject<Torch>("ObjectRedTorch", 13.0f)->setLit(false);
+    placeObject<Torch>("ObjectBaseTorch", 14.0f);
+    Trigger* plate = placeObject<Trigger>("ObjectPressurePlate", 15.0f);
+    plate->fire(nullptr);
+    ASSERT_TRUE(plate->isTriggered());
+
+    BitStream saved;
+    g_game->writeWorldSave(saved);
+    saved.rewind();
+    ASSERT_TRUE(g_game->readWorldSave(saved));
+
+    Gate* loadedStart = findObject<Gate>("ObjectTeleporterStart", 11.0f);
+    Gate* loadedEnd = findObject<Gate>("ObjectTeleporterEnd", 12.0f);
+    ASSERT_NE(loadedStart, nullptr);
+    ASSERT_NE(loadedEnd, nullptr);
+    EXPECT_EQ(loadedStart->gateType, GateType::TeleporterStart);
+    EXPECT_TRUE(loadedStart->used);
+    EXPECT_FALSE(loadedEnd->used);
+    EXPECT_EQ(loadedStart->getLinkedGate(), loadedEnd) << "linked although its partner came later";
+    EXPECT_EQ(loadedEnd->getLinkedGate(), loadedStart);
+    Torch* red = findObject<Torch>("ObjectRedTorch", 13.0f);
+    Torch* plain = findObject<Torch>("ObjectBaseTorch", 14.0f);
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(red->isLit());
+    EXPECT_EQ(red->lightFalloff, 0.0f) << "reading refreshes the light";
+    EXPECT_TRUE(plain->isLit());
+    Trigger* loadedPlate = findObject<Trigger>("ObjectPressurePlate", 15.0f);
+    ASSERT_NE(loadedPlate, nullptr);
+    EXPECT_TRUE(loadedPlate->isTriggered());
+    EXPECT_EQ(loadedPlate->getTriggerName(), "VaultDoor");
 
     g_game->reset();
     app.quit();

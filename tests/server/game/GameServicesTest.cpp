@@ -1,6 +1,8 @@
 // The Game's services: money split among players, reputation shown with its sign, the win
 // confirmation of two players, the timing formulas of the three families, the gates shared among
-// players, the player side, and the border where town attackers arrive.
+// players, the player side, the border where town attackers arrive, the item effects of the
+// settings, and an activity's chance weighed by an NPC's personalities.
+#include "definitions/Personality.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "tests/server/game/RulesFixture.h"
@@ -154,5 +156,48 @@ TEST_F(GameServicesTest, PlayerSideGatePositionAndBorder)
     EXPECT_FLOAT_EQ(border.x, 62.0f);
     EXPECT_GE(border.y, 2.0f);
     EXPECT_LE(border.y, 62.0f);
+}
+
+TEST_F(GameServicesTest, ItemEffectsAreAsManyAsTheShortestList)
+{
+    loadRules("\tItemEffectItemSlot Shield\n\tItemEffectItemSlot Engine\n\tItemEffectItemSlot Shield\n"
+              "\tItemEffectModifier MagicSealed\n\tItemEffectModifier NoSuchModifier\n"
+              "\tItemEffectModifier MagicSealed\n"
+              "\tItemEffectStatusEffect EffectWarm\n\tItemEffectStatusEffect EffectWarm\n"
+              "\tItemEffectBatch 1\n\tItemEffectBatch 2\n\tItemEffectBatch 3\n",
+              "MagicSealed\n{\n\tType MagicModifier\n}\nEffectWarm\n{\n\tType StatusEffect\n}\n");
+    EXPECT_EQ(game->getItemEffectCount(), 2) << "two status effects";
+    ItemEffect effect;
+    ASSERT_TRUE(game->getItemEffect(1, effect));
+    EXPECT_EQ(effect.slot, EquipedLocation::Engine);
+    EXPECT_EQ(effect.modifier, nullptr) << "a name that finds nothing";
+    EXPECT_EQ(effect.statusEffect, entry("EffectWarm"));
+    EXPECT_EQ(effect.batch, 2);
+    ASSERT_TRUE(game->getItemEffect(0, effect));
+    EXPECT_EQ(effect.modifier, entry("MagicSealed"));
+    EXPECT_EQ(effect.slot, EquipedLocation::Shield);
+    EXPECT_FALSE(game->getItemEffect(2, effect));
+    EXPECT_FALSE(game->getItemEffect(-1, effect));
+    EXPECT_EQ(effect.batch, 1) << "untouched by a refused index";
+}
+
+TEST_F(GameServicesTest, AnActivityIsWeighedByEachPersonalityOfTheNpcInTurn)
+{
+    define("ActivityRest\n{\n\tType Activity\n}\nActivityNap\n{\n\tBase ActivityRest\n}\n"
+           "Lazy\n{\n\tType Personality\n\tModifiedActivityName ActivityRest\n\tModifiedActivityChanceMult 1\n}\n"
+           "Restless\n{\n\tType Personality\n\tModifiedActivityName ActivityRest\n"
+           "\tModifiedActivityChanceMult -3\n}\n");
+    Personality lazy;
+    lazy.setEntry(entry("Lazy"));
+    Personality restless;
+    restless.setEntry(entry("Restless"));
+    auto* npc = spawn<Actor>(0, 30.0f, 30.0f);
+    npc->personalities = {&lazy, nullptr, &restless};
+    // Twice for Lazy, a quarter for Restless.
+    EXPECT_FLOAT_EQ(game->getActivityChance(entry("ActivityRest"), npc, 0.4f), 0.2f);
+    EXPECT_FLOAT_EQ(game->getActivityChance(entry("ActivityRest"), nullptr, 0.4f), 0.4f);
+    npc->personalities = {&lazy};
+    EXPECT_FLOAT_EQ(game->getActivityChance(entry("ActivityRest"), npc, 0.4f), 0.8f);
+    EXPECT_FLOAT_EQ(game->getActivityChance(entry("ActivityNap"), npc, 0.4f), 0.4f) << "a listed activity's child";
 }
 }

@@ -1,6 +1,7 @@
 // Town life: what an NPC says (its introduction, a word about a relationship, a chat line), the
 // reaction lines events spread over the town and who may say them, rain that gets the town
-// talking, the town's grief at losing one of its own, and roommates who marry.
+// talking, a level with a special room that the town talks about, the town's grief at losing one
+// of its own, and roommates who marry.
 #include "core/LocalizationText.h"
 #include "core/NumericUtil.h"
 #include "core/PeerText.h"
@@ -238,5 +239,27 @@ TEST_F(GameTownLifeTest, NpcsOfOppositeSexSharingABlockMayMarry)
     EXPECT_FALSE(warmaster->isMarried());
     EXPECT_EQ(game->findRoommateIndex(man), TownSlot::Woman);
     EXPECT_EQ(game->findRoommateIndex(warmaster), TownSlot::Steward) << "the first other home in his block";
+}
+
+TEST_F(GameTownLifeTest, ALevelWithASpecialRoomGetsTheTownTalking)
+{
+    loadTown("", "ChatSpecial\n{\n\tType NpcChat\n\tDialogType SpecialLevel\n\tMinLevel 0\n\tMaxLevel 100\n"
+                 "\tMinReputationLevel 0\n\tMaxReputationLevel 100\n\tChanceEachChat 1\n\tDynamic 1\n"
+                 "\tDynamicChance 1\n\tDynamicTimeLimit 40\n\tChatText \"$$HeardOfIt$$\"\n}\n"
+                 "ArchetypeGossip\n{\n\tBase ArchetypeTown\n\tNpcType Normal\n\tNpcChat ChatSpecial\n}\n"
+                 "NpcGossip\n{\n\tBase TownType\n\tArchetype ArchetypeGossip\n\tName \"Liv\"\n}\n");
+    townNpc(TownSlot::Man, "NpcGossip");
+    townNpc(TownSlot::Woman, "NpcTownswoman");
+    connectPlayer("Ann", 0, 1.0f, 1.0f);
+    rules.levelNames[2] = "Deep Vault";
+    rules.specialRoomCells.insert({3, 15});
+    game->announceSpecialLevel(2);
+    EXPECT_TRUE(game->getNpcReactionLines().empty()) << "no special room in level 2";
+
+    rules.specialRoomCells.insert({2, 15}); // the last of 4 x 4 blocks
+    game->announceSpecialLevel(2);
+    ASSERT_EQ(game->getNpcReactionLines().size(), 1u) << "only the NPC with a line on it";
+    EXPECT_EQ(game->getNpcReactionLines()[0].text, "$$HeardOfIt~<Deep Vault@@>~$$");
+    EXPECT_EQ(game->getNpcReactionLines()[0].remaining, 40.0f);
 }
 }

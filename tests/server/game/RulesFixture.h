@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -83,7 +84,15 @@ public:
                                                                            : townCenter;
     }
     bool isHouseBlockAt(const WorldPosition& p) const override { return houseBlocks.count(blockCellOfPosition(p)) != 0; }
-    std::string getLevelDisplayName(int32_t level) const override { return level == 0 ? "$$TownName$$" : ""; }
+    std::string getLevelDisplayName(int32_t level) const override
+    {
+        const auto named = levelNames.find(level);
+        return named != levelNames.end() ? named->second : level == 0 ? "$$TownName$$" : "";
+    }
+    bool isSpecialRoomCell(int32_t level, int32_t cell) const override
+    {
+        return specialRoomCells.count({level, cell}) != 0;
+    }
     bool allowsRandomStartingQuests() const override { return randomStartingQuests; }
     int32_t getBeginningQuestCount() const override { return static_cast<int32_t>(beginningQuests.size()); }
     std::string getBeginningQuest(int32_t i) const override { return beginningQuests.at(static_cast<size_t>(i)); }
@@ -106,6 +115,8 @@ public:
     bool faceTownCenter = false;
     std::vector<WorldPosition> townGates;
     std::set<int32_t> houseBlocks;
+    std::map<int32_t, std::string> levelNames;
+    std::set<std::pair<int32_t, int32_t>> specialRoomCells; // level, block cell
     bool randomStartingQuests = false;
     std::vector<std::string> beginningQuests;
     std::vector<std::string> beginningQuestCovenants;

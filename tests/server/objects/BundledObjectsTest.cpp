@@ -2,12 +2,14 @@
 // use effect, use skill and definition attachments resolve, models without a file yet included,
 // and nothing logs a warning or an error.
 #include "core/Database.h"
+#include "definitions/GameSettings.h"
 #include "server/creatures/Skill.h"
 #include "server/game/Game.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
 #include "server/objects/Entity.h"
 #include "server/objects/Projectile.h"
+#include "server/objects/Torch.h"
 #include "server/objects/Trap.h"
 #include "tests/support/AppHarness.h"
 
@@ -125,6 +127,52 @@ TEST(BundledObjectsTest, EveryChestDoorProjectileAndTrapLoadsQuietly)
                              "ChestStatueFemale", "ChestPersonalGift"})
         EXPECT_NE(Entity::findEntryOfType(name, DatabaseEntryType::Chest), nullptr) << name;
     EXPECT_EQ(g_game->countEntities(), entitiesBefore) << "every object made here is gone again";
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// The bundled red torch breaks into its bundled remains, broken open where the torch stood; each
+// depth's bonus chest names a bundled chest, the great one lying deeper than the good one.
+TEST(BundledObjectsTest, TheRedTorchBreaksIntoItsRemainsAndEveryBonusChestIsBundled)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    ASSERT_NE(g_gameSettings, nullptr);
+    const GameSettings& s = *g_gameSettings;
+    EXPECT_GT(s.bonusChestGoodDepth, 0);
+    EXPECT_GT(s.bonusChestGreatDepth, s.bonusChestGoodDepth);
+    for (const std::string* name :
+         {&s.bonusChestNormalName, &s.bonusChestDecentName, &s.bonusChestGoodName, &s.bonusChestGreatName})
+        EXPECT_NE(Entity::findEntryOfType(*name, DatabaseEntryType::Chest), nullptr) << *name;
+
+    const int32_t entitiesBefore = g_game->countEntities();
+    auto* torch = new Torch();
+    torch->setEntryByName("ObjectRedTorch");
+    WorldPosition spot;
+    spot.zone = 0;
+    spot.x = 40.0f;
+    spot.y = 40.0f;
+    torch->setPosition(spot);
+    torch->setDestination(spot);
+    ASSERT_GE(g_game->addEntity(torch, 0, false), 0);
+    torch->applyDamage(5, nullptr, false, false, false, false, false, false, false, true);
+    EXPECT_TRUE(torch->isBeingRemoved());
+    std::vector<Entity*> near;
+    g_game->findEntitiesInRadius(spot, 0.5f, false, near);
+    Chest* remains = nullptr;
+    for (Entity* entity : near)
+        if (auto* chest = dynamic_cast<Chest*>(entity))
+            remains = chest;
+    ASSERT_NE(remains, nullptr);
+    EXPECT_EQ(remains->getEntry()->name(), "ChestTorchRemains");
+    EXPECT_TRUE(remains->broken);
+    g_game->removeEntity(remains);
+    delete remains;
+    g_game->removeEntity(torch);
+    delete torch;
+    EXPECT_EQ(g_game->countEntities(), entitiesBefore);
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;

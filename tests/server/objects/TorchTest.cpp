@@ -1,19 +1,23 @@
 // Torches: flicker at every update with a flicker time of 0 and a steady light in a game open to
 // remote players, rain and wind that put a torch out (rain at the threshold, halved in the first
-// ninety days), a table of damage types that switch it, use, and the saved lit flag.
+// ninety days), a table of damage types that switch it, use, the saved lit flag, and breaking
+// into a broken chest.
 #include "server/objects/Torch.h"
 
 #include "core/BitStream.h"
+#include "server/objects/Chest.h"
 #include "net/ServerSystem.h"
 #include "tests/server/objects/EntityFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace
 {
 using testing_support::EntityFixture;
+using testing_support::TestEntity;
 
 // The same rain and wind everywhere.
 class SteadyWeather : public Weather
@@ -44,6 +48,11 @@ protected:
 ObjectBaseTorch { Type Object ModelName torch LightColor "1 0.3 0.1" LightFalloff 10 FlickerIntensity 0.2 FlickerMaxDistance 2 }
 TorchWeather { Type Object Base ObjectBaseTorch FlickerIntensity 0 FlickerMaxDistance 0 MaxRain 0.5 MaxWind 3 WeatherTime 1 }
 TorchMagic { Type Object Base ObjectBaseTorch EffectedByFire 1 EffectedByIce 1 }
+ChestTorchRemains { Type Chest OpenTime 0 CanAttack 1 MinHealth 2 MaxHealth 2 }
+TorchBreakable { Type Object Base ObjectBaseTorch Breakable 1 BreakLikeChest ChestTorchRemains }
+TorchBreakableBare { Type Object Base ObjectBaseTorch Breakable 1 }
+TorchSturdy { Type Object Base ObjectBaseTorch BreakLikeChest ChestTorchRemains }
+TorchBadChest { Type Object Base ObjectBaseTorch Breakable 1 BreakLikeChest TorchMagic }
 )");
         auto steady = std::make_unique<SteadyWeather>();
         weather = steady.get();
@@ -150,5 +159,47 @@ TEST_F(TorchTest, UseSwitchesItAndTheSaveKeepsTheLitFlag)
     EXPECT_FALSE(copy->isLit());
     EXPECT_EQ(copy->lightFalloff, 0.0f) << "reading refreshes the light";
     EXPECT_EQ(copy->getKind(), NetObjectKind::Torch);
+}
+
+TEST_F(TorchTest, ABrokenTorchLeavesItsChestBrokenInItsPlaceOnce)
+{
+    struct Case
+    {
+        const char* entry;
+        bool removed;
+        bool chest;
+    };
+    const Case cases[] = {
+        {"TorchBreakable", true, true},
+        {"TorchBreakableBare", false, false}, // keeps standing at no health
+        {"TorchSturdy", false, false},        // never hurt
+        {"TorchBadChest", true, false},       // the name is no chest: gone without one
+    };
+    for (const Case& c : cases)
+    {
+        const float x = 10.0f + 10.0f * static_cast<float>(&c - cases);
+        Torch* torch = place<Torch>(c.entry, 2, x, 20.0f);
+        TestEntity* attacker = place<TestEntity>(nullptr, 2, x + 3.0f, 20.0f);
+        const int32_t before = game->countEntities();
+        for (int blow = 0; blow < 2; ++blow)
+            torch->applyDamage(5, attacker, false, false, false, false, false, false, false, false);
+        EXPECT_EQ(torch->isBeingRemoved(), c.removed) << (&c - cases);
+        EXPECT_EQ(game->countEntities(), before + (c.chest ? 1 : 0)) << (&c - cases);
+
+        std::vector<Entity*> near;
+        game->findEntitiesInRadius(torch->position, 0.5f, false, near);
+        Chest* chest = nullptr;
+        for (Entity* entity : near)
+            if (auto* found = dynamic_cast<Chest*>(entity))
+                chest = found;
+        ASSERT_EQ(chest != nullptr, c.chest) << (&c - cases);
+        if (!chest)
+            continue;
+        EXPECT_TRUE(chest->broken);
+        EXPECT_FALSE(chest->closed) << "broken open: its loot is out";
+        EXPECT_EQ(chest->getHealth(), 0);
+        EXPECT_EQ(chest->position.x, x);
+        EXPECT_EQ(chest->destination.y, 20.0f);
+    }
 }
 }
