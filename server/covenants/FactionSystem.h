@@ -6,8 +6,10 @@
 #include "server/game/GameSystem.h"
 
 #include <cstdint>
+#include <string>
 
 class Entity;
+class Faction;
 class Sentient;
 
 // How one faction regards another.
@@ -31,6 +33,11 @@ public:
     virtual int32_t getAttitude(const Sentient* /*from*/, const Sentient* /*to*/) const { return Attitude::Neutral; }
     // Every faction's reputations back to their starting values, for a new world.
     virtual void resetReputations() {}
+    // The faction of the name; none until factions are read.
+    virtual Faction* findFaction(const std::string& /*name*/) const { return nullptr; }
+    // Whether either faction has the other marked as at war; the war flags cleared both ways.
+    virtual bool isAtWar(const Faction* /*a*/, const Faction* /*b*/) const { return false; }
+    virtual void endWar(Faction* /*a*/, Faction* /*b*/) {}
 };
 
 extern FactionSystem* g_factionSystem;

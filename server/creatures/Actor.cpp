@@ -68,6 +68,11 @@ void Actor::raiseLevelTo(int32_t newLevel)
     level = newLevel;
 }
 
+std::string Actor::getDefinitionFactionName() const
+{
+    return monsterType ? monsterType->getFactionName() : std::string();
+}
+
 // ---- The town's NPC
 
 float Actor::getKilledReputationChange() const

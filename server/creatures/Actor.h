@@ -55,6 +55,8 @@ public:
     // Turned to stone (by a quest or a skill); a respawned monster is freed of it.
     bool isPetrified() const { return petrified; }
     void clearPetrification() { petrified = false; }
+    // Its monster type's faction.
+    std::string getDefinitionFactionName() const override;
     // ---- What its death and its kills mean; the creatures' rules fill them in.
     // It bears the monster enhancement of that name.
     virtual bool hasEnhancement(const std::string& /*name*/) const { return false; }

@@ -759,6 +759,9 @@ public:
     // The level's first world or jump gate (in the level's table order); none without one.
     Gate* findLevelGate(int32_t level) const;
     bool hasAnyPlayerVisitedLevel(int32_t level) const;
+    // The factions of the two entities make peace when they are at war; false when they are not
+    // (or either has no faction).
+    bool endFactionWar(const Entity* a, const Entity* b);
     // A picked-up item counts for the first quest (the player's own first) whose item test takes
     // it; false when none does.
     bool collectQuestItem(Player* player, ItemBase* item);

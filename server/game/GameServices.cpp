@@ -10,6 +10,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "server/covenants/FactionSystem.h"
 #include "definitions/QuestDefinition.h"
 #include "core/PeerText.h"
 #include "net/ServerSystem.h"
@@ -442,6 +443,18 @@ bool Game::hasAnyPlayerVisitedLevel(int32_t level) const
     collectPlayers(players);
     return std::any_of(players.begin(), players.end(),
                        [level](const Player* player) { return player->hasVisitedLevel(level); });
+}
+
+bool Game::endFactionWar(const Entity* a, const Entity* b)
+{
+    if (!a || !b || !g_factionSystem)
+        return false;
+    Faction* first = g_factionSystem->findFaction(a->getFactionName());
+    Faction* second = g_factionSystem->findFaction(b->getFactionName());
+    if (!first || !second || !g_factionSystem->isAtWar(first, second))
+        return false;
+    g_factionSystem->endWar(first, second);
+    return true;
 }
 
 bool Game::collectQuestItem(Player* player, ItemBase* item)

@@ -239,6 +239,13 @@ public:
     virtual void jostle(float /*strength*/) {}
     // It saw the killer kill the victim nearby; an actor tells its covenant.
     virtual void onKillWitnessed(Entity* /*victim*/, Entity* /*killer*/) {}
+    // The name of its faction: its own override when set, else its definition's ("" for none).
+    std::string getFactionName() const
+    {
+        return factionNameOverride.empty() ? getDefinitionFactionName() : factionNameOverride;
+    }
+    virtual std::string getDefinitionFactionName() const { return std::string(); }
+    std::string factionNameOverride; // a faction given to this one entity (quests, spawns)
     // Lightning struck near it; creatures take note, objects ignore it.
     virtual void onLightningNear(const WorldPosition& /*strike*/) {}
     // A gust of that strength: a torch whose wind threshold is above 0 and at most the strength

@@ -3,6 +3,7 @@
 // players, the player side, the border where town attackers arrive, the item effects of the
 // settings, and an activity's chance weighed by an NPC's personalities.
 #include "definitions/Personality.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "tests/server/game/RulesFixture.h"
@@ -200,4 +201,57 @@ TEST_F(GameServicesTest, AnActivityIsWeighedByEachPersonalityOfTheNpcInTurn)
     EXPECT_FLOAT_EQ(game->getActivityChance(entry("ActivityRest"), npc, 0.4f), 0.8f);
     EXPECT_FLOAT_EQ(game->getActivityChance(entry("ActivityNap"), npc, 0.4f), 0.4f) << "a listed activity's child";
 }
+}
+
+namespace
+{
+// Two factions by name, at war when the test says so; ending the war is recorded.
+class WarringFactions : public FactionSystem
+{
+public:
+    Faction* findFaction(const std::string& name) const override
+    {
+        if (name == "Raiders")
+            return raiders;
+        if (name == "Miners")
+            return miners;
+        return nullptr;
+    }
+    bool isAtWar(const Faction* a, const Faction* b) const override { return atWar && a != b; }
+    void endWar(Faction*, Faction*) override
+    {
+        atWar = false;
+        ++warsEnded;
+    }
+
+    // Stand-in handles: the Game only passes them back.
+    Faction* raiders = reinterpret_cast<Faction*>(&tagRaiders);
+    Faction* miners = reinterpret_cast<Faction*>(&tagMiners);
+    bool atWar = true;
+    int warsEnded = 0;
+
+private:
+    int tagRaiders = 0;
+    int tagMiners = 0;
+};
+}
+
+TEST_F(GameServicesTest, AFactionWarEndsOnlyBetweenTwoFactionsAtWar)
+{
+    WarringFactions factions;
+    FactionSystem* previous = g_factionSystem;
+    g_factionSystem = &factions;
+    Actor raider;
+    Actor miner;
+    Actor loner;
+    raider.factionNameOverride = "Raiders";
+    miner.factionNameOverride = "Miners";
+
+    EXPECT_FALSE(game->endFactionWar(&raider, &loner)) << "no faction on one side";
+    EXPECT_FALSE(game->endFactionWar(&raider, nullptr));
+    EXPECT_TRUE(game->endFactionWar(&raider, &miner));
+    EXPECT_EQ(factions.warsEnded, 1);
+    EXPECT_FALSE(game->endFactionWar(&miner, &raider)) << "the war is over both ways";
+    EXPECT_EQ(factions.warsEnded, 1);
+    g_factionSystem = previous;
 }
