@@ -1,5 +1,8 @@
 #include "client/game/FrontEnd.h"
 
+#include "client/objects/PlayerClient.h"
+#include "net/ClientSystem.h"
+
 // The front end's world list comes from the world definitions: the sector of a new game, and the
 // opening screen's world, which is always among them.
 std::vector<WorldNameRecord> getWorldNames()
@@ -9,7 +12,8 @@ std::vector<WorldNameRecord> getWorldNames()
 
 std::string getLocalPlayerName()
 {
-    return "";
+    const PlayerClient* local = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    return local ? local->getName() : std::string();
 }
 
 bool verifyClass()

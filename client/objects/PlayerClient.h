@@ -5,6 +5,7 @@
 #include "core/WorldPosition.h"
 
 #include <cstdint>
+#include <string>
 
 class PlayerClient
 {
@@ -14,6 +15,8 @@ public:
 
     // The character was loaded from a file rather than made in the front end.
     virtual bool isLoadedCharacter() const { return loadedCharacter; }
+    // The character's name: the chars/ files of its game are named after it.
+    virtual const std::string& getName() const { return name; }
 
     // What the UI reads of the player until the mirror holds a character: a stat by
     // CharacterStat id (86 Level), the position, and whether a raid on or by it is running.
@@ -23,4 +26,5 @@ public:
 
 protected:
     bool loadedCharacter = false; // came from a character file
+    std::string name;             // the character's name, "" until it has one
 };

@@ -20,6 +20,9 @@ public:
 
     // Reads the "SpawnSystem" database entry and registers the spawn commands.
     virtual void load();
+    // A new game begins: nothing the spawn lists remember of the last game carries over. The
+    // lists keep no such state yet.
+    virtual void resetForNewGame() {}
 
     // The object of that "Object" entry placed on a free spot near the position, marked a
     // secondary spawn when asked, prepared for its level and added to the Game; none when the

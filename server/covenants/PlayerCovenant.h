@@ -2,6 +2,7 @@
 // its party of companions and its raids. Owned by the Game's covenant list; main thread only.
 #pragma once
 
+#include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "server/covenants/Covenant.h"
 
@@ -19,6 +20,9 @@ public:
     virtual void stopRaid(Player* /*player*/) {}
     // Where its players arrive at its base: the base's gate; zone -1 while it has no base.
     virtual WorldPosition getGatePosition() const { return gatePosition; }
+    // A new world is made around the players: the side's own rules start it afresh there.
+    virtual void resetForNewWorld() {}
 
     WorldPosition gatePosition;
+    SafePointer player; // the Player who leads the side; none while it is between worlds
 };

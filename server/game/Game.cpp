@@ -16,9 +16,11 @@
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/StatSystem.h"
 #include "server/behaviors/BehaviorStack.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/objects/Entity.h"
 #include "server/objects/Trap.h"
 #include "server/objects/WorldModifier.h"
+#include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
@@ -244,10 +246,19 @@ void Game::startAdventure(const AdventureParams& params)
 {
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
+    if (g_spawnSystem)
+        g_spawnSystem->resetForNewGame();
     // A loaded character resumes its world; one without a world file gets a new one.
     const bool resumed = params.loadedCharacter && !params.secondName.empty() && loadWorld(params.secondName);
+    if (resumed && g_persistentWorld)
+        g_persistentWorld->load();
     if (!resumed && (!params.loadedCharacter || !params.secondName.empty()))
     {
+        if (g_persistentWorld)
+        {
+            g_persistentWorld->select(g_userVarSystem ? g_userVarSystem->getString("PersistentWorldName") : "");
+            g_persistentWorld->load();
+        }
         createWorld(params.monsterStartingLevel, params.covenantStartingLevel, params.covenantDifficulty,
                     params.worldDifficulty, params.covenantCount, params.worldName);
         if (worldCreated)

@@ -239,6 +239,9 @@ public:
     virtual void reset();
     // Starts play with the given world parameters.
     virtual void startAdventure(const AdventureParams& params);
+    // A new world around the connected players: they and their covenant outlive the reset and
+    // come back into it. A player that finds no place in the table ends the program.
+    void readdPlayers(const AdventureParams& params);
     // Writes the world save file of the running game under the player's name (GameSave.cpp).
     virtual void saveWorld(const std::string& playerName);
     virtual bool isAdventureMode() const { return adventureMode; }
@@ -915,7 +918,7 @@ public:
     // The other players gain the same experience while experience is shared.
     void shareExperience(Entity* player, int32_t level, int32_t kind, float amount);
     // A player joining others takes the first other player's Score and SecretsFound while score is
-    // shared. (Shared gates come with the gates' activation for all players.)
+    // shared, and, while gates are shared, every gate either of them has activated.
     void syncJoiningPlayer(Player* player);
     // The first unsolved quest of the beginning chain for the player, unless one is still open or
     // the new world's first quests are still to come.

@@ -251,10 +251,12 @@ void Game::writeWorldSave(BitStream& stream)
     stream.writeBool(false);
 
     stream.writeInt(32, static_cast<int32_t>(townNpcs.size()));
+    // A slot refers to its NPC by the number it is stored under: an NPC the file does not hold
+    // could name another entity when the file is read, so its slot is written empty.
     for (const SafePointer& slot : townNpcs)
     {
         const Entity* npc = slot.getAs<Entity>();
-        stream.writeInt(32, npc ? npc->entityNumber : -1);
+        stream.writeInt(32, npc && npc->isSaved() ? npc->entityNumber : -1);
     }
     // Per-creature faction reputations; none kept yet.
     stream.writeInt(32, 0);

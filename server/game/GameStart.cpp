@@ -3,9 +3,11 @@
 #include "server/game/Game.h"
 
 #include "core/Database.h"
+#include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
 #include "net/ServerSystem.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/objects/Entity.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -14,6 +16,7 @@
 #include "world/World.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -71,7 +74,7 @@ void Game::shiftPowerupsDownCommand(const CommandArguments&, ServerClient*, Play
         return;
     player->moveItem(0, 0, 0, 2);
     player->moveItem(0, 0, 0, 1);
-    // TODO(player): the player refreshes its powerup state.
+    player->refreshPowerups();
 }
 
 void Game::shiftPowerupsUpCommand(const CommandArguments&, ServerClient*, Player* player)
@@ -80,6 +83,7 @@ void Game::shiftPowerupsUpCommand(const CommandArguments&, ServerClient*, Player
         return;
     player->moveItem(0, 0, 0, 2);
     player->moveItem(0, 1, 0, 2);
+    player->refreshPowerups();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,8 +159,78 @@ void Game::syncJoiningPlayer(Player* player)
             model = other;
             break;
         }
-    if (!model || !g_gameSettings->shouldShareScore)
+    if (!model)
         return;
-    player->setStat(CharacterStat::Score, model->getStat(CharacterStat::Score));
-    player->setStat(CharacterStat::SecretsFound, model->getStat(CharacterStat::SecretsFound));
+    if (g_gameSettings->shouldShareScore)
+    {
+        player->setStat(CharacterStat::Score, model->getStat(CharacterStat::Score));
+        player->setStat(CharacterStat::SecretsFound, model->getStat(CharacterStat::SecretsFound));
+    }
+    if (!g_gameSettings->shouldShareGates || !g_worldServices)
+        return;
+    const int32_t levels = g_worldServices->getLevelCount();
+    for (int32_t level = 0; level < levels; ++level)
+        if (player->hasActivatedGate(level) || model->hasActivatedGate(level))
+            activateGateForPlayers(level, player);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new world around the players
+
+void Game::readdPlayers(const AdventureParams& params)
+{
+    // The players and their covenants leave the table and the list first, so the reset keeps them.
+    std::vector<Player*> kept;
+    std::vector<Covenant*> keptCovenants; // each player's covenant, by the player's place in kept
+    for (Player* player : players)
+        if (player)
+        {
+            kept.push_back(player);
+            keptCovenants.push_back(player->getCovenant());
+        }
+    std::vector<Covenant*> sides; // the distinct covenants, in the order they were met
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        removeEntity(kept[i]);
+        kept[i]->covenantIndex = -1;
+        Covenant* covenant = keptCovenants[i];
+        if (!covenant || std::find(sides.begin(), sides.end(), covenant) != sides.end())
+            continue;
+        covenants[static_cast<size_t>(covenant->covenantIndex)] = nullptr;
+        sides.push_back(covenant);
+        if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
+            side->player.assign(nullptr);
+    }
+    reset();
+    AdventureParams fresh = params;
+    fresh.adventureMode = false;
+    fresh.loadedCharacter = false;
+    startAdventure(fresh);
+    for (Covenant* covenant : sides)
+    {
+        addCovenant(covenant);
+        if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
+            side->resetForNewWorld();
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        Player* player = kept[i];
+        if (addEntity(player, 0, true) < 0)
+        {
+            if (g_platform)
+                g_platform->fatalError("Failed to readd players!");
+            return;
+        }
+        player->resetForNewWorld();
+        if (Covenant* covenant = keptCovenants[i])
+        {
+            player->covenantIndex = covenant->covenantIndex;
+            if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
+                side->player.assign(player);
+        }
+        raiseTownNpcLevels(player);
+        // The player keeps its own level and the levels around it built.
+        if (g_worldServices)
+            g_worldServices->addWatcher(player->entityNumber, player->position.zone, true, true);
+    }
 }

@@ -5,6 +5,7 @@
 #include "definitions/CovenantDefinition.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
 
     // Writes the persistent world file; called right after the world itself is saved.
     virtual void save();
+    // Which registry a new game plays in (by its name), and reading that registry's file; a
+    // registry without records has nothing to choose or read.
+    virtual void select(const std::string& /*name*/) {}
+    virtual void load() {}
 
     // What new worlds ask of the registry. Until the registry keeps records: a covenant may start
     // when its definition says "CanStart" (nothing is unlocked yet), every covenant starts at its

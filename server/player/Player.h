@@ -155,6 +155,10 @@ public:
     // The gate of the level is known to the player from now on (told to it when announce is set);
     // the player's known-gate rules.
     virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
+    // A new world is made around the player; the player's rules start it afresh there.
+    virtual void resetForNewWorld() {}
+    // The powerup places changed: the player's rules take up what now sits in them.
+    virtual void refreshPowerups() {}
     // Whether its known-gate record of the level (at the world's difficulty) is activated.
     virtual bool hasActivatedGate(int32_t /*level*/) const { return false; }
     // Whether it has been to the level; the player's visited-level set.

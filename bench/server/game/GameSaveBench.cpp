@@ -1,5 +1,6 @@
 // The world save of a crowded table: 1,000 and 4,000 saved objects written into the word-form
-// stream, with the file's size in the counter "bytes" (it grows in step with the objects).
+// stream, with the file's size in the counter "bytes" (it grows in step with the objects). The
+// load of such a file: GameWorldLoadBench.cpp.
 #include "bench/server/game/GameBenchScene.h"
 #include "core/BitStream.h"
 #include "server/objects/Entity.h"

@@ -1,10 +1,15 @@
 // Secrets found and shared, experience shared, and the powerup rotation.
+#include "core/UserVarSystem.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/game/GameCommandArguments.h"
+#include "server/player/PersistentWorld.h"
 #include "server/quests/Quest.h"
 #include "tests/server/game/RulesFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,13 @@ public:
     {
         moves.push_back({oldGroup, oldSlot, newGroup, newSlot});
     }
+    void refreshPowerups() override { ++powerupRefreshes; }
+    bool hasActivatedGate(int32_t level) const override
+    {
+        return std::find(knownGates.begin(), knownGates.end(), level) != knownGates.end();
+    }
+    void activateGate(int32_t level, bool) override { activated.push_back(level); }
+    void resetForNewWorld() override { ++newWorlds; }
     struct Award
     {
         int32_t level;
@@ -33,6 +45,10 @@ public:
     };
     std::vector<Award> awards;
     std::vector<std::vector<int32_t>> moves;
+    int32_t powerupRefreshes = 0;
+    std::vector<int32_t> knownGates; // levels whose gate it has activated
+    std::vector<int32_t> activated;  // gates activated for it, in order
+    int32_t newWorlds = 0;
 };
 
 class GameStartTest : public RulesFixture
@@ -100,6 +116,77 @@ TEST_F(GameStartTest, PowerupsRotateByTwoMovesAndNotWithoutSlots)
     game->shiftPowerupsDownCommand(none, nullptr, anna);
     game->shiftPowerupsUpCommand(none, nullptr, anna);
     EXPECT_EQ(anna->moves, (std::vector<std::vector<int32_t>>{{0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 2}, {0, 1, 0, 2}}));
+    EXPECT_EQ(anna->powerupRefreshes, 2) << "after each rotation, not after the refused one";
+}
+
+TEST_F(GameStartTest, AJoiningPlayerSharesTheGatesEitherSideHasActivated)
+{
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    RecordingPlayer* bo = join("Bo", 20.0f);
+    anna->knownGates = {1};
+    bo->knownGates = {3};
+    game->syncJoiningPlayer(bo);
+    EXPECT_TRUE(bo->activated.empty()) << "gates are not shared";
+    settings.shouldShareGates = true;
+    game->syncJoiningPlayer(bo);
+    EXPECT_EQ(bo->activated, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(anna->activated, (std::vector<int32_t>{1, 3}));
+}
+
+TEST_F(GameStartTest, ANewGameResetsTheSpawnListsAndSelectsThePersistentWorldByName)
+{
+    struct Registry : PersistentWorld
+    {
+        void select(const std::string& name) override { calls.push_back("select " + name); }
+        void load() override { calls.push_back("load"); }
+        std::vector<std::string> calls;
+    } registry;
+    PersistentWorld* savedRegistry = g_persistentWorld;
+    UserVarSystem* savedVars = g_userVarSystem;
+    UserVarSystem vars;
+    g_persistentWorld = &registry;
+    g_userVarSystem = &vars;
+    vars.setString("PersistentWorldName", "Northreach");
+    game->startAdventure(AdventureParams());
+    EXPECT_EQ(rulesSpawner.newGames, 1);
+    EXPECT_EQ(registry.calls, (std::vector<std::string>{"select Northreach", "load"}));
+    // A loaded character whose world is there already chooses nothing.
+    registry.calls.clear();
+    AdventureParams loaded;
+    loaded.loadedCharacter = true;
+    game->startAdventure(loaded);
+    EXPECT_EQ(rulesSpawner.newGames, 2);
+    EXPECT_TRUE(registry.calls.empty());
+    g_persistentWorld = savedRegistry;
+    g_userVarSystem = savedVars;
+}
+
+TEST_F(GameStartTest, ReaddedPlayersKeepTheirCovenantThroughTheReset)
+{
+    game->addCovenant(new ActorCovenant());
+    auto* side = new PlayerCovenant();
+    game->addCovenant(side);
+    RecordingPlayer* anna = join("Anna", 10.0f);
+    RecordingPlayer* bo = join("Bo", 20.0f);
+    for (RecordingPlayer* player : {anna, bo})
+        player->covenantIndex = side->covenantIndex;
+    auto* rock = spawn<Entity>(0, 30.0f, 30.0f);
+    ASSERT_EQ(rock->entityNumber, 2);
+
+    game->readdPlayers(AdventureParams());
+    EXPECT_EQ(game->getEntity(2), nullptr) << "the old world's entities are gone";
+    ASSERT_EQ(game->getCovenants().size(), 1u) << "only the players' covenant survives";
+    EXPECT_EQ(game->getCovenant(0), side);
+    for (RecordingPlayer* player : {anna, bo})
+    {
+        ASSERT_GE(player->entityNumber, 0);
+        EXPECT_EQ(game->getEntity(player->entityNumber), player);
+        EXPECT_EQ(player->getCovenant(), side);
+        EXPECT_EQ(player->newWorlds, 1);
+        EXPECT_NE(server.findClientOfPlayer(player), nullptr) << "the client still controls it";
+    }
+    EXPECT_EQ(side->player.getAs<Player>(), bo) << "bound again to each player in turn";
+    EXPECT_EQ(rulesSpawner.newGames, 1);
 }
 
 TEST_F(GameStartTest, TheStartOfANamedAdventureIsAnnouncedToEveryClient)

@@ -128,6 +128,7 @@ public:
 class RulesSpawner : public FixtureSpawner
 {
 public:
+    void resetForNewGame() override { ++newGames; }
     bool populateBlock(int32_t level, int32_t block, bool firstTime) override
     {
         populated.push_back({level, block, firstTime});
@@ -159,6 +160,7 @@ public:
     std::vector<WorldPosition> monsterPlaces;
     bool failMonsters = false;
     std::vector<std::pair<const DatabaseEntry*, float>> enhancementScales;
+    int32_t newGames = 0; // resets for a new game
 };
 
 class RulesFixture : public EntityFixture

@@ -1,0 +1,145 @@
+// The world of a running game is saved when the program quits, under the local player's name,
+// and "start" for that loaded character resumes it. The old file stays as ".bak" until the new
+// one is complete; a world without a local player is not saved.
+#include "client/objects/PlayerClient.h"
+#include "core/BitStream.h"
+#include "core/FileSystem.h"
+#include "core/UserVarSystem.h"
+#include "net/ClientSystem.h"
+#include "net/ServerClient.h"
+#include "net/ServerSystem.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+#include "tests/support/AppHarness.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The client's mirror of a character, as its character file or the front end would make it.
+class CharacterMirror : public PlayerClient
+{
+public:
+    CharacterMirror(const std::string& characterName, bool loaded)
+    {
+        name = characterName;
+        loadedCharacter = loaded;
+    }
+};
+
+// The local client's Player on the server, as the join of this process's client makes it.
+Player* joinLocally(const std::string& name)
+{
+    auto* player = new Player();
+    player->maxHealth = 10;
+    player->health = 10;
+    EXPECT_GE(g_game->addEntity(player, 0, false), 0);
+    auto* client = new ServerClient();
+    client->name = name;
+    client->player = player;
+    client->local = true;
+    g_serverSystem->addClient(client);
+    return player;
+}
+
+std::vector<uint8_t> currentSave()
+{
+    BitStream stream;
+    g_game->writeWorldSave(stream);
+    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Stands in a kill after the new file is written, before it replaces the old one.
+bool stopBeforeReplace(SafeSaveStep step)
+{
+    return step == SafeSaveStep::Replace;
+}
+
+// Every warning and error of the run, but the one a save that was stopped must give.
+void expectNoProblems(const testing_support::AppHarness& app, const std::string& expected = "")
+{
+    for (const std::string& line : app.problemLines())
+        if (expected.empty() || line.find(expected) == std::string::npos)
+            ADD_FAILURE() << line;
+}
+
+const char* const WorldFile = "chars/Ada.wld";
+}
+
+TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
+{
+    std::string saved;
+    {
+        testing_support::AppHarness app;
+        ASSERT_TRUE(app.start());
+        CharacterMirror mirror("Ada", false);
+        g_clientSystem->localPlayer = &mirror;
+        // The world the player picks in the front end (the opening screen's world is the last one named).
+        g_userVarSystem->setString("WorldName", "World");
+        app.execute("start both 0 0");
+        ASSERT_EQ(g_world->getName(), "World");
+        ASSERT_TRUE(g_game->worldCreated);
+        joinLocally("Ada");
+        app.runFrames(3);
+        app.quit();
+        ASSERT_TRUE(app.userFileExists(WorldFile));
+        EXPECT_FALSE(app.userFileExists("chars/Ada.wld.bak")) << "dropped once the new file is in place";
+        EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
+        saved = app.readUserFile(WorldFile);
+        expectNoProblems(app);
+    }
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(static_cast<uint8_t>(saved[0]), 150) << "the version opens the file";
+
+    testing_support::AppHarness app;
+    app.writeUserFile(WorldFile, saved);
+    ASSERT_TRUE(app.start());
+    CharacterMirror mirror("Ada", true);
+    g_clientSystem->localPlayer = &mirror;
+    app.execute("start both 1 0");
+    ASSERT_TRUE(g_game->worldCreated) << "the saved world is resumed";
+    EXPECT_TRUE(g_game->worldRunning);
+    // The same world: its version, name, difficulty and both seeds open the file.
+    constexpr size_t IdentityBytes = 4 + 6 + 4 + 4 + 4;
+    const std::vector<uint8_t> resumed = currentSave();
+    const std::vector<uint8_t> original = bytesOf(saved);
+    ASSERT_GE(resumed.size(), IdentityBytes);
+    EXPECT_TRUE(std::equal(resumed.begin(), resumed.begin() + IdentityBytes, original.begin()));
+
+    // Killed before the new file replaces the old: the old one is still there, as the backup.
+    joinLocally("Ada");
+    const std::vector<uint8_t> atQuit = currentSave();
+    app.execute("quit");
+    g_fileSystem->setSaveInterruption(&stopBeforeReplace);
+    app.quit();
+    EXPECT_FALSE(app.userFileExists(WorldFile));
+    ASSERT_TRUE(app.userFileExists("chars/Ada.wld.bak"));
+    EXPECT_TRUE(app.readUserFile("chars/Ada.wld.bak") == saved);
+    EXPECT_TRUE(bytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
+    expectNoProblems(app, "Failed to save the world chars/Ada.wld");
+}
+
+TEST(SaveOnQuitTest, AWorldWithoutALocalPlayerIsNotSaved)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    CharacterMirror mirror("Ada", false);
+    g_clientSystem->localPlayer = &mirror;
+    app.execute("start both 0 0");
+    ASSERT_TRUE(g_game->worldCreated);
+    app.quit();
+    EXPECT_FALSE(app.userFileExists(WorldFile));
+    EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
+    expectNoProblems(app);
+}
