@@ -844,6 +844,32 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
     out.flush();
 }
 
+namespace
+{
+// Writes the value of an int, float or bool entry, the kinds most entries are; false (nothing
+// written) for every other kind.
+inline bool writeScalarEntry(BitStream& stream, const DeltaEntry& entry)
+{
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        if (entry.isSigned)
+            stream.writeInt(entry.bits, entry.scalar.i);
+        else
+            stream.writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        return true;
+    case DeltaEntryKind::Float:
+        stream.writeFloat(entry.scalar.f);
+        return true;
+    case DeltaEntryKind::Bool:
+        stream.writeBool(entry.scalar.b);
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
 // The writer's changed entries when their flags are one word, straight to the bytes (writeEntries
 // suspended the message): the common kinds here, the others as writeEntry writes them.
 inline void DeltaMessage::writeChangedWord()
@@ -851,25 +877,8 @@ inline void DeltaMessage::writeChangedWord()
     for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
     {
         const int32_t index = std::countr_zero(pending);
-        const DeltaEntry& entry = entries[at(index)];
-        switch (entry.kind)
-        {
-        case DeltaEntryKind::Int:
-            if (entry.isSigned)
-                stream->writeInt(entry.bits, entry.scalar.i);
-            else
-                stream->writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-            break;
-        case DeltaEntryKind::Float:
-            stream->writeFloat(entry.scalar.f);
-            break;
-        case DeltaEntryKind::Bool:
-            stream->writeBool(entry.scalar.b);
-            break;
-        default:
+        if (!writeScalarEntry(*stream, entries[at(index)]))
             writeEntry(index);
-            break;
-        }
     }
 }
 
@@ -929,23 +938,17 @@ void DeltaMessage::writeEntry(int32_t index)
         return;
     SuspendMessage suspend(stream);
     const DeltaEntry& entry = entries[at(index)];
+    if (writeScalarEntry(*stream, entry))
+        return;
     const std::size_t vi = at(entry.valueIndex);
     switch (entry.kind)
     {
     case DeltaEntryKind::Int:
-        if (entry.isSigned)
-            stream->writeInt(entry.bits, entry.scalar.i);
-        else
-            stream->writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-        break;
     case DeltaEntryKind::Float:
-        stream->writeFloat(entry.scalar.f);
+    case DeltaEntryKind::Bool:
         break;
     case DeltaEntryKind::Double:
         stream->writeDouble(entry.scalar.d);
-        break;
-    case DeltaEntryKind::Bool:
-        stream->writeBool(entry.scalar.b);
         break;
     case DeltaEntryKind::String:
         stream->writeString(stringValues[vi]);
