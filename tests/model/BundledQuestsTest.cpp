@@ -162,7 +162,7 @@ TEST(BundledQuestsTest, EveryQuestTypeShowsEnglishTexts)
                 }
             }
         }
-        EXPECT_EQ(built, 2 * 90);
+        EXPECT_EQ(built, 2 * 97);
     }
     EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
     app.quit();
