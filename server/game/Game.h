@@ -444,8 +444,9 @@ public:
     void logActiveActors();
     // The win counts as confirmed: the confirmation timer ran out, or every player confirmed.
     bool isWinConfirmed() const;
-    // Steps of the tick that belong to later rules; each does nothing until they arrive.
-    virtual void spawnAmbientProjectiles() {}
+    // Now and then a projectile of the level's ambient table, or a small group, flies across a
+    // random player's position (GameAmbient.cpp).
+    virtual void spawnAmbientProjectiles();
     // Victory and defeat (GameVictory.cpp).
     virtual bool checkVictory(bool force);
     // The player's side may share a victory: it is allied with every surviving covenant, or the
