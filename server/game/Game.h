@@ -453,7 +453,10 @@ public:
     // leading covenant (not the player's) is allied with everybody (GameCovenantDestruction.cpp).
     virtual bool isAlliedVictoryAvailable();
     virtual void announceSectorWin();
-    virtual void giveWinRewards() { rewardsGiven = true; }
+    // Once per game, before the win is confirmed: chests by the kind of victory, the kind's own
+    // reward and the keep-alive bonus for every player, then the town, reputation, the covenants'
+    // records and the quests that end with the win (GameRewards.cpp).
+    virtual void giveWinRewards();
     virtual void winGame(bool fullWin);
     // Records the defeat kind in lossKind when a covenant-based defeat holds.
     virtual bool checkDefeat();

@@ -477,7 +477,9 @@ TEST(TranslationCoverageTest, KeysTheServerSendsReadWithTheirParameters)
         {"PropagandaSuccess", 2}, {"PropagandaPartialFailure", 2}, {"PropagandaCompleteFailure", 2},
         {"PropagandaFailureNotCaught", 1}, {"EspionageSuccess", 3}, {"EspionagePartialFailure", 3},
         {"EspionageCompleteFailure", 3}, {"EspionageFailureNotCaught", 1}, {"SabotageSuccess", 2},
-        {"SabotagePartialFailure", 2}, {"SabotageCompleteFailure", 2}, {"SabotageFailureNotCaught", 1}};
+        {"SabotagePartialFailure", 2}, {"SabotageCompleteFailure", 2}, {"SabotageFailureNotCaught", 1},
+        {"RewardChestAvailable", 1}, {"MilitaryWinReward", 1}, {"MilitaryWinRewardGround", 1},
+        {"EconomicWinReward", 1}, {"LegendWinReward", 1}, {"BonusChestForKeepingCovenantAlive", 1}};
     for (const auto& [key, count] : keys)
     {
         EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
