@@ -1272,6 +1272,10 @@ public:
     // Everybody hears of the player's death; quests that fail with their holder's death fail, and
     // in the only-hope mode the death loses the game.
     void onPlayerKilled(Player* player, Entity* killer);
+    // A town NPC died: its quests fail, the sector hears of it once (unless silent), the town
+    // reacts to the killer, the NPC's family, friends and onlookers grieve, and every town NPC's
+    // record of it turns dead.
+    void onNpcKilled(Actor* npc, Entity* killer, bool silent);
     void applyPlayerDeathLoss(Player* player);
     // A dead-body chest where the dead entity lay; the entity goes with the next pass.
     void spawnDeadBody(Entity* killer, Entity* dead);
