@@ -237,6 +237,9 @@ public:
     int32_t getExtraMonsterLevels() const { return extraMonsterLevels; }
     int32_t getHighestMonsterLevel() const override { return highestMonsterLevel; }
     int32_t getLowestMonsterLevel() const override { return lowestMonsterLevel; }
+    // The progress flag a player's first win of this world sets (-1 none) and the chest it brings.
+    virtual int32_t getWinPlayerFlag() const { return winPlayerFlag; }
+    virtual std::string getFirstWinRewardChest() const { return firstWinRewardChest; }
     float getGalaxyWidth() const override { return galaxyWidth; }
     int32_t getMapMask() const { return mapMask; }
     int32_t getShape() const { return shape; }

@@ -190,6 +190,26 @@ AreaAsteroidBelt
 	DaySunIntensity			0.9
 	MinPlanets			0
 	MaxPlanets			1
+	// Stray slugs and shells of a distant battle cross the belt now and then (chances per frame).
+	CanSpawnAmbientObjects		1
+	AmbientObject			ProjRailSlug
+	AmbientObjectChance		0.002
+	AmbientObjectDamageBase		6
+	AmbientObjectDamagePerLevel	2
+	AmbientObjectMinDist		300
+	AmbientObjectMaxDist		600
+	AmbientObjectMinCount		1
+	AmbientObjectMaxCount		3
+	AmbientObjectScaleRangePercent	0.2
+	AmbientObject			ProjMortarShell
+	AmbientObjectChance		0.001
+	AmbientObjectDamageBase		10
+	AmbientObjectDamagePerLevel	3
+	AmbientObjectMinDist		400
+	AmbientObjectMaxDist		700
+	AmbientObjectMinCount		1
+	AmbientObjectMaxCount		1
+	AmbientObjectScaleRangePercent	0.1
 }
 
 // The far edge of the charted sector, where sentinels guard the way out; an asteroid belt lies

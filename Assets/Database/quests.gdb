@@ -1085,6 +1085,85 @@ QuestNeededItem
 	DefaultItem						ItemRepairKit
 }
 
+// The needs that propaganda and sabotage leave on a planet: never offered at random, and the
+// item may come from anywhere in the sector.
+QuestNeededItemUnrestUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemUnrestTitle
+	Text							QuestNeededItemUnrestText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemRations
+}
+
+QuestNeededItemRiotUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemRiotTitle
+	Text							QuestNeededItemRiotText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemRepairKit
+}
+
+QuestNeededItemRebellionUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemRebellionTitle
+	Text							QuestNeededItemRebellionText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemBoardingArmor
+}
+
+QuestNeededItemRadiationLeakUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemRadiationLeakTitle
+	Text							QuestNeededItemRadiationLeakText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemNaniteCanister
+}
+
+QuestNeededItemPowerGridFailureUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemPowerGridFailureTitle
+	Text							QuestNeededItemPowerGridFailureText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemEnergyCellLarge
+}
+
+QuestNeededItemPoisonedWaterSupplyUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemPoisonedWaterSupplyTitle
+	Text							QuestNeededItemPoisonedWaterSupplyText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemNaniteCanister
+}
+
+QuestNeededItemPoisonedFoodSupplyUnlimitedDistance
+{
+	Type							Quest
+	Base							QuestNeededItem
+	RandomQuestChance				0
+	TitleText						QuestNeededItemPoisonedFoodSupplyTitle
+	Text							QuestNeededItemPoisonedFoodSupplyText
+	EscalateOtherQuestTypeIndex		1
+	DefaultItem						ItemRations
+}
+
 QuestPlanetEnhancementChange
 {
 	Type							Quest

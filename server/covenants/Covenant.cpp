@@ -2,7 +2,9 @@
 // routes earn against the game clock, its planets, relation records, regard and money.
 #include "server/covenants/Covenant.h"
 
+#include "core/Database.h"
 #include "core/RandomSystem.h"
+#include "definitions/CovenantDefinition.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
@@ -208,4 +210,21 @@ Actor* Covenant::findNearestPlanetOnLevel(const WorldPosition& position) const
         }
     }
     return nearest;
+}
+
+const DatabaseEntry* Covenant::pickFavoredTechnology() const
+{
+    const CovenantDefinition* definition = getDefinition();
+    if (!definition || definition->ResearchTechName.empty() || !g_randomSystem || !g_database)
+        return nullptr;
+    const std::vector<std::string>& names = definition->ResearchTechName;
+    const std::vector<float>& priorities = definition->ResearchTechPriorityMult;
+    std::vector<const std::string*> favoured;
+    for (size_t i = 0; i < names.size() && i < priorities.size(); ++i)
+        if (priorities[i] > 1.0f)
+            favoured.push_back(&names[i]);
+    const std::string& name =
+        favoured.empty() ? names[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(names.size()), 0))]
+                         : *favoured[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(favoured.size()), 0))];
+    return g_database->findEntry(name);
 }

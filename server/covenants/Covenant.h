@@ -126,6 +126,9 @@ public:
 
     // Technology: the items it could hand over and whether it wants one.
     virtual const DatabaseEntry* pickRandomTechItem() const { return nullptr; }
+    // A random technology of its definition's research list among those it favours (priority
+    // above 1), or of the whole list when it favours none; null without a list or an entry.
+    const DatabaseEntry* pickFavoredTechnology() const;
     virtual bool wantsTechItem(const DatabaseEntry* /*technology*/) const { return false; }
     virtual bool takeTechItem(const DatabaseEntry* /*technology*/) { return false; }
     // A computer covenant takes a chest's contents.

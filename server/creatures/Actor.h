@@ -126,6 +126,7 @@ public:
     bool petrified = false;
     bool respawns = true;                     // comes back after it was killed
     bool respawnBlocked = false;              // never comes back, whatever respawns says
+    bool deathReported = false;               // its death was announced once already
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
     int32_t shipKind = 0;                     // what a covenant built it as (2 and 5 freighters)
     bool male = false;                        // from its archetype

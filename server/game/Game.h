@@ -448,15 +448,19 @@ public:
     void logActiveActors();
     // The win counts as confirmed: the confirmation timer ran out, or every player confirmed.
     bool isWinConfirmed() const;
-    // Steps of the tick that belong to later rules; each does nothing until they arrive.
-    virtual void spawnAmbientProjectiles() {}
+    // Now and then a projectile of the level's ambient table, or a small group, flies across a
+    // random player's position (GameAmbient.cpp).
+    virtual void spawnAmbientProjectiles();
     // Victory and defeat (GameVictory.cpp).
     virtual bool checkVictory(bool force);
     // The player's side may share a victory: it is allied with every surviving covenant, or the
     // leading covenant (not the player's) is allied with everybody (GameCovenantDestruction.cpp).
     virtual bool isAlliedVictoryAvailable();
     virtual void announceSectorWin();
-    virtual void giveWinRewards() { rewardsGiven = true; }
+    // Once per game, before the win is confirmed: chests by the kind of victory, the kind's own
+    // reward and the keep-alive bonus for every player, then the town, reputation, the covenants'
+    // records and the quests that end with the win (GameRewards.cpp).
+    virtual void giveWinRewards();
     virtual void winGame(bool fullWin);
     // Records the defeat kind in lossKind when a covenant-based defeat holds.
     virtual bool checkDefeat();
@@ -1279,6 +1283,10 @@ public:
     // Everybody hears of the player's death; quests that fail with their holder's death fail, and
     // in the only-hope mode the death loses the game.
     void onPlayerKilled(Player* player, Entity* killer);
+    // A town NPC died: its quests fail, the sector hears of it once (unless silent), the town
+    // reacts to the killer, the NPC's family, friends and onlookers grieve, and every town NPC's
+    // record of it turns dead.
+    void onNpcKilled(Actor* npc, Entity* killer, bool silent);
     void applyPlayerDeathLoss(Player* player);
     // A dead-body chest where the dead entity lay; the entity goes with the next pass.
     void spawnDeadBody(Entity* killer, Entity* dead);

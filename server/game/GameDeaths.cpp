@@ -8,6 +8,7 @@
 #include "core/LocalizationText.h"
 #include "core/PeerText.h"
 #include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
@@ -173,4 +174,83 @@ void Game::commandColonize(Player* player, Actor* planet)
                                             makeLocKey("DontHavePackageForX", "%s",
                                                        escapePeerText(getDisplayName(planet, false, false)).c_str()),
                                             1, 0, -1, -1));
+}
+
+void Game::onNpcKilled(Actor* npc, Entity* killer, bool silent)
+{
+    if (!npc || !g_gameSettings)
+        return;
+    const GameSettings& s = *g_gameSettings;
+    failQuestsOfNpc(npc, 2);
+
+    const std::string name = getDisplayName(npc, false, false);
+    auto* actor = dynamic_cast<Actor*>(killer);
+    const MonsterType* type = actor ? actor->monsterType : nullptr;
+    const std::string typeName = type && type->entry ? type->entry->getString("Name") : std::string();
+    const bool rare = type && isRareKiller(type->getRarity());
+    const std::string colour = type ? rarityColor(type->getRarity()) : std::string();
+
+    if (!silent && !npc->deathReported)
+    {
+        const MonsterType* ownType = npc->monsterType;
+        const bool wanderer = !(ownType && ownType->getArchetype() && ownType->getArchetype()->givesQuests) &&
+                              !(ownType && ownType->vendor);
+        std::string text;
+        if (wanderer)
+            text = makeLocKey("XWanderingRecruitHasDied", "%s", name.c_str());
+        else if (actor && actor->isNpc() && actor != npc)
+        {
+            // The town takes the side of the dead: the killer loses standing with everybody who
+            // liked the victim more than a stranger.
+            for (size_t slot = 0; slot < townNpcs.size(); ++slot)
+            {
+                Actor* other = townNpcs[slot].getAs<Actor>();
+                if (!other || other == npc || other == actor)
+                    continue;
+                other->changeReputationWith(actor, s.fightKillOthersReputationChange *
+                                                       (other->getReputationWith(npc) - s.defaultNpcReputation) * 0.01f);
+            }
+            text = makeLocKey("XWasKilledByY", "%s %s", name.c_str(), getDisplayName(actor, false, false).c_str());
+        }
+        else if (actor && actor == npc)
+            text = makeLocKey("XHasDied", "%s", name.c_str());
+        else if (rare)
+            text = makeLocKey("XWasKilledByY", "%s %s%s%s", name.c_str(), colour.c_str(), typeName.c_str(), ColorEnd);
+        else if (actor)
+            text = makeLocKey("XWaskilledByAY", "%s %s", name.c_str(), typeName.c_str());
+        else if (auto* player = dynamic_cast<Player*>(killer))
+            text = makeLocKey("XWasKilledByY", "%s %s", name.c_str(),
+                              escapePeerText(getDisplayName(player, false, false)).c_str());
+        else
+            text = makeLocKey("XHasDied", "%s", name.c_str());
+        sendMessage(MessageType::Announcement, text, 1, 0, -1, -1);
+        npc->deathReported = true;
+    }
+
+    if (actor && !typeName.empty())
+    {
+        if (rare)
+        {
+            queueNpcReactions("NpcKilledByUniqueMonster",
+                              makeLocParams("%s%s%s", colour.c_str(), typeName.c_str(), ColorEnd), npc->getNpcType(),
+                              nullptr, nullptr);
+            queueNpcReactions("OtherNpcKilledByUniqueMonster",
+                              makeLocParams("%s %s%s%s", name.c_str(), colour.c_str(), typeName.c_str(), ColorEnd), 0,
+                              nullptr, nullptr);
+        }
+        else
+        {
+            queueNpcReactions("NpcKilledByNormalMonster", makeLocParams("%s", typeName.c_str()), npc->getNpcType(),
+                              nullptr, nullptr);
+            queueNpcReactions("OtherNpcKilledByNormalMonster",
+                              makeLocParams("%s %s", name.c_str(), typeName.c_str()), 0, nullptr, nullptr);
+        }
+    }
+
+    applyNpcLossHappiness(npc, s.npcKilledHappinessChangeFamily, s.npcKilledHappinessChangeFriendsMult,
+                          s.npcKilledHappinessChangeInView);
+    for (size_t slot = 0; slot < townNpcs.size(); ++slot)
+        if (Actor* other = townNpcs[slot].getAs<Actor>())
+            if (ReputationRecord* record = other->findReputationRecord(npc, false))
+                record->state = ReputationRecord::Dead;
 }

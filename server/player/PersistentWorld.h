@@ -43,6 +43,9 @@ public:
     {
         return {};
     }
+    // A surviving covenant's share of a won sector; nothing is kept until the registry keeps
+    // records.
+    virtual void recordCovenantWinPoints(const CovenantDefinition& /*definition*/, float /*points*/) {}
     virtual std::pair<Covenant*, Covenant*> chooseWarPair(const std::vector<Covenant*>& /*covenants*/) const
     {
         return {};

@@ -21,8 +21,8 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     const std::string log = app.logText();
 
     const auto& quests = g_gameSettings->questDefinitions();
-    ASSERT_EQ(quests.size(), 97) << "one quest per quest type, two variants, the town's four, the baseline quest "
-                                    "and the seven that kills start";
+    ASSERT_EQ(quests.size(), 104) << "one quest per quest type, two variants, the town's four, the baseline quest "
+                                    "the seven that kills start and the seven needs of covert operations";
     // The weights of quests.gdb added up by hand: RandomQuestChance 6 x 1, 6 x 1.5, 4 x 2, 5 x 2.5
     // and 7 x 3 written, and the two kill-quest variants inherit 1.5 each from their Base: 59.5;
     // RandomEventChance 13 x 0.5, 7 x 1, 5 x 1.5 and 5 x 2: 31.
@@ -38,6 +38,17 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     EXPECT_FALSE(karma.empty());
     for (const std::string& name : karma)
         EXPECT_NE(g_gameSettings->findQuestDefinitionByEntry(g_database->findEntry(name)), nullptr) << name;
+    // The needs that propaganda and sabotage leave behind are never offered at random.
+    for (const char* need : {"Unrest", "Riot", "Rebellion", "RadiationLeak", "PowerGridFailure", "PoisonedWaterSupply",
+                             "PoisonedFoodSupply"})
+    {
+        const std::string name = std::string("QuestNeededItem") + need + "UnlimitedDistance";
+        const QuestDefinition* quest = g_gameSettings->findQuestDefinitionByEntry(g_database->findEntry(name));
+        ASSERT_NE(quest, nullptr) << name;
+        EXPECT_EQ(quest->getQuestType(), QuestType::NeededItem) << name;
+        EXPECT_EQ(quest->getRandomQuestChance(), 0.0f) << name;
+        EXPECT_EQ(quest->escalateOtherQuestTypeIndex, 1) << name;
+    }
     for (int type = 1; type < QuestType::Count; ++type)
         EXPECT_NE(g_gameSettings->findQuestDefinitionByType(type), nullptr) << questTypeTable.valueName(type);
 

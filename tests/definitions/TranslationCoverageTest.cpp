@@ -4,6 +4,7 @@
 #include "core/DebugSystem.h"
 #include "core/Log.h"
 #include "core/LocalizationSystem.h"
+#include "core/LocalizationText.h"
 #include "definitions/Activity.h"
 #include "definitions/Attachment.h"
 #include "definitions/CharacterClass.h"
@@ -454,4 +455,43 @@ TEST(TranslationCoverageTest, BundledGameStartsAndQuitsCleanly)
     for (const std::string& line : reportedLines())
         ADD_FAILURE() << line;
     EXPECT_NE(app.logText().find("Debug system started\n"), std::string::npos);
+}
+
+// Lines the server builds from a key and its parameters read in English with every parameter
+// in place: a text asking for a parameter the server never sends would show its marker.
+TEST(TranslationCoverageTest, KeysTheServerSendsReadWithTheirParameters)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const std::vector<std::pair<const char*, int>> keys = {
+        {"NotEnoughMoney", 0}, {"BadTrade", 0}, {"TradeExecuted", 0}, {"TradeItemDropped", 0},
+        {"UsedTeleportStoneMale", 1}, {"UsedTeleportStoneFemale", 1}, {"XPaidYToGoToWarWithZ", 3},
+        {"XPaidYToBreakTreatyWithZ", 3}, {"XRejectsPeaceTreatyFromY", 2}, {"CantAffordItemSearch", 0},
+        {"CantAffordEnemySearch", 0}, {"ItemSearchData", 4}, {"ItemSearchDataUnknownRace", 3},
+        {"ItemSearchDataFailed", 1}, {"CantAffordGate", 0}, {"CantAffordGateBind", 0}, {"XBoundToJumpGateY", 2},
+        {"PlayerXHasDied", 2}, {"PlayerXWasKilledByY", 3}, {"PlayerXWaskilledByAY", 3}, {"DontHavePackageForX", 1},
+        {"TooFarRumor", 1}, {"TooFarPropaganda", 1}, {"TooFarEspionage", 1}, {"TooFarSabotage", 1},
+        {"RumorSuccess", 3}, {"RumorPartialFailure", 3}, {"RumorCompleteFailure", 3}, {"RumorUnknownBackfire", 3},
+        {"RumorCompleteBackfire", 3}, {"RumorFailureNotCaught", 2}, {"PositiveRumorSuccess", 3},
+        {"NegativeRumorSuccess", 3}, {"PositiveRumorPartialFailure", 3}, {"NegativeRumorPartialFailure", 3},
+        {"PropagandaSuccess", 2}, {"PropagandaPartialFailure", 2}, {"PropagandaCompleteFailure", 2},
+        {"PropagandaFailureNotCaught", 1}, {"EspionageSuccess", 3}, {"EspionagePartialFailure", 3},
+        {"EspionageCompleteFailure", 3}, {"EspionageFailureNotCaught", 1}, {"SabotageSuccess", 2},
+        {"SabotagePartialFailure", 2}, {"SabotageCompleteFailure", 2}, {"SabotageFailureNotCaught", 1},
+        {"RewardChestAvailable", 1}, {"MilitaryWinReward", 1}, {"MilitaryWinRewardGround", 1},
+        {"EconomicWinReward", 1}, {"LegendWinReward", 1}, {"BonusChestForKeepingCovenantAlive", 1},
+        {"XWanderingRecruitHasDied", 1}, {"XWasKilledByY", 2}, {"XWaskilledByAY", 2}, {"XHasDied", 1}};
+    for (const auto& [key, count] : keys)
+    {
+        EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
+        std::string block;
+        for (int i = 1; i <= count; ++i)
+            block += "Value" + std::to_string(i) + std::string(locParamEnd);
+        const std::string shown = g_localizationSystem->translateLine(
+            count ? makeLocKeyFromParams(key, std::string(locParamsOpen) + block + std::string(locParamsClose))
+                  : makeLocKey(key));
+        EXPECT_EQ(shown.find(locPlaceholderMarker), std::string::npos) << key << ": " << shown;
+        EXPECT_EQ(shown.find(locTokenMarker), std::string::npos) << key << ": " << shown;
+    }
+    app.quit();
 }

@@ -57,6 +57,7 @@ TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)
     CapturedLog log;
     std::vector<std::unique_ptr<AreaDefinition>> areas;
     bool growsFromAStart = false;
+    size_t ambientObjects = 0;
     for (DatabaseEntry* entry : entries)
     {
         auto area = std::make_unique<AreaDefinition>();
@@ -76,6 +77,12 @@ TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)
             const bool resolves = neighbour->empty() || g_database->findEntry(*neighbour) != nullptr;
             EXPECT_TRUE(resolves) << name << ": " << *neighbour;
         }
+        for (const std::string& object : area->ambientObjects)
+        {
+            const DatabaseEntry* projectile = g_database->findEntry(object);
+            EXPECT_TRUE(projectile && projectile->getType() == DatabaseEntryType::Projectile) << name << ": " << object;
+        }
+        ambientObjects += area->ambientObjects.size();
         EXPECT_TRUE(g_localizationSystem->hasKey(stripLocMarkers(area->name))) << name;
         EXPECT_FALSE(area->randomName(17).empty()) << name;
 
@@ -95,6 +102,7 @@ TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)
         areas.push_back(std::move(area));
     }
     EXPECT_TRUE(growsFromAStart);
+    EXPECT_GE(ambientObjects, 2u) << "the lists of some area are of equal length and name projectiles";
 
     // Forty levels of each area, with openings on varying sides.
     for (const auto& area : areas)
