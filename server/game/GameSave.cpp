@@ -42,7 +42,6 @@ namespace
 // Fields added over the versions, read only from files at least this new.
 constexpr int32_t SecondSeedVersion = 148;
 constexpr int32_t LossCountdownVersion = 113;
-constexpr int32_t BoundGateVersion = 108;
 constexpr int32_t ProgressVersion = 121;
 constexpr int32_t VictoryKindVersion = 130;
 constexpr int32_t DefeatKindVersion = 132;

@@ -1,6 +1,7 @@
 // Deals between players and covenants: netting, reading offers from the network, the gift rule,
 // the answer that counts only for the offer a covenant made, treaty validation, a trade between
-// two players, the failure kinds of covert operations, planning levels and the players' registry.
+// two players, the failure kinds of covert operations, planning levels, the players' registry and
+// players joining and leaving.
 #include "core/BitStream.h"
 #include "core/CommandRecord.h"
 #include "core/PeerText.h"

@@ -1,6 +1,7 @@
 // The world save file: a bundled world written, read back and written again gives the same bytes;
 // a newer, damaged or short file is refused whole; gates, torches and triggers come back as their
-// own classes with their state, a gate's link to a partner stored after it included.
+// own classes with their state, a gate's link to a partner stored after it included; the players'
+// registry (stone and bound gate) survives the save.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
 #include "server/game/Game.h"
