@@ -1237,6 +1237,12 @@ public:
     bool readPlayerRecords(BitStream& stream, int32_t version);
     // The player used its stone: its record loses it and everybody hears of it.
     void announceTeleportStone(Player* player);
+    // A player entered the game: town NPCs rise to its level, it gets the quests handed to every
+    // player, it catches up with the others, a network game hears its name, and its record gives
+    // back its stone and bound gate (a new player's record is made: it holds a stone).
+    void playerJoined(Player* player);
+    // A player left the game: every client hears its name, in every game; its record stays.
+    void playerLeft(Player* player);
     std::vector<PlayerRecord> playerRecords;
 
     // ---- Quest searches and jump gates (GameSearches.cpp)

@@ -5,8 +5,12 @@
 
 #include "core/BitStream.h"
 #include "core/LocalizationText.h"
+#include "core/PeerText.h"
 #include "definitions/GameSettings.h"
+#include "definitions/QuestDefinition.h"
+#include "net/ServerSystem.h"
 #include "server/player/Player.h"
+#include "server/quests/Quest.h"
 
 #include <vector>
 
@@ -71,4 +75,39 @@ void Game::announceTeleportStone(Player* player)
     sendMessage(MessageType::Announcement,
                 makeLocKey(player->isMale() ? "UsedTeleportStoneMale" : "UsedTeleportStoneFemale", "%s", name.c_str()),
                 1, 0, -1, -1);
+}
+
+namespace
+{
+// The client's name as it may stand inside the message's quoted text; a peer chose it.
+std::string clientNameOf(const Player& player)
+{
+    return g_serverSystem ? escapePeerText(g_serverSystem->getClientName(&player)) : std::string();
+}
+}
+
+void Game::playerJoined(Player* player)
+{
+    if (!player)
+        return;
+    raiseTownNpcLevels(player);
+    for (const Quest* quest : quests)
+        if (quest && quest->definition && quest->definition->autoGiveToPlayer)
+            player->giveQuest(quest->questId);
+    syncJoiningPlayer(player);
+    startBeginningQuest(player);
+    if (g_serverSystem && g_serverSystem->isMultiplayer())
+        sendMessage(MessageType::System, makeLocKey("PlayerJoinedGame", "%s", clientNameOf(*player).c_str()), 1, 0,
+                    -1, -1);
+    const PlayerRecord& record = getPlayerRecord(*player);
+    player->setFlag(Player::TeleportStoneFlag, record.hasTeleportStone);
+    player->boundJumpGate = record.boundJumpGate;
+    player->activateGate(0, false);
+}
+
+void Game::playerLeft(Player* player)
+{
+    if (!player)
+        return;
+    sendMessage(MessageType::System, makeLocKey("PlayerLeftGame", "%s", clientNameOf(*player).c_str()), 1, 0, -1, -1);
 }

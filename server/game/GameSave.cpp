@@ -42,7 +42,6 @@ namespace
 // Fields added over the versions, read only from files at least this new.
 constexpr int32_t SecondSeedVersion = 148;
 constexpr int32_t LossCountdownVersion = 113;
-constexpr int32_t BoundGateVersion = 108;
 constexpr int32_t ProgressVersion = 121;
 constexpr int32_t VictoryKindVersion = 130;
 constexpr int32_t DefeatKindVersion = 132;
@@ -268,8 +267,7 @@ void Game::writeWorldSave(BitStream& stream)
         if (quest)
             quest->write(stream, true);
     }
-    // The records of the players that joined; kept with the players' rules.
-    stream.writeUInt(32, 0u);
+    writePlayerRecords(stream);
 
     std::vector<int32_t> masks;
     for (uint32_t mask : planetOwnerMasks)
@@ -546,17 +544,8 @@ bool Game::readWorldSave(BitStream& stream)
         quest->questId = static_cast<int32_t>(quests.size());
         quests.push_back(quest.release());
     }
-    // The records of the players that joined: read and kept by the players' rules.
-    const uint32_t playerRecords = stream.readUInt(32);
-    if (stream.hasFailed() || playerRecords > (1u << 16) || !stream.fitsRemaining(playerRecords, 2 * WordBits))
+    if (!readPlayerRecords(stream, version))
         return false;
-    for (uint32_t i = 0; i < playerRecords; ++i)
-    {
-        stream.readUInt(32);
-        stream.readBool();
-        if (version >= BoundGateVersion)
-            stream.readInt(32);
-    }
 
     std::vector<int32_t> masks;
     stream.readIntList(masks);

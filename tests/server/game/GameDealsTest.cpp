@@ -1,8 +1,10 @@
 // Deals between players and covenants: netting, reading offers from the network, the gift rule,
 // the answer that counts only for the offer a covenant made, treaty validation, a trade between
-// two players, the failure kinds of covert operations, planning levels and the players' registry.
+// two players, the failure kinds of covert operations, planning levels, the players' registry and
+// players joining and leaving.
 #include "core/BitStream.h"
 #include "core/CommandRecord.h"
+#include "core/PeerText.h"
 #include "definitions/TradeOffer.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -289,5 +292,36 @@ TEST_F(DealsTest, TheRegistryKeepsStoneAndGateThroughTheSaveBlock)
     bad.rewind();
     EXPECT_FALSE(game->readPlayerRecords(bad, 150));
     EXPECT_EQ(game->getPlayerRecords().size(), 2u);
+}
+
+TEST_F(DealsTest, ARejoiningPlayerGetsBackItsStoneAndGateAndEveryoneHearsOfComingAndGoing)
+{
+    const auto heard = [&](const char* token) {
+        const std::vector<std::string> lines = linesOf(player);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(token) != std::string::npos; });
+    };
+    Player* guest = connectPlayer("Bo\"$$b", 0, 12.0f, 10.0f);
+    guest->characterId = 9;
+    game->playerJoined(guest);
+    EXPECT_TRUE(guest->hasFlag(Player::TeleportStoneFlag)) << "a new player holds a stone";
+    EXPECT_EQ(heard("PlayerJoinedGame"), 0) << "not announced outside a network game";
+
+    game->announceTeleportStone(guest);
+    game->getPlayerRecord(*guest).boundJumpGate = 4;
+    game->playerLeft(guest);
+    ASSERT_EQ(heard("PlayerLeftGame"), 1) << "announced in every game";
+    const std::vector<std::string> lines = linesOf(player);
+    EXPECT_NE(lines.back().find(escapePeerText("Bo\"$$b")), std::string::npos) << lines.back();
+
+    // Whatever the player carries in, the record decides.
+    guest->setFlag(Player::TeleportStoneFlag, true);
+    guest->boundJumpGate = 0;
+    server.openSocket(true);
+    game->playerJoined(guest);
+    EXPECT_FALSE(guest->hasFlag(Player::TeleportStoneFlag));
+    EXPECT_EQ(guest->boundJumpGate, 4);
+    EXPECT_EQ(heard("PlayerJoinedGame"), 1);
+    EXPECT_EQ(game->getPlayerRecords().size(), 1u) << "one record per player, kept across leaving";
 }
 }

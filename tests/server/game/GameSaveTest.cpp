@@ -1,6 +1,7 @@
 // The world save file: a bundled world written, read back and written again gives the same bytes;
 // a newer, damaged or short file is refused whole; gates, torches and triggers come back as their
-// own classes with their state, a gate's link to a partner stored after it included.
+// own classes with their state, a gate's link to a partner stored after it included; the players'
+// registry (stone and bound gate) survives the save.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
 #include "server/game/Game.h"
@@ -66,22 +67,37 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     g_game->day = 120;
     g_game->bestQuestScore = 7;
     g_game->bestQuestTitle = "$$QuestNeededItemTitle$$";
+    g_game->playerRecords.clear();
+    BitStream noRecords;
+    g_game->writeWorldSave(noRecords);
+    // One player used this sector's stone and is bound to the gate of level 3; one is untouched.
+    g_game->playerRecords = {{41u, false, 3}, {9u, true, 0}};
 
     BitStream first;
     g_game->writeWorldSave(first);
     const std::vector<uint8_t> saved = bytesOf(first);
+    EXPECT_EQ(saved.size(), noRecords.size() + 2 * 3 * 4) << "a record is three words: id, stone, gate";
     ASSERT_GE(saved.size(), 8u);
     EXPECT_EQ(wordAt(saved, 0), 150) << "the version comes first";
     const int32_t levels = g_world->getLevelCount();
     const int32_t entities = g_game->countEntities();
 
     const std::string before = savedEntityNames();
+    g_game->playerRecords = {{77u, true, 5}};
     BitStream reading = streamOf(saved);
     ASSERT_TRUE(g_game->readWorldSave(reading));
     EXPECT_EQ(reading.getCursor(), reading.size());
     EXPECT_EQ(g_world->getLevelCount(), levels);
     EXPECT_EQ(g_game->day, 120);
     EXPECT_EQ(g_game->bestQuestTitle, "$$QuestNeededItemTitle$$");
+    const std::vector<Game::PlayerRecord>& records = g_game->getPlayerRecords();
+    ASSERT_EQ(records.size(), 2u) << "the file's registry replaces the one in memory";
+    EXPECT_EQ(records[0].playerId, 41u);
+    EXPECT_FALSE(records[0].hasTeleportStone);
+    EXPECT_EQ(records[0].boundJumpGate, 3);
+    EXPECT_EQ(records[1].playerId, 9u);
+    EXPECT_TRUE(records[1].hasTeleportStone);
+    EXPECT_EQ(records[1].boundJumpGate, 0);
     EXPECT_GT(g_game->countEntities(), 0);
     EXPECT_LE(g_game->countEntities(), entities) << "gates and stashes come again, players never";
 
