@@ -3,12 +3,8 @@
 // delta message. A block is either read whole or refused with the stream failed; a block that was
 // read is written again and must read back; nothing reads outside the bytes and nothing leaks.
 #include "core/BitStream.h"
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/MessagePool.h"
-#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzSystems.h"
 #include "model/EntityBase.h"
 #include "model/InventoryBase.h"
 #include "model/ItemBase.h"
@@ -19,10 +15,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const char* const definitions = R"(
 GameSystem { Type Info Version "1.042" CrewHappinessStart 50 ItemCommonRandomMagicModifiers 1
              ItemUncommonRandomMagicModifiers 2 InventoryTempSlot 56 }
@@ -52,24 +44,6 @@ public:
     EntityBase* owner = nullptr;
 };
 
-// The program's systems, made once for every input.
-struct World
-{
-    World() : random(1u)
-    {
-        setLogSink(quietSink);
-        g_database = &database;
-        g_colorSystem = &colors;
-        g_randomSystem = &random;
-        g_messagePool = &pool;
-        database.loadSubDatabaseText("fuzz.gdb", definitions, -1, DatabaseEntryType::None, -1);
-        GameSettings::build();
-    }
-    Database database;
-    ColorSystem colors;
-    RandomSystem random;
-    MessagePool pool;
-};
 
 struct Form
 {
@@ -112,7 +86,7 @@ void readInForm(const uint8_t* data, size_t size, const Form& form)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static World world;
+    static FuzzSystems world(definitions);
     if (size < 1)
         return 0;
     for (const Form& form : {Form{true, false, false}, Form{false, false, false}, Form{false, true, false},

@@ -3,7 +3,7 @@
 // a record that was read is written again and reads back to the same bytes; nothing reads outside
 // the bytes and nothing leaks.
 #include "core/BitStream.h"
-#include "fuzz/ItemFuzzWorld.h"
+#include "fuzz/FuzzSystems.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
 
@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ItemFuzzWorld world("");
+    static FuzzSystems world(fuzzItemEntries);
     if (size < 1)
         return 0;
     // The first byte chooses the file version: before and after the fields that newer saves added.

@@ -4,7 +4,7 @@
 // is either read whole or refused with the stream failed; one that was read is written again and
 // reads back to the same bytes; nothing reads outside the bytes and nothing leaks.
 #include "core/BitStream.h"
-#include "fuzz/ItemFuzzWorld.h"
+#include "fuzz/FuzzSystems.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
 #include "server/objects/TrapGround.h"
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -45,7 +46,7 @@ void roundTrip(int32_t version, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ItemFuzzWorld world("VaultRoom { Type SpecialRoom }\n");
+    static FuzzSystems world(std::string(fuzzItemEntries) + "VaultRoom { Type SpecialRoom }\n");
     if (size < 1)
         return 0;
     const int32_t version = data[0] & 1 ? 150 : 100;

@@ -4,12 +4,8 @@
 // was read builds its texts, is written again and must read back; nothing reads outside the bytes
 // and nothing leaks.
 #include "core/BitStream.h"
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/MessagePool.h"
-#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzSystems.h"
 #include "model/GameBase.h"
 #include "model/QuestBase.h"
 
@@ -20,10 +16,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const char* const definitions = R"(
 GameSystem { Type Info Version "1.042" XpMultMonsterBoss 10 MonsterBossColor Pink MoneyChance 0.1 }
 Ships { Type MonsterArchetype LightType Normal LootRarity Normal QuestItemName pod SpawnChance 5 }
@@ -67,22 +59,9 @@ public:
 };
 
 // The program's systems, made once for every input.
-struct Systems
+struct Systems : FuzzSystems
 {
-    Systems() : random(1u)
-    {
-        setLogSink(quietSink);
-        g_database = &database;
-        g_colorSystem = &colors;
-        g_randomSystem = &random;
-        g_messagePool = &pool;
-        database.loadSubDatabaseText("fuzz.gdb", definitions, -1, DatabaseEntryType::None, -1);
-        GameSettings::build();
-    }
-    Database database;
-    ColorSystem colors;
-    RandomSystem random;
-    MessagePool pool;
+    Systems() : FuzzSystems(definitions) {}
     FuzzGame game;
 };
 

@@ -2,11 +2,8 @@
 // enhancements, name index and skills, all by name. A record is either read whole or refused with
 // the stream failed; a record that was read writes one that reads back the same.
 #include "core/BitStream.h"
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzSystems.h"
 #include "model/ItemBase.h"
 #include "model/RecruitBase.h"
 
@@ -17,10 +14,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const char* const definitions = R"(
 GameSystem { Type Info Version "1.042" CrewHappinessStart 50 InventoryTempSlot 56 }
 Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
@@ -50,26 +43,11 @@ std::unique_ptr<RecruitBase> makeRecruit()
     return recruit;
 }
 
-struct Systems
-{
-    Systems() : random(1u)
-    {
-        setLogSink(quietSink);
-        g_database = &database;
-        g_colorSystem = &colors;
-        g_randomSystem = &random;
-        database.loadSubDatabaseText("fuzz.gdb", definitions, -1, DatabaseEntryType::None, -1);
-        GameSettings::build();
-    }
-    Database database;
-    ColorSystem colors;
-    RandomSystem random;
-};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Systems systems;
+    static FuzzSystems systems(definitions);
     BitStream in;
     in.assignBytes(data, size);
     auto recruit = makeRecruit();

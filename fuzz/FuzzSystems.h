@@ -1,38 +1,42 @@
-// The systems that the save records of items and of objects holding items need in a fuzz target:
-// the database over a few hand-written item definitions (a blade with a magic modifier, crew, a
-// stackable cell) and whatever entries the target adds, the colours, the random streams and the
-// settings built from them. Log lines are dropped.
+// The systems that the readers of saved records need in a fuzz target: the database over the
+// target's own entries, the colours, the random streams, a message pool and the settings built
+// from them. Log lines are dropped.
 #pragma once
 
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/Log.h"
+#include "core/MessagePool.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 
-#include <string>
+#include <string_view>
 
-struct ItemFuzzWorld
+struct FuzzSystems
 {
-    explicit ItemFuzzWorld(const char* extraEntries) : random(1u)
+    explicit FuzzSystems(std::string_view entries) : random(1u)
     {
         setLogSink(dropLine);
         g_database = &database;
         g_colorSystem = &colors;
         g_randomSystem = &random;
-        const std::string text = std::string(itemEntries) + extraEntries;
-        database.loadSubDatabaseText("fuzz.gdb", text.c_str(), -1, DatabaseEntryType::None, -1);
+        g_messagePool = &pool;
+        database.loadSubDatabaseText("fuzz.gdb", entries, -1, DatabaseEntryType::None, -1);
         GameSettings::build();
     }
 
     Database database;
     ColorSystem colors;
     RandomSystem random;
+    MessagePool pool;
 
 private:
     static void dropLine(int, const char*) {}
+};
 
-    static constexpr const char* itemEntries = R"(
+// A few hand-written item definitions for the targets that read items: a blade with a magic
+// modifier, crew and a stackable cell.
+inline constexpr const char* fuzzItemEntries = R"(
 GameSystem { Type Info Version "1.042" CrewHappinessStart 50 ItemCommonRandomMagicModifiers 1
              ItemUncommonRandomMagicModifiers 2 }
 Defaults { Type Item BaseOnly 1 ItemType Other ItemRequirement None ItemTimer None DurabilityTiedToStat None
@@ -45,4 +49,3 @@ Blade { Base Defaults Name Blade ItemType HandPrimary ItemRequirement WeaponSwor
 Crew { Base Defaults Name Crew Crew 1 DurabilityBase 20 }
 Cell { Base Defaults Name Cell ItemType Potion MaxStack 10 }
 )";
-};
