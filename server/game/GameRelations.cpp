@@ -438,32 +438,34 @@ void Game::announceLifestoneDanger(int32_t covenantIndex, float fraction)
 // ---------------------------------------------------------------------------------------------
 // Registry helpers
 
-void Game::clearTreatiesOf(int32_t covenantIndex)
+namespace
 {
-    Covenant* covenant = getCovenant(covenantIndex);
+// The visit for the covenant and every other covenant in a slot.
+template <class Visit>
+void forEachOtherCovenant(const std::vector<Covenant*>& covenants, Covenant* covenant, Visit visit)
+{
     if (!covenant)
         return;
     for (Covenant* other : covenants)
-    {
-        if (!other || other == covenant)
-            continue;
-        covenant->setTreaty(other->covenantIndex, CovenantTreaty::Peace);
-        other->setTreaty(covenantIndex, CovenantTreaty::Peace);
-    }
+        if (other && other != covenant)
+            visit(*covenant, *other);
+}
+}
+
+void Game::clearTreatiesOf(int32_t covenantIndex)
+{
+    forEachOtherCovenant(covenants, getCovenant(covenantIndex), [](Covenant& covenant, Covenant& other) {
+        covenant.setTreaty(other.covenantIndex, CovenantTreaty::Peace);
+        other.setTreaty(covenant.covenantIndex, CovenantTreaty::Peace);
+    });
 }
 
 void Game::clearTradeRoutesOf(int32_t covenantIndex)
 {
-    Covenant* covenant = getCovenant(covenantIndex);
-    if (!covenant)
-        return;
-    for (Covenant* other : covenants)
-    {
-        if (!other || other == covenant)
-            continue;
-        covenant->setTradeRoute(other->covenantIndex, TradeRoute::None);
-        other->setTradeRoute(covenantIndex, TradeRoute::None);
-    }
+    forEachOtherCovenant(covenants, getCovenant(covenantIndex), [](Covenant& covenant, Covenant& other) {
+        covenant.setTradeRoute(other.covenantIndex, TradeRoute::None);
+        other.setTradeRoute(covenant.covenantIndex, TradeRoute::None);
+    });
 }
 
 int32_t Game::countSurvivingCovenants(bool includePlayerCovenants) const
