@@ -25,8 +25,8 @@ namespace
 {
 // The escalation kind of an unrest quest that propaganda stirs.
 constexpr int32_t EscalatesUnrest = 1;
-// A new player starts this far north of the first level's jump gate.
-constexpr float StartNorthOfJumpGate = 200.0f;
+// A new player starts this far from the first level's jump gate, towards lower y.
+constexpr float StartOffsetFromJumpGate = 200.0f;
 // The failure reason of a quest whose starbase building was lost.
 constexpr int32_t StarbaseLostReason = 9;
 
@@ -53,7 +53,8 @@ const DatabaseEntry* findQuestEntry(const std::string& name)
 bool isQuestItem(const ItemBase* item, const QuestDefinition& definition)
 {
     const DatabaseEntry* entry = item ? item->getEntry() : nullptr;
-    return entry && definition.defaultItem && (entry == definition.defaultItem || entry->inheritsFrom(definition.defaultItem));
+    const DatabaseEntry* wanted = definition.defaultItem;
+    return entry && wanted && (entry == wanted || entry->inheritsFrom(wanted));
 }
 }
 
@@ -71,7 +72,7 @@ WorldPosition Game::getStartPosition()
             return planet->position;
     }
     if (const Gate* gate = findLevelGate(0); gate && gate->gateType == GateType::JumpGate)
-        return WorldPosition::offsetCopy(gate->position, Vector2{0.0f, -StartNorthOfJumpGate});
+        return WorldPosition::offsetCopy(gate->position, Vector2{0.0f, -StartOffsetFromJumpGate});
     return g_gameSettings ? g_gameSettings->getStartPosition() : WorldPosition();
 }
 
@@ -154,10 +155,10 @@ void Game::announceMonsterAttackingPlanet(Entity* planet, Entity* monster)
         return;
     const std::string levelName =
         g_worldServices ? g_worldServices->getLevelDisplayName(planet->position.zone) : std::string();
-    announceCovenantNews(owner, nullptr, nullptr,
-                         makeLocKey("XMonsterAttackingPlanetYInZ", "%s %s %s", getDisplayName(monster, true, false).c_str(),
-                                    getDisplayName(planet, false, false).c_str(), levelName.c_str()),
-                         0);
+    const std::string text =
+        makeLocKey("XMonsterAttackingPlanetYInZ", "%s %s %s", getDisplayName(monster, true, false).c_str(),
+                   getDisplayName(planet, false, false).c_str(), levelName.c_str());
+    announceCovenantNews(owner, nullptr, nullptr, text, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
