@@ -156,6 +156,7 @@ QuestLevelQuestItem
 	ReturnForReward					1
 	HasWorldLevel					1
 	DefaultItem						ItemNavigationBeacon
+	FailIfItemMoves					1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
 	ReturnToSpecificNpc				1
@@ -1083,6 +1084,7 @@ QuestNeededItem
 	HasWorldLevel					1
 	NeedRandomNpcName				1
 	DefaultItem						ItemRepairKit
+	CanCovenantSolve				1
 }
 
 // The needs that propaganda and sabotage leave on a planet: never offered at random, and the
@@ -1303,6 +1305,7 @@ QuestGangUpOnLeader
 	TitleText						QuestGangUpOnLeaderTitle
 	Text							QuestGangUpOnLeaderText
 	OnlyCovenantLeader				1
+	Leadership						1
 }
 
 QuestDestroyCovenant
@@ -1395,6 +1398,7 @@ QuestNotMostPowerfulCovenant
 	TitleText						QuestNotMostPowerfulCovenantTitle
 	Text							QuestNotMostPowerfulCovenantText
 	Epic							1
+	Leadership						1
 }
 
 QuestActivateAllGates

@@ -130,6 +130,9 @@ public:
     // above 1), or of the whole list when it favours none; null without a list or an entry.
     const DatabaseEntry* pickFavoredTechnology() const;
     virtual bool wantsTechItem(const DatabaseEntry* /*technology*/) const { return false; }
+    // It has explored the planet (a record of its own at the planet's position); it knows none
+    // until its exploration rules arrive.
+    virtual bool knowsPlanet(const Entity* /*planet*/) const { return false; }
     virtual bool takeTechItem(const DatabaseEntry* /*technology*/) { return false; }
     // A computer covenant takes a chest's contents.
     virtual void collectChest(Entity* /*chest*/) {}

@@ -129,6 +129,7 @@ public:
     bool deathReported = false;               // its death was announced once already
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
     int32_t shipKind = 0;                     // what a covenant built it as (2 and 5 freighters)
+    int32_t shipMission = 0;                  // ShipMission of a covenant ship (3 Guard)
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none
     bool nameGenerated = false;               // name holds the name generated from nameIndex

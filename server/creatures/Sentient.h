@@ -158,6 +158,8 @@ public:
     // A quest's or a unique monster: traps spare it and it never guards a planet; the creatures'
     // rules say which.
     virtual bool isSpecialMonster() const { return false; }
+    // A covenant's space station; the ships' and stations' rules say which creatures are.
+    virtual bool isStarbase() const { return false; }
     // Who the kill of this creature is credited to when it differs from the blow's source.
     virtual Entity* getRecordedKiller() const { return nullptr; }
     // Uses the entity of that number for the user; the creatures' use rules.

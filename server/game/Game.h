@@ -678,16 +678,15 @@ public:
     // No monster left to come or alive on the level, and no quest about it.
     bool isLevelCleared(int32_t level);
     int32_t countLeadershipQuests() const;
-    // Steps of the upkeep that belong to later rules; nothing until they arrive.
-    virtual Quest* createLeadershipQuest() { return nullptr; }
+    // A quest drawn from the player covenant definition's leadership quests, made without a giver
+    // (GameQueries.cpp); null without a player covenant or when none came of it.
+    virtual Quest* createLeadershipQuest();
 
     // ---- NPC, quest, travel and query commands (GameNpcCommands.cpp)
     // The player answers the question of the actor it talks to; every open quest hears it.
     void answerQuestQuestion(Player* player, int32_t answerIndex);
     // "entityInfo": the entity's description goes to the server's log; needs no player.
     void entityInfoCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
-    // A service of later rules, neutral until they arrive: a planet guarded by a quest.
-    virtual bool isGuardPlanetTarget(const Actor* /*planet*/) const { return false; }
 
     // ---- World modifiers (GameWorldModifiers.cpp)
     // The value passed through every active modifier in list order.
@@ -761,7 +760,7 @@ public:
     const MonsterType* getBaseMonsterType(const Actor* actor) const;
     bool isTargetOfAnyPlayer(const Entity* entity) const;
     // The gate of the level is activated for the player and, when gates are shared, for every
-    // other player.
+    // other player; each of them may then have completed its quest to activate every gate.
     void activateGateForPlayers(int32_t level, Player* player);
     // The level's first world or jump gate (in the level's table order); none without one.
     Gate* findLevelGate(int32_t level) const;
@@ -888,10 +887,6 @@ public:
     std::string getDisplayName(const Entity* entity, bool withCovenant, bool decorated) const;
     // An item used by a holder for a player who is someone else: every quest hears of it.
     void notifyQuestsOfItemUse(Entity* holder, ItemBase* item, Entity* player);
-    // Services of later rules, each neutral until its rules arrive: a technology item used by a
-    // player (true when it counted), and the quests that fail with an item lost by its owner.
-    virtual bool onTechnologyDiscovered(Player* /*player*/, ItemBase* /*technology*/) { return false; }
-    virtual void failQuestsForLostItem(const ItemBase* /*item*/, const Entity* /*owner*/) {}
 
     // ---- Needed items (GameNeededItems.cpp): NeededItem quests over the quest list, in order.
     // Every quest of the NPC that the item at the place of its Loot group satisfies completes;
@@ -1211,13 +1206,59 @@ public:
     static int32_t pickFailureKind(const std::array<float, 5>& weights);
 
     // ---- Start position, technology, planets and quest queries (GameQueries.cpp). A quest is
-    // open when it has an id and a definition.
+    // open when it has an id and a definition; unfinished when it is open and neither failed nor
+    // completed.
+    // Where a new player starts: in adventure mode at the first planet of a random covenant, else
+    // 200 units north of level 0's jump gate, else at the settings' start position.
+    WorldPosition getStartPosition();
+    // A planet was discovered: every computer covenant that has not explored it asks for its
+    // survey ("QuestPlanetKnowledge"), and the sector's legend grows.
+    void onPlanetDiscovered(Entity* planet, bool discovered);
+    // A player used a technology item: the technology quests hear of it, the covenants that want
+    // it ask for its blueprints ("QuestTechnologyKnowledge") and everybody is told. False without
+    // the player, the item or its definition, or without the quest entry.
+    bool onTechnologyDiscovered(Player* player, ItemBase* technology);
+    // One of the unfinished needed-item quests about the planet that a covenant may solve, drawn
+    // at random, is solved by the solver: when a draw is below the chance (chance > 0) or when no
+    // player holds it. The quest solved; null when none was.
+    Quest* letCovenantSolveNeededItem(Entity* planet, Actor* solver, float chance);
+    // A unique, legend or boss monster attacks a planet of a covenant: news for those who know it.
+    void announceMonsterAttackingPlanet(Entity* planet, Entity* monster);
     // The first quest that is about the entity and escalates others escalates by the amount.
     bool escalateQuests(Entity* entity, int32_t amount);
+    // A living enemy within the radius that the entity sees, that shows (alpha above 0) and is an
+    // actor that can move; false without an entity.
+    bool countVisibleEnemies(const Entity* entity, float radius);
+    // Unfinished quests of one type about the planet (primary entity; secondary for Colonize).
+    bool isPlanetInNeededItemQuest(const Entity* planet) const;
+    bool isGuardPlanetTarget(const Actor* planet) const;
+    // Only Colonize quests of the covenant that a player holds count.
+    bool hasColonizeQuestAt(const WorldPosition& position, const Covenant* covenant);
+    // One of the level's planets drawn uniformly; none without one.
+    Actor* pickRandomPlanetInLevel(int32_t level);
+    // A player stands in the level or in one of the eight neighbours of the player's own level.
+    bool isLevelNearAnyPlayer(int32_t level) const;
+    // Questions about the quests the players hold in their slots.
+    bool isCovenantQuestHeldInLevel(const Covenant* covenant, int32_t level) const;
+    bool isTechnologyQuestHeld(const DatabaseEntry* technology) const;
+    bool doesAnyCovenantWantTech(const DatabaseEntry* technology) const;
+    // The player activated a gate: its unfinished ActivateAllGates quests complete once it knows
+    // every level's gate.
+    void checkActivateAllGatesQuests(Player* player);
     // A quest of the entry named, with the planet as its target; null when none came of it.
     Quest* createOperationQuest(const char* entryName, Entity* planet);
     void completePropagandaQuests(Entity* planet, Entity* actor);
     void completeSabotageQuests(Entity* planet, Entity* actor);
+    // An item broke (FailIfItemBreaks) or a player gave it away (FailIfItemMoves): every unfinished
+    // quest with that flag whose default item the item is (or derives from), and that its owner
+    // holds, fails, is closed for the players and goes unless still held.
+    void failQuestsForLostItem(const ItemBase* item, const Entity* owner);
+    void failQuestsForMovedItem(const ItemBase* item, const Player* player);
+    // A starbase is gone: the unfinished quests to destroy its owner's starbase building fail
+    // (reason 9), are closed for the players and go unless still held.
+    void notifyQuestsOfStarbaseLoss(Entity* starbase);
+    // Members of the entity's group (its followers) that are actors on that ship mission.
+    int32_t countGroupMembersOfType(const Entity* entity, int32_t shipMission) const;
 
     // ---- Players' records, teleport stones (GamePlayers.cpp). A record is kept for every player
     // that joined the world, by its character id, for as long as the world exists.
@@ -1419,6 +1460,8 @@ protected:
     bool adventureMode = false;         // set by the last start: the world is never saved
     int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start
 
+    // The quests that fail with an item their holder lost (moved: gave away, else broke).
+    void failQuestsForItem(const ItemBase* item, const Player* holder, bool moved);
     // The record, sized to the level geometry on first use.
     static void initializeLevelRecord(LevelRecord& record);
     // The purge's level: the earliest visited candidate not yet tried; -1 when none.

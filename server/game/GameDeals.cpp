@@ -676,6 +676,7 @@ bool Game::executePlayerTrade(TradeOffer& offer, Player* first, Player* second)
             if (!moved)
                 continue;
             giver->getItems().removeItem(place, group);
+            failQuestsForMovedItem(moved, giver);
             if (receiver->receiveItem(moved, 0, true) != 1)
                 continue;
             if (ItemGround* ground = ItemGround::dropItem(receiver->position, true, moved, false, true, false))

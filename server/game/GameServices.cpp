@@ -247,12 +247,18 @@ bool Game::isTargetOfAnyPlayer(const Entity* entity) const
 void Game::activateGateForPlayers(int32_t level, Player* player)
 {
     if (player)
+    {
         player->activateGate(level, true);
+        checkActivateAllGatesQuests(player);
+    }
     if (!g_gameSettings || !g_gameSettings->shouldShareGates)
         return;
     for (Player* other : players)
         if (other && other != player)
+        {
             other->activateGate(level, true);
+            checkActivateAllGatesQuests(other);
+        }
 }
 
 void Game::countQuestKill(Entity* victim)

@@ -161,6 +161,8 @@ public:
     virtual void refreshPowerups() {}
     // Whether its known-gate record of the level (at the world's difficulty) is activated.
     virtual bool hasActivatedGate(int32_t /*level*/) const { return false; }
+    // Every level's gate is known to it; the player's known-gate rules.
+    virtual bool hasActivatedAllGates() const { return false; }
     // Whether it has been to the level; the player's visited-level set.
     virtual bool hasVisitedLevel(int32_t /*level*/) const { return false; }
     // One character level more, and its keys dropped, on the way down into a dungeon.

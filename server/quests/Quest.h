@@ -128,6 +128,9 @@ public:
     // A covenant learned of a planet or a technology.
     void onPlanetKnown(const Covenant* /*covenant*/, const Entity* /*planet*/) {}
     void onTechnologyKnown(const Covenant* /*covenant*/, int32_t /*technology*/) {}
+    // A player discovered a technology item of that definition; a technology quest it satisfies
+    // completes.
+    void onTechnologyFound(const DatabaseEntry* /*technology*/) {}
     // Its trouble grows by the amount (an unrest that a propaganda stirs further).
     void escalate(int32_t /*amount*/) {}
     // A holder used an item for a player who is someone else.

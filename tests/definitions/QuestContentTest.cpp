@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/LocalizationSystem.h"
+#include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
@@ -51,6 +52,20 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     }
     for (int type = 1; type < QuestType::Count; ++type)
         EXPECT_NE(g_gameSettings->findQuestDefinitionByType(type), nullptr) << questTypeTable.valueName(type);
+    // The leadership quests the player's covenant draws are counted as leadership quests, and the
+    // discoveries of planets and technologies have their quests.
+    const CovenantDefinition* tolv =
+        g_gameSettings->findCovenantDefinitionByEntry(g_database->findEntry("CovenantTolv"));
+    ASSERT_NE(tolv, nullptr);
+    EXPECT_FALSE(tolv->LeadershipQuestName.empty());
+    for (const std::string& name : tolv->LeadershipQuestName)
+    {
+        const QuestDefinition* quest = g_gameSettings->findQuestDefinitionByEntry(g_database->findEntry(name));
+        ASSERT_NE(quest, nullptr) << name;
+        EXPECT_TRUE(quest->leadership) << name;
+    }
+    for (const char* name : {"QuestPlanetKnowledge", "QuestTechnologyKnowledge"})
+        EXPECT_NE(g_gameSettings->findQuestDefinitionByEntry(g_database->findEntry(name)), nullptr) << name;
 
     for (const auto& quest : quests.records())
     {

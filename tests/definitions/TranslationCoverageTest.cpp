@@ -480,7 +480,8 @@ TEST(TranslationCoverageTest, KeysTheServerSendsReadWithTheirParameters)
         {"SabotagePartialFailure", 2}, {"SabotageCompleteFailure", 2}, {"SabotageFailureNotCaught", 1},
         {"RewardChestAvailable", 1}, {"MilitaryWinReward", 1}, {"MilitaryWinRewardGround", 1},
         {"EconomicWinReward", 1}, {"LegendWinReward", 1}, {"BonusChestForKeepingCovenantAlive", 1},
-        {"XWanderingRecruitHasDied", 1}, {"XWasKilledByY", 2}, {"XWaskilledByAY", 2}, {"XHasDied", 1}};
+        {"XWanderingRecruitHasDied", 1}, {"XWasKilledByY", 2}, {"XWaskilledByAY", 2}, {"XHasDied", 1},
+        {"DiscoveredXTechnology", 2}, {"XMonsterAttackingPlanetYInZ", 3}};
     for (const auto& [key, count] : keys)
     {
         EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
