@@ -3,6 +3,8 @@
 // the quests about the dead one fail however often it dies.
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/quests/Quest.h"
 #include "tests/server/game/TownFixture.h"
@@ -102,7 +104,14 @@ const std::string reactionEntries =
     "NpcGuard\n{\n\tBase TownType\n\tArchetype ArchetypeGuard\n\tName \"Sten\"\n}\n"
     "NpcElder\n{\n\tBase TownType\n\tArchetype ArchetypeElder\n\tName \"Ulf\"\n}\n"
     "MonsterGnasher\n{\n\tBase TownType\n\tArchetype ArchetypeBeast\n\tName \"Gnasher\"\n}\n"
-    "MonsterVorak\n{\n\tBase TownType\n\tArchetype ArchetypeBeast\n\tName \"Vorak\"\n\tRarity Legend\n}\n";
+    "MonsterVorak\n{\n\tBase TownType\n\tArchetype ArchetypeBeast\n\tName \"Vorak\"\n\tRarity Legend\n}\n"
+    "Korr\n{\n\tType Covenant\n\tName Korr\n\tLegendChangePlanetDestroyed 2.5\n}\n";
+
+class Planet : public Actor
+{
+public:
+    bool isPlanet() const override { return true; }
+};
 
 // Ulf the elder (who gives quests), Ylva who mourns NPCs of her type and all others, Sten the
 // guard who mourns only others, and Oskar the trader; Ann watches.
@@ -233,4 +242,22 @@ TEST_F(NpcReactionsTest, AnNpcKilledAgainIsNotToldAgainButItsQuestsFailAndTheTow
     EXPECT_EQ(game->getQuest(second), nullptr);
     EXPECT_EQ(ylva->getStat(CharacterStat::Happiness), 42);
     EXPECT_EQ(ylva->findReputationRecord(ulf, false)->state, ReputationRecord::Dead);
+}
+
+TEST_F(NpcReactionsTest, APlanetThePlayersSideDestroysAddsItsCovenantsLegend)
+{
+    settings.buildCovenantDefinitionRegistry();
+    auto* korr = new ActorCovenant();
+    game->addCovenant(korr);
+    korr->setDefinitionByName("Korr");
+    auto* own = new PlayerCovenant();
+    game->addCovenant(own);
+    ann->covenantIndex = own->covenantIndex;
+    auto* planet = spawn<Planet>(0, 50.0f, 50.0f);
+    planet->covenantIndex = korr->covenantIndex;
+
+    game->onEntityKilled(planet, monster("MonsterGnasher"));
+    EXPECT_EQ(game->legendPoints, 0.0f) << "a monster's kill";
+    game->onEntityKilled(planet, ann);
+    EXPECT_EQ(game->legendPoints, 2.5f);
 }
