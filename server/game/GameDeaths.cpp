@@ -3,7 +3,6 @@
 // is announced and may lose the game; and the two commands that hand something over.
 #include "server/game/Game.h"
 
-#include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/LocalizationText.h"
 #include "core/PeerText.h"
@@ -34,13 +33,13 @@ bool isRareKiller(int32_t rarity)
     return rarity == MonsterRarity::Unique || rarity == MonsterRarity::Legend || rarity == MonsterRarity::Boss;
 }
 
-// The colour code of a monster rarity: "Monster<Rarity>Color" of "GameSystem".
+// The colour code of a monster rarity, as the settings made it from "Monster<Rarity>Color": the
+// key itself holds a colour's name ("Red"), which is no code a line can show.
 std::string rarityColor(int32_t rarity)
 {
-    if (!g_database || rarity < 0 || rarity >= MonsterRarity::Count)
+    if (!g_gameSettings || rarity < 0 || rarity >= MonsterRarity::Count)
         return std::string();
-    const DatabaseEntry* system = g_database->findEntry("GameSystem");
-    return system ? system->getString(std::string("Monster") + monsterRarityNames[rarity] + "Color") : std::string();
+    return g_gameSettings->monsterColor[static_cast<size_t>(rarity)].code;
 }
 
 std::string levelName(int32_t level)

@@ -1,5 +1,5 @@
-// Paid quest searches spread over ticks, and the fares of jump gates: who owns the system, what
-// the owners get, binding and the free jump home.
+// Paid quest searches spread over ticks, a planet that stocks what nobody sells, and the fares of
+// jump gates: who owns the system, what the owners get, binding and the free jump home.
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/PlatformSystem.h"
@@ -256,4 +256,33 @@ TEST_F(SearchesTest, ABoundPlayerJumpsHomeFreeAndOnlyItMayUseAnUnownedSystemsGat
     EXPECT_TRUE(game->payForJumpGate(traveller, 2)) << "free with no money";
     EXPECT_FALSE(game->canUseJumpGate(nullptr, 2));
 }
+}
+
+TEST_F(SearchesTest, WhenNobodySellsTheItemACovenantsPlanetStocksItUnlessAQuestAlreadyAsksItThere)
+{
+    auto* race = new ActorCovenant();
+    game->addCovenant(race);
+    auto* planet = spawn<TestPlanet>(2, 30.0f, 30.0f);
+    planet->name = "Hel";
+    planet->maxHealth = 5;
+    planet->health = 5;
+    planet->covenantIndex = race->covenantIndex;
+    const auto runSearch = [&] {
+        game->addItemSearch(player, item, 3, nullptr);
+        for (int tick = 0; tick < 100 && !game->getItemSearches().empty(); ++tick)
+            game->updateItemSearches();
+        EXPECT_TRUE(game->getItemSearches().empty());
+    };
+
+    // The quest the search is for already asks Hel for the item at its level.
+    quest->primaryEntity = planet;
+    runSearch();
+    EXPECT_EQ(count(linesOf(player), "msg 3 \"$$ItemSearchDataFailed~<Medicine@@>~$$\" 1 0 -1 -1"), 1);
+    EXPECT_EQ(count(linesOf(player), "ItemSearchDataUnknownRace"), 0) << "Hel stocked nothing";
+
+    // Otherwise Hel stocks one at the quest's level, and the scan goes on from Hel to find it.
+    quest->primaryEntity = nullptr;
+    runSearch();
+    EXPECT_EQ(count(linesOf(player), "ItemSearchDataFailed"), 1);
+    EXPECT_EQ(count(linesOf(player), "msg 3 \"$$ItemSearchDataUnknownRace~<Medicine@@3@@"), 1);
 }
