@@ -229,6 +229,12 @@ void Sentient::changeMoney(int32_t amount)
 void Sentient::cancelTimedAction()
 {
     usedEntity = nullptr;
+    // A pending covert operation other than a rumour ends with the action that started it, so a
+    // second one started meanwhile is not paid for and carried out twice.
+    if (g_game)
+        for (int32_t operation = 0; operation < CovertOperation::Count; ++operation)
+            if (operation != CovertOperation::Rumor && covertEvent(operation))
+                g_game->cancelDelayedEvent(covertEvent(operation), this);
     if (timedAction == TimedAction::None)
         return;
     timedAction = TimedAction::None;

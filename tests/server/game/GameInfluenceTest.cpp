@@ -273,6 +273,31 @@ TEST_F(InfluenceTest, OnlyAnOperationFromAfarIsHeldToTheRange)
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"timer " + std::to_string(ada->entityNumber) + " 16.000000 13"}));
 }
 
+TEST_F(InfluenceTest, ANewOperationEndsTheOneUnderWayButARumourRuns)
+{
+    settings.sabotageTime = {4.0f, 8.0f, 16.0f};
+    settings.propagandaTime = {4.0f, 8.0f, 16.0f};
+    settings.rumorTime = {4.0f, 8.0f, 16.0f};
+    ada->selectedEntity = hel;
+    const auto pending = [&](int32_t operation) {
+        return game->findDelayedEvent(Sentient::covertEvent(operation), ada) != nullptr;
+    };
+    game->startCovertOperation(*ada, CovertOperation::Sabotage, RumorPlanning::Planned, true, -1, false, -1);
+    game->startCovertOperation(*ada, CovertOperation::Propaganda, RumorPlanning::Planned, true, -1, false, -1);
+    game->updateDelayedEvents(0.0f);
+    EXPECT_EQ(game->countDelayedEvents(), 1);
+    EXPECT_FALSE(pending(CovertOperation::Sabotage));
+    EXPECT_TRUE(pending(CovertOperation::Propaganda));
+
+    game->startCovertOperation(*ada, CovertOperation::Rumor, RumorPlanning::Planned, true, -1, false, Thar);
+    game->startCovertOperation(*ada, CovertOperation::Sabotage, RumorPlanning::Planned, true, -1, false, -1);
+    game->updateDelayedEvents(0.0f);
+    EXPECT_EQ(game->countDelayedEvents(), 2);
+    EXPECT_FALSE(pending(CovertOperation::Propaganda));
+    EXPECT_TRUE(pending(CovertOperation::Rumor));
+    EXPECT_TRUE(pending(CovertOperation::Sabotage));
+}
+
 TEST_F(InfluenceTest, AnInfluenceRumourMovesHalfTheAverageButNeverMoreThanTheTargetHas)
 {
     // Korr 300, Thar and Tolv 0, Vell as the row says; half the integer average, rounded up.
