@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/RandomSystem.h"
 #include "definitions/CovenantDefinition.h"
+#include "definitions/TradeOffer.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
@@ -185,6 +186,12 @@ void Covenant::spendMoney(int32_t amount)
 }
 
 // ---- Deals and covert operations
+
+void Covenant::sendOffer(Covenant* to, const TradeOffer& offer, Player* player)
+{
+    if (to && !offer.getItems().empty())
+        to->receiveOffer(this, offer, player);
+}
 
 void Covenant::storeItem(Item* item, Player* /*player*/)
 {

@@ -152,8 +152,9 @@ public:
     virtual void onTradeDone(const TradeOffer& /*offer*/, int32_t /*side*/, Covenant* /*other*/, Player* /*player*/) {}
     // A player asks it to suggest a deal.
     virtual void proposeTrade(Covenant* /*to*/) {}
-    // Sends an offer of its own to another covenant.
-    virtual void sendOffer(Covenant* /*to*/, const TradeOffer& /*offer*/, Player* /*player*/) {}
+    // Sends an offer of its own to another covenant (a player's, with its player), which
+    // receives it; an offer without items is not sent.
+    virtual void sendOffer(Covenant* to, const TradeOffer& offer, Player* player);
     // Its stash: the item at a position (low and high 16 bits), taking it out, putting one in.
     virtual Item* getStashItem(int32_t /*position*/) const { return nullptr; }
     virtual Item* removeStashItem(int32_t /*position*/, Player* /*player*/) { return nullptr; }

@@ -22,6 +22,9 @@ public:
     virtual WorldPosition getGatePosition() const { return gatePosition; }
     // A new world is made around the players: the side's own rules start it afresh there.
     virtual void resetForNewWorld() {}
+    // A covenant's offer to the side goes to the player it is addressed to, who answers it with
+    // "acceptOffer" or "rejectOffer"; nothing without a player.
+    void receiveOffer(Covenant* from, const TradeOffer& offer, Player* player) override;
 
     WorldPosition gatePosition;
     SafePointer player; // the Player who leads the side; none while it is between worlds

@@ -1279,11 +1279,20 @@ public:
     // The player used its stone: its record loses it and everybody hears of it.
     void announceTeleportStone(Player* player);
     // A player entered the game: town NPCs rise to its level, it gets the quests handed to every
-    // player, it catches up with the others, a network game hears its name, and its record gives
-    // back its stone and bound gate (a new player's record is made: it holds a stone).
+    // player (and the items of the quests it holds are placed), it catches up with the others
+    // and takes copies of their keys, a network game hears its name, its record gives back its
+    // stone and bound gate (a new player's record is made: it holds a stone and is bound to the
+    // start level's gate), it knows the start level's gate and its stashes are made.
     void playerJoined(Player* player);
-    // A player left the game: every client hears its name, in every game; its record stays.
+    // A player left the game: its stashes go, every client hears its name, in every game; its
+    // record stays.
     void playerLeft(Player* player);
+    // With ShouldShareKeys, a key the picker took is copied into a free key place of every other
+    // player, who is shown its pickup text; a copy without room is deleted.
+    void shareKeyWithPlayers(Player* picker, const ItemBase* key);
+    // With ShouldShareKeys, the joining player gets a copy of every key the others carry in
+    // their backpacks, quietly, as far as its key places reach.
+    void giveSharedKeys(Player* player);
     std::vector<PlayerRecord> playerRecords;
 
     // ---- Quest searches and jump gates (GameSearches.cpp)

@@ -13,6 +13,7 @@
 #include "server/covenants/Covenant.h"
 #include "server/covenants/TownReputation.h"
 #include "server/creatures/Actor.h"
+#include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
@@ -117,6 +118,8 @@ void Game::onPlayerKilled(Player* player, Entity* killer)
     }
     if (player->hasFlag(OnlyHopeFlag))
         applyPlayerDeathLoss(player);
+    if (g_persistentWorld)
+        g_persistentWorld->recordDeath(player, killer);
 }
 
 void Game::applyPlayerDeathLoss(Player* player)

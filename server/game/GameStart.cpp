@@ -232,5 +232,6 @@ void Game::readdPlayers(const AdventureParams& params)
         // The player keeps its own level and the levels around it built.
         if (g_worldServices)
             g_worldServices->addWatcher(player->entityNumber, player->position.zone, true, true);
+        playerJoined(player);
     }
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class Covenant;
+class Entity;
+class Player;
 
 class PersistentWorld
 {
@@ -46,6 +48,9 @@ public:
     // A surviving covenant's share of a won sector; nothing is kept until the registry keeps
     // records.
     virtual void recordCovenantWinPoints(const CovenantDefinition& /*definition*/, float /*points*/) {}
+    // A player died, killed by the entity (none: no killer); nothing is kept until the registry
+    // keeps records.
+    virtual void recordDeath(const Player* /*player*/, const Entity* /*killer*/) {}
     virtual std::pair<Covenant*, Covenant*> chooseWarPair(const std::vector<Covenant*>& /*covenants*/) const
     {
         return {};

@@ -148,7 +148,13 @@ public:
     virtual void donateToNpc(Actor* /*npc*/) {}
 
     // ---- Travel and raids.
-    virtual void useGate(int32_t /*gateNumber*/) {}
+    // A jump through a known gate. Until the player's travel rules arrive the number names the
+    // level whose gate it is (as the sector map sends it), and only the fare of a jump gate is
+    // settled: the jump goes ahead when mayPassGate allows it.
+    virtual void useGate(int32_t gateNumber);
+    // Whether the player may go through the gate of the level: any gate but a jump gate, or a
+    // jump gate it may use and whose fare it paid (refused with "$$CantAffordGate$$").
+    bool mayPassGate(int32_t level);
     virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
     // Binds it to its level's jump gate (the Game's fare rules).
     virtual void bindToJumpGate();
@@ -163,6 +169,15 @@ public:
     virtual bool hasActivatedGate(int32_t /*level*/) const { return false; }
     // Every level's gate is known to it; the player's known-gate rules.
     virtual bool hasActivatedAllGates() const { return false; }
+    // The level's gate counts as known in both its known-gate tables (the level's and the
+    // section's), quietly: a joining player knows the start level's gate. The player's
+    // known-gate rules.
+    virtual void setGateKnown(int32_t /*level*/) {}
+    // Its personal and shared stashes beside the gate it is bound to, made when it joins and
+    // removed when it leaves; the player's stash rules, which do nothing unless the settings
+    // say UsePersonalStashes.
+    virtual void createStashes() {}
+    virtual void removeStashes() {}
     // Whether it has been to the level; the player's visited-level set.
     virtual bool hasVisitedLevel(int32_t /*level*/) const { return false; }
     // One character level more, and its keys dropped, on the way down into a dungeon.

@@ -52,6 +52,9 @@ public:
     void buildText(Entity* /*giver*/) {}
     // Takes back what the quest placed in the world; before the quest is deleted.
     void releaseContent() {}
+    // Places the quest items that still wait for a holder to be in the world (spawnPending);
+    // the quest rules.
+    void placePendingItems() {}
 
     // ---- Outcomes.
     void solve(Player* /*player*/) {}
@@ -139,6 +142,7 @@ public:
     bool held = false;     // made held: not offered until something claims it
     bool closed = false;   // closed for the players
     bool busy = false;     // being worked on by the Game; loops over the list pass it by
+    bool spawnPending = false; // its quest items are still to be placed
     SafePointer primaryEntity;   // the NPC, planet or monster it is about
     SafePointer secondaryEntity;
     SafePointer chest;           // the chest it names

@@ -169,6 +169,27 @@ TEST_F(DealsTest, AnAnswerCountsOnlyForTheOfferTheCovenantMade)
     EXPECT_TRUE(computer->acceptedAnswers[0]);
 }
 
+TEST_F(DealsTest, ACovenantsOfferReachesItsPlayerAndIsAcceptedOnce)
+{
+    TradeOffer made;
+    made.getItems().push_back({0, 6, 25});
+    made.getItems().push_back({1, 8, 3});
+    computer->sendOffer(own, made, player);
+    const size_t sent = linesOf(player).size();
+    ASSERT_GE(sent, 1u);
+    EXPECT_EQ(linesOf(player).back(), "offerToPlayer 0 0 0 6 25 1 8 3");
+    // An empty offer is not sent; one addressed to no player reaches nobody.
+    computer->sendOffer(own, TradeOffer(), player);
+    own->receiveOffer(computer, made, nullptr);
+    EXPECT_EQ(linesOf(player).size(), sent);
+
+    game->commandAnswerOffer(*player, words("0 0"), true);
+    game->commandAnswerOffer(*player, words("0 0"), true);
+    ASSERT_EQ(computer->answers.size(), 1u);
+    EXPECT_EQ(computer->answers[0].getItems().size(), 2u);
+    EXPECT_TRUE(computer->acceptedAnswers[0]);
+}
+
 TEST_F(DealsTest, TreatyItemsNeedTheRightStandingTreaty)
 {
     using T = CovenantTreaty::Value;

@@ -9,6 +9,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Vendor.h"
+#include "server/objects/Gate.h"
 #include "tests/server/game/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,55 @@ TEST_F(SearchesTest, WhenNobodySellsTheItemACovenantsPlanetStocksItUnlessAQuestA
     runSearch();
     EXPECT_EQ(count(linesOf(player), "ItemSearchDataFailed"), 1);
     EXPECT_EQ(count(linesOf(player), "msg 3 \"$$ItemSearchDataUnknownRace~<Medicine@@3@@"), 1);
+}
+
+namespace
+{
+TEST_F(SearchesTest, AJumpGateLetsThroughOnlyAPlayerThatMayUseItAndPaysTheOwners)
+{
+    settings.jumpGatePriceBase = 100.0f;
+    settings.jumpGatePriceMultNeutral = 1.0f;
+    settings.intervalForPriceIncrease = 0.0f;
+    settings.vendorsUseRealMoney = true;
+    auto* owner = new ActorCovenant();
+    game->addCovenant(owner);
+    auto* own = new PlayerCovenant();
+    game->addCovenant(own);
+    owner->ensureRelation(own->covenantIndex);
+    spawn<TestPlanet>(1, 5.0f, 5.0f)->covenantIndex = owner->covenantIndex;
+    game->updatePlanetOwnerMask(1);
+    spawn<Gate>(1, 30.0f, 30.0f)->gateType = GateType::JumpGate;
+    spawn<Gate>(2, 30.0f, 30.0f)->gateType = GateType::World;
+    auto* traveller = spawn<GatePlayer>(0, 10.0f, 10.0f);
+    auto* client = new ServerClient();
+    client->player = traveller;
+    server.addClient(client);
+    traveller->covenantIndex = own->covenantIndex;
+    owner->stats.set(CovenantStat::Money, 0);
+
+    // One owner at neutral: a fare of 100, all of it to the owner.
+    traveller->knownGate = 1;
+    traveller->setStat(CharacterStat::Money, 99);
+    traveller->useGate(1);
+    EXPECT_EQ(count(linesOf(traveller), "msg 4 \"$$CantAffordGate$$\""), 1);
+    EXPECT_EQ(traveller->getStat(CharacterStat::Money), 99);
+    traveller->setStat(CharacterStat::Money, 150);
+    EXPECT_TRUE(traveller->mayPassGate(1));
+    EXPECT_EQ(traveller->getStat(CharacterStat::Money), 50);
+    EXPECT_EQ(owner->stats.get(CovenantStat::Money), 100);
+
+    // A gate it has not activated is refused before any fare; a plain gate asks none.
+    traveller->knownGate = 2;
+    EXPECT_FALSE(traveller->mayPassGate(1));
+    EXPECT_TRUE(traveller->mayPassGate(2));
+    EXPECT_EQ(traveller->getStat(CharacterStat::Money), 50);
+
+    // Bound to it: free even without money.
+    traveller->knownGate = 1;
+    traveller->boundJumpGate = 1;
+    traveller->setStat(CharacterStat::Money, 0);
+    EXPECT_TRUE(traveller->mayPassGate(1));
+    EXPECT_EQ(owner->stats.get(CovenantStat::Money), 100);
+    EXPECT_EQ(count(linesOf(traveller), "CantAffordGate"), 1);
+}
 }
