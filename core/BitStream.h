@@ -623,3 +623,22 @@ inline bool BitStream::readBool()
 {
     return routing ? replayBool() : getBool();
 }
+
+// ---- writing out a delta message, inline for its commonest case
+
+// A writer's message with its flags settled as they were recorded, against a reference of its
+// layout, nothing changed, on a stream that reaches the bytes: what writeEntriesInFull does for it
+// (the flags computed, the compact mask's one false bit) without the call.
+inline void DeltaMessage::writeEntries()
+{
+    if ((state & (FlagsCurrent | FlagsComputed | Reading)) == FlagsCurrent && unsettledChildren == 0 &&
+        changedCount == 0 && reference && fixedLayout && compactMask && changeFlags.empty() &&
+        entries.size() == reference->entries.size() && stream && !stream->isRecordingMessage())
+    {
+        computedFlags = entries.size();
+        state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+        stream->writeBool(false);
+        return;
+    }
+    writeEntriesInFull();
+}

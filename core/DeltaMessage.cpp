@@ -689,14 +689,14 @@ namespace
 
 struct SubtreeBits
 {
-    uint16_t bits;
-    uint8_t count;
+    uint16_t bits = 0;
+    uint8_t count = 0;
 };
 
 class SubtreeTable
 {
 public:
-    SubtreeTable()
+    constexpr SubtreeTable()
     {
         for (int32_t width = 1; width <= tabledWidth; ++width)
             for (uint32_t flags = 0; flags < (1u << width); ++flags)
@@ -706,11 +706,11 @@ public:
                 lay(flags, 0, width - 1, entry);
             }
     }
-    SubtreeBits at(int32_t width, uint32_t flags) const { return outcomes[width][flags]; }
+    constexpr SubtreeBits at(int32_t width, uint32_t flags) const { return outcomes[width][flags]; }
 
 private:
     // The walk itself, as putMaskRange makes it: a range's bit, then its halves' when it is set.
-    static void lay(uint32_t flags, int32_t from, int32_t to, SubtreeBits& entry)
+    static constexpr void lay(uint32_t flags, int32_t from, int32_t to, SubtreeBits& entry)
     {
         const uint32_t places = ((2u << (to - from)) - 1u) << from;
         const bool any = (flags & places) != 0;
@@ -723,13 +723,15 @@ private:
         lay(flags, mid + 1, to, entry);
     }
 
-    SubtreeBits outcomes[tabledWidth + 1][1u << tabledWidth];
+    SubtreeBits outcomes[tabledWidth + 1][1u << tabledWidth]{};
 };
+
+// Worked out while compiling: no guard to test on every use.
+constexpr SubtreeTable builtSubtreeTable{};
 
 const SubtreeTable& subtreeTable()
 {
-    static const SubtreeTable table;
-    return table;
+    return builtSubtreeTable;
 }
 
 // The bits of one word's range tree, at most 2 x 64 - 1.
@@ -882,7 +884,7 @@ inline void DeltaMessage::writeChangedWord()
     }
 }
 
-void DeltaMessage::writeEntries()
+void DeltaMessage::writeEntriesInFull()
 {
     if (!stream)
         return;
@@ -1023,4 +1025,20 @@ void DeltaMessage::resetAsNew()
     messageSequence = -1;
     acknowledgedSequence = -1;
     compactMask = true;
+}
+
+void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                     int32_t acknowledged, bool compact)
+{
+    // An emptied message has no flags to invalidate and no children to rebind.
+    clearRecording();
+    storeKind = 0;
+    storeId = 0;
+    stream = newStream;
+    reference = newReference;
+    referenceEntries = newReference ? newReference->entries.data() : nullptr;
+    referenceCount = newReference ? newReference->entries.size() : 0;
+    messageSequence = sequence;
+    acknowledgedSequence = acknowledged;
+    compactMask = compact;
 }

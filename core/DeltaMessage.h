@@ -133,6 +133,9 @@ public:
     void addDouble(double value);
     void addBool(bool value, bool reliable);
     void addString(std::string_view text, bool reliable);
+    // addString for a text of 4 to 16 characters with no 0 byte (most names and tags), compared
+    // and stored as two words; false, with nothing recorded, for any other text.
+    bool addShortString(std::string_view text, bool reliable);
     void addStringList(const std::vector<std::string>& list);
     void addIntList(const std::vector<int32_t>& list, bool reliable);
     void addBoolList(const std::vector<bool>& list, bool reliable);
@@ -162,7 +165,7 @@ public:
     void computeChanges();
     int32_t countChanged() const;
     bool isChanged(int32_t index) const;
-    void writeEntries();
+    void writeEntries(); // inline, in BitStream.h: it writes through the stream
     void writeEntry(int32_t index);
     void writeChangeMask();
     [[gnu::noinline]] void writeMaskRange(int32_t first, int32_t last);
@@ -178,6 +181,10 @@ public:
     // Makes the message what a new one is (emptied, and the link, sequences, store keys and
     // compact-mask flag as at construction), keeping its storage for the next use.
     void resetAsNew();
+    // resetAsNew, then set up as a stream's message for writing, in one go: what BitStream's
+    // beginMessageWrite leaves when it takes its kept message back.
+    void restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                           int32_t acknowledged, bool compact);
 
     // Links and settings.
     BitStream* getStream() const { return stream; }
@@ -288,6 +295,7 @@ private:
                          const DeltaEntry& mine, const DeltaEntry* theirs) const;
     void markCorrupt();
     // The rarer halves of writing out, kept apart so that an unchanged message's write stays short.
+    [[gnu::noinline]] void writeEntriesInFull();
     [[gnu::noinline]] void writeChangedEntries();
     void writeChangedWord();
     [[gnu::noinline]] void writeFlagList();
@@ -505,6 +513,86 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
     m->storeString(text);
 }
 
+namespace delta_detail
+{
+// A text of 4 to 16 characters as two words: its first and its last 8 characters (4 each below 8,
+// the upper half of the word set), overlapping in the middle. Two texts of one length are equal
+// when their words are.
+struct ShortText
+{
+    uint64_t first;
+    uint64_t last;
+};
+
+inline ShortText loadShortText(const char* at, std::size_t length)
+{
+    if (length >= 8)
+    {
+        uint64_t first;
+        uint64_t last;
+        std::memcpy(&first, at, 8);
+        std::memcpy(&last, at + length - 8, 8);
+        return {first, last};
+    }
+    uint32_t first;
+    uint32_t last;
+    std::memcpy(&first, at, 4);
+    std::memcpy(&last, at + length - 4, 4);
+    return {first | ~uint64_t{0xFFFFFFFFu}, last | ~uint64_t{0xFFFFFFFFu}};
+}
+
+inline void storeShortText(char* at, std::size_t length, ShortText text)
+{
+    if (length >= 8)
+    {
+        std::memcpy(at, &text.first, 8);
+        std::memcpy(at + length - 8, &text.last, 8);
+        return;
+    }
+    const uint32_t first = static_cast<uint32_t>(text.first);
+    const uint32_t last = static_cast<uint32_t>(text.last);
+    std::memcpy(at, &first, 4);
+    std::memcpy(at + length - 4, &last, 4);
+}
+
+inline bool hasZeroByte(uint64_t word)
+{
+    constexpr uint64_t ones = 0x0101010101010101u;
+    return ((word - ones) & ~word & (ones << 7)) != 0;
+}
+}
+
+inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
+{
+    const std::size_t length = text.size();
+    if (length < 4 || length > 16)
+        return false;
+    const delta_detail::ShortText words = delta_detail::loadShortText(text.data(), length);
+    if (delta_detail::hasZeroByte(words.first) || delta_detail::hasZeroByte(words.last))
+        return false;
+    DeltaMessage* m = innermost();
+    const DeltaMessage* theirMessage = m->reference;
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+              false, [theirMessage, length, words](const DeltaEntry& theirs) {
+                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
+                  if (index >= theirMessage->stringCount)
+                      return false;
+                  const std::string& their = theirMessage->stringValues[index];
+                  if (their.size() != length)
+                      return false;
+                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                  return theirWords.first == words.first && theirWords.last == words.last;
+              });
+    if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)
+    {
+        delta_detail::storeShortText(m->stringValues[m->stringCount].data(), length, words);
+        ++m->stringCount;
+    }
+    else
+        m->storeString(text);
+    return true;
+}
+
 // ---- children, inline: opening and closing one is a handful of stores on the writer's side
 
 inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
@@ -643,3 +731,6 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
     closed.computedFlags = closed.entries.size();
     closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
+
+// The inline writing out needs the stream's definition; BitStream.h holds it after the stream's.
+#include "core/BitStream.h"
