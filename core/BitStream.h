@@ -624,21 +624,77 @@ inline bool BitStream::readBool()
     return routing ? replayBool() : getBool();
 }
 
-// ---- writing out a delta message, inline for its commonest case
+// ---- writing out a delta message, inline for its commonest cases
+
+namespace delta_detail
+{
+// Writes the value of an int, float or bool entry, the kinds most entries are; false (nothing
+// written) for every other kind.
+inline bool writeScalarEntry(BitStream& stream, const DeltaEntry& entry)
+{
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        if (entry.isSigned)
+            stream.writeInt(entry.bits, entry.scalar.i);
+        else
+            stream.writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        return true;
+    case DeltaEntryKind::Float:
+        stream.writeFloat(entry.scalar.f);
+        return true;
+    case DeltaEntryKind::Bool:
+        stream.writeBool(entry.scalar.b);
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+inline void DeltaMessage::writeSmallMask()
+{
+    // The bits MaskBits hands a bit-packed stream, in one write.
+    const delta_detail::SmallTreeBits tree =
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
+    stream->writeBits(tree.bits, tree.count);
+}
+
+// The writer's changed entries when their flags are one word, straight to the bytes (the message
+// is not recording): the common kinds here, the others as writeEntry writes them.
+inline void DeltaMessage::writeChangedWord()
+{
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+    {
+        const int32_t index = std::countr_zero(pending);
+        if (!delta_detail::writeScalarEntry(*stream, entries[static_cast<std::size_t>(index)]))
+            writeEntry(index);
+    }
+}
 
 // A writer's message with its flags settled as they were recorded, against a reference of its
-// layout, nothing changed, on a stream that reaches the bytes: what writeEntriesInFull does for it
-// (the flags computed, the compact mask's one false bit) without the call.
+// layout, on a stream that reaches the bytes: what writeEntriesInFull does for it (the flags
+// computed; the compact mask's one false bit, or a small mask's bits and the changed values)
+// without the call.
 inline void DeltaMessage::writeEntries()
 {
     if ((state & (FlagsCurrent | FlagsComputed | Reading)) == FlagsCurrent && unsettledChildren == 0 &&
-        changedCount == 0 && reference && fixedLayout && compactMask && changeFlags.empty() &&
+        reference && fixedLayout && compactMask && changeFlags.empty() &&
         entries.size() == reference->entries.size() && stream && !stream->isRecordingMessage())
     {
         computedFlags = entries.size();
         state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
-        stream->writeBool(false);
-        return;
+        if (changedCount == 0)
+        {
+            stream->writeBool(false);
+            return;
+        }
+        if (entries.size() <= 2 * delta_detail::tabledWidth && stream->isBitPacked())
+        {
+            writeSmallMask();
+            writeChangedWord();
+            return;
+        }
     }
     writeEntriesInFull();
 }

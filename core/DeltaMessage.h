@@ -515,6 +515,80 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
 
 namespace delta_detail
 {
+// The widest range of the compact mask whose subtree is looked up rather than walked.
+constexpr int32_t tabledWidth = 8;
+
+// The compact mask's range tree splits a range at first + (last - first) / 2, so the shape of a
+// range's subtree, and the bits it writes, depend only on the range's width and the flags in it.
+// For the narrow ranges every outcome is worked out once: the bits a subtree writes (at most
+// 2 x 8 - 1), first bit lowest, and how many.
+struct SubtreeBits
+{
+    uint16_t bits = 0;
+    uint8_t count = 0;
+};
+
+class SubtreeTable
+{
+public:
+    constexpr SubtreeTable()
+    {
+        for (int32_t width = 1; width <= tabledWidth; ++width)
+            for (uint32_t flags = 0; flags < (1u << width); ++flags)
+            {
+                SubtreeBits& entry = outcomes[width][flags];
+                entry = {0, 0};
+                lay(flags, 0, width - 1, entry);
+            }
+    }
+    constexpr SubtreeBits at(int32_t width, uint32_t flags) const { return outcomes[width][flags]; }
+
+private:
+    // The walk itself, as putMaskRange makes it: a range's bit, then its halves' when it is set.
+    static constexpr void lay(uint32_t flags, int32_t from, int32_t to, SubtreeBits& entry)
+    {
+        const uint32_t places = ((2u << (to - from)) - 1u) << from;
+        const bool any = (flags & places) != 0;
+        entry.bits = static_cast<uint16_t>(entry.bits | static_cast<uint32_t>(any) << entry.count);
+        ++entry.count;
+        if (!any || from == to)
+            return;
+        const int32_t mid = from + (to - from) / 2;
+        lay(flags, from, mid, entry);
+        lay(flags, mid + 1, to, entry);
+    }
+
+    SubtreeBits outcomes[tabledWidth + 1][1u << tabledWidth]{};
+};
+
+// Built while compiling, in DeltaMessage.cpp.
+extern const SubtreeTable subtreeTable;
+
+// The bits of the range tree over up to 16 places (most messages): a look-up, or the root's bit
+// and a look-up for each half. At most 1 + 15 + 15 bits, the first lowest.
+struct SmallTreeBits
+{
+    uint32_t bits;
+    int32_t count;
+};
+
+inline SmallTreeBits smallTree(const SubtreeTable& table, uint32_t flags, int32_t width)
+{
+    const uint32_t places = flags & ((1u << width) - 1u);
+    if (width <= tabledWidth)
+    {
+        const SubtreeBits tree = table.at(width, places);
+        return {tree.bits, tree.count};
+    }
+    if (places == 0)
+        return {0, 1};
+    const int32_t firstHalf = (width - 1) / 2 + 1;
+    const SubtreeBits low = table.at(firstHalf, places & ((1u << firstHalf) - 1u));
+    const SubtreeBits high = table.at(width - firstHalf, places >> firstHalf);
+    return {1u | static_cast<uint32_t>(low.bits) << 1 | static_cast<uint32_t>(high.bits) << (1 + low.count),
+            1 + low.count + high.count};
+}
+
 // A text of 4 to 16 characters as two words: its first and its last 8 characters (4 each below 8,
 // the upper half of the word set), overlapping in the middle. Two texts of one length are equal
 // when their words are.
