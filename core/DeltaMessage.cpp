@@ -136,6 +136,7 @@ void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
     entry.isSigned = true;
     entry.count = static_cast<int32_t>(list.size());
     m->intValues.insert(m->intValues.end(), list.begin(), list.end());
+    m->mark(HoldsLists, true);
     m->settleFlag(m->entries.size() - 1);
 }
 
@@ -334,6 +335,7 @@ void DeltaMessage::readChangeMask()
         // The flags as a bool list: its count, then one bool per entry.
         const int32_t count = stream->readCount(stream->minBoolBits());
         changeFlags.assign(at(count), 0);
+        mark(HoldsLists, true);
         for (uint8_t& flag : changeFlags)
             flag = stream->readBool() ? 1 : 0;
     }
@@ -346,6 +348,7 @@ void DeltaMessage::readChangeMask()
 void DeltaMessage::readCompactMask()
 {
     changeFlags.assign(reference ? at(reference->entryCount()) : 0, 0);
+    mark(HoldsLists, true);
     readMaskRange(0, static_cast<int32_t>(changeFlags.size()) - 1);
 }
 
@@ -872,8 +875,11 @@ void DeltaMessage::writeEntry(int32_t index)
 void DeltaMessage::clearRecording()
 {
     entries.clear();
-    changeFlags.clear();
-    intValues.clear();
+    if (has(HoldsLists))
+    {
+        changeFlags.clear();
+        intValues.clear();
+    }
     reference = nullptr;
     referenceEntries = nullptr;
     referenceCount = 0;

@@ -308,6 +308,7 @@ private:
     static void putWordRange(uint64_t flags, int32_t last, MaskBits& out);
     // The compact mask of a writer's flags over at most 16 entries, straight to a bit-packed stream.
     void writeSmallMask();
+    void writeSmallChanged();
     // The number of flags, computed or read.
     std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
@@ -362,6 +363,9 @@ private:
         // changes, unless this message's reference or sequences change before that.
         Provisional = 8,
         Reading = 16, // a reader's message: its flags come from the masks
+        // changeFlags or intValues may hold elements: emptied when the object opens as a child
+        // again (a test of this word rather than of both lists, which lie further on).
+        HoldsLists = 32,
     };
     uint8_t state = FlagsCurrent;
     // Nested and element messages: the first childrenUsed are this message's children, in the
@@ -673,10 +677,11 @@ inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t plac
                                 DeltaMessage* referenceChild)
 {
     entries.clear();
-    if (!changeFlags.empty())
+    if (has(HoldsLists))
+    {
         changeFlags.clear();
-    if (!intValues.empty())
         intValues.clear();
+    }
     reference = referenceChild;
     referenceEntries = referenceChild ? referenceChild->entries.data() : nullptr;
     referenceCount = referenceChild ? referenceChild->entries.size() : 0;
@@ -724,7 +729,8 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
     childrenUsed = childIndex + 1;
     ++unsettledChildren;
-    for (DeltaMessage* onChain = this; onChain; onChain = onChain->parent)
+    active = message;
+    for (DeltaMessage* onChain = parent; onChain; onChain = onChain->parent)
         onChain->active = message;
     return message;
 }
@@ -745,7 +751,8 @@ inline void DeltaMessage::endChild()
     if (&closed == this)
         return;
     DeltaMessage* parentOfClosed = closed.parent;
-    for (DeltaMessage* onChain = parentOfClosed; onChain; onChain = onChain->parent)
+    parentOfClosed->active = parentOfClosed;
+    for (DeltaMessage* onChain = parentOfClosed->parent; onChain; onChain = onChain->parent)
         onChain->active = parentOfClosed;
     parentOfClosed->settleClosedChild(closed);
 }
@@ -754,9 +761,9 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
 {
     // Both written against the references in force, neither computed yet, the closed child's own
     // children settled.
-    if ((state & (Reading | FlagsCurrent | FlagsComputed)) != FlagsCurrent ||
-        (closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) != FlagsCurrent ||
-        closed.unsettledChildren != 0)
+    if ((((state & (Reading | FlagsCurrent | FlagsComputed)) ^ FlagsCurrent) |
+         ((closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) ^ FlagsCurrent) |
+         closed.unsettledChildren) != 0)
         return;
     const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
     DeltaEntry& mine = entries[place];
