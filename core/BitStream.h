@@ -87,10 +87,9 @@ public:
     // Raw bit-packed writes under the typed ones: the low bits (1..32) of value, or all 64.
     void writeBits(uint32_t value, int32_t bits);
     void writeBits64(uint64_t value);
-    // Up to 57 raw bits in one write: the low count bits of value (nothing for count 0); the
-    // clean form takes a value with no bits above them.
+    // Up to 57 raw bits in one write: value's count bits (no bits set above them; nothing for
+    // count 0).
     void writeBitRun(uint64_t value, int32_t count);
-    void writeCleanBitRun(uint64_t value, int32_t count);
     // The bit-packed encodings of the typed writes, as bits (first lowest, nothing above them)
     // and their count (0 to 33), for a writer that gathers several values into one write.
     struct PackedValue
@@ -366,12 +365,6 @@ inline uint32_t BitStream::takeWord()
 }
 
 inline void BitStream::writeBitRun(uint64_t value, int32_t count)
-{
-    if (count > 0)
-        packBits(value & bitstream_detail::lowBits(count), count);
-}
-
-inline void BitStream::writeCleanBitRun(uint64_t value, int32_t count)
 {
     if (count > 0)
         packBits(value, count);
@@ -752,7 +745,7 @@ inline void DeltaMessage::writeSmallChanged()
             value = {entry.scalar.b ? 1u : 0u, 1};
             break;
         default:
-            stream->writeCleanBitRun(run, count);
+            stream->writeBitRun(run, count);
             run = 0;
             count = 0;
             writeEntry(index);
@@ -760,14 +753,14 @@ inline void DeltaMessage::writeSmallChanged()
         }
         if (count + value.count > 57)
         {
-            stream->writeCleanBitRun(run, count);
+            stream->writeBitRun(run, count);
             run = 0;
             count = 0;
         }
         run |= value.bits << count;
         count += value.count;
     }
-    stream->writeCleanBitRun(run, count);
+    stream->writeBitRun(run, count);
 }
 
 // A writer's message with its flags settled as they were recorded, against a reference of its
@@ -787,7 +780,7 @@ inline void DeltaMessage::writeEntries()
             if (changedCount == 0)
             {
                 // The compact mask of no change: one false bit.
-                stream->writeCleanBitRun(0, 1);
+                stream->writeBitRun(0, 1);
                 return;
             }
             if (entries.size() <= 2 * delta_detail::tabledWidth)
