@@ -339,7 +339,8 @@ bool BitStream::replayBool()
 
 void BitStream::recordString(std::string_view text, bool reliable)
 {
-    message->addString(untilZero(text), reliable);
+    if (!message->addShortString(text, reliable))
+        message->addString(untilZero(text), reliable);
 }
 
 void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
@@ -575,12 +576,9 @@ void BitStream::reset()
     messageSuspended = false;
     failed = false;
     // The message goes as if deleted, but its storage (its children's objects too) is kept for
-    // the next message this stream begins.
+    // the next message this stream begins, which empties it then.
     if (message)
-    {
-        message->resetAsNew();
         spareMessage = std::move(message);
-    }
     updateFastPaths();
 }
 
@@ -592,7 +590,10 @@ void BitStream::beginMessage(DeltaMessage* reference)
     if (message)
         message->clearForReuse();
     else if (spareMessage)
+    {
         message = std::move(spareMessage);
+        message->resetAsNew();
+    }
     else
         message = std::make_unique<DeltaMessage>();
     message->setStream(this);
@@ -604,6 +605,15 @@ void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
 {
     if (!bitPacked)
         return;
+    if (!message && spareMessage)
+    {
+        // A stream reset between datagrams (the common case): its kept message, set up at once.
+        message = std::move(spareMessage);
+        message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
+        messageMode = true;
+        updateFastPaths();
+        return;
+    }
     beginMessage(reference);
     message->setMessageSequence(messageSequence);
     message->setAcknowledgedSequence(acknowledgedSequence);

@@ -87,6 +87,19 @@ public:
     // Raw bit-packed writes under the typed ones: the low bits (1..32) of value, or all 64.
     void writeBits(uint32_t value, int32_t bits);
     void writeBits64(uint64_t value);
+    // Up to 57 raw bits in one write: value's count bits (no bits set above them; nothing for
+    // count 0).
+    void writeBitRun(uint64_t value, int32_t count);
+    // The bit-packed encodings of the typed writes, as bits (first lowest, nothing above them)
+    // and their count (0 to 33), for a writer that gathers several values into one write.
+    struct PackedValue
+    {
+        uint64_t bits;
+        int32_t count;
+    };
+    static PackedValue packedInt(int32_t bits, int32_t value);
+    static PackedValue packedUInt(int32_t bits, uint32_t value);
+    static PackedValue packedFloat(float value);
 
     // Typed reads, mirroring the writes. A failed read gives 0, false or the text read so far.
     int32_t readInt(int32_t bits);
@@ -349,6 +362,39 @@ inline uint32_t BitStream::takeWord()
     std::memcpy(&little, buffer.data() + cursor, sizeof little);
     position += 32;
     return PlatformSystem::littleToHostU32(little);
+}
+
+inline void BitStream::writeBitRun(uint64_t value, int32_t count)
+{
+    if (count > 0)
+        packBits(value, count);
+}
+
+// The bit-packed encodings.
+inline BitStream::PackedValue BitStream::packedInt(int32_t bits, int32_t value)
+{
+    if (bits < 32)
+        return bits > 0 ? PackedValue{static_cast<uint32_t>(value) & bitstream_detail::lowBits(bits), bits}
+                        : PackedValue{0, 0};
+    if (value >= -32768 && value <= 32767)
+        return {1u | static_cast<uint64_t>(static_cast<uint16_t>(value)) << 1, 17};
+    return {static_cast<uint64_t>(static_cast<uint32_t>(value)) << 1, 33};
+}
+
+inline BitStream::PackedValue BitStream::packedUInt(int32_t bits, uint32_t value)
+{
+    if (bits < 32)
+        return bits > 0 ? PackedValue{value & bitstream_detail::lowBits(bits), bits} : PackedValue{0, 0};
+    if (value < 65536u)
+        return {1u | static_cast<uint64_t>(value) << 1, 17};
+    return {static_cast<uint64_t>(value) << 1, 33};
+}
+
+inline BitStream::PackedValue BitStream::packedFloat(float value)
+{
+    if (bitstream_detail::isShortFloat(value))
+        return {1u | static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int32_t>(value))) << 1, 17};
+    return {static_cast<uint64_t>(std::bit_cast<uint32_t>(value)) << 1, 33};
 }
 
 // The bit-packed encodings, written where the room is made sure of.
@@ -622,4 +668,132 @@ inline float BitStream::readFloat()
 inline bool BitStream::readBool()
 {
     return routing ? replayBool() : getBool();
+}
+
+// ---- writing out a delta message, inline for its commonest cases
+
+namespace delta_detail
+{
+// Writes the value of an int, float or bool entry, the kinds most entries are; false (nothing
+// written) for every other kind.
+inline bool writeScalarEntry(BitStream& stream, const DeltaEntry& entry)
+{
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        if (entry.isSigned)
+            stream.writeInt(entry.bits, entry.scalar.i);
+        else
+            stream.writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        return true;
+    case DeltaEntryKind::Float:
+        stream.writeFloat(entry.scalar.f);
+        return true;
+    case DeltaEntryKind::Bool:
+        stream.writeBool(entry.scalar.b);
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+inline void DeltaMessage::writeSmallMask()
+{
+    // The bits MaskBits hands a bit-packed stream, in one write.
+    const delta_detail::SmallTreeBits tree =
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
+    stream->writeBits(tree.bits, tree.count);
+}
+
+// The writer's changed entries when their flags are one word, straight to the bytes (the message
+// is not recording): the common kinds here, the others as writeEntry writes them.
+inline void DeltaMessage::writeChangedWord()
+{
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+    {
+        const int32_t index = std::countr_zero(pending);
+        if (!delta_detail::writeScalarEntry(*stream, entries[static_cast<std::size_t>(index)]))
+            writeEntry(index);
+    }
+}
+
+// writeSmallMask and writeChangedWord in fewer writes: the mask's bits and the changed ints, floats
+// and bools gathered into runs of up to 57 bits (the same bits, one after the other); another
+// kind ends the run and goes as writeEntry writes it.
+inline void DeltaMessage::writeSmallChanged()
+{
+    const delta_detail::SmallTreeBits tree =
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
+    uint64_t run = tree.bits;
+    int32_t count = tree.count;
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
+    {
+        const int32_t index = std::countr_zero(pending);
+        const DeltaEntry& entry = entries[static_cast<std::size_t>(index)];
+        BitStream::PackedValue value;
+        switch (entry.kind)
+        {
+        case DeltaEntryKind::Int:
+            value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
+                                   : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+            break;
+        case DeltaEntryKind::Float:
+            value = BitStream::packedFloat(entry.scalar.f);
+            break;
+        case DeltaEntryKind::Bool:
+            value = {entry.scalar.b ? 1u : 0u, 1};
+            break;
+        default:
+            stream->writeBitRun(run, count);
+            run = 0;
+            count = 0;
+            writeEntry(index);
+            continue;
+        }
+        if (count + value.count > 57)
+        {
+            stream->writeBitRun(run, count);
+            run = 0;
+            count = 0;
+        }
+        run |= value.bits << count;
+        count += value.count;
+    }
+    stream->writeBitRun(run, count);
+}
+
+// A writer's message with its flags settled as they were recorded, against a reference of its
+// layout, on a stream that reaches the bytes: what writeEntriesInFull does for it (the flags
+// computed; the compact mask's one false bit, or a small mask's bits and the changed values)
+// without the call.
+inline void DeltaMessage::writeEntries()
+{
+    if ((state & (FlagsCurrent | FlagsComputed | Reading)) == FlagsCurrent && unsettledChildren == 0 &&
+        reference && fixedLayout && compactMask && changeFlags.empty() &&
+        entries.size() == reference->entries.size() && stream && !stream->isRecordingMessage())
+    {
+        computedFlags = entries.size();
+        state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+        if (stream->isBitPacked())
+        {
+            if (changedCount == 0)
+            {
+                // The compact mask of no change: one false bit.
+                stream->writeBitRun(0, 1);
+                return;
+            }
+            if (entries.size() <= 2 * delta_detail::tabledWidth)
+            {
+                writeSmallChanged();
+                return;
+            }
+        }
+        else if (changedCount == 0)
+        {
+            stream->writeBool(false);
+            return;
+        }
+    }
+    writeEntriesInFull();
 }

@@ -38,8 +38,12 @@ std::size_t at(int32_t index)
     return static_cast<std::size_t>(index);
 }
 
-// The widest range of the compact mask whose subtree is looked up rather than walked.
-constexpr int32_t tabledWidth = 8;
+using delta_detail::SmallTreeBits;
+using delta_detail::SubtreeBits;
+using delta_detail::SubtreeTable;
+using delta_detail::smallTree;
+using delta_detail::tabledWidth;
+using delta_detail::writeScalarEntry;
 }
 
 void DeltaEntryList::grow()
@@ -132,6 +136,7 @@ void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
     entry.isSigned = true;
     entry.count = static_cast<int32_t>(list.size());
     m->intValues.insert(m->intValues.end(), list.begin(), list.end());
+    m->mark(HoldsLists, true);
     m->settleFlag(m->entries.size() - 1);
 }
 
@@ -330,6 +335,7 @@ void DeltaMessage::readChangeMask()
         // The flags as a bool list: its count, then one bool per entry.
         const int32_t count = stream->readCount(stream->minBoolBits());
         changeFlags.assign(at(count), 0);
+        mark(HoldsLists, true);
         for (uint8_t& flag : changeFlags)
             flag = stream->readBool() ? 1 : 0;
     }
@@ -342,6 +348,7 @@ void DeltaMessage::readChangeMask()
 void DeltaMessage::readCompactMask()
 {
     changeFlags.assign(reference ? at(reference->entryCount()) : 0, 0);
+    mark(HoldsLists, true);
     readMaskRange(0, static_cast<int32_t>(changeFlags.size()) - 1);
 }
 
@@ -365,6 +372,9 @@ void DeltaMessage::readMaskRange(int32_t first, int32_t last)
 }
 
 // ---- change flags ----
+
+// Worked out while compiling: no guard to test on every use.
+constinit const delta_detail::SubtreeTable delta_detail::subtreeTable{};
 
 template <typename Value>
 bool DeltaMessage::valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source,
@@ -682,54 +692,9 @@ void DeltaMessage::writeFlagList()
 
 namespace
 {
-// The compact mask's range tree splits a range at first + (last - first) / 2, so the shape of a
-// range's subtree, and the bits it writes, depend only on the range's width and the flags in it.
-// For the narrow ranges every outcome is worked out once: the bits a subtree writes (at most
-// 2 x 8 - 1), first bit lowest, and how many.
-
-struct SubtreeBits
-{
-    uint16_t bits;
-    uint8_t count;
-};
-
-class SubtreeTable
-{
-public:
-    SubtreeTable()
-    {
-        for (int32_t width = 1; width <= tabledWidth; ++width)
-            for (uint32_t flags = 0; flags < (1u << width); ++flags)
-            {
-                SubtreeBits& entry = outcomes[width][flags];
-                entry = {0, 0};
-                lay(flags, 0, width - 1, entry);
-            }
-    }
-    SubtreeBits at(int32_t width, uint32_t flags) const { return outcomes[width][flags]; }
-
-private:
-    // The walk itself, as putMaskRange makes it: a range's bit, then its halves' when it is set.
-    static void lay(uint32_t flags, int32_t from, int32_t to, SubtreeBits& entry)
-    {
-        const uint32_t places = ((2u << (to - from)) - 1u) << from;
-        const bool any = (flags & places) != 0;
-        entry.bits = static_cast<uint16_t>(entry.bits | static_cast<uint32_t>(any) << entry.count);
-        ++entry.count;
-        if (!any || from == to)
-            return;
-        const int32_t mid = from + (to - from) / 2;
-        lay(flags, from, mid, entry);
-        lay(flags, mid + 1, to, entry);
-    }
-
-    SubtreeBits outcomes[tabledWidth + 1][1u << tabledWidth];
-};
-
 const SubtreeTable& subtreeTable()
 {
-    static const SubtreeTable table;
-    return table;
+    return delta_detail::subtreeTable;
 }
 
 // The bits of one word's range tree, at most 2 x 64 - 1.
@@ -764,34 +729,6 @@ void layWordRange(const SubtreeTable& table, uint64_t flags, int32_t from, int32
 }
 }
 
-namespace
-{
-// The bits of the range tree over up to 16 places (most messages): a look-up, or the root's bit
-// and a look-up for each half. At most 1 + 15 + 15 bits, the first lowest.
-struct SmallTreeBits
-{
-    uint32_t bits;
-    int32_t count;
-};
-
-inline SmallTreeBits smallTree(const SubtreeTable& table, uint32_t flags, int32_t width)
-{
-    const uint32_t places = flags & ((1u << width) - 1u);
-    if (width <= tabledWidth)
-    {
-        const SubtreeBits tree = table.at(width, places);
-        return {tree.bits, tree.count};
-    }
-    if (places == 0)
-        return {0, 1};
-    const int32_t firstHalf = (width - 1) / 2 + 1;
-    const SubtreeBits low = table.at(firstHalf, places & ((1u << firstHalf) - 1u));
-    const SubtreeBits high = table.at(width - firstHalf, places >> firstHalf);
-    return {1u | static_cast<uint32_t>(low.bits) << 1 | static_cast<uint32_t>(high.bits) << (1 + low.count),
-            1 + low.count + high.count};
-}
-}
-
 // The range tree over 0..last of flags that fit one word (last at most 63): the same bits as over
 // the flag list, a mask test per wide range and one look-up per narrow subtree.
 void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
@@ -808,13 +745,6 @@ void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
     out.putBits(static_cast<uint64_t>(tree.bits), std::min(tree.count, 64));
     if (tree.count > 64)
         out.putBits(static_cast<uint64_t>(tree.bits >> 64), tree.count - 64);
-}
-
-inline void DeltaMessage::writeSmallMask()
-{
-    // The bits MaskBits hands a bit-packed stream, in one write.
-    const SmallTreeBits tree = smallTree(subtreeTable(), static_cast<uint32_t>(changedBits), entryCount());
-    stream->writeBits(tree.bits, tree.count);
 }
 
 void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
@@ -844,45 +774,7 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
     out.flush();
 }
 
-namespace
-{
-// Writes the value of an int, float or bool entry, the kinds most entries are; false (nothing
-// written) for every other kind.
-inline bool writeScalarEntry(BitStream& stream, const DeltaEntry& entry)
-{
-    switch (entry.kind)
-    {
-    case DeltaEntryKind::Int:
-        if (entry.isSigned)
-            stream.writeInt(entry.bits, entry.scalar.i);
-        else
-            stream.writeUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-        return true;
-    case DeltaEntryKind::Float:
-        stream.writeFloat(entry.scalar.f);
-        return true;
-    case DeltaEntryKind::Bool:
-        stream.writeBool(entry.scalar.b);
-        return true;
-    default:
-        return false;
-    }
-}
-}
-
-// The writer's changed entries when their flags are one word, straight to the bytes (writeEntries
-// suspended the message): the common kinds here, the others as writeEntry writes them.
-inline void DeltaMessage::writeChangedWord()
-{
-    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
-    {
-        const int32_t index = std::countr_zero(pending);
-        if (!writeScalarEntry(*stream, entries[at(index)]))
-            writeEntry(index);
-    }
-}
-
-void DeltaMessage::writeEntries()
+void DeltaMessage::writeEntriesInFull()
 {
     if (!stream)
         return;
@@ -983,8 +875,11 @@ void DeltaMessage::writeEntry(int32_t index)
 void DeltaMessage::clearRecording()
 {
     entries.clear();
-    changeFlags.clear();
-    intValues.clear();
+    if (has(HoldsLists))
+    {
+        changeFlags.clear();
+        intValues.clear();
+    }
     reference = nullptr;
     referenceEntries = nullptr;
     referenceCount = 0;
@@ -1023,4 +918,20 @@ void DeltaMessage::resetAsNew()
     messageSequence = -1;
     acknowledgedSequence = -1;
     compactMask = true;
+}
+
+void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                     int32_t acknowledged, bool compact)
+{
+    // An emptied message has no flags to invalidate and no children to rebind.
+    clearRecording();
+    storeKind = 0;
+    storeId = 0;
+    stream = newStream;
+    reference = newReference;
+    referenceEntries = newReference ? newReference->entries.data() : nullptr;
+    referenceCount = newReference ? newReference->entries.size() : 0;
+    messageSequence = sequence;
+    acknowledgedSequence = acknowledged;
+    compactMask = compact;
 }

@@ -133,6 +133,9 @@ public:
     void addDouble(double value);
     void addBool(bool value, bool reliable);
     void addString(std::string_view text, bool reliable);
+    // addString for a text of 4 to 16 characters with no 0 byte (most names and tags), compared
+    // and stored as two words; false, with nothing recorded, for any other text.
+    bool addShortString(std::string_view text, bool reliable);
     void addStringList(const std::vector<std::string>& list);
     void addIntList(const std::vector<int32_t>& list, bool reliable);
     void addBoolList(const std::vector<bool>& list, bool reliable);
@@ -162,7 +165,7 @@ public:
     void computeChanges();
     int32_t countChanged() const;
     bool isChanged(int32_t index) const;
-    void writeEntries();
+    void writeEntries(); // inline, in BitStream.h: it writes through the stream
     void writeEntry(int32_t index);
     void writeChangeMask();
     [[gnu::noinline]] void writeMaskRange(int32_t first, int32_t last);
@@ -178,6 +181,10 @@ public:
     // Makes the message what a new one is (emptied, and the link, sequences, store keys and
     // compact-mask flag as at construction), keeping its storage for the next use.
     void resetAsNew();
+    // resetAsNew, then set up as a stream's message for writing, in one go: what BitStream's
+    // beginMessageWrite leaves when it takes its kept message back.
+    void restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                           int32_t acknowledged, bool compact);
 
     // Links and settings.
     BitStream* getStream() const { return stream; }
@@ -288,6 +295,7 @@ private:
                          const DeltaEntry& mine, const DeltaEntry* theirs) const;
     void markCorrupt();
     // The rarer halves of writing out, kept apart so that an unchanged message's write stays short.
+    [[gnu::noinline]] void writeEntriesInFull();
     [[gnu::noinline]] void writeChangedEntries();
     void writeChangedWord();
     [[gnu::noinline]] void writeFlagList();
@@ -300,6 +308,7 @@ private:
     static void putWordRange(uint64_t flags, int32_t last, MaskBits& out);
     // The compact mask of a writer's flags over at most 16 entries, straight to a bit-packed stream.
     void writeSmallMask();
+    void writeSmallChanged();
     // The number of flags, computed or read.
     std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
@@ -354,6 +363,9 @@ private:
         // changes, unless this message's reference or sequences change before that.
         Provisional = 8,
         Reading = 16, // a reader's message: its flags come from the masks
+        // changeFlags or intValues may hold elements: emptied when the object opens as a child
+        // again (a test of this word rather than of both lists, which lie further on).
+        HoldsLists = 32,
     };
     uint8_t state = FlagsCurrent;
     // Nested and element messages: the first childrenUsed are this message's children, in the
@@ -505,16 +517,171 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
     m->storeString(text);
 }
 
+namespace delta_detail
+{
+// The widest range of the compact mask whose subtree is looked up rather than walked.
+constexpr int32_t tabledWidth = 8;
+
+// The compact mask's range tree splits a range at first + (last - first) / 2, so the shape of a
+// range's subtree, and the bits it writes, depend only on the range's width and the flags in it.
+// For the narrow ranges every outcome is worked out once: the bits a subtree writes (at most
+// 2 x 8 - 1), first bit lowest, and how many.
+struct SubtreeBits
+{
+    uint16_t bits = 0;
+    uint8_t count = 0;
+};
+
+class SubtreeTable
+{
+public:
+    constexpr SubtreeTable()
+    {
+        for (int32_t width = 1; width <= tabledWidth; ++width)
+            for (uint32_t flags = 0; flags < (1u << width); ++flags)
+            {
+                SubtreeBits& entry = outcomes[width][flags];
+                entry = {0, 0};
+                lay(flags, 0, width - 1, entry);
+            }
+    }
+    constexpr SubtreeBits at(int32_t width, uint32_t flags) const { return outcomes[width][flags]; }
+
+private:
+    // The walk itself, as putMaskRange makes it: a range's bit, then its halves' when it is set.
+    static constexpr void lay(uint32_t flags, int32_t from, int32_t to, SubtreeBits& entry)
+    {
+        const uint32_t places = ((2u << (to - from)) - 1u) << from;
+        const bool any = (flags & places) != 0;
+        entry.bits = static_cast<uint16_t>(entry.bits | static_cast<uint32_t>(any) << entry.count);
+        ++entry.count;
+        if (!any || from == to)
+            return;
+        const int32_t mid = from + (to - from) / 2;
+        lay(flags, from, mid, entry);
+        lay(flags, mid + 1, to, entry);
+    }
+
+    SubtreeBits outcomes[tabledWidth + 1][1u << tabledWidth]{};
+};
+
+// Built while compiling, in DeltaMessage.cpp.
+extern const SubtreeTable subtreeTable;
+
+// The bits of the range tree over up to 16 places (most messages): a look-up, or the root's bit
+// and a look-up for each half. At most 1 + 15 + 15 bits, the first lowest.
+struct SmallTreeBits
+{
+    uint32_t bits;
+    int32_t count;
+};
+
+inline SmallTreeBits smallTree(const SubtreeTable& table, uint32_t flags, int32_t width)
+{
+    const uint32_t places = flags & ((1u << width) - 1u);
+    if (width <= tabledWidth)
+    {
+        const SubtreeBits tree = table.at(width, places);
+        return {tree.bits, tree.count};
+    }
+    if (places == 0)
+        return {0, 1};
+    const int32_t firstHalf = (width - 1) / 2 + 1;
+    const SubtreeBits low = table.at(firstHalf, places & ((1u << firstHalf) - 1u));
+    const SubtreeBits high = table.at(width - firstHalf, places >> firstHalf);
+    return {1u | static_cast<uint32_t>(low.bits) << 1 | static_cast<uint32_t>(high.bits) << (1 + low.count),
+            1 + low.count + high.count};
+}
+
+// A text of 4 to 16 characters as two words: its first and its last 8 characters (4 each below 8,
+// the upper half of the word set), overlapping in the middle. Two texts of one length are equal
+// when their words are.
+struct ShortText
+{
+    uint64_t first;
+    uint64_t last;
+};
+
+inline ShortText loadShortText(const char* at, std::size_t length)
+{
+    if (length >= 8)
+    {
+        uint64_t first;
+        uint64_t last;
+        std::memcpy(&first, at, 8);
+        std::memcpy(&last, at + length - 8, 8);
+        return {first, last};
+    }
+    uint32_t first;
+    uint32_t last;
+    std::memcpy(&first, at, 4);
+    std::memcpy(&last, at + length - 4, 4);
+    return {first | ~uint64_t{0xFFFFFFFFu}, last | ~uint64_t{0xFFFFFFFFu}};
+}
+
+inline void storeShortText(char* at, std::size_t length, ShortText text)
+{
+    if (length >= 8)
+    {
+        std::memcpy(at, &text.first, 8);
+        std::memcpy(at + length - 8, &text.last, 8);
+        return;
+    }
+    const uint32_t first = static_cast<uint32_t>(text.first);
+    const uint32_t last = static_cast<uint32_t>(text.last);
+    std::memcpy(at, &first, 4);
+    std::memcpy(at + length - 4, &last, 4);
+}
+
+inline bool hasZeroByte(uint64_t word)
+{
+    constexpr uint64_t ones = 0x0101010101010101u;
+    return ((word - ones) & ~word & (ones << 7)) != 0;
+}
+}
+
+inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
+{
+    const std::size_t length = text.size();
+    if (length < 4 || length > 16)
+        return false;
+    const delta_detail::ShortText words = delta_detail::loadShortText(text.data(), length);
+    if (delta_detail::hasZeroByte(words.first) || delta_detail::hasZeroByte(words.last))
+        return false;
+    DeltaMessage* m = innermost();
+    const DeltaMessage* theirMessage = m->reference;
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+              false, [theirMessage, length, words](const DeltaEntry& theirs) {
+                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
+                  if (index >= theirMessage->stringCount)
+                      return false;
+                  const std::string& their = theirMessage->stringValues[index];
+                  if (their.size() != length)
+                      return false;
+                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                  return theirWords.first == words.first && theirWords.last == words.last;
+              });
+    if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)
+    {
+        delta_detail::storeShortText(m->stringValues[m->stringCount].data(), length, words);
+        ++m->stringCount;
+    }
+    else
+        m->storeString(text);
+    return true;
+}
+
 // ---- children, inline: opening and closing one is a handful of stores on the writer's side
 
 inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
                                 DeltaMessage* referenceChild)
 {
     entries.clear();
-    if (!changeFlags.empty())
+    if (has(HoldsLists))
+    {
         changeFlags.clear();
-    if (!intValues.empty())
         intValues.clear();
+    }
     reference = referenceChild;
     referenceEntries = referenceChild ? referenceChild->entries.data() : nullptr;
     referenceCount = referenceChild ? referenceChild->entries.size() : 0;
@@ -562,7 +729,8 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
     childrenUsed = childIndex + 1;
     ++unsettledChildren;
-    for (DeltaMessage* onChain = this; onChain; onChain = onChain->parent)
+    active = message;
+    for (DeltaMessage* onChain = parent; onChain; onChain = onChain->parent)
         onChain->active = message;
     return message;
 }
@@ -583,7 +751,8 @@ inline void DeltaMessage::endChild()
     if (&closed == this)
         return;
     DeltaMessage* parentOfClosed = closed.parent;
-    for (DeltaMessage* onChain = parentOfClosed; onChain; onChain = onChain->parent)
+    parentOfClosed->active = parentOfClosed;
+    for (DeltaMessage* onChain = parentOfClosed->parent; onChain; onChain = onChain->parent)
         onChain->active = parentOfClosed;
     parentOfClosed->settleClosedChild(closed);
 }
@@ -592,9 +761,9 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
 {
     // Both written against the references in force, neither computed yet, the closed child's own
     // children settled.
-    if ((state & (Reading | FlagsCurrent | FlagsComputed)) != FlagsCurrent ||
-        (closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) != FlagsCurrent ||
-        closed.unsettledChildren != 0)
+    if ((((state & (Reading | FlagsCurrent | FlagsComputed)) ^ FlagsCurrent) |
+         ((closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) ^ FlagsCurrent) |
+         closed.unsettledChildren) != 0)
         return;
     const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
     DeltaEntry& mine = entries[place];
@@ -643,3 +812,6 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
     closed.computedFlags = closed.entries.size();
     closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
+
+// The inline writing out needs the stream's definition; BitStream.h holds it after the stream's.
+#include "core/BitStream.h"
