@@ -191,7 +191,7 @@ public:
     void setStream(BitStream* newStream) // also rebinds every child
     {
         stream = newStream;
-        if (childrenUsed > 0)
+        if (counts.childrenUsed > 0)
             setChildrenStream(newStream);
     }
     DeltaMessage* getReference() const { return reference; }
@@ -234,10 +234,10 @@ public:
     // Contents, for inspection and for the network layer.
     int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
     const DeltaEntry& entry(int32_t index) const { return entries[static_cast<std::size_t>(index)]; }
-    int32_t childCount() const { return childrenUsed; }
+    int32_t childCount() const { return counts.childrenUsed; }
     DeltaMessage* child(int32_t index) const
     {
-        return index >= 0 && index < childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
+        return index >= 0 && index < counts.childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
     }
     // Set when a read found the reference unlike the entry it was asked for (another kind, a
     // value index out of range) or a mask that cannot be; the stream is marked failed as well.
@@ -310,10 +310,10 @@ private:
     void writeSmallMask();
     void writeSmallChanged();
     // The number of flags, computed or read.
-    std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
+    std::size_t flagCount() const { return changeFlags.empty() ? counts.computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
     {
-        return changeFlags.empty() ? index < computedFlags && entries[index].changed
+        return changeFlags.empty() ? index < counts.computedFlags && entries[index].changed
                                    : index < changeFlags.size() && changeFlags[index] != 0;
     }
     // Values kept in reused slots: the first stringCount strings and boolListCount lists hold
@@ -342,14 +342,18 @@ private:
     bool noneChanged = false;                 // reader: the whole message equals its reference
     bool fixedLayout = true;                  // false for list elements; allows the compact mask
     bool corrupt = false;                     // a read met a reference unlike the entry
-    // Counts of what was recorded, zero together when a message is emptied.
-    uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
-    int32_t changedCount = 0;                 // writer: entries recorded with their flag set
-    int32_t childrenUsed = 0;
-    int32_t unsettledChildren = 0;            // children whose entries here are not settled yet
-    std::size_t stringCount = 0;
-    std::size_t boolListCount = 0;
-    std::size_t computedFlags = 0;            // writer: entries whose flags computeChanges settled
+    // Counts of what was recorded, side by side so that emptying a message zeroes them in a few
+    // wide stores.
+    struct RecordCounts
+    {
+        uint64_t changedBits = 0;        // writer: the flags of the first 64 entries as bits
+        int32_t changedCount = 0;        // writer: entries recorded with their flag set
+        int32_t childrenUsed = 0;
+        int32_t unsettledChildren = 0;   // children whose entries here are not settled yet
+        std::size_t stringCount = 0;
+        std::size_t boolListCount = 0;
+        std::size_t computedFlags = 0;   // writer: entries whose flags computeChanges settled
+    } counts;
     // How far the change flags are, as bits of state (one word, so that clearing it and testing
     // whether a closed child's entry can be settled is one access each):
     enum : uint8_t
@@ -383,12 +387,12 @@ private:
     // Counts the flag of entry place as set (it was clear).
     void noteChanged(std::size_t place)
     {
-        ++changedCount;
+        ++counts.changedCount;
         if (place < 64)
-            changedBits |= uint64_t{1} << place;
+            counts.changedBits |= uint64_t{1} << place;
     }
     // The writer's flags as one word: all of them settled, at most 64.
-    bool flagsInWord() const { return changeFlags.empty() && computedFlags == entries.size() && computedFlags <= 64; }
+    bool flagsInWord() const { return changeFlags.empty() && counts.computedFlags == entries.size() && counts.computedFlags <= 64; }
     void mark(uint8_t bit, bool on) { state = static_cast<uint8_t>(on ? state | bit : state & ~bit); }
 };
 
@@ -405,10 +409,10 @@ inline void DeltaMessage::computeChanges()
     mark(Provisional, false);
     if (has(FlagsComputed) || !changeFlags.empty())
         return;
-    if (has(FlagsCurrent) && unsettledChildren == 0)
+    if (has(FlagsCurrent) && counts.unsettledChildren == 0)
     {
         // Every flag was settled as it was recorded, every child's as it closed.
-        computedFlags = entries.size();
+        counts.computedFlags = entries.size();
         mark(FlagsComputed, true);
         return;
     }
@@ -489,11 +493,11 @@ inline void DeltaMessage::addBool(bool value, bool reliable)
 
 inline void DeltaMessage::storeString(std::string_view text)
 {
-    if (stringCount < stringValues.size())
+    if (counts.stringCount < stringValues.size())
     {
         // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
         // overwritten in place.
-        std::string& slot = stringValues[stringCount];
+        std::string& slot = stringValues[counts.stringCount];
         if (slot.size() == text.size())
             std::copy(text.begin(), text.end(), slot.begin());
         else
@@ -501,7 +505,7 @@ inline void DeltaMessage::storeString(std::string_view text)
     }
     else
         stringValues.emplace_back(text);
-    ++stringCount;
+    ++counts.stringCount;
 }
 
 // Names and tags mostly: recorded inline in the stream's string write.
@@ -509,10 +513,10 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
 {
     DeltaMessage* m = innermost();
     const DeltaMessage* theirMessage = m->reference;
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->counts.stringCount), 0, DeltaEntry::Scalar{},
               text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
                   const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
+                  return index < theirMessage->counts.stringCount && theirMessage->stringValues[index] == text;
               });
     m->storeString(text);
 }
@@ -650,10 +654,10 @@ inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
         return false;
     DeltaMessage* m = innermost();
     const DeltaMessage* theirMessage = m->reference;
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->counts.stringCount), 0, DeltaEntry::Scalar{},
               false, [theirMessage, length, words](const DeltaEntry& theirs) {
                   const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  if (index >= theirMessage->stringCount)
+                  if (index >= theirMessage->counts.stringCount)
                       return false;
                   const std::string& their = theirMessage->stringValues[index];
                   if (their.size() != length)
@@ -661,10 +665,10 @@ inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
                   const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
                   return theirWords.first == words.first && theirWords.last == words.last;
               });
-    if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)
+    if (m->counts.stringCount < m->stringValues.size() && m->stringValues[m->counts.stringCount].size() == length)
     {
-        delta_detail::storeShortText(m->stringValues[m->stringCount].data(), length, words);
-        ++m->stringCount;
+        delta_detail::storeShortText(m->stringValues[m->counts.stringCount].data(), length, words);
+        ++m->counts.stringCount;
     }
     else
         m->storeString(text);
@@ -694,13 +698,7 @@ inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t plac
     noneChanged = false;
     fixedLayout = fixed;
     corrupt = false;
-    changedBits = 0;
-    changedCount = 0;
-    childrenUsed = 0;
-    unsettledChildren = 0;
-    stringCount = 0;
-    boolListCount = 0;
-    computedFlags = 0;
+    counts = RecordCounts{};
     state = readingMessage ? FlagsCurrent | Reading : FlagsCurrent;
 }
 
@@ -708,13 +706,13 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
                                              DeltaMessage* fallbackReference, bool reading)
 {
     const std::size_t place = entries.size();
-    const int32_t childIndex = childrenUsed;
+    const int32_t childIndex = counts.childrenUsed;
     // The reference's child at the same child index: for an element whenever there is one, for a
     // nested message when the reference's entry here is present (else the fallback).
     DeltaMessage* referenceChild = nullptr;
     const bool element = kind == DeltaEntryKind::Element;
     if ((element || (place < referenceCount && referenceEntries[place].present)) && reference &&
-        childIndex < reference->childrenUsed)
+        childIndex < reference->counts.childrenUsed)
         referenceChild = reference->children[static_cast<std::size_t>(childIndex)].get();
     if (!element && !referenceChild)
         referenceChild = fallbackReference;
@@ -727,8 +725,8 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     DeltaMessage* message =
         static_cast<std::size_t>(childIndex) < children.size() ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
     message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
-    childrenUsed = childIndex + 1;
-    ++unsettledChildren;
+    counts.childrenUsed = childIndex + 1;
+    ++counts.unsettledChildren;
     active = message;
     for (DeltaMessage* onChain = parent; onChain; onChain = onChain->parent)
         onChain->active = message;
@@ -763,53 +761,50 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
     // children settled.
     if ((((state & (Reading | FlagsCurrent | FlagsComputed)) ^ FlagsCurrent) |
          ((closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) ^ FlagsCurrent) |
-         closed.unsettledChildren) != 0)
+         closed.counts.unsettledChildren) != 0)
         return;
     const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
     DeltaEntry& mine = entries[place];
-    const DeltaEntry* theirs = place < referenceCount ? &referenceEntries[place] : nullptr;
     // The closed child's flags are whole: its changes are its count of set flags.
-    const bool childChanged = closed.changedCount > 0;
+    const bool childChanged = closed.counts.changedCount > 0;
+    const bool element = mine.kind == DeltaEntryKind::Element;
     bool changed;
     int32_t changedIn = mine.changedInSequence;
-    if (reference && !theirs)
+    if (place < referenceCount)
+    {
+        const DeltaEntry& theirs = referenceEntries[place];
+        // A nested entry's count is 0 and an element's present false on both sides, so the kind,
+        // the presence and the number tell whether the entries differ before the contents do.
+        if (theirs.kind != mine.kind || theirs.present != mine.present || theirs.count != mine.count)
+            changed = true;
+        else if (element && reference->child(theirs.valueIndex) != closed.reference)
+            return; // compared with another of the reference's elements: computeChanges does it
+        else
+            changed = (element || mine.present) && childChanged;
+        if (mine.reliable)
+        {
+            // Sent again until the peer has acknowledged the datagram that carried the change.
+            changedIn = changed ? messageSequence : theirs.changedInSequence;
+            changed = changed || changedIn > acknowledgedSequence;
+        }
+    }
+    else if (reference)
     {
         changed = true;
         changedIn = messageSequence;
     }
     else
     {
-        if (theirs && theirs->kind != mine.kind)
-            changed = true;
-        else if (mine.kind == DeltaEntryKind::Nested)
-            changed = theirs ? mine.present != theirs->present || (mine.present && childChanged) : mine.present;
-        else if (!theirs)
-            changed = mine.count != 0 || childChanged;
-        else if (mine.count != theirs->count)
-            changed = true;
-        else if (reference->child(theirs->valueIndex) != closed.reference)
-            return; // compared with another of the reference's elements: computeChanges does it
-        else
-            changed = childChanged;
-        if (mine.reliable)
-        {
-            if (changed)
-            {
-                changedIn = messageSequence;
-            }
-            else if (theirs)
-            {
-                changedIn = theirs->changedInSequence;
-                changed = changedIn > acknowledgedSequence;
-            }
-        }
+        changed = element ? mine.count != 0 || childChanged : mine.present;
+        if (changed && mine.reliable)
+            changedIn = messageSequence;
     }
     mine.changed = changed;
     mine.changedInSequence = changedIn;
     if (changed)
         noteChanged(place);
-    --unsettledChildren;
-    closed.computedFlags = closed.entries.size();
+    --counts.unsettledChildren;
+    closed.counts.computedFlags = closed.entries.size();
     closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
 
