@@ -375,6 +375,7 @@ private:
     // Nested and element messages: the first childrenUsed are this message's children, in the
     // order opened; the rest are objects kept for the children of the next message recorded here.
     std::vector<std::unique_ptr<DeltaMessage>> children;
+    int32_t childObjects = 0;                 // children's size, at hand where a child opens
     std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
     std::vector<int32_t> intValues;           // elements of int lists
     std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
@@ -723,7 +724,7 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     // A child object kept from an earlier message recorded here comes first: it has its storage
     // already, and the pool sees no traffic.
     DeltaMessage* message =
-        static_cast<std::size_t>(childIndex) < children.size() ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
+        childIndex < childObjects ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
     message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
     counts.childrenUsed = childIndex + 1;
     ++counts.unsettledChildren;
