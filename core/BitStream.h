@@ -61,7 +61,7 @@ public:
     // position; otherwise marks the stream failed. bitsEach <= 0 checks only the sign.
     bool fitsRemaining(int64_t count, int64_t bitsEach);
     int64_t remainingBits() const;
-    // Smallest encoding of one 32-bit int or one bool in this form, for checks of stored counts.
+    // Smallest encoding of one 32-bit int or one bool in this form, for checks of stored 
     int32_t minIntBits() const { return bitPacked ? 17 : 32; }
     int32_t minBoolBits() const { return bitPacked ? 1 : 32; }
 
@@ -720,7 +720,7 @@ inline void DeltaMessage::writeSmallMask()
 {
     // The bits MaskBits hands a bit-packed stream, in one write.
     const delta_detail::SmallTreeBits tree =
-        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(counts.changedBits), entryCount());
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
     stream->writeBits(tree.bits, tree.count);
 }
 
@@ -728,7 +728,7 @@ inline void DeltaMessage::writeSmallMask()
 // is not recording): the common kinds here, the others as writeEntry writes them.
 inline void DeltaMessage::writeChangedWord()
 {
-    for (uint64_t pending = counts.changedBits; pending != 0; pending &= pending - 1)
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
     {
         const int32_t index = std::countr_zero(pending);
         if (!delta_detail::writeScalarEntry(*stream, entries[static_cast<std::size_t>(index)]))
@@ -742,10 +742,10 @@ inline void DeltaMessage::writeChangedWord()
 inline void DeltaMessage::writeSmallChanged()
 {
     const delta_detail::SmallTreeBits tree =
-        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(counts.changedBits), entryCount());
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
     uint64_t run = tree.bits;
     int32_t count = tree.count;
-    for (uint64_t pending = counts.changedBits; pending != 0; pending &= pending - 1)
+    for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
     {
         const int32_t index = std::countr_zero(pending);
         const DeltaEntry& entry = entries[static_cast<std::size_t>(index)];
@@ -787,15 +787,15 @@ inline void DeltaMessage::writeSmallChanged()
 // without the call.
 inline void DeltaMessage::writeEntries()
 {
-    if ((state & (FlagsCurrent | FlagsComputed | Reading)) == FlagsCurrent && counts.unsettledChildren == 0 &&
+    if ((state & (FlagsCurrent | FlagsComputed | Reading)) == FlagsCurrent && unsettledChildren == 0 &&
         reference && fixedLayout && compactMask && changeFlags.empty() &&
         entries.size() == reference->entries.size() && stream && !stream->isRecordingMessage())
     {
-        counts.computedFlags = entries.size();
+        computedFlags = entries.size();
         state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
         if (stream->isBitPacked())
         {
-            if (counts.changedCount == 0)
+            if (changedCount == 0)
             {
                 // The compact mask of no change: one false bit.
                 stream->writeZeroBits(1);
@@ -807,7 +807,7 @@ inline void DeltaMessage::writeEntries()
                 return;
             }
         }
-        else if (counts.changedCount == 0)
+        else if (changedCount == 0)
         {
             stream->writeBool(false);
             return;

@@ -69,12 +69,12 @@ void DeltaMessage::releaseChildren()
             g_messagePool->recycle(std::move(message));
     children.clear();
     childObjects = 0;
-    counts.childrenUsed = 0;
+    childrenUsed = 0;
 }
 
 void DeltaMessage::setChildrenStream(BitStream* newStream)
 {
-    for (int32_t k = 0; k < counts.childrenUsed; ++k)
+    for (int32_t k = 0; k < childrenUsed; ++k)
         children[at(k)]->setStream(newStream);
 }
 
@@ -85,9 +85,9 @@ void DeltaMessage::invalidateSettlements()
     for (DeltaMessage* child = this;
          child->has(Provisional) && child->parent && !child->parent->has(FlagsComputed); child = child->parent)
     {
-        child->counts.computedFlags = 0;
+        child->computedFlags = 0;
         if (child->has(SettledInParent))
-            ++child->parent->counts.unsettledChildren;
+            ++child->parent->unsettledChildren;
         child->mark(Provisional | FlagsComputed | SettledInParent, false);
     }
 }
@@ -113,17 +113,17 @@ DeltaEntry& DeltaMessage::appendEntry(DeltaEntryKind kind, int32_t valueIndex, i
 
 void DeltaMessage::storeBoolList(const std::vector<bool>& list)
 {
-    if (counts.boolListCount < boolLists.size())
-        boolLists[counts.boolListCount] = list;
+    if (boolListCount < boolLists.size())
+        boolLists[boolListCount] = list;
     else
         boolLists.push_back(list);
-    ++counts.boolListCount;
+    ++boolListCount;
 }
 
 void DeltaMessage::addStringList(const std::vector<std::string>& list)
 {
     DeltaMessage* m = innermost();
-    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::StringList, static_cast<int32_t>(m->counts.stringCount), 0, false);
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::StringList, static_cast<int32_t>(m->stringCount), 0, false);
     entry.count = static_cast<int32_t>(list.size());
     for (const std::string& text : list)
         m->storeString(text);
@@ -144,7 +144,7 @@ void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
 void DeltaMessage::addBoolList(const std::vector<bool>& list, bool reliable)
 {
     DeltaMessage* m = innermost();
-    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::BoolList, static_cast<int32_t>(m->counts.boolListCount), 0, reliable);
+    DeltaEntry& entry = m->appendEntry(DeltaEntryKind::BoolList, static_cast<int32_t>(m->boolListCount), 0, reliable);
     entry.count = static_cast<int32_t>(list.size());
     m->storeBoolList(list);
     m->settleFlag(m->entries.size() - 1);
@@ -247,7 +247,7 @@ std::string DeltaMessage::readString()
     readEntry(
         DeltaEntryKind::String, [&](BitStream& s) { value = s.readString(); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
-            if (m.referenceRange(entry, m.reference->counts.stringCount, 1))
+            if (m.referenceRange(entry, m.reference->stringCount, 1))
                 value = m.reference->stringValues[at(entry.valueIndex)];
         })
         ->addString(value, false);
@@ -261,7 +261,7 @@ void DeltaMessage::readStringList(std::vector<std::string>& list)
         DeltaEntryKind::StringList, [&](BitStream& s) { s.readStringList(list); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
             const std::vector<std::string>& source = m.reference->stringValues;
-            if (m.referenceRange(entry, m.reference->counts.stringCount, entry.count))
+            if (m.referenceRange(entry, m.reference->stringCount, entry.count))
                 list.assign(source.begin() + entry.valueIndex, source.begin() + entry.valueIndex + entry.count);
         })
         ->addStringList(list);
@@ -286,7 +286,7 @@ void DeltaMessage::readBoolList(std::vector<bool>& list, bool resize)
     readEntry(
         DeltaEntryKind::BoolList, [&](BitStream& s) { s.readBoolList(list, resize); },
         [&](DeltaMessage& m, const DeltaEntry& entry) {
-            if (m.referenceRange(entry, m.reference->counts.boolListCount, 1))
+            if (m.referenceRange(entry, m.reference->boolListCount, 1))
                 list = m.reference->boolLists[at(entry.valueIndex)];
         })
         ->addBoolList(list, false);
@@ -411,11 +411,11 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         if (!theirs)
             return !own.empty();
         const std::size_t ti = at(theirs->valueIndex);
-        return ti >= reference->counts.stringCount || own != reference->stringValues[ti];
+        return ti >= reference->stringCount || own != reference->stringValues[ti];
     }
     case DeltaEntryKind::StringList:
         return valueRunDiffers(stringValues, theirs ? reference->stringValues : stringValues,
-                               theirs ? reference->counts.stringCount : 0, mine, theirs);
+                               theirs ? reference->stringCount : 0, mine, theirs);
     case DeltaEntryKind::IntList:
         return valueRunDiffers(intValues, theirs ? reference->intValues : intValues,
                                theirs ? reference->intValues.size() : 0, mine, theirs);
@@ -425,7 +425,7 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
         if (!theirs)
             return !own.empty();
         const std::size_t ti = at(theirs->valueIndex);
-        return ti >= reference->counts.boolListCount || own != reference->boolLists[ti];
+        return ti >= reference->boolListCount || own != reference->boolLists[ti];
     }
     case DeltaEntryKind::Nested:
     {
@@ -493,9 +493,9 @@ void DeltaMessage::settleFlag(std::size_t place)
     }
     if (mine.changed != wasChanged)
     {
-        counts.changedCount += mine.changed ? 1 : -1;
+        changedCount += mine.changed ? 1 : -1;
         if (place < 64)
-            counts.changedBits ^= uint64_t{1} << place;
+            changedBits ^= uint64_t{1} << place;
     }
 }
 
@@ -506,20 +506,20 @@ void DeltaMessage::computeChangesNow()
         // The reference or the sequences changed after recording: settle every flag again.
         for (std::size_t i = 0; i < entries.size(); ++i)
             settleFlag(i);
-        counts.changedCount = 0;
-        counts.changedBits = 0;
+        changedCount = 0;
+        changedBits = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].changed)
                 noteChanged(i);
-        for (int32_t k = 0; k < counts.childrenUsed; ++k)
+        for (int32_t k = 0; k < childrenUsed; ++k)
             children[at(k)]->mark(SettledInParent, true);
-        counts.unsettledChildren = 0;
+        unsettledChildren = 0;
         mark(FlagsCurrent, true);
     }
-    else if (counts.unsettledChildren > 0)
+    else if (unsettledChildren > 0)
     {
         // Children still open, or compared with another element than at their opening.
-        for (int32_t k = 0; k < counts.childrenUsed; ++k)
+        for (int32_t k = 0; k < childrenUsed; ++k)
         {
             DeltaMessage& c = *children[at(k)];
             if (c.has(SettledInParent))
@@ -527,9 +527,9 @@ void DeltaMessage::computeChangesNow()
             settleFlag(at(c.placeInParent));
             c.mark(SettledInParent, true);
         }
-        counts.unsettledChildren = 0;
+        unsettledChildren = 0;
     }
-    counts.computedFlags = entries.size();
+    computedFlags = entries.size();
     mark(FlagsComputed, true);
 }
 
@@ -541,10 +541,10 @@ int32_t DeltaMessage::countChanged() const
         return static_cast<int32_t>(std::count(changeFlags.begin(), changeFlags.end(), uint8_t{1}));
     if (!has(FlagsComputed))
         return 0;
-    if (counts.computedFlags == entries.size())
-        return counts.changedCount;
+    if (computedFlags == entries.size())
+        return changedCount;
     int32_t count = 0;
-    for (std::size_t i = 0; i < counts.computedFlags; ++i)
+    for (std::size_t i = 0; i < computedFlags; ++i)
         count += entries[i].changed ? 1 : 0;
     return count;
 }
@@ -658,7 +658,7 @@ void DeltaMessage::writeChangeMask()
         if (entryCount() != reference->entryCount())
             logPrint(LogDeveloper, "Delta message of %d entries written against a reference of %d with a compact mask\n",
                      entryCount(), reference->entryCount());
-        if (changeFlags.empty() && counts.computedFlags == entries.size() && counts.changedCount == 0)
+        if (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0)
         {
             // What the range tree writes when no flag is set: one false bit.
             stream->writeBool(false);
@@ -759,7 +759,7 @@ void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
     {
         uint64_t word = 0;
         if (flagsInWord())
-            word = counts.changedBits;
+            word = changedBits;
         else if (changeFlags.empty())
             for (std::size_t i = 0; i < flags; ++i)
                 word |= static_cast<uint64_t>(entries[i].changed) << i;
@@ -787,7 +787,7 @@ void DeltaMessage::writeEntriesInFull()
         // Against a reference of its layout (the common case) the mask is what writeChangeMask
         // writes: one false bit for an unchanged message; for a small one on a bit-packed stream,
         // its range tree in one write.
-        if (counts.changedCount == 0)
+        if (changedCount == 0)
         {
             stream->writeBool(false);
             return;
@@ -800,7 +800,7 @@ void DeltaMessage::writeEntriesInFull()
         }
     }
     writeChangeMask();
-    if (noneChanged || (changeFlags.empty() && counts.computedFlags == entries.size() && counts.changedCount == 0))
+    if (noneChanged || (changeFlags.empty() && computedFlags == entries.size() && changedCount == 0))
         return;
     writeChangedEntries();
 }
@@ -887,7 +887,13 @@ void DeltaMessage::clearRecording()
     referenceCount = 0;
     active = this;
     parent = nullptr;
-    counts = RecordCounts{};
+    stringCount = 0;
+    boolListCount = 0;
+    computedFlags = 0;
+    childrenUsed = 0;
+    unsettledChildren = 0;
+    changedCount = 0;
+    changedBits = 0;
     noneChanged = false;
     fixedLayout = true;
     corrupt = false;

@@ -191,7 +191,7 @@ public:
     void setStream(BitStream* newStream) // also rebinds every child
     {
         stream = newStream;
-        if (counts.childrenUsed > 0)
+        if (childrenUsed > 0)
             setChildrenStream(newStream);
     }
     DeltaMessage* getReference() const { return reference; }
@@ -234,10 +234,10 @@ public:
     // Contents, for inspection and for the network layer.
     int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
     const DeltaEntry& entry(int32_t index) const { return entries[static_cast<std::size_t>(index)]; }
-    int32_t childCount() const { return counts.childrenUsed; }
+    int32_t childCount() const { return childrenUsed; }
     DeltaMessage* child(int32_t index) const
     {
-        return index >= 0 && index < counts.childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
+        return index >= 0 && index < childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
     }
     // Set when a read found the reference unlike the entry it was asked for (another kind, a
     // value index out of range) or a mask that cannot be; the stream is marked failed as well.
@@ -310,10 +310,10 @@ private:
     void writeSmallMask();
     void writeSmallChanged();
     // The number of flags, computed or read.
-    std::size_t flagCount() const { return changeFlags.empty() ? counts.computedFlags : changeFlags.size(); }
+    std::size_t flagCount() const { return changeFlags.empty() ? computedFlags : changeFlags.size(); }
     bool flagAt(std::size_t index) const
     {
-        return changeFlags.empty() ? index < counts.computedFlags && entries[index].changed
+        return changeFlags.empty() ? index < computedFlags && entries[index].changed
                                    : index < changeFlags.size() && changeFlags[index] != 0;
     }
     // Values kept in reused slots: the first stringCount strings and boolListCount lists hold
@@ -342,18 +342,15 @@ private:
     bool noneChanged = false;                 // reader: the whole message equals its reference
     bool fixedLayout = true;                  // false for list elements; allows the compact mask
     bool corrupt = false;                     // a read met a reference unlike the entry
-    // Counts of what was recorded, side by side so that emptying a message zeroes them in a few
-    // wide stores.
-    struct RecordCounts
-    {
-        uint64_t changedBits = 0;        // writer: the flags of the first 64 entries as bits
-        int32_t changedCount = 0;        // writer: entries recorded with their flag set
-        int32_t childrenUsed = 0;
-        int32_t unsettledChildren = 0;   // children whose entries here are not settled yet
-        std::size_t stringCount = 0;
-        std::size_t boolListCount = 0;
-        std::size_t computedFlags = 0;   // writer: entries whose flags computeChanges settled
-    } counts;
+    // Counts of what was recorded, zero together when a message is emptied. (Zeroed one by one:
+    // wide stores of them all made the loads of single counts that follow wait.)
+    uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
+    int32_t changedCount = 0;                 // writer: entries recorded with their flag set
+    int32_t childrenUsed = 0;
+    int32_t unsettledChildren = 0;            // children whose entries here are not settled yet
+    std::size_t stringCount = 0;
+    std::size_t boolListCount = 0;
+    std::size_t computedFlags = 0;            // writer: entries whose flags computeChanges settled
     // How far the change flags are, as bits of state (one word, so that clearing it and testing
     // whether a closed child's entry can be settled is one access each):
     enum : uint8_t
@@ -388,12 +385,12 @@ private:
     // Counts the flag of entry place as set (it was clear).
     void noteChanged(std::size_t place)
     {
-        ++counts.changedCount;
+        ++changedCount;
         if (place < 64)
-            counts.changedBits |= uint64_t{1} << place;
+            changedBits |= uint64_t{1} << place;
     }
     // The writer's flags as one word: all of them settled, at most 64.
-    bool flagsInWord() const { return changeFlags.empty() && counts.computedFlags == entries.size() && counts.computedFlags <= 64; }
+    bool flagsInWord() const { return changeFlags.empty() && computedFlags == entries.size() && computedFlags <= 64; }
     void mark(uint8_t bit, bool on) { state = static_cast<uint8_t>(on ? state | bit : state & ~bit); }
 };
 
@@ -410,10 +407,10 @@ inline void DeltaMessage::computeChanges()
     mark(Provisional, false);
     if (has(FlagsComputed) || !changeFlags.empty())
         return;
-    if (has(FlagsCurrent) && counts.unsettledChildren == 0)
+    if (has(FlagsCurrent) && unsettledChildren == 0)
     {
         // Every flag was settled as it was recorded, every child's as it closed.
-        counts.computedFlags = entries.size();
+        computedFlags = entries.size();
         mark(FlagsComputed, true);
         return;
     }
@@ -494,11 +491,11 @@ inline void DeltaMessage::addBool(bool value, bool reliable)
 
 inline void DeltaMessage::storeString(std::string_view text)
 {
-    if (counts.stringCount < stringValues.size())
+    if (stringCount < stringValues.size())
     {
         // A kept slot mostly holds a text of the same length (last frame's name): its bytes are
         // overwritten in place.
-        std::string& slot = stringValues[counts.stringCount];
+        std::string& slot = stringValues[stringCount];
         if (slot.size() == text.size())
             std::copy(text.begin(), text.end(), slot.begin());
         else
@@ -506,7 +503,7 @@ inline void DeltaMessage::storeString(std::string_view text)
     }
     else
         stringValues.emplace_back(text);
-    ++counts.stringCount;
+    ++stringCount;
 }
 
 // Names and tags mostly: recorded inline in the stream's string write.
@@ -514,10 +511,10 @@ inline void DeltaMessage::addString(std::string_view text, bool reliable)
 {
     DeltaMessage* m = innermost();
     const DeltaMessage* theirMessage = m->reference;
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->counts.stringCount), 0, DeltaEntry::Scalar{},
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
                   const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  return index < theirMessage->counts.stringCount && theirMessage->stringValues[index] == text;
+                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
               });
     m->storeString(text);
 }
@@ -655,10 +652,10 @@ inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
         return false;
     DeltaMessage* m = innermost();
     const DeltaMessage* theirMessage = m->reference;
-    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->counts.stringCount), 0, DeltaEntry::Scalar{},
+    m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
               false, [theirMessage, length, words](const DeltaEntry& theirs) {
                   const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  if (index >= theirMessage->counts.stringCount)
+                  if (index >= theirMessage->stringCount)
                       return false;
                   const std::string& their = theirMessage->stringValues[index];
                   if (their.size() != length)
@@ -666,10 +663,10 @@ inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
                   const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
                   return theirWords.first == words.first && theirWords.last == words.last;
               });
-    if (m->counts.stringCount < m->stringValues.size() && m->stringValues[m->counts.stringCount].size() == length)
+    if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)
     {
-        delta_detail::storeShortText(m->stringValues[m->counts.stringCount].data(), length, words);
-        ++m->counts.stringCount;
+        delta_detail::storeShortText(m->stringValues[m->stringCount].data(), length, words);
+        ++m->stringCount;
     }
     else
         m->storeString(text);
@@ -699,7 +696,13 @@ inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t plac
     noneChanged = false;
     fixedLayout = fixed;
     corrupt = false;
-    counts = RecordCounts{};
+    changedBits = 0;
+    changedCount = 0;
+    childrenUsed = 0;
+    unsettledChildren = 0;
+    stringCount = 0;
+    boolListCount = 0;
+    computedFlags = 0;
     state = readingMessage ? FlagsCurrent | Reading : FlagsCurrent;
 }
 
@@ -707,13 +710,13 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
                                              DeltaMessage* fallbackReference, bool reading)
 {
     const std::size_t place = entries.size();
-    const int32_t childIndex = counts.childrenUsed;
+    const int32_t childIndex = childrenUsed;
     // The reference's child at the same child index: for an element whenever there is one, for a
     // nested message when the reference's entry here is present (else the fallback).
     DeltaMessage* referenceChild = nullptr;
     const bool element = kind == DeltaEntryKind::Element;
     if ((element || (place < referenceCount && referenceEntries[place].present)) && reference &&
-        childIndex < reference->counts.childrenUsed)
+        childIndex < reference->childrenUsed)
         referenceChild = reference->children[static_cast<std::size_t>(childIndex)].get();
     if (!element && !referenceChild)
         referenceChild = fallbackReference;
@@ -726,8 +729,8 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     DeltaMessage* message =
         childIndex < childObjects ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
     message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
-    counts.childrenUsed = childIndex + 1;
-    ++counts.unsettledChildren;
+    childrenUsed = childIndex + 1;
+    ++unsettledChildren;
     active = message;
     for (DeltaMessage* onChain = parent; onChain; onChain = onChain->parent)
         onChain->active = message;
@@ -762,12 +765,12 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
     // children settled.
     if ((((state & (Reading | FlagsCurrent | FlagsComputed)) ^ FlagsCurrent) |
          ((closed.state & (Reading | FlagsCurrent | FlagsComputed | SettledInParent)) ^ FlagsCurrent) |
-         closed.counts.unsettledChildren) != 0)
+         closed.unsettledChildren) != 0)
         return;
     const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
     DeltaEntry& mine = entries[place];
     // The closed child's flags are whole: its changes are its count of set flags.
-    const bool childChanged = closed.counts.changedCount > 0;
+    const bool childChanged = closed.changedCount > 0;
     const bool element = mine.kind == DeltaEntryKind::Element;
     bool changed;
     int32_t changedIn = mine.changedInSequence;
@@ -804,8 +807,8 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
     mine.changedInSequence = changedIn;
     if (changed)
         noteChanged(place);
-    --counts.unsettledChildren;
-    closed.counts.computedFlags = closed.entries.size();
+    --unsettledChildren;
+    closed.computedFlags = closed.entries.size();
     closed.mark(SettledInParent | FlagsComputed | Provisional, true);
 }
 
