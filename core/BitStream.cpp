@@ -56,7 +56,7 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
     acknowledgedSequence = other.acknowledgedSequence;
     if (message)
         message->setStream(this);
-    updateFastPaths();
+    noteBufferSize();
     other.clear();
     return *this;
 }
@@ -65,7 +65,7 @@ void BitStream::grow(std::size_t room)
 {
     // Doubling keeps appends amortised; new bytes are zero, as the bit-packed writes need.
     buffer.resize(std::max({room, buffer.size() * 2, std::size_t{64}}), 0);
-    updateFastPaths();
+    noteBufferSize();
 }
 
 void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
@@ -76,7 +76,7 @@ void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 void BitStream::assignBytes(const void* source, std::size_t count)
 {
     buffer.assign(count + eightBytesOfRoom, 0);
-    updateFastPaths();
+    noteBufferSize();
     if (count > 0)
         std::memcpy(buffer.data(), source, count);
     used = count;
@@ -555,6 +555,7 @@ void BitStream::copyBytesTo(BitStream& destination, int32_t first, int32_t last)
 void BitStream::clear()
 {
     std::vector<char8_t>().swap(buffer);
+    writableRoom = 0;
     used = 0;
     reset(); // makes the fast paths see the empty buffer
     spareMessage.reset();

@@ -61,7 +61,7 @@ public:
     // position; otherwise marks the stream failed. bitsEach <= 0 checks only the sign.
     bool fitsRemaining(int64_t count, int64_t bitsEach);
     int64_t remainingBits() const;
-    // Smallest encoding of one 32-bit int or one bool in this form, for checks of stored counts.
+    // Smallest encoding of one 32-bit int or one bool in this form, for checks of stored 
     int32_t minIntBits() const { return bitPacked ? 17 : 32; }
     int32_t minBoolBits() const { return bitPacked ? 1 : 32; }
 
@@ -90,6 +90,9 @@ public:
     // Up to 57 raw bits in one write: value's count bits (no bits set above them; nothing for
     // count 0).
     void writeBitRun(uint64_t value, int32_t count);
+    // writeBitRun of count (1..57) zero bits: ORing zeros into the bytes changes none of them, so
+    // only the position and the counts move.
+    void writeZeroBits(int32_t count);
     // The bit-packed encodings of the typed writes, as bits (first lowest, nothing above them)
     // and their count (0 to 33), for a writer that gathers several values into one write.
     struct PackedValue
@@ -177,9 +180,14 @@ private:
     void updateFastPaths()
     {
         routing = messageMode && !messageSuspended && message;
-        const std::size_t room = buffer.size() > eightBytesOfRoom ? buffer.size() - eightBytesOfRoom : 0;
-        wordLimit = !routing && !bitPacked ? room : 0;
-        bitLimit = !routing && bitPacked ? room : 0;
+        wordLimit = !routing && !bitPacked ? writableRoom : 0;
+        bitLimit = !routing && bitPacked ? writableRoom : 0;
+    }
+    // Called whenever the buffer changes size: the room the fast paths may write into.
+    void noteBufferSize()
+    {
+        writableRoom = buffer.size() > eightBytesOfRoom ? buffer.size() - eightBytesOfRoom : 0;
+        updateFastPaths();
     }
     void writeIntSlow(int32_t bits, int32_t value, bool reliable);
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
@@ -242,6 +250,7 @@ private:
     int64_t position = 0;                  // bit of the next read (bit-packed: also of the next write): cursor x 8 + bitOffset
     std::size_t wordLimit = 0;             // word form, no message: words append while used + 4 fits
     std::size_t bitLimit = 0;              // bit-packed, no message: writes go while their first byte + 8 fits
+    std::size_t writableRoom = 0;          // the buffer's size less the zero tail (0 when smaller)
     bool bitPacked = false;                // bit-packed form, else the word form
     bool routing = false;                  // typed operations go to the message
     int32_t bitCount = 0;                  // bits written so far
@@ -368,6 +377,15 @@ inline void BitStream::writeBitRun(uint64_t value, int32_t count)
 {
     if (count > 0)
         packBits(value, count);
+}
+
+inline void BitStream::writeZeroBits(int32_t count)
+{
+    reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
+    const int64_t end = position + count;
+    position = end;
+    used = std::max(used, static_cast<std::size_t>((end + 7) >> 3));
+    bitCount += count;
 }
 
 // The bit-packed encodings.
@@ -780,7 +798,7 @@ inline void DeltaMessage::writeEntries()
             if (changedCount == 0)
             {
                 // The compact mask of no change: one false bit.
-                stream->writeBitRun(0, 1);
+                stream->writeZeroBits(1);
                 return;
             }
             if (entries.size() <= 2 * delta_detail::tabledWidth)

@@ -68,6 +68,7 @@ void DeltaMessage::releaseChildren()
         for (std::unique_ptr<DeltaMessage>& message : children)
             g_messagePool->recycle(std::move(message));
     children.clear();
+    childObjects = 0;
     childrenUsed = 0;
 }
 
@@ -152,6 +153,7 @@ void DeltaMessage::addBoolList(const std::vector<bool>& list, bool reliable)
 DeltaMessage* DeltaMessage::takeChildObject()
 {
     children.push_back(g_messagePool ? g_messagePool->get() : std::make_unique<DeltaMessage>());
+    childObjects = static_cast<int32_t>(children.size());
     return children.back().get();
 }
 

@@ -342,7 +342,8 @@ private:
     bool noneChanged = false;                 // reader: the whole message equals its reference
     bool fixedLayout = true;                  // false for list elements; allows the compact mask
     bool corrupt = false;                     // a read met a reference unlike the entry
-    // Counts of what was recorded, zero together when a message is emptied.
+    // Counts of what was recorded, zero together when a message is emptied. (Zeroed one by one:
+    // wide stores of them all made the loads of single counts that follow wait.)
     uint64_t changedBits = 0;                 // writer: the flags of the first 64 entries as bits
     int32_t changedCount = 0;                 // writer: entries recorded with their flag set
     int32_t childrenUsed = 0;
@@ -371,6 +372,7 @@ private:
     // Nested and element messages: the first childrenUsed are this message's children, in the
     // order opened; the rest are objects kept for the children of the next message recorded here.
     std::vector<std::unique_ptr<DeltaMessage>> children;
+    int32_t childObjects = 0;                 // children's size, at hand where a child opens
     std::vector<uint8_t> changeFlags;         // reader: one per entry of the mask read (0 or 1)
     std::vector<int32_t> intValues;           // elements of int lists
     std::vector<std::string> stringValues;    // strings and elements of string lists (first stringCount)
@@ -725,7 +727,7 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     // A child object kept from an earlier message recorded here comes first: it has its storage
     // already, and the pool sees no traffic.
     DeltaMessage* message =
-        static_cast<std::size_t>(childIndex) < children.size() ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
+        childIndex < childObjects ? children[static_cast<std::size_t>(childIndex)].get() : takeChildObject();
     message->beginAsChild(this, static_cast<int32_t>(place), !element, reading, referenceChild);
     childrenUsed = childIndex + 1;
     ++unsettledChildren;
@@ -767,42 +769,39 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
         return;
     const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
     DeltaEntry& mine = entries[place];
-    const DeltaEntry* theirs = place < referenceCount ? &referenceEntries[place] : nullptr;
     // The closed child's flags are whole: its changes are its count of set flags.
     const bool childChanged = closed.changedCount > 0;
+    const bool element = mine.kind == DeltaEntryKind::Element;
     bool changed;
     int32_t changedIn = mine.changedInSequence;
-    if (reference && !theirs)
+    if (place < referenceCount)
+    {
+        const DeltaEntry& theirs = referenceEntries[place];
+        // A nested entry's count is 0 and an element's present false on both sides, so the kind,
+        // the presence and the number tell whether the entries differ before the contents do.
+        if (theirs.kind != mine.kind || theirs.present != mine.present || theirs.count != mine.count)
+            changed = true;
+        else if (element && reference->child(theirs.valueIndex) != closed.reference)
+            return; // compared with another of the reference's elements: computeChanges does it
+        else
+            changed = (element || mine.present) && childChanged;
+        if (mine.reliable)
+        {
+            // Sent again until the peer has acknowledged the datagram that carried the change.
+            changedIn = changed ? messageSequence : theirs.changedInSequence;
+            changed = changed || changedIn > acknowledgedSequence;
+        }
+    }
+    else if (reference)
     {
         changed = true;
         changedIn = messageSequence;
     }
     else
     {
-        if (theirs && theirs->kind != mine.kind)
-            changed = true;
-        else if (mine.kind == DeltaEntryKind::Nested)
-            changed = theirs ? mine.present != theirs->present || (mine.present && childChanged) : mine.present;
-        else if (!theirs)
-            changed = mine.count != 0 || childChanged;
-        else if (mine.count != theirs->count)
-            changed = true;
-        else if (reference->child(theirs->valueIndex) != closed.reference)
-            return; // compared with another of the reference's elements: computeChanges does it
-        else
-            changed = childChanged;
-        if (mine.reliable)
-        {
-            if (changed)
-            {
-                changedIn = messageSequence;
-            }
-            else if (theirs)
-            {
-                changedIn = theirs->changedInSequence;
-                changed = changedIn > acknowledgedSequence;
-            }
-        }
+        changed = element ? mine.count != 0 || childChanged : mine.present;
+        if (changed && mine.reliable)
+            changedIn = messageSequence;
     }
     mine.changed = changed;
     mine.changedInSequence = changedIn;
