@@ -418,36 +418,22 @@ inline BitStream::PackedValue BitStream::packedFloat(float value)
 // The bit-packed encodings, written where the room is made sure of.
 inline void BitStream::packInt(int32_t bits, int32_t value)
 {
-    if (bits < 32)
-    {
-        if (bits > 0)
-            packBitsInRoom(static_cast<uint32_t>(value) & bitstream_detail::lowBits(bits), bits);
-    }
-    else if (value >= -32768 && value <= 32767)
-        packBitsInRoom(1u | static_cast<uint64_t>(static_cast<uint16_t>(value)) << 1, 17);
-    else
-        packBitsInRoom(static_cast<uint64_t>(static_cast<uint32_t>(value)) << 1, 33);
+    const PackedValue packed = packedInt(bits, value);
+    if (packed.count > 0)
+        packBitsInRoom(packed.bits, packed.count);
 }
 
 inline void BitStream::packUInt(int32_t bits, uint32_t value)
 {
-    if (bits < 32)
-    {
-        if (bits > 0)
-            packBitsInRoom(value & bitstream_detail::lowBits(bits), bits);
-    }
-    else if (value < 65536u)
-        packBitsInRoom(1u | static_cast<uint64_t>(value) << 1, 17);
-    else
-        packBitsInRoom(static_cast<uint64_t>(value) << 1, 33);
+    const PackedValue packed = packedUInt(bits, value);
+    if (packed.count > 0)
+        packBitsInRoom(packed.bits, packed.count);
 }
 
 inline void BitStream::packFloat(float value)
 {
-    if (bitstream_detail::isShortFloat(value))
-        packBitsInRoom(1u | static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int32_t>(value))) << 1, 17);
-    else
-        packBitsInRoom(static_cast<uint64_t>(std::bit_cast<uint32_t>(value)) << 1, 33);
+    const PackedValue packed = packedFloat(value);
+    packBitsInRoom(packed.bits, packed.count);
 }
 
 inline void BitStream::putInt(int32_t bits, int32_t value)

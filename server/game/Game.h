@@ -494,6 +494,9 @@ public:
     void finishSolvedQuest(Player* player, int32_t id);
     void completeQuest(int32_t id);
     void closeQuestForPlayers(int32_t id);
+    // Fails the quest (with the failure reason it holds), closes it for the players and removes
+    // it unless one still holds it: the quest may be gone afterwards.
+    void failQuestForPlayers(Quest& quest, bool obsolete);
     void solveQuestForCovenant(int32_t id, Covenant* covenant);
     void notifyCovenantsOfQuestSolved(bool flag, Covenant* solver);
     void failQuestsOfNpc(Entity* npc, int32_t reason);

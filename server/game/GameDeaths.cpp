@@ -111,10 +111,8 @@ void Game::onPlayerKilled(Player* player, Entity* killer)
             continue;
         if (!isQuestHeld(quest->questId) || (quest->completed && !quest->failed))
             continue;
-        quest->fail(false, 0);
         quest->failReason = 7;
-        closeQuestForPlayers(quest->questId);
-        removeQuestIfUnheld(quest->questId);
+        failQuestForPlayers(*quest, false);
     }
     if (player->hasFlag(OnlyHopeFlag))
         applyPlayerDeathLoss(player);

@@ -40,6 +40,15 @@ bool isUnfinished(const Quest* quest)
     return isOpen(quest) && !quest->failed && !quest->completed;
 }
 
+// An unfinished quest of the type is about the entity.
+bool isPrimaryOfUnfinishedQuest(const std::vector<Quest*>& quests, int32_t type, const Entity* entity)
+{
+    for (const Quest* quest : quests)
+        if (isUnfinished(quest) && quest->questType == type && quest->getPrimaryEntity() == entity)
+            return true;
+    return false;
+}
+
 // The entry of that name when it is a quest entry.
 const DatabaseEntry* findQuestEntry(const std::string& name)
 {
@@ -185,22 +194,12 @@ bool Game::countVisibleEnemies(const Entity* entity, float radius)
 
 bool Game::isPlanetInNeededItemQuest(const Entity* planet) const
 {
-    if (!planet)
-        return false;
-    for (const Quest* quest : quests)
-        if (isUnfinished(quest) && quest->questType == QuestType::NeededItem && quest->getPrimaryEntity() == planet)
-            return true;
-    return false;
+    return planet && isPrimaryOfUnfinishedQuest(quests, QuestType::NeededItem, planet);
 }
 
 bool Game::isGuardPlanetTarget(const Actor* planet) const
 {
-    if (!planet || !planet->isPlanet())
-        return false;
-    for (const Quest* quest : quests)
-        if (isUnfinished(quest) && quest->questType == QuestType::GuardPlanet && quest->getPrimaryEntity() == planet)
-            return true;
-    return false;
+    return planet && planet->isPlanet() && isPrimaryOfUnfinishedQuest(quests, QuestType::GuardPlanet, planet);
 }
 
 bool Game::hasColonizeQuestAt(const WorldPosition& position, const Covenant* covenant)
@@ -396,9 +395,7 @@ void Game::failQuestsForItem(const ItemBase* item, const Player* holder, bool mo
         if (!(moved ? definition.failIfItemMoves : definition.failIfItemBreaks) || !isQuestItem(item, definition) ||
             holder->findQuestSlot(quest->questId) < 0)
             continue;
-        quest->fail(false, 0);
-        closeQuestForPlayers(quest->questId);
-        removeQuestIfUnheld(quest->questId);
+        failQuestForPlayers(*quest, false);
     }
 }
 
@@ -416,9 +413,7 @@ void Game::notifyQuestsOfStarbaseLoss(Entity* starbase)
         if (!isUnfinished(quest) || quest->questType != QuestType::DestroyPlanet || !quest->definition->starbase ||
             !quest->definition->starbaseBuilding || quest->getSecondaryEntity() != owner)
             continue;
-        quest->fail(false, 0);
         quest->failReason = StarbaseLostReason;
-        closeQuestForPlayers(quest->questId);
-        removeQuestIfUnheld(quest->questId);
+        failQuestForPlayers(*quest, false);
     }
 }

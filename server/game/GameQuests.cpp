@@ -403,6 +403,14 @@ void Game::closeQuestForPlayers(int32_t id)
     }
 }
 
+void Game::failQuestForPlayers(Quest& quest, bool obsolete)
+{
+    const int32_t id = quest.questId;
+    quest.fail(obsolete, 0);
+    closeQuestForPlayers(id);
+    removeQuestIfUnheld(id);
+}
+
 void Game::solveQuestForCovenant(int32_t id, Covenant* covenant)
 {
     Quest* quest = getQuest(id);
@@ -441,10 +449,8 @@ void Game::failQuestsOfNpc(Entity* npc, int32_t reason)
             continue;
         if (quest->tryMoveToOtherEntity(npc))
             continue;
-        quest->fail(false, 0);
         quest->failReason = reason;
-        closeQuestForPlayers(quest->questId);
-        removeQuestIfUnheld(quest->questId);
+        failQuestForPlayers(*quest, false);
     }
 }
 
@@ -461,10 +467,8 @@ void Game::failQuestsInvolving(Entity* entity, Quest* exceptQuest)
             continue;
         if (quest->getPrimaryEntity() != entity && quest->getSecondaryEntity() != entity)
             continue;
-        quest->fail(false, 0);
         quest->failReason = 0;
-        closeQuestForPlayers(quest->questId);
-        removeQuestIfUnheld(quest->questId);
+        failQuestForPlayers(*quest, false);
     }
     if (exceptQuest)
         exceptQuest->busy = false;

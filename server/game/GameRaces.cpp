@@ -157,9 +157,7 @@ static void failQuestsWhere(Game& game, Test test)
         Quest* quest = game.getQuest(id);
         if (!quest || quest->failed || quest->completed || !quest->definition || !test(*quest))
             continue;
-        quest->fail(true, 0);
-        game.closeQuestForPlayers(id);
-        game.removeQuestIfUnheld(id);
+        game.failQuestForPlayers(*quest, true);
     }
 }
 
@@ -295,12 +293,7 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
                                existingName.c_str()),
                     1, 0, -1, -1);
         if (quest)
-        {
-            const int32_t id = quest->questId;
-            quest->fail(true, 0);
-            closeQuestForPlayers(id);
-            removeQuestIfUnheld(id);
-        }
+            failQuestForPlayers(*quest, true);
         if (owner->countPlanets() == 0)
         {
             owner->raiseRegardAboveAll(existing->covenantIndex);
@@ -342,9 +335,7 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
             Entity* primary = other->getPrimaryEntity();
             if (!primary || !primary->isPlanet())
                 continue;
-            other->fail(true, 0);
-            closeQuestForPlayers(id);
-            removeQuestIfUnheld(id);
+            failQuestForPlayers(*other, true);
             // A quest about the planet that broke away (the given quest's, often) moves nothing more.
             if (primary->covenantIndex == revived->covenantIndex)
                 continue;

@@ -228,8 +228,8 @@ void Game::readdPlayers(const AdventureParams& params)
             if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
                 side->player.assign(player);
         }
-        raiseTownNpcLevels(player);
-        // The player keeps its own level and the levels around it built.
+        // The player keeps its own level and the levels around it built; joining raises the town
+        // NPCs to its level.
         if (g_worldServices)
             g_worldServices->addWatcher(player->entityNumber, player->position.zone, true, true);
         playerJoined(player);
