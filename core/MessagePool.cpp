@@ -27,7 +27,7 @@ std::unique_ptr<DeltaMessage> MessagePool::get()
 
 void MessagePool::recycle(std::unique_ptr<DeltaMessage> message)
 {
-    if (!message || message->entryCount() >= largeMessageEntries)
+    if (!message || static_cast<int32_t>(message->storedEntryCount()) >= largeMessageEntries)
         return; // a large message is freed here
     if (count == slots.size())
     {

@@ -257,6 +257,9 @@ TEST_F(DeltaMessagePoolTest, RecycledMessageNestsAsANewOne)
 
     pool.recycle(writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 1); }, -1, -1, false).message);
     ASSERT_EQ(pool.freeCount(), 1);
+    // A reference in the tree form (inspecting a message gives it that form): the writer records
+    // in it too, with nested message objects from the pool.
+    first.message->entryCount();
     Written second = writeMessage(first.message.get(), write(9), 2, 1);
     EXPECT_EQ(pool.freeCount(), 0); // the writer's nested message is the recycled one
     readMessage(second.bytes, readFirst.get(), read, &failed);
