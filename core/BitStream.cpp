@@ -606,19 +606,13 @@ void BitStream::beginMessageWrite(DeltaMessage* reference, bool compact)
 {
     if (!bitPacked)
         return;
-    if (!message && spareMessage)
-    {
-        // A stream reset between datagrams (the common case): its kept message, set up at once.
-        message = std::move(spareMessage);
-        message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
-        messageMode = true;
-        updateFastPaths();
-        return;
-    }
-    beginMessage(reference);
-    message->setMessageSequence(messageSequence);
-    message->setAcknowledgedSequence(acknowledgedSequence);
-    message->setCompactMask(compact);
+    // The stream's message, or the one kept from before its reset (the common case), or a new
+    // one: set up at once.
+    if (!message)
+        message = spareMessage ? std::move(spareMessage) : std::make_unique<DeltaMessage>();
+    message->restartForWriting(this, reference, messageSequence, acknowledgedSequence, compact);
+    messageMode = true;
+    updateFastPaths();
 }
 
 void BitStream::beginMessageRead(DeltaMessage* reference, bool compact)

@@ -706,7 +706,8 @@ inline void DeltaMessage::writeSmallMask()
 {
     // The bits MaskBits hands a bit-packed stream, in one write.
     const delta_detail::SmallTreeBits tree =
-        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits),
+                                static_cast<int32_t>(entries.size()));
     stream->writeBits(tree.bits, tree.count);
 }
 
@@ -728,7 +729,8 @@ inline void DeltaMessage::writeChangedWord()
 inline void DeltaMessage::writeSmallChanged()
 {
     const delta_detail::SmallTreeBits tree =
-        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits), entryCount());
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits),
+                                static_cast<int32_t>(entries.size()));
     uint64_t run = tree.bits;
     int32_t count = tree.count;
     for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
@@ -771,8 +773,78 @@ inline void DeltaMessage::writeSmallChanged()
 // layout, on a stream that reaches the bytes: what writeEntriesInFull does for it (the flags
 // computed; the compact mask's one false bit, or a small mask's bits and the changed values)
 // without the call.
+// A flat message whose only changes are among the root's own values, against a reference of its
+// layout, on a bit-packed stream: the root's small mask and the changed values in runs, as
+// writeSmallChanged writes them.
+inline void DeltaMessage::writeFlatSmall()
+{
+    const delta_detail::SmallTreeBits tree =
+        delta_detail::smallTree(delta_detail::subtreeTable, static_cast<uint32_t>(changedBits),
+                                static_cast<int32_t>(entries.size() - static_cast<std::size_t>(flatRootSkipped)));
+    uint64_t run = tree.bits;
+    int32_t count = tree.count;
+    for (int32_t k = 0; k < flatRootChanged; ++k)
+    {
+        const std::size_t place = static_cast<std::size_t>(flatChangedPlaces[k]);
+        const DeltaEntry& entry = entries[place];
+        BitStream::PackedValue value;
+        switch (entry.kind)
+        {
+        case DeltaEntryKind::Int:
+            value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
+                                   : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+            break;
+        case DeltaEntryKind::Float:
+            value = BitStream::packedFloat(entry.scalar.f);
+            break;
+        case DeltaEntryKind::Bool:
+            value = {entry.scalar.b ? 1u : 0u, 1};
+            break;
+        default:
+            stream->writeBitRun(run, count);
+            run = 0;
+            count = 0;
+            writeFlatEntry(place);
+            continue;
+        }
+        if (count + value.count > 57)
+        {
+            stream->writeBitRun(run, count);
+            run = 0;
+            count = 0;
+        }
+        run |= value.bits << count;
+        count += value.count;
+    }
+    stream->writeBitRun(run, count);
+}
+
 inline void DeltaMessage::writeEntries()
 {
+    if (flat)
+    {
+        // The common cases inline: against a reference of its layout (every child was checked
+        // against it), on a bit-packed stream that reaches the bytes.
+        if (reference && compactMask && flatDepth == 0 && flatAligned() && stream && stream->isBitPacked() &&
+            !stream->isRecordingMessage())
+        {
+            if (changedCount == 0)
+            {
+                state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+                stream->writeZeroBits(1);
+                return;
+            }
+            if (entries.size() - static_cast<std::size_t>(flatRootSkipped) <= 2 * delta_detail::tabledWidth &&
+                !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
+            {
+                state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+                writeFlatSmall();
+                return;
+            }
+        }
+        writeFlat();
+        return;
+    }
     if ((state & (FlagsCurrent | FlagsComputed | Reading)) == FlagsCurrent && unsettledChildren == 0 &&
         reference && fixedLayout && compactMask && changeFlags.empty() &&
         entries.size() == reference->entries.size() && stream && !stream->isRecordingMessage())

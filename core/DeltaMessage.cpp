@@ -122,6 +122,8 @@ void DeltaMessage::storeBoolList(const std::vector<bool>& list)
 
 void DeltaMessage::addStringList(const std::vector<std::string>& list)
 {
+    // Lists are recorded in the tree form only.
+    treeForm();
     DeltaMessage* m = innermost();
     DeltaEntry& entry = m->appendEntry(DeltaEntryKind::StringList, static_cast<int32_t>(m->stringCount), 0, false);
     entry.count = static_cast<int32_t>(list.size());
@@ -132,6 +134,7 @@ void DeltaMessage::addStringList(const std::vector<std::string>& list)
 
 void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
 {
+    treeForm();
     DeltaMessage* m = innermost();
     DeltaEntry& entry = m->appendEntry(DeltaEntryKind::IntList, static_cast<int32_t>(m->intValues.size()), 32, reliable);
     entry.isSigned = true;
@@ -143,6 +146,7 @@ void DeltaMessage::addIntList(const std::vector<int32_t>& list, bool reliable)
 
 void DeltaMessage::addBoolList(const std::vector<bool>& list, bool reliable)
 {
+    treeForm();
     DeltaMessage* m = innermost();
     DeltaEntry& entry = m->appendEntry(DeltaEntryKind::BoolList, static_cast<int32_t>(m->boolListCount), 0, reliable);
     entry.count = static_cast<int32_t>(list.size());
@@ -501,6 +505,8 @@ void DeltaMessage::settleFlag(std::size_t place)
 
 void DeltaMessage::computeChangesNow()
 {
+    if (has(LinkPending))
+        linkReference();
     if (!has(FlagsCurrent))
     {
         // The reference or the sequences changed after recording: settle every flag again.
@@ -535,6 +541,7 @@ void DeltaMessage::computeChangesNow()
 
 int32_t DeltaMessage::countChanged() const
 {
+    treeForm();
     if (noneChanged)
         return 0;
     if (!changeFlags.empty())
@@ -551,6 +558,7 @@ int32_t DeltaMessage::countChanged() const
 
 bool DeltaMessage::isChanged(int32_t index) const
 {
+    treeForm();
     if (noneChanged || index < 0)
         return false;
     return flagAt(at(index));
@@ -651,6 +659,9 @@ void DeltaMessage::putMaskRange(int32_t first, int32_t last, MaskBits& out) cons
 
 void DeltaMessage::writeChangeMask()
 {
+    treeForm();
+    if (has(LinkPending))
+        linkReference();
     if (!stream)
         return;
     if (reference && fixedLayout && compactMask)
@@ -751,6 +762,7 @@ void DeltaMessage::putWordRange(uint64_t flags, int32_t last, MaskBits& out)
 
 void DeltaMessage::writeMaskRange(int32_t first, int32_t last)
 {
+    treeForm();
     if (!stream)
         return;
     MaskBits out(*stream);
@@ -780,6 +792,8 @@ void DeltaMessage::writeEntriesInFull()
 {
     if (!stream)
         return;
+    if (has(LinkPending))
+        linkReference();
     SuspendMessage suspend(stream);
     computeChanges();
     if (flagsInWord() && reference && fixedLayout && compactMask && entries.size() == reference->entries.size())
@@ -828,6 +842,7 @@ void DeltaMessage::writeChangedEntries()
 
 void DeltaMessage::writeEntry(int32_t index)
 {
+    treeForm();
     if (!stream || index < 0 || index >= entryCount())
         return;
     SuspendMessage suspend(stream);
@@ -898,6 +913,15 @@ void DeltaMessage::clearRecording()
     fixedLayout = true;
     corrupt = false;
     state = FlagsCurrent;
+    flat = false;
+    flatChildren = 0;
+    flatFallbacks.clear();
+    flatRootChildChanged = false;
+    flatDepth = 0;
+    flatChildIndex = 0;
+    flatRootSkipped = 0;
+    flatRootChanged = 0;
+    flatReferenceChildren = 0;
 }
 
 void DeltaMessage::clearForReuse()
@@ -936,4 +960,325 @@ void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newRefe
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
+    beginFlat();
+}
+
+// ---- flat recording ----
+
+void DeltaMessage::beginFlat()
+{
+    if (reference && !reference->flat)
+        return;
+    flat = true;
+    if (reference)
+        flatReferenceChildren = reference->flatChildren;
+}
+
+void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
+{
+    unflatten();
+    innermost()->openChildMessage(kind, present, number, true, fallbackReference, false);
+}
+
+void DeltaMessage::flatCloseApart()
+{
+    unflatten();
+    endChild();
+}
+
+void DeltaMessage::unflatten()
+{
+    if (!flat)
+        return;
+    if (flatDepth == 0 && has(FlagsComputed) && flatAligned())
+        unflattenWritten();
+    else
+        replayInTreeForm();
+}
+
+void DeltaMessage::replayInTreeForm()
+{
+    DeltaMessage* const kept = reference;
+    if (kept && kept->flat)
+        kept->unflatten();
+    const bool written = has(FlagsComputed);
+    DeltaEntryList recorded;
+    std::swap(recorded, entries);
+    const std::vector<std::string> texts(stringValues.begin(), stringValues.begin() + static_cast<std::ptrdiff_t>(stringCount));
+    const int32_t openDepth = flatDepth;
+    FlatFrame open[flatDepthLimit];
+    std::copy(flatFrames, flatFrames + openDepth, open);
+    const std::vector<std::pair<int32_t, DeltaMessage*>> fallbacks = flatFallbacks;
+    std::size_t nextFallback = 0;
+
+    // Recorded again in the tree form, against the same reference and sequences.
+    clearRecording();
+    reference = kept;
+    referenceEntries = kept ? kept->entries.data() : nullptr;
+    referenceCount = kept ? kept->entries.size() : 0;
+    std::size_t ends[flatDepthLimit];
+    int32_t endCount = 0;
+    int32_t nextOpen = 0;
+    const std::size_t total = recorded.size();
+    for (std::size_t i = 0; i < total; ++i)
+    {
+        for (; endCount > 0 && ends[endCount - 1] == i; --endCount)
+            endChild();
+        const DeltaEntry& e = recorded[i];
+        switch (e.kind)
+        {
+        case DeltaEntryKind::Int:
+            addInt(e.scalar.i, e.bits, e.isSigned, e.reliable);
+            break;
+        case DeltaEntryKind::Float:
+            addFloat(e.scalar.f, e.reliable);
+            break;
+        case DeltaEntryKind::Double:
+            addDouble(e.scalar.d);
+            break;
+        case DeltaEntryKind::Bool:
+            addBool(e.scalar.b, e.reliable);
+            break;
+        case DeltaEntryKind::String:
+            addString(texts[at(e.valueIndex)], e.reliable);
+            break;
+        case DeltaEntryKind::Nested:
+        {
+            DeltaMessage* fallback = nullptr;
+            if (nextFallback < fallbacks.size() && fallbacks[nextFallback].first == static_cast<int32_t>(i))
+                fallback = fallbacks[nextFallback++].second;
+            beginChild(e.present, fallback);
+            break;
+        }
+        case DeltaEntryKind::Element:
+            beginElement(e.count);
+            break;
+        default: // lists are recorded in the tree form only
+            break;
+        }
+        if (!isChildKind(e.kind))
+            continue;
+        if (nextOpen < openDepth && open[nextOpen].place == static_cast<int32_t>(i))
+            ++nextOpen; // still open: its run goes on past the recording so far
+        else
+            ends[endCount++] = i + 1 + at(e.bits);
+    }
+    for (; endCount > 0 && ends[endCount - 1] == total; --endCount)
+        endChild();
+    if (written)
+        computeChanges();
+}
+
+void DeltaMessage::unflattenWritten()
+{
+    DeltaEntryList recorded;
+    std::swap(recorded, entries);
+    const std::vector<std::string> texts(stringValues.begin(), stringValues.begin() + static_cast<std::ptrdiff_t>(stringCount));
+    const uint8_t keptState = state;
+    DeltaMessage* const kept = reference;
+    clearRecording();
+    reference = kept; // named, not reached
+    rebuildTree(recorded.data(), 0, recorded.size(), texts);
+    state = static_cast<uint8_t>(keptState | (kept ? LinkPending : 0));
+    computedFlags = entries.size();
+}
+
+void DeltaMessage::linkReference()
+{
+    mark(LinkPending, false);
+    if (parent)
+    {
+        // As openChildMessage found it: an element's reference is the reference's child of its
+        // number, a nested message's that child when the reference's entry at its place is a
+        // present one (a rebuilt message compared with no fallback).
+        if (parent->has(LinkPending))
+            parent->linkReference();
+        DeltaMessage* theirs = parent->reference;
+        reference = nullptr;
+        if (theirs)
+        {
+            theirs->unflatten();
+            const DeltaEntry& mine = parent->entries[at(placeInParent)];
+            const std::size_t place = at(placeInParent);
+            if (mine.kind == DeltaEntryKind::Element ||
+                (place < theirs->entries.size() && theirs->entries[place].present))
+                reference = theirs->child(mine.valueIndex);
+        }
+    }
+    else if (reference)
+        reference->unflatten();
+    referenceEntries = reference ? reference->entries.data() : nullptr;
+    referenceCount = reference ? reference->entries.size() : 0;
+}
+
+void DeltaMessage::rebuildTree(const DeltaEntry* flatEntries, std::size_t first, std::size_t end,
+                               const std::vector<std::string>& texts)
+{
+    for (std::size_t i = first; i < end;)
+    {
+        const DeltaEntry& e = flatEntries[i];
+        const std::size_t place = entries.size();
+        DeltaEntry copy = e;
+        std::size_t next = i + 1;
+        if (e.kind == DeltaEntryKind::String)
+        {
+            copy.valueIndex = static_cast<int32_t>(stringCount);
+            storeString(texts[at(e.valueIndex)]);
+        }
+        else if (isChildKind(e.kind))
+        {
+            const int32_t childIndex = childrenUsed;
+            DeltaMessage* message =
+                childIndex < childObjects ? children[at(childIndex)].get() : takeChildObject();
+            message->beginAsChild(this, static_cast<int32_t>(place), e.kind == DeltaEntryKind::Nested, false, nullptr);
+            childrenUsed = childIndex + 1;
+            next = i + 1 + at(e.bits);
+            message->rebuildTree(flatEntries, i + 1, next, texts);
+            message->computedFlags = message->entries.size();
+            message->mark(SettledInParent | FlagsComputed | Provisional | LinkPending, true);
+            copy.valueIndex = childIndex;
+            copy.bits = 0;
+        }
+        entries.append() = copy;
+        if (copy.changed)
+            noteChanged(place);
+        i = next;
+    }
+}
+
+void DeltaMessage::writeFlat()
+{
+    if (!stream)
+        return;
+    if (flatDepth != 0 || !flatAligned() || stream->isRecordingMessage())
+    {
+        unflatten();
+        writeEntries();
+        return;
+    }
+    state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
+    if (reference && compactMask)
+    {
+        // Aligned with the reference throughout (tested above): the layouts agree.
+        const bool packed = stream->isBitPacked();
+        if (changedCount == 0)
+        {
+            // The compact mask of no change: one false bit.
+            if (packed)
+                stream->writeZeroBits(1);
+            else
+                stream->writeBool(false);
+            return;
+        }
+        const std::size_t own = entries.size() - at(flatRootSkipped);
+        if (packed && own <= 2 * tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
+        {
+            writeFlatSmall();
+            return;
+        }
+    }
+    writeFlatRun(0, entries.size(), reference && compactMask);
+}
+
+namespace
+{
+// The range tree over the flags first..last of a flag list of more than 64, as putMaskRange lays it.
+bool anyFlagBit(const std::vector<uint64_t>& bits, int32_t first, int32_t last)
+{
+    for (int32_t i = first; i <= last; ++i)
+        if ((bits[at(i) >> 6] >> (i & 63)) & 1)
+            return true;
+    return false;
+}
+}
+
+void DeltaMessage::writeFlatRun(std::size_t first, std::size_t end, bool compact)
+{
+    // The message's own entries: its run without its children's runs.
+    auto step = [this](std::size_t i) { return isChildKind(entries[i].kind) ? i + 1 + at(entries[i].bits) : i + 1; };
+    int32_t own = 0;
+    int32_t changed = 0;
+    for (std::size_t i = first; i < end; i = step(i))
+    {
+        changed += entries[i].changed ? 1 : 0;
+        ++own;
+    }
+    if (changed == 0)
+    {
+        stream->writeBool(false);
+        return;
+    }
+    if (compact)
+    {
+        MaskBits out(*stream);
+        if (own <= 64)
+        {
+            uint64_t word = 0;
+            int32_t k = 0;
+            for (std::size_t i = first; i < end; i = step(i), ++k)
+                word |= static_cast<uint64_t>(entries[i].changed) << k;
+            putWordRange(word, own - 1, out);
+        }
+        else
+        {
+            std::vector<uint64_t> bits(at(own + 63) / 64, 0);
+            int32_t k = 0;
+            for (std::size_t i = first; i < end; i = step(i), ++k)
+                if (entries[i].changed)
+                    bits[at(k) >> 6] |= uint64_t{1} << (k & 63);
+            // A range's bit, then its halves' when it is set.
+            auto lay = [&](auto& self, int32_t from, int32_t to) -> void {
+                const bool any = anyFlagBit(bits, from, to);
+                out.put(any);
+                if (!any || from == to)
+                    return;
+                const int32_t mid = from + (to - from) / 2;
+                self(self, from, mid);
+                self(self, mid + 1, to);
+            };
+            lay(lay, 0, own - 1);
+        }
+        out.flush();
+    }
+    else
+    {
+        stream->writeBool(true);
+        std::vector<bool> flags;
+        flags.reserve(at(own));
+        for (std::size_t i = first; i < end; i = step(i))
+            flags.push_back(entries[i].changed);
+        stream->writeBoolList(flags);
+    }
+    for (std::size_t i = first; i < end; i = step(i))
+        if (entries[i].changed)
+            writeFlatEntry(i);
+}
+
+void DeltaMessage::writeFlatEntry(std::size_t place)
+{
+    const DeltaEntry& entry = entries[place];
+    if (writeScalarEntry(*stream, entry))
+        return;
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Double:
+        stream->writeDouble(entry.scalar.d);
+        break;
+    case DeltaEntryKind::String:
+        stream->writeString(stringValues[at(entry.valueIndex)]);
+        break;
+    case DeltaEntryKind::Nested:
+        stream->writeBool(entry.present);
+        // Compared with the reference's message at this place, or with nothing.
+        if (entry.present)
+            writeFlatRun(place + 1, place + 1 + at(entry.bits), reference != nullptr);
+        break;
+    case DeltaEntryKind::Element:
+        // A list element's layout is its own: always the plain mask.
+        stream->writeInt(32, entry.count);
+        writeFlatRun(place + 1, place + 1 + at(entry.bits), false);
+        break;
+    default:
+        break;
+    }
 }

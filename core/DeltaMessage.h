@@ -2,9 +2,12 @@
 // mode, compares them with a reference message and writes only a change mask and the changed
 // values; the reader mirrors it, taking unchanged values from its own reference. Each value is
 // compared with the reference as it is recorded, so that writing out an unchanged message is its
-// mask alone. Nested and list-element messages come from the MessagePool; a message keeps their
-// objects for the next message recorded into it. Owned by its stream, by its parent message or by
-// the network layer that keeps it as the next reference; main thread only.
+// mask alone. A writer's message records its nested and list-element messages as runs in its own
+// list of entries while its reference allows (the flat form, below); otherwise, and for readers,
+// they are message objects of their own from the MessagePool, which a message keeps for the next
+// message recorded into it (the tree form, which every accessor sees). Owned by its stream, by
+// its parent message or by the network layer that keeps it as the next reference; main thread
+// only.
 #pragma once
 
 #include <bit>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class BitStream;
@@ -141,11 +145,11 @@ public:
     void addBoolList(const std::vector<bool>& list, bool reliable);
     // Opens an optional nested message, delta-coded against the reference's child when the
     // reference holds a present one at this place, else against the fallback.
-    void beginChild(bool present, DeltaMessage* fallbackReference);
+    [[gnu::always_inline]] void beginChild(bool present, DeltaMessage* fallbackReference);
     // Opens a list element with its number (the element's identity in the list).
-    void beginElement(int32_t number);
+    [[gnu::always_inline]] void beginElement(int32_t number);
     // Closes the innermost open nested message.
-    void endChild();
+    [[gnu::always_inline]] void endChild();
 
     // Reading (reader side): the value of the next entry of the innermost open child, from the
     // stream when its change flag is set, else from the reference, else the default.
@@ -194,11 +198,24 @@ public:
         if (childrenUsed > 0)
             setChildrenStream(newStream);
     }
-    DeltaMessage* getReference() const { return reference; }
+    DeltaMessage* getReference() const
+    {
+        if (has(LinkPending)) [[unlikely]]
+            const_cast<DeltaMessage*>(this)->linkReference();
+        return reference;
+    }
     void setReference(DeltaMessage* message)
     {
+        if (has(LinkPending))
+            linkReference();
         if (message != reference)
+        {
+            if (flat)
+                unflatten();
             invalidateFlags();
+        }
+        if (message && message->flat)
+            message->unflatten();
         reference = message;
         referenceEntries = message ? message->entries.data() : nullptr;
         referenceCount = message ? message->entries.size() : 0;
@@ -207,14 +224,22 @@ public:
     void setMessageSequence(int32_t sequence)
     {
         if (sequence != messageSequence)
+        {
+            if (flat)
+                unflatten();
             invalidateFlags();
+        }
         messageSequence = sequence;
     }
     int32_t getAcknowledgedSequence() const { return acknowledgedSequence; }
     void setAcknowledgedSequence(int32_t sequence)
     {
         if (sequence != acknowledgedSequence)
+        {
+            if (flat)
+                unflatten();
             invalidateFlags();
+        }
         acknowledgedSequence = sequence;
     }
     bool getCompactMask() const { return compactMask; }
@@ -232,18 +257,99 @@ public:
     }
 
     // Contents, for inspection and for the network layer.
-    int32_t entryCount() const { return static_cast<int32_t>(entries.size()); }
-    const DeltaEntry& entry(int32_t index) const { return entries[static_cast<std::size_t>(index)]; }
-    int32_t childCount() const { return childrenUsed; }
+    int32_t entryCount() const
+    {
+        treeForm();
+        return static_cast<int32_t>(entries.size());
+    }
+    const DeltaEntry& entry(int32_t index) const
+    {
+        treeForm();
+        return entries[static_cast<std::size_t>(index)];
+    }
+    int32_t childCount() const
+    {
+        treeForm();
+        return childrenUsed;
+    }
     DeltaMessage* child(int32_t index) const
     {
+        treeForm();
         return index >= 0 && index < childrenUsed ? children[static_cast<std::size_t>(index)].get() : nullptr;
     }
+    // The entries held, in whatever form the message is in (its whole tree when flat).
+    std::size_t storedEntryCount() const { return entries.size(); }
     // Set when a read found the reference unlike the entry it was asked for (another kind, a
     // value index out of range) or a mask that cannot be; the stream is marked failed as well.
     bool isCorrupt() const { return corrupt; }
 
 private:
+    // ---- flat recording
+    // A writer's message recorded against no reference or a flat one keeps its whole tree in its
+    // own entries, depth-first: a nested or element entry comes before the run of its message's
+    // entries and holds the run's length in `bits`. Values are compared with the reference's
+    // entry at the same place, which is the entry the tree form compares with as long as the
+    // layouts agree; opening and closing a child checks that they do, and where they part, or
+    // where the tree form would compare with a fallback, the recording so far is recorded again
+    // in the tree form and goes on in it. Every value list lives in the root. The tree form is
+    // made when anything asks for it (the accessors, a changed reference or sequence, a reader
+    // or a tree-form writer taking the message as its reference).
+    struct FlatFrame
+    {
+        int32_t place;         // the child's entry
+        int32_t changedAtOpen; // changedCount when it opened
+        int32_t childIndex;    // its number among its parent's children
+    };
+    static constexpr int32_t flatDepthLimit = 8;
+    static constexpr int32_t flatPlacesKept = 16;
+    static bool isChildKind(DeltaEntryKind kind)
+    {
+        return kind == DeltaEntryKind::Nested || kind == DeltaEntryKind::Element;
+    }
+    void treeForm() const
+    {
+        if (flat) [[unlikely]]
+            const_cast<DeltaMessage*>(this)->unflatten();
+    }
+    // Whether every place was compared with the reference's entry at the place the tree form
+    // compares it with. Each child opened was checked against a child of the reference at its
+    // place and each run against the reference's; a value where the reference has a child would
+    // shift the places after it, and the same number of children in all rules that out.
+    bool flatAligned() const
+    {
+        return !reference || (entries.size() == referenceCount && flatChildren == flatReferenceChildren);
+    }
+    // Starts a flat recording when the reference allows it (none, or a flat one).
+    void beginFlat();
+    [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
+                                         DeltaMessage* fallbackReference);
+    [[gnu::always_inline]] void flatClose();
+    // Where the layouts part: the tree form from here on.
+    [[gnu::noinline]] void flatOpenApart(DeltaEntryKind kind, bool present, int32_t number,
+                                         DeltaMessage* fallbackReference);
+    [[gnu::noinline]] void flatCloseApart();
+    // A change flag set at a flat place (changedCount already counted it).
+    void noteFlatChange(std::size_t place);
+    // The tree form. A message written out, every place compared where the tree form compares
+    // it, is rebuilt from its own entries, without reaching its reference (the network layer may
+    // have freed it by then); its own and its children's links to the reference's entries are
+    // made when flags are computed again (linkReference). Any other is recorded again in the tree
+    // form, against its reference.
+    [[gnu::noinline]] void unflatten();
+    void unflattenWritten();
+    void replayInTreeForm();
+    // A rebuilt message's link to the reference's entries: its own reference's for the root, the
+    // reference's child at its place for a child, as opening it would have found them.
+    void linkReference();
+    void rebuildTree(const DeltaEntry* flatEntries, std::size_t first, std::size_t end,
+                     const std::vector<std::string>& texts);
+    // Writing out a flat message: the mask and the changed entries of the message whose entries
+    // run over first..end, and one entry.
+    [[gnu::noinline]] void writeFlat();
+    void writeFlatSmall();
+    void writeFlatRun(std::size_t first, std::size_t end, bool compact);
+    void writeFlatEntry(std::size_t place);
+
     DeltaMessage* innermost();
     // Appends an entry to this message with its change flag settled at once against the
     // reference's entry at its place (or the default without one), while both are at hand:
@@ -367,6 +473,8 @@ private:
         // changeFlags or intValues may hold elements: emptied when the object opens as a child
         // again (a test of this word rather than of both lists, which lie further on).
         HoldsLists = 32,
+        // Rebuilt from a flat message: the link to the reference's entries is made when needed.
+        LinkPending = 64,
     };
     uint8_t state = FlagsCurrent;
     // Nested and element messages: the first childrenUsed are this message's children, in the
@@ -380,12 +488,32 @@ private:
     std::vector<uint64_t> flagBits;           // writing a compact mask: the flags, 64 to a word
     int32_t storeKind = 0;                    // network layer's filing keys, unused here
     int32_t storeId = 0;
+    // Flat recording (see above). In it changedCount counts the flags set in the whole tree and
+    // changedBits holds the root's own entries' flags by their number among the root's entries.
+    bool flat = false;
+    bool flatRootChildChanged = false;  // a child entry of the root has its flag set
+    int32_t flatDepth = 0;              // children open
+    int32_t flatChildren = 0;           // children opened in all
+    int32_t flatChildIndex = 0;         // children opened so far in the innermost open message
+    int32_t flatRootSkipped = 0;        // entries in the runs of the root's closed children
+    int32_t flatRootChanged = 0;        // the root's own entries with their flag set
+    int32_t flatReferenceChildren = 0;  // the reference's children in all, when the recording began
+    int32_t flatChangedPlaces[flatPlacesKept]{}; // where the first of those are
+    FlatFrame flatFrames[flatDepthLimit]{};
+    // The fallbacks nested messages were opened with, by the place of their entry: a recording
+    // recorded again in the tree form passes them on.
+    std::vector<std::pair<int32_t, DeltaMessage*>> flatFallbacks;
 
     bool has(uint8_t bit) const { return (state & bit) != 0; }
     // Counts the flag of entry place as set (it was clear).
     void noteChanged(std::size_t place)
     {
         ++changedCount;
+        if (flat)
+        {
+            noteFlatChange(place);
+            return;
+        }
         if (place < 64)
             changedBits |= uint64_t{1} << place;
     }
@@ -404,6 +532,7 @@ inline DeltaMessage* DeltaMessage::innermost()
 // Whatever computed the flags before, they stand from now on.
 inline void DeltaMessage::computeChanges()
 {
+    treeForm();
     mark(Provisional, false);
     if (has(FlagsComputed) || !changeFlags.empty())
         return;
@@ -719,7 +848,11 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
         childIndex < reference->childrenUsed)
         referenceChild = reference->children[static_cast<std::size_t>(childIndex)].get();
     if (!element && !referenceChild)
+    {
         referenceChild = fallbackReference;
+        if (referenceChild && referenceChild->flat)
+            referenceChild->unflatten();
+    }
     entries.next() = makeEntry(kind, false, reliable, false, 0, childIndex, element ? number : 0, -1,
                                DeltaEntry::Scalar{}, !element && present);
     entries.commit();
@@ -737,18 +870,134 @@ inline DeltaMessage* DeltaMessage::openChildMessage(DeltaEntryKind kind, bool pr
     return message;
 }
 
+// ---- flat recording, inline: opening and closing a child is an entry and a frame
+
+inline void DeltaMessage::noteFlatChange(std::size_t place)
+{
+    if (flatDepth != 0)
+        return;
+    // One of the root's own entries: its number among them, and where it is.
+    const std::size_t own = place - static_cast<std::size_t>(flatRootSkipped);
+    if (own < 64)
+        changedBits |= uint64_t{1} << own;
+    if (flatRootChanged < flatPlacesKept)
+        flatChangedPlaces[flatRootChanged] = static_cast<int32_t>(place);
+    ++flatRootChanged;
+}
+
+inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)
+{
+    const std::size_t place = entries.size();
+    const int32_t childIndex = flatChildIndex;
+    const bool element = kind == DeltaEntryKind::Element;
+    bool agrees;
+    if (reference)
+    {
+        // The tree form compares the child with the reference's child at the same number, which
+        // is the run after the reference's entry here when that entry is the same child.
+        agrees = place < referenceCount && flatDepth < flatDepthLimit;
+        if (agrees)
+        {
+            const DeltaEntry& theirs = referenceEntries[place];
+            agrees = theirs.kind == kind && theirs.present == present && theirs.valueIndex == childIndex &&
+                     theirs.count == (element ? number : 0) && (element || present || !fallbackReference);
+        }
+    }
+    else
+    {
+        // Without a reference the child is compared with the defaults, unless with a fallback.
+        agrees = flatDepth < flatDepthLimit && (element || !fallbackReference);
+    }
+    if (!agrees) [[unlikely]]
+    {
+        flatOpenApart(kind, present, number, fallbackReference);
+        return;
+    }
+    entries.next() = makeEntry(kind, false, true, false, 0, childIndex, element ? number : 0, -1, DeltaEntry::Scalar{},
+                               !element && present);
+    entries.commit();
+    flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex};
+    ++flatDepth;
+    ++flatChildren;
+    if (fallbackReference)
+        flatFallbacks.emplace_back(static_cast<int32_t>(place), fallbackReference);
+    flatChildIndex = 0;
+}
+
+inline void DeltaMessage::flatClose()
+{
+    const FlatFrame& frame = flatFrames[flatDepth - 1];
+    const std::size_t place = static_cast<std::size_t>(frame.place);
+    DeltaEntry& mine = entries[place];
+    const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
+    const bool element = mine.kind == DeltaEntryKind::Element;
+    // An absent message's values are compared with the fallback or the defaults in the tree form,
+    // and a run of another length than the reference's parts the layouts.
+    if ((!element && !mine.present && run != 0) || (reference && referenceEntries[place].bits != run)) [[unlikely]]
+    {
+        flatCloseApart();
+        return;
+    }
+    mine.bits = run;
+    // The child's flags are set where its entries are: it changed when any was set since it opened.
+    const bool childChanged = changedCount != frame.changedAtOpen;
+    bool changed;
+    int32_t changedIn = -1;
+    if (reference)
+    {
+        changed = (element || mine.present) && childChanged;
+        // Sent again until the peer has acknowledged the datagram that carried the change.
+        changedIn = changed ? messageSequence : referenceEntries[place].changedInSequence;
+        changed = changed || changedIn > acknowledgedSequence;
+    }
+    else
+    {
+        changed = element ? mine.count != 0 || childChanged : mine.present;
+        if (changed)
+            changedIn = messageSequence;
+    }
+    mine.changed = changed;
+    mine.changedInSequence = changedIn;
+    flatChildIndex = frame.childIndex + 1;
+    --flatDepth;
+    if (changed)
+    {
+        noteChanged(place);
+        if (flatDepth == 0)
+            flatRootChildChanged = true;
+    }
+    if (flatDepth == 0)
+        flatRootSkipped += run;
+}
+
 inline void DeltaMessage::beginChild(bool present, DeltaMessage* fallbackReference)
 {
+    if (flat)
+    {
+        flatOpen(DeltaEntryKind::Nested, present, 0, fallbackReference);
+        return;
+    }
     innermost()->openChildMessage(DeltaEntryKind::Nested, present, 0, true, fallbackReference, false);
 }
 
 inline void DeltaMessage::beginElement(int32_t number)
 {
+    if (flat)
+    {
+        flatOpen(DeltaEntryKind::Element, false, number, nullptr);
+        return;
+    }
     innermost()->openChildMessage(DeltaEntryKind::Element, false, number, true, nullptr, false);
 }
 
 inline void DeltaMessage::endChild()
 {
+    if (flat)
+    {
+        if (flatDepth > 0)
+            flatClose();
+        return;
+    }
     DeltaMessage& closed = *active;
     if (&closed == this)
         return;

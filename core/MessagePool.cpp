@@ -27,7 +27,7 @@ std::unique_ptr<DeltaMessage> MessagePool::get()
 
 void MessagePool::recycle(std::unique_ptr<DeltaMessage> message)
 {
-    if (!message || message->entryCount() >= largeMessageEntries)
+    if (!message || static_cast<int32_t>(message->storedEntryCount()) >= largeMessageEntries)
         return; // a large message is freed here
     if (count == slots.size())
     {
@@ -42,4 +42,9 @@ void MessagePool::recycle(std::unique_ptr<DeltaMessage> message)
     slots[(head + count) & (slots.size() - 1)] = std::move(message);
     ++count;
     kept->reset();
+    // A pooled message comes back as a nested or element message, whose mask form must not
+    // depend on the message it was before: a root written without the compact mask would
+    // otherwise hand that setting on, and its reader, with an object of its own, would take the
+    // mask in the other form. It serves as a new message does.
+    kept->setCompactMask(true);
 }

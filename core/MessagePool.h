@@ -18,7 +18,8 @@ public:
     // The message at the front of the free list, or a new one when it is empty.
     std::unique_ptr<DeltaMessage> get();
     // Takes a message back: null is ignored; a message of 10 or more entries is freed so that the
-    // pool keeps no big buffers; any other goes to the back of the list and is reset.
+    // pool keeps no big buffers; any other goes to the back of the list, reset, with the compact
+    // mask allowed as in a new message.
     void recycle(std::unique_ptr<DeltaMessage> message);
 
     int32_t freeCount() const { return static_cast<int32_t>(count); }

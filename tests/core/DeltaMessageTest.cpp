@@ -227,6 +227,46 @@ TEST_F(DeltaMessagePoolTest, NestedMessages)
     EXPECT_EQ(inner, (std::vector<int32_t>{0, 9}));
 }
 
+// A message written without the compact mask and then taken back by the pool serves as the
+// next nested message: that message's mask is compact as a new object's is, so that the reader,
+// whose nested message is a new object, reads the change.
+TEST_F(DeltaMessagePoolTest, RecycledMessageNestsAsANewOne)
+{
+    auto write = [](int32_t value) {
+        return [value](BitStream& s) {
+            s.writeInt(8, 1);
+            s.getMessage()->beginChild(true, nullptr);
+            for (int32_t i = 0; i < 4; ++i)
+                s.writeInt(16, i == 2 ? value : 100 + i);
+            s.getMessage()->endChild();
+        };
+    };
+    std::vector<int32_t> inner;
+    auto read = [&](BitStream& s) {
+        s.readInt(8);
+        inner.clear();
+        if (s.getMessage()->readBeginChild(nullptr))
+            for (int32_t i = 0; i < 4; ++i)
+                inner.push_back(s.readInt(16));
+        s.getMessage()->endChild();
+    };
+    Written first = writeMessage(nullptr, write(7));
+    bool failed = true;
+    std::unique_ptr<DeltaMessage> readFirst = readMessage(first.bytes, nullptr, read, &failed);
+    ASSERT_FALSE(failed);
+
+    pool.recycle(writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 1); }, -1, -1, false).message);
+    ASSERT_EQ(pool.freeCount(), 1);
+    // A reference in the tree form (inspecting a message gives it that form): the writer records
+    // in it too, with nested message objects from the pool.
+    first.message->entryCount();
+    Written second = writeMessage(first.message.get(), write(9), 2, 1);
+    EXPECT_EQ(pool.freeCount(), 0); // the writer's nested message is the recycled one
+    readMessage(second.bytes, readFirst.get(), read, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(inner, (std::vector<int32_t>{100, 101, 9, 103}));
+}
+
 TEST_F(DeltaMessagePoolTest, ListElements)
 {
     // Elements numbered from 0: the first one must arrive even without a reference. A list

@@ -1,0 +1,265 @@
+// A writer's message recorded against no reference or a flat one keeps its whole tree in one list
+// of entries. Written against such a reference it must write what the tree form writes against the
+// same reference in the tree form, and end with the same entries, flags and sequences of change,
+// whether the layouts agree or part (elements added or dropped, children appearing, a value where
+// the reference has a child, a list that only the tree form records).
+#include "core/DeltaMessage.h"
+
+#include "core/BitStream.h"
+#include "core/MessagePool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// One value or child of a message written for the test.
+struct Node
+{
+    enum Type
+    {
+        Int,
+        ReliableInt,
+        Float,
+        Text,
+        Nested,
+        Elements,
+        IntList,
+    };
+    Type type = Int;
+    int32_t value = 0;
+    bool present = true;
+    bool withFallback = false;
+    std::vector<std::vector<Node>> children; // Nested: one; Elements: one per element
+};
+
+using Shape = std::vector<Node>;
+
+Node value(int32_t v)
+{
+    return Node{Node::Int, v};
+}
+
+Node nested(Shape inside, bool present = true, bool withFallback = false)
+{
+    Node node{Node::Nested, 0, present, withFallback};
+    node.children.push_back(std::move(inside));
+    return node;
+}
+
+Node elements(std::vector<Shape> each)
+{
+    Node node{Node::Elements};
+    node.children = std::move(each);
+    return node;
+}
+
+void write(BitStream& stream, const Shape& shape, DeltaMessage* fallback)
+{
+    DeltaMessage* message = stream.getMessage();
+    for (const Node& node : shape)
+        switch (node.type)
+        {
+        case Node::Int:
+            stream.writeInt(16, node.value);
+            break;
+        case Node::ReliableInt:
+            stream.writeInt(16, node.value, true);
+            break;
+        case Node::Float:
+            stream.writeFloat(static_cast<float>(node.value) * 0.5f);
+            break;
+        case Node::Text:
+            stream.writeString(node.value == 0 ? "Hill Troll" : "Cave Troll " + std::to_string(node.value));
+            break;
+        case Node::IntList:
+            stream.writeIntList(std::vector<int32_t>(3, node.value));
+            break;
+        case Node::Nested:
+            message->beginChild(node.present, node.withFallback ? fallback : nullptr);
+            if (node.present)
+                write(stream, node.children[0], fallback);
+            message->endChild();
+            break;
+        case Node::Elements:
+            stream.writeInt(8, static_cast<int32_t>(node.children.size()));
+            for (std::size_t e = 0; e < node.children.size(); ++e)
+            {
+                message->beginElement(static_cast<int32_t>(e));
+                write(stream, node.children[e], fallback);
+                message->endChild();
+            }
+            break;
+        }
+}
+
+struct Written
+{
+    std::vector<uint8_t> bytes;
+    int32_t bits = 0;
+    std::unique_ptr<DeltaMessage> message;
+};
+
+Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+               DeltaMessage* fallback = nullptr)
+{
+    BitStream stream;
+    stream.setBitPacked(true);
+    stream.setMessageSequence(sequence);
+    stream.setAcknowledgedSequence(acknowledged);
+    stream.beginMessageWrite(reference, true);
+    write(stream, shape, fallback);
+    stream.setMessageMode(false);
+    stream.getMessage()->writeEntries();
+    Written result;
+    result.bytes.assign(stream.data(), stream.data() + stream.size());
+    result.bits = stream.getBitCount();
+    result.message = stream.takeMessage();
+    return result;
+}
+
+// Kind, change flag, sequence of change and number of every entry, depth-first.
+void describe(const DeltaMessage& message, std::string& out)
+{
+    out += "{" + std::to_string(message.countChanged());
+    for (int32_t i = 0; i < message.entryCount(); ++i)
+    {
+        const DeltaEntry& entry = message.entry(i);
+        out += " " + std::to_string(static_cast<int>(entry.kind)) + (message.isChanged(i) ? "*" : ".") +
+               std::to_string(entry.changedInSequence) + "/" + std::to_string(entry.count);
+    }
+    for (int32_t k = 0; k < message.childCount(); ++k)
+        describe(*message.child(k), out);
+    out += "}";
+}
+
+std::string described(const DeltaMessage& message)
+{
+    std::string out;
+    describe(message, out);
+    return out;
+}
+
+Shape creature(int32_t health, int32_t slot, int32_t effects)
+{
+    std::vector<Shape> list;
+    for (int32_t e = 0; e < effects; ++e)
+        list.push_back({value(12 + e), Node{Node::Float, 5}});
+    return {value(4711), Node{Node::ReliableInt, health}, Node{Node::Text, 0},
+            nested({value(9000), value(slot), value(9002)}), elements(list), value(7)};
+}
+
+struct ShapeCase
+{
+    const char* name;
+    Shape before;
+    Shape after;
+};
+
+class DeltaMessageFlatTest : public ::testing::TestWithParam<ShapeCase>
+{
+protected:
+    void SetUp() override { g_messagePool = &pool; }
+    void TearDown() override { g_messagePool = nullptr; }
+    MessagePool pool;
+};
+
+// The same datagram written against the reference in the flat form and in the tree form (an
+// inspected message takes the tree form, and a message recorded against one records in it).
+TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
+{
+    const ShapeCase& c = GetParam();
+    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    fallback.message->entryCount();
+    for (int32_t acknowledged : {4, 5})
+    {
+        Written flatReference = record(nullptr, c.before, 5, 3, fallback.message.get());
+        Written treeReference = record(nullptr, c.before, 5, 3, fallback.message.get());
+        ASSERT_EQ(flatReference.bytes, treeReference.bytes);
+        treeReference.message->entryCount();
+
+        Written flat = record(flatReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+        Written tree = record(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+        EXPECT_EQ(flat.bits, tree.bits) << c.name;
+        EXPECT_EQ(flat.bytes, tree.bytes) << c.name;
+        EXPECT_EQ(described(*flat.message), described(*tree.message)) << c.name;
+
+        // And the next datagram, against those two.
+        Written flatNext = record(flat.message.get(), c.before, 7, 6, fallback.message.get());
+        Written treeNext = record(tree.message.get(), c.before, 7, 6, fallback.message.get());
+        EXPECT_EQ(flatNext.bytes, treeNext.bytes) << c.name;
+        EXPECT_EQ(described(*flatNext.message), described(*treeNext.message)) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DeltaMessageFlatTest,
+    ::testing::Values(
+        ShapeCase{"unchanged", creature(340, 9001, 3), creature(340, 9001, 3)},
+        ShapeCase{"root value", creature(340, 9001, 3), creature(339, 9001, 3)},
+        ShapeCase{"nested value", creature(340, 9001, 3), creature(340, 77, 3)},
+        ShapeCase{"element value", creature(340, 9001, 3),
+                  {value(4711), Node{Node::ReliableInt, 340}, Node{Node::Text, 0}, nested({value(9000), value(9001), value(9002)}),
+                   elements({{value(12), Node{Node::Float, 5}}, {value(13), Node{Node::Float, 6}}, {value(14), Node{Node::Float, 5}}}),
+                   value(7)}},
+        ShapeCase{"fewer elements", creature(340, 9001, 3), creature(340, 9001, 1)},
+        ShapeCase{"more elements", creature(340, 9001, 1), creature(340, 9001, 3)},
+        ShapeCase{"no elements, then a child", {elements({{value(1)}, {value(2)}}), nested({value(5)}, true, true)},
+                  {elements({}), nested({value(5)}, true, true)}},
+        ShapeCase{"child appears", {value(1), nested({value(2)}, false, true), value(3)},
+                  {value(1), nested({value(2)}, true, true), value(3)}},
+        ShapeCase{"child goes", {value(1), nested({value(2)}), value(3)}, {value(1), nested({value(2)}, false), value(3)}},
+        ShapeCase{"a value where a child was", {value(1), nested({value(2), value(3)}), value(4)},
+                  {value(1), value(2), value(3), value(4)}},
+        // The nested message lands on a nested one inside the reference's element, which it
+        // agrees with; the tree form compares it with the fallback.
+        ShapeCase{"a value where a child was, then a child with a fallback",
+                  {elements({{nested({value(2)})}}), value(7), nested({value(5)})},
+                  {elements({}), value(9), nested({value(5)}, true, true)}},
+        ShapeCase{"a child where a value was", {value(1), value(2), value(3)}, {value(1), nested({value(2)}), value(3)}},
+        // Of the same length in all as the reference, and with as many children: only the runs
+        // tell the layouts apart.
+        ShapeCase{"a child one longer, the message one shorter", {nested({value(1)}), value(2), value(3)},
+                  {nested({value(1), value(5)}), value(2)}},
+        ShapeCase{"a value where a child was, of the same length", {value(1), nested({value(2)}), value(3)},
+                  {value(1), value(5), value(2), value(3)}},
+        ShapeCase{"longer child", {nested({value(1)}), value(2)}, {nested({value(1), value(5)}), value(2)}},
+        ShapeCase{"shorter message", {value(1), value(2), nested({value(3)})}, {value(1), value(2)}},
+        ShapeCase{"longer message", {value(1), nested({value(3)})}, {value(1), nested({value(3)}), value(4)}},
+        ShapeCase{"deep change", {nested({nested({elements({{value(1), nested({value(2)})}})})})},
+                  {nested({nested({elements({{value(1), nested({value(9)})}})})})}},
+        ShapeCase{"text in a child", {nested({Node{Node::Text, 1}})}, {nested({Node{Node::Text, 2}})}},
+        ShapeCase{"list in a child", {nested({value(1), Node{Node::IntList, 4}})}, {nested({value(1), Node{Node::IntList, 5}})}},
+        ShapeCase{"reliable unchanged", {Node{Node::ReliableInt, 5}, nested({Node{Node::ReliableInt, 6}})},
+                  {Node{Node::ReliableInt, 5}, nested({Node{Node::ReliableInt, 6}})}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) {
+        std::string name;
+        for (const char* at = info.param.name; *at; ++at)
+            name += (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z') ? *at : '_';
+        return name;
+    });
+
+// A message kept as the next reference outlives the one it was written against: it serves as a
+// reference, is read against and inspected without reaching the message that is gone.
+TEST(DeltaMessageFlatLifetimeTest, AKeptMessageOutlivesItsReference)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    Written first = record(nullptr, creature(340, 9001, 3), 1, 0);
+    Written second = record(first.message.get(), creature(339, 9001, 2), 2, 1);
+    first.message.reset();
+
+    Written third = record(second.message.get(), creature(338, 9001, 2), 3, 2);
+    Written fourth = record(second.message.get(), creature(338, 9001, 3), 3, 2);
+    EXPECT_EQ(described(*third.message).substr(0, 2), "{1");
+    EXPECT_GT(fourth.bits, third.bits);
+    third.message.reset();
+    fourth.message.reset();
+    second.message.reset();
+    g_messagePool = nullptr;
+}
+}
