@@ -554,4 +554,52 @@ void BM_DeltaMessageWrite(benchmark::State& state)
     g_messagePool = nullptr;
 }
 BENCHMARK(BM_DeltaMessageWrite)->Arg(0)->Arg(1);
+
+// The same entity written against a reference in the tree form, as after a datagram whose layout
+// parted from its reference's (inspecting a message gives it that form too): each nested and
+// element message is a message object of its own. Arg as above.
+void BM_TreeFormDeltaWrite(benchmark::State& state)
+{
+    const bool oneChanged = state.range(0) != 0;
+    MessagePool pool;
+    g_messagePool = &pool;
+    BitStream first;
+    first.setBitPacked(true);
+    first.beginMessageWrite(nullptr, true);
+    writeEntity(first, 340);
+    first.setMessageMode(false);
+    first.getMessage()->writeEntries();
+    std::unique_ptr<DeltaMessage> reference = first.takeMessage();
+    reference->entryCount();
+
+    BitStream delta;
+    BitStream raw;
+    const int16_t health = oneChanged ? 339 : 340;
+    bench::runPaired(
+        state,
+        [&] {
+            delta.reset();
+            delta.setBitPacked(true);
+            delta.setMessageSequence(2);
+            delta.setAcknowledgedSequence(1);
+            delta.beginMessageWrite(reference.get(), true);
+            writeEntity(delta, health);
+            delta.setMessageMode(false);
+            delta.getMessage()->writeEntries();
+            benchmark::DoNotOptimize(delta.data());
+        },
+        [&] {
+            raw.reset();
+            raw.setBitPacked(true);
+            writeEntity(raw, health);
+            benchmark::DoNotOptimize(raw.data());
+        },
+        32);
+    state.SetLabel(oneChanged ? "one int changed" : "unchanged");
+    state.SetItemsProcessed(state.iterations() * 32);
+    delta.clear();
+    reference.reset();
+    g_messagePool = nullptr;
+}
+BENCHMARK(BM_TreeFormDeltaWrite)->Arg(0)->Arg(1);
 }
