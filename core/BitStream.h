@@ -723,6 +723,41 @@ inline void DeltaMessage::writeChangedWord()
     }
 }
 
+// Adds an int, float or bool entry's value to the bits being gathered after the mask (writing them
+// out first when the value would take them past 57); for any other kind the gathered bits go out
+// and the result is false: the caller writes the entry itself.
+inline bool DeltaMessage::addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count)
+{
+    BitStream::PackedValue value;
+    switch (entry.kind)
+    {
+    case DeltaEntryKind::Int:
+        value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
+                               : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
+        break;
+    case DeltaEntryKind::Float:
+        value = BitStream::packedFloat(entry.scalar.f);
+        break;
+    case DeltaEntryKind::Bool:
+        value = {entry.scalar.b ? 1u : 0u, 1};
+        break;
+    default:
+        stream->writeBitRun(run, count);
+        run = 0;
+        count = 0;
+        return false;
+    }
+    if (count + value.count > 57)
+    {
+        stream->writeBitRun(run, count);
+        run = 0;
+        count = 0;
+    }
+    run |= value.bits << count;
+    count += value.count;
+    return true;
+}
+
 // writeSmallMask and writeChangedWord in fewer writes: the mask's bits and the changed ints, floats
 // and bools gathered into runs of up to 57 bits (the same bits, one after the other); another
 // kind ends the run and goes as writeEntry writes it.
@@ -736,35 +771,8 @@ inline void DeltaMessage::writeSmallChanged()
     for (uint64_t pending = changedBits; pending != 0; pending &= pending - 1)
     {
         const int32_t index = std::countr_zero(pending);
-        const DeltaEntry& entry = entries[static_cast<std::size_t>(index)];
-        BitStream::PackedValue value;
-        switch (entry.kind)
-        {
-        case DeltaEntryKind::Int:
-            value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
-                                   : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-            break;
-        case DeltaEntryKind::Float:
-            value = BitStream::packedFloat(entry.scalar.f);
-            break;
-        case DeltaEntryKind::Bool:
-            value = {entry.scalar.b ? 1u : 0u, 1};
-            break;
-        default:
-            stream->writeBitRun(run, count);
-            run = 0;
-            count = 0;
+        if (!addToRun(entries[static_cast<std::size_t>(index)], run, count))
             writeEntry(index);
-            continue;
-        }
-        if (count + value.count > 57)
-        {
-            stream->writeBitRun(run, count);
-            run = 0;
-            count = 0;
-        }
-        run |= value.bits << count;
-        count += value.count;
     }
     stream->writeBitRun(run, count);
 }
@@ -786,35 +794,8 @@ inline void DeltaMessage::writeFlatSmall()
     for (int32_t k = 0; k < flatRootChanged; ++k)
     {
         const std::size_t place = static_cast<std::size_t>(flatChangedPlaces[k]);
-        const DeltaEntry& entry = entries[place];
-        BitStream::PackedValue value;
-        switch (entry.kind)
-        {
-        case DeltaEntryKind::Int:
-            value = entry.isSigned ? BitStream::packedInt(entry.bits, entry.scalar.i)
-                                   : BitStream::packedUInt(entry.bits, static_cast<uint32_t>(entry.scalar.i));
-            break;
-        case DeltaEntryKind::Float:
-            value = BitStream::packedFloat(entry.scalar.f);
-            break;
-        case DeltaEntryKind::Bool:
-            value = {entry.scalar.b ? 1u : 0u, 1};
-            break;
-        default:
-            stream->writeBitRun(run, count);
-            run = 0;
-            count = 0;
+        if (!addToRun(entries[place], run, count))
             writeFlatEntry(place);
-            continue;
-        }
-        if (count + value.count > 57)
-        {
-            stream->writeBitRun(run, count);
-            run = 0;
-            count = 0;
-        }
-        run |= value.bits << count;
-        count += value.count;
     }
     stream->writeBitRun(run, count);
 }

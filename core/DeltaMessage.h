@@ -347,6 +347,7 @@ private:
     // run over first..end, and one entry.
     [[gnu::noinline]] void writeFlat();
     void writeFlatSmall();
+    bool addToRun(const DeltaEntry& entry, uint64_t& run, int32_t& count);
     void writeFlatRun(std::size_t first, std::size_t end, bool compact);
     void writeFlatEntry(std::size_t place);
 
