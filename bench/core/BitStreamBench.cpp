@@ -506,10 +506,12 @@ void writeEntity(BitStream& stream, int16_t health)
     }
 }
 
-// Arg 0: the entity is unchanged; arg 1: one int (its health) changed.
-void BM_DeltaMessageWrite(benchmark::State& state)
+// The entity's delta write against the first datagram's message, beside its raw write. With
+// treeForm the reference is given the tree form first (inspecting a message does that), as after
+// a datagram whose layout parted from its reference's: each nested and element message is then a
+// message object of its own.
+void runDeltaWrite(benchmark::State& state, bool oneChanged, bool treeForm)
 {
-    const bool oneChanged = state.range(0) != 0;
     MessagePool pool;
     g_messagePool = &pool;
     BitStream first;
@@ -519,6 +521,8 @@ void BM_DeltaMessageWrite(benchmark::State& state)
     first.setMessageMode(false);
     first.getMessage()->writeEntries();
     std::unique_ptr<DeltaMessage> reference = first.takeMessage();
+    if (treeForm)
+        reference->entryCount();
 
     BitStream delta;
     BitStream raw;
@@ -553,53 +557,18 @@ void BM_DeltaMessageWrite(benchmark::State& state)
     reference.reset();
     g_messagePool = nullptr;
 }
+
+// Arg 0: the entity is unchanged; arg 1: one int (its health) changed.
+void BM_DeltaMessageWrite(benchmark::State& state)
+{
+    runDeltaWrite(state, state.range(0) != 0, false);
+}
 BENCHMARK(BM_DeltaMessageWrite)->Arg(0)->Arg(1);
 
-// The same entity written against a reference in the tree form, as after a datagram whose layout
-// parted from its reference's (inspecting a message gives it that form too): each nested and
-// element message is a message object of its own. Arg as above.
+// The same against a reference in the tree form. Arg as above.
 void BM_TreeFormDeltaWrite(benchmark::State& state)
 {
-    const bool oneChanged = state.range(0) != 0;
-    MessagePool pool;
-    g_messagePool = &pool;
-    BitStream first;
-    first.setBitPacked(true);
-    first.beginMessageWrite(nullptr, true);
-    writeEntity(first, 340);
-    first.setMessageMode(false);
-    first.getMessage()->writeEntries();
-    std::unique_ptr<DeltaMessage> reference = first.takeMessage();
-    reference->entryCount();
-
-    BitStream delta;
-    BitStream raw;
-    const int16_t health = oneChanged ? 339 : 340;
-    bench::runPaired(
-        state,
-        [&] {
-            delta.reset();
-            delta.setBitPacked(true);
-            delta.setMessageSequence(2);
-            delta.setAcknowledgedSequence(1);
-            delta.beginMessageWrite(reference.get(), true);
-            writeEntity(delta, health);
-            delta.setMessageMode(false);
-            delta.getMessage()->writeEntries();
-            benchmark::DoNotOptimize(delta.data());
-        },
-        [&] {
-            raw.reset();
-            raw.setBitPacked(true);
-            writeEntity(raw, health);
-            benchmark::DoNotOptimize(raw.data());
-        },
-        32);
-    state.SetLabel(oneChanged ? "one int changed" : "unchanged");
-    state.SetItemsProcessed(state.iterations() * 32);
-    delta.clear();
-    reference.reset();
-    g_messagePool = nullptr;
+    runDeltaWrite(state, state.range(0) != 0, true);
 }
 BENCHMARK(BM_TreeFormDeltaWrite)->Arg(0)->Arg(1);
 }
