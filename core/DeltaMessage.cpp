@@ -1002,18 +1002,16 @@ void DeltaMessage::replayInTreeForm()
     if (kept && kept->flat)
         kept->unflatten();
     const bool written = has(FlagsComputed);
-    DeltaEntryList recorded;
-    std::swap(recorded, entries);
-    const std::vector<std::string> texts(stringValues.begin(), stringValues.begin() + static_cast<std::ptrdiff_t>(stringCount));
     const int32_t openDepth = flatDepth;
     FlatFrame open[flatDepthLimit];
     std::copy(flatFrames, flatFrames + openDepth, open);
-    const std::vector<std::pair<int32_t, DeltaMessage*>> fallbacks = flatFallbacks;
+    const TakenRecording taken = takeFlatRecording();
+    const DeltaEntryList& recorded = taken.entries;
+    const std::vector<std::string>& texts = taken.texts;
+    const std::vector<std::pair<int32_t, DeltaMessage*>>& fallbacks = taken.fallbacks;
     std::size_t nextFallback = 0;
 
     // Recorded again in the tree form, against the same reference and sequences.
-    clearRecording();
-    reference = kept;
     referenceEntries = kept ? kept->entries.data() : nullptr;
     referenceCount = kept ? kept->entries.size() : 0;
     std::size_t ends[flatDepthLimit];
@@ -1069,17 +1067,25 @@ void DeltaMessage::replayInTreeForm()
         computeChanges();
 }
 
-void DeltaMessage::unflattenWritten()
+DeltaMessage::TakenRecording DeltaMessage::takeFlatRecording()
 {
-    DeltaEntryList recorded;
-    std::swap(recorded, entries);
-    const std::vector<std::string> texts(stringValues.begin(), stringValues.begin() + static_cast<std::ptrdiff_t>(stringCount));
-    const uint8_t keptState = state;
+    TakenRecording taken;
+    std::swap(taken.entries, entries);
+    taken.texts.assign(stringValues.begin(), stringValues.begin() + static_cast<std::ptrdiff_t>(stringCount));
+    std::swap(taken.fallbacks, flatFallbacks);
     DeltaMessage* const kept = reference;
     clearRecording();
-    reference = kept; // named, not reached
-    rebuildTree(recorded.data(), 0, recorded.size(), texts);
-    state = static_cast<uint8_t>(keptState | (kept ? LinkPending : 0));
+    reference = kept;
+    return taken;
+}
+
+void DeltaMessage::unflattenWritten()
+{
+    const uint8_t keptState = state;
+    const TakenRecording taken = takeFlatRecording();
+    // The reference stays named but is not reached here.
+    rebuildTree(taken.entries.data(), 0, taken.entries.size(), taken.texts);
+    state = static_cast<uint8_t>(keptState | (reference ? LinkPending : 0));
     computedFlags = entries.size();
 }
 
@@ -1156,27 +1162,9 @@ void DeltaMessage::writeFlat()
         writeEntries();
         return;
     }
+    // Aligned with the reference throughout (tested above): the layouts agree. The bit-packed
+    // common cases went out inline in writeEntries; the walk writes the same bits for the rest.
     state = static_cast<uint8_t>((state & ~Provisional) | FlagsComputed);
-    if (reference && compactMask)
-    {
-        // Aligned with the reference throughout (tested above): the layouts agree.
-        const bool packed = stream->isBitPacked();
-        if (changedCount == 0)
-        {
-            // The compact mask of no change: one false bit.
-            if (packed)
-                stream->writeZeroBits(1);
-            else
-                stream->writeBool(false);
-            return;
-        }
-        const std::size_t own = entries.size() - at(flatRootSkipped);
-        if (packed && own <= 2 * tabledWidth && !flatRootChildChanged && flatRootChanged <= flatPlacesKept)
-        {
-            writeFlatSmall();
-            return;
-        }
-    }
     writeFlatRun(0, entries.size(), reference && compactMask);
 }
 

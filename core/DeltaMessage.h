@@ -336,6 +336,15 @@ private:
     // made when flags are computed again (linkReference). Any other is recorded again in the tree
     // form, against its reference.
     [[gnu::noinline]] void unflatten();
+    // The flat recording taken out, and the message emptied for the tree form (its reference
+    // kept).
+    struct TakenRecording
+    {
+        DeltaEntryList entries;
+        std::vector<std::string> texts;
+        std::vector<std::pair<int32_t, DeltaMessage*>> fallbacks;
+    };
+    TakenRecording takeFlatRecording();
     void unflattenWritten();
     void replayInTreeForm();
     // A rebuilt message's link to the reference's entries: its own reference's for the root, the
