@@ -10,7 +10,8 @@ bash scripts/install-deps.sh
 
 build=${TE_TEST_BUILD_DIR:-build-test}
 tsan_build=${TE_TSAN_BUILD_DIR:-build-tsan}
-jobs=$(nproc)
+# TE_JOBS caps the parallel compile and test jobs (several builds sharing one machine).
+jobs=${TE_JOBS:-$(nproc)}
 
 # Runs a command under a virtual display when there is no real one.
 with_display() {
