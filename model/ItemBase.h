@@ -376,6 +376,8 @@ public:
     const std::string& getRandomName() const;
     // Whether this item should replace `current` when equipping automatically.
     bool isBetterThan(const ItemBase* current, bool byPrice) const;
+    // Whether the tooltip marks the item as better than what the entity wears at the item type's
+    // fixed place; false for a type without one.
     bool isUpgradeFor(const EntityBase* entity) const;
     // Whether going into the group would equip a second item of the item's exclusive group.
     bool isDuplicateEquipped(int32_t group, const InventoryBase* inventory) const;
