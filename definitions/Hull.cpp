@@ -111,3 +111,8 @@ int32_t fixedEquipedLocationOfItemType(int32_t itemType)
 {
     return itemType == ItemType::HandEither ? static_cast<int32_t>(EquipedLocation::Hold) : -1;
 }
+
+bool isFixedEquipedLocation(int32_t location)
+{
+    return location != EquipedLocation::Hold && location != -1;
+}

@@ -65,5 +65,8 @@ private:
     float scale = 0.0f;        // "Scale"
 };
 
-// The position an item type always goes to: Hold (34) for HandEither, else -1.
+// The position an item type always goes to: Hold (34) for HandEither, else -1 (no fixed place).
 int32_t fixedEquipedLocationOfItemType(int32_t itemType);
+// Whether an answer of fixedEquipedLocationOfItemType names a position the item must go to. Hold
+// and -1 both mean it has none: the equipment is then searched by slot type (findEquipSlot).
+bool isFixedEquipedLocation(int32_t location);

@@ -443,7 +443,7 @@ bool InventoryBase::moveToGroup(ItemBase* item, int32_t targetGroup, int32_t not
     if (item->itemType <= ItemType::Ranged)
     {
         const int32_t fixed = fixedEquipedLocationOfItemType(item->itemType);
-        if (fixed != EquipedLocation::Hold)
+        if (isFixedEquipedLocation(fixed))
             return swapItems(fixed, from.group, from.place, InventoryGroupIndex::Equipment);
     }
     const EntityBase* owner = getOwner();

@@ -120,8 +120,9 @@ public:
     // or a bag would leave a container place with items in a place its replacement does not open.
     bool swapItems(int32_t targetPlace, int32_t sourceGroup, int32_t sourcePlace, int32_t targetGroup);
     // Puts the item into the first place of the group (or the later backpack bags) that takes it
-    // and empties its old place; into Equipment through the item type's place or the owner's
-    // choice. A bag whose group holds items stays where it is. True when moved.
+    // and empties its old place; into Equipment through the item type's fixed place or, for a type
+    // without one, the owner's choice (no choice, no move). A bag whose group holds items stays
+    // where it is. True when moved.
     bool moveToGroup(ItemBase* item, int32_t targetGroup, int32_t notify);
 
     // ---- copying ----

@@ -257,9 +257,9 @@ public:
     // The attribute (0 Strength ... 5 Captain) the item needs: its own requirement, or one more
     // than an attribute it lowers.
     int32_t getStatRequirement(int32_t attribute) const;
-    // The definition layer, from the entry (the load calls them).
-    void computeBaseCombatValues();
-    void loadDurabilityValues();
+    // The definition layer, from the entry being loaded (the load calls them).
+    void computeBaseCombatValues(const DatabaseEntry& source);
+    void loadDurabilityValues(const DatabaseEntry& source);
     // The definition whose name a special item shows as its base: one step up the Base chain for
     // Set and Unique, two for Artifact, three for Legendary; the entry itself otherwise, or with
     // `quality` its Base when the entry is a lower-level quality variant. Null for a missing step.
@@ -376,6 +376,8 @@ public:
     const std::string& getRandomName() const;
     // Whether this item should replace `current` when equipping automatically.
     bool isBetterThan(const ItemBase* current, bool byPrice) const;
+    // Whether the tooltip marks the item as better than what the entity wears at the item type's
+    // fixed place; false for a type without one.
     bool isUpgradeFor(const EntityBase* entity) const;
     // Whether going into the group would equip a second item of the item's exclusive group.
     bool isDuplicateEquipped(int32_t group, const InventoryBase* inventory) const;
@@ -616,11 +618,11 @@ private:
     // Steps of the definition load (ItemBaseLoad.cpp).
     void drawSeed();
     void loadUseEffect();
-    void loadGains();
-    void loadRequirements();
-    void loadRarityAndSet();
-    void loadDefinitionModifiers();
-    void loadBaseName();
+    void loadGains(const DatabaseEntry& source);
+    void loadRequirements(const DatabaseEntry& source);
+    void loadRarityAndSet(const DatabaseEntry& source);
+    void loadDefinitionModifiers(const DatabaseEntry& source);
+    void loadBaseName(DatabaseEntry* definition);
     // How many modifiers the definition lists itself.
     int32_t definitionModifierCount() const;
     // The value of an item that stands for no creature, before rounding; its price basis by level

@@ -160,11 +160,8 @@ int32_t ItemBase::getStatRequirement(int32_t attribute) const
 
 // ---- the definition layer ----
 
-void ItemBase::computeBaseCombatValues()
+void ItemBase::computeBaseCombatValues(const DatabaseEntry& source)
 {
-    if (!entry)
-        return;
-    const DatabaseEntry& source = *entry;
     const float level = static_cast<float>(itemLevel);
     if (source.getInt("AutoCalculateArmor") != 0)
     {
@@ -184,11 +181,8 @@ void ItemBase::computeBaseCombatValues()
         floorToInt((level * entryFloat(source, "MaxDamagePerLevel") + entryFloat(source, "MaxDamageBase")) * speed);
 }
 
-void ItemBase::loadDurabilityValues()
+void ItemBase::loadDurabilityValues(const DatabaseEntry& source)
 {
-    if (!entry)
-        return;
-    const DatabaseEntry& source = *entry;
     maxDurability = floorToInt(static_cast<float>(source.getInt("DurabilityBase")) +
                                entryFloat(source, "DurabilityPerLevel") * static_cast<float>(itemLevel));
     damageChanceOnHit = entryFloat(source, "DamageChanceOnHit");

@@ -220,21 +220,21 @@ void ItemBase::loadFromEntry(DatabaseEntry* newEntry)
 
     KeyTable::readRows(source, *this, identityRows);
     loadUseEffect();
-    loadGains();
+    loadGains(source);
     itemRequirement = KeyTable::readEnum(source, "ItemRequirement", &itemRequirementFromName);
-    loadRequirements();
+    loadRequirements(source);
     KeyTable::readRows(source, *this, levelRows);
-    loadRarityAndSet();
+    loadRarityAndSet(source);
     KeyTable::readRows(source, *this, modifierRows);
-    loadDefinitionModifiers();
+    loadDefinitionModifiers(source);
     KeyTable::readRows(source, *this, stackRows);
     const ComposedItemKeys& keys = composedItemKeys();
     for (size_t t = 0; t < attackSounds.size(); ++t)
         attackSounds[t] = source.getString(keys.attackSounds[t]);
     KeyTable::readRows(source, *this, tradeRows);
-    loadBaseName();
-    computeBaseCombatValues();
-    loadDurabilityValues();
+    loadBaseName(newEntry);
+    computeBaseCombatValues(source);
+    loadDurabilityValues(source);
     KeyTable::readRows(source, *this, behaviourRows);
 
     std::vector<std::string> classNames;
@@ -271,9 +271,8 @@ void ItemBase::loadUseEffect()
     }
 }
 
-void ItemBase::loadGains()
+void ItemBase::loadGains(const DatabaseEntry& source)
 {
-    const DatabaseEntry& source = *entry;
     const float level = static_cast<float>(itemLevel);
     const auto gain = [&source, level](const char* baseKey, const char* perLevelKey) {
         return floorToInt(source.getFloat(baseKey, 0.0f) + level * source.getFloat(perLevelKey, 0.0f));
@@ -285,9 +284,8 @@ void ItemBase::loadGains()
     maxPowerGain = gain("MaxPowerGainBase", "MaxPowerGainPerLevel");
 }
 
-void ItemBase::loadRequirements()
+void ItemBase::loadRequirements(const DatabaseEntry& source)
 {
-    const DatabaseEntry& source = *entry;
     const ComposedItemKeys& keys = composedItemKeys();
     for (size_t i = 0; i < statRequirements.size(); ++i)
         statRequirements[i] = levelScaled(source, keys.requirementBase[i], keys.requirementPerLevel[i], itemLevel);
@@ -300,9 +298,8 @@ void ItemBase::loadRequirements()
         levelRequirement = 0;
 }
 
-void ItemBase::loadRarityAndSet()
+void ItemBase::loadRarityAndSet(const DatabaseEntry& source)
 {
-    const DatabaseEntry& source = *entry;
     if (source.getInt("Unique") != 0)
         rarity = ItemRarity::Unique;
     if (source.getInt("Artifact") != 0)
@@ -331,10 +328,10 @@ void ItemBase::loadRarityAndSet()
     rarity = ItemRarity::Set;
 }
 
-void ItemBase::loadDefinitionModifiers()
+void ItemBase::loadDefinitionModifiers(const DatabaseEntry& source)
 {
     std::vector<std::string> modifierNames;
-    entry->getStringList("MagicModifier", modifierNames, true, false);
+    source.getStringList("MagicModifier", modifierNames, true, false);
     for (const std::string& modifierName : modifierNames)
     {
         // Drawn even for a name without an entry, so that the later rolls keep their places.
@@ -343,8 +340,8 @@ void ItemBase::loadDefinitionModifiers()
     }
 }
 
-void ItemBase::loadBaseName()
+void ItemBase::loadBaseName(DatabaseEntry* definition)
 {
-    const DatabaseEntry* base = isSpecialRarity(rarity) ? findBaseDefinition(entry, rarity, false) : nullptr;
+    const DatabaseEntry* base = isSpecialRarity(rarity) ? findBaseDefinition(definition, rarity, false) : nullptr;
     baseName = base ? base->getString("Name") : name;
 }

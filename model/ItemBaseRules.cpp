@@ -253,7 +253,7 @@ bool ItemBase::isUpgradeFor(const EntityBase* entity) const
     if (!inventory)
         return false;
     const int32_t place = fixedEquipedLocationOfItemType(itemType);
-    if (place == EquipedLocation::Hold)
+    if (!isFixedEquipedLocation(place))
         return false;
     const ItemBase* equipped = inventory->getItem(InventoryGroupIndex::Equipment, place);
     return !(equipped && equipped->getPrice(false) >= price);

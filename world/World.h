@@ -217,7 +217,7 @@ public:
     // replaces the secret levels of the first.
     void createSecretLevels();
     int32_t getFirstSecretLevel() const { return firstSecretLevel; }
-    int32_t getSecretLevelCount() const { return secretLevelCount; }
+    int32_t getSecretLevelCount() const override { return secretLevelCount; }
     int32_t getSecretLevelsEnd() const { return secretLevelsEnd; }
 
     // ---- Identity, seeds and difficulty ----

@@ -57,6 +57,8 @@ public:
     // The level the world's secret passage leads to: the first of its secret levels; -1 when it
     // has none.
     virtual int32_t getSecretLevelIndex() const { return -1; }
+    // How many secret levels follow the first one's index, it included; 0 without any.
+    virtual int32_t getSecretLevelCount() const { return 0; }
     // Fixes the monster level of `level`; nothing outside the world.
     virtual void setLevelMonsterLevel(int32_t /*level*/, int32_t /*monsterLevel*/) {}
     // The level the first down link of `level` names; -1 without one or outside the world.

@@ -79,9 +79,10 @@ TrapWater
 ObjectBeacon
 {
 	Type				Object
+	ObjectType			Trigger
 	ModelName			"Models/Objects/beacon.mdl"
 	Solid				0
-	Trigger				Beacon
+	Beacon				1
 }
 
 // The default quest every network record of a quest is first coded against.

@@ -4,6 +4,7 @@
 #include "core/EnumTable.h"
 #include "core/ListenerType.h"
 #include "core/LocalizationText.h"
+#include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "core/SmallHelpers.h"
 #include "core/UserVarSystem.h"
@@ -277,11 +278,28 @@ void Game::startAdventure(const AdventureParams& params)
         sendMessage(MessageType::System, makeLocKey("AdventureStarted", "%s", adventureTitle.c_str()), 1, 0, -1, -1);
 }
 
-void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const void*) const
+void Game::getPlayerLevelRange(int& minimum, int& average, int& maximum, const Player* excludedPlayer) const
 {
-    minimum = 0;
-    average = 0;
+    minimum = 100;
     maximum = 0;
+    int64_t sum = 0;
+    int32_t count = 0;
+    for (const Player* player : players)
+    {
+        if (!player || player == excludedPlayer)
+            continue;
+        const int32_t level = player->getStat(CharacterStat::Level);
+        minimum = std::min(minimum, level);
+        maximum = std::max(maximum, level);
+        sum += level;
+        ++count;
+    }
+    if (count == 0)
+    {
+        minimum = average = maximum = 0;
+        return;
+    }
+    average = roundToInt(static_cast<float>(sum) / static_cast<float>(count));
 }
 
 // ---------------------------------------------------------------------------------------------

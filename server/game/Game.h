@@ -245,8 +245,10 @@ public:
     // Writes the world save file of the running game under the player's name (GameSave.cpp).
     virtual void saveWorld(const std::string& playerName);
     virtual bool isAdventureMode() const { return adventureMode; }
-    // Minimum, rounded average and maximum Level of the players, leaving out one player record.
-    virtual void getPlayerLevelRange(int& minimum, int& average, int& maximum, const void* excludedPlayer) const;
+    // The smallest Level of the players (counted from 100 down), their average rounded to the
+    // nearest whole level and the largest, leaving out one player (none: every player); all 0
+    // without such a player.
+    virtual void getPlayerLevelRange(int& minimum, int& average, int& maximum, const Player* excludedPlayer) const;
 
     // What shared code asks of either side's game.
     DeltaMessage* getBaseline(int32_t kind) override;
@@ -727,9 +729,10 @@ public:
                      const DatabaseEntry* entry);
     // Every quest hears that a stepper set off a projectile lying on the ground.
     void notifyQuestsOfSteppedOn(Entity* projectile, Entity* stepper);
-    // The next secret level handed out and linked two ways to a position (false when none is
-    // left); neutral until its rules arrive.
-    virtual bool giveOutSecretLevel(const WorldPosition& /*from*/) { return false; }
+    // The next secret level not yet handed out is linked two ways (a pair of secret gates) to a
+    // position on an ordinary level, and its monster level becomes one more than that level's.
+    // False when the position is on no level, no secret level is left or the gates find no room.
+    bool giveOutSecretLevel(const WorldPosition& from);
 
     // ---- Game services (GameServices.cpp)
     // "confirmWin": the issuing player confirms the won sector; the last confirmation (or the
@@ -926,7 +929,7 @@ public:
     // the new world's first quests are still to come.
     void startBeginningQuest(Player* player);
     // The World's secret levels one after another; -1 after the last, until the cursor is reset
-    // (to before the first) with the world.
+    // (to before the first) with the Game.
     int32_t nextSecretLevel();
     // The unlocks earned in this game, in order; "" outside the list.
     std::string getUnlock(int32_t index) const;
@@ -948,7 +951,6 @@ public:
     // A beacon item used at a position: the allied covenant of the entry gets a new beacon object
     // there, its old one fading.
     virtual void placeBeacon(const DatabaseEntry* covenantEntry, Player* player, const WorldPosition& position);
-    Entity* createBeaconObject();
     // A triggered beacon that is its covenant's current one fades and is forgotten.
     void removeBeacon(Entity* beacon);
     void sendCovenantStatement(const std::string& statement, const Covenant* covenant, const Player* player);
@@ -1156,9 +1158,14 @@ public:
     float getAverageCovenantPower() const;
     void eliminateAllCovenants();
     void announceSectorLoss();
-    // The commands that answer an ally's victory.
+    // The answers to an ally's victory, each only while it waits: accepting wins the sector in
+    // part; refusing puts every surviving computer covenant at war with the player's covenant at
+    // its "MaxWarRelation".
     void alliedVictoryAccept(Player* player);
     void alliedVictoryReject(Player* player);
+    // "alliedVictoryAccept" and "alliedVictoryReject" from the issuing player.
+    void alliedVictoryAcceptCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    void alliedVictoryRejectCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
     // The single conditions, each false while its setting is off.
     bool isAllCovenantsAllied() const;
     bool isAlliedWithWinningCovenant() const;
@@ -1347,10 +1354,9 @@ public:
     // record of it turns dead.
     void onNpcKilled(Actor* npc, Entity* killer, bool silent);
     void applyPlayerDeathLoss(Player* player);
-    // A dead-body chest where the dead entity lay; the entity goes with the next pass.
+    // A dead-body chest where the dead entity lay (none for a creature that is no NPC); the
+    // entity goes with the next pass.
     void spawnDeadBody(Entity* killer, Entity* dead);
-    // The chest itself belongs to the chests' rules; none until they arrive.
-    virtual void leaveDeadBodyChest(Entity* /*killer*/, Entity* /*dead*/) {}
     // "delivery" and "colonize": the first quest that takes it; else "DontHavePackageForX" to the
     // player alone.
     void deliverPackage(Player* player, Actor* npc);

@@ -18,6 +18,7 @@
 #include "server/creatures/Sentient.h"
 #include "server/game/GameCommandArguments.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Trigger.h"
 #include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 
@@ -30,6 +31,8 @@ namespace
 constexpr float CeasefireSafeRange = 300.0f;
 // A beacon replaced or triggered fades out over this long.
 constexpr float BeaconFadeSeconds = 1.0f;
+// The Object entry every placed beacon is made from.
+constexpr const char* BeaconEntry = "ObjectBeacon";
 
 bool expansionData()
 {
@@ -140,27 +143,18 @@ void Game::placeBeacon(const DatabaseEntry* covenantEntry, Player* player, const
     }
     if (Entity* old = covenant->beacon.getAs<Entity>())
         old->fadeRemove(BeaconFadeSeconds);
-    Entity* beacon = createBeaconObject();
-    if (beacon)
+    // The beacon is a trigger: firing it takes it away again (removeBeacon).
+    auto* beacon = new Trigger();
+    beacon->setEntryByName(BeaconEntry);
+    beacon->covenantIndex = covenant->covenantIndex;
+    beacon->setPosition(position);
+    beacon->setDestination(position);
+    if (addEntity(beacon, 0, false) < 0)
     {
-        beacon->covenantIndex = covenant->covenantIndex;
-        beacon->setPosition(position);
-        beacon->setDestination(position);
-        if (addEntity(beacon, 0, false) < 0)
-        {
-            delete beacon;
-            beacon = nullptr;
-        }
+        delete beacon;
+        beacon = nullptr;
     }
     covenant->setBeacon(beacon);
-}
-
-// TODO(triggers): a Trigger of the entry "ObjectBeacon" once triggers exist.
-Entity* Game::createBeaconObject()
-{
-    auto* beacon = new Entity();
-    beacon->setEntryByName("ObjectBeacon");
-    return beacon;
 }
 
 void Game::removeBeacon(Entity* beacon)

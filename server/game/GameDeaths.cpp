@@ -13,6 +13,7 @@
 #include "server/covenants/Covenant.h"
 #include "server/covenants/TownReputation.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -135,11 +136,12 @@ void Game::applyPlayerDeathLoss(Player* player)
                 npc->health = 0;
 }
 
-void Game::spawnDeadBody(Entity* killer, Entity* dead)
+void Game::spawnDeadBody(Entity* /*killer*/, Entity* dead)
 {
     if (!dead)
         return;
-    leaveDeadBodyChest(killer, dead);
+    // The body lies where the creature died, not on the nearest free spot.
+    Chest::createDeadBody(dead, dead->position, false);
     deleteEntity(dead, false);
 }
 

@@ -30,6 +30,7 @@
 #include "server/objects/TrapGround.h"
 #include "server/objects/Trigger.h"
 #include "server/objects/WorldModifier.h"
+#include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/World.h"
@@ -594,8 +595,8 @@ bool Game::readWorldSave(BitStream& stream)
         persistentWorld = g_userVarSystem->getString("LastPersistentWorldName");
     if (stream.hasFailed())
         return false;
-    // TODO(persistent worlds): select the persistent world of that name.
-    (void)persistentWorld;
+    if (g_persistentWorld)
+        g_persistentWorld->select(persistentWorld);
     worldRunning = true;
     return true;
 }

@@ -9,11 +9,11 @@
 #include "net/ServerSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Secret.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
-#include "world/World.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>
@@ -129,17 +129,35 @@ void Game::startBeginningQuest(Player* player)
 
 int32_t Game::nextSecretLevel()
 {
-    const World* world = g_world;
-    if (!world)
+    const WorldServices* world = g_worldServices;
+    const int32_t first = world ? world->getSecretLevelIndex() : -1;
+    if (first < 0)
         return -1;
-    const int32_t next = secretLevelCursor < 0 ? world->getFirstSecretLevel() : secretLevelCursor + 1;
-    if (next < world->getFirstSecretLevel() || next >= world->getSecretLevelsEnd())
+    const int32_t end = first + world->getSecretLevelCount();
+    const int32_t next = secretLevelCursor < 0 ? first : secretLevelCursor + 1;
+    if (next < first || next >= end)
     {
-        secretLevelCursor = world->getSecretLevelsEnd();
+        secretLevelCursor = end;
         return -1;
     }
     secretLevelCursor = next;
     return next;
+}
+
+bool Game::giveOutSecretLevel(const WorldPosition& from)
+{
+    WorldServices* world = g_worldServices;
+    if (!world || from.zone < 0 || from.zone >= world->getLevelCount())
+        return false;
+    const int32_t secret = nextSecretLevel();
+    if (secret < 0)
+        return false;
+    const WorldPosition there = world->randomPositionInLevel(secret);
+    if (there.zone < 0 || !createGatePair(from, Secret::SecretGateEntry, GateType::Secret, there,
+                                          Secret::SecretGateEntry, GateType::Secret))
+        return false;
+    world->setLevelMonsterLevel(secret, world->getLevelMonsterLevel(from.zone) + 1);
+    return true;
 }
 
 std::string Game::getUnlock(int32_t index) const

@@ -364,6 +364,16 @@ void Game::announceSectorLoss()
         sendMessage(MessageType::Announcement, text, 1, 0, -1, -1);
 }
 
+void Game::alliedVictoryAcceptCommand(const CommandArguments&, ServerClient*, Player* player)
+{
+    alliedVictoryAccept(player);
+}
+
+void Game::alliedVictoryRejectCommand(const CommandArguments&, ServerClient*, Player* player)
+{
+    alliedVictoryReject(player);
+}
+
 void Game::alliedVictoryAccept(Player*)
 {
     if (!allyHasWon)

@@ -7,7 +7,6 @@
 #include "core/Database.h"
 #include "core/NameGenerator.h"
 #include "core/PlatformSystem.h"
-#include "core/UserVarSystem.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
@@ -17,6 +16,7 @@
 #include "server/covenants/CovenantRecords.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/WorldModifier.h"
+#include "server/player/PersistentWorld.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
 
@@ -218,6 +218,5 @@ void Game::writeWorldState(BitStream& stream, const Entity* viewer)
 
 std::string Game::persistentWorldName() const
 {
-    // TODO(persistent worlds): the selected persistent world's name once the registry keeps one.
-    return g_userVarSystem ? g_userVarSystem->getString("LastPersistentWorldName") : std::string();
+    return g_persistentWorld ? g_persistentWorld->getName() : std::string();
 }

@@ -407,6 +407,8 @@ void Entity::printDebugInfo() const
     logPrint(LogNormal, "Position %d %f %f\n", position.zone, static_cast<double>(position.x),
              static_cast<double>(position.y));
     logPrint(LogNormal, "Health %d/%d\n", getHealth(), getMaxHealth());
+    if (animation >= 0)
+        logPrint(LogNormal, "Anim name: %s\n", animationName.c_str());
 }
 
 bool Entity::isRelevantTo(const ServerClient* client, const Entity* viewer) const

@@ -21,10 +21,14 @@ public:
 
     // Writes the persistent world file; called right after the world itself is saved.
     virtual void save();
-    // Which registry a new game plays in (by its name), and reading that registry's file; a
-    // registry without records has nothing to choose or read.
-    virtual void select(const std::string& /*name*/) {}
+    // Which registry the game plays in, by its name (a new game's choice, or the name a world
+    // file stores), and reading that registry's file. Until the registry keeps records the name
+    // is kept as given and there is nothing to read.
+    virtual void select(const std::string& name) { worldName = name; }
     virtual void load() {}
+    // The name of the selected registry, which the world file stores and the clients are sent;
+    // empty before one is selected.
+    virtual const std::string& getName() const { return worldName; }
 
     // What new worlds ask of the registry. Until the registry keeps records: a covenant may start
     // when its definition says "CanStart" (nothing is unlocked yet), every covenant starts at its
@@ -55,6 +59,9 @@ public:
     {
         return {};
     }
+
+protected:
+    std::string worldName; // the selected registry's name
 };
 
 extern PersistentWorld* g_persistentWorld;

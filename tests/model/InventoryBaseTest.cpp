@@ -289,13 +289,38 @@ TEST_F(InventoryBaseTest, MovingIntoTheEquipment)
     EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Equipment, 0), upgrade);
     EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Bag1, 2), heavy);
 
-    // A hand weapon's own place is no index: the move fails and the weapon stays.
+    // A hand weapon goes where the owner says, and a heavy place does not take it.
     TestItem* blade = put("Blade", InventoryGroupIndex::Bag1, 3);
     EXPECT_FALSE(inventory.moveToGroup(blade, InventoryGroupIndex::Equipment, 1));
     EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Bag1, 3), blade);
     // Elsewhere the first free place of the group.
     EXPECT_TRUE(inventory.moveToGroup(blade, InventoryGroupIndex::House, 0));
     EXPECT_EQ(inventory.findItem(blade).group, InventoryGroupIndex::House);
+}
+
+// No type up to Ranged has a fixed place of its own (HandEither's Hold and every other type's -1
+// alike): a helm goes to the place the owner's findEquipSlot names, and nowhere without one. No
+// place of a ship's equipment is of the Head slot type, so the named place takes a helm only onto
+// a stack of helms lying there.
+TEST_F(InventoryBaseTest, ATypeWithoutAFixedPlaceGoesWhereTheOwnerSays)
+{
+    put("Pod", InventoryGroupIndex::Main, 0);
+    TestItem* worn = put("Helm", InventoryGroupIndex::Equipment, 7);
+    TestItem* helm = put("Helm", InventoryGroupIndex::Bag1, 0);
+
+    owner.equipSlot = EquipedLocation::Hold;
+    EXPECT_FALSE(inventory.moveToGroup(helm, InventoryGroupIndex::Equipment, 1)) << "no place named";
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Bag1, 0), helm);
+    owner.equipSlot = 8;
+    EXPECT_FALSE(inventory.moveToGroup(helm, InventoryGroupIndex::Equipment, 1)) << "a heavy place refuses a helm";
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Bag1, 0), helm);
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Equipment, 8), nullptr);
+
+    owner.equipSlot = 7;
+    EXPECT_TRUE(inventory.moveToGroup(helm, InventoryGroupIndex::Equipment, 1));
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Equipment, 7), worn);
+    EXPECT_EQ(worn->stackCount, 2);
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndex::Bag1, 0), nullptr) << "the moved helm joined the stack";
 }
 
 TEST_F(InventoryBaseTest, CopiesAndDestructionRespectOwnership)

@@ -173,6 +173,38 @@ TEST_F(ItemBaseTest, TheDefinitionValuesOfAWeapon)
     EXPECT_EQ(item.useEffectPerLevel->getEntry(), entry("BurnMore"));
 }
 
+// The load reads the entry it is given and no other: on an item that holds no entry, or holds a
+// crew member's, it gives the weapon's values; a null entry changes nothing, not even the seed.
+TEST_F(ItemBaseTest, TheLoadReadsOnlyTheEntryItIsGiven)
+{
+    ItemBase bare;
+    bare.loadFromEntry(nullptr);
+    EXPECT_EQ(bare.seed, 0);
+    EXPECT_EQ(bare.itemType, ItemType::Other);
+
+    ItemBase other;
+    other.seed = 1234;
+    other.setEntry(entry("Gunner"));
+    for (ItemBase* item : {&bare, &other})
+    {
+        item->seed = 1234;
+        item->loadFromEntry(entry("Blaster"));
+        EXPECT_EQ(item->name, "$$Blaster$$");
+        EXPECT_EQ(item->minHealthGain, 3) << "1.5 + 3 x 0.5";
+        EXPECT_EQ(item->maxPowerGain, 5) << "2 + 3 x 1.25, floored";
+        EXPECT_EQ(item->statRequirements, (std::array<int32_t, 6>{5, 0, 0, 0, 0, 1}));
+        EXPECT_EQ(item->levelRequirement, 0) << "3 - 3, not MinLevel";
+        EXPECT_EQ(item->armor, 7) << "3 + 3 x 1.5, floored";
+        EXPECT_EQ(item->minDamage[DamageType::Physical], 11) << "(4 + 1.5) x 2";
+        EXPECT_EQ(item->maxDurability, 57) << "50 + 3 x 2.5, floored, not the crew member's 48";
+        EXPECT_EQ(item->damageChanceOnHit, 0.125f);
+        EXPECT_EQ(item->baseName, "$$Blaster$$");
+        ASSERT_EQ(item->magicModifiers.size(), 2u);
+        EXPECT_EQ(item->magicModifiers[1].entry, entry("Hot"));
+    }
+    EXPECT_EQ(bare.getEntry(), nullptr) << "the load does not take the entry";
+}
+
 TEST_F(ItemBaseTest, TheDefinitionsModifiersRollFromTheSeedAlone)
 {
     // The rolls are the stream 6 draws after reseeding it with the item's seed; the name without

@@ -50,6 +50,7 @@ MonsterAttributesBrute { Type Info BaseDexterity 10 BaseVitality 20 DexterityPer
                          BaseArmor 50 ArmorPerLevel 5 }
 BruteRaiders { Type MonsterArchetype Class ClassBrute ArmorMult 1 DefenseMult 0.5 HealthMult 2 }
 BruteRaider { Type MonsterType Archetype BruteRaiders Name "$$BruteRaider$$" Level 3 }
+Helm { Base Defaults Name "$$Helm$$" ItemType Head }
 )";
 
 const char* const settings = R"(
@@ -306,6 +307,18 @@ TEST_F(ItemDescriptionTest, RequirementsShowInTheViewersColours)
     ring->itemRequirement = ItemRequirement::WeaponBow;
     viewer.refusedRequirement = ItemRequirement::WeaponBow;
     EXPECT_TRUE(has(describe(*ring), "\n^g000^c001\n$$RequiresWeaponSkillBow$$^c145\n$$RetailValue$$"));
+}
+
+// A helm has no fixed place (its type's -1 means none, as HandEither's Hold does), so however
+// much it costs and whatever is worn, its price carries no upgrade mark.
+TEST_F(ItemDescriptionTest, AHelmWithAPriceIsNoUpgrade)
+{
+    auto helm = make("Helm");
+    helm->cachedValue = 34;
+    EXPECT_FALSE(helm->isUpgradeFor(&viewer));
+    const std::string text = describe(*helm);
+    EXPECT_TRUE(has(text, "\n$$RetailValue$$: ^c02634$$CP$$^c145")) << text;
+    EXPECT_FALSE(has(text, "^f001")) << text;
 }
 
 TEST_F(ItemDescriptionTest, EachOfferShowsItsMoneyLines)

@@ -426,18 +426,15 @@ TEST_F(ItemRulesTest, ExclusiveGroupsAndUpgradesLookAtTheEquipment)
     second->exclusiveItemGroup = 2;
     EXPECT_FALSE(second->isDuplicateEquipped(InventoryGroupIndex::Equipment, &inventory));
 
-    // Only types up to Ranged with a place of their own, and with a price.
+    // Only types up to Ranged with a place of their own, and with a price: no type has one, the
+    // -1 of every type but HandEither meaning no place as much as HandEither's Hold does.
     auto sword = makeItem("Blade", 1);
     sword->cachedValue = 10;
-    EXPECT_FALSE(sword->isUpgradeFor(nullptr));
-    EXPECT_TRUE(sword->isUpgradeFor(&owner)) << "no fixed place holds a better item";
-    sword->itemType = ItemType::HandEither;
-    EXPECT_FALSE(sword->isUpgradeFor(&owner)) << "its place is Hold";
-    sword->itemType = ItemType::Heavy;
-    EXPECT_FALSE(sword->isUpgradeFor(&owner));
-    sword->itemType = ItemType::HandPrimary;
-    sword->cachedValue = 0;
-    EXPECT_FALSE(sword->isUpgradeFor(&owner));
+    for (int32_t type = ItemType::Head; type < ItemType::Count; ++type)
+    {
+        sword->itemType = type;
+        EXPECT_FALSE(sword->isUpgradeFor(&owner)) << "item type " << type;
+    }
 }
 
 TEST_F(ItemRulesTest, SmallQuestions)

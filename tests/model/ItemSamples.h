@@ -1,6 +1,6 @@
 // A small item world for the record, inventory and placement tests: weapons with and without a
 // definition modifier, a component, a stackable cell, two bag sizes, an unstashable crate, a guard
-// creature and the settings they read; a fixture that builds items of it the way the game does,
+// creature, a stackable helm and the settings they read; a fixture that builds items of it the way the game does,
 // with a message pool for delta messages and a platform whose expansion flag a test can set.
 #pragma once
 
@@ -40,6 +40,7 @@ Crate { Base Defaults Name "$$Crate$$" NoStash 1 }
 Raiders { Type MonsterArchetype XpMult 2 GuardValueMult 1.5 }
 Raider { Type MonsterType Archetype Raiders Level 3 }
 Warrior { Type Class }
+Helm { Base Defaults Name "$$Helm$$" ItemType Head MaxStack 3 }
 )";
 
 inline const char* const sampleItemSettings = R"(

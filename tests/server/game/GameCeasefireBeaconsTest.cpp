@@ -3,6 +3,7 @@
 #include "definitions/TradeOffer.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/objects/Trigger.h"
 #include "server/objects/WorldModifier.h"
 #include "server/player/PersistentWorld.h"
 #include "tests/server/game/RulesFixture.h"
@@ -50,7 +51,7 @@ protected:
         define("Home\n{\n\tType Covenant\n\tName Home\n}\n"
                "Korr\n{\n\tType Covenant\n\tName Korr\n\tColorName \"^c002Korr\"\n\tBeacon ItemBeaconKorr\n}\n"
                "Vash\n{\n\tType Covenant\n\tName Vash\n\tColorName \"^c003Vash\"\n}\n"
-               "ItemBeaconKorr\n{\n\tType Item\n}\nObjectBeacon\n{\n\tType Object\n}\n");
+               "ItemBeaconKorr\n{\n\tType Item\n}\nObjectBeacon\n{\n\tType Object\n\tBeacon 1\n}\n");
         settings.buildCovenantDefinitionRegistry();
         settings.ceasefireCostBase = 10.0f;
         settings.ceasefireCostPerLevel = 2.0f;
@@ -168,10 +169,16 @@ TEST_F(CeasefireBeaconsTest, ANewBeaconReplacesTheOldAndADestroyedCovenantAnswer
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_TRUE(first->isBeingRemoved()) << "the first beacon fades";
-    // The beacon that is not its covenant's current one stays when triggered.
-    game->removeBeacon(first);
+    // Beacons are triggers; the one that is not its covenant's current one stays when triggered.
+    auto* firstTrigger = dynamic_cast<Trigger*>(first);
+    auto* secondTrigger = dynamic_cast<Trigger*>(second);
+    ASSERT_NE(firstTrigger, nullptr);
+    ASSERT_NE(secondTrigger, nullptr);
+    EXPECT_EQ(secondTrigger->getEntry(), entry("ObjectBeacon"));
+    EXPECT_TRUE(secondTrigger->beacon);
+    firstTrigger->fire(player);
     EXPECT_EQ(korr->beacon.get(), second);
-    game->removeBeacon(second);
+    secondTrigger->fire(player);
     EXPECT_EQ(korr->beacon.get(), nullptr);
     EXPECT_TRUE(second->isBeingRemoved());
 

@@ -1,7 +1,7 @@
 // The world save file: a bundled world written, read back and written again gives the same bytes;
 // a newer, damaged or short file is refused whole; gates, torches and triggers come back as their
 // own classes with their state, a gate's link to a partner stored after it included; the players'
-// registry (stone and bound gate) survives the save.
+// registry (stone and bound gate) survives the save, and the file selects its persistent world.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
 #include "server/game/Game.h"
@@ -10,6 +10,7 @@
 #include "server/objects/Torch.h"
 #include "server/objects/Trigger.h"
 #include "server/objects/WorldModifier.h"
+#include "server/player/PersistentWorld.h"
 #include "tests/server/game/RulesFixture.h"
 #include "tests/support/AppHarness.h"
 #include "world/World.h"
@@ -68,6 +69,8 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     g_game->bestQuestScore = 7;
     g_game->bestQuestTitle = "$$QuestNeededItemTitle$$";
     g_game->playerRecords.clear();
+    ASSERT_NE(g_persistentWorld, nullptr);
+    g_persistentWorld->select("Northreach");
     BitStream noRecords;
     g_game->writeWorldSave(noRecords);
     // One player used this sector's stone and is bound to the gate of level 3; one is untouched.
@@ -84,8 +87,10 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
 
     const std::string before = savedEntityNames();
     g_game->playerRecords = {{77u, true, 5}};
+    g_persistentWorld->select("Elsewhere");
     BitStream reading = streamOf(saved);
     ASSERT_TRUE(g_game->readWorldSave(reading));
+    EXPECT_EQ(g_persistentWorld->getName(), "Northreach") << "the file selects its persistent world";
     EXPECT_EQ(reading.getCursor(), reading.size());
     EXPECT_EQ(g_world->getLevelCount(), levels);
     EXPECT_EQ(g_game->day, 120);

@@ -41,6 +41,34 @@ protected:
     }
 };
 
+TEST_F(GameServicesTest, ThePlayersLevelRangeIsTheLowestTheRoundedAverageAndTheHighest)
+{
+    const auto range = [this](const Player* excluded) {
+        int values[3] = {-1, -1, -1};
+        game->getPlayerLevelRange(values[0], values[1], values[2], excluded);
+        return std::vector<int>(values, values + 3);
+    };
+    using Range = std::vector<int>;
+    EXPECT_EQ(range(nullptr), (Range{0, 0, 0})) << "no player";
+    Player* a = join("Ann", 0);
+    a->setStat(CharacterStat::Level, 7);
+    EXPECT_EQ(range(nullptr), (Range{7, 7, 7}));
+    EXPECT_EQ(range(a), (Range{0, 0, 0})) << "the only player left out";
+
+    Player* b = join("Bo", 1);
+    Player* c = join("Cy", 2);
+    a->setStat(CharacterStat::Level, 3);
+    b->setStat(CharacterStat::Level, 4);
+    c->setStat(CharacterStat::Level, 9);
+    EXPECT_EQ(range(nullptr), (Range{3, 5, 9})) << "16 / 3 = 5.33";
+    EXPECT_EQ(range(c), (Range{3, 4, 4})) << "7 / 2 = 3.5 rounds up";
+    a->setStat(CharacterStat::Level, 9);
+    b->setStat(CharacterStat::Level, 120);
+    EXPECT_EQ(range(c), (Range{9, 65, 120})) << "129 / 2 = 64.5";
+    a->setStat(CharacterStat::Level, 150);
+    EXPECT_EQ(range(c), (Range{100, 135, 150})) << "the lowest is counted from 100 down";
+}
+
 TEST_F(GameServicesTest, MoneyIsSplitRoundingUpAndCountsAsEconomicPoints)
 {
     settings.shouldSplitGold = true;

@@ -77,11 +77,14 @@ TEST_F(GameTownNpcsTest, ANewTownIsFilledByChanceButNotWhereAModifierOrAMissingH
     EXPECT_NE(dynamic_cast<const Vendor*>(game->getTownNpc(TownSlot::Trader)), nullptr);
     EXPECT_EQ(game->countLivingTownNpcs(), 4);
 
-    // A slot the modifier kept empty can still be filled later.
+    // A slot the modifier kept empty can still be filled later, raised to the highest player.
+    connectPlayer("Ann", 0, 1.0f, 1.0f)->setStat(CharacterStat::Level, 2);
+    connectPlayer("Bo", 0, 3.0f, 1.0f)->setStat(CharacterStat::Level, 9);
     Actor* man = game->spawnTownNpc(TownSlot::Man, nullptr);
     ASSERT_NE(man, nullptr);
     EXPECT_EQ(game->getTownNpc(TownSlot::Man), man);
     EXPECT_EQ(game->findSlotOfNpc(man), TownSlot::Man);
+    EXPECT_EQ(man->getStat(CharacterStat::Level), 9);
 }
 
 // The first level's monsters are level 3 and the world is Normal (0): a type of a higher level, of

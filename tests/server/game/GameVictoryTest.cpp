@@ -1,6 +1,6 @@
 // Victory and defeat: each condition switched on and off, the point thresholds scaled by the world
 // size's SectionMinLevelsMult (2 here), the covenant conditions on three computer covenants and the
-// player's, and the answer to an ally's victory.
+// player's, and the answers to an ally's victory as a player's command lines.
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "tests/server/objects/EntityFixture.h"
@@ -21,6 +21,11 @@ WorldSizeDouble
 	Type			Info
 	Name			Double
 	SectionMinLevelsMult	2
+}
+Korr
+{
+	Type			Covenant
+	MaxWarRelation		15
 }
 )";
 
@@ -226,30 +231,61 @@ TEST_F(VictoryTest, NoVictoryWithoutALocalPlayerOrARunningWorld)
     EXPECT_FALSE(game->checkVictory(false)) << "no local player";
 }
 
-TEST_F(VictoryTest, AnAlliedVictoryIsAcceptedOnlyWhileOffered)
+// A player that records how its sector was won (true: a full win).
+class WinRecordingPlayer : public Player
 {
-    game->alliedVictoryAccept(player);
+public:
+    void onGameWon(bool fullWin) override { wins.push_back(fullWin); }
+    std::vector<bool> wins;
+};
+
+TEST_F(VictoryTest, AnAlliedVictoryIsAcceptedByCommandOnlyWhileOffered)
+{
+    auto* bo = spawn<WinRecordingPlayer>(0, 12.0f, 10.0f);
+    ServerClient* client = server.findClientOfPlayer(player);
+    server.runClientCommands(*client, player, {{1, "alliedVictoryAccept"}});
     EXPECT_FALSE(game->gameOver) << "nothing offered";
+
     game->allyHasWon = true;
-    game->alliedVictoryAccept(player);
+    server.runClientCommands(*client, nullptr, {{2, "alliedVictoryAccept"}});
+    EXPECT_TRUE(game->allyHasWon) << "the line needs a player";
+    server.runClientCommands(*client, player, {{3, "alliedVictoryAccept"}});
     EXPECT_FALSE(game->allyHasWon);
     EXPECT_TRUE(game->gameOver);
     EXPECT_TRUE(game->gameWon);
+    EXPECT_EQ(bo->wins, (std::vector<bool>{false})) << "a partial win";
 }
 
-TEST_F(VictoryTest, ARejectedAlliedVictoryMeansWarWithEverySurvivor)
+TEST_F(VictoryTest, ARejectedAlliedVictoryMeansWarWithEverySurvivorAtItsMaxWarRelation)
 {
+    settings.buildCovenantDefinitionRegistry();
+    for (Covenant* covenant : computer)
+    {
+        covenant->setDefinitionByName("Korr");
+        covenant->setRelation(own->covenantIndex, 60.0f);
+    }
+    computer[2]->setRelation(own->covenantIndex, 5.0f);
     everyone(CovenantTreaty::Alliance);
     computer[1]->eliminated = true;
-    game->alliedVictoryReject(player);
+    ServerClient* client = server.findClientOfPlayer(player);
+    server.runClientCommands(*client, player, {{1, "alliedVictoryReject"}});
     EXPECT_EQ(computer[0]->getTreaty(own->covenantIndex), CovenantTreaty::Alliance) << "nothing offered";
 
     game->allyHasWon = true;
-    game->alliedVictoryReject(player);
+    server.runClientCommands(*client, nullptr, {{2, "alliedVictoryReject"}});
+    EXPECT_TRUE(game->allyHasWon) << "the line needs a player";
+    player->covenantIndex = -1;
+    server.runClientCommands(*client, player, {{3, "alliedVictoryReject"}});
+    EXPECT_TRUE(game->allyHasWon) << "a player without a covenant cannot refuse";
+    player->covenantIndex = own->covenantIndex;
+    server.runClientCommands(*client, player, {{4, "alliedVictoryReject"}});
     EXPECT_FALSE(game->allyHasWon);
     EXPECT_FALSE(game->gameOver);
     EXPECT_EQ(computer[0]->getTreaty(own->covenantIndex), CovenantTreaty::War);
     EXPECT_EQ(own->getTreaty(computer[2]->covenantIndex), CovenantTreaty::War);
+    EXPECT_EQ(computer[0]->getRelation(own->covenantIndex), 15.0f);
+    EXPECT_EQ(computer[2]->getRelation(own->covenantIndex), 15.0f) << "raised to it from below, too";
     EXPECT_EQ(computer[1]->getTreaty(own->covenantIndex), CovenantTreaty::Alliance) << "the eliminated one";
+    EXPECT_EQ(computer[1]->getRelation(own->covenantIndex), 60.0f);
 }
 }

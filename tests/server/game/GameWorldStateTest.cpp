@@ -6,6 +6,7 @@
 #include "definitions/CovenantDefinition.h"
 #include "model/NetObjectKind.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/player/PersistentWorld.h"
 #include "server/quests/Quest.h"
 #include "tests/server/game/TownFixture.h"
 #include "tests/support/QuietPlatform.h"
@@ -232,6 +233,10 @@ TEST_F(GameWorldStateTest, TheItemsComeInOrderWithTheExpansionValuesOnlyWithExpa
     game->hours = 13.25;
     game->priceFactors = {1.5f, 2.0f, 0.5f};
     game->winAwaitingConfirmation = true;
+    PersistentWorld registry;
+    registry.select("Northreach");
+    PersistentWorld* savedRegistry = g_persistentWorld;
+    g_persistentWorld = &registry;
 
     for (const bool expansion : {false, true})
     {
@@ -259,5 +264,7 @@ TEST_F(GameWorldStateTest, TheItemsComeInOrderWithTheExpansionValuesOnlyWithExpa
         EXPECT_EQ(w.owners, std::vector<int32_t>(4, 0)) << "one mask per level, nobody owns a planet";
         EXPECT_TRUE(w.awaiting);
         EXPECT_EQ(w.lighting[0], 1.0f);
+        EXPECT_EQ(w.persistentWorld, expansion ? "Northreach" : "") << "the selected persistent world";
     }
+    g_persistentWorld = savedRegistry;
 }

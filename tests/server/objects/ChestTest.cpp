@@ -1,17 +1,20 @@
 // Chests: what each viewer is told of the lock and the traps, keys, opening at once with a trap,
 // a chest without an opening animation, the anomaly text, restricted loot with a trap, breaking at
-// the start, named triggers and the chests made directly.
+// the start, named triggers, the secret levels chests hand out and the chests made directly.
 #include "core/BitStream.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Chest.h"
+#include "server/objects/Gate.h"
 #include "server/objects/Trap.h"
 #include "tests/server/objects/ProjectileFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -52,6 +55,8 @@ ChestDeadBodyUniqueFemale	{ Base ChestPlain }
 ChestStatueMale		{ Base ChestPlain }
 ChestStatueFemale	{ Base ChestPlain }
 ChestPersonalGift	{ Base ChestPlain }
+ChestSecret		{ Base ChestPlain SecretLevelChance 1 }
+ObjectSecretGate	{ Type Object }
 ChestGrateful		{ Base ChestPlain ReputationChange 10 }
 ChestResented		{ Base ChestPlain ReputationChange -10 }
 )";
@@ -80,6 +85,26 @@ public:
     int32_t reputationAnswer = 0;
 };
 
+// The small world with two secret levels, 2 and 3, after the ordinary ones; it records the
+// monster levels the rules fix. Installed while it exists.
+class SecretLevelsWorld : public testing_support::SmallWorld
+{
+public:
+    SecretLevelsWorld() : previous(g_worldServices) { g_worldServices = this; }
+    ~SecretLevelsWorld() override { g_worldServices = previous; }
+    int32_t getSecretLevelIndex() const override { return 2; }
+    int32_t getSecretLevelCount() const override { return 2; }
+    WorldPosition randomPositionInLevel(int32_t level) const override { return WorldPosition{level, 40.0f, 50.0f}; }
+    int32_t getLevelMonsterLevel(int32_t level) const override
+    {
+        const auto fixed = monsterLevels.find(level);
+        return fixed != monsterLevels.end() ? fixed->second : 1;
+    }
+    void setLevelMonsterLevel(int32_t level, int32_t monsterLevel) override { monsterLevels[level] = monsterLevel; }
+    std::map<int32_t, int32_t> monsterLevels;
+    WorldServices* previous;
+};
+
 class ChestTest : public ProjectileFixture
 {
 protected:
@@ -91,6 +116,16 @@ protected:
         settings.perceptionMult = 1.0f;
         settings.perceptionChanceChange = 0.0f; // difficulties are the level itself
         settings.maxItemLevel = 100;
+        npcArchetype.npc = true;
+        npcType.archetype = &npcArchetype;
+    }
+
+    // A town NPC (its archetype says "Npc") on level 2.
+    Actor* npcAt(float x, float y)
+    {
+        auto* npc = spawn<Actor>(2, x, y);
+        npc->monsterType = &npcType;
+        return npc;
     }
 
     // The viewer's record of the chest after its common part, value by value.
@@ -136,6 +171,9 @@ protected:
         return std::any_of(lines.begin(), lines.end(),
                            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
     }
+
+    MonsterArchetype npcArchetype;
+    MonsterType npcType;
 };
 }
 
@@ -382,12 +420,7 @@ TEST_F(ChestTest, OnlyAnNpcLeavesABodyAndAStatueStandsWhereNoSpotIsFree)
 
 TEST_F(ChestTest, AnNpcLeavesItsBodyAndAGiftIsAnnouncedOnlyWithAPlayerAndTheFlag)
 {
-    MonsterArchetype npcArchetype;
-    npcArchetype.npc = true;
-    MonsterType npcType;
-    npcType.archetype = &npcArchetype;
-    auto* npc = spawn<Actor>(2, 20.0f, 20.0f);
-    npc->monsterType = &npcType;
+    Actor* npc = npcAt(20.0f, 20.0f);
     npc->facing = 270.0f;
     npc->scale = 1.5f;
 
@@ -409,6 +442,81 @@ TEST_F(ChestTest, AnNpcLeavesItsBodyAndAGiftIsAnnouncedOnlyWithAPlayerAndTheFlag
     EXPECT_NE(gift->displayName.find("PersonalGiftChestName"), std::string::npos);
     EXPECT_EQ(Chest::createPersonalGift(creature(2, 5.0f, 5.0f), player, at(2, 40.0f, 30.0f), true), nullptr)
         << "only NPCs give";
+}
+
+TEST_F(ChestTest, TheGameLeavesADeadNpcsBodyWhereItDiedAndTakesTheDeadAway)
+{
+    Actor* npc = npcAt(20.0f, 20.0f);
+    TestEntity* monster = creature(2, 30.0f, 20.0f);
+    SafePointer npcLeft;
+    npcLeft.assign(npc);
+    SafePointer monsterLeft;
+    monsterLeft.assign(monster);
+    const int32_t before = game->countEntities();
+
+    game->spawnDeadBody(monster, npc);
+    game->spawnDeadBody(npc, monster);
+    game->spawnDeadBody(nullptr, nullptr);
+    EXPECT_EQ(game->countEntities(), before + 1) << "one body; the dead stay until the next pass";
+    std::vector<Chest*> bodies;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (auto* chest = dynamic_cast<Chest*>(game->getEntity(number)))
+            bodies.push_back(chest);
+    ASSERT_EQ(bodies.size(), 1u) << "a monster that is no NPC leaves none";
+    EXPECT_EQ(bodies[0]->getEntry(), entry("ChestDeadBodyUniqueFemale"));
+    EXPECT_EQ(bodies[0]->position.zone, 2);
+    EXPECT_EQ(bodies[0]->position.x, 20.0f);
+    EXPECT_EQ(bodies[0]->position.y, 20.0f);
+
+    game->updateDelayedEvents(0.0f);
+    EXPECT_EQ(npcLeft.get(), nullptr);
+    EXPECT_EQ(monsterLeft.get(), nullptr);
+    EXPECT_EQ(game->countEntities(), before - 1);
+}
+
+// Level 1 has monster level 6. Each chest that rolls the secret level hands out the next one,
+// linked to it by a pair of secret gates, at monster level 7; once both are out, none is left.
+TEST_F(ChestTest, AChestThatRollsTheSecretLevelHandsOutTheNextOne)
+{
+    SecretLevelsWorld secrets;
+    secrets.monsterLevels[1] = 6;
+    Player* player = connectPlayer("Ada", 1, 10.0f, 10.0f);
+    const auto openSecretChest = [&](float x) {
+        Chest* chest = place<Chest>("ChestSecret", 1, x, 10.0f);
+        chest->initForLevel(1);
+        EXPECT_TRUE(chest->secretLevelChest);
+        chest->use(player);
+        EXPECT_FALSE(chest->closed);
+        return chest;
+    };
+    const auto secretGates = [this] {
+        std::vector<Gate*> gates;
+        for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+            if (auto* gate = dynamic_cast<Gate*>(game->getEntity(number)))
+                gates.push_back(gate);
+        return gates;
+    };
+
+    openSecretChest(12.0f);
+    std::vector<Gate*> gates = secretGates();
+    ASSERT_EQ(gates.size(), 2u);
+    EXPECT_EQ(gates[0]->position.zone, 1) << "at the chest";
+    EXPECT_EQ(gates[1]->position.zone, 2) << "in the first secret level";
+    EXPECT_EQ(gates[0]->getLinkedGate(), gates[1]);
+    EXPECT_EQ(gates[1]->getLinkedGate(), gates[0]);
+    EXPECT_EQ(gates[0]->gateType, GateType::Secret);
+    EXPECT_EQ(gates[0]->getEntry(), entry("ObjectSecretGate"));
+    EXPECT_EQ(secrets.monsterLevels[2], 7);
+
+    openSecretChest(14.0f);
+    EXPECT_EQ(secretGates().size(), 4u);
+    EXPECT_EQ(secrets.monsterLevels[3], 7);
+    openSecretChest(16.0f);
+    EXPECT_EQ(secretGates().size(), 4u) << "every secret level is out";
+    EXPECT_EQ(secrets.monsterLevels.count(4), 0u);
+
+    game->reset();
+    EXPECT_EQ(game->nextSecretLevel(), 2) << "a new game hands them out from the first again";
 }
 
 // The change is written with its sign and thousands separators; no change, no line.

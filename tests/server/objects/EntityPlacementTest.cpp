@@ -213,5 +213,10 @@ TEST_F(EntityPlacementTest, SmallQuestionsOfTheServer)
 
     CapturedLog log;
     rock->printDebugInfo();
-    EXPECT_EQ(log.text(), "Position 0 10.000000 10.000000\nHealth 10/1\n");
+    EXPECT_EQ(log.text(), "Position 0 10.000000 10.000000\nHealth 10/1\n") << "no animation plays";
+    log.clear();
+    TimedEntity* ship = place<TimedEntity>(nullptr, 1, 2.5f, 4.0f);
+    ASSERT_TRUE(ship->playAnimation("attack", 9, 0, true));
+    ship->printDebugInfo();
+    EXPECT_EQ(log.text(), "Position 1 2.500000 4.000000\nHealth 0/0\nAnim name: attack\n");
 }
