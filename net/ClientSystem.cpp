@@ -44,8 +44,11 @@ struct AcceptedFrom
     int firstState;
 };
 constexpr AcceptedFrom acceptedFromState[] = {
-    {Disconnect, ClientJoined},       {Alive, ClientJoined},           {OutOfGameServerData, ClientJoined},
-    {LeaveGame, ClientReadyToConnectSent}, {NewWorld, ClientConnecting},
+    {Disconnect, ClientJoined},
+    {Alive, ClientJoined},
+    {OutOfGameServerData, ClientJoined},
+    {LeaveGame, ClientReadyToConnectSent},
+    {NewWorld, ClientConnecting},
 };
 // Taken from any sender.
 constexpr uint32_t acceptedFromAnyone = netMessageMask({Fragment, NotLoggedIntoMasterServer});
@@ -54,16 +57,6 @@ constexpr uint32_t acceptedFromAnyone = netMessageMask({Fragment, NotLoggedIntoM
 constexpr uint32_t tracedIds = netMessageMask({FindServerResponse, JoinResponse, ReadyToConnectResponse,
                                                ConnectResponse, NewWorld, Disconnect, LeaveGame,
                                                OutOfGameServerData, JoinInvite, NotLoggedIntoMasterServer});
-
-std::string variableText(const char* name)
-{
-    return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
-}
-
-int variableInt(const char* name)
-{
-    return g_userVarSystem ? g_userVarSystem->getInt(name) : 0;
-}
 
 struct InputCommandRow
 {
@@ -219,10 +212,13 @@ void ClientSystem::sendJoin()
     JoinMessage join;
     if (g_platform && g_platform->expansionPresent())
         join.version |= ExpansionProtocolBit;
-    join.playerName = variableText("PlayerName");
-    join.dataRate = variableInt("n_clientRecvDataRate");
-    join.lowBandwidth = variableInt("n_clientLowBandwidth") != 0;
-    join.password = variableText("ClientPassword");
+    if (g_userVarSystem)
+    {
+        join.playerName = g_userVarSystem->getString("PlayerName");
+        join.dataRate = g_userVarSystem->getInt("n_clientRecvDataRate");
+        join.lowBandwidth = g_userVarSystem->getInt("n_clientLowBandwidth") != 0;
+        join.password = g_userVarSystem->getString("ClientPassword");
+    }
     BitStream stream;
     writeMessage(stream, join);
     sendMessage(stream, serverAddress);
@@ -254,17 +250,10 @@ void ClientSystem::sendMessage(BitStream& stream, const NetAddress& address)
 
 void ClientSystem::receive()
 {
-    NetworkSystem* network = g_networkSystem;
-    if (!network)
-        return;
-    BitStream stream;
-    NetAddress sender;
-    while (network->isReadable(socket))
-    {
-        stream.reset();
-        if (network->receive(sender, stream, socket))
+    if (g_networkSystem)
+        g_networkSystem->receiveAll(socket, [this](const NetAddress& sender, BitStream& stream) {
             dispatchMessage(sender, stream);
-    }
+        });
 }
 
 void ClientSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
@@ -286,12 +275,9 @@ void ClientSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
         stream.scramble(clientId);
     if (id == static_cast<int32_t>(Fragment))
     {
-        fragments.addFragment(stream);
-        if (!fragments.isComplete())
-            return;
-        BitStream whole = std::move(fragments.getMessage());
-        fragments.reset();
-        dispatchMessage(sender, whole);
+        BitStream whole;
+        if (fragments.addFragment(stream) >= 0 && fragments.takeMessage(whole))
+            dispatchMessage(sender, whole);
         return;
     }
     if (inNetMessageMask(tracedIds, id))

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 NetworkSystem* g_networkSystem = nullptr;
 
@@ -20,8 +21,9 @@ constexpr int32_t FirstUsablePort = 1000;
 constexpr int32_t LastUsablePort = 100000;
 // A peer can claim any gap in its numbers; the trace names at most this many lost ones a time.
 constexpr int64_t MaxLostPacketLines = 100;
-// Byte buffers of received in-process packets kept for the next sends.
-constexpr size_t SpareBuffersKept = 16;
+// Byte buffers of received in-process packets kept for the next sends (enough for the fragments
+// of a long message).
+constexpr size_t SpareBuffersKept = 64;
 
 // A variable's value, neutral while it cannot be read (no registry, or a transport used before
 // the configuration was read, as the tools and tests do).
@@ -33,6 +35,15 @@ float floatOf(const UserVarRef& variable)
 int intOf(const UserVarRef& variable)
 {
     return variable.isReady(false) ? variable.getInt() : 0;
+}
+
+// Seconds from one reading of the up-time clock to a later one (without normalising a span).
+double secondsBetween(const TimeSpan& from, const TimeSpan& to)
+{
+    auto wholeMinutes = [](const TimeSpan& t) {
+        return int64_t{t.days} * 1440 + int64_t{t.hours} * 60 + t.minutes;
+    };
+    return static_cast<double>(wholeMinutes(to) - wholeMinutes(from)) * 60.0 + (to.seconds - from.seconds);
 }
 
 UserVarRef registerVar(const char* name, const char* defaultValue)
@@ -152,10 +163,20 @@ bool NetworkSystem::receive(NetAddress& source, BitStream& stream, const NetSock
 
 void NetworkSystem::drainSocket(const NetSocket& socket)
 {
-    BitStream discarded;
-    NetAddress source;
+    receiveAll(socket, [](const NetAddress&, BitStream&) {});
+}
+
+void NetworkSystem::receiveAll(const NetSocket& socket,
+                               const std::function<void(const NetAddress&, BitStream&)>& dispatch)
+{
+    BitStream stream;
+    NetAddress sender;
     while (isReadable(socket))
-        receive(source, discarded, socket);
+    {
+        stream.reset();
+        if (receive(sender, stream, socket))
+            dispatch(sender, stream);
+    }
 }
 
 // ---- sending ----
@@ -211,9 +232,11 @@ void NetworkSystem::queueLocal(const uint8_t* head, size_t headSize, const uint8
         packet.bytes = std::move(spareBytes.back());
         spareBytes.pop_back();
     }
-    packet.bytes.assign(head, head + headSize);
+    packet.bytes.resize(headSize + bodySize);
+    if (headSize > 0)
+        std::memcpy(packet.bytes.data(), head, headSize);
     if (bodySize > 0)
-        packet.bytes.insert(packet.bytes.end(), body, body + bodySize);
+        std::memcpy(packet.bytes.data() + headSize, body, bodySize);
     packet.bitPacked = bitPacked;
     packet.destinationPort = destination.hostPort();
     packet.sender = socket.bound;
@@ -247,11 +270,11 @@ void NetworkSystem::countSentBytes(size_t bytes, const NetAddress& destination)
     if (g_timerSystem)
     {
         const TimeSpan& now = g_timerSystem->runningTime();
-        const float elapsed = sampleStart.difference(now).totalSeconds();
-        if (elapsed >= 1.0f)
+        const double elapsed = secondsBetween(sampleStart, now);
+        if (elapsed >= 1.0)
         {
-            bytesPerSecondToServer = static_cast<float>(serverBytes) / elapsed;
-            bytesPerSecondToClient = static_cast<float>(clientBytes) / elapsed;
+            bytesPerSecondToServer = static_cast<float>(serverBytes / elapsed);
+            bytesPerSecondToClient = static_cast<float>(clientBytes / elapsed);
             serverBytes = 0;
             clientBytes = 0;
             sampleStart = now;

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     bool receive(NetAddress& source, BitStream& stream, const NetSocket& socket);
     // Reads and discards everything waiting for the socket.
     void drainSocket(const NetSocket& socket);
+    // Hands every datagram waiting for the socket, with its sender, to the session's dispatcher.
+    void receiveAll(const NetSocket& socket, const std::function<void(const NetAddress&, BitStream&)>& dispatch);
 
     // ---- Sending.
     // One datagram: dropped at random under n_simulatePacketLoss (reported as sent), queued in

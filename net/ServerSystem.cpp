@@ -109,17 +109,10 @@ void ServerSystem::accumulateTime(unsigned, bool)
 
 void ServerSystem::receive()
 {
-    NetworkSystem* network = g_networkSystem;
-    if (!network)
-        return;
-    BitStream stream;
-    NetAddress sender;
-    while (network->isReadable(socket))
-    {
-        stream.reset();
-        if (network->receive(sender, stream, socket))
+    if (g_networkSystem)
+        g_networkSystem->receiveAll(socket, [this](const NetAddress& sender, BitStream& stream) {
             dispatchMessage(sender, stream);
-    }
+        });
 }
 
 void ServerSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
@@ -143,14 +136,9 @@ void ServerSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
 
     if (id == static_cast<int32_t>(Fragment))
     {
-        if (!record)
-            return;
-        record->assembly.addFragment(stream);
-        if (!record->assembly.isComplete())
-            return;
-        BitStream whole = std::move(record->assembly.getMessage());
-        record->assembly.reset();
-        dispatchMessage(sender, whole);
+        BitStream whole;
+        if (record && record->assembly.addFragment(stream) >= 0 && record->assembly.takeMessage(whole))
+            dispatchMessage(sender, whole);
         return;
     }
     if (inNetMessageMask(tracedIds, id))

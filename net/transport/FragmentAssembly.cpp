@@ -11,13 +11,23 @@ int32_t FragmentAssembly::countPending() const
 
 void FragmentAssembly::reset()
 {
+    // The message stream keeps its bytes: the next whole message replaces them (emptying it here
+    // would clear every byte of the last one for nothing).
     bytes.clear();
-    message.reset();
     messageNumber = -1;
     nextOffset = 0;
     started = false;
     complete = false;
     pending.clear();
+}
+
+bool FragmentAssembly::takeMessage(BitStream& out)
+{
+    if (!complete)
+        return false;
+    out = std::move(message);
+    reset();
+    return true;
 }
 
 int32_t FragmentAssembly::addFragment(BitStream& datagram)
@@ -102,7 +112,6 @@ void FragmentAssembly::finish()
         return;
     }
     complete = true;
-    message.reset();
     message.setBitPacked(true);
     message.assignBytes(bytes.data(), bytes.size());
 }

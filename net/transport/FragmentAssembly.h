@@ -37,8 +37,10 @@ public:
     void reset();
 
     bool isComplete() const { return complete; }
-    // The whole message once complete: bit-packed, to be read from its start.
+    // The whole message while complete: bit-packed, to be read from its start.
     BitStream& getMessage() { return message; }
+    // Once complete, moves the whole message to out and resets; false while it is not.
+    bool takeMessage(BitStream& out);
     // Number of the message being built (0..65535), -1 when none.
     int32_t getMessageNumber() const { return messageNumber; }
     int32_t countPending() const;

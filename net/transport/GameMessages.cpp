@@ -50,8 +50,7 @@ void MessageFieldWriter::removals(const std::vector<int32_t>& entities)
 
 void MessageFieldWriter::entityUpdates(const std::vector<EntityUpdate>& updates, const EntityReader&)
 {
-    if (!references)
-        references = &unkept;
+    ensureReferences();
     BitStream scratch;
     for (const EntityUpdate& update : updates)
     {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,7 @@ public:
     template <class Body>
     void delta(int32_t kind, int32_t entity, Body body)
     {
-        if (!references)
-            references = &unkept;
+        ensureReferences();
         references->writeBlock(stream, kind, entity, [&](BitStream&) { body(*this); });
     }
     static constexpr bool reading = false;
@@ -128,7 +128,16 @@ public:
     BitStream& stream;
     // The peer's references; without them, blocks are coded against none and nothing is kept.
     DeltaReferences* references;
-    DeltaReferences unkept;
+
+private:
+    void ensureReferences()
+    {
+        if (references)
+            return;
+        unkept = std::make_unique<DeltaReferences>();
+        references = unkept.get();
+    }
+    std::unique_ptr<DeltaReferences> unkept;
 };
 
 class MessageFieldReader

@@ -116,6 +116,13 @@ int freeUdpPort()
     return networkToHost16(port);
 }
 
+// The run's server and client sockets on such ports (for the tests that play over the network).
+void useFreePorts(testing_support::AppHarness& app)
+{
+    app.writeUserFile("user.cfg", "PortServer \"" + std::to_string(freeUdpPort()) + "\"\nPortClient \"" +
+                                      std::to_string(freeUdpPort()) + "\"\n");
+}
+
 void useBestLevel(int best)
 {
     overrideSystemRole("globalStatistics", [best] {
@@ -521,6 +528,7 @@ TEST(ApplicationTest, StartingAClientKeepsTheScreenAndSounds)
             g_soundSystem = new CountingSound();
     });
     testing_support::AppHarness app;
+    useFreePorts(app);
     ASSERT_TRUE(app.start());
     auto* graphics = dynamic_cast<CountingGraphics*>(g_graphicsSystem);
     auto* sound = dynamic_cast<CountingSound*>(g_soundSystem);
@@ -556,8 +564,7 @@ TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
 {
     useRecordingServer();
     testing_support::AppHarness app;
-    app.writeUserFile("user.cfg", "PortServer \"" + std::to_string(freeUdpPort()) + "\"\nPortClient \"" +
-                                      std::to_string(freeUdpPort()) + "\"\n");
+    useFreePorts(app);
     ASSERT_TRUE(app.start());
     for (const char* line : {"startFakeGame", "saveAndExit", "leaveGame", "disconnect"})
     {

@@ -1,6 +1,5 @@
 #include "net/transport/GameMessages.h"
 
-#include "core/MessagePool.h"
 #include "tests/net/NetFixture.h"
 
 #include <gtest/gtest.h>
@@ -138,13 +137,7 @@ struct CodecCase
     std::function<bool(const Bytes&)> readsBack;
 };
 
-class GameMessagesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { g_messagePool = &pool; }
-    void TearDown() override { g_messagePool = nullptr; }
-    MessagePool pool;
-};
+using GameMessagesTest = PoolFixture;
 }
 
 // Every message of the protocol: its fields become exactly the bits of the field list, and reading

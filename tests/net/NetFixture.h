@@ -80,6 +80,15 @@ inline BitStream patternMessage(uint8_t id, int32_t count, uint8_t seed = 1)
     return stream;
 }
 
+// The message pool alone, for the codec tests.
+class PoolFixture : public ::testing::Test
+{
+protected:
+    PoolFixture() { g_messagePool = &pool; }
+    ~PoolFixture() override { g_messagePool = nullptr; }
+    MessagePool pool;
+};
+
 template <class Network>
 class NetFixtureOf : public ::testing::Test
 {

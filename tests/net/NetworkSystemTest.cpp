@@ -27,18 +27,11 @@ NetSocket socketAt(const NetAddress& address)
 std::vector<Bytes> drain(NetworkSystem& network, const NetSocket& socket, std::vector<NetAddress>* senders = nullptr)
 {
     std::vector<Bytes> received;
-    BitStream stream;
-    NetAddress from;
-    while (network.isReadable(socket))
-    {
-        stream.reset();
-        if (network.receive(from, stream, socket))
-        {
-            received.push_back(bytesOf(stream));
-            if (senders)
-                senders->push_back(from);
-        }
-    }
+    network.receiveAll(socket, [&](const NetAddress& from, BitStream& stream) {
+        received.push_back(bytesOf(stream));
+        if (senders)
+            senders->push_back(from);
+    });
     return received;
 }
 }

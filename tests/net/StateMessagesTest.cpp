@@ -3,7 +3,6 @@
 // a damaged datagram changes nothing, and a local client gets everything in the word form.
 #include "net/transport/GameMessages.h"
 
-#include "core/MessagePool.h"
 #include "tests/net/NetFixture.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +66,9 @@ Received incoming(const Bytes& bytes, DeltaReferences& references, bool wordForm
     return r;
 }
 
-class StateMessagesTest : public ::testing::Test
+class StateMessagesTest : public PoolFixture
 {
 protected:
-    void SetUp() override { g_messagePool = &pool; }
-    void TearDown() override { g_messagePool = nullptr; }
-
     Bytes send(bool wordForm = false, int32_t* bits = nullptr)
     {
         BitStream stream;
@@ -83,7 +79,6 @@ protected:
         return bytesOf(stream);
     }
 
-    MessagePool pool;
     World world;
     DeltaReferences serverReferences;
     DeltaReferences clientReferences;

@@ -109,12 +109,10 @@ private:
             const int32_t id = static_cast<int32_t>(datagram.readUInt(8));
             if (id == static_cast<int32_t>(NetMessageId::Fragment))
             {
-                assembly.addFragment(datagram);
-                if (!assembly.isComplete())
+                BitStream whole;
+                if (assembly.addFragment(datagram) < 0 || !assembly.takeMessage(whole))
                     continue;
-                BitStream& whole = assembly.getMessage();
                 take(whole, from, out);
-                assembly.reset();
                 return true;
             }
             assembly.reset();
