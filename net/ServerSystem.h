@@ -54,10 +54,9 @@ public:
     // put into the sender's assembly (a whole message is dispatched in turn), and the message's
     // name traced ("SR - Join"). The handshake's and the game's handlers come with the session.
     void dispatchMessage(const NetAddress& sender, BitStream& stream);
-    // Whether the server takes the id from the sender (Part of the protocol): everything from a
-    // local peer; FindServer, Fragment, AssistedJoin and NotLoggedIntoMasterServer from anyone;
-    // only Join from an address without a record; else by the record's state and whether a game
-    // runs.
+    // Whether the server takes the id from the sender: everything from a local peer; FindServer,
+    // Fragment, AssistedJoin and NotLoggedIntoMasterServer from anyone; only Join from an address
+    // without a record; else by the record's state and whether a game runs.
     bool isMessageAcceptable(int32_t id, const NetAddress& sender) const;
     virtual void update(float frameTime);
 

@@ -123,7 +123,6 @@ public:
         ensureReferences();
         references->writeBlock(stream, kind, entity, [&](BitStream&) { body(*this); });
     }
-    static constexpr bool reading = false;
 
     BitStream& stream;
     // The peer's references; without them, blocks are coded against none and nothing is kept.
@@ -177,7 +176,6 @@ public:
             return !stream.hasFailed();
         });
     }
-    static constexpr bool reading = true;
 
     BitStream& stream;
     DeltaReferences* references;
