@@ -3,7 +3,6 @@
 #include "core/BitStream.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
-#include "core/StringUtil.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "net/transport/GameMessages.h"
@@ -68,8 +67,6 @@ void NetworkSystem::cleanup()
 
 void NetworkSystem::closeSocket(NetSocket& socket)
 {
-    if (socket.handle >= 0)
-        closeHandle(socket.handle);
     socket.handle = -1;
     socket.open = false;
 }

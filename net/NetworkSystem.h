@@ -51,7 +51,7 @@ public:
     virtual bool startup();
     // Releases the socket library; shutdown calls it only when the start-up succeeded.
     virtual void cleanup();
-    // Shuts the socket down for sending, closes it and marks it closed.
+    // Shuts the socket down for sending and closes it (the platform's part); marks it closed.
     virtual void closeSocket(NetSocket& socket);
 
     // ---- Set-up.
@@ -185,7 +185,6 @@ protected:
     {
         return -1;
     }
-    virtual void closeHandle(int /*handle*/) {}
     // Dotted-quad text to an address in network order, and back.
     virtual bool parseAddressText(std::string_view /*text*/, uint32_t& /*address*/) { return false; }
     virtual std::string formatAddressText(uint32_t /*address*/) { return std::string(); }

@@ -12,6 +12,12 @@ void WinNetworkSystem::cleanup()
     NetworkSystem::cleanup();
 }
 
+void WinNetworkSystem::closeSocket(NetSocket& socket)
+{
+    hostCloseSocket(socket.handle);
+    NetworkSystem::closeSocket(socket);
+}
+
 int WinNetworkSystem::createSocket()
 {
     return hostOpenUdpSocket();
@@ -61,10 +67,6 @@ int32_t WinNetworkSystem::receiveDatagram(int handle, uint8_t* buffer, int32_t c
     return length > capacity ? capacity + 1 : static_cast<int32_t>(length);
 }
 
-void WinNetworkSystem::closeHandle(int handle)
-{
-    hostCloseSocket(handle);
-}
 
 bool WinNetworkSystem::parseAddressText(std::string_view text, uint32_t& address)
 {

@@ -11,7 +11,9 @@ class WinNetworkSystem : public NetworkSystem
 public:
     // Always true: POSIX sockets need no library start-up.
     bool startup() override;
+    // Nothing to release: POSIX sockets have no library to stop.
     void cleanup() override;
+    void closeSocket(NetSocket& socket) override;
 
 protected:
     int createSocket() override;
@@ -21,7 +23,6 @@ protected:
     bool sendDatagram(int handle, const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize,
                       const NetAddress& destination) override;
     int32_t receiveDatagram(int handle, uint8_t* buffer, int32_t capacity, NetAddress& source) override;
-    void closeHandle(int handle) override;
     bool parseAddressText(std::string_view text, uint32_t& address) override;
     std::string formatAddressText(uint32_t address) override;
     bool resolveHost(const std::string& hostName, uint32_t& address) override;
