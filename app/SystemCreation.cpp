@@ -37,6 +37,7 @@
 #include "server/player/PersistentWorld.h"
 #include "platform/win/WinFileSystem.h"
 #include "platform/win/WinGraphicsSystem.h"
+#include "platform/win/WinNetworkSystem.h"
 #include "platform/win/WinPlatformSystem.h"
 #include "platform/win/WinSystemInfo.h"
 #include "platform/win/WinTimerSystem.h"
@@ -130,7 +131,7 @@ const RoleRow creationOrder[] = {
     {"systemInfo", [] { make<SystemInfo, WinSystemInfo>(g_systemInfo, Rule::Replaced); }, [] { return g_systemInfo != nullptr; }},
     {"input", [] { make(g_inputSystem, Rule::Replaced); }, [] { return g_inputSystem != nullptr; }},
     {"sound", [] { make(g_soundSystem, Rule::WhenMissing); }, [] { return g_soundSystem != nullptr; }},
-    {"network", [] { make(g_networkSystem, Rule::Replaced); }, [] { return g_networkSystem != nullptr; }},
+    {"network", [] { make<NetworkSystem, WinNetworkSystem>(g_networkSystem, Rule::Replaced); }, [] { return g_networkSystem != nullptr; }},
     {"client", [] { make(g_clientSystem, Rule::WhenMissing); }, [] { return g_clientSystem != nullptr; }},
     {"server", [] { make(g_serverSystem, Rule::WhenMissing); }, [] { return g_serverSystem != nullptr; }},
     {"masterServer", [] { make(g_masterServerClient, Rule::WhenMissing); }, [] { return g_masterServerClient != nullptr; }},

@@ -75,10 +75,15 @@ void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 
 void BitStream::assignBytes(const void* source, std::size_t count)
 {
-    buffer.assign(count + eightBytesOfRoom, 0);
+    // The bytes are copied over the content; only the tail behind them must be zero. (A buffer too
+    // small is emptied first, so that growing it copies nothing old.)
+    if (count + eightBytesOfRoom > buffer.capacity())
+        buffer.clear();
+    buffer.resize(count + eightBytesOfRoom);
     noteBufferSize();
     if (count > 0)
         std::memcpy(buffer.data(), source, count);
+    std::memset(buffer.data() + count, 0, eightBytesOfRoom);
     used = count;
     position = 0;
     bitCount = static_cast<int32_t>(count * 8);

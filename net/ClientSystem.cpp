@@ -1,11 +1,15 @@
 #include "net/ClientSystem.h"
 
+#include "core/BitStream.h"
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
+#include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/render/RendererServices.h"
+#include "net/NetworkSystem.h"
+#include "net/transport/GameMessages.h"
 #include "ui/framework/UIServices.h"
 
 ClientSystem* g_clientSystem = nullptr;
@@ -21,6 +25,38 @@ int argumentInt(const CommandArguments& arguments, size_t index)
 {
     return index < arguments.size() ? toInt(arguments[index]) : 0;
 }
+
+using enum NetMessageId;
+
+// The ids the client takes in a state of its session, and from which state on it takes others.
+constexpr uint32_t acceptedInState[] = {
+    /* Idle */ netMessageMask({FindServerResponse}),
+    /* Joining */ netMessageMask({JoinResponse, JoinInvite}),
+    /* Joined */ 0,
+    /* ReadyToConnectSent */ netMessageMask({ReadyToConnectResponse}),
+    /* Connecting */ netMessageMask({ConnectResponse}),
+    /* Connected */ netMessageMask({ServerData}),
+    /* Playing */ netMessageMask({ServerData}),
+};
+struct AcceptedFrom
+{
+    NetMessageId id;
+    int firstState;
+};
+constexpr AcceptedFrom acceptedFromState[] = {
+    {Disconnect, ClientJoined},
+    {Alive, ClientJoined},
+    {OutOfGameServerData, ClientJoined},
+    {LeaveGame, ClientReadyToConnectSent},
+    {NewWorld, ClientConnecting},
+};
+// Taken from any sender.
+constexpr uint32_t acceptedFromAnyone = netMessageMask({Fragment, NotLoggedIntoMasterServer});
+
+// The received messages whose names the client traces.
+constexpr uint32_t tracedIds = netMessageMask({FindServerResponse, JoinResponse, ReadyToConnectResponse,
+                                               ConnectResponse, NewWorld, Disconnect, LeaveGame,
+                                               OutOfGameServerData, JoinInvite, NotLoggedIntoMasterServer});
 
 struct InputCommandRow
 {
@@ -101,9 +137,18 @@ void ClientSystem::requestAutoPause()
     if (connected && g_userVarSystem)
         g_userVarSystem->setString("pausedAuto", "1");
 }
-void ClientSystem::shutdown() {}
+void ClientSystem::shutdown()
+{
+    if (g_networkSystem && socket.open)
+        g_networkSystem->closeSocket(socket);
+    socketOpen = false;
+}
 
-void ClientSystem::receiveFrame() {}
+void ClientSystem::receiveFrame()
+{
+    if (socketOpen)
+        receive();
+}
 void ClientSystem::update(float frameTime)
 {
     if (g_rendererServices)
@@ -135,14 +180,128 @@ void ClientSystem::saveClientFiles(bool) {}
 
 void ClientSystem::openSocket(bool multiplayer)
 {
-    socketOpen = true;
+    if (socketOpen && socketMultiplayer == multiplayer)
+        return;
     socketMultiplayer = multiplayer;
+    NetworkSystem* network = g_networkSystem;
+    if (network)
+    {
+        network->setLocalOnly(!multiplayer);
+        network->init();
+        // An open socket keeps the address it is bound to.
+        if (!socket.open)
+            network->makeAddress(socket.bound, network->getPort(NetworkSystem::Port::Client), false, true);
+        network->makeAddress(serverAddress, GameServerPort, false, false);
+        if (!network->openSocket(socket, true) && g_platform)
+            g_platform->fatalError("Failed to setup networking socket!");
+        network->drainSocket(socket);
+    }
+    socketOpen = true;
 }
 
-void ClientSystem::setServerPort(int) {}
-void ClientSystem::sendJoin() {}
-void ClientSystem::sendReadyToConnect() {}
-void ClientSystem::sendSimpleMessage(int) {}
+void ClientSystem::setServerPort(int port)
+{
+    if (g_networkSystem)
+        g_networkSystem->makeAddress(serverAddress, port, false, false);
+}
+
+void ClientSystem::sendJoin()
+{
+    if (!joinRemote)
+        serverAddress.family = NetFamilyLocal;
+    JoinMessage join;
+    if (g_platform && g_platform->expansionPresent())
+        join.version |= ExpansionProtocolBit;
+    if (g_userVarSystem)
+    {
+        join.playerName = g_userVarSystem->getString("PlayerName");
+        join.dataRate = g_userVarSystem->getInt("n_clientRecvDataRate");
+        join.lowBandwidth = g_userVarSystem->getInt("n_clientLowBandwidth") != 0;
+        join.password = g_userVarSystem->getString("ClientPassword");
+    }
+    BitStream stream;
+    writeMessage(stream, join);
+    sendMessage(stream, serverAddress);
+    if (g_networkSystem)
+        g_networkSystem->printMessageName("CS - Join", serverAddress);
+    state = ClientJoining;
+}
+
+void ClientSystem::sendReadyToConnect()
+{
+    sendSimpleMessage(static_cast<int>(ReadyToConnect));
+    if (g_networkSystem)
+        g_networkSystem->printMessageName("CS - ReadyToConnect", serverAddress);
+    state = ClientReadyToConnectSent;
+}
+
+void ClientSystem::sendSimpleMessage(int messageId)
+{
+    BitStream stream;
+    writeClientIdMessage(stream, static_cast<NetMessageId>(messageId), clientId);
+    sendMessage(stream, serverAddress);
+}
+
+void ClientSystem::sendMessage(BitStream& stream, const NetAddress& address)
+{
+    if (g_networkSystem && socketOpen)
+        g_networkSystem->sendMessage(stream, socket, address, clientId);
+}
+
+void ClientSystem::receive()
+{
+    if (g_networkSystem)
+        g_networkSystem->receiveAll(socket, [this](const NetAddress& sender, BitStream& stream) {
+            dispatchMessage(sender, stream);
+        });
+}
+
+void ClientSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
+{
+    NetworkSystem* network = g_networkSystem;
+    if (!network)
+        return;
+    stream.setBitPacked(true);
+    stream.rewind();
+    const int32_t id = static_cast<int32_t>(stream.readUInt(8));
+    if (stream.hasFailed())
+        return;
+    if (!isMessageAcceptable(id, sender))
+    {
+        network->printMessageName(formatString("CR - Unacceptable message %d", id), sender);
+        return;
+    }
+    if (network->isScrambledId(id, sender))
+        stream.scramble(clientId);
+    if (id == static_cast<int32_t>(Fragment))
+    {
+        BitStream whole;
+        if (fragments.addFragment(stream) >= 0 && fragments.takeMessage(whole))
+            dispatchMessage(sender, whole);
+        return;
+    }
+    if (inNetMessageMask(tracedIds, id))
+        network->printMessageName(formatString("CR - %s", netMessageName(id)), sender);
+    // A message between the fragments of another discards the half-built one.
+    if (id != static_cast<int32_t>(Alive))
+        fragments.reset();
+}
+
+bool ClientSystem::isMessageAcceptable(int32_t id, const NetAddress& sender) const
+{
+    if (!g_networkSystem || g_networkSystem->isLocalPeer(sender) || inNetMessageMask(acceptedFromAnyone, id))
+        return true;
+    if (id != static_cast<int32_t>(FindServerResponse) && !sender.sameHost(serverAddress))
+        return false;
+    if (state >= 0 && state < static_cast<int>(std::size(acceptedInState)) && inNetMessageMask(acceptedInState[state], id))
+        return true;
+    if (id == static_cast<int32_t>(FindServerResponse))
+        return isBackgroundGame();
+    for (const AcceptedFrom& row : acceptedFromState)
+        if (static_cast<int32_t>(row.id) == id)
+            return state >= row.firstState;
+    return false;
+}
 void ClientSystem::connectToServer(bool, bool, bool) {}
 void ClientSystem::leaveGame(bool) {}
 void ClientSystem::dropMirrors() {}

@@ -1,25 +1,34 @@
-// The client's side of a session as the application spine sees it: joining, the per-frame
-// receive/update/draw, the client's files and the resume character. One object for the life of
-// the program (g_clientSystem). Main thread only.
+// The client's side of a session as the application spine sees it: its socket and the server's
+// address, joining, the per-frame receive/update/draw, the client's files and the resume
+// character. One object for the life of the program (g_clientSystem). Main thread only.
 #pragma once
 
 #include "core/SafePointer.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition.h"
+#include "net/transport/FragmentAssembly.h"
+#include "net/transport/NetAddress.h"
+#include "net/transport/NetSocket.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
+class BitStream;
 class CovenantBase;
 class EntityBase;
 class PlayerClient;
 
-// Connection states the spine tests.
-enum ClientState
+// Where the client's session stands; it decides which message ids the client accepts.
+enum ClientSessionState
 {
     ClientIdle = 0,
-    ClientJoined = 2
+    ClientJoining = 1,
+    ClientJoined = 2,
+    ClientReadyToConnectSent = 3,
+    ClientConnecting = 4,
+    ClientConnected = 5,
+    ClientPlaying = 6
 };
 
 // Message ids the spine sends through sendSimpleMessage.
@@ -49,14 +58,37 @@ public:
     virtual bool loadClientFiles(bool loadedCharacter);
     virtual void saveClientFiles(bool flag);
 
-    // Joining a server.
+    // Joining a server. The socket is set up for local-only play (the in-process queue alone) or
+    // for a network game, bound to the PortClient port (127.0.0.1 only when not multiplayer, else
+    // every address); a socket that cannot be set up ends the program with "Failed to setup
+    // networking socket!".
     virtual void openSocket(bool multiplayer);
     bool isSocketOpen() const { return socketOpen; }
     bool isSocketMultiplayer() const { return socketMultiplayer; }
+    // The server becomes this machine on the port.
     virtual void setServerPort(int port);
+    // Join to the server (marked local unless joining a remote one); the session is Joining.
     virtual void sendJoin();
+    // ReadyToConnect with the client id; the session is ReadyToConnectSent.
     virtual void sendReadyToConnect();
+    // The message id and the client id, to the server.
     virtual void sendSimpleMessage(int messageId);
+    // Every client send: scrambled for a remote server, in fragments when long (the transport's
+    // rule).
+    void sendMessage(BitStream& stream, const NetAddress& address);
+    const NetAddress& getServerAddress() const { return serverAddress; }
+    const NetSocket& getSocket() const { return socket; }
+
+    // Receives every datagram waiting for the client socket and dispatches it.
+    void receive();
+    // One datagram: dropped unless its id is acceptable, unscrambled, a fragment put into the
+    // fragment buffer (a whole message is dispatched in turn), and the message's name traced
+    // ("CR - JoinResponse"). The handshake's and the game's handlers come with the session.
+    void dispatchMessage(const NetAddress& sender, BitStream& stream);
+    // Whether the client takes the id from the sender: everything from a local peer; Fragment and
+    // NotLoggedIntoMasterServer from anyone; any other id but FindServerResponse only from the
+    // server's IPv4 address (any port); then by the session's state.
+    bool isMessageAcceptable(int32_t id, const NetAddress& sender) const;
     virtual void connectToServer(bool multiplayer, bool joinRemote, bool keepMenus);
     virtual void leaveGame(bool flag);
     // Deletes the local player mirror and related objects and resets the client game.
@@ -82,6 +114,8 @@ public:
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
     virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
+    // The front end's background game runs (LAN answers are let in then).
+    virtual bool isBackgroundGame() const { return false; }
 
     // Pause and the character "resumeGame" picks up.
     virtual bool isPaused() const;
@@ -93,7 +127,8 @@ public:
 
     // Fields the spine reads and writes.
     PlayerClient* localPlayer = nullptr;      // the local player's mirror, null when none
-    int state = ClientIdle;                   // connection state
+    int state = ClientIdle;                   // a ClientSessionState
+    uint32_t clientId = 0;                    // assigned by the server's JoinResponse
     float joinTimeout = 0.0f;                 // seconds left to join
     std::atomic<bool> startupFinished{false}; // start-up is over; the log (any thread) may buffer
     bool connectionClosed = false;            // the connection was flagged closed
@@ -110,6 +145,9 @@ public:
 protected:
     bool socketOpen = false;        // the client socket is open
     bool socketMultiplayer = false; // ... and in multiplayer mode
+    NetSocket socket;               // bound to the client port
+    NetAddress serverAddress;       // the server; family 1 marks this process's own
+    FragmentAssembly fragments;     // the long message being put together
 };
 
 extern ClientSystem* g_clientSystem;

@@ -1,10 +1,14 @@
-// ServerClient is the server's record of one connected client: its name, its Player in the Game,
-// the command lines queued for it, the sounds and entity removals to send with the next state
-// message, and how far its own command lines have run. Owned by the ServerSystem's client slots;
-// main thread only.
+// ServerClient is the server's record of one connected client: its address, session state and
+// client id, its name, its Player in the Game, the command lines queued for it, the sounds and
+// entity removals to send with the next state message, how far its own command lines have run
+// and the fragments of its long messages. Owned by the ServerSystem's client slots; main thread
+// only.
 #pragma once
 
 #include "core/WorldPosition.h"
+#include "net/transport/CommandBlock.h"
+#include "net/transport/FragmentAssembly.h"
+#include "net/transport/NetAddress.h"
 
 #include <cstdint>
 #include <string>
@@ -12,11 +16,14 @@
 
 class Player;
 
-// A command line and the number of the first message to carry it.
-struct QueuedCommand
+// Where a client's session stands; it decides which message ids the server accepts from it.
+enum ServerClientState
 {
-    int32_t number = 0;
-    std::string line;
+    ServerClientNew = 0,
+    ServerClientJoined = 1,
+    ServerClientReadyToConnect = 2,
+    ServerClientConnected = 3,
+    ServerClientPlaying = 4
 };
 
 // A sound to play on the client: its name, the entity that owns it, where and its start value.
@@ -34,6 +41,10 @@ public:
     // Queues a line for the client; it travels with the next sequenced message.
     void queueCommand(const std::string& line) { commands.push_back({sequence, line}); }
 
+    NetAddress address;                 // the client's socket (family 1: this process's client)
+    int32_t state = ServerClientNew;    // a ServerClientState
+    uint32_t clientId = 0;              // assigned in JoinResponse; the scrambling key
+    FragmentAssembly assembly;          // the long message being put together
     std::string name;                   // the name the client gave when it connected
     Player* player = nullptr;           // the client's Player in the Game; none before it connects
     bool local = false;                 // the client of this process

@@ -5,7 +5,11 @@
 #include "core/Log.h"
 #include "core/ResourceSystem.h"
 #include "core/BitStream.h"
+#include "core/PlatformSystem.h"
+#include "core/StringUtil.h"
 #include "model/EntityBase.h"
+#include "net/NetworkSystem.h"
+#include "net/transport/NetMessageId.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "world/WorldServices.h"
@@ -13,6 +17,34 @@
 #include <algorithm>
 
 ServerSystem* g_serverSystem = nullptr;
+
+namespace
+{
+using enum NetMessageId;
+
+// The ids a client record lets through by its state: always, and also while a game runs.
+struct StateAcceptance
+{
+    uint32_t always;
+    uint32_t whileGameRuns;
+};
+constexpr StateAcceptance acceptanceByState[] = {
+    /* New */ {netMessageMask({Disconnect, Alive, OutOfGameClientData}), 0},
+    /* Joined */ {netMessageMask({Join, Disconnect, Alive, OutOfGameClientData}), netMessageMask({ReadyToConnect})},
+    /* ReadyToConnect */
+    {netMessageMask({Disconnect, Alive, LeaveGame, OutOfGameClientData}), netMessageMask({ReadyToConnect, Connect})},
+    /* Connected */
+    {netMessageMask({Disconnect, Alive, LeaveGame, OutOfGameClientData}), netMessageMask({Connect, ReadyToPlay})},
+    /* Playing */ {netMessageMask({Disconnect, Alive, LeaveGame, OutOfGameClientData}), netMessageMask({ClientInput})},
+};
+// Taken from any sender, with or without a record.
+constexpr uint32_t acceptedFromAnyone = netMessageMask({FindServer, Fragment, AssistedJoin, NotLoggedIntoMasterServer});
+
+// The received messages whose names the server traces.
+constexpr uint32_t tracedIds = netMessageMask({FindServer, Join, ReadyToConnect, Connect, Disconnect, LeaveGame,
+                                               OutOfGameClientData, AssistedJoin, NotLoggedIntoMasterServer,
+                                               ReadyToPlay});
+}
 
 ServerSystem::~ServerSystem()
 {
@@ -24,14 +56,30 @@ void ServerSystem::registerCommands() {}
 
 void ServerSystem::shutdown()
 {
+    if (g_networkSystem && socket.open)
+        g_networkSystem->closeSocket(socket);
     socketOpen = false;
     active = false;
 }
 
 bool ServerSystem::openSocket(bool multiplayerMode)
 {
-    socketOpen = true;
+    if (socketOpen && multiplayer == multiplayerMode)
+        return true;
     multiplayer = multiplayerMode;
+    NetworkSystem* network = g_networkSystem;
+    if (network)
+    {
+        network->setLocalOnly(!multiplayer);
+        network->init();
+        // An open socket keeps the address it is bound to.
+        if (!socket.open)
+            network->makeAddress(socket.bound, network->getPort(NetworkSystem::Port::Server), false, true);
+        if (!network->openSocket(socket, true) && g_platform)
+            g_platform->fatalError("Failed to setup networking socket!");
+        network->drainSocket(socket);
+    }
+    socketOpen = true;
     return true;
 }
 
@@ -53,7 +101,73 @@ void ServerSystem::endGame()
 
 void ServerSystem::disconnectAll() {}
 
-void ServerSystem::accumulateTime(unsigned, bool) {}
+void ServerSystem::accumulateTime(unsigned, bool)
+{
+    if (socketOpen)
+        receive();
+}
+
+void ServerSystem::receive()
+{
+    if (g_networkSystem)
+        g_networkSystem->receiveAll(socket, [this](const NetAddress& sender, BitStream& stream) {
+            dispatchMessage(sender, stream);
+        });
+}
+
+void ServerSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
+{
+    NetworkSystem* network = g_networkSystem;
+    if (!network)
+        return;
+    ServerClient* record = findClientByAddress(sender);
+    stream.setBitPacked(true);
+    stream.rewind();
+    const int32_t id = static_cast<int32_t>(stream.readUInt(8));
+    if (stream.hasFailed())
+        return;
+    if (!isMessageAcceptable(id, sender))
+    {
+        network->printMessageName(formatString("SR - Unacceptable message %d", id), sender);
+        return;
+    }
+    if (record && network->isScrambledId(id, sender))
+        stream.scramble(record->clientId);
+
+    if (id == static_cast<int32_t>(Fragment))
+    {
+        BitStream whole;
+        if (record && record->assembly.addFragment(stream) >= 0 && record->assembly.takeMessage(whole))
+            dispatchMessage(sender, whole);
+        return;
+    }
+    if (inNetMessageMask(tracedIds, id))
+        network->printMessageName(formatString("SR - %s", netMessageName(id)), sender);
+    // A message between the fragments of another discards the half-built one.
+    if (record && id != static_cast<int32_t>(Disconnect) && id != static_cast<int32_t>(LeaveGame))
+        record->assembly.reset();
+}
+
+bool ServerSystem::isMessageAcceptable(int32_t id, const NetAddress& sender) const
+{
+    if (!g_networkSystem || g_networkSystem->isLocalPeer(sender) || inNetMessageMask(acceptedFromAnyone, id))
+        return true;
+    const ServerClient* record = findClientByAddress(sender);
+    if (!record)
+        return id == static_cast<int32_t>(Join);
+    if (record->state < 0 || record->state >= static_cast<int32_t>(std::size(acceptanceByState)))
+        return false;
+    const StateAcceptance& row = acceptanceByState[record->state];
+    return inNetMessageMask(row.always, id) || (active && inNetMessageMask(row.whileGameRuns, id));
+}
+
+ServerClient* ServerSystem::findClientByAddress(const NetAddress& address) const
+{
+    for (ServerClient* client : clients)
+        if (client && client->address == address)
+            return client;
+    return nullptr;
+}
 
 void ServerSystem::update(float) {}
 

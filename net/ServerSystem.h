@@ -6,6 +6,7 @@
 
 #include "core/WorldPosition.h"
 #include "net/ServerClient.h"
+#include "net/transport/NetSocket.h"
 
 #include <map>
 #include <string>
@@ -32,7 +33,10 @@ public:
     virtual void registerCommands();
     virtual void shutdown();
 
-    // Binds the server socket; 127.0.0.1 only when not multiplayer.
+    // Sets the transport up for local-only play (the in-process queue alone) or for remote
+    // clients, and binds the server socket to the PortServer port: 127.0.0.1 only when not
+    // multiplayer, else every address. A socket that cannot be set up ends the program with
+    // "Failed to setup networking socket!".
     virtual bool openSocket(bool multiplayer);
     // Opens the socket when needed, starts the Game and flags the server active.
     virtual void startGame(const AdventureParams& params);
@@ -41,8 +45,19 @@ public:
     // Sends Disconnect to every client and unregisters from the master server.
     virtual void disconnectAll();
 
-    // Per frame: the game clock (unless paused), then one game update per due step.
+    // Per frame: every waiting datagram is received, then the game clock (unless paused) and one
+    // game update per due step.
     virtual void accumulateTime(unsigned elapsedMs, bool paused);
+    // Receives every datagram waiting for the server socket and dispatches it.
+    void receive();
+    // One datagram: dropped unless its id is acceptable from the sender, unscrambled, a fragment
+    // put into the sender's assembly (a whole message is dispatched in turn), and the message's
+    // name traced ("SR - Join"). The handshake's and the game's handlers come with the session.
+    void dispatchMessage(const NetAddress& sender, BitStream& stream);
+    // Whether the server takes the id from the sender: everything from a local peer; FindServer,
+    // Fragment, AssistedJoin and NotLoggedIntoMasterServer from anyone; only Join from an address
+    // without a record; else by the record's state and whether a game runs.
+    bool isMessageAcceptable(int32_t id, const NetAddress& sender) const;
     virtual void update(float frameTime);
 
     bool isActive() const { return active; }
@@ -54,6 +69,9 @@ public:
     void addClient(ServerClient* client);
     void removeClient(ServerClient* client);
     const std::vector<ServerClient*>& getClients() const { return clients; }
+    // The record whose address equals the sender's (family, port and address); none when none.
+    ServerClient* findClientByAddress(const NetAddress& address) const;
+    const NetSocket& getSocket() const { return socket; }
     // The record whose Player is the entity; none when no client controls it.
     ServerClient* findClientOfPlayer(const EntityBase* player) const;
     // The name of the client controlling the entity; "" when none.
@@ -93,6 +111,7 @@ protected:
     bool active = false;      // a game is running
     bool socketOpen = false;  // the server socket is bound
     bool multiplayer = false; // ... for other machines, not only this one
+    NetSocket socket;         // bound to the server port
     std::vector<ServerClient*> clients; // owned client records; an empty slot is null
     std::map<int32_t, std::string> publishedNames; // resource names the clients may be sent
 };

@@ -20,11 +20,13 @@
 #include "net/ClientSystem.h"
 #include "net/NetworkSystem.h"
 #include "net/ServerSystem.h"
+#include "net/transport/NetAddress.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
 #include "tools/ModelEditor.h"
 #include "platform/host/HostEvents.h"
+#include "platform/host/HostSockets.h"
 #include "ui/framework/UISystem.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,23 @@ void useRecordingServer()
         if (!g_serverSystem)
             g_serverSystem = new RecordingServer();
     });
+}
+
+// A UDP port nothing uses now, so that tests running side by side do not bind the same one.
+int freeUdpPort()
+{
+    const int socket = hostOpenUdpSocket();
+    uint16_t port = 0;
+    hostBindSocket(socket, 0, port);
+    hostCloseSocket(socket);
+    return networkToHost16(port);
+}
+
+// The run's server and client sockets on such ports (for the tests that play over the network).
+void useFreePorts(testing_support::AppHarness& app)
+{
+    app.writeUserFile("user.cfg", "PortServer \"" + std::to_string(freeUdpPort()) + "\"\nPortClient \"" +
+                                      std::to_string(freeUdpPort()) + "\"\n");
 }
 
 void useBestLevel(int best)
@@ -509,6 +528,7 @@ TEST(ApplicationTest, StartingAClientKeepsTheScreenAndSounds)
             g_soundSystem = new CountingSound();
     });
     testing_support::AppHarness app;
+    useFreePorts(app);
     ASSERT_TRUE(app.start());
     auto* graphics = dynamic_cast<CountingGraphics*>(g_graphicsSystem);
     auto* sound = dynamic_cast<CountingSound*>(g_soundSystem);
@@ -544,6 +564,7 @@ TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
 {
     useRecordingServer();
     testing_support::AppHarness app;
+    useFreePorts(app);
     ASSERT_TRUE(app.start());
     for (const char* line : {"startFakeGame", "saveAndExit", "leaveGame", "disconnect"})
     {

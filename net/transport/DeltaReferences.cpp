@@ -1,0 +1,103 @@
+#include "net/transport/DeltaReferences.h"
+
+#include "core/BitStream.h"
+#include "model/NetObjectKind.h"
+
+DeltaMessage* DeltaReferences::find(int32_t kind, int32_t entity) const
+{
+    const uint32_t key = keyOf(kind, entity);
+    if (const auto found = staged.find(key); found != staged.end())
+        return found->second.get();
+    if (!stagedRemovals.contains(entity))
+        if (const auto found = messages.find(key); found != messages.end())
+            return found->second.get();
+    return baselines ? baselines(kind) : nullptr;
+}
+
+bool DeltaReferences::contains(int32_t kind, int32_t entity) const
+{
+    const uint32_t key = keyOf(kind, entity);
+    return staged.contains(key) || (!stagedRemovals.contains(entity) && messages.contains(key));
+}
+
+void DeltaReferences::store(int32_t kind, int32_t entity, std::unique_ptr<DeltaMessage> message)
+{
+    messages[keyOf(kind, entity)] = std::move(message);
+}
+
+void DeltaReferences::removeEntity(int32_t entity)
+{
+    for (int32_t kind = 0; kind < NetObjectKind::Count; ++kind)
+        messages.erase(keyOf(kind, entity));
+}
+
+void DeltaReferences::clear()
+{
+    messages.clear();
+    dropStaged();
+}
+
+void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity,
+                                 const std::function<void(BitStream&)>& write)
+{
+    if (!stream.isBitPacked())
+    {
+        write(stream);
+        store(kind, entity, std::make_unique<DeltaMessage>());
+        return;
+    }
+    stream.beginMessageWrite(find(kind, entity), true);
+    write(stream);
+    stream.setMessageMode(false);
+    stream.getMessage()->writeEntries();
+    store(kind, entity, stream.takeMessage());
+}
+
+bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
+                                const std::function<bool(BitStream&)>& read)
+{
+    std::unique_ptr<DeltaMessage> decoded;
+    bool good = false;
+    if (!stream.isBitPacked())
+    {
+        good = read(stream);
+        decoded = std::make_unique<DeltaMessage>();
+    }
+    else
+    {
+        stream.beginMessageRead(find(kind, entity), true);
+        good = read(stream);
+        stream.setMessageMode(false);
+        decoded = stream.takeMessage();
+        good = good && decoded && !decoded->isCorrupt();
+    }
+    if (!good || stream.hasFailed())
+    {
+        stream.markFailed();
+        return false;
+    }
+    staged[keyOf(kind, entity)] = std::move(decoded);
+    return true;
+}
+
+void DeltaReferences::stageRemoval(int32_t entity)
+{
+    for (int32_t kind = 0; kind < NetObjectKind::Count; ++kind)
+        staged.erase(keyOf(kind, entity));
+    stagedRemovals.insert(entity);
+}
+
+void DeltaReferences::commitStaged()
+{
+    for (int32_t entity : stagedRemovals)
+        removeEntity(entity);
+    for (auto& [key, message] : staged)
+        messages[key] = std::move(message);
+    dropStaged();
+}
+
+void DeltaReferences::dropStaged()
+{
+    staged.clear();
+    stagedRemovals.clear();
+}

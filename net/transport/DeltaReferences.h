@@ -1,0 +1,67 @@
+// The references of a peer's delta-coded blocks, kept by both sides of a session: for each key
+// (NetObjectKind, entity number; -1 for the blocks that are not an entity's) the message last sent
+// or received, against which the next block of that key is coded. A key without one is coded
+// against its kind's baseline. Between peers of the same process (streams in the word form)
+// nothing is delta-coded and an empty message is kept. A reader stages what one datagram decodes
+// and keeps it only when the whole datagram was read, so a damaged datagram changes nothing.
+// Owned by the session's record of the peer; main thread only.
+#pragma once
+
+#include "core/DeltaMessage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+class BitStream;
+
+class DeltaReferences
+{
+public:
+    // The baseline message of a kind, or null when the kind has none.
+    using BaselineLookup = std::function<DeltaMessage*(int32_t kind)>;
+
+    DeltaReferences() = default;
+    explicit DeltaReferences(BaselineLookup baselines) : baselines(std::move(baselines)) {}
+    DeltaReferences(const DeltaReferences&) = delete;
+    DeltaReferences& operator=(const DeltaReferences&) = delete;
+
+    void setBaselines(BaselineLookup lookup) { baselines = std::move(lookup); }
+
+    // The reference of a key: the staged or stored message, else the kind's baseline (null when
+    // there is none).
+    DeltaMessage* find(int32_t kind, int32_t entity) const;
+    // Whether a message is kept for the key (staged ones included).
+    bool contains(int32_t kind, int32_t entity) const;
+    void store(int32_t kind, int32_t entity, std::unique_ptr<DeltaMessage> message);
+    // Forgets the references of an entity number, whatever kind they were kept under.
+    void removeEntity(int32_t entity);
+    void clear();
+    size_t size() const { return messages.size(); }
+
+    // Writes a block with its writer: in the bit-packed form as a delta message against the
+    // key's reference (stamped with the stream's message sequence and acknowledgement, which the
+    // caller sets), which then becomes the key's reference; in the word form plainly.
+    void writeBlock(BitStream& stream, int32_t kind, int32_t entity, const std::function<void(BitStream&)>& write);
+    // Reads a block with its reader against the key's reference and stages the decoded message.
+    // False when the reader refused, the stream failed or the delta message was damaged.
+    bool readBlock(BitStream& stream, int32_t kind, int32_t entity, const std::function<bool(BitStream&)>& read);
+    // Forgets an entity number's references as of the datagram being read (staged).
+    void stageRemoval(int32_t entity);
+    // The staged changes take effect, or are dropped.
+    void commitStaged();
+    void dropStaged();
+
+private:
+    static uint32_t keyOf(int32_t kind, int32_t entity)
+    {
+        return static_cast<uint32_t>(kind) << 16 | static_cast<uint16_t>(entity);
+    }
+
+    BaselineLookup baselines;
+    std::unordered_map<uint32_t, std::unique_ptr<DeltaMessage>> messages;
+    std::unordered_map<uint32_t, std::unique_ptr<DeltaMessage>> staged;
+    std::unordered_set<int32_t> stagedRemovals; // entity numbers forgotten by the datagram being read
+};

@@ -1,0 +1,75 @@
+// The network test's peer: a second process that exchanges messages with the test over UDP on
+// 127.0.0.1. Arguments: the test's port, the seed, the number of messages each way and whether
+// every datagram is sent twice. It sends its message i, waits for the test's message i, and so on;
+// exit code 0 when everything arrived byte for byte, 1 (with the reason on standard error) when
+// not, 2 for bad arguments or a socket that would not open.
+#include "core/RandomSystem.h"
+#include "core/UserVarSystem.h"
+#include "platform/win/WinNetworkSystem.h"
+#include "tools/netpeer/PeerExchange.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf(stderr, "usage: netpeer <test port> <seed> <messages> <duplicate 0|1>\n");
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    const int count = std::atoi(argv[3]);
+    const bool duplicated = std::string(argv[4]) != "0";
+
+    int result = 0;
+    {
+        UserVarSystem vars;
+        g_userVarSystem = &vars;
+        vars.setSetUp(true);
+        RandomSystem random(seed);
+        g_randomSystem = &random;
+        WinNetworkSystem network;
+        g_networkSystem = &network;
+        network.registerVars();
+        vars.setString("n_simulateDuplicateMessages", duplicated ? "1" : "0");
+        network.setLocalOnly(false);
+        network.init();
+
+        NetSocket socket;
+        socket.bound = NetAddress::fromOctets(127, 0, 0, 1, 0);
+        const NetAddress test = NetAddress::fromOctets(127, 0, 0, 1, static_cast<uint16_t>(port));
+        if (!network.openSocket(socket, false))
+        {
+            std::fprintf(stderr, "netpeer: the socket would not open\n");
+            result = 2;
+        }
+        PeerExchange exchange(network, socket, seed, duplicated);
+        for (int i = 0; i < count && result == 0; ++i)
+        {
+            NetAddress from;
+            if (!exchange.send(2 * i + 1, test) || !exchange.expect(2 * i, from))
+            {
+                std::fprintf(stderr, "netpeer: %s\n", exchange.failure().c_str());
+                result = 1;
+            }
+            else if (!(from == test))
+            {
+                std::fprintf(stderr, "netpeer: message %d came from another address\n", 2 * i);
+                result = 1;
+            }
+        }
+        if (result == 0 && !exchange.expectNothingMore())
+        {
+            std::fprintf(stderr, "netpeer: %s\n", exchange.failure().c_str());
+            result = 1;
+        }
+        network.closeSocket(socket);
+        g_networkSystem = nullptr;
+        g_randomSystem = nullptr;
+        g_userVarSystem = nullptr;
+    }
+    return result;
+}
