@@ -14,6 +14,7 @@
 class CovenantBase;
 class EntityBase;
 class PlayerClient;
+class RenderedEntity;
 
 // Connection states the spine tests.
 enum ClientState
@@ -39,7 +40,7 @@ public:
     virtual void receiveFrame();
     virtual void update(float frameTime);
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
-    // and deletes the texture names given back during the turn.
+    // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
     // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay.
     virtual void drawEntities() {}
@@ -82,6 +83,12 @@ public:
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
     virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
+
+    // What sound hears the game from: the position the view follows (the local player's while a
+    // game is shown and the level editor is closed, else no zone), and the client entity of an id
+    // (the local player's checked first when asked), null for none. Neutral without a game.
+    virtual WorldPosition getViewPosition() const { return {}; }
+    virtual RenderedEntity* findEntity(int32_t /*id*/, bool /*localPlayerFirst*/) { return nullptr; }
 
     // Pause and the character "resumeGame" picks up.
     virtual bool isPaused() const;

@@ -643,7 +643,7 @@ public:
 class FailingSound : public SoundSystem
 {
 public:
-    bool registerVars(OpenALDriver*) override { return false; }
+    bool init(SoundDriver*) override { return false; }
 };
 }
 
@@ -693,10 +693,10 @@ namespace
 class InterruptedSound : public SoundSystem
 {
 public:
-    bool registerVars(OpenALDriver* driver) override
+    bool init(SoundDriver* driver) override
     {
         std::raise(SIGINT);
-        return SoundSystem::registerVars(driver);
+        return SoundSystem::init(driver);
     }
 };
 }
