@@ -1,5 +1,6 @@
 #include "graphics/sound/SoundSystem.h"
 
+#include "core/CommandSystem.h"
 #include "graphics/sound/MusicResource.h"
 #include "graphics/sound/OpenALDriver.h"
 #include "tests/graphics/sound/SoundFixture.h"
@@ -423,6 +424,24 @@ TEST_F(SoundSystemTest, ExternalStreamsTakeADialogVoice)
     EXPECT_EQ(sound.getVoiceOwner(2), -1);
     EXPECT_FALSE(sound.openExternalStream(256, 1, 22050));
     EXPECT_FALSE(sound.openExternalStream(-1, 1, 22050));
+}
+
+// The option lists give the speaker-type table's names in order with their index as the value, and
+// the three output devices of s_soundDevice.
+TEST_F(SoundSystemTest, OptionListsOfSpeakersAndDevices)
+{
+    CommandSystem commands;
+    g_commandSystem = &commands;
+    sound.registerLoaders();
+    std::vector<std::string> speakers;
+    commands.fillList(speakers, "getSpeakerTypes");
+    EXPECT_EQ(speakers, (std::vector<std::string>{"Dolby", "0", "HeadPhones", "1", "Mono", "2", "Quad", "3", "Stereo",
+                                                  "4", "Surround", "5", "Dts", "6", "Prologic2", "7",
+                                                  "Prologic2Interior", "8"}));
+    std::vector<std::string> devices;
+    commands.fillList(devices, "getSoundDevices");
+    EXPECT_EQ(devices, (std::vector<std::string>{"DirectSound3D", "0", "DirectSound", "1", "MMSYSTEM", "2"}));
+    g_commandSystem = nullptr;
 }
 
 // With s_initSound 0 the start succeeds without sound, and every operation does nothing.
