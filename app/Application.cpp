@@ -163,7 +163,7 @@ void startSound()
 {
     if (!g_openALDriver)
         g_openALDriver = new OpenALDriver();
-    if (!g_soundSystem->registerVars(g_openALDriver))
+    if (!g_soundSystem->init(g_openALDriver))
         failStartUp(SoundFailure);
 }
 
@@ -332,8 +332,6 @@ void shutdownApplication(bool save)
     g_resourceSystem->stopLoader();
 
     // The device's close waits for its mixer thread: it ends while the rest is torn down.
-    if (g_openALDriver)
-        g_openALDriver->beginClose();
     g_soundSystem->shutdown();
     g_inputSystem->shutdown();
 

@@ -8,6 +8,7 @@
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/render/RendererServices.h"
+#include "graphics/sound/SoundServices.h"
 #include "net/NetworkSystem.h"
 #include "net/transport/GameMessages.h"
 #include "ui/framework/UIServices.h"
@@ -157,17 +158,19 @@ void ClientSystem::update(float frameTime)
 
 void ClientSystem::draw(float frameTime)
 {
-    RendererServices* renderer = g_rendererServices;
-    if (!renderer)
-        return;
-    if (renderer->isDrawable())
+    if (RendererServices* renderer = g_rendererServices)
     {
-        renderer->drawFrame(frameTime);
-        // One press gives one screenshot: the frame has seen this frame's presses.
-        if (g_inputSystem)
-            g_inputSystem->clearPressedThisFrame();
+        if (renderer->isDrawable())
+        {
+            renderer->drawFrame(frameTime);
+            // One press gives one screenshot: the frame has seen this frame's presses.
+            if (g_inputSystem)
+                g_inputSystem->clearPressedThisFrame();
+        }
+        renderer->flushTextureDeletions();
     }
-    renderer->flushTextureDeletions();
+    if (g_soundServices)
+        g_soundServices->update();
 }
 
 // Without the client game there are no files to read; the front end has nothing to offer yet.

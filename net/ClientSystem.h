@@ -18,6 +18,7 @@ class BitStream;
 class CovenantBase;
 class EntityBase;
 class PlayerClient;
+class RenderedEntity;
 
 // Where the client's session stands; it decides which message ids the client accepts.
 enum ClientSessionState
@@ -48,7 +49,7 @@ public:
     virtual void receiveFrame();
     virtual void update(float frameTime);
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
-    // and deletes the texture names given back during the turn.
+    // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
     // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay.
     virtual void drawEntities() {}
@@ -116,6 +117,12 @@ public:
     virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
+
+    // What sound hears the game from: the position the view follows (the local player's while a
+    // game is shown and the level editor is closed, else no zone), and the client entity of an id
+    // (the local player's checked first when asked), null for none. Neutral without a game.
+    virtual WorldPosition getViewPosition() const { return {}; }
+    virtual RenderedEntity* findEntity(int32_t /*id*/, bool /*localPlayerFirst*/) { return nullptr; }
 
     // Pause and the character "resumeGame" picks up.
     virtual bool isPaused() const;

@@ -2,7 +2,8 @@
 // blocks make its levels, the generator that lays them out (Normal fills the whole grid, Cave
 // and Dungeon grow from a start cell until MinBlocks cells are connected), what each block of a
 // level rolls, the monster archetypes that live there and the colours of its sun. Traps are
-// allowed unless the area says otherwise; an area without MusicName plays the world's music.
+// allowed unless the area says otherwise; an area without MusicName plays the world's music, and
+// SoundFileName names the level sound bank of its ambience.
 // Open space shows a starfield tiled far behind the ground, a few pictures at random depths and a
 // drifting dust layer; the areas inside rock or a hull show none.
 
@@ -95,6 +96,7 @@ AreaStarSystem
 	Name				"$$AreaStarSystem$$"
 	RandomNameFile			Systems
 	AreaFileName			Levels/StarSystem.ara
+	SoundFileName			Sounds/Levels/starSystem.lsb
 	RandomLevelGenerator		Normal
 	SpawnGate			1
 	SpawnChance			3
@@ -179,6 +181,7 @@ AreaAsteroidBelt
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/AsteroidBelt.ara
+	SoundFileName			Sounds/Levels/asteroidBelt.lsb
 	RandomLevelGenerator		Normal
 	SpawnChance			2
 	MonsterSpawn			ArchetypePirate
@@ -222,6 +225,7 @@ AreaOuterRim
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/AsteroidBelt.ara
+	SoundFileName			Sounds/Levels/asteroidBelt.lsb
 	RandomLevelGenerator		Normal
 	MinWidth			1
 	MaxWidth			2
@@ -251,6 +255,7 @@ AreaNebula
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/Nebula.ara
+	SoundFileName			Sounds/Levels/nebula.lsb
 	RandomLevelGenerator		Normal
 	SpawnChance			1.5
 	DungeonChance			0.3
@@ -272,6 +277,7 @@ AreaIceCaverns
 	Type				Area
 	Name				"$$AreaIceCaverns$$"
 	AreaFileName			Levels/IceCaverns.ara
+	SoundFileName			Sounds/Levels/iceCaverns.lsb
 	RandomLevelGenerator		Cave
 	MinDepth			1
 	MaxDepth			2
@@ -299,6 +305,7 @@ AreaDerelictStation
 	Type				Area
 	Name				"$$AreaDerelictStation$$"
 	AreaFileName			Levels/DerelictStation.ara
+	SoundFileName			Sounds/Levels/derelictStation.lsb
 	RandomLevelGenerator		Dungeon
 	MaxBlockWidth			0
 	MaxBlockHeight			5

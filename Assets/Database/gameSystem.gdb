@@ -440,6 +440,7 @@ GameSystem
 	AttackSoundHitShieldsBig	"Sounds/Combat/hitShieldsBig.wav"
 	AttackSoundHitArmorBig	"Sounds/Combat/hitArmorBig.wav"
 	AttackSoundHitComponentBig	"Sounds/Combat/hitComponentBig.wav"
+	SoundNameNewHelpTopic	"Sounds/UI/newHelpTopic.wav"
 	CombatEffectDeadlyHit	"Effects/Combat/deadlyHit.eff"
 	CombatEffectCriticalHit	"Effects/Combat/criticalHit.eff"
 	CombatEffectCrushingBlow	"Effects/Combat/crushingBlow.eff"

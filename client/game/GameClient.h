@@ -4,8 +4,10 @@
 // Main thread only.
 #pragma once
 
+#include "core/ResourceHandle.h"
 #include "model/GameBase.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +67,9 @@ public:
     bool fillItemMode = false;
     // The covenant the player selected on the covenant screens, -1 for none.
     int32_t selectedCovenant = -1;
+    // The local player's two looping movement sounds; sound scales them by
+    // s_volumePlayerMovement. None until the client game requests them.
+    std::array<ResourceHandle, 2> playerMovementSounds;
 };
 
 extern GameClient* g_gameClient;

@@ -1,12 +1,14 @@
 // What the renderer reads and writes of a client entity whose model it draws: the entity whose
 // light stands for it (a pet's or an attachment's owner), its shared state (the light colour),
 // whether the player's pointer highlights it, the light cube the renderer computes once a frame,
-// and the on-screen fade that a culled surface resets. The client's entity mirrors derive from
-// it; every answer here is neutral (no owner, no shared state, not highlighted, not dying).
+// the on-screen fade that a culled surface resets, and where its model stands (its sounds follow
+// it). The client's entity mirrors derive from it; every answer here is neutral (no owner, no
+// shared state, not highlighted, not dying, no zone).
 // Main thread only, inside the frame.
 #pragma once
 
 #include "core/ColorSystem.h"
+#include "core/WorldPosition3D.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +25,8 @@ public:
     // The client's highlight test (the entity under the pointer, a selected target ...).
     virtual bool isHighlighted() const { return false; }
     virtual bool isDying() const { return false; }
+    // Where the entity's model stands: its own position, or a tag of its parent's model.
+    virtual WorldPosition3D getModelPosition() const { return {}; }
 
     // The six light colours around the entity, in the lighting's order, and the renderer's frame
     // they were computed in (-1: never).

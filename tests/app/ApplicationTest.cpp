@@ -664,7 +664,7 @@ public:
 class FailingSound : public SoundSystem
 {
 public:
-    bool registerVars(OpenALDriver*) override { return false; }
+    bool init(SoundDriver*) override { return false; }
 };
 }
 
@@ -714,10 +714,10 @@ namespace
 class InterruptedSound : public SoundSystem
 {
 public:
-    bool registerVars(OpenALDriver* driver) override
+    bool init(SoundDriver* driver) override
     {
         std::raise(SIGINT);
-        return SoundSystem::registerVars(driver);
+        return SoundSystem::init(driver);
     }
 };
 }
@@ -758,7 +758,7 @@ TEST(ApplicationTest, OpeningMenusAnswerClicks)
     EXPECT_TRUE(g_uiSystem->isMenuShown("Main"));
     EXPECT_TRUE(g_uiSystem->isMenuShown("Help"));
     EXPECT_FALSE(g_uiSystem->isMenuShown("Options"));
-    // The Options button covers (220, 200) to (420, 244); Cancel (330, 340) to (440, 376).
+    // The Options button covers (220, 200) to (420, 244); Cancel (330, 348) to (440, 384).
     EXPECT_TRUE(app.executeCommand("buttonPress 0 1 320 222"));
     app.executeCommand("buttonPress 0 0 320 222");
     EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));

@@ -10,7 +10,6 @@
 #include "core/UserVarSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/sound/SoundSystem.h"
-#include "model/EntityBase.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
@@ -23,12 +22,6 @@ namespace
 UIMenu* menuOf(const SafePointer& pointer)
 {
     return pointer.getAs<UIMenu>();
-}
-
-int32_t localPlayerEntityNumber()
-{
-    const EntityBase* player = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-    return player ? player->entityNumber : -1;
 }
 
 // Whether making `candidate` the parent of `menu` would close a loop of parents (a menu that is
@@ -346,7 +339,8 @@ void UIMenu::show()
         widgets[i]->onShow(first);
     runCommands(showEndCommands);
     if (loopSound.isSet() && g_soundSystem && g_soundSystem->isStarted())
-        g_soundSystem->playOnFreeChannel(loopSound, localPlayerEntityNumber(), true);
+        g_soundSystem->startChannel(WorldPosition3D(), g_soundSystem->findFreeChannel(), loopSound,
+                                    SoundSystem::localPlayerId(), 0, true, 0.0f, 0.0f);
     if (pausesGame && g_clientSystem)
         g_clientSystem->requestAutoPause();
     if (stopsLoadingScreen && g_graphicsSystem)

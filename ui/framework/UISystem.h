@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/EnumTable.h"
+#include "core/ResourceHandle.h"
 #include "core/SafePointer.h"
 #include "core/TimeSpan.h"
 #include "core/UserVarRef.h"
@@ -186,6 +187,8 @@ public:
     int32_t repeatCount = 0;
     // Seconds within which a second click counts as a double click.
     const TimeSpan doubleClickSpan{0, 0, 0, 0.5f};
+    // Played when a help topic becomes available: the game setting "SoundNameNewHelpTopic".
+    ResourceHandle newHelpTopicSound;
 
 private:
     friend class UIDispatchScope;

@@ -6,6 +6,7 @@
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/RandomSystem.h"
+#include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
@@ -334,6 +335,8 @@ void UISystem::registerCommands()
             list.insert(list.end(), {"$$MouseWheelActionZoom$$", "0", "$$MouseWheelActionScrollSkills$$", "2"});
         });
     showMainMenu();
+    if (g_resourceSystem && g_gameSettings)
+        g_resourceSystem->request(g_gameSettings->getSettingText("SoundNameNewHelpTopic"), newHelpTopicSound);
     ready = true;
 }
 

@@ -26,12 +26,6 @@
 
 namespace
 {
-int32_t localPlayerEntityNumber()
-{
-    const EntityBase* player = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-    return player ? player->entityNumber : -1;
-}
-
 Color paletteColor(int32_t index)
 {
     return ColorSystem::getColor(index);
@@ -260,7 +254,7 @@ bool UIWidget::handleButton(int32_t button, bool down, int32_t x, int32_t y)
         if (selectable)
             selected = !selected;
         if (clickSound.isSet() && g_soundSystem)
-            g_soundSystem->playSound(clickSound, localPlayerEntityNumber());
+            g_soundSystem->playSound(0, clickSound, SoundSystem::localPlayerId(), false, WorldPosition3D(), 0.0f, 0.0f);
         if (mouseCanRepeat)
         {
             startRepeat();
@@ -625,7 +619,8 @@ void UIWidget::setHoverSound(const std::string& soundName)
 void UIWidget::playHoverSound()
 {
     if (hoverSound.isSet() && g_soundSystem && g_soundSystem->isStarted())
-        g_soundSystem->playOnFreeChannel(hoverSound, localPlayerEntityNumber(), false);
+        g_soundSystem->startChannel(WorldPosition3D(), g_soundSystem->findFreeChannel(), hoverSound,
+                                    SoundSystem::localPlayerId(), 0, false, 0.0f, 0.0f);
 }
 
 void UIWidget::loadFont(const std::string& fontName)

@@ -172,14 +172,15 @@ TEST_F(MenuFileTest, BundledMenusLoad)
     testing_support::TempFolder bundled("bundled");
     FileSystem::uninstall();
     testing_support::installTestFileSystem(bundled);
-    for (const char* name : {"Main.mnu", "Help.mnu", "Options.mnu", "HelpBottom.mnu", "HelpTop.mnu"})
+    for (const char* name :
+         {"Main.mnu", "Help.mnu", "Options.mnu", "SoundOptions.mnu", "HelpBottom.mnu", "HelpTop.mnu"})
         bundled.write(std::string("Game/Assets/UI/") + name,
                       readSource(std::string("Assets/UI/") + name));
     setVar("developer", "1");
     CapturedLog log;
     ui->loadMenus(false);
     EXPECT_EQ(log.text(), "");
-    for (const char* name : {"Main", "Help", "Options", "HelpBottom", "HelpTop"})
+    for (const char* name : {"Main", "Help", "Options", "SoundOptions", "HelpBottom", "HelpTop"})
         EXPECT_NE(ui->findMenu(name), nullptr) << name;
     EXPECT_NE(ui->helpBottomWidget.get(), nullptr);
     EXPECT_NE(ui->helpTopWidget.get(), nullptr);
