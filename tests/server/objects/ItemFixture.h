@@ -131,9 +131,12 @@ protected:
         g_worldServices = savedWorld;
     }
 
-    void SetUp() override
+    void SetUp() override { startGame(itemRuleEntries, itemRuleSettings); }
+
+    // The settings built from the entries, the Game with its small world, and the holder.
+    void startGame(const std::string& entries, const std::string& settingsKeys)
     {
-        build(itemRuleEntries, itemRuleSettings);
+        build(entries, settingsKeys);
         g_worldServices = &world;
         g_eventSystem = &events;
         g_commandSystem = &commands;
