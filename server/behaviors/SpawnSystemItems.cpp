@@ -127,24 +127,25 @@ int32_t SpawnSystem::rollItemGrade(int32_t magicFind, int32_t minRarity, int32_t
 int32_t SpawnSystem::rollItemLevel(int32_t level, int32_t minSpread, int32_t maxSpread, int32_t rarity,
                                    float aboveChance, int32_t aboveBonus, bool forModifier) const
 {
+    // Worked in 64 bits: the level of a console command, and the data's bonuses, may be anything.
+    int64_t bonus = aboveBonus;
     if (rarity == ItemRarity::Normal)
     {
         aboveChance += normalItemAboveLevelChance;
-        aboveBonus += normalItemAboveLevelBonus;
+        bonus += normalItemAboveLevelBonus;
     }
     if (forModifier && (rarity == ItemRarity::Common || rarity == ItemRarity::Uncommon))
     {
         aboveChance += commonModifierAboveLevelChance;
-        aboveBonus += commonModifierAboveLevelBonus;
+        bonus += commonModifierAboveLevelBonus;
     }
     const int32_t r = std::min(static_cast<int32_t>(100.0f * draw()), 99);
-    // Worked in 64 bits: the level of a console command may be anything.
     int64_t low = 0;
     int64_t high = 0;
     if (aboveChance > static_cast<float>(r))
     {
         low = int64_t(level) + 1;
-        high = int64_t(level) + aboveBonus;
+        high = int64_t(level) + bonus;
     }
     else
     {
@@ -306,15 +307,16 @@ DatabaseEntry* SpawnSystem::findNextModifier(const DatabaseEntry* modifier, int3
 
 Item* SpawnSystem::createMoneyItem(int32_t level, int32_t bonusPercent)
 {
-    // Without the "Money" entry there is no money item: an item without a definition is none.
-    if (!moneyDefinition || !g_gameSettings)
+    if (!g_gameSettings)
         return nullptr;
     int64_t amount = g_gameSettings->rollMoneyForLevel(level);
     if (amount <= 0)
         return nullptr;
     if (bonusPercent != 0)
         amount += floorToInt(static_cast<float>(bonusPercent) * 0.01f * static_cast<float>(amount));
-    if (amount <= 0)
+    // Without the "Money" entry there is no money item (an item without a definition is none),
+    // after the same draws.
+    if (amount <= 0 || !moneyDefinition)
         return nullptr;
     Item* item = newItemOf(moneyDefinition);
     item->setStackCount(static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX)));

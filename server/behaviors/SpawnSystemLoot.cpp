@@ -21,6 +21,7 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -177,8 +178,9 @@ void SpawnSystem::dropLoot(Actor* monster, float groundChance, int32_t moneyBonu
     const int32_t rarity =
         std::clamp(std::max(archetype ? archetype->lootRarity : 0, monster->rarity), 0, MonsterRarity::Count - 1);
     const MonsterLoot& loot = monsterLoot[static_cast<size_t>(rarity)];
+    const int64_t level = int64_t(monster->getLevel()) + monsterLevelIncrease[static_cast<size_t>(rarity)];
     dropItems(loot.itemChance, loot.minItems, loot.maxItems,
-              monster->getLevel() + monsterLevelIncrease[static_cast<size_t>(rarity)], moneyBonusPercent,
+              static_cast<int32_t>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX)), moneyBonusPercent,
               countBonusPercent, magicFind + loot.increasedMagicChance, groundChance, monster->position, monster,
               monster, nullptr);
     if (groundChance > 0.0f)

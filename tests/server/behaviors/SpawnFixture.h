@@ -124,15 +124,6 @@ protected:
         }
     }
 
-    // Every item lying on the ground of the Game.
-    std::vector<ItemGround*> groundItems() const
-    {
-        std::vector<ItemGround*> found;
-        for (int32_t i = 0; i < 4000; ++i)
-            if (auto* ground = dynamic_cast<ItemGround*>(game->getEntity(i)))
-                found.push_back(ground);
-        return found;
-    }
     std::vector<std::string> groundNames() const
     {
         std::vector<std::string> names;
