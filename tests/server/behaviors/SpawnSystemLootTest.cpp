@@ -224,7 +224,7 @@ TEST_F(SpawnSystemLootTest, TheGroundChanceSendsItemsToTheLootGroupOrTheGround)
     EXPECT_EQ(groundItems().size(), 5u);
 }
 
-TEST_F(SpawnSystemLootTest, NoChanceOrAnAdventureDropsNothing)
+TEST_F(SpawnSystemLootTest, NoChanceOrAnAdventureDropsNothingAndLevelOneCountsAQuarterMore)
 {
     onlyIn(spawner.normalItems, {{"Widget", 1.0f}});
     Actor* monster = creature(8, 1);
@@ -233,6 +233,18 @@ TEST_F(SpawnSystemLootTest, NoChanceOrAnAdventureDropsNothing)
         seed(s * 3u);
         drop(0.0f, 3, 5, 1, 1.0f, monster, monster);
         EXPECT_EQ(random.getState(0), s * 3u) << "ItemChance 0 makes not even a draw";
+    }
+    for (uint32_t s = 1; s <= 10; ++s)
+    {
+        seed(s * 5u);
+        std::vector<ItemGround*> dropped;
+        drop(0.8f, 1, 1, 1, 1.0f, nullptr, nullptr, &dropped);
+        EXPECT_EQ(dropped.size(), 1u) << "0.8 counts a quarter more at level 1: always";
+    }
+    for (ItemGround* ground : groundItems())
+    {
+        game->removeEntity(ground);
+        delete ground;
     }
     spawner.monsterLoot[MonsterRarity::Normal] = {0.0f, 2, 4, 0};
     seed(4);
