@@ -53,6 +53,8 @@ ItemComponentBase
 	HighlightStat		Armor
 	BaseValue		40
 	BaseValuePerLevel	12
+	SpawnChance		10
+	CanBeUsedForTech	1
 }
 
 // The kind of item that the mystic's computer position takes in place of an ordinary computer.
@@ -93,6 +95,7 @@ ItemHullPlatingMk2
 	ArmorBase		35
 	StrengthReqBase		4
 	StrengthReqPerLevel	1.5
+	AvailableAtMaxLevel	1
 }
 
 ItemArmorBulkhead
@@ -176,6 +179,7 @@ ItemEnvoysCompass
 	Desc			"$$ItemEnvoysCompassDesc$$"
 	Unique			1
 	ItemLevel		8
+	AvailableAtMaxLevel	1
 }
 
 ItemStarCompass
@@ -343,6 +347,7 @@ ItemTorpedoBay
 	AutoTargetSkipProjectiles	1
 	DexterityReqBase	8
 	DexterityReqPerLevel	1
+	AvailableAtMaxLevel	1
 }
 
 // One of a kind: the Starforge cannon, its awakened form (whose legendary twin the settings make
@@ -356,6 +361,7 @@ ItemStarforgeCannon
 	ItemLevel		14
 	MagicModifier		MagicOfPirateBane
 	NoSell			1
+	AvailableAtMaxLevel	1
 }
 
 ItemStarforgeCannonAwakened
@@ -378,6 +384,7 @@ ItemRedbeardsFlak
 	ItemLevel		10
 	MagicModifier		MagicBrutal
 	MagicModifier		MagicUnstable
+	AvailableAtMaxLevel	1
 }
 
 // ---- cargo holds (bags) ----
@@ -391,6 +398,7 @@ ItemCargoPod
 	ItemType		Bag
 	ItemLevel		1
 	Size			4
+	SpawnChance		6
 }
 
 ItemCargoHold
@@ -426,6 +434,7 @@ ItemFreightContainer
 	ItemLevel		12
 	Size			12
 	BaseValue		150
+	AvailableAtMaxLevel	1
 }
 
 // ---- guards: a contract for a ship that guards a covenant's house; the ship it names (a monster
@@ -496,6 +505,8 @@ ItemRepairKit
 	MinHealthGainPerLevel	4
 	MaxHealthGainPerLevel	6
 	ArmorPlatingGainPercent	0.05
+	SpawnChance		12
+	AvailableAtMaxLevel	1
 }
 
 // Mends the hull and charges the cells at once; it shares the repair kits' timer.
@@ -518,6 +529,8 @@ ItemOverhaulKit
 	MinPowerGainPerLevel	2
 	MaxPowerGainPerLevel	3
 	BaseValue		14
+	SpawnChance		8
+	AvailableAtMaxLevel	1
 }
 
 // Energy cells: an empty one is refilled at a station into the charged cell nearest the level
@@ -535,6 +548,7 @@ ItemEnergyCellSmall
 	MaxPowerGainBase	30
 	MinPowerGainPerLevel	3
 	MaxPowerGainPerLevel	5
+	SpawnChance		10
 }
 
 ItemEnergyCellLarge
@@ -547,6 +561,7 @@ ItemEnergyCellLarge
 	MinPowerGainBase	40
 	MaxPowerGainBase	70
 	PowerGainPercent	0.05
+	AvailableAtMaxLevel	1
 }
 
 ItemEnergyCellEmpty
@@ -576,6 +591,7 @@ ItemNaniteCanister
 	StatusEffectUseLevel	1
 	UseEffectName		"Effects/nanites"
 	UseEffectTime		1.5
+	SpawnChance		5
 }
 
 ItemShieldBooster
@@ -589,6 +605,7 @@ ItemShieldBooster
 	ItemTimerTime		30
 	StatusEffect		EffectShieldHarmonics
 	ShieldsGainPercent	0.1
+	SpawnChance		6
 }
 
 ItemAfterburnerFuel
@@ -601,6 +618,7 @@ ItemAfterburnerFuel
 	ItemTimer		ThrustBoost
 	ItemTimerTime		25
 	StatusEffect		EffectAfterburner
+	SpawnChance		6
 }
 
 ItemOverchargeCapacitor
@@ -614,6 +632,7 @@ ItemOverchargeCapacitor
 	ItemTimerTime		45
 	StatusEffect		EffectOvercharge
 	StatusEffectUseLevel	1
+	SpawnChance		4
 }
 
 ItemRations
@@ -629,6 +648,8 @@ ItemRations
 	ItemTimerTime		60
 	HealthGainPercent	0.02
 	UsedAutomatically	1
+	SpawnChance		8
+	AvailableAtMaxLevel	1
 }
 
 ItemNavigationBeacon
@@ -811,6 +832,31 @@ ItemTechSalvage
 	TechVersion		1
 }
 
+// The technology of an item (its archetype): what loot, technology chests and espionage give in
+// place of an item whose definition "CanBeUsedForTech".
+ItemTechnology
+{
+	Base			ItemTechnologyBase
+	Name			"$$ItemTechnology$$"
+	Desc			"$$ItemTechnologyDesc$$"
+	TextureName		"Items/technology"
+	ItemLevel		1
+}
+
+// ---- money: a pile of copper on the ground, its amount in the stack ----
+
+Money
+{
+	Base			ItemDefaults
+	Type			Money
+	Name			"$$Money$$"
+	TextureName		"Items/money"
+	MaxStack		2000000000
+	AlwaysIdentified	1
+	CanSpawnOnVendor	0
+	DropSoundName		"Sounds/dropSmall"
+}
+
 // ---- quests ----
 
 ItemDistressRecording
@@ -828,6 +874,7 @@ ItemDistressRecording
 	CanSpawnOnVendor	0
 	OnlySpawnFromKills	1
 	UseText			"$$ItemDistressRecordingUse$$"
+	SpawnChance		2
 }
 
 // ---- personal gear for boarding actions, armour worked out from the balance settings ----
@@ -844,6 +891,8 @@ ItemGearBase
 	DurabilityPerLevel	3
 	DamageChanceWhenHit	0.04
 	RandomHalfSpread	0.1
+	SpawnChance		6
+	MaxModifiers		4
 }
 
 ItemBoardingArmor
@@ -919,6 +968,7 @@ ItemVoidWalkerDrive
 	Set			SetVoidWalker
 	ItemLevel		15
 	MagicModifier		MagicSwift
+	AvailableAtMaxLevel	1
 }
 
 ItemVoidWalkerLens
@@ -929,6 +979,7 @@ ItemVoidWalkerLens
 	Set			SetVoidWalker
 	ItemLevel		15
 	MagicModifier		MagicOfTheVoid
+	AvailableAtMaxLevel	1
 }
 
 // ---- the starting suits of a captain who boards: cloth for the mind, leather for the hands ----
@@ -1051,5 +1102,6 @@ ItemChipTargeting
 	ModifiersAllowed	1
 	MagicModifier		MagicChipTargeting
 	BaseValue		40
+	SpawnChance		3
 }
 

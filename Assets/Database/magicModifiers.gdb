@@ -3,7 +3,9 @@
 // modifiers of one family share a type entry as their Base, and an item takes at most one
 // modifier of a family. "StatMult" and "DynamicStatMult" values are fractions (0.05 is 5 %),
 // "DynamicStatChange" values are chances in percent. "Prefix" 1 puts the name before the item's
-// name, else after it.
+// name, else after it. Random items draw modifiers by "SpawnChance" from "MinLevel" (else
+// "ItemLevel") up to "MaxLevel", at every level with "AvailableAtAllLevels", up to the last level
+// with "AvailableAtMaxLevel"; a modifier without a chance comes only with its item's definition.
 
 MagicModifierBase
 {
@@ -175,6 +177,8 @@ MagicReinforced
 	StatChangeArmorPerLevel		1.5
 	ValueBase			20
 	ValuePerLevel			4
+	SpawnChance		10
+	AvailableAtAllLevels	1
 }
 
 MagicHardened
@@ -185,6 +189,8 @@ MagicHardened
 	StatChangeResistancePhysicalBase	3
 	StatChangeResistancePhysicalPerLevel	0.5
 	ValueBase			15
+	SpawnChance		8
+	AvailableAtAllLevels	1
 }
 
 MagicInsulated
@@ -197,6 +203,9 @@ MagicInsulated
 	StatChangeResistanceColdBase	5
 	StatChangeResistanceColdPerLevel	0.5
 	ValueBase			18
+	SpawnChance		6
+	MinLevel		5
+	AvailableAtMaxLevel	1
 }
 
 MagicOfTheVoid
@@ -207,6 +216,9 @@ MagicOfTheVoid
 	StatChangeResistanceMagicPerLevel	0.6
 	DynamicStatMultCastTimeBase	-0.05
 	ValueBase			25
+	SpawnChance		6
+	MinLevel		10
+	AvailableAtMaxLevel	1
 }
 
 MagicShielded
@@ -218,6 +230,8 @@ MagicShielded
 	StatChangeMaxShieldsPerLevel	2.5
 	MaxShieldsBase			0.05
 	ValueBase			20
+	SpawnChance		8
+	AvailableAtAllLevels	1
 }
 
 // ---- engines and power ----
@@ -231,6 +245,8 @@ MagicOverclocked
 	StatMultAttackSpeedPerLevel	0.005
 	WeaponSpeedBase			0.05
 	ValueBase			22
+	SpawnChance		6
+	AvailableAtAllLevels	1
 }
 
 MagicSwift
@@ -242,6 +258,8 @@ MagicSwift
 	StatChangeThrustPerLevel	0.4
 	StatMultMovementBase		0.1
 	ValueBase			18
+	SpawnChance		8
+	AvailableAtAllLevels	1
 }
 
 MagicEfficient
@@ -253,6 +271,8 @@ MagicEfficient
 	StatChangePowerRegenPerLevel	0.25
 	PowerNeededMultBase		0.05
 	ValueBase			16
+	SpawnChance		8
+	AvailableAtAllLevels	1
 }
 
 // ---- targeting ----
@@ -265,6 +285,8 @@ MagicPrecise
 	DynamicStatChangeCriticalHitBase	2
 	DynamicStatChangeCriticalHitPerLevel	0.1
 	ValueBase			24
+	SpawnChance		6
+	AvailableAtAllLevels	1
 }
 
 MagicBrutal
@@ -275,6 +297,9 @@ MagicBrutal
 	DynamicStatChangeCrushingBlowBase	3
 	DynamicStatChangeCrushingBlowPerLevel	0.1
 	ValueBase			24
+	SpawnChance		5
+	MinLevel		8
+	AvailableAtMaxLevel	1
 }
 
 MagicOfTheHunter
@@ -286,6 +311,8 @@ MagicOfTheHunter
 	DynamicStatMultSkillDamageBase	0.05
 	DynamicStatMultSkillDamagePerLevel	0.002
 	ValueBase			26
+	SpawnChance		8
+	AvailableAtAllLevels	1
 }
 
 // ---- fortune ----
@@ -301,6 +328,8 @@ MagicOfFortune
 	StatChangeExtraMoneyPerLevel	1
 	StatChangeMagicChanceBase	2
 	ValueBase			40
+	SpawnChance		4
+	AvailableAtMaxLevel	1
 }
 
 MagicOfDiplomacy
@@ -310,6 +339,8 @@ MagicOfDiplomacy
 	CovMultDiplomacyPositiveBase	1.1
 	CovMultDiplomacyPositivePerLevel	0.005
 	ValueBase			30
+	SpawnChance		4
+	AvailableAtAllLevels	1
 }
 
 // ---- durability ----
@@ -322,6 +353,8 @@ MagicDurable
 	DurabilityMultBase		0.25
 	DurabilityMultPerLevel		0.01
 	ValueBase			12
+	SpawnChance		6
+	AvailableAtAllLevels	1
 }
 
 MagicIndestructible
@@ -333,6 +366,8 @@ MagicIndestructible
 	UseItemLevel			0
 	ItemLevel			12
 	ValueBase			60
+	SpawnChance		2
+	AvailableAtMaxLevel	1
 }
 
 // ---- weapons ----
@@ -346,6 +381,8 @@ MagicSearing
 	MaxFireDamageBase		1.2
 	MaxFireDamagePerLevel		0.2
 	ValueBase			30
+	SpawnChance		6
+	AvailableAtAllLevels	1
 }
 
 MagicCryogenic
@@ -357,6 +394,8 @@ MagicCryogenic
 	MaxColdDamageBase		1.0
 	MaxColdDamagePerLevel		0.2
 	ValueBase			30
+	SpawnChance		6
+	AvailableAtAllLevels	1
 }
 
 MagicUnstable
@@ -367,6 +406,9 @@ MagicUnstable
 	DamageMultBase			0.2
 	MaxLightningDamageBase		2
 	ValueBase			10
+	SpawnChance		2
+	MinLevel		3
+	AvailableAtMaxLevel	1
 }
 
 MagicOfPirateBane
@@ -376,6 +418,8 @@ MagicOfPirateBane
 	EnemyType			ArchetypePirate
 	EnemyDamageMult			0.25
 	ValueBase			28
+	SpawnChance		5
+	AvailableAtAllLevels	1
 }
 
 MagicOfIonDischarge
@@ -387,6 +431,9 @@ MagicOfIonDischarge
 	SkillLevelBase			1
 	SkillLevelPerLevel		0.1
 	ValueBase			45
+	SpawnChance		3
+	MinLevel		6
+	AvailableAtMaxLevel	1
 }
 
 // ---- plating: a family of grades, each after the type entry by rising level; a component that

@@ -1,5 +1,6 @@
 // Traps that chests and doors carry, and traps lying on the ground (pressure plates). A trap's
 // "Skill" is what it does when it goes off. A ground trap reads its own keys from the same entry.
+// Chests and doors draw the trap they carry by "SpawnChance" over its "MinLevel".."MaxLevel".
 
 SkillTrapDart
 {
@@ -64,6 +65,9 @@ TrapDartLauncher
 	Skill		SkillTrapDart
 	TrapSound	"Sounds/Traps/dart.ogg"
 	ModelName	"Models/Traps/dartLauncher.mdl"
+	SpawnChance	10
+	MinLevel	1
+	MaxLevel	105
 }
 
 // Holds the opener fast, unless it has already walked away.
@@ -78,6 +82,9 @@ TrapStasisField
 	AlarmSound	"Sounds/Traps/alarm.ogg"
 	TrapEffect	"Models/Effects/stasisField.mdl"
 	ModelName	"Models/Traps/stasisEmitter.mdl"
+	SpawnChance	6
+	MinLevel	4
+	MaxLevel	105
 }
 
 // A pressure plate venting plasma on everything standing on it, again and again.
@@ -94,4 +101,7 @@ TrapPlasmaPlate
 	TrapSound	"Sounds/Traps/plasmaVent.ogg"
 	TrapEffect	"Models/Effects/plasmaVent.mdl"
 	ModelName	"Models/Traps/pressurePlate.mdl"
+	SpawnChance	4
+	MinLevel	8
+	MaxLevel	105
 }

@@ -1,29 +1,152 @@
-// The spawn system that fills levels with monsters, chests, traps and items. One object for the
-// life of the program (g_spawnSystem), made and loaded at start-up. So far each operation gives
-// the answer of a system that places nothing; the spawning rules fill them in. Main thread only.
+// The spawn system decides what the world is filled with: which item definition drops at a level
+// and of which rarity, which magic modifiers an item gets, which enhancements a monster carries,
+// which traps chests and doors carry, which special rooms a level receives, and how much loot a
+// killed monster, an opened chest or a reward leaves. Its settings come from the "SpawnSystem"
+// database entry, and every random choice rests on its level chance tables, built once from the
+// database (SpawnSystem.cpp). Item creation lives in SpawnSystemItems.cpp, loot drops in
+// SpawnSystemLoot.cpp. Placing monsters, chests and level blocks is still neutral here: each of
+// those operations gives the answer of a system that places nothing until the level population
+// rules fill them in.
+//
+// One object for the life of the program (g_spawnSystem), made and loaded at start-up after the
+// game definitions. It owns its tables and their entries; every item it returns is new and owned
+// by the caller. Every draw comes from random stream 0. Main thread only.
 #pragma once
 
+#include "definitions/Enumerations.h"
+#include "server/behaviors/LevelChanceTable.h"
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Actor;
 class Chest;
 class DatabaseEntry;
 class Entity;
+class Item;
+class ItemGround;
+class Sentient;
 struct WorldPosition;
 
 class SpawnSystem
 {
 public:
+    // What a killed monster of one MonsterRarity drops.
+    struct MonsterLoot
+    {
+        float itemChance = 0.0f;       // "Monster<Rarity>ItemChance", 0..1
+        int32_t minItems = 0;          // "Monster<Rarity>MinItems"
+        int32_t maxItems = 0;          // "Monster<Rarity>MaxItems"
+        int32_t increasedMagicChance = 0; // "Monster<Rarity>IncreasedMagicChance", percent
+    };
+
+    // The defaults of createRandomItem's spreads, above-base chance and bonus.
+    static constexpr int32_t DefaultSpread = -1;
+    static constexpr float DefaultAboveChance = -1.0f;
+
     SpawnSystem() = default;
-    virtual ~SpawnSystem() = default;
+    virtual ~SpawnSystem();
+    SpawnSystem(const SpawnSystem&) = delete;
+    SpawnSystem& operator=(const SpawnSystem&) = delete;
 
-    // Reads the "SpawnSystem" database entry and registers the spawn commands.
+    // Reads the "SpawnSystem" entry, builds the tables, finds the "Money" entry and registers
+    // "randomModifier" and "randomEnchantment". Without the entry only the error line.
     virtual void load();
-    // A new game begins: nothing the spawn lists remember of the last game carries over. The
-    // lists keep no such state yet.
-    virtual void resetForNewGame() {}
 
+    // ---- The tables (SpawnSystem.cpp).
+    // The table of the normalItems entries that inherit from base, made on first request and kept.
+    LevelChanceTable& getDerivedTable(const DatabaseEntry* base);
+    // An enhancement a world modifier adds, at its chance times the factor; an adventure's start
+    // takes every one of them away again.
+    virtual void addWorldModifierEnhancement(const DatabaseEntry* entry, float factor);
+    virtual void clearWorldModifierEnhancements();
+    // The "Trap" entry a chest or door of that level carries; none when the table has none.
+    virtual DatabaseEntry* randomTrapForLevel(int32_t level);
+    // A special room of the table for a monster level; none when the table has none.
+    virtual const DatabaseEntry* drawSpecialRoom(int32_t monsterLevel);
+
+    // ---- Item creation (SpawnSystemItems.cpp). Items are new and the caller's; null when
+    // nothing could be made.
+    // A rarity from minRarity climbing towards maxRarity, magic find raising the chances.
+    int32_t rollItemGrade(int32_t magicFind, int32_t minRarity, int32_t maxRarity) const;
+    // The rarity chances of rollItemGrade for a magic find, by ItemRarity (Normal's unused).
+    std::array<float, ItemRarity::Count> rarityChances(int32_t magicFind) const;
+    // The level at which the tables are asked for an item (or a modifier) of base level L: a
+    // little below it, sometimes above it; 1..100.
+    int32_t rollItemLevel(int32_t level, int32_t minSpread, int32_t maxSpread, int32_t rarity, float aboveChance,
+                          int32_t aboveBonus, bool forModifier) const;
+    // Every random item of the world: rarity, level, definition (the given one or one from the
+    // rarity's table), money and technology instead of a Normal roll, and random modifiers.
+    // Negative spreads, chance and bonus take the settings' defaults.
+    Item* createRandomItem(int32_t level, bool allowMoney, int32_t moneyBonusPercent, int32_t magicFind,
+                           int32_t minSpread, int32_t maxSpread, float aboveChance, int32_t aboveBonus,
+                           DatabaseEntry* definition, int32_t minRarity, int32_t maxRarity, bool allowTechnology,
+                           bool fixedLevel, int32_t levelIndex);
+    // A validated item of the definition the table picks at the level.
+    Item* createItemFromTable(int32_t level, const LevelChanceTable& table);
+    // The rarity's number of random modifiers (and the family modifier); false when the item
+    // could not take them all.
+    bool applyRandomModifiers(Item* item, int32_t rarity, int32_t level);
+    DatabaseEntry* pickRandomModifier(const Item* item, int32_t rarity, int32_t level);
+    // A pile of money for the level, bonusPercent more; none for nothing.
+    Item* createMoneyItem(int32_t level, int32_t bonusPercent);
+    // A technology item of the source (one drawn from the plain items when none is given).
+    Item* createTechnologyItem(int32_t level, const DatabaseEntry* source);
+    // Such an item on the ground at the position.
+    virtual void giveTechnologyItem(const DatabaseEntry* source, const WorldPosition& position, int32_t level);
+    // The highest droppable plain item of base's family for the level, with its random modifiers.
+    Item* createItem(const DatabaseEntry* base, int32_t level, int32_t rarity);
+    // The lowest droppable plain item of base's family at or above the level, none excluded.
+    Item* createNextItem(const DatabaseEntry* base, int32_t level, const std::vector<const DatabaseEntry*>& excluded);
+    // The next modifier of the modifier's family (the entries inheriting from it) at or above the
+    // level, from the prefix or suffix table by the modifier's "Prefix".
+    DatabaseEntry* findNextModifier(const DatabaseEntry* modifier, int32_t level) const;
+
+    // ---- Loot (SpawnSystemLoot.cpp).
+    // min plus the extras won (each with 0.5 + bonus x 0.005), both bounds raised per extra player.
+    virtual int32_t rollDropCount(int32_t minimum, int32_t maximum, int32_t countBonusPercent);
+    // Rolls the chance and the count and drops that many items, into the container unless a draw
+    // of groundChance puts one on the ground; the items that landed on the ground go to out.
+    void dropItems(float chance, int32_t minItems, int32_t maxItems, int32_t level, int32_t moneyBonusPercent,
+                   int32_t countBonusPercent, int32_t magicFind, float groundChance, const WorldPosition& position,
+                   Sentient* container, Entity* dropper, std::vector<ItemGround*>* out);
+    // One random item into the container's loot group or on the ground; the ground item, or none
+    // (also for an item that went into the container).
+    ItemGround* dropOneItem(int32_t level, const WorldPosition& position, Sentient* container,
+                            int32_t moneyBonusPercent, int32_t magicFind, Entity* dropper, int32_t minRarity);
+    // The loot of a dying monster: into its loot group, or on the ground by groundChance.
+    void dropLoot(Actor* monster, float groundChance, int32_t moneyBonusPercent, int32_t countBonusPercent,
+                  int32_t magicFind);
+    // The item a player's quest wants from the monster's type.
+    void dropQuestItem(Actor* monster);
+    // One item with the chance at the entity (a quest's reward, a projectile's load).
+    void dropSingleItemAt(Entity* entity, float chance);
+    // The loot of an opened or broken chest; the number of items it gave.
+    virtual int32_t fillChest(Chest* chest, int32_t moneyBonusPercent, int32_t countBonusPercent, int32_t magicFind,
+                              float breakChance);
+    // A chest of the definition made, filled for the opener at the position and gone again.
+    void openChestAt(const DatabaseEntry* chestDefinition, int32_t level, Entity* opener, const WorldPosition& position);
+    // The further pieces of the item's set that come with it.
+    int32_t countExtraSetItems(const Item* item);
+    void dropExtraSetItems(const Item* item, const WorldPosition& position);
+    // Single-purpose drops on the ground at the position.
+    virtual void dropMoneyAt(int32_t bonusPercent, int32_t level, const WorldPosition& position);
+    ItemGround* dropMoneyAmount(int32_t amount, const WorldPosition& position);
+    virtual void dropWeapon(int32_t level, int32_t magicFind, const WorldPosition& position);
+    virtual void dropArmor(int32_t level, int32_t magicFind, const WorldPosition& position);
+    virtual void dropFood(int32_t level, int32_t magicFind, const WorldPosition& position);
+    // A new item of the definition (with the archetype), on the ground for good; none when it
+    // found no place.
+    Item* dropItemOfDefinition(DatabaseEntry* definition, const WorldPosition& position, DatabaseEntry* archetype,
+                               bool wideSearch);
+    // A quest's reward item of at least minRarity (of the definition when given).
+    ItemGround* dropRewardItem(int32_t minRarity, DatabaseEntry* definition, const WorldPosition& position,
+                               int32_t level);
+
+    // ---- Placing monsters, chests and level blocks; neutral until the level population rules.
     // The object of that "Object" entry placed on a free spot near the position, marked a
     // secondary spawn when asked, prepared for its level and added to the Game; none when the
     // entry does not exist or the table is full.
@@ -31,7 +154,6 @@ public:
     {
         return nullptr;
     }
-
     // Fills one block cell of a level with its monsters, chests and traps; firstTime tells it the
     // block was never populated before. True on success.
     virtual bool populateBlock(int32_t /*level*/, int32_t /*block*/, bool /*firstTime*/) { return false; }
@@ -49,8 +171,6 @@ public:
     // A ground trap of the level's ground-trap entry at the position, at the monster level, added
     // to the Game; none when none could be placed.
     virtual Entity* placeGroundTrap(const WorldPosition& /*position*/, int32_t /*monsterLevel*/) { return nullptr; }
-    // The chance of a monster enhancement times the factor.
-    virtual void scaleEnhancementChance(const DatabaseEntry* /*enhancement*/, float /*factor*/) {}
     // A monster of the MonsterType entry at a rarity and level, set up from its type but not yet
     // placed or added to the Game; none for an entry that is no monster type. The spawning rules
     // add its rarity's enhancements.
@@ -62,39 +182,102 @@ public:
     // A chest of the Chest entry with that loot level, set up but not yet placed or added to the
     // Game; none for an entry that is no Chest.
     virtual Entity* createChest(int32_t level, const DatabaseEntry* entry);
-    // A special room of the special-room table for a monster level, and the room built with its
-    // corner at the position; none and nothing until the special rooms' rules arrive.
-    virtual const DatabaseEntry* drawSpecialRoom(int32_t /*monsterLevel*/) { return nullptr; }
+    // The special room built with its corner at the position; nothing until the special rooms'
+    // rules arrive.
     virtual void buildSpecialRoom(const DatabaseEntry* /*room*/, const WorldPosition& /*corner*/,
                                   int32_t /*monsterLevel*/)
     {
     }
-    // An item of a technology definition, marked as technology; none until the items' rules
-    // arrive.
-    virtual Entity* createTechnologyItem(const DatabaseEntry* /*technology*/, int32_t /*level*/) { return nullptr; }
-    // The magic modifier of the same Base family in the prefix or suffix table (by its "Prefix")
-    // at that "ItemLevel"; none until the spawn tables arrive.
-    virtual DatabaseEntry* findModifierAtLevel(const DatabaseEntry* /*modifier*/, int32_t /*level*/) { return nullptr; }
 
-    // ---- Loot and traps of chests, doors and projectiles; none until the spawn tables arrive.
-    // A "Trap" entry of the trap table for the level; none when the table is empty.
-    virtual DatabaseEntry* randomTrapForLevel(int32_t /*level*/) { return nullptr; }
-    // How many drops a chest restricted to one kind of loot gives.
-    virtual int32_t rollDropCount(int32_t /*minimum*/, int32_t /*maximum*/, int32_t /*itemsChance*/) { return 0; }
-    // One drop of each kind at the position.
-    virtual void giveGold(int32_t /*bonus*/, int32_t /*level*/, const WorldPosition& /*position*/) {}
-    virtual void giveWeapon(int32_t /*level*/, int32_t /*magicBonus*/, const WorldPosition& /*position*/) {}
-    virtual void giveArmor(int32_t /*level*/, int32_t /*magicBonus*/, const WorldPosition& /*position*/) {}
-    virtual void giveFood(int32_t /*level*/, const WorldPosition& /*position*/) {}
-    virtual void giveTechnologyItem(const WorldPosition& /*position*/, int32_t /*level*/) {}
-    // The loot of an opened chest; the number of items made (0 for nothing).
-    virtual int32_t fillChest(Chest* /*chest*/, int32_t /*extraMoney*/, int32_t /*itemsChance*/,
-                              int32_t /*magicChance*/, float /*itemBreakChance*/)
-    {
-        return 0;
-    }
-    // An item dropped at the entity with the chance.
-    virtual void dropItemWithChance(Entity* /*entity*/, float /*chance*/) {}
+    // ---- Settings of the "SpawnSystem" entry (0 when it lacks them).
+    int32_t monsterEnchantmentNormalChance = 0; // percent
+    int32_t monsterEnchantmentMajorChance = 0;  // percent
+    std::array<MonsterLoot, MonsterRarity::Count> monsterLoot{};
+    std::array<int32_t, MonsterRarity::Count> monsterLevelIncrease{};
+    std::array<std::string, MonsterRarity::Count> monsterEffectModel; // "" when none
+    std::array<int32_t, MonsterRarity::Count> monsterMinLevel{};
+    std::array<float, ItemRarity::Count> itemLevelSpreadMult{};
+    std::array<int32_t, ItemRarity::Count> itemRarityChance{}; // percent
+    int32_t minLevelSpread = 0;
+    int32_t maxLevelSpread = 0;
+    int32_t minSetItemLevelSpread = 0;
+    int32_t maxSetItemLevelSpread = 0;
+    int32_t minItemDropLevelSpread = 0;
+    int32_t maxItemDropLevelSpread = 0;
+    int32_t maxItemDropLevelAboveBase = 0;
+    float itemDropAboveBaseLevel = 0.0f;           // percent
+    float normalItemAboveLevelChance = 0.0f;       // percent
+    int32_t normalItemAboveLevelBonus = 0;
+    float commonModifierAboveLevelChance = 0.0f;   // percent
+    int32_t commonModifierAboveLevelBonus = 0;
+    int32_t minModifierLevelSpread = 0;
+    int32_t maxModifierLevelSpread = 0;
+    int32_t maxNormalItemLevel = 0;                // where the spreads reach their maximum
+    float extraSetItemChance = 0.0f;
+    float minSpawnDistFromGates = 0.0f;            // world units
+    float minSpawnDistFromPlanets = 0.0f;
+    int32_t secretMinLevel = 0;
+    int32_t technologyMinLevelBonus = 0;
+    int32_t technologyMaxLevelBonus = 0;
+    DatabaseEntry* moneyDefinition = nullptr;      // the "Money" entry of every money item
+
+    // ---- The tables, in database order within each.
+    LevelChanceTable normalItems;   // droppable items neither Unique, Artifact, Legendary nor in a set
+    LevelChanceTable setItems;
+    LevelChanceTable uniqueItems;
+    LevelChanceTable artifactItems;
+    LevelChanceTable legendaryItems;
+    LevelChanceTable prefixModifiers;
+    LevelChanceTable suffixModifiers;
+    LevelChanceTable minorEnhancements;
+    LevelChanceTable plainEnhancements; // every EnhancementType but Minor and Major
+    LevelChanceTable majorEnhancements;
+    LevelChanceTable npcEnhancements;
+    LevelChanceTable planetEnhancements;
+    LevelChanceTable extraMinorEnhancements; // the world modifiers' additions
+    LevelChanceTable extraPlainEnhancements;
+    LevelChanceTable extraMajorEnhancements;
+    LevelChanceTable traps;
+    LevelChanceTable specialRooms;
+
+private:
+    // The spreads scale a width by level / MaxNormalItemLevel, rounded: floor(level /
+    // MaxNormalItemLevel x width + 0.5), 0 while MaxNormalItemLevel is not above 0.
+    int64_t spreadTerm(int32_t level, int64_t width) const;
+    // The highest level a definition of that level is available at: level + lo + the spread term
+    // of hi - lo (saturated).
+    int32_t levelAbove(int32_t level, int32_t lo, int32_t hi) const;
+    // The item on the ground near the position (a wide or a narrow search), expiring and
+    // falling; deleted when it finds no place.
+    static ItemGround* dropOnGround(Item* item, const WorldPosition& position, bool wide);
+
+    // ---- Loading.
+    void readSettings(const DatabaseEntry& entry);
+    void buildTables();
+    void registerCommands();
+    // The console commands' picks, printed to the log.
+    void printRandomModifiers(int32_t level, int32_t count);
+    void printRandomEnchantments(int32_t level, int32_t count);
+    // The prefix table on a draw of 50 or more in 100, else the suffix table.
+    const LevelChanceTable& pickModifierTable();
+
+    // ---- Item creation's steps.
+    // The definition a rarity's table gives, with the fall-backs of a missing special table.
+    Item* createItemOfRarity(int32_t rarity, int32_t itemLevel);
+    // The tail of every item creation: the random modifiers, the covenant's survival, the ego
+    // level, the applied modifiers and the quest level; false when the item must go.
+    bool finishRandomItem(Item* item, int32_t rarity, int32_t level, int32_t itemLevel);
+
+    // ---- Loot's steps.
+    // The random item of dropOneItem: no crew where the dropper allows none, and the cursed
+    // items world modifiers ask for.
+    Item* createLootItem(int32_t level, const WorldPosition& position, int32_t moneyBonusPercent, int32_t magicFind,
+                         Entity* dropper, int32_t minRarity);
+    // One item of the kinds the test accepts, in at most 100 tries, on the ground.
+    template <class Accepts>
+    void dropItemOfKind(int32_t level, int32_t magicFind, const WorldPosition& position, Accepts accepts);
+
+    std::vector<std::unique_ptr<LevelChanceTable>> derivedTables; // one per base definition
 };
 
 extern SpawnSystem* g_spawnSystem;

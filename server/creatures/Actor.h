@@ -122,6 +122,7 @@ public:
     virtual float getPopulationGrowth() const { return 0.0f; }
 
     const MonsterType* monsterType = nullptr; // what it was made as; owned by the settings
+    int32_t rarity = MonsterRarity::Normal;   // the MonsterRarity it was spawned with
     bool active = false;                      // its behaviours are running
     bool petrified = false;
     bool respawns = true;                     // comes back after it was killed

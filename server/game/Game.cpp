@@ -248,7 +248,7 @@ void Game::startAdventure(const AdventureParams& params)
     adventureMode = params.adventureMode;
     difficulty = params.covenantDifficulty;
     if (g_spawnSystem)
-        g_spawnSystem->resetForNewGame();
+        g_spawnSystem->clearWorldModifierEnhancements();
     // A loaded character resumes its world; one without a world file gets a new one.
     const bool resumed = params.loadedCharacter && !params.secondName.empty() && loadWorld(params.secondName);
     if (resumed && g_persistentWorld)

@@ -120,13 +120,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const W
                         wanted = true;
                 if (!technology || !wanted)
                     continue;
-                if (Entity* item = g_spawnSystem->createTechnologyItem(technology, destroyed->getLevel()))
-                {
-                    item->setPosition(position);
-                    item->setDestination(position);
-                    if (addEntity(item, 0, true) < 0)
-                        delete item;
-                }
+                g_spawnSystem->giveTechnologyItem(technology, position, destroyed->getLevel());
             }
         sendMessage(MessageType::Announcement,
                     makeLocKey("CovenantXDestroysCovenantYSimple", "%s %s", destroyerName.c_str(),

@@ -13,6 +13,7 @@
 #include "definitions/GameSettings.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Item.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "server/behaviors/SpawnSystem.h"
@@ -410,9 +411,9 @@ void Game::resolveEspionage(Covenant* acting, Player* player, Actor* planet, int
         const DatabaseEntry* technology = target->createItemFromDefinition();
         // The technology's name is that of an item of it, made only to be named.
         if (technology && g_spawnSystem)
-            if (Entity* item = g_spawnSystem->createTechnologyItem(technology, target->getLevel()))
+            if (Item* item = g_spawnSystem->createTechnologyItem(target->getLevel(), technology))
             {
-                technologyName = getDisplayName(item, false, false);
+                item->getDisplayName(technologyName, false, false);
                 delete item;
             }
         if (technologyName.empty())
@@ -423,7 +424,7 @@ void Game::resolveEspionage(Covenant* acting, Player* player, Actor* planet, int
         if (!acting->isPlayerCovenant())
             acting->takeTechItem(technology);
         else if (g_spawnSystem)
-            g_spawnSystem->giveTechnologyItem(planet->position, target->getLevel());
+            g_spawnSystem->giveTechnologyItem(technology, planet->position, target->getLevel());
     }
     announceCovenantNews(acting, target, nullptr,
                          keyText(outcome.key, makeLocParams("%s %s %s", planetName.c_str(),

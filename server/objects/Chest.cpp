@@ -506,15 +506,15 @@ bool Chest::giveContents(Entity* opener, bool& generated)
         for (int32_t i = 0; i < count; ++i)
         {
             if (goldOnly)
-                g_spawnSystem->giveGold(openerMoney + extraMoney, itemLevel, position);
+                g_spawnSystem->dropMoneyAt(openerMoney + extraMoney, itemLevel, position);
             else if (weaponOnly)
-                g_spawnSystem->giveWeapon(itemLevel, openerMagic + increasedMagicChance, position);
+                g_spawnSystem->dropWeapon(itemLevel, openerMagic + increasedMagicChance, position);
             else if (armorOnly)
-                g_spawnSystem->giveArmor(itemLevel, openerMagic + increasedMagicChance, position);
+                g_spawnSystem->dropArmor(itemLevel, openerMagic + increasedMagicChance, position);
             else if (foodOnly)
-                g_spawnSystem->giveFood(itemLevel, position);
+                g_spawnSystem->dropFood(itemLevel, 0, position);
             else
-                g_spawnSystem->giveTechnologyItem(position, itemLevel);
+                g_spawnSystem->giveTechnologyItem(nullptr, position, itemLevel);
         }
         return true;
     }

@@ -313,7 +313,7 @@ void Item::egoLevelUp(Sentient* holder)
             if (!recorded.entry || !g_spawnSystem)
                 continue;
             const int32_t nextLevel = std::max(recorded.entry->getInt("ItemLevel"), 1) + 1;
-            DatabaseEntry* next = g_spawnSystem->findModifierAtLevel(recorded.entry, nextLevel);
+            DatabaseEntry* next = g_spawnSystem->findNextModifier(recorded.entry, nextLevel);
             if (!next || holderLevel < next->getInt("ItemLevel"))
                 continue;
             std::array<int32_t, AttributeCount> before{};

@@ -932,7 +932,7 @@ void Projectile::onAttackedBy(Entity* /*attacker*/)
         }
     }
     if (g_spawnSystem)
-        g_spawnSystem->dropItemWithChance(this, itemChance);
+        g_spawnSystem->dropSingleItemAt(this, itemChance);
     postDelete();
 }
 

@@ -365,7 +365,7 @@ void WorldModifier::activate(Game& game) const
         game.addRandomEventChance(eventTypes[i], eventChances[i]);
     for (size_t i = 0; i < enhancements.size(); ++i)
         if (enhancements[i] && g_spawnSystem)
-            g_spawnSystem->scaleEnhancementChance(enhancements[i], enhancementMults[i]);
+            g_spawnSystem->addWorldModifierEnhancement(enhancements[i], enhancementMults[i]);
     if (!monsterArchetypes.empty() || !objectTypes.empty())
     {
         forEachCoveredLevel([this](int32_t g) {

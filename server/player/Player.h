@@ -23,6 +23,7 @@
 class Actor;
 class BitStream;
 class DatabaseEntry;
+class MonsterType;
 
 class Player : public Sentient
 {
@@ -65,6 +66,15 @@ public:
     virtual void turnInQuest(int32_t /*questId*/) {}
     // Every player hears of a quest solved.
     virtual void onQuestSolved(int32_t /*questId*/, Player* /*solver*/) {}
+    // A quest of its slots asks for an item that monsters of the type drop; questItemFor gives
+    // the item's definition (none: the monster's own quest item) and its drop chance. The quests'
+    // rules say which quests do; none so far.
+    virtual bool needsQuestItemFrom(const MonsterType* /*type*/) const { return false; }
+    virtual void questItemFor(const MonsterType* /*type*/, DatabaseEntry*& definition, float& chance) const
+    {
+        definition = nullptr;
+        chance = 0.0f;
+    }
 
     // One bit of the player's progress flags (tutorial, solved quests, challenge modes); false
     // outside the set.

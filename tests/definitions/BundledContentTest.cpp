@@ -38,6 +38,10 @@ const std::set<std::string> entryKeys = {
     "StatusEffectAtFriendlyPlanet", "LowHealthStatusEffectName", "PersistentQuest",
 };
 
+// Keys whose values are value names of an enumeration, even where one spells an entry's name too
+// ("Money" is an entry type, a covenant stat and the entry of every money item).
+const std::set<std::string> enumerationKeys = {"Type", "CovenantStat"};
+
 // One key and value of a bundled definition file, with where it stands.
 struct Pair
 {
@@ -108,7 +112,8 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
     const auto fileOf = [](const Pair& pair) { return pair.where.substr(0, pair.where.find(':')); };
     std::set<std::pair<std::string, std::string>> keys; // file and key
     for (const Pair& pair : pairs)
-        if (pair.key != "Base" && !isNumber(pair.value) && g_database->findEntry(pair.value))
+        if (pair.key != "Base" && !enumerationKeys.count(pair.key) && !isNumber(pair.value) &&
+            g_database->findEntry(pair.value))
             keys.insert({fileOf(pair), pair.key});
     EXPECT_GT(keys.size(), 50u) << "the keys that name entries are found in the data";
 
@@ -201,7 +206,7 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 81) << "with the beacons of five covenants";
+    EXPECT_EQ(items, 82) << "with the beacons of five covenants and the technology item";
     EXPECT_EQ(madeAtRunTime, 14);
     app.quit();
 }

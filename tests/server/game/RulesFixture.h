@@ -128,7 +128,7 @@ public:
 class RulesSpawner : public FixtureSpawner
 {
 public:
-    void resetForNewGame() override { ++newGames; }
+    void clearWorldModifierEnhancements() override { ++newGames; }
     bool populateBlock(int32_t level, int32_t block, bool firstTime) override
     {
         populated.push_back({level, block, firstTime});
@@ -150,7 +150,7 @@ public:
         }
         return monster;
     }
-    void scaleEnhancementChance(const DatabaseEntry* enhancement, float factor) override
+    void addWorldModifierEnhancement(const DatabaseEntry* enhancement, float factor) override
     {
         enhancementScales.push_back({enhancement, factor});
     }

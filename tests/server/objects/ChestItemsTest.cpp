@@ -37,14 +37,6 @@ protected:
         EXPECT_GE(game->addEntity(chest, 0, false), 0);
         return chest;
     }
-    std::vector<ItemGround*> itemsOnTheGround() const
-    {
-        std::vector<ItemGround*> found;
-        for (int32_t i = 0; i < 4000; ++i)
-            if (auto* ground = dynamic_cast<ItemGround*>(game->getEntity(i)))
-                found.push_back(ground);
-        return found;
-    }
 
     SpawnSystem* savedSpawner = nullptr;
     testing_support::LootSpawner loot;
@@ -65,14 +57,14 @@ TEST_F(ChestItemsTest, AChestGathersTheItemsAroundItAndDropsExactlyThoseWhenOpen
     chest->collectNearbyItems();
     ASSERT_EQ(chest->getStoredItems().size(), 1u);
     EXPECT_EQ(chest->getStoredItems()[0].get(), nearTunic) << "taken out of its object, not copied";
-    EXPECT_EQ(itemsOnTheGround(), (std::vector<ItemGround*>{far}));
+    EXPECT_EQ(groundItems(), (std::vector<ItemGround*>{far}));
 
     EXPECT_FALSE(chest->collectItem(makeItem("Cell").get(), at(0, 30.0f, 20.0f))) << "beyond CollectDist";
     chest->open(holder);
     EXPECT_FALSE(chest->closed);
     EXPECT_TRUE(chest->getStoredItems().empty());
     EXPECT_TRUE(loot.gifts.empty()) << "stored items replace the loot";
-    const std::vector<ItemGround*> lying = itemsOnTheGround();
+    const std::vector<ItemGround*> lying = groundItems();
     ASSERT_EQ(lying.size(), 2u);
     EXPECT_TRUE(std::any_of(lying.begin(), lying.end(), [&](ItemGround* g) { return g->getItem() == nearTunic; }));
 }

@@ -12,6 +12,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
+#include "server/objects/ItemGround.h"
 #include "server/player/Player.h"
 #include "tests/model/ModelDatabaseFixture.h"
 #include "tests/server/game/GameFixture.h"
@@ -131,9 +132,12 @@ protected:
         g_worldServices = savedWorld;
     }
 
-    void SetUp() override
+    void SetUp() override { startGame(itemRuleEntries, itemRuleSettings); }
+
+    // The settings built from the entries, the Game with its small world, and the holder.
+    void startGame(const std::string& entries, const std::string& settingsKeys)
     {
-        build(itemRuleEntries, itemRuleSettings);
+        build(entries, settingsKeys);
         g_worldServices = &world;
         g_eventSystem = &events;
         g_commandSystem = &commands;
@@ -187,6 +191,16 @@ protected:
         Item* item = makeItem(name).release();
         items.addItem(group, place, item, 0, false);
         return item;
+    }
+
+    // Every item lying on the ground of the Game, in table order.
+    std::vector<ItemGround*> groundItems() const
+    {
+        std::vector<ItemGround*> found;
+        for (int32_t i = 0; i < 4000; ++i)
+            if (auto* ground = dynamic_cast<ItemGround*>(game->getEntity(i)))
+                found.push_back(ground);
+        return found;
     }
 
     // The lines queued for the player's client, and the sounds it was sent; both emptied.

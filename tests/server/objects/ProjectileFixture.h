@@ -63,7 +63,7 @@ public:
         return trapTable;
     }
     int32_t rollDropCount(int32_t minimum, int32_t, int32_t) override { return minimum; }
-    void giveGold(int32_t bonus, int32_t level, const WorldPosition&) override
+    void dropMoneyAt(int32_t bonus, int32_t level, const WorldPosition&) override
     {
         gifts.push_back("gold " + std::to_string(bonus) + " " + std::to_string(level));
     }

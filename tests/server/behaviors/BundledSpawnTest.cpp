@@ -1,0 +1,68 @@
+// The spawn system over the bundled content as the game starts it: the tables give a plain item,
+// a prefix and a suffix at every level, the set of three is there, and "randomModifier" at the
+// console prints its lines; nothing logs a warning or an error.
+#include "server/behaviors/SpawnSystem.h"
+
+#include "core/DatabaseEntry.h"
+#include "core/RandomSystem.h"
+#include "server/objects/Item.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+TEST(BundledSpawnTest, TheTablesCoverEveryLevelAndTheConsoleShowsModifiers)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_spawnSystem, nullptr);
+    const SpawnSystem& spawner = *g_spawnSystem;
+    for (int32_t level = 1; level <= LevelChanceTable::MaxLevel; ++level)
+    {
+        EXPECT_GT(spawner.normalItems.getLevelTotal(level), 0.0f) << level;
+        EXPECT_GT(spawner.prefixModifiers.getLevelTotal(level), 0.0f) << level;
+        EXPECT_GT(spawner.suffixModifiers.getLevelTotal(level), 0.0f) << level;
+        EXPECT_GT(spawner.traps.getLevelTotal(level), 0.0f) << level;
+    }
+    std::vector<std::string> set;
+    for (const LevelChanceEntry& entry : spawner.setItems.getEntries())
+        set.push_back(entry.definition->name());
+    EXPECT_EQ(set, (std::vector<std::string>{"ItemVoidWalkerHull", "ItemVoidWalkerDrive", "ItemVoidWalkerLens"}));
+    EXPECT_FALSE(spawner.uniqueItems.empty());
+    EXPECT_FALSE(spawner.artifactItems.empty());
+    EXPECT_FALSE(spawner.legendaryItems.empty()) << "the artifacts' legendary twins";
+    ASSERT_NE(spawner.moneyDefinition, nullptr);
+    EXPECT_GT(spawner.maxNormalItemLevel, 0);
+
+    app.execute("setUserVar logfile 2"); // every line goes to the file at once
+    const std::string before = app.logText();
+    app.execute("randomModifier 10 5");
+    const std::string printed = app.logText().substr(before.size());
+    size_t lines = 0;
+    for (size_t at = printed.find("\tMagicModifier\t"); at != std::string::npos;
+         at = printed.find("\tMagicModifier\t", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u) << printed;
+    EXPECT_EQ(printed.find("Couldn't find a modifier!"), std::string::npos);
+
+    // The bundled tables give an item of every rarity at high levels; the special ones begin at
+    // their own items' levels.
+    g_randomSystem->setState(0, 20240601u);
+    for (int32_t level : {1, 10, 40, 105})
+        for (int32_t rarity = ItemRarity::Normal; rarity <= ItemRarity::Legendary; ++rarity)
+        {
+            if (level < 40 && rarity >= ItemRarity::Set)
+                continue;
+            std::unique_ptr<Item> item(g_spawnSystem->createRandomItem(
+                level, false, 0, 0, SpawnSystem::DefaultSpread, SpawnSystem::DefaultSpread,
+                SpawnSystem::DefaultAboveChance, SpawnSystem::DefaultSpread, nullptr, rarity, rarity, false, false, -1));
+            EXPECT_NE(item, nullptr) << "level " << level << " rarity " << rarity;
+        }
+
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
