@@ -3,8 +3,6 @@
 #include "core/StringUtil.h"
 #include "tests/support/GLRecorder.h"
 
-#include "app/SystemCreation.h"
-
 namespace testing_support
 {
 namespace
@@ -116,10 +114,6 @@ void NeutralGraphicsSystem::restoreGammaRamp()
 
 void useNeutralGraphics()
 {
-    overrideSystemRole("graphics", [] {
-        auto* made = new NeutralGraphicsSystem();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    useGraphics<NeutralGraphicsSystem>();
 }
 }
