@@ -250,8 +250,10 @@ int WinGraphicsSystem::getWindowTop()
 void WinGraphicsSystem::applySwapInterval()
 {
     const UserVarRef& sync = var(RenderVar::MonitorSync);
-    // A driver that refuses the interval keeps its own; nothing depends on it.
-    window.setSwapInterval(sync.isReady(false) ? sync.getInt() : 0);
+    const int interval = sync.isReady(false) ? sync.getInt() : 0;
+    // A driver that refuses the interval (a virtual display, a remote desktop) keeps its own and
+    // the frames are not paced: the frame-rate cap then holds them (frameRateCap).
+    framePacedByDisplay = window.setSwapInterval(interval) && interval != 0;
 }
 
 void WinGraphicsSystem::enumerateDisplayModes()

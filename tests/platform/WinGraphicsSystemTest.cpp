@@ -3,10 +3,11 @@
 #include "platform/win/WinGraphicsSystem.h"
 
 #include "core/DebugSystem.h"
-#include "app/SystemCreation.h"
 #include "core/ResourceSystem.h"
+#include "core/SystemInfo.h"
 #include "graphics/render/TextureResource.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NeutralGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,7 @@ std::vector<uint8_t> texturePixels(int32_t name, int size)
 // textures into the same context meanwhile, restarts its video in the process, and quits.
 TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
 {
-    overrideSystemRole("graphics", [] {
-        auto* made = new ReadingGraphics();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    testing_support::useGraphics<ReadingGraphics>();
     testing_support::AppHarness app;
     // The menus stay undrawn: the middle pixel shows the clear colour.
     app.writeUserFile("user.cfg", "d_maxConsoleLines 100000\nmonitorSync \"0\"\ndrawUI \"0\"\n");
@@ -131,4 +128,20 @@ TEST(WinGraphicsSystemDeathTest, NoDisplayIsAFatalError)
             app.start();
         },
         ::testing::ExitedWithCode(1), "CreateWindow failed");
+}
+
+// Where the driver refuses the swap interval (a virtual display does), nothing paces the frames:
+// the menus are then held to their own frame rate, and the loop sleeps between frames instead of
+// spinning. On a display that takes the interval, the swap itself keeps the pace.
+TEST(WinGraphicsSystemTest, FramesNotPacedByTheDisplaySleepAtTheMenu)
+{
+    testing_support::AppHarness app;
+    app.useRealGraphics();
+    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
+    ASSERT_TRUE(app.start());
+    g_systemInfo->setWindowActive(true);
+    const uint64_t before = app.sleptMilliseconds();
+    app.runFrames(10);
+    EXPECT_EQ(app.sleptMilliseconds() > before, !g_graphicsSystem->isFramePacedByDisplay());
+    app.quit();
 }

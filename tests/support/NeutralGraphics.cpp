@@ -81,6 +81,8 @@ void NeutralGraphicsSystem::swapBuffers()
 void NeutralGraphicsSystem::applySwapInterval()
 {
     note(formatString("SwapInterval(%d)", var(RenderVar::MonitorSync).getInt()));
+    // As a display that takes the interval: the frames are paced unless a test says otherwise.
+    framePacedByDisplay = var(RenderVar::MonitorSync).getInt() != 0 && !refuseSwapInterval;
 }
 
 void NeutralGraphicsSystem::enumerateDisplayModes()

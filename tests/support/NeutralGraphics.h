@@ -42,6 +42,8 @@ public:
     std::vector<AntiAliasingMode> antiAliasingToReport;
     // Notes of context binds and releases (off by default: they come in pairs around every hold).
     bool noteContextBinds = false;
+    // The swap interval is refused, as by a virtual display.
+    bool refuseSwapInterval = false;
     int lastCursor = -1;
     int windowsOpened = 0;
 
