@@ -332,7 +332,10 @@ public:
     int frameRateCap(bool gameRunning);
     // Milliseconds the frame loop should sleep to hold that rate (0 without a cap).
     unsigned frameRateCapSleep(unsigned frameElapsedMs, bool gameRunning);
-    static constexpr int menuFrameRate = 20;
+    // A menu frame costs a virtual display about 3 ms of processor time: 15 frames keep an idle
+    // game at the menu well under a tenth of a core, and the menus still answer the pointer
+    // within a fifteenth of a second (the pointer itself is the system's).
+    static constexpr int menuFrameRate = 15;
     static constexpr int defaultFrameRate = 60;
     // Whether the swap interval holds the frames to the display's refresh.
     bool isFramePacedByDisplay() const { return framePacedByDisplay; }

@@ -348,7 +348,7 @@ TEST_F(RendererFixture, FrameRateCapSleep)
 }
 
 // Without maxFps the display's pace holds the frames; where the driver refuses the swap interval
-// (a virtual display) menus are held to 20 frames a second and a game to 60, unless the user
+// (a virtual display) menus are held to 15 frames a second and a game to 60, unless the user
 // turned vsync off, which leaves a game unbounded.
 TEST_F(RendererFixture, FrameRateWithoutACap)
 {
@@ -359,8 +359,8 @@ TEST_F(RendererFixture, FrameRateWithoutACap)
         bool gameRunning;
         int cap;
     } cases[] = {
-        {"1", false, false, 0}, {"1", false, true, 0}, {"1", true, false, 20},
-        {"1", true, true, 60},  {"0", false, false, 20}, {"0", false, true, 0},
+        {"1", false, false, 0}, {"1", false, true, 0}, {"1", true, false, 15},
+        {"1", true, true, 60},  {"0", false, false, 15}, {"0", false, true, 0},
     };
     for (const auto& c : cases)
     {
@@ -371,8 +371,8 @@ TEST_F(RendererFixture, FrameRateWithoutACap)
             << c.monitorSync << c.refused << c.gameRunning;
         EXPECT_EQ(graphics->frameRateCap(c.gameRunning), c.cap) << c.monitorSync << c.refused << c.gameRunning;
     }
-    // A 20-frame menu after a frame of 8 ms sleeps 42.
-    EXPECT_EQ(graphics->frameRateCapSleep(8, false), 42u);
+    // A 15-frame menu after a frame of 8 ms sleeps the rest of its 66.7 ms, in whole milliseconds.
+    EXPECT_EQ(graphics->frameRateCapSleep(8, false), 58u);
     set("maxFps", "100");
     EXPECT_EQ(graphics->frameRateCap(false), 100) << "the user's cap holds at the menu too";
 }
