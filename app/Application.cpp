@@ -310,7 +310,8 @@ void runFrame()
     sleep.multiplayerServerRunning = multiplayerServerRunning();
     sleep.movieBusy = g_movieSystem->isBusy();
     sleep.windowActive = g_systemInfo->isWindowActive() && !g_systemInfo->isWindowMinimised();
-    sleep.frameRateCapMs = g_graphicsSystem->frameRateCapSleep(frameElapsedMs);
+    sleep.frameRateCapMs =
+        g_graphicsSystem->frameRateCapSleep(frameElapsedMs, g_gameClient && g_gameClient->gameRunning);
     g_platform->sleep(frameSleepMs(sleep));
 }
 

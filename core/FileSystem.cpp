@@ -714,45 +714,14 @@ bool FileSystem::saveFileSafelyIn(int kind, const std::string& name, std::string
 {
     if (!isSafeRelativePath(name) || getDirectory(kind).empty())
         return false;
-    // The disk paths of the names, as openFile finds them.
-    auto onDisk = [&](const std::string& relative) {
-        std::string full = fullPath(relative, kind);
-        if (pathTranslator)
-            full = pathTranslator(full);
-        return findOnDisk(full);
-    };
-    const std::string temporary = name + ".tmp";
-    FileHandle* handle = openFile(temporary, FileWrite, false, kind, true);
-    if (!handle)
+    // The disk path of the name, as openFile finds it.
+    std::string full = fullPath(name, kind);
+    if (pathTranslator)
+        full = pathTranslator(full);
+    if (!replaceDiskFile(findOnDisk(full), bytes))
         return false;
-    const bool written = writeBytes(bytes, handle);
-    const bool closed = closeFile(handle);
-    const std::string temporaryOnDisk = onDisk(temporary);
-    if (!written || !closed)
-    {
-        std::remove(temporaryOnDisk.c_str());
-        return false;
-    }
-
-    const std::string target = onDisk(name);
-    const std::string backup = target + ".bak";
-    std::error_code error;
-    const bool hadOld = std::filesystem::exists(target, error);
-    std::remove(backup.c_str());
-    if (hadOld && std::rename(target.c_str(), backup.c_str()) != 0)
-    {
-        std::remove(temporaryOnDisk.c_str());
-        return false;
-    }
-    if (std::rename(temporaryOnDisk.c_str(), target.c_str()) == 0)
-    {
-        std::remove(backup.c_str());
-        return true;
-    }
-    std::remove(temporaryOnDisk.c_str());
-    if (hadOld)
-        std::rename(backup.c_str(), target.c_str());
-    return false;
+    bytesWritten_.fetch_add(static_cast<int32_t>(bytes.size()), std::memory_order_relaxed);
+    return true;
 }
 
 bool FileSystem::deleteFile(const std::string& name)
@@ -972,6 +941,45 @@ bool readDiskFile(const std::string& path, std::string& out)
 std::FILE* openDiskFile(const std::string& path, const char* mode)
 {
     return std::fopen(path.c_str(), mode);
+}
+
+bool replaceDiskFile(const std::string& path, std::string_view bytes)
+{
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = openDiskFile(temporary, "wb");
+    if (!file)
+    {
+        makeDirectory(directoryOf(temporary), true);
+        file = openDiskFile(temporary, "wb");
+    }
+    if (!file)
+        return false;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+
+    const std::string backup = path + ".bak";
+    std::error_code error;
+    const bool hadOld = std::filesystem::exists(path, error);
+    std::remove(backup.c_str());
+    if (hadOld && std::rename(path.c_str(), backup.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) == 0)
+    {
+        std::remove(backup.c_str());
+        return true;
+    }
+    std::remove(temporary.c_str());
+    if (hadOld)
+        std::rename(backup.c_str(), path.c_str());
+    return false;
 }
 
 bool getDiskFileTime(const std::string& path, FileTime& time)

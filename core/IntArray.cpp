@@ -2,21 +2,9 @@
 
 #include "core/BitStream.h"
 #include "core/Log.h"
+#include "core/NumericUtil.h"
 
 #include <cstddef>
-#include <limits>
-
-namespace
-{
-int32_t saturate(int64_t value)
-{
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-}
 
 IntArray::IntArray(int32_t count)
     : count(count < 0 ? 0 : count), values(static_cast<std::size_t>(this->count), 0)
@@ -59,7 +47,7 @@ void IntArray::addClamped(int32_t index, int32_t amount, int32_t max)
     if (max >= 0 && sum > max)
         value = max; // also covers a positive overflow, since max fits in 32 bits
     else
-        value = saturate(sum);
+        value = clampToInt(sum);
 }
 
 void IntArray::subtractClamped(int32_t index, int32_t amount, int32_t min)
@@ -68,7 +56,7 @@ void IntArray::subtractClamped(int32_t index, int32_t amount, int32_t min)
         return;
     int32_t& value = values[static_cast<std::size_t>(index)];
     const int64_t difference = static_cast<int64_t>(value) - amount;
-    value = difference < min ? min : saturate(difference);
+    value = difference < min ? min : clampToInt(difference);
 }
 
 void IntArray::copyFrom(const IntArray& other)

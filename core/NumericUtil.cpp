@@ -38,6 +38,15 @@ int32_t truncateToInt(float x)
     return saturateToInt(x);
 }
 
+int32_t clampToInt(int64_t x)
+{
+    if (x > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (x < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
 float parseFloatText(const std::string& text)
 {
     return strtof_l(text.c_str(), nullptr, numericLocale());

@@ -17,6 +17,10 @@ int32_t ceilToInt(float x);
 // int range saturate at its ends and NaN gives 0 (the plain cast would be undefined).
 int32_t truncateToInt(float x);
 
+// A sum or difference worked out in 64 bits, back in the 32-bit range: values beyond it saturate
+// at its ends (data may hold any int, and the 32-bit sum would overflow).
+int32_t clampToInt(int64_t x);
+
 // Numbers in files and network text read the same whatever locale the process runs in: these
 // follow the C library's rules (leading blanks, a sign, "inf", hexadecimal, a valid prefix of the
 // text, 0 when there is none) with the "C" locale's decimal point, always a '.'.

@@ -66,6 +66,18 @@ bool readIntoBuffer(FileHandle* file, MemoryCategory category, ResourceBuffer& b
 }
 }
 
+bool readAssetFile(const std::string& name, MemoryCategory category, ResourceBuffer& buffer, int32_t& size)
+{
+    buffer.reset();
+    size = 0;
+    FileHandle* file = g_fileSystem ? g_fileSystem->openFile(name, FileRead, false, DirAssets) : nullptr;
+    if (!file)
+        return false;
+    const bool read = readIntoBuffer(file, category, buffer, size);
+    g_fileSystem->closeFile(file);
+    return read;
+}
+
 ResourceSystem::ResourceSystem() : lock(CriticalSection::create())
 {
 }

@@ -151,3 +151,8 @@ private:
 };
 
 extern ResourceSystem* g_resourceSystem;
+
+// Reads an asset file whole into a buffer counted in the memory category, as the loader reads the
+// files it hands to the loaders (an empty file gives no buffer and size 0). False when the file
+// is missing or reads short; a loader that stands in another file for a bad one reads it so.
+bool readAssetFile(const std::string& name, MemoryCategory category, ResourceBuffer& buffer, int32_t& size);

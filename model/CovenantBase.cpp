@@ -25,12 +25,6 @@ bool isValidIndex(int32_t covenantIndex)
     return static_cast<uint32_t>(covenantIndex) < static_cast<uint32_t>(CovenantBase::MaxCovenants);
 }
 
-int32_t saturated(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-}
-
 // The stats that make up a covenant's power, in the order of the weights' CovenantPower names.
 constexpr int32_t PowerStats[CovenantPower::Count] = {CovenantStat::House, CovenantStat::AbsoluteInfluence,
                                                       CovenantStat::People, CovenantStat::Items,
@@ -286,7 +280,7 @@ int32_t CovenantBase::getTradeIncome() const
         const TimeSpan start = record.tradeRouteSince;
         income += getTradeRouteIncome(taxes, static_cast<int32_t>(index), record.tradeRoute, &start);
     }
-    return saturated(income + taxes - stats.get(CovenantStat::GuardCosts));
+    return clampToInt(income + taxes - stats.get(CovenantStat::GuardCosts));
 }
 
 // ---- the definition's texts and flags ----

@@ -2,6 +2,7 @@
 // durability states, the install timer of components and the archetype of creature items.
 #include "model/ItemBase.h"
 
+#include "core/NumericUtil.h"
 #include "definitions/GameSettings.h"
 #include "model/EntityBase.h"
 
@@ -16,12 +17,6 @@ namespace
 int32_t truncated(float value)
 {
     return value < 0.0f ? ceilToInt(value) : floorToInt(value);
-}
-
-int32_t saturated(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 float entryFloat(const DatabaseEntry& entry, const char* key)
@@ -72,7 +67,7 @@ int32_t ItemBase::getMinDamage(int32_t damageType) const
         int64_t sum = 0;
         for (int32_t t = 0; t < DamageType::Count; ++t)
             sum += getMinDamage(t);
-        return saturated(sum);
+        return clampToInt(sum);
     }
     return damageType > 0 && damageType < DamageType::Count ? minDamage[static_cast<size_t>(damageType)] : 0;
 }
@@ -90,7 +85,7 @@ int32_t ItemBase::getMaxDamage(int32_t damageType) const
         int64_t sum = 0;
         for (int32_t t = 0; t < DamageType::Count; ++t)
             sum += getMaxDamage(t);
-        return saturated(sum);
+        return clampToInt(sum);
     }
     return damageType > 0 && damageType < DamageType::Count ? maxDamage[static_cast<size_t>(damageType)] : 0;
 }
@@ -114,7 +109,7 @@ void ItemBase::changeMaxDurability(int32_t delta)
 {
     const int64_t changed = int64_t(maxDurability) + delta;
     if (maxDurability < 1 || changed > 0)
-        maxDurability = saturated(changed);
+        maxDurability = clampToInt(changed);
 }
 
 bool ItemBase::isBreakable() const
@@ -155,7 +150,7 @@ int32_t ItemBase::getStatRequirement(int32_t attribute) const
     // An item that lowers an attribute by n needs n + 1 of it.
     if (lowered > 0)
         lowered += 1;
-    return saturated(std::max<int64_t>(lowered, statRequirements[static_cast<size_t>(attribute)]));
+    return clampToInt(std::max<int64_t>(lowered, statRequirements[static_cast<size_t>(attribute)]));
 }
 
 // ---- the definition layer ----
@@ -232,7 +227,7 @@ void ItemBase::rebaseCrewDurability(int32_t level)
     const float perLevel = entryFloat(*entry, "DurabilityPerLevel");
     int64_t changed = int64_t(maxDurability) - floorToInt(base + perLevel * 1.0f);
     changed += floorToInt(base + perLevel * static_cast<float>(level));
-    maxDurability = saturated(changed);
+    maxDurability = clampToInt(changed);
 }
 
 // ---- installation ----

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/LocalizationSystem.h"
 #include "core/LocalizationText.h"
+#include "core/NumericUtil.h"
 #include "core/StringUtil.h"
 #include "core/TimeSpan.h"
 #include "definitions/CharacterClass.h"
@@ -89,12 +90,6 @@ const CharacterClass* powerClassOf(int32_t itemRequirement)
     if (itemRequirement == ItemRequirement::Faith)
         return g_gameSettings->findCharacterClass("Priest");
     return nullptr;
-}
-
-int32_t saturated(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The requirement line of each ItemRequirement, "" for those that write none.
@@ -308,7 +303,7 @@ private:
         int64_t level = int64_t(item.archetypeEntry->getInt("Level")) - 1;
         if (settings)
             level += settings->difficultyMonsterLevelStart[static_cast<size_t>(difficulty)];
-        const int32_t guardLevel = saturated(level);
+        const int32_t guardLevel = clampToInt(level);
         out += item.archetypeEntry->getString("Name") + " $$Guard$$";
         if (guardLevel < 1)
             return;
@@ -947,7 +942,7 @@ private:
     {
         int32_t price = item.getPrice(false);
         if (item.perLevelCost)
-            price = saturated(int64_t(price) * viewerLevel());
+            price = clampToInt(int64_t(price) * viewerLevel());
         bool unaffordable = false;
         if (o.vendorOffer)
         {

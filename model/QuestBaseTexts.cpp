@@ -279,9 +279,10 @@ void QuestBase::buildProgressText(std::string& text, bool full) const
         return;
     }
 
-    int32_t remaining = requiredCount - progress;
+    // A save may hold any counts; the difference of two of them need not fit in 32 bits.
+    int32_t remaining = clampToInt(int64_t(requiredCount) - progress);
     if (questType == QuestType::MonsterQuest && !targets.empty())
-        remaining = targets[0].required - targets[0].killed;
+        remaining = clampToInt(int64_t(targets[0].required) - targets[0].killed);
 
     switch (questType)
     {

@@ -20,12 +20,6 @@ namespace
 constexpr int32_t treeCount = 3;
 constexpr int32_t placesPerTree = 20;
 
-int32_t clampToInt(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 bool isTreeSkill(const SkillDefinition& definition)
 {
     return definition.getStatRequirement() == CharacterStat::None;

@@ -67,12 +67,6 @@ float trainingValue()
     return g_gameSettings ? g_gameSettings->valueEachPoint[static_cast<size_t>(ItemAttribute::Training)] : 0.0f;
 }
 
-int32_t clampToInt(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // PowerAdded has no accessor of its own: the integer per-level rule.
 int32_t powerAddedAt(const SkillDefinition& definition, int32_t level)
 {

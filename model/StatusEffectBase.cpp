@@ -186,12 +186,6 @@ const ComposedKeys& composedKeys()
     return keys;
 }
 
-int32_t saturated(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int32_t truncated(float value)
 {
     return value < 0.0f ? ceilToInt(value) : floorToInt(value);
@@ -230,7 +224,7 @@ int32_t StatusEffectBase::levelInt(std::string_view key) const
     int64_t value = entry->getInt(key);
     if (perLevelEntry && level > 1)
         value += static_cast<int64_t>(perLevelEntry->getInt(key)) * (int64_t(level) - 1);
-    return saturated(value);
+    return clampToInt(value);
 }
 
 float StatusEffectBase::levelFloat(std::string_view key) const

@@ -183,8 +183,16 @@ void AreaResource::read(Tokenizer& tokenizer, const std::string& source)
     // Anything between blocks is skipped, so later additions to the format stay readable.
     std::string token;
     while (tokenizer.nextToken(token, true))
-        if (token == "block")
-            readBlock(tokenizer, source);
+    {
+        if (token != "block")
+            continue;
+        if (getBlockCount() == maxBlocks)
+        {
+            logPrint(LogError, "%s: more than %d blocks; the rest are left out\n", source.c_str(), maxBlocks);
+            return;
+        }
+        readBlock(tokenizer, source);
+    }
 }
 
 void AreaResource::readBlock(Tokenizer& tokenizer, const std::string& source)

@@ -48,6 +48,10 @@ constexpr int32_t levelBottleneck = -4; // a side at the opening towards a neigh
 class AreaResource : public Resource
 {
 public:
+    // The most blocks a file may hold: the bundled areas have about twenty, and a level lays itself
+    // out in time proportional to them. Blocks beyond are left out with an error line.
+    static constexpr int32_t maxBlocks = 1024;
+
     AreaResource();
     ~AreaResource() override;
 
@@ -58,8 +62,8 @@ public:
     static std::unique_ptr<Resource> onMissing(const std::string& name);
 
     // Reading, writing and lifetime. read never fails: what is missing takes its default, and an
-    // index outside its list, a negative count or a count beyond the text is mended with an error
-    // line naming source. save compacts the lists first, writes the whole file through the safe
+    // index outside its list, a negative count, a count beyond the text or blocks beyond maxBlocks
+    // are mended with an error line naming source. save compacts the lists first, writes the whole file through the safe
     // replace (below "Levels/" only) and reports failure.
     void read(Tokenizer& tokenizer, const std::string& source = std::string());
     bool save(const std::string& path);

@@ -31,12 +31,6 @@ constexpr int32_t generationStream = 1;
 constexpr const char* fallbackWorld = "World";
 constexpr const char* standardSize = "Standard";
 
-
-int32_t saturate(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 int32_t difficultyStart(int32_t difficulty)
 {
     if (!g_gameSettings || difficulty < 0 || difficulty >= WorldDifficultyLevel::Count)
@@ -371,12 +365,12 @@ void World::stepUpDifficulty()
 void World::assignMonsterLevels()
 {
     // Extra levels come from a server's description; sums past the 32-bit range stay at its end.
-    const int32_t base = saturate(static_cast<int64_t>(difficultyStart(difficulty)) + extraMonsterLevels);
+    const int32_t base = clampToInt(static_cast<int64_t>(difficultyStart(difficulty)) + extraMonsterLevels);
     if (galaxyWidth > 0.0f)
     {
         // The galaxy's centre is the hardest; its rim at galaxyWidth has the base level.
         const int32_t span = sections.empty() ? 0 : truncateToInt(sections[0]->monsterLevelsFromLength);
-        const float top = static_cast<float>(saturate(static_cast<int64_t>(base) + span));
+        const float top = static_cast<float>(clampToInt(static_cast<int64_t>(base) + span));
         for (const auto& level : levels)
         {
             const float distance = Vector2{level->mapX, level->mapY}.length();
@@ -388,7 +382,7 @@ void World::assignMonsterLevels()
     for (const auto& section : sections)
     {
         section->assignMonsterLevels(level);
-        level = saturate(static_cast<int64_t>(level) + truncateToInt(section->monsterLevelsFromLength));
+        level = clampToInt(static_cast<int64_t>(level) + truncateToInt(section->monsterLevelsFromLength));
     }
 }
 

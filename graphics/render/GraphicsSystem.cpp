@@ -826,10 +826,24 @@ void GraphicsSystem::applySettingChanges()
     updateTextEvents();
 }
 
-unsigned GraphicsSystem::frameRateCapSleep(unsigned frameElapsedMs)
+int GraphicsSystem::frameRateCap(bool gameRunning)
 {
     const UserVarRef& cap = var(RenderVar::MaxFps);
     const int framesPerSecond = cap.isReady(false) ? cap.getInt() : 0;
+    if (framesPerSecond > 0)
+        return framesPerSecond;
+    if (framePacedByDisplay)
+        return 0;
+    if (!gameRunning)
+        return menuFrameRate;
+    // Without vsync by the user's choice a game runs as fast as it can, as maxFps 0 says.
+    const UserVarRef& sync = var(RenderVar::MonitorSync);
+    return sync.isReady(false) && sync.getInt() != 0 ? defaultFrameRate : 0;
+}
+
+unsigned GraphicsSystem::frameRateCapSleep(unsigned frameElapsedMs, bool gameRunning)
+{
+    const int framesPerSecond = frameRateCap(gameRunning);
     if (framesPerSecond <= 0)
         return 0;
     // The last frame's length already includes the sleep asked for then.

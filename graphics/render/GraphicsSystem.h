@@ -269,7 +269,8 @@ public:
     virtual int getWindowTop() = 0;
     // Called by the frame just before the swap.
     virtual void beforeSwap();
-    // Applies monitorSync as the swap interval.
+    // Applies monitorSync as the swap interval and sets framePacedByDisplay: true only when an
+    // interval other than 0 was taken by the driver.
     virtual void applySwapInterval() = 0;
     virtual void enumerateDisplayModes() = 0;
     virtual void probeAntiAliasing() = 0;
@@ -324,8 +325,20 @@ public:
     void drawBpsOverlay();
     bool isCollisionGridShown() const;
     bool isSightCollisionGridShown() const;
-    // Milliseconds the frame loop should sleep to hold maxFps (0 without a cap).
-    unsigned frameRateCapSleep(unsigned frameElapsedMs);
+    // The frame rate the loop is held to (0 for none): maxFps when set; else none while the swap
+    // interval paces the frames to the display. Without that pace menus alone need few frames
+    // (menuFrameRate while no game runs), and a game whose monitorSync the driver refused keeps
+    // defaultFrameRate, so that an idle game never spins through frames nobody sees.
+    int frameRateCap(bool gameRunning);
+    // Milliseconds the frame loop should sleep to hold that rate (0 without a cap).
+    unsigned frameRateCapSleep(unsigned frameElapsedMs, bool gameRunning);
+    // A menu frame costs a virtual display about 3 ms of processor time: 15 frames keep an idle
+    // game at the menu well under a tenth of a core, and the menus still answer the pointer
+    // within a fifteenth of a second (the pointer itself is the system's).
+    static constexpr int menuFrameRate = 15;
+    static constexpr int defaultFrameRate = 60;
+    // Whether the swap interval holds the frames to the display's refresh.
+    bool isFramePacedByDisplay() const { return framePacedByDisplay; }
 
     // ---- Generated textures and small helpers ----
     // Writes whiteSwipe.tga, swipeSquare.tga, whiteStar.tga and noise.tga into the user folder.
@@ -605,6 +618,7 @@ protected:
     float viewportWidth = 800.0f;
     float viewportHeight = 600.0f;
     unsigned lastCapSleep = 0;                   // what frameRateCapSleep returned last time
+    bool framePacedByDisplay = false;            // the driver took a swap interval other than 0
     std::array<int32_t, 3> renderTextureNames{-1, -1, -1}; // render-to-texture passes, bloom among them
 
     // View matrices and culling.

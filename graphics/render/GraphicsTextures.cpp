@@ -208,15 +208,16 @@ int32_t GraphicsSystem::uploadTexture(const uint8_t* pixels, int32_t textureWidt
     {
         const int32_t levelWidth = std::max(1, textureWidth >> level);
         const int32_t levelHeight = std::max(1, textureHeight >> level);
-        const int32_t size = compressed ? compressedLevelSize(levelWidth, levelHeight, format)
-                                        : levelWidth * levelHeight * (format == GL_RGBA ? 4 : 3);
+        // Only files whose size rule held come here, so every level fits the file's 32-bit size.
+        const int64_t size = compressed ? compressedLevelSize(levelWidth, levelHeight, format)
+                                        : int64_t(levelWidth) * levelHeight * (format == GL_RGBA ? 4 : 3);
         if (level >= skip)
         {
             if (compressed)
             {
                 if (g_gl.CompressedTexImage2DARB)
-                    g_gl.CompressedTexImage2DARB(GL_TEXTURE_2D, level - skip, format, levelWidth, levelHeight, 0, size,
-                                                 source);
+                    g_gl.CompressedTexImage2DARB(GL_TEXTURE_2D, level - skip, format, levelWidth, levelHeight, 0,
+                                                 static_cast<GLsizei>(size), source);
             }
             else
                 g_gl.TexImage2D(GL_TEXTURE_2D, level - skip, GL_RGBA8, levelWidth, levelHeight, 0, format,

@@ -1,6 +1,8 @@
 #include "graphics/render/TextureResource.h"
 
+#include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/ResourceSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderTypes.h"
 #include "graphics/render/TextureRtx.h"
@@ -12,13 +14,6 @@ namespace
 {
 constexpr size_t ctxHeaderSize = 20;
 constexpr int32_t smallLevelSizes[3] = {4, 2, 1};
-
-int32_t readI32(const char* at)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(at);
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
-}
 
 // A size field of a cache header: its low 16 bits.
 int32_t lowSize(int32_t field)
@@ -112,6 +107,29 @@ uint64_t ctxFileSize(int32_t width, int32_t height, int32_t bytesPerPixel, int32
         levelHeight = std::max(1, levelHeight / 2);
     }
 }
+
+// A cache file that fails its checks is never drawn: the texture comes from the .tga it was built
+// from instead, as for a missing cache, and the placeholder stands in when that cannot be read.
+std::unique_ptr<Resource> loadSourceInstead(const std::string& name, int32_t kind)
+{
+    const std::string source = replaceExtension(name, "tga");
+    ResourceBuffer buffer;
+    int32_t size = 0;
+    if (!readAssetFile(source, MemoryGraphics, buffer, size))
+    {
+        logPrint(LogError, "Couldn't find %s\n", source.c_str());
+        return placeholder(name);
+    }
+    std::unique_ptr<Resource> texture = loadTgaTexture(source, buffer.get(), size, kind);
+    // The manager hands over the cache file's buffer, not this one: the texture keeps its own.
+    if (texture && texture->keepsBuffer)
+    {
+        texture->data = std::move(buffer);
+        texture->size = size;
+        texture->keepsBuffer = false;
+    }
+    return texture;
+}
 }
 
 TextureResource::~TextureResource()
@@ -126,9 +144,9 @@ bool isCompressedFormat(GLenum format)
            format == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 }
 
-int32_t compressedLevelSize(int32_t width, int32_t height, GLenum format)
+int64_t compressedLevelSize(int32_t width, int32_t height, GLenum format)
 {
-    const int32_t bytes = std::max(width, 4) * std::max(height, 4) * 4;
+    const int64_t bytes = int64_t(std::max(width, 4)) * std::max(height, 4) * 4;
     return format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ? bytes / 8 : bytes / 4;
 }
 
@@ -176,29 +194,20 @@ std::unique_ptr<Resource> loadTgaTexture(const std::string& name, char* bytes, i
 
 std::unique_ptr<Resource> loadRtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind)
 {
-    auto texture = std::make_unique<TextureResource>();
-    texture->keepsBuffer = false;
     const size_t fileSize = bytes && size > 0 ? static_cast<size_t>(size) : 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bytesPerPixel = 0;
-    int32_t mipCount = 0;
-    if (fileSize >= rtxHeaderSize)
-    {
-        width = lowSize(readI32(bytes));
-        height = lowSize(readI32(bytes + 4));
-        bytesPerPixel = readI32(bytes + 8);
-        mipCount = readI32(bytes + 12);
-    }
-    // Beyond the size rule: only the two pixel sizes and the chain's own levels can be uploaded
-    // from the bytes the rule promises; any other value would read past the file.
-    if (fileSize < rtxHeaderSize || (bytesPerPixel != 3 && bytesPerPixel != 4) || width < 1 || height < 1 ||
-        mipCount < 1 || mipCount > mipLevelCount(width, height) ||
-        fileSize != rtxFileSize(width, height, bytesPerPixel))
+    RtxHeader header;
+    header.read(reinterpret_cast<const uint8_t*>(bytes), fileSize);
+    if (!header.fits(fileSize))
     {
         logPrint(LogNormal, "Bad rtx file - %s\n", name.c_str());
-        return texture;
+        return loadSourceInstead(name, kind);
     }
+    auto texture = std::make_unique<TextureResource>();
+    texture->keepsBuffer = false;
+    const int32_t width = header.width;
+    const int32_t height = header.height;
+    const int32_t bytesPerPixel = header.bytesPerPixel;
+    const int32_t mipCount = header.mipCount;
     texture->width = static_cast<int16_t>(width);
     texture->height = static_cast<int16_t>(height);
     texture->bitsPerPixel = bytesPerPixel == 4 ? 32 : 24;
@@ -223,9 +232,8 @@ std::unique_ptr<Resource> loadRtxTexture(const std::string& name, char* bytes, i
 
 std::unique_ptr<Resource> loadCtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind)
 {
-    auto texture = std::make_unique<TextureResource>();
-    texture->keepsBuffer = false;
     const size_t fileSize = bytes && size > 0 ? static_cast<size_t>(size) : 0;
+    const auto* header = reinterpret_cast<const uint8_t*>(bytes);
     int32_t width = 0;
     int32_t height = 0;
     int32_t bytesPerPixel = 0;
@@ -233,10 +241,10 @@ std::unique_ptr<Resource> loadCtxTexture(const std::string& name, char* bytes, i
     GLenum format = 0;
     if (fileSize >= ctxHeaderSize)
     {
-        height = lowSize(readI32(bytes));
-        width = lowSize(readI32(bytes + 4));
-        bytesPerPixel = readI32(bytes + 8);
-        mipCount = readI32(bytes + 12);
+        height = lowSize(readCacheField(header));
+        width = lowSize(readCacheField(header + 4));
+        bytesPerPixel = readCacheField(header + 8);
+        mipCount = readCacheField(header + 12);
         format = ctxFormat(bytes + 16);
     }
     // The block size comes from the FourCC for the size rule as for the upload, so both agree on
@@ -246,8 +254,10 @@ std::unique_ptr<Resource> loadCtxTexture(const std::string& name, char* bytes, i
         fileSize != ctxFileSize(width, height, bytesPerPixel, mipCount, format))
     {
         logPrint(LogNormal, "Bad ctx file - %s\n", name.c_str());
-        return texture;
+        return loadSourceInstead(name, kind);
     }
+    auto texture = std::make_unique<TextureResource>();
+    texture->keepsBuffer = false;
     texture->width = static_cast<int16_t>(width);
     texture->height = static_cast<int16_t>(height);
     texture->bitsPerPixel = 32;

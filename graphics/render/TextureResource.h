@@ -56,6 +56,7 @@ std::unique_ptr<Resource> loadTgaTexture(const std::string& name, char* bytes, i
 std::unique_ptr<Resource> loadRtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind);
 std::unique_ptr<Resource> loadCtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind);
 
-// Bytes of one S3TC level: blocks of 4 x 4 pixels, 8 bytes each for DXT1, 16 for the others.
-int32_t compressedLevelSize(int32_t width, int32_t height, GLenum format);
+// Bytes of one S3TC level: blocks of 4 x 4 pixels, 8 bytes each for DXT1, 16 for the others. In
+// 64 bits: a header may promise a level that no 32-bit count holds.
+int64_t compressedLevelSize(int32_t width, int32_t height, GLenum format);
 bool isCompressedFormat(GLenum format);

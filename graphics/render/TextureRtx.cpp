@@ -51,18 +51,49 @@ void filterLevel(const uint8_t* source, int32_t sourceWidth, int32_t sourceHeigh
             }
 }
 
-bool writeDiskFile(const std::string& path, const std::string& bytes)
+}
+
+int32_t readCacheField(const uint8_t* at)
 {
-    std::FILE* file = openDiskFile(path, "wb");
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+
+void RtxHeader::read(const uint8_t* bytes, size_t fileSize)
+{
+    *this = RtxHeader();
+    if (fileSize < rtxHeaderSize)
+        return;
+    width = readCacheField(bytes) & 0xFFFF;
+    height = readCacheField(bytes + 4) & 0xFFFF;
+    bytesPerPixel = readCacheField(bytes + 8);
+    mipCount = readCacheField(bytes + 12);
+}
+
+bool RtxHeader::fits(uint64_t fileSize) const
+{
+    // Beyond the size rule: only the two pixel sizes and the chain's own levels can be uploaded
+    // from the bytes the rule promises; any other value would read past the file.
+    return fileSize >= rtxHeaderSize && (bytesPerPixel == 3 || bytesPerPixel == 4) && width >= 1 && height >= 1 &&
+           mipCount >= 1 && mipCount <= mipLevelCount(width, height) &&
+           fileSize == rtxFileSize(width, height, bytesPerPixel);
+}
+
+bool isWholeRtxFile(const std::string& path)
+{
+    std::FILE* file = openDiskFile(path, "rb");
     if (!file)
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    // A torn cache file would be newer than its source and never be rebuilt.
-    if (!written || !closed)
-        std::remove(path.c_str());
-    return written && closed;
-}
+    uint8_t bytes[rtxHeaderSize] = {};
+    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(file) : -1;
+    std::fclose(file);
+    if (size < 0)
+        return false;
+    RtxHeader header;
+    header.read(bytes, got);
+    return header.fits(static_cast<uint64_t>(size));
 }
 
 int32_t mipLevelCount(int32_t width, int32_t height)
@@ -154,11 +185,8 @@ bool TextureRtx::write(int directoryKind, const std::string& path) const
 {
     if (!g_fileSystem)
         return false;
-    FileHandle* file = g_fileSystem->openFile(path.empty() ? name + ".rtx" : path, FileWrite, false, directoryKind);
-    if (!file)
-        return false;
-    const bool written = g_fileSystem->writeBytes(encodeRtx(width, height, bytesPerPixel, mipCount, chain), file);
-    return g_fileSystem->closeFile(file) && written;
+    return g_fileSystem->saveFileSafelyIn(directoryKind, path.empty() ? name + ".rtx" : path,
+                                          encodeRtx(width, height, bytesPerPixel, mipCount, chain));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +233,7 @@ void TgaConverter::buildMipChain()
 
 bool TgaConverter::writeRtx() const
 {
-    return writeDiskFile(path + ".rtx", encodeRtx(width, height, bytesPerPixel, mipCount, chain));
+    return replaceDiskFile(path + ".rtx", encodeRtx(width, height, bytesPerPixel, mipCount, chain));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,9 +256,12 @@ void buildRtxFiles(int directoryKind)
         FileTime unused;
         if (!getDiskFileTime(sourcePath, unused))
             continue;
-        if (!g_fileSystem->isNewer(source, replaceExtension(source, "rtx"), directoryKind))
-            continue;
+        // A cache cut short (a start killed while writing one before caches were replaced safely,
+        // a full disk) is newer than its source but can never be drawn: it is built again.
         TgaConverter converter(stripExtension(sourcePath));
+        if (!g_fileSystem->isNewer(source, replaceExtension(source, "rtx"), directoryKind) &&
+            isWholeRtxFile(converter.path + ".rtx"))
+            continue;
         if (converter.convert())
             logPrint(LogNormal, "Created compressed texture %s\n", converter.path.c_str());
         else

@@ -25,6 +25,27 @@ uint64_t rtxFileSize(int64_t width, int64_t height, int64_t bytesPerPixel);
 // Fills chain with the whole chain from its top level; returns the number of levels.
 int32_t buildMipChain(const uint8_t* topLevel, int32_t width, int32_t height, int32_t bytesPerPixel,
                       std::vector<uint8_t>& chain);
+// A 32-bit little-endian field of a cache file's header.
+int32_t readCacheField(const uint8_t* at);
+
+// The header of an .rtx file, each size field's low 16 bits.
+struct RtxHeader
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerPixel = 0;
+    int32_t mipCount = 0;
+
+    // Reads the header of a file of fileSize bytes; a file shorter than the header reads as 0s.
+    void read(const uint8_t* bytes, size_t fileSize);
+    // Whether a file of fileSize bytes with this header is one the loader uploads: exactly the
+    // size rule's size, with a pixel size and a level count that the chain can hold. A cache that
+    // fails this is rebuilt by the builders and never drawn.
+    bool fits(uint64_t fileSize) const;
+};
+// Whether the .rtx file on disk at path passes the loader's checks; false when it is missing.
+bool isWholeRtxFile(const std::string& path);
+
 // The 16-byte header and the chain as one file.
 std::string encodeRtx(int32_t width, int32_t height, int32_t bytesPerPixel, int32_t mipCount,
                       const std::vector<uint8_t>& chain);
@@ -43,8 +64,8 @@ class TextureRtx : public TextureBase
 public:
     void swapRedBlue();
     void buildMipChain();
-    // Writes path (or name + ".rtx" when path is empty) in the directory of that kind; false when
-    // the file cannot be written.
+    // Writes path (or name + ".rtx" when path is empty) in the directory of that kind, through
+    // the safe replace; false when the file cannot be written.
     bool write(int directoryKind, const std::string& path) const;
 
     std::string name;
@@ -59,7 +80,7 @@ public:
 
 // The rtx builder's reader and writer for one .tga: reads path + ".tga" from the operating
 // system's files (without messages), turns it RGB, builds the chain and writes path + ".rtx"
-// beside it.
+// beside it (through path.rtx.tmp, so that a start killed while it builds leaves no torn cache).
 class TgaConverter
 {
 public:
@@ -84,5 +105,5 @@ public:
 };
 
 // Builds the .rtx of every .tga (and, once they can be read, every .ctx) in the folder of that
-// directory kind whose .rtx is missing or older than its source.
+// directory kind whose .rtx is missing, older than its source or fails its size rule.
 void buildRtxFiles(int directoryKind);

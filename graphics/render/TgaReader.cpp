@@ -19,7 +19,9 @@ int16_t readI16(const uint8_t* at)
 void TgaHeader::read(const uint8_t* bytes, size_t size)
 {
     uint8_t raw[tgaHeaderSize] = {};
-    std::memcpy(raw, bytes, std::min(size, tgaHeaderSize));
+    // An empty file may come as a null pointer, which memcpy may not be given even for 0 bytes.
+    if (size > 0)
+        std::memcpy(raw, bytes, std::min(size, tgaHeaderSize));
     idLength = raw[0];
     colorMapType = raw[1];
     imageType = raw[2];

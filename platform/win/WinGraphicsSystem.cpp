@@ -106,9 +106,19 @@ void WinGraphicsSystem::openWindow()
     acquireGLContext();
     loadGLExtensions();
     // SDL reports no first size, so the viewport starts from the drawable itself.
+    takeWindowSize();
+}
+
+void WinGraphicsSystem::takeWindowSize()
+{
     int drawableWidth = 0;
     int drawableHeight = 0;
     window.drawableSize(drawableWidth, drawableHeight);
+    if (fullscreen && drawableWidth > 0 && drawableHeight > 0)
+    {
+        width = drawableWidth;
+        height = drawableHeight;
+    }
     setViewport(0.0f, 0.0f, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight), true);
 }
 
@@ -250,8 +260,10 @@ int WinGraphicsSystem::getWindowTop()
 void WinGraphicsSystem::applySwapInterval()
 {
     const UserVarRef& sync = var(RenderVar::MonitorSync);
-    // A driver that refuses the interval keeps its own; nothing depends on it.
-    window.setSwapInterval(sync.isReady(false) ? sync.getInt() : 0);
+    const int interval = sync.isReady(false) ? sync.getInt() : 0;
+    // A driver that refuses the interval (a virtual display, a remote desktop) keeps its own and
+    // the frames are not paced: the frame-rate cap then holds them (frameRateCap).
+    framePacedByDisplay = window.setSwapInterval(interval) && interval != 0;
 }
 
 void WinGraphicsSystem::enumerateDisplayModes()
@@ -340,13 +352,8 @@ void WinGraphicsSystem::handleWindowEvent(const SDL_Event& event)
                       window.isMinimised() ? minimisedPosition : getWindowTop());
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    {
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        window.drawableSize(drawableWidth, drawableHeight);
-        setViewport(0.0f, 0.0f, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight), true);
+        takeWindowSize();
         break;
-    }
     case SDL_WINDOWEVENT_MINIMIZED:
         if (g_systemInfo)
             g_systemInfo->setWindowMinimised(true);

@@ -53,6 +53,9 @@ public:
 private:
     // Fills the GL entry-point table and the extension strings from the current context.
     void loadGLExtensions();
+    // The viewport from the window's drawable; in full screen also the size the interface is laid
+    // out for, since a mode change that did not take leaves the window at another size.
+    void takeWindowSize();
 
     HostGLWindow window;      // the game window and its context
     HostGammaRamp savedRamp{}; // the display's ramp found at start

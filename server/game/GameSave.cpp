@@ -345,6 +345,8 @@ bool Game::loadWorld(const std::string& playerName)
     bool fromBackup = false;
     if (name.empty() || !g_fileSystem->readWholeFileOrBackup(name, bytes, fromBackup))
         return false;
+    if (fromBackup)
+        logPrint(LogWarning, "%s was missing: read %s.bak instead\n", name.c_str(), name.c_str());
     BitStream stream;
     stream.assignBytes(bytes.data(), bytes.size());
     if (readWorldSave(stream))

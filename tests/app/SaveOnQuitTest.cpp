@@ -75,30 +75,34 @@ void expectNoProblems(const testing_support::AppHarness& app, const std::string&
 }
 
 const char* const WorldFile = "chars/Ada.wld";
+
+// A new game for Ada, played a few frames and quit: the world file it saved ("" when it failed).
+std::string saveNewWorld()
+{
+    testing_support::AppHarness app;
+    if (!app.start())
+        return "";
+    CharacterMirror mirror("Ada", false);
+    g_clientSystem->localPlayer = &mirror;
+    // The world the player picks in the front end (the opening screen's world is the last one named).
+    g_userVarSystem->setString("WorldName", "World");
+    app.execute("start both 0 0");
+    EXPECT_EQ(g_world->getName(), "World");
+    EXPECT_TRUE(g_game->worldCreated);
+    joinLocally("Ada");
+    app.runFrames(3);
+    app.quit();
+    EXPECT_TRUE(app.userFileExists(WorldFile));
+    EXPECT_FALSE(app.userFileExists("chars/Ada.wld.bak")) << "dropped once the new file is in place";
+    EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
+    expectNoProblems(app);
+    return app.userFileExists(WorldFile) ? app.readUserFile(WorldFile) : "";
+}
 }
 
 TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
 {
-    std::string saved;
-    {
-        testing_support::AppHarness app;
-        ASSERT_TRUE(app.start());
-        CharacterMirror mirror("Ada", false);
-        g_clientSystem->localPlayer = &mirror;
-        // The world the player picks in the front end (the opening screen's world is the last one named).
-        g_userVarSystem->setString("WorldName", "World");
-        app.execute("start both 0 0");
-        ASSERT_EQ(g_world->getName(), "World");
-        ASSERT_TRUE(g_game->worldCreated);
-        joinLocally("Ada");
-        app.runFrames(3);
-        app.quit();
-        ASSERT_TRUE(app.userFileExists(WorldFile));
-        EXPECT_FALSE(app.userFileExists("chars/Ada.wld.bak")) << "dropped once the new file is in place";
-        EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
-        saved = app.readUserFile(WorldFile);
-        expectNoProblems(app);
-    }
+    const std::string saved = saveNewWorld();
     ASSERT_GE(saved.size(), 4u);
     EXPECT_EQ(static_cast<uint8_t>(saved[0]), 150) << "the version opens the file";
 
@@ -128,6 +132,26 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     EXPECT_TRUE(app.readUserFile("chars/Ada.wld.bak") == saved);
     EXPECT_TRUE(bytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
     expectNoProblems(app, "Failed to save the world chars/Ada.wld");
+}
+
+// A save cut between its renames leaves the world as chars/Ada.wld.bak: the next start resumes it
+// from there and says so.
+TEST(SaveOnQuitTest, AWorldLeftAsItsBackupIsResumedWithALogLine)
+{
+    const std::string saved = saveNewWorld();
+    ASSERT_FALSE(saved.empty());
+    testing_support::AppHarness app;
+    app.writeUserFile("chars/Ada.wld.bak", saved);
+    ASSERT_TRUE(app.start());
+    CharacterMirror mirror("Ada", true);
+    g_clientSystem->localPlayer = &mirror;
+    app.execute("start both 1 0");
+    EXPECT_TRUE(g_game->worldCreated) << "the saved world is resumed";
+    const std::vector<std::string> problems = app.problemLines();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("chars/Ada.wld was missing: read chars/Ada.wld.bak instead\n"), std::string::npos)
+        << problems[0];
+    app.quit();
 }
 
 TEST(SaveOnQuitTest, AWorldWithoutALocalPlayerIsNotSaved)

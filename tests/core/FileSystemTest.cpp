@@ -136,6 +136,25 @@ TEST_F(FileSystemTest, SaveFileSafelyReplacesWholeFiles)
     EXPECT_EQ(root.read(userPath("profile.dat")), "second version");
 }
 
+// Files the game builds among the assets (texture caches, area files) replace the old one through
+// a temporary too: a new folder is made, and a temporary that cannot be written keeps the old file.
+TEST_F(FileSystemTest, ReplaceDiskFileKeepsTheOldFileUntilTheNewIsWhole)
+{
+    const std::string path = root.path() + "/Game/Assets/Textures/New/cache.rtx";
+    EXPECT_TRUE(replaceDiskFile(path, "first"));
+    EXPECT_TRUE(replaceDiskFile(path, "second"));
+    EXPECT_EQ(root.read("Game/Assets/Textures/New/cache.rtx"), "second");
+    EXPECT_FALSE(root.exists("Game/Assets/Textures/New/cache.rtx.tmp"));
+    EXPECT_FALSE(root.exists("Game/Assets/Textures/New/cache.rtx.bak"));
+    std::filesystem::create_directories(path + ".tmp");
+    EXPECT_FALSE(replaceDiskFile(path, "third"));
+    EXPECT_EQ(root.read("Game/Assets/Textures/New/cache.rtx"), "second");
+
+    EXPECT_TRUE(files.saveFileSafelyIn(DirAssets, "Levels/made.ara", "0\n"));
+    EXPECT_EQ(root.read("Game/Assets/Levels/made.ara"), "0\n");
+    EXPECT_FALSE(files.saveFileSafelyIn(DirAssets, "../made.ara", "0\n"));
+}
+
 namespace
 {
 SafeSaveStep stopStep = SafeSaveStep::WriteTemporary;

@@ -1,5 +1,6 @@
 // Stand-ins for the classes that derive from the shared item and inventory bases: an item that
-// counts its rebuilds and can be made a client item or a boarding one, an inventory that makes
+// counts its rebuilds, knows its place among the items made, and can be made a client item or a
+// boarding one, an inventory that makes
 // such items, and an owner that answers from its inventory and records what it is told.
 #pragma once
 
@@ -27,6 +28,10 @@ struct TestItem : ItemBase
     void setBoarding(bool value) override { boarding = value; }
     float getPriceFactor() const override { return priceFactor; }
 
+    // Which construction made this item: a new object has a new number, where its address may be
+    // one the allocator just got back from a deleted item.
+    static inline int32_t constructions = 0;
+    const int32_t serial = ++constructions;
     int32_t validations = 0; // rebuilds since construction
     bool server = true;
     bool boarding = false;

@@ -156,9 +156,9 @@ TEST_F(InventoryStreamTest, SavesReplaceItemsAndTheNetworkUpdatesThem)
     EXPECT_EQ(target.getGroupSize(InventoryGroupIndex::Bag4), 8) << "the hold in Main 3 opens Bag4";
 
     // A save read again makes every item anew.
-    ItemBase* before = target.getItem(InventoryGroupIndex::Bag1, 2);
+    const int32_t before = static_cast<TestItem*>(target.getItem(InventoryGroupIndex::Bag1, 2))->serial;
     ASSERT_TRUE(read(target, write(source, true, false), true, false));
-    EXPECT_NE(target.getItem(InventoryGroupIndex::Bag1, 2), before);
+    EXPECT_GT(static_cast<TestItem*>(target.getItem(InventoryGroupIndex::Bag1, 2))->serial, before);
 
     // On the network the items stay the same objects and are rebuilt only when they changed.
     for (bool bitPacked : {false, true})

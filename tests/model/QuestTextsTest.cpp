@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace
@@ -356,6 +357,15 @@ TEST_F(QuestTextsTest, FailureProgressAndRewardLines)
     members.progress = 1;
     members.buildProgressText(text, true);
     EXPECT_EQ(text, "$$QuestProgressKillCovenantMemberFull~<2@@Kesh@@s@@>~$$");
+
+    // A damaged save's counts: the count still to go saturates instead of overflowing.
+    members.progress = std::numeric_limits<int32_t>::min();
+    members.buildProgressText(text, false);
+    EXPECT_EQ(text, "$$QuestProgressKillCovenantMemberPartial~<2147483647@@s@@>~$$");
+    members.progress = 3;
+    members.requiredCount = std::numeric_limits<int32_t>::min();
+    members.buildProgressText(text, false);
+    EXPECT_EQ(text, "$$QuestProgressKillCovenantMemberPartial~<-2147483648@@s@@>~$$");
 
     // Rewards: the relation alone; an armour that is sold starts the line without being named.
     TestQuest relations;

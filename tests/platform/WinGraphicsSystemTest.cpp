@@ -3,11 +3,14 @@
 #include "platform/win/WinGraphicsSystem.h"
 
 #include "core/DebugSystem.h"
-#include "app/SystemCreation.h"
 #include "core/ResourceSystem.h"
+#include "core/SystemInfo.h"
+#include "core/UserVarSystem.h"
 #include "graphics/render/TextureResource.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NeutralGraphics.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -56,11 +59,7 @@ std::vector<uint8_t> texturePixels(int32_t name, int size)
 // textures into the same context meanwhile, restarts its video in the process, and quits.
 TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
 {
-    overrideSystemRole("graphics", [] {
-        auto* made = new ReadingGraphics();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    testing_support::useGraphics<ReadingGraphics>();
     testing_support::AppHarness app;
     // The menus stay undrawn: the middle pixel shows the clear colour.
     app.writeUserFile("user.cfg", "d_maxConsoleLines 100000\nmonitorSync \"0\"\ndrawUI \"0\"\n");
@@ -131,4 +130,61 @@ TEST(WinGraphicsSystemDeathTest, NoDisplayIsAFatalError)
             app.start();
         },
         ::testing::ExitedWithCode(1), "CreateWindow failed");
+}
+
+// Full screen switched on where the display mode cannot change: the driver accepts a mode (as
+// some do, and a window manager may refuse the window its size) but the window keeps the size it
+// gets. The interface is laid out for that size, so that the title and the buttons to undo the
+// change stay on screen.
+TEST(WinGraphicsSystemTest, FullScreenIsLaidOutForTheWindowItGets)
+{
+    // A display whose mode change is accepted but never happens.
+    class UnchangingDisplay : public WinGraphicsSystem
+    {
+    public:
+        bool setDisplayMode(int& modeWidth, int& modeHeight, int&, bool) override
+        {
+            modeWidth = 1600;
+            modeHeight = 1200;
+            return true;
+        }
+    };
+    testing_support::useGraphics<UnchangingDisplay>();
+    testing_support::AppHarness app;
+    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
+    ASSERT_TRUE(app.start());
+    auto windowSize = [] {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(g_graphicsSystem->getWindowHandle()), &width, &height);
+        return std::array<int, 2>{width, height};
+    };
+    auto layoutSize = [] {
+        return std::array<int, 2>{g_graphicsSystem->getScreenWidth(), g_graphicsSystem->getScreenHeight()};
+    };
+    EXPECT_EQ(layoutSize(), (std::array<int, 2>{800, 600}));
+    EXPECT_EQ(windowSize(), layoutSize());
+
+    g_userVarSystem->setString("r_fullscreen", "1");
+    EXPECT_TRUE(app.executeCommand("vidRestart"));
+    app.runFrames(10);
+    EXPECT_NE(windowSize()[0], 1600);
+    EXPECT_EQ(layoutSize(), windowSize());
+    app.quit();
+}
+
+// Where the driver refuses the swap interval (a virtual display does), nothing paces the frames:
+// the menus are then held to their own frame rate, and the loop sleeps between frames instead of
+// spinning. On a display that takes the interval, the swap itself keeps the pace.
+TEST(WinGraphicsSystemTest, FramesNotPacedByTheDisplaySleepAtTheMenu)
+{
+    testing_support::AppHarness app;
+    app.useRealGraphics();
+    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
+    ASSERT_TRUE(app.start());
+    g_systemInfo->setWindowActive(true);
+    const uint64_t before = app.sleptMilliseconds();
+    app.runFrames(10);
+    EXPECT_EQ(app.sleptMilliseconds() > before, !g_graphicsSystem->isFramePacedByDisplay());
+    app.quit();
 }

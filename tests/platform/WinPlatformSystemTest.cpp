@@ -164,21 +164,28 @@ TEST(WinPlatformSystemDeathTest, FatalErrorPrintsAndExitsWithOne)
 }
 
 // Before the graphics system starts SDL there is no event queue and no clipboard: the pump reports
-// no quit and the clipboard fails quietly.
-TEST(WinPlatformSystemTest, ServicesWithoutWindowDoNothing)
+// no quit and the clipboard fails quietly. SDL's video stays up for the rest of a process once a
+// graphics test of this program has started it, so the checks run in a fresh process of their own.
+TEST(WinPlatformSystemDeathTest, ServicesWithoutWindowDoNothing)
 {
-    WinPlatformSystem platform(PlatformDialogs::Suppress);
-    EXPECT_TRUE(platform.pumpMessages());
-    EXPECT_FALSE(platform.copyToClipboard(nullptr, "text", false));
-    std::string pasted = "kept";
-    platform.pasteFromClipboard(nullptr, pasted);
-    EXPECT_EQ(pasted, "kept");
-    std::string value = "old";
-    EXPECT_NE(platform.readRegistryString(PlatformSystem::RegistryRoot::CurrentUser, "a", "b", value), 0);
-    EXPECT_EQ(value, "");
-    const auto before = std::chrono::steady_clock::now();
-    platform.sleep(20);
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WinPlatformSystem platform(PlatformDialogs::Suppress);
+            EXPECT_TRUE(platform.pumpMessages());
+            EXPECT_FALSE(platform.copyToClipboard(nullptr, "text", false));
+            std::string pasted = "kept";
+            platform.pasteFromClipboard(nullptr, pasted);
+            EXPECT_EQ(pasted, "kept");
+            std::string value = "old";
+            EXPECT_NE(platform.readRegistryString(PlatformSystem::RegistryRoot::CurrentUser, "a", "b", value), 0);
+            EXPECT_EQ(value, "");
+            const auto before = std::chrono::steady_clock::now();
+            platform.sleep(20);
+            EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+            std::exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Once the "quit" command has run, the frame that follows reaches its sleep and goes on to

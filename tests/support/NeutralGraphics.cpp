@@ -3,8 +3,6 @@
 #include "core/StringUtil.h"
 #include "tests/support/GLRecorder.h"
 
-#include "app/SystemCreation.h"
-
 namespace testing_support
 {
 namespace
@@ -83,6 +81,8 @@ void NeutralGraphicsSystem::swapBuffers()
 void NeutralGraphicsSystem::applySwapInterval()
 {
     note(formatString("SwapInterval(%d)", var(RenderVar::MonitorSync).getInt()));
+    // As a display that takes the interval: the frames are paced unless a test says otherwise.
+    framePacedByDisplay = var(RenderVar::MonitorSync).getInt() != 0 && !refuseSwapInterval;
 }
 
 void NeutralGraphicsSystem::enumerateDisplayModes()
@@ -116,10 +116,6 @@ void NeutralGraphicsSystem::restoreGammaRamp()
 
 void useNeutralGraphics()
 {
-    overrideSystemRole("graphics", [] {
-        auto* made = new NeutralGraphicsSystem();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    useGraphics<NeutralGraphicsSystem>();
 }
 }

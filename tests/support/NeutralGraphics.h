@@ -5,6 +5,7 @@
 // go to whatever g_gl holds: the stubs, or a recorder. Main thread, like the renderer.
 #pragma once
 
+#include "app/SystemCreation.h"
 #include "graphics/render/GraphicsSystem.h"
 
 #include <vector>
@@ -41,12 +42,25 @@ public:
     std::vector<AntiAliasingMode> antiAliasingToReport;
     // Notes of context binds and releases (off by default: they come in pairs around every hold).
     bool noteContextBinds = false;
+    // The swap interval is refused, as by a virtual display.
+    bool refuseSwapInterval = false;
     int lastCursor = -1;
     int windowsOpened = 0;
 
 private:
     bool open = false;
 };
+
+// Makes a renderer of the test's own kind the program's renderer in system creation.
+template <class Graphics>
+void useGraphics()
+{
+    overrideSystemRole("graphics", [] {
+        auto* made = new Graphics();
+        delete g_graphicsSystem;
+        g_graphicsSystem = made;
+    });
+}
 
 // Makes a NeutralGraphicsSystem the program's renderer in system creation (the app harness does so
 // unless the test asks for the real one).

@@ -157,6 +157,18 @@ TEST_F(AreaResourceTest, BadIndicesAndCountsAreMendedWithAnErrorLine)
     EXPECT_TRUE(counts.getObjects().empty());
     EXPECT_TRUE(log.contains("Levels/counts.ara: negative texture count -4\n"));
     EXPECT_TRUE(log.contains("Levels/counts.ara: connection name count 2000000000 runs past the end of the file\n"));
+
+    // Blocks beyond the limit (a damaged file of 200,000 would take minutes and gigabytes to lay
+    // out) are left out: the first ones stay, and the line is given once.
+    log.clear();
+    std::string many = "0\n0\n0\n";
+    for (int32_t i = 0; i < AreaResource::maxBlocks + 5; ++i)
+        many += "block b" + std::to_string(i) + "\n{\n-1 -1\n-1 -1\n0 0 0 0\n}\n";
+    AreaResource crowded;
+    readText(crowded, many, "Levels/crowded.ara");
+    EXPECT_EQ(crowded.getBlockCount(), AreaResource::maxBlocks);
+    EXPECT_EQ(crowded.getBlock(AreaResource::maxBlocks - 1)->name, "b" + std::to_string(AreaResource::maxBlocks - 1));
+    EXPECT_EQ(log.text(), "Levels/crowded.ara: more than 1024 blocks; the rest are left out\n");
     for (const CapturedLog::Line& line : log.lines())
         EXPECT_EQ(line.level, LogError);
 }

@@ -5,10 +5,10 @@
 #include "core/VirtualKeySystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/effects/EffectServices.h"
-#include "app/SystemCreation.h"
 #include "net/ClientSystem.h"
 #include "tests/graphics/render/RendererFixture.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NeutralGraphics.h"
 #include "tools/EditorServices.h"
 #include "ui/framework/UIServices.h"
 #include "ui/widgets/MapServices.h"
@@ -293,11 +293,7 @@ TEST_F(FrameTest, BusyCursor)
 TEST(FrameAppTest, ScreenshotKey)
 {
     GLRecorder recorder;
-    overrideSystemRole("graphics", [] {
-        auto* made = new FrameGraphics();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    testing_support::useGraphics<FrameGraphics>();
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     const int action = g_virtualKeySystem->findAction("VirtualTakeScreenshot", true);

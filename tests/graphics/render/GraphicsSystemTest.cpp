@@ -340,12 +340,41 @@ TEST_F(RendererFixture, OptionListsFromTheDisplayModes)
 // slept last frame as part of this frame's length, and not at all after a frame that ran over.
 TEST_F(RendererFixture, FrameRateCapSleep)
 {
-    EXPECT_EQ(graphics->frameRateCapSleep(3), 0u); // no cap
-    set("maxFps", "50");                           // 20 ms a frame
-    EXPECT_EQ(graphics->frameRateCapSleep(5), 15u);
-    EXPECT_EQ(graphics->frameRateCapSleep(20), 15u); // 20 - 15 slept = 5 worked
-    EXPECT_EQ(graphics->frameRateCapSleep(60), 0u);  // ran over
-    EXPECT_EQ(graphics->frameRateCapSleep(12), 8u);
+    set("maxFps", "50"); // 20 ms a frame
+    EXPECT_EQ(graphics->frameRateCapSleep(5, true), 15u);
+    EXPECT_EQ(graphics->frameRateCapSleep(20, true), 15u); // 20 - 15 slept = 5 worked
+    EXPECT_EQ(graphics->frameRateCapSleep(60, true), 0u);  // ran over
+    EXPECT_EQ(graphics->frameRateCapSleep(12, false), 8u);
+}
+
+// Without maxFps the display's pace holds the frames; where the driver refuses the swap interval
+// (a virtual display) menus are held to 15 frames a second and a game to 60, unless the user
+// turned vsync off, which leaves a game unbounded.
+TEST_F(RendererFixture, FrameRateWithoutACap)
+{
+    const struct
+    {
+        const char* monitorSync;
+        bool refused;
+        bool gameRunning;
+        int cap;
+    } cases[] = {
+        {"1", false, false, 0}, {"1", false, true, 0}, {"1", true, false, 15},
+        {"1", true, true, 60},  {"0", false, false, 15}, {"0", false, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        set("monitorSync", c.monitorSync);
+        graphics->refuseSwapInterval = c.refused;
+        graphics->applySwapInterval();
+        EXPECT_EQ(graphics->isFramePacedByDisplay(), c.cap == 0 && c.monitorSync[0] == '1')
+            << c.monitorSync << c.refused << c.gameRunning;
+        EXPECT_EQ(graphics->frameRateCap(c.gameRunning), c.cap) << c.monitorSync << c.refused << c.gameRunning;
+    }
+    // A 15-frame menu after a frame of 8 ms sleeps the rest of its 66.7 ms, in whole milliseconds.
+    EXPECT_EQ(graphics->frameRateCapSleep(8, false), 58u);
+    set("maxFps", "100");
+    EXPECT_EQ(graphics->frameRateCap(false), 100) << "the user's cap holds at the menu too";
 }
 
 // A video restart in the running game: the window is made again, every texture is deleted and

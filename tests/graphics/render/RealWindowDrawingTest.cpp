@@ -3,12 +3,12 @@
 // the loader thread makes while frames run, drawn with their alpha or as the red cross.
 #include "platform/win/WinGraphicsSystem.h"
 
-#include "app/SystemCreation.h"
 #include "core/ResourceSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
 #include "graphics/render/TgaWriter.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NeutralGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +61,7 @@ public:
 
 ReadingGraphics* startReadingGame(testing_support::AppHarness& app, const std::string& userConfig)
 {
-    overrideSystemRole("graphics", [] {
-        auto* made = new ReadingGraphics();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    testing_support::useGraphics<ReadingGraphics>();
     app.writeUserFile("user.cfg", userConfig);
     if (!app.start())
         return nullptr;

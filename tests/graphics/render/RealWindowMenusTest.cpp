@@ -4,9 +4,11 @@
 // button runs the button's command.
 #include "platform/win/WinGraphicsSystem.h"
 
-#include "app/SystemCreation.h"
+#include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
+#include "graphics/render/TextureRtx.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NeutralGraphics.h"
 #include "ui/framework/UISystem.h"
 
 #include <SDL.h>
@@ -73,6 +75,33 @@ bool black(int r, int g, int b)
     return r == 0 && g == 0 && b == 0;
 }
 
+// The opening menus are drawn once the loader has made their textures and fonts.
+bool openingMenusDrawn(const FrameReadingGraphics& graphics)
+{
+    return graphics.countIn(160, 64, 480, 120, textBright) > 200 &&
+           graphics.countIn(82, 402, 558, 446, buttonBlue) > 5000 &&
+           graphics.countIn(64, 126, 576, 142, [](int r, int, int b) { return b > 100 && b >= r; }) > 500;
+}
+
+// Frames until the opening menus are drawn (at most 300), then one more.
+void runUntilDrawn(testing_support::AppHarness& app, const FrameReadingGraphics& graphics)
+{
+    for (int frame = 0; frame < 300 && !openingMenusDrawn(graphics); ++frame)
+        app.runFrames(1);
+    app.runFrames(1);
+}
+
+// The three buttons of the main menu: each its art and its caption.
+void expectButtonsDrawn(const FrameReadingGraphics& graphics)
+{
+    for (const float top : {200.0f, 256.0f, 312.0f})
+    {
+        SCOPED_TRACE(top);
+        EXPECT_GT(graphics.countIn(222, top + 2, 250, top + 42, buttonBlue), 500u) << "the button's art";
+        EXPECT_GT(graphics.countIn(250, top + 8, 390, top + 36, textBright), 40u) << "its caption";
+    }
+}
+
 void pushClick(uint32_t windowId, int x, int y)
 {
     for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
@@ -91,11 +120,7 @@ void pushClick(uint32_t windowId, int x, int y)
 
 TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
 {
-    overrideSystemRole("graphics", [] {
-        auto* made = new FrameReadingGraphics();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
+    testing_support::useGraphics<FrameReadingGraphics>();
     testing_support::AppHarness app;
     app.writeUserFile("user.cfg", "monitorSync \"0\"\n");
     ASSERT_TRUE(app.start());
@@ -105,25 +130,13 @@ TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
     ASSERT_TRUE(g_uiSystem->isMenuShown("Help"));
 
     // The textures and fonts load on the loader thread while the first frames run.
-    auto allDrawn = [&] {
-        return graphics->countIn(160, 64, 480, 120, textBright) > 200 &&
-               graphics->countIn(82, 402, 558, 446, buttonBlue) > 5000 &&
-               graphics->countIn(64, 126, 576, 142, [](int r, int, int b) { return b > 100 && b >= r; }) > 500;
-    };
-    for (int frame = 0; frame < 300 && !allDrawn(); ++frame)
-        app.runFrames(1);
-    app.runFrames(1);
+    runUntilDrawn(app, *graphics);
     ASSERT_EQ(graphics->width, 800);
 
     // The title's letters, the title bar, the three buttons with their captions, the hint panel.
     EXPECT_GT(graphics->countIn(160, 64, 480, 120, textBright), 200u);
     EXPECT_GT(graphics->countIn(64, 126, 576, 142, [](int r, int, int b) { return b > 100 && b >= r; }), 500u);
-    for (const float top : {200.0f, 256.0f, 312.0f})
-    {
-        SCOPED_TRACE(top);
-        EXPECT_GT(graphics->countIn(222, top + 2, 250, top + 42, buttonBlue), 500u) << "the button's art";
-        EXPECT_GT(graphics->countIn(250, top + 8, 390, top + 36, textBright), 40u) << "its caption";
-    }
+    expectButtonsDrawn(*graphics);
     EXPECT_GT(graphics->countIn(82, 402, 558, 446, buttonBlue), 5000u) << "the hint panel";
     EXPECT_GT(graphics->countIn(90, 410, 550, 440, textBright), 100u) << "the hint";
     // The hint fits its panel: nothing bright beside it.
@@ -136,6 +149,35 @@ TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
     pushClick(windowId, 400, 277);
     app.runFrames(2);
     EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));
+    EXPECT_TRUE(app.problemLines().empty());
+    app.quit();
+}
+
+// A start killed while it wrote the texture caches (before they were written through a temporary
+// name) left the buttons' cache cut short, newer than its .tga: the next start builds it again and
+// the buttons are drawn with their art, not as white blocks.
+TEST(RealWindowMenusTest, ACacheCutShortIsBuiltAgainAtTheNextStart)
+{
+    testing_support::useGraphics<FrameReadingGraphics>();
+    testing_support::AppHarness app;
+    // The uncompressed caches, which the start builds when they are missing or bad.
+    app.writeUserFile("user.cfg", "monitorSync \"0\"\ncompressedTextures \"0\"\n");
+    const std::string button = app.baseDir() + "/Assets/Textures/UI/button";
+    TgaConverter converter(button);
+    ASSERT_TRUE(converter.convert());
+    std::string whole;
+    ASSERT_TRUE(readDiskFile(button + ".rtx", whole));
+    ASSERT_TRUE(replaceDiskFile(button + ".rtx", whole.substr(0, whole.size() / 2)));
+    ASSERT_FALSE(isWholeRtxFile(button + ".rtx"));
+
+    ASSERT_TRUE(app.start());
+    auto* graphics = dynamic_cast<FrameReadingGraphics*>(g_graphicsSystem);
+    ASSERT_NE(graphics, nullptr);
+    std::string rebuilt;
+    ASSERT_TRUE(readDiskFile(button + ".rtx", rebuilt));
+    EXPECT_TRUE(rebuilt == whole);
+    runUntilDrawn(app, *graphics);
+    expectButtonsDrawn(*graphics);
     EXPECT_TRUE(app.problemLines().empty());
     app.quit();
 }

@@ -78,8 +78,9 @@ protected:
     std::unique_ptr<Resource> load(std::unique_ptr<Resource> (*loader)(const std::string&, char*, int32_t, int32_t),
                                    const std::string& name, std::string bytes, int32_t kind = 0)
     {
+        // As the resource manager does, an empty file comes without a buffer.
         kept = std::move(bytes);
-        return loader(name, kept.data(), static_cast<int32_t>(kept.size()), kind);
+        return loader(name, kept.empty() ? nullptr : kept.data(), static_cast<int32_t>(kept.size()), kind);
     }
     std::string kept; // the loader's buffer, alive as long as a pending texture points into it
 };
@@ -141,6 +142,7 @@ TEST_F(TextureLoadTest, RefusedTgaFilesBecomeThePlaceholder)
         {"one byte short", tgaFile(2, 2, 24, pixels.substr(1)), {"Not enough pixel data in file b.tga\n"}},
         {"short behind its ID field", tgaFile(2, 2, 24, pixels.substr(2), "id"), {"Not enough pixel data in file b.tga\n"}},
         {"no pixels at all", tgaFile(0, 2, 24, ""), {"Not enough pixel data in file b.tga\n"}},
+        {"an empty file", "", {"Incorrect image type in file b.tga\n", "Incorrect pixel size in file b.tga\n"}},
     };
     for (const auto& c : cases)
     {
@@ -180,7 +182,8 @@ TEST(MipChainTest, FilterAndLevelSizes)
 }
 
 // An .rtx loads all its levels; any file that is not exactly its size rule (or whose header no
-// upload could honour) logs "Bad rtx file" and stays without a GL texture.
+// upload could honour) logs "Bad rtx file" and is never drawn: the texture comes from its .tga, or
+// is the placeholder when there is none.
 TEST_F(TextureLoadTest, RtxFilesAndTheirSizeRule)
 {
     std::vector<uint8_t> chain;
@@ -212,15 +215,67 @@ TEST_F(TextureLoadTest, RtxFilesAndTheirSizeRule)
         {"more levels than the chain", encodeRtx(4, 1, 3, 4, chain)},
         {"no levels", encodeRtx(4, 1, 3, 0, chain)},
     };
+    const std::string source = bytesOf({3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10});
+    writeAsset("Textures/t.tga", tgaFile(4, 1, 24, source));
     for (const auto& c : bad)
     {
         recorder.clear();
         CapturedLog log;
-        const std::unique_ptr<Resource> resource = load(&loadRtxTexture, "t.rtx", c.file);
-        EXPECT_EQ(asTexture(resource)->glName, -1) << c.label;
-        EXPECT_EQ(log.text(), "Bad rtx file - t.rtx\n") << c.label;
-        EXPECT_EQ(countPrefix(recorder.calls(), "TexImage2D("), 0u) << c.label;
+        const std::unique_ptr<Resource> resource = load(&loadRtxTexture, "Textures/t.rtx", c.file);
+        const TextureResource* texture = asTexture(resource);
+        EXPECT_GE(texture->glName, 1024) << c.label;
+        EXPECT_EQ(texture->width, 4) << c.label;
+        EXPECT_EQ(log.text(), "Bad rtx file - Textures/t.rtx\n") << c.label;
+        // The .tga's one level, in RGB order.
+        EXPECT_EQ(countPrefix(recorder.calls(), "TexImage2D("), 1u) << c.label;
+        const std::vector<uint8_t> uploaded = recorder.lastUpload();
+        EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), bytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
+            << c.label;
     }
+    CapturedLog log;
+    const std::unique_ptr<Resource> alone = load(&loadRtxTexture, "Textures/alone.rtx", good + "x");
+    EXPECT_EQ(asTexture(alone)->width, 16) << "the placeholder";
+    EXPECT_GE(asTexture(alone)->glName, 1024);
+    EXPECT_EQ(log.text(), "Bad rtx file - Textures/alone.rtx\nCouldn't find Textures/alone.tga\n");
+}
+
+// A cache cut at any byte (a start killed while it was written, before caches were replaced
+// safely) is drawn from its .tga, and the next build makes it whole again although it is newer
+// than its source.
+TEST_F(TextureLoadTest, ACacheCutAtAnyByteIsBypassedAndRebuilt)
+{
+    const std::string pixels = bytesOf({3, 2, 1, 255, 6, 5, 4, 128, 9, 8, 7, 0, 12, 11, 10, 64,
+                                        30, 20, 10, 255, 60, 50, 40, 255, 90, 80, 70, 255, 120, 110, 100, 255});
+    writeAsset("Textures/cut.tga", tgaFile(4, 2, 32, pixels));
+    commands.executeLocal("buildRtxs", false);
+    const std::string whole = root.read("Game/Assets/Textures/cut.rtx");
+    // Levels 4 x 2, 2 x 1 and 1 x 1 at 4 bytes a pixel.
+    ASSERT_EQ(whole.size(), 16u + 32u + 8u + 4u);
+    std::string swapped = pixels;
+    for (size_t i = 0; i < swapped.size(); i += 4)
+        std::swap(swapped[i], swapped[i + 2]);
+    for (size_t length = 0; length < whole.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const std::string cut = whole.substr(0, length);
+        {
+            recorder.clear();
+            CapturedLog log;
+            const std::unique_ptr<Resource> resource = load(&loadRtxTexture, "Textures/cut.rtx", cut);
+            EXPECT_EQ(asTexture(resource)->height, 2);
+            EXPECT_EQ(asTexture(resource)->glFormat, GLenum(GL_RGBA));
+            const std::vector<uint8_t> uploaded = recorder.lastUpload();
+            EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), swapped);
+            EXPECT_EQ(log.text(), "Bad rtx file - Textures/cut.rtx\n");
+        }
+        root.write("Game/Assets/Textures/cut.rtx", cut);
+        CapturedLog log;
+        commands.executeLocal("buildRtxs", false);
+        EXPECT_TRUE(log.contains("Created compressed texture"));
+        EXPECT_TRUE(root.read("Game/Assets/Textures/cut.rtx") == whole);
+    }
+    EXPECT_FALSE(root.exists("Game/Assets/Textures/cut.rtx.tmp"));
+    EXPECT_FALSE(root.exists("Game/Assets/Textures/cut.rtx.bak"));
 }
 
 // The three smallest levels of a square cached texture are kept as RGBA; the top level never.
@@ -286,16 +341,21 @@ TEST_F(TextureLoadTest, CtxFilesUploadCompressedLevels)
     EXPECT_EQ(asTexture(dxt5)->glFormat, GLenum(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT));
     EXPECT_EQ(countPrefix(recorder.calls(), "CompressedTexImage2DARB("), 5u);
 
+    // A refused file is drawn from its .tga. A header whose levels no 32-bit count holds is
+    // refused as well (65535 x 65344 at 4 bytes a pixel: 2^34 bytes in its top level).
+    writeAsset("e.tga", tgaFile(1, 1, 24, bytesOf({0, 0, 255})));
     for (const std::string& file : {ctxFile(16, 8, 3, 5, "ABCD", 104), ctxFile(16, 8, 3, 5, "DXT1", 105),
-                                    ctxFile(16, 8, 2, 5, "DXT1", 104)})
+                                    ctxFile(16, 8, 2, 5, "DXT1", 104), ctxFile(65535, 65344, 4, 1, "DXT5", 0)})
     {
         CapturedLog log;
         recorder.clear();
         const std::unique_ptr<Resource> refused = load(&loadCtxTexture, "e.ctx", file);
-        EXPECT_EQ(asTexture(refused)->glName, -1);
+        EXPECT_EQ(asTexture(refused)->width, 1);
         EXPECT_EQ(log.text(), "Bad ctx file - e.ctx\n");
         EXPECT_EQ(countPrefix(recorder.calls(), "CompressedTexImage2DARB("), 0u);
+        EXPECT_EQ(recorder.lastUpload(), (std::vector<uint8_t>{255, 0, 0}));
     }
+    EXPECT_EQ(compressedLevelSize(65535, 65344, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT), int64_t{65535} * 65344);
 }
 
 // With postponed uploads the loader makes no GL call; the first use on the main thread uploads
