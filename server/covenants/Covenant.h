@@ -48,6 +48,10 @@ public:
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
 
+    // ---- What its members ask of it; nothing until the covenants' rules.
+    // The faction its members belong to; -1 none.
+    virtual int32_t getFactionIndex() const { return -1; }
+
     // Members joining and leaving keep the shared member counter.
     void addMember() { ++memberCounter; }
     void removeMember() { --memberCounter; }

@@ -128,7 +128,6 @@ public:
     bool respawnBlocked = false;              // never comes back, whatever respawns says
     bool deathReported = false;               // its death was announced once already
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
-    int32_t shipKind = 0;                     // what a covenant built it as (2 and 5 freighters)
     int32_t shipMission = 0;                  // ShipMission of a covenant ship (3 Guard)
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none

@@ -1,60 +1,116 @@
-// Sentient is the living kind of Entity: creatures and players, with stats, experience and death.
-// So far it gives what the Game's queries, the objects and the items ask of living things: its
-// listener type, the creature whose faction speaks for it, the ending of a status effect an
-// object gave it, and what an item's holder is: its stored stats and character class, its
-// inventory, its item timers, the timed action it runs, and the answers an item's use, wear and
-// upkeep ask of it. Each answer is that of a creature without rules of its own; the creatures'
-// Parts fill them in. Owned like every Entity by the Game's table; main thread.
+// Sentient is the server's base class of every living thing: the player's ship (Player), monsters,
+// town NPCs, planets and covenant ships (Actor) and vendors (Vendor). To the Entity it adds what a
+// creature needs: its 158 stats recomputed from class, attributes, level, hull, equipment, skills
+// and status effects in four passes; its owned inventory, skill list and status effects; damage
+// through armour plating, components and crew; death in its fixed order; experience with debt,
+// level-ups, reputation, regeneration and power; its leader, followers and attackers; the
+// short-lived memory of combat events behind its entity state bits; and the timed actions (a
+// skill use, an identification, using an entity, covert operations, an attack at its animation's
+// marker), which are delayed events of the Game announced to its client with "timer %d %f %d".
+//
+// The body is split by topic: Sentient.cpp (life cycle, inventory, item timers, followers, money),
+// SentientEvents.cpp (event types, handlers, dispatch), SentientStats.cpp (the stat passes and the
+// dynamic stats), SentientDamage.cpp (damage, hits, kills, death), SentientExperience.cpp
+// (experience, debt, level-ups, reputation), SentientPower.cpp (power gains and regeneration),
+// SentientUpdate.cpp (the tick and the combat-event memory), SentientTimedActions.cpp and
+// SentientCovert.cpp (the covert operations' events).
+//
+// Owned like every Entity by the Game's table; a Sentient is never made on its own by the game.
+// Main thread only.
 #pragma once
 
+#include "core/ColorSystem.h"
 #include "core/IntArray.h"
+#include "core/RandomTimer.h"
 #include "core/SafePointer.h"
 #include "definitions/Enumerations.h"
 #include "definitions/SettingsEnumerations.h"
 #include "server/objects/Entity.h"
 #include "server/objects/Inventory.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CharacterClass;
+class Covenant;
+class DamageList;
+class Hull;
 class Item;
 class Player;
+class Skill;
+class SkillList;
+class StatusEffect;
+
+// The creature event types, in the order they are defined at start-up.
+enum class CreatureEvent : int32_t
+{
+    SuccessfulHit,          // target, int amount, bool hit, bool no power gain
+    WhenHit,                // attacker, bool reactive
+    WhenMissed,             // attacker, int miss type
+    WhenKilled,             // killer
+    EnemyKilled,            // the creature that died
+    SuccessfulKill,         // killer, victim, bool flag, int skill index (-1 none)
+    IdentifyItem,           // the item
+    UseSkill,               // skill handle, bool has target, target, int extra
+    UseSkillUninteruptible, // the same
+    UseEntity,              // no payload
+    Attack,                 // target
+    CreateGate,             // no payload
+    Resurrect,              // no payload
+    Rumor,                  // planet, int planning, bool positive, int subject covenant, bool at planet
+    Sabotage,               // planet, int planning, bool at planet
+    Propaganda,             // the same
+    Espionage,              // the same
+    Count
+};
+
+// One entry of a creature's combat-event memory: an EntityState kind about an entity, for a
+// while. Kept in memory only.
+struct CombatEventRecord
+{
+    static constexpr int32_t FreeKind = EntityState::Count; // 27: the record holds nothing
+
+    int32_t value = -1; // the entity number the event concerns; -1 marks a free record
+    float timeLeft = 0.0f;
+    int32_t kind = FreeKind;
+};
 
 class Sentient : public Entity
 {
 public:
     Sentient();
+    // Deletes the inventory, the skill list and the status effects, and leaves its leader.
     ~Sentient() override;
 
-    ListenerType* getListenerType() const override { return findListenerType("Sentient"); }
-
-    // The creature whose faction attitudes this one shares; itself.
-    virtual const Sentient* getFactionHolder() const { return this; }
-    // Ends the effect of that definition (every one of them with all, else the first); the
-    // creature's status effects arrive with its own rules.
-    virtual void endStatusEffect(const DatabaseEntry* /*definition*/, bool /*all*/) {}
-
-    // ---- Covert operations: the "Rumor", "Propaganda", "Espionage" and "Sabotage" events bring
-    // a started operation back to the creature, whose covenant then carries it out.
+    // ---- Events (SentientEvents.cpp). The seventeen types, defined at start-up in the order of
+    // CreatureEvent, and the handlers of the "Sentient" listener type; derived kinds find them
+    // through their parent chain.
     static void defineEvents();
     static void registerHandlers();
+    // The type record of a creature event; null before defined.
+    static const Event* eventType(CreatureEvent event);
     // The event type of a CovertOperation; null before defined or outside them.
     static const Event* covertEvent(int32_t operation);
+    ListenerType* getListenerType() const override { return findListenerType("Sentient"); }
+    // The covert operations' handler.
     void onCovertOperation(Event& event);
 
-    // ---- Counts down the item timers after the Entity's update.
-    void update(float seconds) override;
-
-    // ---- Stats: the stored CharacterStat values (a stat outside the list reads 0 and takes
-    // nothing) and what is derived from them.
+    // ---- Stats (SentientStats.cpp). One value per CharacterStat from BaseStrength to ItemDps; a
+    // stat outside the list reads 0 and takes nothing. Derived stats change only through
+    // updateStats.
     const IntArray* getStats() const override { return &stats; }
     int32_t getStat(int32_t stat) const override;
     void setStat(int32_t stat, int32_t value) override;
     // Adds to a stat, not below 0, and up to max when max is 0 or more.
     void addToStat(int32_t stat, int32_t amount, int32_t max);
+    // Stamina up to MaxStamina, or down to 0.
+    virtual void changeStamina(int32_t amount)
+    {
+        addToStat(CharacterStat::Stamina, amount, std::max(getStat(CharacterStat::MaxStamina), 0));
+    }
     // Recomputes the derived stats from the stored ones, the class and the equipment; the
     // creature's own rules.
     virtual void updateStats() {}
@@ -63,8 +119,54 @@ public:
     const CharacterClass* getCharacterClass() const override { return characterClass; }
     // Its class's race covenant entry; none without a class.
     const DatabaseEntry* getRaceCovenant() const;
+    const Hull* getHull() const { return hull; }
+    // The skill list's bonus for a (stat, attribute) pair.
+    float getSkillBonus(int32_t stat, int32_t attribute) const override;
+    float getMoveSpeed() const override { return static_cast<float>(getStat(CharacterStat::Movement)); }
+    // The player's ship is in its escape pod; creatures never are.
+    virtual bool isInEscapePod() const { return false; }
 
-    // ---- Inventory: the creature's own, made with it.
+    // Raises ArmorPlating by the amount up to MaxArmorPlating and gives the same amount back to
+    // the durability of its equipped ArmorPlating-tied items, in place order.
+    void repairArmorPlating(int32_t amount);
+    // Reputation gained or lost from a source of the level; the points actually changed.
+    virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+    virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+
+    // ---- Counts down the item timers after the Entity's update.
+    void update(float seconds) override;
+
+    // ---- Timed actions: the one action the creature is busy with (a TimedAction kind), and the
+    // item it identifies. The creatures' rules run them to their end.
+    virtual void startTimedAction(int32_t kind, float seconds);
+    virtual void startIdentify(Item* item, float seconds);
+    // The timed action whose completion ("UseEntity") uses the entity.
+    virtual void startUsingEntity(int32_t kind, float seconds, Entity* used);
+    // It stops using an entity: the use's timed action ends.
+    virtual void clearTimedAction();
+    // Ends the timed action it is busy with (and the use of an entity); its client hears
+    // "timer %d %f %d" with no time left.
+    virtual void cancelTimedAction();
+
+    // ---- Status effects. Live effects in the order they were attached; their rules (attaching,
+    // stacking, ending) arrive with the status-effect Parts.
+    const std::vector<std::unique_ptr<StatusEffect>>& getStatusEffectList() const { return statusEffects; }
+    void getStatusEffects(std::vector<StatusEffectBase*>& out) const override;
+    void handleSimpleEvent(int32_t kind, Entity* other) override;
+    bool isPet() const override;
+    virtual bool isBlinded() const;
+    // Ends the effect of that definition (every one of them with all, else the first).
+    virtual void endStatusEffect(const DatabaseEntry* /*definition*/, bool /*all*/) {}
+    // It bears a status effect of that name, or whose definition sets that flag ("InCivilWar",
+    // "StopsConstruction").
+    virtual bool hasStatusEffectFlag(const std::string& /*nameOrFlag*/) const { return false; }
+
+    // ---- Skills.
+    SkillList& getSkills() const { return *skills; }
+    // A skill tree level the creature holds (tree 0..2, index 0..19).
+    virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
+
+    // ---- Inventory (Sentient.cpp): the creature's own, made with it.
     InventoryBase* getInventory() const override { return inventory.get(); }
     Inventory& getItems() const { return *inventory; }
     ItemBase* getInventoryItem(int32_t group, int32_t place) const override;
@@ -86,64 +188,33 @@ public:
     // Identify and repair everything it carries: the creatures' services with their prices.
     virtual void identifyAll() {}
     virtual void repairAll() {}
+    // An item identified for it.
+    virtual void onItemFound(Item* /*item*/) {}
     // Crew members among its equipment.
     int32_t countCrew() const;
-
-    // ---- Item timers, one per ItemTimer kind: ready when not running.
+    // Item timers, one per ItemTimer kind: ready when not running.
     bool isItemTimerReady(int32_t timer) const;
     void startItemTimer(int32_t timer, float seconds);
     float getItemTimerLeft(int32_t timer) const;
-
-    // ---- Timed actions: the one action the creature is busy with (a TimedAction kind), and the
-    // item it identifies. The creatures' rules run them to their end.
-    virtual void startTimedAction(int32_t kind, float seconds);
-    virtual void startIdentify(Item* item, float seconds);
-
-    // ---- What objects ask of a creature that opens, unlocks, disarms and springs them. A
-    // creature without the creatures' own rules has no keys, no reputation to change and no
-    // special rank, and its timed actions are only recorded here.
     // An item of its inventory serves as the named key; the key item used up.
     virtual bool hasKeyItem(const std::string& /*key*/) const { return false; }
     virtual void useKeyItem(const std::string& /*key*/) {}
-    // The timed action whose completion ("UseEntity") uses the entity.
-    virtual void startUsingEntity(int32_t kind, float seconds, Entity* used);
-    // It stops using an entity: the use's timed action ends.
-    virtual void clearTimedAction();
-    // Reputation gained or lost from a source of the level; the points actually changed.
-    virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
-    virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
-
-    // ---- What an item's holder is asked.
-    // The player's ship is in its escape pod; creatures never are.
-    virtual bool isInEscapePod() const { return false; }
-    // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
-    void setHome(const WorldPosition& newHome);
-    virtual bool hasHome() const { return homeSet; }
-    void getHomePosition(WorldPosition& out) const override;
     // A use of the item goes into the creature's item statistics.
     virtual void recordItemStatistics(const Item* /*item*/) {}
     // A crew member of it left: its own crew rules (the crew member is gone from its post).
     virtual void onCrewEscaped(Item* /*item*/) {}
-    // A skill tree level the creature holds (tree 0..2, index 0..19).
-    virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
-    // Raises ArmorPlating by the amount up to MaxArmorPlating and gives the same amount back to
-    // the durability of its equipped ArmorPlating-tied items, in place order.
-    void repairArmorPlating(int32_t amount);
-    // A command line for the creature's client, when a client controls it.
-    void sendCommand(const std::string& line) const;
 
-    // ---- What the town's rules and the players' commands ask of a creature.
-    virtual bool isMale() const { return false; }
-    virtual bool isVendor() const { return false; }
-    // An enemy within the range fights it; nobody until combat keeps its attackers.
-    virtual bool isUnderAttack(float /*range*/) const { return false; }
-    // Money (the Money stat): added (not below 0), or changed by a signed amount that may leave a
-    // debt.
-    void addMoney(int32_t amount);
-    void changeMoney(int32_t amount);
-    // Ends the timed action it is busy with (and the use of an entity); its client hears
-    // "timer %d %f %d" with no time left.
-    virtual void cancelTimedAction();
+    // ---- Groups and allegiance.
+    Covenant* getCovenant() const override;
+    int32_t getCovenantIndex() const override;
+    // The covenant's faction when it has a covenant, else factionIndex.
+    int32_t getFactionIndex() const;
+    // The creature whose faction attitudes this one shares; itself.
+    virtual const Sentient* getFactionHolder() const { return this; }
+    virtual bool isAtPeaceWith(const Entity* /*other*/) const { return false; }
+    // Above neutral in the faction system's eyes.
+    virtual bool isFriendlyTo(const Sentient* other) const;
+    Sentient* getLeader() const { return leader.getAs<Sentient>(); }
     // It stops following its leader; the creatures' following rules.
     virtual void removeFollower(Sentient* /*leader*/) {}
     // Its followers (ships, guards): joined at most limit deep (-1 no limit), in the order they
@@ -152,13 +223,25 @@ public:
     void dropFollower(const Sentient* follower);
     void collectFollowers(std::vector<Sentient*>& out) const;
     Sentient* getFirstFollower() const;
-    // It bears a status effect of that name, or whose definition sets that flag ("InCivilWar",
-    // "StopsConstruction"); the creature's status effects arrive with its own rules.
-    virtual bool hasStatusEffectFlag(const std::string& /*nameOrFlag*/) const { return false; }
-    // A quest's or a unique monster: traps spare it and it never guards a planet; the creatures'
-    // rules say which.
+    // An attacker within the distance fights it (or its group); nobody until the attackers are
+    // kept by the group rules. "attacked" is (false, false, true, 300, false), "in combat"
+    // (false, true, false, 300, false).
+    virtual bool isUnderAttack(bool onlyTargetingMe, bool targetInGroup, bool needSight, float maxDistance,
+                               bool needMobile) const;
+    virtual bool isCovenantGuard() const { return false; }
+    bool isTargetable() const override { return true; }
+
+    // ---- Money (Sentient.cpp): added up to "MaxMoney" (not below 0), or changed by a signed
+    // amount that may leave a debt.
+    virtual void addMoney(int32_t amount);
+    virtual void changeMoney(int32_t amount);
+
+    // ---- What the Game, the town and the objects ask of a creature.
+    virtual bool isMale() const;
+    virtual bool isVendor() const { return false; }
+    // A quest's or a unique monster: traps spare it and it never guards a planet.
     virtual bool isSpecialMonster() const { return false; }
-    // A covenant's space station; the ships' and stations' rules say which creatures are.
+    // A covenant's space station.
     virtual bool isStarbase() const { return false; }
     // Who the kill of this creature is credited to when it differs from the blow's source.
     virtual Entity* getRecordedKiller() const { return nullptr; }
@@ -166,20 +249,48 @@ public:
     virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
     // A trigger it used records an unlock; a player keeps the name among the game's unlocks.
     virtual void onTriggerFired(const std::string& /*unlockName*/) {}
+    virtual bool canLifeBeStolen() const { return true; }
+    virtual bool countsInStatistics() const { return true; }
+    virtual float getKillUpgradeChance() const { return 0.0f; }
+    virtual bool isImmuneToStatusEffect(const DatabaseEntry* /*definition*/) const { return false; }
+    // A command line for the creature's client, when a client controls it.
+    virtual void sendCommand(const std::string& line) const;
+    // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
+    void setHome(const WorldPosition& newHome);
+    virtual bool hasHome() const { return homeSet; }
+    void getHomePosition(WorldPosition& out) const override;
 
     // ---- State.
-    const CharacterClass* characterClass = nullptr; // owned by the settings
-    int32_t timedAction = TimedAction::None;        // the action it is busy with
-    float timedActionSeconds = 0.0f;                // its length
-    SafePointer identifyingItem;                    // the item being identified, when that is it
-    SafePointer usedEntity;                         // the entity its timed action uses, when that is it
-    int32_t shipKind = 0;                           // 3 for a ship a covenant built
-    WorldPosition home;                             // where it lives or returns to, once set
+    int32_t lifeState = 0;         // 0 at construction; the kinds keep their dying and dead codes
+    int32_t factionIndex = -1;     // its own faction, -1 none
+    std::vector<int32_t> itemRequirements; // ItemRequirement values it may use beyond its class's
+    int32_t baseMovement = 0;      // the class's "BaseSpeed"; Movement's starting value
+    float groupShareFactor = 1.0f; // its share of a group's experience
+    float baseLightIntensity = 0.0f; // the light the creature gives off; LightIntensity's start
+    Color baseLightColor;          // its colour, given to the entity by every stat computation
+    int32_t timedAction = TimedAction::None; // the action it is busy with
+    float timedActionSeconds = 0.0f;         // its length
+    SafePointer identifyingItem;   // the item being identified, when that is it
+    SafePointer usedEntity;        // the entity its timed action uses, when that is it
+    int32_t shipKind = 0;          // what a covenant built it as (2 and 5 freighters, 3 guard ship)
+    WorldPosition home;            // where it lives or returns to, once set
     bool homeSet = false;
 
+protected:
+    RandomTimer reserveTimer; // registered, never started here; the kinds may use it
+    IntArray stats{CharacterStat::Num};
+    std::unique_ptr<Inventory> inventory;
+    std::unique_ptr<SkillList> skills;
+    std::vector<std::unique_ptr<StatusEffect>> statusEffects; // owned, in attachment order
+    const CharacterClass* characterClass = nullptr;           // owned by the settings
+    const Hull* hull = nullptr;                                // owned by the settings; none
+    SafePointer leader;                    // the creature it follows
+    std::vector<SafePointer> followers;    // in the order they joined; null once dead
+    std::vector<SafePointer> attackers;    // entities that attacked it, not yet forgotten
+    std::vector<CombatEventRecord> combatEvents; // free records are reused before it grows
+    RandomTimer powerTimer;                // the rise and fall of power ("PowerDirection")
+
 private:
-    IntArray stats{CharacterStat::Num};              // by CharacterStat
-    std::unique_ptr<Inventory> inventory;            // its items
+
     std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
-    std::vector<SafePointer> followers;              // in the order they joined
 };

@@ -1,0 +1,67 @@
+// The creature's events: the seventeen types every creature raises or handles, defined at start-up
+// in their fixed order, and the handlers of the "Sentient" listener type.
+#include "server/creatures/Sentient.h"
+
+#include "core/EventSystem.h"
+#include "core/ListenerType.h"
+#include "server/game/Game.h"
+
+#include <array>
+
+namespace
+{
+constexpr size_t EventCount = static_cast<size_t>(CreatureEvent::Count);
+
+// The names, in the order the types are defined.
+const char* const creatureEventNames[EventCount] = {
+    "SuccessfulHit", "WhenHit",   "WhenMissed",             "WhenKilled", "EnemyKilled", "SuccessfulKill",
+    "IdentifyItem",  "UseSkill",  "UseSkillUninteruptible", "UseEntity",  "Attack",      "CreateGate",
+    "Resurrect",     "Rumor",     "Sabotage",               "Propaganda", "Espionage",
+};
+
+// The handlers, in the order they are registered.
+struct HandlerRow
+{
+    CreatureEvent event;
+    void (Sentient::*handler)(Event&);
+};
+const HandlerRow creatureHandlers[] = {
+    {CreatureEvent::Rumor, &Sentient::onCovertOperation},
+    {CreatureEvent::Sabotage, &Sentient::onCovertOperation},
+    {CreatureEvent::Propaganda, &Sentient::onCovertOperation},
+    {CreatureEvent::Espionage, &Sentient::onCovertOperation},
+};
+
+// The covert operations' events by CovertOperation.
+constexpr CreatureEvent covertEvents[CovertOperation::Count] = {
+    CreatureEvent::Rumor, CreatureEvent::Propaganda, CreatureEvent::Espionage, CreatureEvent::Sabotage};
+
+// Event types of the running event system; defined again at every start-up.
+std::array<const Event*, EventCount> creatureEventTypes{};
+}
+
+void Sentient::defineEvents()
+{
+    for (size_t i = 0; i < EventCount; ++i)
+        creatureEventTypes[i] = g_eventSystem ? g_eventSystem->defineEvent(creatureEventNames[i]) : nullptr;
+}
+
+void Sentient::registerHandlers()
+{
+    ListenerType* type = findListenerType("Sentient");
+    if (!type)
+        return;
+    for (const HandlerRow& row : creatureHandlers)
+        type->addHandler(eventType(row.event), static_cast<EventHandler>(row.handler));
+}
+
+const Event* Sentient::eventType(CreatureEvent event)
+{
+    const auto index = static_cast<size_t>(event);
+    return index < EventCount ? creatureEventTypes[index] : nullptr;
+}
+
+const Event* Sentient::covertEvent(int32_t operation)
+{
+    return operation >= 0 && operation < CovertOperation::Count ? eventType(covertEvents[operation]) : nullptr;
+}

@@ -1,0 +1,97 @@
+#include "tests/server/creatures/CreatureFixture.h"
+
+#include "core/ListenerType.h"
+#include "server/creatures/Actor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using testing_support::Creature;
+using testing_support::CreatureFixture;
+
+class SentientTest : public CreatureFixture
+{
+};
+
+TEST_F(SentientTest, ANewCreatureStartsAtLevelOneWithNothingElse)
+{
+    Creature* fresh = creature(nullptr);
+    for (int32_t stat = 0; stat < CharacterStat::Num; ++stat)
+    {
+        int32_t expected = 0;
+        if (stat == CharacterStat::Level || stat == CharacterStat::PowerRising)
+            expected = 1;
+        else if (stat == CharacterStat::LastSkillRaised)
+            expected = -1;
+        EXPECT_EQ(fresh->getStat(stat), expected) << characterStatNames[stat];
+    }
+    EXPECT_EQ(fresh->getStat(CharacterStat::Num), 0) << "past the vector";
+    EXPECT_EQ(fresh->getCharacterClass(), nullptr);
+    EXPECT_EQ(fresh->getHull(), nullptr);
+    EXPECT_EQ(fresh->factionIndex, -1);
+    EXPECT_EQ(fresh->groupShareFactor, 1.0f);
+    EXPECT_EQ(fresh->lifeState, 0);
+    EXPECT_TRUE(fresh->isTargetable());
+    // Both timers count down with the entity's update.
+    EXPECT_EQ(fresh->timers.size(), 2u);
+    fresh->powerTimer.active = true;
+    fresh->powerTimer.remaining = 1.0f;
+    fresh->update(0.25f);
+    EXPECT_FLOAT_EQ(fresh->powerTimer.remaining, 0.75f);
+}
+
+TEST_F(SentientTest, InventoryPlacesOutsideAGroupReadNone)
+{
+    Creature* holder = creature(nullptr);
+    Item* item = equip(*holder, 34);
+    EXPECT_EQ(holder->getInventoryItem(InventoryGroupIndex::Equipment, 34), item);
+    EXPECT_EQ(holder->getInventoryItem(InventoryGroupIndex::Equipment, -1), nullptr);
+    EXPECT_EQ(holder->getInventoryItem(InventoryGroupIndex::Equipment, 35), nullptr);
+    EXPECT_EQ(holder->getInventoryItem(InventoryGroupIndex::Count, 0), nullptr);
+}
+
+TEST_F(SentientTest, AFollowerSidesWithItsLeaderWhenTheLeaderHasASide)
+{
+    std::vector<std::string> log;
+    auto* side = new testing_support::LoggingCovenant(log);
+    game->addCovenant(side);
+    Creature* leader = creature(nullptr, "Leader");
+    Creature* follower = creature(nullptr, "Follower");
+    follower->covenantIndex = -1;
+    follower->leader = leader;
+
+    leader->covenantIndex = -1;
+    EXPECT_EQ(follower->getCovenantIndex(), -1);
+    EXPECT_EQ(follower->getCovenant(), nullptr);
+    follower->covenantIndex = side->covenantIndex;
+    EXPECT_EQ(follower->getCovenantIndex(), side->covenantIndex) << "a leader answering -1 leaves its own";
+    EXPECT_EQ(follower->getCovenant(), side) << "a leader without a covenant leaves its own";
+
+    follower->covenantIndex = -1;
+    leader->covenantIndex = side->covenantIndex;
+    EXPECT_EQ(follower->getCovenantIndex(), side->covenantIndex);
+    EXPECT_EQ(follower->getCovenant(), side);
+}
+
+TEST_F(SentientTest, WeakReferencesReadNoneOnceTheirCreatureIsGone)
+{
+    auto leader = std::make_unique<Creature>();
+    auto first = std::make_unique<Creature>();
+    auto second = std::make_unique<Creature>();
+    ASSERT_TRUE(leader->addFollower(first.get(), -1));
+    ASSERT_TRUE(leader->addFollower(second.get(), -1));
+    first->leader = leader.get();
+    second->leader = leader.get();
+
+    // A follower leaves its leader's list as it goes.
+    first.reset();
+    std::vector<Sentient*> left;
+    leader->collectFollowers(left);
+    EXPECT_EQ(left, std::vector<Sentient*>{second.get()});
+
+    leader.reset();
+    EXPECT_EQ(second->getLeader(), nullptr);
+    EXPECT_EQ(second->getCovenant(), nullptr);
+}
+} // namespace
