@@ -48,7 +48,9 @@ public:
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
 
-    // ---- What its members ask of it; nothing until the covenants' rules.
+    // ---- What its members tell it and ask of it; nothing, and no bonus, until the upkeep rules.
+    // Its flat bonus to a member's stat in a pass of the member's stat computation.
+    virtual void addMemberStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
     // The faction its members belong to; -1 none.
     virtual int32_t getFactionIndex() const { return -1; }
 

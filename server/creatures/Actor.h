@@ -67,8 +67,9 @@ public:
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
     virtual void setUpAsGuard(Sentient* /*holder*/) {}
 
-    // ---- Set-up from a monster type: the type, its name and sex, the level; a creature without
-    // rules of its own has one point of health until its stats are worked out.
+    // ---- Set-up from a monster type: the type, its name and sex, the level, and, when its
+    // archetype names a class, that class with the class's monster attributes of the level and the
+    // stats they give (refilled). Without a class it has one point of health.
     virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool flag);
     // Raised to the level when below it (its stats follow with the creatures' rules).
     virtual void raiseLevelTo(int32_t newLevel);
@@ -84,6 +85,8 @@ public:
     bool isNpc() const;
     int32_t getNpcType() const override;
     bool isMale() const override { return male; }
+    // Its monster type's "Scale" (else its archetype's, else 1).
+    float getSizeScale() const override;
     // The chats it may say: its monster type's, then its archetype's.
     void collectNpcChats(std::vector<const NpcChat*>& out) const;
     // The chance of an activity weighed by each of its personalities in turn.

@@ -111,11 +111,44 @@ public:
     {
         addToStat(CharacterStat::Stamina, amount, std::max(getStat(CharacterStat::MaxStamina), 0));
     }
-    // Recomputes the derived stats from the stored ones, the class and the equipment; the
-    // creature's own rules.
-    virtual void updateStats() {}
-    // A value passed through the creature's bonuses to one DynamicCharacterStat; unchanged here.
-    virtual float applyDynamicStat(int32_t /*stat*/, float value) const { return value; }
+    // Recomputes every derived stat in the four passes; with refill the current values (power,
+    // stamina, happiness, health, shields, plating) are filled too.
+    virtual void updateStats(bool refill);
+    void computeStatsPass(int32_t pass, bool refill);
+    // The bonus step of one stat in one pass (nothing for a stat that takes no bonus in it).
+    void applyStatBonuses(int32_t stat, int32_t pass);
+    // Whether the stat takes bonuses in the pass: the one table of the stat computation.
+    bool takesStatBonus(int32_t stat, int32_t pass) const;
+    // The derived values of the class and hull.
+    virtual int32_t calcMaxHealth() const;
+    virtual int32_t calcDefense() const;
+    virtual int32_t calcAttack() const;
+    virtual int32_t calcResistance(int32_t stat) const;
+    virtual int32_t calcArmor() const { return 0; }
+    virtual int32_t calcMinDamage() const { return 1; }
+    virtual int32_t calcMaxDamage() const { return 4; }
+    virtual int32_t calcEcm() const { return 0; }
+    virtual int32_t calcEccm() const { return 0; }
+    virtual int32_t calcWeight() const { return 0; }
+    // ("DamageMultPerStr" / 100 + skill bonus) x Strength.
+    virtual float getStrengthDamageFactor() const;
+    // A kind's own change to a derived stat in a pass, added before the other bonuses.
+    virtual void adjustDerivedStat(int32_t /*stat*/, double& /*value*/, int32_t /*pass*/) {}
+    // The working weapons' damage per second, times the SkillDamage multiplier and the speed ratio.
+    float computeItemDps() const;
+    // The value of a DynamicCharacterStat (context: the skill in use or none; key: a status-effect
+    // entry id, 0 for none), and a value passed through the bonuses of one (nothing at all when
+    // appliesBonuses is false; the integer form rounds toward zero).
+    float getDynamicStatValue(int32_t stat, const Skill* context, int32_t key) const;
+    float applyDynamicStat(int32_t stat, const Skill* context, int32_t key, float value) const;
+    int32_t applyDynamicStat(int32_t stat, const Skill* context, int32_t key, int32_t value) const;
+    // The defender's side of a hit-kind chance.
+    float applyDefensiveDynamicStat(int32_t stat, float value) const;
+    // false switches off every dynamic bonus.
+    virtual bool appliesBonuses() const { return true; }
+    // The class of that index in the settings' list; "Unknown class index %d" when there is none.
+    // Unless quiet, the old class's attachments go and the new one's come.
+    void setCharacterClass(int32_t index, bool quiet);
     const CharacterClass* getCharacterClass() const override { return characterClass; }
     // Its class's race covenant entry; none without a class.
     const DatabaseEntry* getRaceCovenant() const;
@@ -123,8 +156,22 @@ public:
     // The skill list's bonus for a (stat, attribute) pair.
     float getSkillBonus(int32_t stat, int32_t attribute) const override;
     float getMoveSpeed() const override { return static_cast<float>(getStat(CharacterStat::Movement)); }
-    // The player's ship is in its escape pod; creatures never are.
+    // The kinds' answers the stat computation asks.
     virtual bool isInEscapePod() const { return false; }
+    virtual bool isSimpleDefenseOnly() const { return false; }
+    virtual float getSizeScale() const { return 1.0f; }
+    virtual float getMaxLightIntensity() const { return -1.0f; }
+    virtual float getHealthToShieldsMult() const { return 0.0f; }
+    virtual float getHealthToArmorPlatingMult() const { return 0.0f; }
+    virtual bool usesCharacterClass() const { return false; }
+    virtual bool scalesDamageByAttackSpeed() const { return false; }
+
+    // ---- Damage lists (SentientDamage.cpp): the base 1-4 physical, the kinds' extra damage, and the whole build.
+    virtual void addBaseDamage(DamageList& damage);
+    virtual void addExtraDamage(DamageList& /*damage*/) {}
+    void addDamageBonuses(Skill* skill, Entity* target, DamageList& damage) override;
+    // One damage phase: 1 and 3 flat, 2 percentages.
+    void applyDamagePhase(int32_t phase, const Skill* skill, Entity* target, DamageList& damage);
 
     // Raises ArmorPlating by the amount up to MaxArmorPlating and gives the same amount back to
     // the durability of its equipped ArmorPlating-tied items, in place order.
@@ -291,6 +338,16 @@ protected:
     RandomTimer powerTimer;                // the rise and fall of power ("PowerDirection")
 
 private:
+    // The passes' own steps: the attributes (pass 0), the values derived from the class, hull and
+    // settings (pass 1), and the strength bonus to damage (pass 2).
+    void computeAttributes();
+    void computeDerivedValues(bool refill);
+    void addStrengthToDamage();
+    // The sum of the live effects' percentages for a stat.
+    float sumEffectPercents(int32_t stat) const;
+    // A dynamic stat's flat bonus of one pass (0 or 2) and its percentage sum.
+    float dynamicFlatBonus(int32_t stat, const Skill* context, int32_t key, int32_t pass) const;
+    float dynamicPercentBonus(int32_t stat, const Skill* context, int32_t key) const;
 
     std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
 };

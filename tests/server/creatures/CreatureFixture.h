@@ -130,6 +130,7 @@ public:
     bool isPlanet() const override { return planet; }
     bool isFragileMode() const override { return fragile; }
     bool isClumsyMode() const override { return clumsy; }
+    bool appliesBonuses() const override { return bonuses; }
     Entity* getTarget() const override { return target.getAs<Entity>(); }
     bool isUnderAttack(bool, bool targetInGroup, bool, float, bool) const override
     {
@@ -212,7 +213,8 @@ protected:
         Creature* made = spawn<Creature>(2, 10.0f, 10.0f);
         made->name = name;
         made->getItems().setGroupSize(InventoryGroupIndex::Equipment, EquipedLocation::Count);
-        EXPECT_EQ(className, nullptr) << "classes come with the stat computation";
+        if (className)
+            made->setCharacterClass(classIndex(className), true);
         return made;
     }
 
