@@ -15,7 +15,8 @@
 
 namespace
 {
-// Event type of the running event system; defined again at every start-up.
+// Event types of the running event system; defined again at every start-up.
+const Event* enemyHealedType = nullptr;
 const Event* heardSoundType = nullptr;
 
 float defaultReputation()
@@ -26,7 +27,13 @@ float defaultReputation()
 
 void Actor::defineEvents()
 {
+    enemyHealedType = g_eventSystem ? g_eventSystem->defineEvent("EnemyHealed") : nullptr;
     heardSoundType = g_eventSystem ? g_eventSystem->defineEvent("HeardSound") : nullptr;
+}
+
+const Event* Actor::enemyHealedEvent()
+{
+    return enemyHealedType;
 }
 
 const Event* Actor::heardSoundEvent()

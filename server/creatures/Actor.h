@@ -1,6 +1,6 @@
 // Actor is a monster or NPC: a Sentient driven by behaviours, with a monster type. So far it gives
-// what the Game asks of creatures: its listener type with the "HeardSound" event that noises
-// broadcast, its monster type, its active flag and its petrification, the stand-ins items ask of it
+// what the Game asks of creatures: its listener type with the "EnemyHealed" event and the
+// "HeardSound" event that noises broadcast, its monster type, its active flag and its petrification, the stand-ins items ask of it
 // (forgetting an opponent, being set up as a summoned guard), and what the town's rules ask of an
 // NPC: its NPC type, sex and name, its happiness, its opponents, its home and visit target, its
 // personal reputation records about other entities, and a planet's production figures. Each
@@ -36,9 +36,11 @@ struct ReputationRecord
 class Actor : public Sentient
 {
 public:
-    // The "Actor" listener type's event types: "HeardSound", whose payload names the entity heard.
+    // The "Actor" listener type's event types: "EnemyHealed" (the healed creature, the healer and
+    // the health gained) and "HeardSound", whose payload names the entity heard.
     static void defineEvents();
-    // The "HeardSound" event type; null before defined.
+    // The event types; null before defined.
+    static const Event* enemyHealedEvent();
     static const Event* heardSoundEvent();
     ListenerType* getListenerType() const override { return findListenerType("Actor"); }
 

@@ -366,23 +366,3 @@ void Sentient::cancelTimedAction()
     identifyingItem = nullptr;
     sendCommand(formatString("timer %d %f %d", entityNumber, 0.0, static_cast<int32_t>(TimedAction::None)));
 }
-
-void Sentient::repairArmorPlating(int32_t amount)
-{
-    const int32_t current = getStat(CharacterStat::ArmorPlating);
-    const int32_t maximum = getStat(CharacterStat::MaxArmorPlating);
-    int32_t gain = static_cast<int32_t>(std::clamp<int64_t>(int64_t(maximum) - current, 0, std::max(amount, 0)));
-    if (gain <= 0)
-        return;
-    setStat(CharacterStat::ArmorPlating, current + gain);
-    for (int32_t place = 0; place < inventory->getGroupSize(InventoryGroupIndex::Equipment) && gain > 0; ++place)
-    {
-        ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
-        if (!item || item->durabilityTiedToStat != CharacterStat::ArmorPlating)
-            continue;
-        const int32_t room = std::max(0, item->getEffectiveMaxDurability() - item->durability);
-        const int32_t restored = std::min(room, gain);
-        item->durability += restored;
-        gain -= restored;
-    }
-}

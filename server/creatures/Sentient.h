@@ -44,6 +44,25 @@ class Skill;
 class SkillList;
 class StatusEffect;
 
+// What an experience award is for; each kind but Kill, Quest and Research is scaled by its
+// settings multiplier ("SecretDiscoveryXpMult" ...).
+namespace ExperienceKind
+{
+enum Value : int32_t
+{
+    Kill = 0,
+    SecretDiscovery = 1,
+    Quest = 2,
+    LevelDiscovery = 3,
+    PlanetDiscovery = 4,
+    PickLock = 5,
+    DisarmedTrap = 6,
+    LevelCleared = 7,
+    LegendWin = 8,
+    Research = 9,
+};
+}
+
 // The creature event types, in the order they are defined at start-up.
 enum class CreatureEvent : int32_t
 {
@@ -81,6 +100,11 @@ struct CombatEventRecord
 class Sentient : public Entity
 {
 public:
+    // Level-ups stop here, whatever the settings' "MaxLevel" says.
+    static constexpr int32_t LevelCap = 100;
+    // The radius of the "in combat" and "attacked" tests of regeneration and the tick.
+    static constexpr float CombatRange = 300.0f;
+
     Sentient();
     // Deletes the inventory, the skill list and the status effects, and leaves its leader.
     ~Sentient() override;
@@ -95,6 +119,11 @@ public:
     // The event type of a CovertOperation; null before defined or outside them.
     static const Event* covertEvent(int32_t operation);
     ListenerType* getListenerType() const override { return findListenerType("Sentient"); }
+    // Every status effect in list order, then the item of every Equipment place, handles the
+    // event. Events for a whole group are delivered by their raisers.
+    virtual void dispatchEvent(Event& event);
+    // Returns a finished event to the pool, unless it is kept by its creator.
+    static void recycleEvent(std::unique_ptr<Event> event);
     // The covert operations' handler.
     void onCovertOperation(Event& event);
 
@@ -166,19 +195,67 @@ public:
     virtual bool usesCharacterClass() const { return false; }
     virtual bool scalesDamageByAttackSpeed() const { return false; }
 
-    // ---- Damage lists (SentientDamage.cpp): the base 1-4 physical, the kinds' extra damage, and the whole build.
+    // ---- Damage, hits and death (SentientDamage.cpp).
+    // The Entity's damage, then onDamaged with the same values.
+    void applyDamage(int32_t amount, Entity* source, bool overTime, bool reactive, bool critical, bool crushing,
+                     bool stunning, bool deepWound, bool damageItems, bool bypassShields) override;
+    virtual void onDamaged(int32_t amount, Entity* attacker, bool overTime, bool reactive, bool critical,
+                           bool crushing, bool stunning, bool deepWound);
+    // Nothing for a dead creature or a planet; with notify the players in range and the attackers
+    // hear of it.
+    int32_t changeHealth(int32_t amount, Entity* source, bool notify) override;
+    int32_t absorbByArmorPlating(int32_t amount) override;
+    int32_t damageItemsAndCrew(int32_t amount) override;
+    // Raises ArmorPlating by the amount up to MaxArmorPlating and spreads what was added over the
+    // plating components, in place order.
+    void repairArmorPlating(int32_t amount);
+    void onHit(Entity* attacker, bool reactive) override;
+    void onMissed(Entity* attacker, int32_t missType) override;
+    virtual void onDealtDamage(int32_t amount, Entity* target, bool hit, bool critical, bool crushing,
+                               bool deepWounds, bool noPowerGain);
+    virtual void onKill(Entity* victim, bool flag, const Skill* skill);
+    // The fixed order of a death; health, the body and drops belong to the kinds.
+    virtual void die(Entity* killer);
+    // Damage lists: the base 1-4 physical, the kinds' extra damage, and the whole build.
     virtual void addBaseDamage(DamageList& damage);
     virtual void addExtraDamage(DamageList& /*damage*/) {}
     void addDamageBonuses(Skill* skill, Entity* target, DamageList& damage) override;
     // One damage phase: 1 and 3 flat, 2 percentages.
     void applyDamagePhase(int32_t phase, const Skill* skill, Entity* target, DamageList& damage);
+    void getHitSoundName(int32_t kind, std::string& out) const override;
 
-    // Raises ArmorPlating by the amount up to MaxArmorPlating and gives the same amount back to
-    // the durability of its equipped ArmorPlating-tied items, in place order.
-    void repairArmorPlating(int32_t amount);
-    // Reputation gained or lost from a source of the level; the points actually changed.
-    virtual int32_t gainReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
-    virtual int32_t loseReputation(int32_t /*amount*/, int32_t /*level*/) { return 0; }
+    // ---- Experience, levels and reputation (SentientExperience.cpp).
+    int32_t awardExperience(int32_t sourceLevel, int32_t kind, float amount) override;
+    virtual bool canGainXp() const { return true; }
+    virtual float getXpShareFactor() const { return 1.0f; }
+    virtual float getXpMultiplier() const { return 1.0f; }
+    virtual float getXpValue() const { return 1.0f; }
+    virtual int32_t getScoreValue() const { return 0; }
+    // The death penalty: ceil(the Game's debt fraction x XpNeeded), XpDebt capped at XpNeeded;
+    // the increase.
+    int32_t addXpDebt();
+    // What an award of r counts after the debt took its share.
+    int32_t payXpDebt(int32_t award);
+    void reduceXpDebt(int32_t amount);
+    // One level more (false at the cap); quiet skips the stat computation.
+    virtual bool levelUp(bool quiet);
+    // Reputation points from a source of the level, and their loss; the points changed.
+    virtual int32_t awardReputation(int32_t amount, int32_t sourceLevel);
+    virtual int32_t loseReputation(int32_t amount, int32_t sourceLevel);
+    virtual void reputationLevelUp() {}
+
+    // ---- Power and regeneration (SentientPower.cpp).
+    void gainPower(float amount);
+    // Power += amount up to MaxPower, without the gain rules (status effects).
+    void addPower(int32_t amount);
+    float powerGainOnDealtHit(bool hit, bool critical, bool crushing, bool deepWounds, bool noPowerGain) const;
+    float powerGainOnDamageTaken() const;
+    float powerGainOnKill() const;
+    // One regeneration tick of health, shields, plating and power.
+    virtual void regenerate();
+    // The power direction of the tick: with the class's "PowerDirection", power falls once its
+    // timer ran out.
+    void updatePowerDirection();
 
     // ---- Counts down the item timers after the Entity's update.
     void update(float seconds) override;
@@ -348,6 +425,10 @@ private:
     // A dynamic stat's flat bonus of one pass (0 or 2) and its percentage sum.
     float dynamicFlatBonus(int32_t stat, const Skill* context, int32_t key, int32_t pass) const;
     float dynamicPercentBonus(int32_t stat, const Skill* context, int32_t key) const;
+    // The power timer starts again at the class's "PowerTimer".
+    void restartPowerTimer();
+    // The plating components take m durability off, in place order.
+    void wearPlatingComponents(int32_t amount);
 
     std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
 };

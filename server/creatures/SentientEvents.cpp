@@ -1,10 +1,13 @@
 // The creature's events: the seventeen types every creature raises or handles, defined at start-up
-// in their fixed order, and the handlers of the "Sentient" listener type.
+// in their fixed order, and the handlers of the "Sentient" listener type, and the dispatch of
+// an event to the creature's status effects and equipment.
 #include "server/creatures/Sentient.h"
 
 #include "core/EventSystem.h"
 #include "core/ListenerType.h"
+#include "server/creatures/StatusEffect.h"
 #include "server/game/Game.h"
+#include "server/objects/Item.h"
 
 #include <array>
 
@@ -64,4 +67,27 @@ const Event* Sentient::eventType(CreatureEvent event)
 const Event* Sentient::covertEvent(int32_t operation)
 {
     return operation >= 0 && operation < CovertOperation::Count ? eventType(covertEvents[operation]) : nullptr;
+}
+
+void Sentient::dispatchEvent(Event& event)
+{
+    for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
+    {
+        event.payload.rewind();
+        effect->onEvent(event);
+    }
+    for (int32_t place = 0; place < EquipedLocation::Count; ++place)
+        if (Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))
+            item->onHolderEvent(event, this);
+}
+
+void Sentient::recycleEvent(std::unique_ptr<Event> event)
+{
+    if (!event || event->kept)
+    {
+        event.release();
+        return;
+    }
+    if (g_eventSystem)
+        g_eventSystem->returnToPool(std::move(event));
 }

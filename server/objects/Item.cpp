@@ -348,9 +348,17 @@ void Item::onHolderEvent(Event& event, Sentient* holder)
         onWhenHit(attacker, event.payload.readBool(), holder);
     }
     else if (type == "SuccessfulKill")
+    {
+        // The killer comes first, then the victim.
+        event.readEntity();
         onSuccessfulKill(dynamic_cast<Entity*>(event.readEntity()), holder, nullptr);
+    }
     else if (type == "WhenMissed")
+    {
+        // The attacker comes first, then the avoidance kind.
+        event.readEntity();
         onWhenMissed(event.payload.readInt(32), holder);
+    }
 }
 
 void Item::onSuccessfulHit(Entity* victim, int32_t /*damage*/, bool counts, bool excluded, Sentient* holder)
@@ -621,6 +629,28 @@ float Item::getDynamicStatContribution(int32_t stat, bool first) const
     if (passiveSkill)
         value += passiveSkill->getDynamicStatContribution(stat, first);
     return value;
+}
+
+float Item::getPowerGainOnHit(bool hit, bool critical, bool crushing, bool deepWounds) const
+{
+    if (!passiveSkill || !passiveSkill->definition || !isWorking())
+        return 0.0f;
+    return passiveSkill->definition->getPowerGainOnDealtHit(passiveSkill->getLevel(), hit, critical, crushing,
+                                                             deepWounds);
+}
+
+float Item::getPowerGainWhenHit() const
+{
+    if (!passiveSkill || !passiveSkill->definition || !isWorking())
+        return 0.0f;
+    return passiveSkill->definition->getPowerGainWhenHit(passiveSkill->getLevel());
+}
+
+float Item::getPowerGainOnKill() const
+{
+    if (!passiveSkill || !passiveSkill->definition || !isWorking())
+        return 0.0f;
+    return passiveSkill->definition->getPowerGainOnKill(passiveSkill->getLevel());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -145,6 +145,11 @@ public:
         log.push_back("simple " + std::to_string(kind));
         Sentient::handleSimpleEvent(kind, other);
     }
+    void dispatchEvent(Event& event) override
+    {
+        log.push_back("dispatch " + event.typeName + (solid ? " solid" : ""));
+        Sentient::dispatchEvent(event);
+    }
     void onItemFound(Item* item) override { log.push_back("found " + item->name); }
     // A handler tests bind to event types: the type and the name of the first entity named; the
     // attackers of forgetOnHearing are dropped.
@@ -172,6 +177,11 @@ class LoggingCovenant : public Covenant
 {
 public:
     explicit LoggingCovenant(std::vector<std::string>& log) : log(log) {}
+    void onMemberDied(Sentient* member) override { log.push_back("lifestone pays for " + member->name); }
+    void addInfluenceFromXp(int32_t level, int32_t kind, int32_t xp) override
+    {
+        log.push_back("influence " + std::to_string(level) + " " + std::to_string(kind) + " " + std::to_string(xp));
+    }
     std::vector<std::string>& log;
 };
 

@@ -94,4 +94,24 @@ TEST_F(SentientTest, WeakReferencesReadNoneOnceTheirCreatureIsGone)
     EXPECT_EQ(second->getLeader(), nullptr);
     EXPECT_EQ(second->getCovenant(), nullptr);
 }
+
+// Items of the Equipment places hear the creature's events: a kill and a block as the creature
+// raises them reach the item's kill and block rules.
+TEST_F(SentientTest, EquipmentHearsTheEventsTheCreatureRaises)
+{
+    Creature* holder = creature(nullptr, "Holder");
+    Creature* victim = creature(nullptr, "Victim");
+    Item* ring = equip(*holder, 20);
+    ring->lifeStealPerKill = 4.0f;
+    ring->manaStealPerBlock = 2.0f;
+    holder->setStat(CharacterStat::MaxPower, 50);
+    holder->maxHealth = 100;
+    holder->health = 50;
+
+    holder->onKill(victim, false, nullptr);
+    EXPECT_EQ(holder->health, 54);
+    holder->onMissed(victim, AvoidanceKind::Block);
+    EXPECT_EQ(holder->getStat(CharacterStat::Power), 2);
+    EXPECT_EQ(holder->log, (std::vector<std::string>{"dispatch SuccessfulKill solid", "dispatch WhenMissed solid"}));
+}
 } // namespace

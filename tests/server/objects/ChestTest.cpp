@@ -73,7 +73,7 @@ public:
         int32_t kind;
         float amount;
     };
-    int32_t gainReputation(int32_t, int32_t) override { return reputationAnswer; }
+    int32_t awardReputation(int32_t, int32_t) override { return reputationAnswer; }
     int32_t loseReputation(int32_t, int32_t) override { return reputationAnswer; }
     std::vector<std::string> used;
     std::vector<Award> experience;
