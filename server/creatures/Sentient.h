@@ -124,7 +124,11 @@ public:
     virtual void dispatchEvent(Event& event);
     // Returns a finished event to the pool, unless it is kept by its creator.
     static void recycleEvent(std::unique_ptr<Event> event);
-    // The covert operations' handler.
+    // The handlers.
+    void onIdentifyItemEvent(Event& event);
+    void onUseSkillEvent(Event& event);
+    void onUseEntityEvent(Event& event);
+    void onAttackEvent(Event& event);
     void onCovertOperation(Event& event);
 
     // ---- Stats (SentientStats.cpp). One value per CharacterStat from BaseStrength to ItemDps; a
@@ -257,20 +261,39 @@ public:
     // timer ran out.
     void updatePowerDirection();
 
-    // ---- Counts down the item timers after the Entity's update.
+    // ---- The tick and combat events (SentientUpdate.cpp).
     void update(float seconds) override;
+    void recordCombatEvent(int32_t kind, int32_t value) override;
+    // The record of that kind about that entity; null when none.
+    const CombatEventRecord* findCombatEvent(int32_t kind, int32_t value) const;
+    void forgetCombatEventKind(int32_t kind);
 
-    // ---- Timed actions: the one action the creature is busy with (a TimedAction kind), and the
-    // item it identifies. The creatures' rules run them to their end.
-    virtual void startTimedAction(int32_t kind, float seconds);
-    virtual void startIdentify(Item* item, float seconds);
-    // The timed action whose completion ("UseEntity") uses the entity.
-    virtual void startUsingEntity(int32_t kind, float seconds, Entity* used);
-    // It stops using an entity: the use's timed action ends.
-    virtual void clearTimedAction();
-    // Ends the timed action it is busy with (and the use of an entity); its client hears
-    // "timer %d %f %d" with no time left.
-    virtual void cancelTimedAction();
+    // ---- Timed actions (SentientTimedActions.cpp).
+    // False while a "UseSkill" is pending and no skill or the same skill is given.
+    bool startSkillUse(Skill* skill, float seconds, Entity* target, bool showTimer, int32_t extra,
+                       bool interruptible);
+    bool isUsingSkill(const Skill* skill) const;
+    void stopUsingSkill();
+    void startIdentify(Item* item, float seconds);
+    // An event of the type without payload after the time, announced as the action; nothing
+    // while one of that type is pending.
+    void startTimedAction(const Event* eventType, float seconds, int32_t action);
+    // The use of an entity after a time ("UseEntity"), announced as the action.
+    void startUsingEntity(int32_t action, float seconds, Entity* used);
+    void cancelUseEntity();
+    // Stops the skill use and every timed action but a pending "Rumor".
+    void cancelTimedAction();
+    // The attack animation toward the target, and the "Attack" event at its marker.
+    void playAttackAnimation();
+    // Whether the creature may attack now; the status effects' rules say when it may not.
+    virtual bool canAttackNow() const { return true; }
+    // The result of an attack this creature's "Attack" event made.
+    virtual void onAttackResolved(int32_t /*result*/) {}
+    // The announcement of a timed action to the creature's client.
+    void announceTimer(float seconds, int32_t action) const;
+    // The skill a "UseSkill" payload names; null when the skill was deleted meanwhile.
+    static Skill* readSkillHandle(Event& event);
+    static void writeSkillHandle(Event& event, const Skill* skill);
 
     // ---- Status effects. Live effects in the order they were attached; their rules (attaching,
     // stacking, ending) arrive with the status-effect Parts.
@@ -392,10 +415,7 @@ public:
     float groupShareFactor = 1.0f; // its share of a group's experience
     float baseLightIntensity = 0.0f; // the light the creature gives off; LightIntensity's start
     Color baseLightColor;          // its colour, given to the entity by every stat computation
-    int32_t timedAction = TimedAction::None; // the action it is busy with
-    float timedActionSeconds = 0.0f;         // its length
-    SafePointer identifyingItem;   // the item being identified, when that is it
-    SafePointer usedEntity;        // the entity its timed action uses, when that is it
+    SafePointer usedEntity;        // the entity a "UseEntity" action uses, when the creature set one
     int32_t shipKind = 0;          // what a covenant built it as (2 and 5 freighters, 3 guard ship)
     WorldPosition home;            // where it lives or returns to, once set
     bool homeSet = false;
@@ -429,6 +449,10 @@ private:
     void restartPowerTimer();
     // The plating components take m durability off, in place order.
     void wearPlatingComponents(int32_t amount);
+    // The effects' ticks; those that ask for it leave the list.
+    void updateStatusEffects(float seconds);
+    // The entity state bits rebuilt from the effects, the attackers and the combat events.
+    void updateEntityStates(float seconds);
 
     std::array<float, ItemTimer::Count> itemTimers{}; // seconds left of each item timer
 };

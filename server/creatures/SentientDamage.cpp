@@ -246,7 +246,8 @@ void Sentient::die(Entity* killer)
 {
     if (Covenant* covenant = getCovenant())
         covenant->onMemberDied(this);
-    // Any skill use, use of an entity and other timed action ends.
+    stopUsingSkill();
+    cancelUseEntity();
     cancelTimedAction();
     // The body no longer stands in anybody's way.
     solid = false;

@@ -1,10 +1,11 @@
 // The creature's events: the seventeen types every creature raises or handles, defined at start-up
-// in their fixed order, and the handlers of the "Sentient" listener type, and the dispatch of
-// an event to the creature's status effects and equipment.
+// in their fixed order, the handlers of the "Sentient" listener type, and the dispatch of an event
+// to the creature's status effects and equipment.
 #include "server/creatures/Sentient.h"
 
 #include "core/EventSystem.h"
 #include "core/ListenerType.h"
+#include "server/creatures/CombatSystem.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
@@ -29,6 +30,11 @@ struct HandlerRow
     void (Sentient::*handler)(Event&);
 };
 const HandlerRow creatureHandlers[] = {
+    {CreatureEvent::IdentifyItem, &Sentient::onIdentifyItemEvent},
+    {CreatureEvent::UseSkill, &Sentient::onUseSkillEvent},
+    {CreatureEvent::UseSkillUninteruptible, &Sentient::onUseSkillEvent},
+    {CreatureEvent::UseEntity, &Sentient::onUseEntityEvent},
+    {CreatureEvent::Attack, &Sentient::onAttackEvent},
     {CreatureEvent::Rumor, &Sentient::onCovertOperation},
     {CreatureEvent::Sabotage, &Sentient::onCovertOperation},
     {CreatureEvent::Propaganda, &Sentient::onCovertOperation},
@@ -90,4 +96,34 @@ void Sentient::recycleEvent(std::unique_ptr<Event> event)
     }
     if (g_eventSystem)
         g_eventSystem->returnToPool(std::move(event));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+void Sentient::onIdentifyItemEvent(Event& event)
+{
+    if (Item* item = dynamic_cast<Item*>(event.readEntity()))
+    {
+        item->identified = true;
+        onItemFound(item);
+    }
+}
+
+void Sentient::onUseEntityEvent(Event& /*event*/)
+{
+    // The entity set by startUsingEntity, else the one the creature deals with.
+    Entity* used = usedEntity.getAs<Entity>();
+    if (!used)
+        used = getNpcPartner();
+    usedEntity = nullptr;
+    if (used)
+        used->activate(this);
+}
+
+void Sentient::onAttackEvent(Event& event)
+{
+    auto* target = dynamic_cast<Entity*>(event.readEntity());
+    if (target && g_combatSystem)
+        onAttackResolved(g_combatSystem->attackWithOwnerDamage(this, target, nullptr, 1.0f));
 }

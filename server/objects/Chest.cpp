@@ -452,7 +452,7 @@ void Chest::use(Entity* user)
 void Chest::toggleUse(Entity* user)
 {
     if (auto* creature = dynamic_cast<Sentient*>(user))
-        creature->clearTimedAction();
+        creature->cancelUseEntity();
     if (trap && user && trap->getVictim() == user && g_game)
         g_game->cancelDelayedEvent(Trap::triggerEvent(), trap.get());
 }

@@ -135,7 +135,7 @@ public:
     void releaseModel() override;
     // Asks the server for the model resource and publishes its name to the clients.
     void loadModel(const std::string& path, ResourceHandle& handle) override;
-    // The shared update, then the per-tick state bits cleared, then every hazard.
+    // The shared update, then the per-tick flags and entity state bits cleared, then every hazard.
     void update(float seconds) override;
     // An object has no stats; a covenant's life stone answers its covenant's defence, armour and
     // resistances.

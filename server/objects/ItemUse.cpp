@@ -196,7 +196,8 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
     if (teleportHome)
     {
         if (dynamic_cast<Player*>(holder) && holder->hasHome())
-            holder->startTimedAction(TimedAction::CreatingGate, g_gameSettings ? g_gameSettings->createGateTime : 0.0f);
+            holder->startTimedAction(Sentient::eventType(CreatureEvent::CreateGate),
+                                     g_gameSettings ? g_gameSettings->createGateTime : 0.0f, TimedAction::CreatingGate);
         return false;
     }
     if (beacon)

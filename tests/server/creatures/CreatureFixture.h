@@ -151,6 +151,7 @@ public:
         Sentient::dispatchEvent(event);
     }
     void onItemFound(Item* item) override { log.push_back("found " + item->name); }
+    void onAttackResolved(int32_t result) override { log.push_back("attack " + std::to_string(result)); }
     // A handler tests bind to event types: the type and the name of the first entity named; the
     // attackers of forgetOnHearing are dropped.
     void recordEvent(Event& event)

@@ -161,6 +161,28 @@ TEST_F(SentientDamageTest, AHitTellsTheEffectsAndALowCreatureGetsALowHealthEffec
 // The fixed order of a death: the covenant's lifestone, the skill use stopped, the body no longer
 // solid when the effects and equipment hear "WhenKilled", and then every attacker on the list as
 // it stood hears "EnemyKilled", even when the first one to hear empties the list.
+TEST_F(SentientDamageTest, ADeathRunsItsStepsInTheirFixedOrder)
+{
+    Creature* victim = creature(nullptr, "Victim");
+    auto* side = new testing_support::LoggingCovenant(victim->log);
+    game->addCovenant(side);
+    victim->covenantIndex = side->covenantIndex;
+    Creature* first = creature(nullptr, "First");
+    Creature* second = creature(nullptr, "Second");
+    victim->attackers = {SafePointer(first), SafePointer(second)};
+    first->forgetOnHearing = victim;
+    findListenerType("Sentient")->addHandler(Sentient::eventType(CreatureEvent::EnemyKilled),
+                                             static_cast<EventHandler>(&Creature::recordEvent));
+    victim->startSkillUse(nullptr, 2.0f, nullptr, false, 0, true);
+
+    victim->die(first);
+    const std::string finished = "simple " + std::to_string(SimpleEvent::SkillFinished);
+    EXPECT_EQ(victim->log, (std::vector<std::string>{"lifestone pays for Victim", finished, "dispatch WhenKilled"}));
+    EXPECT_EQ(game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseSkill), victim), nullptr);
+    EXPECT_EQ(first->log, std::vector<std::string>{"heard EnemyKilled about Victim"});
+    EXPECT_EQ(second->log, std::vector<std::string>{"heard EnemyKilled about Victim"});
+}
+
 // The damage list: 1-4 physical, the items' damage in the first phase, the strength factor and
 // the effects' percentages in the second, the debug flag's 100000 last.
 TEST_F(SentientDamageTest, TheDamageListGathersItsPhasesInOrder)

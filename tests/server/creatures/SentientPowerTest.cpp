@@ -52,6 +52,29 @@ TEST_F(SentientPowerTest, AGainWithoutMultiplierStillGainsWhenTheExtraRollSuccee
 
 // "PowerDirection": gains keep power rising for "PowerTimer" seconds; once the timer ran out with
 // no gain, the tick marks it falling and each regeneration takes "PowerDecay".
+TEST_F(SentientPowerTest, PowerWithADirectionFallsOnceGainsStop)
+{
+    CharacterClassValues& values = classValues("ClassTest");
+    values.powerDirection = true;
+    values.powerTimer = 2.0f;
+    values.powerDecay = 3.0f;
+    Creature* c = powered("ClassTest", 20);
+    c->gainPower(1.0f);
+    EXPECT_EQ(c->getStat(CharacterStat::PowerRising), 1);
+    c->update(1.5f);
+    EXPECT_EQ(c->getStat(CharacterStat::PowerRising), 1);
+    c->regenerate();
+    EXPECT_EQ(c->getStat(CharacterStat::Power), 21);
+    c->update(1.0f);
+    EXPECT_EQ(c->getStat(CharacterStat::PowerRising), 0);
+    c->regenerate();
+    EXPECT_EQ(c->getStat(CharacterStat::Power), 18);
+    c->gainPower(1.0f);
+    EXPECT_EQ(c->getStat(CharacterStat::PowerRising), 1);
+    c->update(1.0f);
+    EXPECT_EQ(c->getStat(CharacterStat::PowerRising), 1) << "the gain restarted the timer";
+}
+
 // Health regenerates by base + HealthRegen / 100, doubled in combat by the class; shields by their
 // base, halved in combat; plating by its base; nothing for the dead or planets.
 TEST_F(SentientPowerTest, RegenerationRestoresHealthShieldsAndPlating)

@@ -95,6 +95,34 @@ TEST_F(SentientTest, WeakReferencesReadNoneOnceTheirCreatureIsGone)
     EXPECT_EQ(second->getCovenant(), nullptr);
 }
 
+TEST_F(SentientTest, TheSeventeenEventTypesAreDefinedInOrderAndNineAreHandled)
+{
+    const char* const names[] = {"SuccessfulHit", "WhenHit",    "WhenMissed", "WhenKilled",   "EnemyKilled",
+                                 "SuccessfulKill", "IdentifyItem", "UseSkill", "UseSkillUninteruptible",
+                                 "UseEntity",      "Attack",     "CreateGate", "Resurrect",    "Rumor",
+                                 "Sabotage",       "Propaganda", "Espionage"};
+    const ListenerType* sentient = findListenerType("Sentient");
+    const ListenerType* actor = findListenerType("Actor");
+    ASSERT_NE(sentient, nullptr);
+    ASSERT_NE(actor, nullptr);
+    const int32_t first = Sentient::eventType(CreatureEvent::SuccessfulHit)->typeId;
+    for (int32_t i = 0; i < static_cast<int32_t>(CreatureEvent::Count); ++i)
+    {
+        const Event* type = Sentient::eventType(static_cast<CreatureEvent>(i));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->typeName, names[i]);
+        EXPECT_EQ(type->typeId, first + i);
+        const bool handled = i >= static_cast<int32_t>(CreatureEvent::IdentifyItem) &&
+                             i != static_cast<int32_t>(CreatureEvent::CreateGate) &&
+                             i != static_cast<int32_t>(CreatureEvent::Resurrect);
+        EXPECT_EQ(sentient->findHandler(type->typeId) != nullptr, handled) << names[i];
+        EXPECT_EQ(actor->findHandler(type->typeId) != nullptr, handled) << "through the parent: " << names[i];
+    }
+    EXPECT_EQ(Sentient::covertEvent(CovertOperation::Rumor), Sentient::eventType(CreatureEvent::Rumor));
+    EXPECT_EQ(Sentient::covertEvent(CovertOperation::Sabotage), Sentient::eventType(CreatureEvent::Sabotage));
+    EXPECT_EQ(Sentient::covertEvent(CovertOperation::Count), nullptr);
+}
+
 // Items of the Equipment places hear the creature's events: a kill and a block as the creature
 // raises them reach the item's kill and block rules.
 TEST_F(SentientTest, EquipmentHearsTheEventsTheCreatureRaises)
