@@ -3,6 +3,7 @@
 // the regeneration tick of health, shields, armour plating and power.
 #include "server/creatures/Sentient.h"
 
+#include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
@@ -15,7 +16,7 @@ namespace
 {
 int32_t roundRandomly(float x)
 {
-    return g_randomSystem ? g_randomSystem->roundRandomly(x) : static_cast<int32_t>(x);
+    return g_randomSystem ? g_randomSystem->roundRandomly(x) : truncateToInt(x);
 }
 }
 
