@@ -25,6 +25,13 @@ public:
 
     // Leaves the old target's list, points at the object and joins its list; null clears the cell.
     void assign(SafeClass* object);
+    // The cell pointed at the target (appended to the end of its list; nothing for null); the
+    // cell is returned.
+    static SafePointer& construct(SafePointer& cell, SafeClass* target)
+    {
+        cell.assign(target);
+        return cell;
+    }
 
     // The object, or null once it died.
     SafeClass* get() const { return target; }

@@ -187,13 +187,28 @@ Vector2 WorldPosition::difference(const WorldPosition& from, const WorldPosition
     return {to.x - moved.x, to.y - moved.y};
 }
 
+WorldPosition& WorldPosition::offsetBy(WorldPosition& position, const Vector2& v)
+{
+    position.x += v.x;
+    position.y += v.y;
+    position.wrapToZone();
+    return position;
+}
+
 WorldPosition WorldPosition::offsetCopy(const WorldPosition& source, const Vector2& v)
 {
     WorldPosition moved = source;
-    moved.x += v.x;
-    moved.y += v.y;
-    moved.wrapToZone();
-    return moved;
+    return offsetBy(moved, v);
+}
+
+bool WorldPosition::equals(const WorldPosition& a, const WorldPosition& b)
+{
+    return a.zone == b.zone && a.x == b.x && a.y == b.y;
+}
+
+float positionDistance(const WorldPosition& a, const WorldPosition& b)
+{
+    return WorldPosition::difference(a, b).length();
 }
 
 bool WorldPosition::isWithinSquare(const WorldPosition& a, const WorldPosition& b, float range)

@@ -63,8 +63,12 @@ struct WorldPosition
 
     // to - from, with `from` re-expressed in the zone of `to`.
     static Vector2 difference(const WorldPosition& from, const WorldPosition& to);
+    // position moved by v in place, then wrapped into its zone; the same position is returned.
+    static WorldPosition& offsetBy(WorldPosition& position, const Vector2& v);
     // source moved by v (keeping its zone and wraps flag), then wrapped into its zone.
     static WorldPosition offsetCopy(const WorldPosition& source, const Vector2& v);
+    // The same zone and exactly the same x and y; the wraps flags are not compared.
+    static bool equals(const WorldPosition& a, const WorldPosition& b);
     // Square (not circular) range tests of b around a, edges included.
     static bool isWithinSquare(const WorldPosition& a, const WorldPosition& b, float range);
     static bool isWithinRect(const WorldPosition& a, const Vector2& halfExtents, const WorldPosition& b);
@@ -76,6 +80,9 @@ struct WorldPosition
     // marked failed so that the whole message is rejected).
     bool read(BitStream& stream);
 };
+
+// The planar distance between two positions, measured across the border of neighbouring zones.
+float positionDistance(const WorldPosition& a, const WorldPosition& b);
 
 // Shared with WorldPosition3D: how a point moves between a zone and its neighbours.
 namespace world_position_detail

@@ -18,6 +18,12 @@
 
 GameSettings* g_gameSettings = nullptr;
 
+const GameSettings& currentSettings()
+{
+    static const GameSettings none;
+    return g_gameSettings ? *g_gameSettings : none;
+}
+
 namespace
 {
 constexpr const char* VersionMismatch =

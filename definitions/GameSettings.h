@@ -434,6 +434,9 @@ private:
 
 // The settings; set by GameSettings::build, cleared at shutdown.
 extern GameSettings* g_gameSettings;
+// The settings, or a set with every tunable at 0 while there are none (rules asked before start-up
+// or in a program without data).
+const GameSettings& currentSettings();
 
 // Definition references on a stream: network messages carry an entry's id (a monster type's
 // registry index), saved files its name, so that saves survive a change of database order.

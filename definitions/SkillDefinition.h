@@ -336,6 +336,8 @@ public:
     float getPowerGainWhenBlock(int32_t level) const;
     float getPowerGainWhenParry(int32_t level) const;
     float getPowerGainOnKill(int32_t level) const;
+    // The gains of a dealt hit of those kinds (a normal hit, a critical, crushing, deep wounds).
+    float getPowerGainOnDealtHit(int32_t level, bool hit, bool critical, bool crushing, bool deepWounds) const;
     int32_t getMinCharLevel(int32_t level) const;
     // DamageMultAll when it is set, else the DamageType's own multiplier, at the level.
     float getDamageMult(int32_t level, int32_t damageType) const;

@@ -128,6 +128,20 @@ float SkillDefinition::getPowerGainOnDeepWounds(int32_t level) const
 {
     return atLevel(*this, &V::powerGainOnDeepWounds, level);
 }
+float SkillDefinition::getPowerGainOnDealtHit(int32_t level, bool hit, bool critical, bool crushing,
+                                              bool deepWounds) const
+{
+    float gain = 0.0f;
+    if (hit)
+        gain += getPowerGainOnHit(level);
+    if (critical)
+        gain += getPowerGainOnCriticalHit(level);
+    if (crushing)
+        gain += getPowerGainOnCrushingBlow(level);
+    if (deepWounds)
+        gain += getPowerGainOnDeepWounds(level);
+    return gain;
+}
 float SkillDefinition::getPowerGainWhenHit(int32_t level) const { return atLevel(*this, &V::powerGainWhenHit, level); }
 float SkillDefinition::getPowerGainWhenBlock(int32_t level) const { return atLevel(*this, &V::powerGainWhenBlock, level); }
 float SkillDefinition::getPowerGainWhenParry(int32_t level) const { return atLevel(*this, &V::powerGainWhenParry, level); }

@@ -138,16 +138,7 @@ float SkillListBase::sumPowerGainOnHit(const EntityBase* owner, bool onHit, bool
                                        bool onDeepWounds) const
 {
     return sumUsable(*this, owner, [=](const SkillDefinition& definition, int32_t level) {
-        float gain = 0.0f;
-        if (onHit)
-            gain += definition.getPowerGainOnHit(level);
-        if (onCritical)
-            gain += definition.getPowerGainOnCriticalHit(level);
-        if (onCrushing)
-            gain += definition.getPowerGainOnCrushingBlow(level);
-        if (onDeepWounds)
-            gain += definition.getPowerGainOnDeepWounds(level);
-        return gain;
+        return definition.getPowerGainOnDealtHit(level, onHit, onCritical, onCrushing, onDeepWounds);
     });
 }
 

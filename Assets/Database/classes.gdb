@@ -3,6 +3,9 @@
 // monster attribute records of each class are kept with the monster definitions.
 
 // The mystic's computer position takes the kind of item ItemPsiAmplifier (items.gdb).
+// Power: the vanguard's energy recovers outside combat, the corsair's rises with its hits and
+// falls a few seconds after they stop (PowerDirection), and the caster monsters' psi drains away
+// unless their hits feed it.
 
 ClassVanguard
 {
@@ -33,6 +36,7 @@ ClassVanguard
 	BasePower		40
 	PowerStart		40
 	PowerRegen		1
+	PowerRegenOutsideCombat	1
 	StrengthPerLevel	2
 	DexterityPerLevel	1
 	VitalityPerLevel	2
@@ -106,6 +110,10 @@ ClassCorsair
 	BasePower		50
 	PowerStart		50
 	PowerRegen		2
+	PowerGainOnHit		2
+	PowerDirection		1
+	PowerTimer		5
+	PowerDecay		4
 	StrengthPerLevel	1
 	DexterityPerLevel	2
 	VitalityPerLevel	1
@@ -246,6 +254,11 @@ ClassMonsterGeneric
 	PowerStart		50
 	PowerRegen		1
 	HealthPerLevel		8
+	StrengthPerLevel	1
+	DexterityPerLevel	1
+	VitalityPerLevel	1
+	IntelligencePerLevel	1
+	SpiritPerLevel		1
 	SkillTree		SkillTreeMonster
 	BaseStrength		10
 	BaseDexterity		10
@@ -274,6 +287,11 @@ ClassMonsterMelee
 	PowerStart		30
 	PowerRegen		1
 	HealthPerLevel		10
+	StrengthPerLevel	2
+	DexterityPerLevel	1
+	VitalityPerLevel	2
+	IntelligencePerLevel	0
+	SpiritPerLevel		0
 	SkillTree		SkillTreeMonster
 	SkillTree		SkillTreePlating
 	BaseStrength		14
@@ -303,6 +321,11 @@ ClassMonsterRanged
 	PowerStart		40
 	PowerRegen		2
 	HealthPerLevel		7
+	StrengthPerLevel	1
+	DexterityPerLevel	2
+	VitalityPerLevel	1
+	IntelligencePerLevel	1
+	SpiritPerLevel		0
 	SkillTree		SkillTreeMonster
 	SkillTree		SkillTreeGunnery
 	BaseStrength		8
@@ -327,12 +350,18 @@ ClassMonsterCaster
 	PowerPerSpr		2
 	AttackPerSpr		1
 	ResistancePerSpr	1
-	CanRegenPower		1
+	CanDrainPower		1
+	BasePowerRegen		-2
+	PowerGainOnHit		6
 	MaxPower		150
 	BasePower		80
 	PowerStart		80
-	PowerRegen		3
 	HealthPerLevel		6
+	StrengthPerLevel	0
+	DexterityPerLevel	1
+	VitalityPerLevel	1
+	IntelligencePerLevel	2
+	SpiritPerLevel		2
 	SkillTree		SkillTreeMonster
 	SkillTree		SkillTreePsionics
 	BaseStrength		5
@@ -363,6 +392,11 @@ ClassMonsterBoss
 	PowerStart		100
 	PowerRegen		4
 	HealthPerLevel		25
+	StrengthPerLevel	2
+	DexterityPerLevel	2
+	VitalityPerLevel	3
+	IntelligencePerLevel	1
+	SpiritPerLevel		1
 	SkillTree		SkillTreeMonster
 	SkillTree		SkillTreeGunnery
 	SkillTree		SkillTreePlating

@@ -48,6 +48,18 @@ public:
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
 
+    // ---- What its members tell it and ask of it; nothing, and no bonus, until the upkeep rules.
+    // A member died: its lifestone pays for the loss.
+    virtual void onMemberDied(Sentient* /*member*/) {}
+    // A member gained experience of an ExperienceKind from a source of the level.
+    virtual void addInfluenceFromXp(int32_t /*level*/, int32_t /*kind*/, int32_t /*xp*/) {}
+    // The experience a member gained goes to the covenant's shared adventure.
+    virtual void recordAdventureXp(Sentient* /*member*/, int32_t /*xp*/) {}
+    // Its flat bonus to a member's stat in a pass of the member's stat computation.
+    virtual void addMemberStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
+    // The faction its members belong to; -1 none.
+    virtual int32_t getFactionIndex() const { return -1; }
+
     // Members joining and leaving keep the shared member counter.
     void addMember() { ++memberCounter; }
     void removeMember() { --memberCounter; }

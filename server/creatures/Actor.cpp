@@ -3,6 +3,7 @@
 #include "core/EventSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterAttributes.h"
 #include "definitions/MonsterType.h"
 #include "definitions/Personality.h"
 #include "definitions/PlanetType.h"
@@ -14,7 +15,8 @@
 
 namespace
 {
-// Event type of the running event system; defined again at every start-up.
+// Event types of the running event system; defined again at every start-up.
+const Event* enemyHealedType = nullptr;
 const Event* heardSoundType = nullptr;
 
 float defaultReputation()
@@ -25,7 +27,13 @@ float defaultReputation()
 
 void Actor::defineEvents()
 {
+    enemyHealedType = g_eventSystem ? g_eventSystem->defineEvent("EnemyHealed") : nullptr;
     heardSoundType = g_eventSystem ? g_eventSystem->defineEvent("HeardSound") : nullptr;
+}
+
+const Event* Actor::enemyHealedEvent()
+{
+    return enemyHealedType;
 }
 
 const Event* Actor::heardSoundEvent()
@@ -44,8 +52,33 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool /
     const MonsterArchetype* archetype = type->getArchetype();
     male = archetype && archetype->male;
     level = newLevel;
+    // The class of its archetype, the attributes of the level and the stats they give; the rest
+    // of a monster's set-up comes with the monster rules. Without a class it keeps one point of
+    // health until its stats are worked out.
+    const int32_t classIndex = archetype ? archetype->classIndex : -1;
+    const bool hasClass = g_gameSettings && g_gameSettings->getCharacterClass(classIndex);
+    if (hasClass)
+    {
+        // The monster keeps the model of its own definition over its class's.
+        const std::string ownModel = modelName;
+        setCharacterClass(classIndex, true);
+        setModel(ownModel);
+    }
     setStat(CharacterStat::Level, newLevel);
-    maxHealth = std::max(maxHealth, 1);
+    if (!hasClass)
+    {
+        maxHealth = std::max(maxHealth, 1);
+        return;
+    }
+    if (const MonsterAttributes* attributes = g_gameSettings->getMonsterAttributes(classIndex))
+        for (int32_t a = 0; a < MonsterAttributes::attributeCount; ++a)
+            setStat(CharacterStat::BaseStrength + a, attributes->getAttribute(a, newLevel));
+    updateStats(true);
+}
+
+float Actor::getSizeScale() const
+{
+    return monsterType ? monsterType->getScale() : 1.0f;
 }
 
 bool Actor::isPlanet() const

@@ -1,6 +1,6 @@
 // Actor is a monster or NPC: a Sentient driven by behaviours, with a monster type. So far it gives
-// what the Game asks of creatures: its listener type with the "HeardSound" event that noises
-// broadcast, its monster type, its active flag and its petrification, the stand-ins items ask of it
+// what the Game asks of creatures: its listener type with the "EnemyHealed" event and the
+// "HeardSound" event that noises broadcast, its monster type, its active flag and its petrification, the stand-ins items ask of it
 // (forgetting an opponent, being set up as a summoned guard), and what the town's rules ask of an
 // NPC: its NPC type, sex and name, its happiness, its opponents, its home and visit target, its
 // personal reputation records about other entities, and a planet's production figures. Each
@@ -36,9 +36,11 @@ struct ReputationRecord
 class Actor : public Sentient
 {
 public:
-    // The "Actor" listener type's event types: "HeardSound", whose payload names the entity heard.
+    // The "Actor" listener type's event types: "EnemyHealed" (the healed creature, the healer and
+    // the health gained) and "HeardSound", whose payload names the entity heard.
     static void defineEvents();
-    // The "HeardSound" event type; null before defined.
+    // The event types; null before defined.
+    static const Event* enemyHealedEvent();
     static const Event* heardSoundEvent();
     ListenerType* getListenerType() const override { return findListenerType("Actor"); }
 
@@ -67,8 +69,9 @@ public:
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
     virtual void setUpAsGuard(Sentient* /*holder*/) {}
 
-    // ---- Set-up from a monster type: the type, its name and sex, the level; a creature without
-    // rules of its own has one point of health until its stats are worked out.
+    // ---- Set-up from a monster type: the type, its name and sex, the level, and, when its
+    // archetype names a class, that class with the class's monster attributes of the level and the
+    // stats they give (refilled). Without a class it has one point of health.
     virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool flag);
     // Raised to the level when below it (its stats follow with the creatures' rules).
     virtual void raiseLevelTo(int32_t newLevel);
@@ -84,6 +87,8 @@ public:
     bool isNpc() const;
     int32_t getNpcType() const override;
     bool isMale() const override { return male; }
+    // Its monster type's "Scale" (else its archetype's, else 1).
+    float getSizeScale() const override;
     // The chats it may say: its monster type's, then its archetype's.
     void collectNpcChats(std::vector<const NpcChat*>& out) const;
     // The chance of an activity weighed by each of its personalities in turn.
@@ -129,7 +134,6 @@ public:
     bool respawnBlocked = false;              // never comes back, whatever respawns says
     bool deathReported = false;               // its death was announced once already
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
-    int32_t shipKind = 0;                     // what a covenant built it as (2 and 5 freighters)
     int32_t shipMission = 0;                  // ShipMission of a covenant ship (3 Guard)
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none

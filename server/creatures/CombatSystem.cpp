@@ -1,5 +1,6 @@
 #include "server/creatures/CombatSystem.h"
 
+#include "core/Database.h"
 #include "core/UserVarSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
@@ -12,8 +13,15 @@ void CombatSystem::setUp()
 {
     if (!g_combatSystem)
         g_combatSystem = new CombatSystem();
+    g_combatSystem->loadSettings();
     if (g_userVarSystem)
         g_userVarSystem->findOrCreate("ShowCombatEffects", "1", true);
+}
+
+void CombatSystem::loadSettings()
+{
+    const DatabaseEntry* entry = g_database ? g_database->findEntry("CombatSystem") : nullptr;
+    combatEventTime = entry ? entry->getFloat("CombatEventTime", 0.0f) : 0.0f;
 }
 
 void CombatSystem::shutDown()

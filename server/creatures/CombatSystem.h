@@ -15,9 +15,16 @@ class CombatSystem
 public:
     virtual ~CombatSystem() = default;
 
-    // Makes the combat system when missing and registers "ShowCombatEffects" (default "1").
+    // Makes the combat system when missing, reads its "CombatSystem" entry and registers
+    // "ShowCombatEffects" (default "1").
     static void setUp();
     static void shutDown();
+
+    // Reads the keys of the "CombatSystem" entry; missing keys leave 0.
+    void loadSettings();
+    // Seconds a creature remembers a combat event ("CombatEventTime").
+    float getCombatEventTime() const { return combatEventTime; }
+    void setCombatEventTime(float seconds) { combatEventTime = seconds; }
 
     // ---- The attacks of objects and projectiles. Each answers the damage dealt; the resolution
     // itself (hit rolls, resistances, armour, shields) arrives with the creatures' combat rules,
@@ -50,6 +57,9 @@ public:
     // the position, the source excepted, as dealt by the source.
     virtual void dealDamageInRadius(const WorldPosition& position, float radius, int32_t amount, int32_t damageType,
                                     Entity* source);
+
+private:
+    float combatEventTime = 0.0f; // "CombatEventTime"
 };
 
 extern CombatSystem* g_combatSystem;

@@ -1,9 +1,14 @@
-// The holder's side of items: stats, the inventory, item timers, timed actions, items given and
-// dropped, and armour plating mended by items.
+// The creature's life cycle and the plain parts of it: its stat vector, inventory, item timers,
+// followers, money, allegiance and the small answers other rules ask of any creature.
 #include "server/creatures/Sentient.h"
 
 #include "core/StringUtil.h"
 #include "definitions/CharacterClass.h"
+#include "definitions/GameSettings.h"
+#include "server/covenants/Covenant.h"
+#include "server/covenants/FactionSystem.h"
+#include "server/creatures/SkillList.h"
+#include "server/creatures/StatusEffect.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
@@ -25,21 +30,31 @@ bool isTimer(int32_t timer)
 }
 }
 
-Sentient::Sentient() : inventory(std::make_unique<Inventory>())
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+Sentient::Sentient() : inventory(std::make_unique<Inventory>()), skills(std::make_unique<SkillList>())
 {
+    timers.push_back(&reserveTimer);
+    timers.push_back(&powerTimer);
+    stats.set(CharacterStat::Level, 1);
+    stats.set(CharacterStat::PowerRising, 1);
+    stats.set(CharacterStat::LastSkillRaised, -1);
     inventory->setOwner(this);
 }
 
-Sentient::~Sentient() = default;
-
-void Sentient::update(float seconds)
+Sentient::~Sentient()
 {
-    Entity::update(seconds);
-    for (float& left : itemTimers)
-        left = std::max(0.0f, left - seconds);
+    // The items and effects go while the creature is still whole: their removal may ask it.
+    inventory.reset();
+    skills.reset();
+    statusEffects.clear();
+    if (Sentient* head = getLeader())
+        head->dropFollower(this);
 }
 
-// ---- Stats
+// ---------------------------------------------------------------------------------------------
+// Stats
 
 int32_t Sentient::getStat(int32_t stat) const
 {
@@ -69,7 +84,41 @@ const DatabaseEntry* Sentient::getRaceCovenant() const
     return characterClass ? characterClass->getCovenant() : nullptr;
 }
 
-// ---- Inventory
+float Sentient::getSkillBonus(int32_t stat, int32_t attribute) const
+{
+    return skills->sumAttributeStatBonus(this, stat, attribute);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status effects
+
+void Sentient::getStatusEffects(std::vector<StatusEffectBase*>& out) const
+{
+    out.clear();
+    for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
+        out.push_back(effect.get());
+}
+
+void Sentient::handleSimpleEvent(int32_t kind, Entity* other)
+{
+    for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
+        effect->onSimpleEvent(kind, other);
+}
+
+bool Sentient::isPet() const
+{
+    return std::any_of(statusEffects.begin(), statusEffects.end(),
+                       [](const std::unique_ptr<StatusEffect>& effect) { return effect->pet && !effect->ended; });
+}
+
+bool Sentient::isBlinded() const
+{
+    return std::any_of(statusEffects.begin(), statusEffects.end(),
+                       [](const std::unique_ptr<StatusEffect>& effect) { return effect->cantSee && !effect->ended; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inventory
 
 ItemBase* Sentient::getInventoryItem(int32_t group, int32_t place) const
 {
@@ -129,8 +178,6 @@ int32_t Sentient::countCrew() const
     return count;
 }
 
-// ---- Item timers and timed actions
-
 bool Sentient::isItemTimerReady(int32_t timer) const
 {
     return !isTimer(timer) || itemTimers[static_cast<size_t>(timer)] <= 0.0f;
@@ -147,103 +194,48 @@ float Sentient::getItemTimerLeft(int32_t timer) const
     return isTimer(timer) ? itemTimers[static_cast<size_t>(timer)] : 0.0f;
 }
 
-void Sentient::startTimedAction(int32_t kind, float seconds)
+// ---------------------------------------------------------------------------------------------
+// Groups and allegiance
+
+Covenant* Sentient::getCovenant() const
 {
-    timedAction = kind;
-    timedActionSeconds = seconds;
-    identifyingItem = nullptr;
-    usedEntity = nullptr;
+    // A follower sides with its leader; a leader is never itself a follower, so one step is all.
+    const Sentient* head = getLeader();
+    if (head && head != this && !head->getLeader())
+        if (Covenant* covenant = head->getCovenant())
+            return covenant;
+    return Entity::getCovenant();
 }
 
-void Sentient::startUsingEntity(int32_t kind, float seconds, Entity* used)
+int32_t Sentient::getCovenantIndex() const
 {
-    startTimedAction(kind, seconds);
-    usedEntity = used;
-}
-
-void Sentient::clearTimedAction()
-{
-    if (usedEntity)
-        cancelTimedAction();
-}
-
-void Sentient::startIdentify(Item* item, float seconds)
-{
-    startTimedAction(TimedAction::IdentifyingItem, seconds);
-    identifyingItem = item;
-}
-
-// ---- What an item's holder is asked
-
-void Sentient::repairArmorPlating(int32_t amount)
-{
-    const int32_t current = getStat(CharacterStat::ArmorPlating);
-    const int32_t maximum = getStat(CharacterStat::MaxArmorPlating);
-    int32_t gain = static_cast<int32_t>(std::clamp<int64_t>(int64_t(maximum) - current, 0, std::max(amount, 0)));
-    if (gain <= 0)
-        return;
-    setStat(CharacterStat::ArmorPlating, current + gain);
-    for (int32_t place = 0; place < inventory->getGroupSize(InventoryGroupIndex::Equipment) && gain > 0; ++place)
+    const Sentient* head = getLeader();
+    if (head && head != this && !head->getLeader())
     {
-        ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place);
-        if (!item || item->durabilityTiedToStat != CharacterStat::ArmorPlating)
-            continue;
-        const int32_t room = std::max(0, item->getEffectiveMaxDurability() - item->durability);
-        const int32_t restored = std::min(room, gain);
-        item->durability += restored;
-        gain -= restored;
+        const int32_t index = head->getCovenantIndex();
+        if (index != -1)
+            return index;
     }
+    return covenantIndex;
 }
 
-void Sentient::setHome(const WorldPosition& newHome)
+int32_t Sentient::getFactionIndex() const
 {
-    home = newHome;
-    homeSet = true;
+    const Covenant* covenant = getCovenant();
+    return covenant ? covenant->getFactionIndex() : factionIndex;
 }
 
-void Sentient::getHomePosition(WorldPosition& out) const
+bool Sentient::isFriendlyTo(const Sentient* other) const
 {
-    out = homeSet ? home : WorldPosition();
+    return g_factionSystem && g_factionSystem->getAttitude(this, other) > Attitude::Neutral;
 }
 
-void Sentient::sendCommand(const std::string& line) const
+bool Sentient::isUnderAttack(bool /*onlyTargetingMe*/, bool /*targetInGroup*/, bool /*needSight*/,
+                             float /*maxDistance*/, bool /*needMobile*/) const
 {
-    if (g_game)
-        g_game->sendToClientOf(this, line);
+    // The group rules keep the attackers; until then nobody is recorded as attacking.
+    return false;
 }
-
-// ---- The town's questions and the players' commands
-
-void Sentient::addMoney(int32_t amount)
-{
-    addToStat(CharacterStat::Money, amount, -1);
-}
-
-void Sentient::changeMoney(int32_t amount)
-{
-    const int64_t changed = int64_t(getStat(CharacterStat::Money)) + amount;
-    setStat(CharacterStat::Money, static_cast<int32_t>(std::clamp<int64_t>(changed, std::numeric_limits<int32_t>::min(),
-                                                                            std::numeric_limits<int32_t>::max())));
-}
-
-void Sentient::cancelTimedAction()
-{
-    usedEntity = nullptr;
-    // A pending covert operation other than a rumour ends with the action that started it, so a
-    // second one started meanwhile is not paid for and carried out twice.
-    if (g_game)
-        for (int32_t operation = 0; operation < CovertOperation::Count; ++operation)
-            if (operation != CovertOperation::Rumor && covertEvent(operation))
-                g_game->cancelDelayedEvent(covertEvent(operation), this);
-    if (timedAction == TimedAction::None)
-        return;
-    timedAction = TimedAction::None;
-    timedActionSeconds = 0.0f;
-    identifyingItem = nullptr;
-    sendCommand(formatString("timer %d %f %d", entityNumber, 0.0, static_cast<int32_t>(TimedAction::None)));
-}
-
-// ---- Followers
 
 bool Sentient::addFollower(Sentient* follower, int32_t limit)
 {
@@ -281,4 +273,43 @@ Sentient* Sentient::getFirstFollower() const
             if (follower->health > 0 || follower->maxHealth <= 0)
                 return follower;
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Money and the small answers
+
+void Sentient::addMoney(int32_t amount)
+{
+    // A database without "MaxMoney" sets no limit.
+    const int32_t cap = g_gameSettings && g_gameSettings->maxMoney > 0 ? g_gameSettings->maxMoney : -1;
+    addToStat(CharacterStat::Money, amount, cap);
+}
+
+void Sentient::changeMoney(int32_t amount)
+{
+    const int64_t changed = int64_t(getStat(CharacterStat::Money)) + amount;
+    setStat(CharacterStat::Money, static_cast<int32_t>(std::clamp<int64_t>(changed, std::numeric_limits<int32_t>::min(),
+                                                                            std::numeric_limits<int32_t>::max())));
+}
+
+bool Sentient::isMale() const
+{
+    return characterClass && characterClass->getValues().male;
+}
+
+void Sentient::sendCommand(const std::string& line) const
+{
+    if (g_game)
+        g_game->sendToClientOf(this, line);
+}
+
+void Sentient::setHome(const WorldPosition& newHome)
+{
+    home = newHome;
+    homeSet = true;
+}
+
+void Sentient::getHomePosition(WorldPosition& out) const
+{
+    out = homeSet ? home : WorldPosition();
 }

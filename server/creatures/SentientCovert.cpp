@@ -4,41 +4,9 @@
 #include "server/creatures/Sentient.h"
 
 #include "core/Event.h"
-#include "core/EventSystem.h"
-#include "core/ListenerType.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
-
-#include <array>
-
-namespace
-{
-const char* const covertEventNames[CovertOperation::Count] = {"Rumor", "Propaganda", "Espionage", "Sabotage"};
-std::array<const Event*, CovertOperation::Count> covertEventTypes{};
-}
-
-void Sentient::defineEvents()
-{
-    for (size_t i = 0; i < covertEventTypes.size(); ++i)
-        covertEventTypes[i] = g_eventSystem ? g_eventSystem->defineEvent(covertEventNames[i]) : nullptr;
-}
-
-void Sentient::registerHandlers()
-{
-    ListenerType* type = findListenerType("Sentient");
-    if (!type)
-        return;
-    for (const Event* event : covertEventTypes)
-        if (event)
-            type->addHandler(event, static_cast<EventHandler>(&Sentient::onCovertOperation));
-}
-
-const Event* Sentient::covertEvent(int32_t operation)
-{
-    return operation >= 0 && operation < CovertOperation::Count ? covertEventTypes[static_cast<size_t>(operation)]
-                                                                 : nullptr;
-}
 
 void Sentient::onCovertOperation(Event& event)
 {

@@ -50,6 +50,11 @@ public:
     // at the skill's level; none without a definition, a projectile name or a table slot.
     virtual Projectile* fireProjectile(Entity* owner, Entity* victim, const WorldPosition& position);
 
+    // Completes a cast the user started (the use of a pending "UseSkill" event), at the target or
+    // without one; extra is the value the cast was started with. Nothing until the skills' own
+    // rules; true when the skill was performed.
+    virtual bool useAfterCast(Entity* /*target*/, Entity* /*user*/, int32_t /*extra*/) { return false; }
+
     // Boarding: whether the definition boards ships, and whether the skill is boarding now.
     virtual bool isBoardingSkill() const { return false; }
     virtual bool isBoarding() const { return false; }

@@ -74,7 +74,8 @@ void Game::requestCeasefire(Player* player, Covenant* covenant)
     Covenant* own = player ? player->getCovenant() : nullptr;
     if (!own || !covenant || covenant->getTreaty(own->covenantIndex) != CovenantTreaty::War)
         return;
-    if (player->isUnderAttack(CeasefireSafeRange))
+    // Attacked: an attacker in sight within the range.
+    if (player->isUnderAttack(false, false, true, CeasefireSafeRange, false))
     {
         sendMessageTo(makeLocKey("CeasefireNotSafe"), MessageType::Personal, player, 0);
         return;

@@ -127,7 +127,7 @@ void Game::changeReputationOfPlayers(int32_t amount, int32_t sourceLevel)
         if (!player)
             continue;
         const int32_t gain =
-            amount >= 1 ? player->gainReputation(amount, sourceLevel) : -player->loseReputation(-amount, sourceLevel);
+            amount >= 1 ? player->awardReputation(amount, sourceLevel) : -player->loseReputation(-amount, sourceLevel);
         if (gain == 0)
             continue;
         // The sign is part of the text: a number with separators carries only its minus.

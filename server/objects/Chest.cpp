@@ -452,7 +452,7 @@ void Chest::use(Entity* user)
 void Chest::toggleUse(Entity* user)
 {
     if (auto* creature = dynamic_cast<Sentient*>(user))
-        creature->clearTimedAction();
+        creature->cancelUseEntity();
     if (trap && user && trap->getVictim() == user && g_game)
         g_game->cancelDelayedEvent(Trap::triggerEvent(), trap.get());
 }
@@ -544,7 +544,7 @@ void Chest::open(Entity* opener)
     if (reputationChange != 0 && creature)
     {
         const int32_t level = creature->getStat(CharacterStat::Level);
-        const int32_t change = reputationChange > 0 ? creature->gainReputation(reputationChange, level)
+        const int32_t change = reputationChange > 0 ? creature->awardReputation(reputationChange, level)
                                                     : -creature->loseReputation(-reputationChange, level);
         if (change != 0 && g_game)
         {

@@ -228,6 +228,7 @@ void Entity::update(float seconds)
 {
     EntityBase::update(seconds);
     statusEffectFlags = 0;
+    entityStates = 0;
     for (const std::unique_ptr<Hazard>& hazard : hazards)
         hazard->update();
 }

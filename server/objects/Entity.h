@@ -41,11 +41,13 @@ namespace EntityFlags
 {
 enum ServerValue : uint32_t
 {
+    DebugDamage = 0x8,       // a creature's damage lists gain 100000 physical (a debug aid)
     CannotDie = 0x20,        // damage that would kill restores full health instead
     IgnoresCollision = 0x80, // every spot counts as free for it
     QuestFlag = 0x100,       // set and read by quests
     QuestFlag2 = 0x200,      // a second quest flag
     GalaxyObject = 0x800,    // placed by world creation among the galaxy's objects
+    DebugSpeed = 0x1000,     // a creature moves ten times as fast (a debug aid)
 };
 }
 
@@ -133,7 +135,7 @@ public:
     void releaseModel() override;
     // Asks the server for the model resource and publishes its name to the clients.
     void loadModel(const std::string& path, ResourceHandle& handle) override;
-    // The shared update, then the per-tick state bits cleared, then every hazard.
+    // The shared update, then the per-tick flags and entity state bits cleared, then every hazard.
     void update(float seconds) override;
     // An object has no stats; a covenant's life stone answers its covenant's defence, armour and
     // resistances.

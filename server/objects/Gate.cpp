@@ -185,7 +185,7 @@ void Gate::use(Entity* user)
         player->cancelTimedAction();
         teleport(destination, player);
         if (g_gameSettings && g_gameSettings->levelUpOnDungeonDepth)
-            player->levelUp();
+            player->levelUp(false);
         if (g_gameSettings && g_gameSettings->clearKeysOnDungeonDepth)
             player->clearKeys();
         break;

@@ -23,12 +23,6 @@ namespace
 // Self-repair and the crew's mood run once per this many seconds plus a random second.
 constexpr float SelfRepairSeconds = 9.5f;
 
-const GameSettings& settings()
-{
-    static const GameSettings none;
-    return g_gameSettings ? *g_gameSettings : none;
-}
-
 // The holder's client hears a sound of the item (range 0: only that client).
 void playForHolder(const Sentient* holder, const char* sound)
 {
@@ -191,16 +185,16 @@ void Item::update(float seconds, Sentient* holder)
     {
         cancelInstall();
         if (holder)
-            holder->updateStats();
+            holder->updateStats(false);
     }
-    runSelfRepair(holder, settings().crewHappinessDropChance);
+    runSelfRepair(holder, currentSettings().crewHappinessDropChance);
 }
 
 void Item::updateCrew(float seconds, Sentient* holder)
 {
     if (selfRepairActive)
         selfRepairLeft = std::max(0.0f, selfRepairLeft - seconds);
-    runSelfRepair(holder, settings().crewHappinessDropChanceNonActive);
+    runSelfRepair(holder, currentSettings().crewHappinessDropChanceNonActive);
 }
 
 void Item::runSelfRepair(Sentient* holder, float dropChance)
@@ -213,9 +207,9 @@ void Item::runSelfRepair(Sentient* holder, float dropChance)
     // Unbreakable and plating-tied items are never broken, so they mend too.
     if (!isBroken() && durability < getEffectiveMaxDurability() && roll(healChance))
         ++durability;
-    if (crew && crewHappiness > settings().crewLeavesLevel && roll(dropChance))
+    if (crew && crewHappiness > currentSettings().crewLeavesLevel && roll(dropChance))
     {
-        float change = settings().crewHappinessChangeNormalDrop;
+        float change = currentSettings().crewHappinessChangeNormalDrop;
         if (isCrewOfHoldersRace(holder))
             change *= 0.5f;
         changeCrewHappiness(change, holder);
@@ -234,7 +228,7 @@ void Item::reportBroken(Sentient* holder)
 {
     if (!holder)
         return;
-    holder->updateStats();
+    holder->updateStats(false);
     playForHolder(holder, crew ? CrewDeathSound : ItemBrokeSound);
     if (g_game)
     {
@@ -242,15 +236,16 @@ void Item::reportBroken(Sentient* holder)
                               MessageType::Announcement, holder, 1);
         g_game->failQuestsForLostItem(this, holder);
     }
-    holder->sendCommand(formatString("shake %.1f %.1f", static_cast<double>(settings().specialHitScreenShakeStrength),
-                                     static_cast<double>(settings().specialHitScreenShakeTime)));
+    const GameSettings& rules = currentSettings();
+    holder->sendCommand(formatString("shake %.1f %.1f", static_cast<double>(rules.specialHitScreenShakeStrength),
+                                     static_cast<double>(rules.specialHitScreenShakeTime)));
 }
 
 int32_t Item::damageDurability(int32_t amount, Sentient* holder, bool respectBoarding)
 {
     if (respectBoarding && isBoarding())
         return amount;
-    if (!settings().useDurability || maxDurability == 0 || durability == 0 || unbreakable)
+    if (!currentSettings().useDurability || maxDurability == 0 || durability == 0 || unbreakable)
         return amount;
     int32_t leftover = 0;
     if (amount < durability)
@@ -267,13 +262,13 @@ int32_t Item::damageDurability(int32_t amount, Sentient* holder, bool respectBoa
     }
     if (crew && maxDurability != 0)
         changeCrewHappiness(static_cast<float>(int64_t(amount) - leftover) / static_cast<float>(maxDurability) *
-                                settings().crewHappinessChangeDamage,
+                                currentSettings().crewHappinessChangeDamage,
                             holder);
     if (durability < 1)
     {
         durability = 0;
         if (crew)
-            changeCrewHappiness(settings().crewHappinessChangeKilled, holder);
+            changeCrewHappiness(currentSettings().crewHappinessChangeKilled, holder);
         reportBroken(holder);
     }
     return leftover;
@@ -329,7 +324,7 @@ void Item::repairFully(Sentient* holder)
     durability = getEffectiveMaxDurability();
     const bool tied = durabilityTiedToStat != CharacterStat::None;
     if (holder && (wasBroken || (tied && durability != before)))
-        holder->updateStats();
+        holder->updateStats(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,9 +348,17 @@ void Item::onHolderEvent(Event& event, Sentient* holder)
         onWhenHit(attacker, event.payload.readBool(), holder);
     }
     else if (type == "SuccessfulKill")
+    {
+        // The killer comes first, then the victim.
+        event.readEntity();
         onSuccessfulKill(dynamic_cast<Entity*>(event.readEntity()), holder, nullptr);
+    }
     else if (type == "WhenMissed")
+    {
+        // The attacker comes first, then the avoidance kind.
+        event.readEntity();
         onWhenMissed(event.payload.readInt(32), holder);
+    }
 }
 
 void Item::onSuccessfulHit(Entity* victim, int32_t /*damage*/, bool counts, bool excluded, Sentient* holder)
@@ -413,7 +416,7 @@ bool Item::isCrewOfHoldersRace(const Sentient* holder) const
 
 float Item::changeCrewHappiness(float amount, Sentient* holder)
 {
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     if (!crew || !holder || crewHappiness <= rules.crewLeavesLevel)
         return 0.0f;
     const float before = crewHappiness;
@@ -435,13 +438,13 @@ float Item::changeCrewHappiness(float amount, Sentient* holder)
         if (g_game)
             g_game->sendMessageTo(makeLocKey("CrewLeft", "%s", name.c_str()), MessageType::Personal, holder, 0);
         holder->onCrewEscaped(this);
-        holder->updateStats();
+        holder->updateStats(false);
     }
     else if (!wasUnhappy && isCrewUnhappy())
     {
         if (g_game)
             g_game->sendMessageTo(makeLocKey("CrewUnhappy", "%s", name.c_str()), MessageType::Personal, holder, 0);
-        holder->updateStats();
+        holder->updateStats(false);
     }
     return crewHappiness - before;
 }
@@ -450,7 +453,7 @@ void Item::payCrew(Sentient* holder)
 {
     if (!crew)
         return;
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     const float h = crewHappiness;
     float multiplier = rules.crewHappinessPayMultAtStart;
     if (h >= rules.crewHappinessStart)
@@ -468,14 +471,14 @@ void Item::payCrew(Sentient* holder)
     const bool wasUnhappy = isCrewUnhappy();
     crewHappiness = std::min(crewHappiness + rules.crewHappinessChangePaid * multiplier, rules.crewHappinessMax);
     if (wasUnhappy && !isCrewUnhappy() && holder)
-        holder->updateStats();
+        holder->updateStats(false);
 }
 
 void Item::onRaceRelationChange(const DatabaseEntry* raceCovenant, float amount)
 {
     if (!crew || !raceCovenant || covenantEntry != raceCovenant)
         return;
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     amount *= amount >= 0.0f ? rules.crewHappinessPositiveRaceRelationsMult : rules.crewHappinessNegativeRaceRelationsMult;
     changeCrewHappiness(amount, getHolder());
 }
@@ -575,7 +578,7 @@ void Item::addStatContribution(int32_t stat, int32_t pass, const Sentient* holde
         float load = static_cast<float>(powerLoad);
         // A place of the holder's race carries its load more easily.
         if (powerLoad > 0 && holder && holder->hasRaceSpecificEquipSlot(groupIndex, slotIndex))
-            load = std::round(load * settings().raceSpecificSlotPowerLoadMult);
+            load = std::round(load * currentSettings().raceSpecificSlotPowerLoadMult);
         sum += load;
         break;
     }
@@ -626,6 +629,28 @@ float Item::getDynamicStatContribution(int32_t stat, bool first) const
     if (passiveSkill)
         value += passiveSkill->getDynamicStatContribution(stat, first);
     return value;
+}
+
+float Item::getPowerGainOnHit(bool hit, bool critical, bool crushing, bool deepWounds) const
+{
+    if (!passiveSkill || !passiveSkill->definition || !isWorking())
+        return 0.0f;
+    return passiveSkill->definition->getPowerGainOnDealtHit(passiveSkill->getLevel(), hit, critical, crushing,
+                                                             deepWounds);
+}
+
+float Item::getPowerGainWhenHit() const
+{
+    if (!passiveSkill || !passiveSkill->definition || !isWorking())
+        return 0.0f;
+    return passiveSkill->definition->getPowerGainWhenHit(passiveSkill->getLevel());
+}
+
+float Item::getPowerGainOnKill() const
+{
+    if (!passiveSkill || !passiveSkill->definition || !isWorking())
+        return 0.0f;
+    return passiveSkill->definition->getPowerGainOnKill(passiveSkill->getLevel());
 }
 
 // ---------------------------------------------------------------------------------------------

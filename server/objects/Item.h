@@ -114,7 +114,8 @@ public:
 
     // ---- The holder's combat events.
     // Dispatches "SuccessfulHit" (victim, int damage, bool, bool), "WhenHit" (attacker, bool),
-    // "SuccessfulKill" (victim) and "WhenMissed" (int avoidance kind) by the event's type name.
+    // "SuccessfulKill" (killer, victim, ...) and "WhenMissed" (attacker, int avoidance kind) by
+    // the event's type name, each read as the holder's creature rules write it.
     void onHolderEvent(Event& event, Sentient* holder);
     // Only for a sentient victim, with counts set and excluded clear.
     void onSuccessfulHit(Entity* victim, int32_t damage, bool counts, bool excluded, Sentient* holder);
@@ -149,6 +150,12 @@ public:
     void addDamageContribution(DamageList& damage, int32_t pass) const;
     // The value of a DynamicCharacterStat: the bonus (first summing pass) or the multiplier.
     float getDynamicStatContribution(int32_t stat, bool first) const;
+    // The passive skill's power gains at its level, for the holder's gain rules: on a hit it dealt
+    // (by the hit's kinds), on a hit it took, on a kill. 0 without a passive skill or while the
+    // item is not working.
+    float getPowerGainOnHit(bool hit, bool critical, bool crushing, bool deepWounds) const;
+    float getPowerGainWhenHit() const;
+    float getPowerGainOnKill() const;
 
     // ---- Enhancement, sockets and ego levels (ItemEnhancement.cpp). player: the one paying and
     // hearing about it.

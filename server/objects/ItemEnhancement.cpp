@@ -25,12 +25,6 @@ constexpr const char* SocketModifierName = "ModifierChipSocket1";
 // The roll an added socket takes.
 constexpr float SocketModifierValue = 0.5f;
 
-const GameSettings& settings()
-{
-    static const GameSettings none;
-    return g_gameSettings ? *g_gameSettings : none;
-}
-
 void tell(const Entity* player, const std::string& text, int32_t type)
 {
     if (g_game && player)
@@ -66,7 +60,7 @@ void Item::takeGambleDamage()
 
 bool Item::reducePowerLoad(Sentient* player)
 {
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     const int32_t base = statBonuses.get(CharacterStat::PowerLoad);
     const int32_t lowest = std::max(floorToInt(static_cast<float>(base) * rules.reducePowerLoadMinMult),
                                     rules.reducePowerLoadMin);
@@ -80,7 +74,7 @@ bool Item::reducePowerLoad(Sentient* player)
         const float r = drawBetween(rules.reducePowerLoadMinReduceMult, rules.reducePowerLoadMaxReduceMult);
         powerLoad = std::max(powerLoad - ceilOf(r * static_cast<float>(powerLoad)), lowest);
         if (player)
-            player->updateStats();
+            player->updateStats(false);
         playAtPlayer(player, GambleSuccessSound);
     }
     else if (roll(rules.reducePowerLoadDamageChance) && getEffectiveMaxDurability() >= 1)
@@ -93,7 +87,7 @@ bool Item::reducePowerLoad(Sentient* player)
 
 void Item::enhance(Sentient* player)
 {
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     if (!modifiersAllowed || rarity == ItemRarity::Legendary)
     {
         tell(player, makeLocKey("CantEnhanceItemMore"), MessageType::Personal);
@@ -108,7 +102,7 @@ void Item::enhance(Sentient* player)
             return;
         reapplyMagicModifiers();
         if (player)
-            player->updateStats();
+            player->updateStats(false);
         playAtPlayer(player, GambleSuccessSound);
     }
     else if (roll(rules.enhanceItemDamageChance) && getEffectiveMaxDurability() >= 1)
@@ -122,7 +116,7 @@ void Item::increaseDurability(Sentient* player)
 {
     if (!entry || !player || getEffectiveMaxDurability() < 1)
         return;
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     if (crew)
     {
         tell(player, makeLocKey("CantIncreaseDurabilityCrew"), MessageType::Personal);
@@ -153,7 +147,7 @@ void Item::increaseDurability(Sentient* player)
         const int32_t raised = static_cast<int32_t>(
             std::min<int64_t>(cap, int64_t(current) + ceilOf(r * static_cast<float>(current))));
         changeMaxDurability(raised - current);
-        player->updateStats();
+        player->updateStats(false);
         playAtPlayer(player, GambleSuccessSound);
     }
     else if (roll(rules.increaseDurabilityDamageChance))
@@ -209,7 +203,8 @@ bool Item::insertChip(Item* chip, Item* target, Sentient* player)
         const bool requirementMet = requirement == MagicRequirement::None ||
                                     std::find(accepted.begin(), accepted.end(), requirement) != accepted.end() ||
                                     (requirement == MagicRequirement::Durability && target->maxDurability >= 1);
-        const bool duplicatesAllowed = settings().allowDuplicateMagicModifierTypes || modifier->getInt("AllowDuplicates") != 0;
+        const bool duplicatesAllowed =
+            currentSettings().allowDuplicateMagicModifierTypes || modifier->getInt("AllowDuplicates") != 0;
         bool duplicate = false;
         for (const MagicModifierRoll& recorded : target->magicModifiers)
             if (recorded.entry && (recorded.entry == modifier || recorded.entry->base() == modifier->base()))
@@ -252,7 +247,7 @@ bool Item::rollEgoLevelUp(Sentient* holder, const Entity* killer, const Entity* 
     if (isWeapon && !crew && !anySkill && !(skill && skill->definition && skill->matchesWeaponType(itemRequirement)))
         return false;
 
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     float f = 0.0f;
     const int32_t xpNeeded = holder->getStat(CharacterStat::XpNeeded);
     if (xpNeeded >= 1)
@@ -291,7 +286,7 @@ void Item::egoLevelUp(Sentient* holder)
 {
     if (!holder || !entry)
         return;
-    const GameSettings& rules = settings();
+    const GameSettings& rules = currentSettings();
     const bool sendsNews = !rules.sendOnlyChatMessages;
     if (!crew)
     {
@@ -363,5 +358,5 @@ void Item::egoLevelUp(Sentient* holder)
     for (Skill* skill : {static_cast<Skill*>(getUseSkill()), static_cast<Skill*>(getSecondSkill())})
         if (skill)
             skill->fixedLevel = skillLevel();
-    holder->updateStats();
+    holder->updateStats(false);
 }

@@ -156,8 +156,8 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
         gained = true;
     };
     const int32_t maxHealth = holder->getMaxHealth();
-    const float healMult = holder->applyDynamicStat(DynamicCharacterStat::ItemHealMult, 1.0f);
-    const float powerMult = holder->applyDynamicStat(DynamicCharacterStat::ItemPowerGainMult, 1.0f);
+    const float healMult = holder->applyDynamicStat(DynamicCharacterStat::ItemHealMult, nullptr, 0, 1.0f);
+    const float powerMult = holder->applyDynamicStat(DynamicCharacterStat::ItemPowerGainMult, nullptr, 0, 1.0f);
     const int32_t maxPower = holder->getStat(CharacterStat::MaxPower);
     tryGain(maxHealthGain >= 1, holder->getHealth() < maxHealth, [&] {
         const int32_t drawn = g_randomSystem ? g_randomSystem->randomIntRange(minHealthGain, maxHealthGain, 0) : minHealthGain;
@@ -196,7 +196,8 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
     if (teleportHome)
     {
         if (dynamic_cast<Player*>(holder) && holder->hasHome())
-            holder->startTimedAction(TimedAction::CreatingGate, g_gameSettings ? g_gameSettings->createGateTime : 0.0f);
+            holder->startTimedAction(Sentient::eventType(CreatureEvent::CreateGate),
+                                     g_gameSettings ? g_gameSettings->createGateTime : 0.0f, TimedAction::CreatingGate);
         return false;
     }
     if (beacon)
@@ -224,7 +225,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
             if (stat == CharacterStat::Score)
             {
                 change = roundedGain(static_cast<float>(change) *
-                                     holder->applyDynamicStat(DynamicCharacterStat::ScoreItemMult, 1.0f));
+                                     holder->applyDynamicStat(DynamicCharacterStat::ScoreItemMult, nullptr, 0, 1.0f));
                 holder->addToStat(stat, change, -1);
                 if (g_game)
                     g_game->shareScore(holder, change);

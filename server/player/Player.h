@@ -190,8 +190,7 @@ public:
     virtual void removeStashes() {}
     // Whether it has been to the level; the player's visited-level set.
     virtual bool hasVisitedLevel(int32_t /*level*/) const { return false; }
-    // One character level more, and its keys dropped, on the way down into a dungeon.
-    virtual void levelUp() {}
+    // Its keys dropped, on the way down into a dungeon.
     virtual void clearKeys() {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}

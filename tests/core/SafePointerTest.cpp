@@ -82,4 +82,21 @@ TEST(SafePointerTest, GetAsChecksTheClass)
     EXPECT_EQ(SafePointer(&derived).getAs<Derived>(), &derived);
     EXPECT_EQ(SafePointer(&plain).getAs<Derived>(), nullptr);
 }
+
+TEST(SafePointerTest, ConstructRegistersTheCellUnlessTheTargetIsNull)
+{
+    SafePointer empty;
+    EXPECT_EQ(&SafePointer::construct(empty, nullptr), &empty);
+    EXPECT_EQ(empty.get(), nullptr);
+
+    auto object = std::make_unique<SafeClass>();
+    SafePointer first(object.get());
+    SafePointer cell;
+    EXPECT_EQ(&SafePointer::construct(cell, object.get()), &cell);
+    EXPECT_EQ(cell.get(), object.get());
+    EXPECT_EQ(object->safeReferenceCount(), 2u);
+    object.reset();
+    EXPECT_EQ(cell.get(), nullptr);
+    EXPECT_EQ(first.get(), nullptr);
+}
 } // namespace

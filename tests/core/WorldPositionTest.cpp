@@ -449,3 +449,53 @@ TEST_F(WorldPositionTest, ReadRejectsShortStreamsAndBadZones)
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogError);
 }
+
+// offsetBy moves the position itself, one zone step at most; the zone is 200 x 100, the centre
+// zone 4 has neighbours on every side.
+TEST_F(WorldPositionTest, OffsetByWrapsInPlaceOneStepAtMost)
+{
+    struct Case
+    {
+        const char* what;
+        WorldPosition from;
+        Vector2 by;
+        int32_t zone;
+        float x;
+        float y;
+    };
+    WorldPosition unwrapped = at(centre, 199, 50);
+    unwrapped.wraps = false;
+    const Case cases[] = {
+        {"east, W - 1 + 2", at(centre, 199, 50), {2, 0}, 5, 1, 50},
+        {"east at the world's edge", at(5, 199, 50), {2, 0}, 5, 201, 50},
+        {"wrapping off", unwrapped, {2, -60}, centre, 201, -10},
+        {"south-west corner, one diagonal step", at(centre, 1, 1), {-2, -2}, 0, 199, 99},
+        {"north-east corner", at(centre, 199, 99), {2, 2}, 8, 1, 1},
+        {"more than a zone away stays outside", at(centre, 100, 50), {350, 0}, 5, 250, 50},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WorldPosition p = c.from;
+        WorldPosition& same = WorldPosition::offsetBy(p, c.by);
+        EXPECT_EQ(&same, &p);
+        EXPECT_EQ(p.zone, c.zone);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+        EXPECT_EQ(p.wraps, c.from.wraps);
+    }
+}
+
+TEST_F(WorldPositionTest, EqualityIgnoresTheWrapFlagAndDistanceCrossesTheBorder)
+{
+    WorldPosition a = at(centre, 10, 20);
+    WorldPosition b = a;
+    b.wraps = false;
+    EXPECT_TRUE(WorldPosition::equals(a, b));
+    EXPECT_FALSE(WorldPosition::equals(a, at(centre, 10, 20.5f)));
+    EXPECT_FALSE(WorldPosition::equals(a, at(5, 10, 20)));
+
+    // 3 units west of the eastern border and 1 unit east of it, 4 units apart vertically.
+    EXPECT_FLOAT_EQ(positionDistance(at(centre, 197, 50), at(5, 0, 54)), 5.0f);
+    EXPECT_FLOAT_EQ(positionDistance(at(5, 0, 54), at(centre, 197, 50)), 5.0f);
+}

@@ -37,7 +37,11 @@ public:
         if (inBackpack)
             items.push_back(definition);
     }
-    bool isUnderAttack(float range) const override { return underAttack && range == 300.0f; }
+    bool isUnderAttack(bool onlyTargetingMe, bool targetInGroup, bool needSight, float range,
+                       bool needMobile) const override
+    {
+        return underAttack && !onlyTargetingMe && !targetInGroup && needSight && range == 300.0f && !needMobile;
+    }
     std::vector<const DatabaseEntry*> items;
     bool backpackFull = false;
     bool underAttack = false;

@@ -259,10 +259,10 @@ TEST_F(GameNpcCommandsTest, ATownGateNumberOutsideTheListLeadsToTheTownCentre)
         EXPECT_EQ(player->position.x, c.x) << c.line;
         EXPECT_EQ(player->position.y, c.y) << c.line;
     }
-    player->startTimedAction(TimedAction::Scanning, 5.0f);
+    player->startUsingEntity(TimedAction::Scanning, 5.0f, nullptr);
     takeLines(player);
     run("gateTown 0");
-    EXPECT_EQ(player->timedAction, TimedAction::None);
+    EXPECT_EQ(game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), player), nullptr);
     EXPECT_EQ(takeLines(player), (std::vector<std::string>{formatString("timer %d %f 0", player->entityNumber, 0.0)}));
 }
 

@@ -21,7 +21,7 @@ using testing_support::RulesFixture;
 class ReputationPlayer : public Player
 {
 public:
-    int32_t gainReputation(int32_t amount, int32_t) override { return amount * 2; }
+    int32_t awardReputation(int32_t amount, int32_t) override { return amount * 2; }
     int32_t loseReputation(int32_t amount, int32_t) override { return amount; }
     void activateGate(int32_t level, bool) override { gates.push_back(level); }
     std::vector<int32_t> gates;

@@ -78,7 +78,7 @@ public:
         int32_t kind;
         float amount;
     };
-    int32_t gainReputation(int32_t, int32_t) override { return reputationAnswer; }
+    int32_t awardReputation(int32_t, int32_t) override { return reputationAnswer; }
     int32_t loseReputation(int32_t, int32_t) override { return reputationAnswer; }
     std::vector<std::string> used;
     std::vector<Award> experience;
@@ -284,12 +284,16 @@ TEST_F(ChestTest, AnOpeningThatTakesTimeIsATimedActionAndStoppingItCancelsTheTra
     chest->createTrap();
     chest->use(player);
     EXPECT_TRUE(chest->closed);
-    EXPECT_EQ(player->timedAction, TimedAction::OpeningChest);
-    EXPECT_EQ(player->timedActionSeconds, 4.0f);
+    const Event* opening = game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), player);
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->delay, 4.0f);
     EXPECT_EQ(player->usedEntity.get(), chest);
+    EXPECT_TRUE(received(player, formatString("timer %d 4.000000 %d", player->entityNumber,
+                                              static_cast<int32_t>(TimedAction::OpeningChest))));
     ASSERT_NE(game->findDelayedEvent(Trap::triggerEvent(), chest->getTrap()), nullptr);
     chest->toggleUse(player);
-    EXPECT_EQ(player->timedAction, TimedAction::None);
+    EXPECT_EQ(game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), player), nullptr);
+    EXPECT_EQ(player->usedEntity.get(), nullptr);
     game->updateDelayedEvents(10.0f);
     EXPECT_FALSE(chest->getTrap()->triggered) << "the pending trigger was cancelled";
 }
@@ -314,7 +318,9 @@ TEST_F(ChestTest, TheGamesOpeningTimeFollowsTheLevelsWithinItsBounds)
     Chest* chest = place<Chest>("ChestTimed", 2, 11.0f, 10.0f);
     chest->setItemLevel(7);
     chest->use(player);
-    EXPECT_FLOAT_EQ(player->timedActionSeconds, 4.0f);
+    const Event* opening = game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), player);
+    ASSERT_NE(opening, nullptr);
+    EXPECT_FLOAT_EQ(opening->delay, 4.0f);
     EXPECT_TRUE(chest->closed);
 
     EXPECT_TRUE(game->isPlayerSide(player));

@@ -42,7 +42,11 @@ class Traveller : public Player
 public:
     bool hasActivatedGate(int32_t level) const override { return activated.count(level) != 0; }
     void activateGate(int32_t level, bool) override { activated.insert(level); }
-    void levelUp() override { ++levelUps; }
+    bool levelUp(bool) override
+    {
+        ++levelUps;
+        return true;
+    }
     void clearKeys() override { ++keysCleared; }
     std::set<int32_t> activated;
     int levelUps = 0;

@@ -95,7 +95,7 @@ public:
     bool meetsItemRequirement(int32_t requirement) const override { return requirement != refusedRequirement; }
     bool isInEscapePod() const override { return inEscapePod; }
     bool hasHome() const override { return home; }
-    void updateStats() override { ++statUpdates; }
+    void updateStats(bool) override { ++statUpdates; }
     bool canReceiveStatusEffect(const DatabaseEntry*, const Entity*) const override { return true; }
     void addStatusEffectByName(const std::string& effect, Entity*, int32_t level, bool) override
     {

@@ -23,7 +23,8 @@ constexpr int32_t Bag1 = InventoryGroupIndex::Bag1;
 constexpr int32_t Stash = InventoryGroupIndex::Stash;
 
 // One step of the use order: a holder and an item set up for it, the use's result, what the
-// holder's client is told, and what else the step leaves behind.
+// holder's client is told ("{holder}" stands for its entity number), and what else the step
+// leaves behind.
 struct UseCase
 {
     const char* what;
@@ -65,12 +66,16 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
          [](TestHolder& h, Item* i) { EXPECT_EQ(h.getItems().getItem(Stash, 0), i); }},
         {"technology is the Game's", [this](TestHolder& h) { return give("Scan", Bag1, 0, &h); }, false, {},
          [](TestHolder& h, Item* i) { EXPECT_EQ(h.getItems().getItem(Bag1, 0), i); }},
-        {"an unknown item is identified", [this](TestHolder& h) { return give("Riddle", Bag1, 0, &h); }, false, {},
+        {"an unknown item is identified", [this](TestHolder& h) { return give("Riddle", Bag1, 0, &h); }, false,
+         {"timer {holder} 2.750000 2"},
          [](TestHolder& h, Item* i) {
-             EXPECT_EQ(h.timedAction, TimedAction::IdentifyingItem);
-             EXPECT_EQ(h.identifyingItem.get(), i);
+             const Event* identify =
+                 g_game->findDelayedEvent(Sentient::eventType(CreatureEvent::IdentifyItem), &h);
+             ASSERT_NE(identify, nullptr);
+             ASSERT_EQ(identify->entities.size(), 1u);
+             EXPECT_EQ(identify->entities[0].get(), i);
              // Level 5 against a requirement of 4: the base of 3 less one level's 0.25.
-             EXPECT_FLOAT_EQ(h.timedActionSeconds, 2.75f);
+             EXPECT_FLOAT_EQ(identify->delay, 2.75f);
          }},
         {"only escape-pod items work in the pod",
          [this](TestHolder& h) {
@@ -135,7 +140,11 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
         takeLines(h);
         const bool usedUp = item->use(h, h, nullptr);
         EXPECT_EQ(usedUp, c.usedUp);
-        EXPECT_EQ(takeLines(h), c.lines);
+        std::vector<std::string> expected = c.lines;
+        for (std::string& line : expected)
+            if (const size_t at = line.find("{holder}"); at != std::string::npos)
+                line.replace(at, 8, std::to_string(h->entityNumber));
+        EXPECT_EQ(takeLines(h), expected);
         if (c.check)
             c.check(*h, item);
     }

@@ -151,17 +151,26 @@ TEST_F(ItemWearTest, KillsStealLifeAndPowerForTheHolder)
     holder->setStat(CharacterStat::Power, 10);
     TestHolder* victim = connect<TestHolder>("Victim", 0, 11.0f, 11.0f);
 
+    // The events as the holder raises them: the killer, then the victim; the attacker, then the
+    // avoidance kind.
     Event kill;
     kill.typeName = "SuccessfulKill";
+    kill.writeEntity(holder);
     kill.writeEntity(victim);
     tunic->onHolderEvent(kill, holder);
     EXPECT_EQ(holder->health, 54);
     EXPECT_EQ(holder->getStat(CharacterStat::Power), 13);
 
-    tunic->onWhenMissed(AvoidanceKind::Parry, holder);
-    EXPECT_EQ(holder->getStat(CharacterStat::Power), 13) << "power comes back on a block only";
-    tunic->onWhenMissed(AvoidanceKind::Block, holder);
-    EXPECT_EQ(holder->getStat(CharacterStat::Power), 15);
+    for (const int32_t kind : {AvoidanceKind::Parry, AvoidanceKind::Block})
+    {
+        Event missed;
+        missed.typeName = "WhenMissed";
+        missed.writeEntity(victim);
+        missed.payload.writeInt(32, kind);
+        tunic->onHolderEvent(missed, holder);
+        EXPECT_EQ(holder->getStat(CharacterStat::Power), kind == AvoidanceKind::Block ? 15 : 13)
+            << "power comes back on a block only";
+    }
 
     tunic->durability = 0;
     tunic->onHolderEvent(kill, holder);

@@ -132,7 +132,7 @@ TEST_F(TrapTest, TheLifeOfATrapFromArmingToItsEnd)
                      std::to_string(c.victimDistance));
         TestEntity* victim = creature(2, 10.0f + c.victimDistance, 10.0f);
         victim->setStat(CharacterStat::DisarmTrap, c.disarmSkill);
-        victim->startTimedAction(TimedAction::OpeningChest, 3.0f);
+        victim->startUsingEntity(TimedAction::OpeningChest, 3.0f, nullptr);
         std::unique_ptr<Trap> trap = makeTrap(c.trap);
         const int before = announcements();
         trap->tryTrigger(0.0f, victim);
@@ -142,7 +142,8 @@ TEST_F(TrapTest, TheLifeOfATrapFromArmingToItsEnd)
         EXPECT_EQ(trap->canStillFire(), c.canFireAgain);
         if (trap->interruptsVictim && c.wentOff)
         {
-            EXPECT_EQ(victim->timedAction, TimedAction::None) << "going off stops the victim's opening";
+            EXPECT_EQ(game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), victim), nullptr)
+                << "going off stops the victim's opening";
         }
     }
 }
