@@ -103,7 +103,11 @@ void ClientSystem::requestAutoPause()
 }
 void ClientSystem::shutdown() {}
 
-void ClientSystem::receiveFrame() {}
+void ClientSystem::receiveFrame()
+{
+    if (g_rendererServices)
+        g_rendererServices->beginOverdrawMeasure();
+}
 void ClientSystem::update(float frameTime)
 {
     if (g_rendererServices)

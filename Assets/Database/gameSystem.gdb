@@ -539,6 +539,9 @@ GameSystem
 	TileSize	"2"
 	GridSize	"0.5"
 	GridOffset	"0.25"
+	// half the width and height of the ground the renderer lays tiles over at zoom 1, in world units
+	TileViewHalfWidth	"480"
+	TileViewHalfHeight	"480"
 	UnitsPerFoot	"0.3048"
 	OutOfLevelDistance	"100"
 	OutOfStarDistance	"20"
