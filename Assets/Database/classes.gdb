@@ -54,7 +54,7 @@ ClassVanguard
 	BasePowerRegen		1
 	BaseShieldsRegen	1
 	HealthPerLevel		12
-	ModelName		"Models/Captains/vanguard"
+	ModelName		"Models/Captains/vanguard.mdl"
 	Radius			1.2
 	Scale			1
 	Male			1
@@ -128,7 +128,7 @@ ClassCorsair
 	BasePowerRegen		1.5
 	BaseShieldsRegen	1
 	HealthPerLevel		9
-	ModelName		"Models/Captains/corsair"
+	ModelName		"Models/Captains/corsair.mdl"
 	Radius			1
 	Scale			1
 	Male			0
@@ -200,7 +200,7 @@ ClassMystic
 	BasePowerRegen		2
 	BaseShieldsRegen	1.5
 	HealthPerLevel		7
-	ModelName		"Models/Captains/mystic"
+	ModelName		"Models/Captains/mystic.mdl"
 	Radius			1
 	Scale			0.95
 	Male			0

@@ -698,7 +698,7 @@ GameSystem
 	TextureNameEffectGlowUnique	"Textures/Effects/effectGlowUnique.tga"
 	TextureNameEffectGlowArtifact	"Textures/Effects/effectGlowArtifact.tga"
 	TextureNameEffectGlowLegendary	"Textures/Effects/effectGlowLegendary.tga"
-	TextureNameLoadingScreen	""
+	TextureNameLoadingScreen	"Textures/Interface/loading.tga"
 	UseHintOffset	"0 1.5"
 	UseHintOffset	"0 2.5"
 
