@@ -51,18 +51,6 @@ LevelMap* levelMapOf(int32_t zone, Level** levelOut = nullptr)
     return level ? level->getMap() : nullptr;
 }
 
-// A counted handle of a raw resource index (the level keeps its pictures as indices).
-ResourceHandle handleOfIndex(int32_t index)
-{
-    ResourceHandle handle;
-    if (index >= 0 && g_resourceSystem)
-    {
-        g_resourceSystem->addReference(index);
-        handle.adopt(index);
-    }
-    return handle;
-}
-
 // A model whose file is loaded (the tile pass never waits for one).
 const ModelResource* loadedModel(const ResourceHandle& handle)
 {
@@ -105,7 +93,7 @@ void GraphicsSystem::drawBackground()
         const float x = view.x + fromView.x * d;
         const float y = view.y + fromView.y * d;
         const float size = element->getSize() * d;
-        const ResourceHandle shader = handleOfIndex(element->getTextureHandle());
+        const ResourceHandle shader = ResourceHandle::ofEntry(element->getTextureHandle());
         const WorldPosition3D position{view.zone, x, y, 0.0f, true};
         if (element->isBaseTile())
         {

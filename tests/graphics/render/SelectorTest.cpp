@@ -10,6 +10,7 @@
 namespace
 {
 using SelectorTest = SceneFixture<>;
+using FullscreenTest = RendererFixture;
 
 class OpenModelEditor : public ModelEditorServices
 {
@@ -117,4 +118,17 @@ TEST_F(SelectorTest, ModelsInTheWay)
     client.hasPlayer = false;
     load("Models/south.mdl");
     EXPECT_FALSE(graphics->isModelInWay(handles.back(), {0, 5.0f, 8.0f, true}, 0, 1.0f, {0, 10.0f, 10.0f, true}, far));
+}
+
+// Alt+Enter flips r_fullscreen and makes the window again.
+TEST_F(FullscreenTest, ToggleFullscreenRestartsTheVideo)
+{
+    startLoaderThread();
+    startRenderer();
+    const int opened = graphics->windowsOpened;
+    graphics->toggleFullscreen();
+    EXPECT_EQ(g_userVarSystem->getString("r_fullscreen"), "1");
+    EXPECT_EQ(graphics->windowsOpened, opened + 1);
+    graphics->toggleFullscreen();
+    EXPECT_EQ(g_userVarSystem->getString("r_fullscreen"), "0");
 }
