@@ -381,3 +381,23 @@ TEST_F(ModelResourceTest, GraphicsServicesAnswerFromTheModel)
     EXPECT_EQ(placement.scale, 1.5f);
     EXPECT_EQ(facts.getAnimationCount(-1), 0);
 }
+
+// Sub-files that are missing are reported by the resource manager and are absent: the model
+// answers without them (its animation of 0 frames poses nothing), and nothing ends the program.
+TEST_F(ModelResourceTest, MissingSubFilesAreAbsent)
+{
+    CapturedLog log;
+    const ModelResource* model = load("Models/hollow.mdl", "skeleton Models/none.mds\nmesh Models/none.mdm\n"
+                                                           "tags Models/none.tag\nskin Models/none.skn\n"
+                                                           "animations\n{\n idle Models/none\n{\n}\n}\n");
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->hasSkeletonAndMesh());
+    EXPECT_EQ(model->getSkin(), nullptr);
+    EXPECT_EQ(model->getTags(), nullptr);
+    EXPECT_EQ(model->findBoneOrTag("origin"), -1);
+    EXPECT_EQ(model->getAttachPointCount(), 0);
+    EXPECT_EQ(model->getAnimation(0)->getFrameCount(), 0);
+    EXPECT_EQ(model->poseableAnimation(0), nullptr);
+    for (const char* file : {"Models/none.mds", "Models/none.mdm", "Models/none.tag", "Models/none.skn", "Models/none.mda"})
+        EXPECT_TRUE(log.contains(std::string("Couldn't find ") + file + "\n")) << file;
+}

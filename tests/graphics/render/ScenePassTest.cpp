@@ -186,6 +186,7 @@ TEST_F(ScenePassTest, BackgroundParallaxAndZoom)
         {2.0f, 1.0f, 60.0f, 20.0f, 5.0f},      // 50 units further along x than its own 10
         {4.0f, 0.5f, 88.75f, 15.0f, 3.75f},    // l = 0.75 to (85, 20), then 0.75 of the way from (100, 0)
         {1.0f, 1.0f, 10.0f, 20.0f, 5.0f},      // depth 1 stays fixed in the world
+        {0.0f, 0.5f, 55.0f, 10.0f, 2.5f},      // depth 0 has no parallax (1 - 1/0 would put it at infinity)
     };
     placePlayer(100.0f, 0.0f);
     for (const auto& row : rows)
