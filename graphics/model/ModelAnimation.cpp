@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 #include "graphics/model/AnimationResource.h"
+#include "graphics/model/ModelResource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,7 @@ std::unique_ptr<ModelAnimation> ModelAnimation::readSkeletal(Tokenizer& tokens, 
     entry->skeletal = true;
     entry->name = name;
     const std::string file = tokens.readString(false);
-    if (g_resourceSystem)
-        g_resourceSystem->request(ensureExtension(dir + file, "mda"), entry->animation, 0);
+    ModelResource::requestSubFile(ensureExtension(dir + file, "mda"), "mda", entry->animation);
     std::string word;
     while (tokens.nextToken(word, false))
     {

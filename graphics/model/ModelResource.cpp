@@ -1,5 +1,6 @@
 #include "graphics/model/ModelResource.h"
 
+#include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
@@ -41,11 +42,6 @@ struct ModelLoad
     const std::string& name;
 };
 
-void requestFile(ResourceHandle& handle, const std::string& file)
-{
-    if (g_resourceSystem)
-        g_resourceSystem->request(file, handle, 0);
-}
 
 // The collision block: rows of cells up to the closing brace. A row is a line that held at least
 // one number; the footprint is kept only when every row is as wide as the widest.
@@ -126,14 +122,15 @@ struct ModelKey
 const ModelKey modelKeys[] = {
     {"dir", [](ModelLoad& l) { l.dir = ModelResource::directoryPrefix(l.tokens.readString(false)); }},
     {"type", [](ModelLoad& l) { l.model.type = modelTypeFromName(l.tokens.readString(false)); }},
-    {"skeleton", [](ModelLoad& l) { requestFile(l.model.skeleton, l.dir + l.tokens.readString(false)); }},
-    {"mesh", [](ModelLoad& l) { requestFile(l.model.mesh, l.dir + l.tokens.readString(false)); }},
+    {"skeleton",
+     [](ModelLoad& l) { ModelResource::requestSubFile(l.dir + l.tokens.readString(false), "mds", l.model.skeleton); }},
+    {"mesh", [](ModelLoad& l) { ModelResource::requestSubFile(l.dir + l.tokens.readString(false), "mdm", l.model.mesh); }},
     {"tags",
      [](ModelLoad& l) {
          l.model.tagsPath = l.dir + l.tokens.readString(false);
-         requestFile(l.model.tags, l.model.tagsPath);
+         ModelResource::requestSubFile(l.model.tagsPath, "tag", l.model.tags);
      }},
-    {"skin", [](ModelLoad& l) { requestFile(l.model.skin, l.dir + l.tokens.readString(false)); }},
+    {"skin", [](ModelLoad& l) { ModelResource::requestSubFile(l.dir + l.tokens.readString(false), "skn", l.model.skin); }},
     {"mapShader",
      [](ModelLoad& l) {
          int32_t handle = l.model.mapShader.detach();
@@ -219,6 +216,21 @@ std::string ModelResource::directoryPrefix(const std::string& text)
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     return dir;
+}
+
+void ModelResource::requestSubFile(const std::string& name, const char* extension, ResourceHandle& handle)
+{
+    // The resource manager tells kinds apart by everything after the first dot of the name's last
+    // part, compared exactly: any other name would have no loader, and waiting for it would end
+    // the program.
+    const int start = findExtensionStart(name, 1);
+    if (start < 0 || name.compare(static_cast<size_t>(start), std::string::npos, extension) != 0)
+    {
+        logPrint(LogError, "Bad model file - %s\n", name.c_str());
+        return;
+    }
+    if (g_resourceSystem)
+        g_resourceSystem->request(name, handle, 0);
 }
 
 ModelResource::ModelResource()

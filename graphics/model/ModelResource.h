@@ -74,6 +74,9 @@ public:
     // A "dir" value as a prefix: backslashes turned into slashes and a slash appended (an empty
     // value stays empty, so that names stay relative).
     static std::string directoryPrefix(const std::string& text);
+    // Requests a sub-file of the model: only a name whose extension is exactly the kind's (the
+    // text after the first dot of its last part), else "Bad model file - %s" and no request.
+    static void requestSubFile(const std::string& name, const char* extension, ResourceHandle& handle);
 
     ModelResource();
     ~ModelResource() override;

@@ -53,7 +53,7 @@ TEST_F(ModelAnimationTest, SkeletalEntriesAndTheirEvents)
                                           "  }\n"
                                           "  server\n  {\n    4 attackMarker\n    last done\n    entry begun\n  }\n"
                                           "}\n"
-                                          "idle idle.MDA\n{\n}\n");
+                                          "idle idle.mda\n{\n}\n");
     ASSERT_NE(resource, nullptr);
     ASSERT_EQ(resource->animationCount, 2);
     const ModelAnimation& attack = *resource->getAnimation(0);
@@ -62,7 +62,7 @@ TEST_F(ModelAnimationTest, SkeletalEntriesAndTheirEvents)
     EXPECT_FALSE(attack.matchMoveSpeed);
     EXPECT_EQ(attack.fps, 15.0f);
     EXPECT_EQ(attack.animation.getName(), "Models/Anims/attack.mda");
-    EXPECT_EQ(resource->getAnimation(1)->animation.getName(), "Models/Anims/idle.MDA") << "no second extension";
+    EXPECT_EQ(resource->getAnimation(1)->animation.getName(), "Models/Anims/idle.mda") << "no second extension";
     EXPECT_EQ(resource->getAnimation(1)->fps, 20.0f);
 
     const struct

@@ -401,3 +401,19 @@ TEST_F(ModelResourceTest, MissingSubFilesAreAbsent)
     for (const char* file : {"Models/none.mds", "Models/none.mdm", "Models/none.tag", "Models/none.skn", "Models/none.mda"})
         EXPECT_TRUE(log.contains(std::string("Couldn't find ") + file + "\n")) << file;
 }
+
+// A sub-file whose name the resource manager has no loader for (a dot inside the name, an
+// extension in capitals) is reported and not requested: waiting for it would end the program.
+TEST_F(ModelResourceTest, SubFilesOfAnotherExtensionAreRefused)
+{
+    CapturedLog log;
+    const ModelResource* model = load("Models/typos.mdl", "skeleton Models/hull.v2.mds\nmesh Models/hull.MDM\n"
+                                                          "animations\n{\n idle Models/idle.old\n{\n}\n}\n");
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->skeleton.isSet());
+    EXPECT_FALSE(model->mesh.isSet());
+    EXPECT_FALSE(model->getAnimation(0)->animation.isSet());
+    EXPECT_EQ(model->getAnimation(0)->getFrameCount(), 0);
+    EXPECT_EQ(log.text(), "Bad model file - Models/hull.v2.mds\nBad model file - Models/hull.MDM\n"
+                          "Bad model file - Models/idle.old.mda\n");
+}
