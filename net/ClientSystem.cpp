@@ -147,6 +147,8 @@ void ClientSystem::shutdown()
 
 void ClientSystem::receiveFrame()
 {
+    if (g_rendererServices)
+        g_rendererServices->beginOverdrawMeasure();
     if (socketOpen)
         receive();
 }

@@ -114,6 +114,9 @@ public:
     virtual CovenantBase* getPlayerCovenant() { return nullptr; }
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
+    // Where the game is seen from: the local player's position while a game is shown and the
+    // level editor is closed, else zone -1 (the camera's target and the zone the scene draws).
+    virtual WorldPosition getViewPosition() { return {}; }
     virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }

@@ -540,6 +540,9 @@ GameSystem
 	TileSize	"2"
 	GridSize	"0.5"
 	GridOffset	"0.25"
+	// half the width and height of the ground the renderer lays tiles over at zoom 1, in world units
+	TileViewHalfWidth	"480"
+	TileViewHalfHeight	"480"
 	UnitsPerFoot	"0.3048"
 	OutOfLevelDistance	"100"
 	OutOfStarDistance	"20"
@@ -696,7 +699,7 @@ GameSystem
 	TextureNameEffectGlowUnique	"Textures/Effects/effectGlowUnique.tga"
 	TextureNameEffectGlowArtifact	"Textures/Effects/effectGlowArtifact.tga"
 	TextureNameEffectGlowLegendary	"Textures/Effects/effectGlowLegendary.tga"
-	TextureNameLoadingScreen	""
+	TextureNameLoadingScreen	"Textures/Interface/loading.tga"
 	UseHintOffset	"0 1.5"
 	UseHintOffset	"0 2.5"
 

@@ -203,21 +203,6 @@ void GraphicsSystem::drawBpsOverlay()
         drawText(text, *font, 10.0f, 20.0f, white, false, 1.0f, 0.0f);
 }
 
-void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
-{
-    // The camera places eye and target; until it does, the view stays where it is and only the
-    // projection and the culling volume follow the view mode.
-    const bool orthographic = useFixedOffset || !var(RenderVar::PerspectiveView).getBool();
-    if (orthographic)
-        setOverheadProjection(scale);
-    else
-        setPerspectiveProjection(scale);
-    buildFrustumPlanes(orthographic, scale);
-    glState->setDepthWrite(true);
-    if (clear)
-        g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-}
-
 void GraphicsSystem::setOrtho2D()
 {
     g_gl.MatrixMode(GL_PROJECTION);

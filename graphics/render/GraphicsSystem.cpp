@@ -246,7 +246,10 @@ GraphicsSystem::GraphicsSystem() : glState(std::make_unique<GLStateCache>())
     for (int index = 0; index < TextOrientationCount; ++index)
         textOrientationTable.setValueName(index, textOrientationNames[index]);
     computeCameraOffsets(400.0f, 0.7f, 700.0f, 1.4f);
+    defaultOffset = viewOffset(-0.70710677f, 0.70710677f, 1.0f, 1000.0f);
+    overheadOffset = viewOffset(-0.70710677f, 0.70710677f, 100.0f, 1000.0f);
     g_rendererServices = this;
+    g_graphicsServices = this;
 }
 
 GraphicsSystem::~GraphicsSystem()
@@ -259,6 +262,8 @@ GraphicsSystem::~GraphicsSystem()
         handle.release();
     if (g_rendererServices == this)
         g_rendererServices = nullptr;
+    if (g_graphicsServices == this)
+        g_graphicsServices = nullptr;
     if (g_graphicsSystem == this)
         g_graphicsSystem = nullptr;
 }
@@ -542,6 +547,11 @@ void GraphicsSystem::assignBuiltInShaders()
             continue;
         assignShader(name, builtInShaders[static_cast<size_t>(row.id)], row.kind);
     }
+}
+
+int32_t GraphicsSystem::getShadowMode() const
+{
+    return g_modelEditorServices && g_modelEditorServices->isOpen() ? 0 : shadowMode;
 }
 
 void GraphicsSystem::clampShadowMode()
@@ -889,14 +899,6 @@ int32_t GraphicsSystem::nextPowerOfTwo(int32_t n)
 // ---------------------------------------------------------------------------------------------
 // Passes that belong to the code of their own Parts: neutral until it exists.
 
-void GraphicsSystem::drawLoadingScreen() {}
-void GraphicsSystem::drawBackground() {}
-void GraphicsSystem::drawLayers(bool) {}
-void GraphicsSystem::drawTiles(float) {}
-void GraphicsSystem::drawBloom() {}
-void GraphicsSystem::drawCollisionGrid(bool) {}
-void GraphicsSystem::drawSightGrid() {}
 void GraphicsSystem::drawTextEvents(bool) {}
-void GraphicsSystem::drawOverdraw() {}
 void GraphicsSystem::takeScreenshot() {}
 void GraphicsSystem::updateTextEvents() {}

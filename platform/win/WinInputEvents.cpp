@@ -69,6 +69,13 @@ void routeWindowInput(const SDL_Event& event, uint32_t windowId)
         if (event.key.windowID != windowId || key == 0)
             break;
         const bool down = event.type == SDL_KEYDOWN;
+        // Alt+Enter belongs to the window: it switches between full screen and a window.
+        if (down && !event.key.repeat && event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+            (event.key.keysym.mod & KMOD_ALT) && g_graphicsSystem)
+        {
+            g_graphicsSystem->toggleFullscreen();
+            break;
+        }
         if (down && !event.key.repeat && g_inputSystem)
             g_inputSystem->markPressedThisFrame(key);
         runInputLine(formatString("keyPress %d %d %d", key, down ? 1 : 0, event.key.repeat ? 1 : 0));
