@@ -396,7 +396,7 @@ void GraphicsSystem::registerOptionLists()
 {
     if (!g_commandSystem)
         return;
-    using Lister = void (GraphicsSystem::*)(std::vector<std::string>&) const;
+    using Lister = void (GraphicsSystem::*)(std::vector<InfoRow>&) const;
     struct ListRow
     {
         const char* name;
@@ -416,7 +416,7 @@ void GraphicsSystem::registerOptionLists()
     {
         const Lister lister = row.lister;
         g_commandSystem->registerListFunction(row.name,
-                                              [this, lister](std::vector<std::string>& list) { (this->*lister)(list); });
+                                              [this, lister](std::vector<InfoRow>& list) { (this->*lister)(list); });
     }
 }
 

@@ -45,6 +45,7 @@ class FontResource;
 class ShaderStage;
 class TextureResource;
 struct FontGlyph;
+struct InfoRow;
 
 // Cursors of setCursor.
 constexpr int CursorWait = 7;
@@ -333,15 +334,15 @@ public:
     // The smallest power of two not below n, 1 for n up to 1.
     static int32_t nextPowerOfTwo(int32_t n);
 
-    // ---- Option lists of the menus (label, value pairs appended in order) ----
-    void listShadowTypes(std::vector<std::string>& list) const;
-    void listFilteringQualityTypes(std::vector<std::string>& list) const;
-    void listTextureQualityTypes(std::vector<std::string>& list) const;
-    void listAvailableDisplayModes(std::vector<std::string>& list) const;
-    void listAvailableScreenFrequencies(std::vector<std::string>& list) const;
-    void listScreenshotTypes(std::vector<std::string>& list) const;
-    void listGroundDetailTypes(std::vector<std::string>& list) const;
-    void listAntiAliasingModes(std::vector<std::string>& list) const;
+    // ---- Option lists of the menus (rows of a label and a value appended in order) ----
+    void listShadowTypes(std::vector<InfoRow>& list) const;
+    void listFilteringQualityTypes(std::vector<InfoRow>& list) const;
+    void listTextureQualityTypes(std::vector<InfoRow>& list) const;
+    void listAvailableDisplayModes(std::vector<InfoRow>& list) const;
+    void listAvailableScreenFrequencies(std::vector<InfoRow>& list) const;
+    void listScreenshotTypes(std::vector<InfoRow>& list) const;
+    void listGroundDetailTypes(std::vector<InfoRow>& list) const;
+    void listAntiAliasingModes(std::vector<InfoRow>& list) const;
 
     // ---- View matrices and culling ----
     void buildPerspectiveMatrix(Matrix4& out, float zoomValue);
