@@ -568,7 +568,7 @@ void GraphicsSystem::restartVideo()
     releaseGLContext();
 
     if (g_inputSystem)
-        g_inputSystem->reinitialise();
+        g_inputSystem->restart();
     if (g_worldMapServices)
         g_worldMapServices->reuploadTextures();
     if (g_miniMapServices)

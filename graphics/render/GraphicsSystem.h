@@ -257,8 +257,13 @@ public:
     // The window gained or lost the input focus.
     virtual void handleFocusChange(bool gained) = 0;
     // In full screen the display size, in a window the remembered viewport's size.
-    virtual int getScreenWidth() const;
-    virtual int getScreenHeight() const;
+    int getScreenWidth() const override;
+    int getScreenHeight() const override;
+    bool isFullScreen() const override { return fullscreen; }
+    // The client area's corner as the window's last move reported it.
+    int getClientLeft() const override { return windowX; }
+    int getClientTop() const override { return windowY; }
+    float getFrameTime() const override { return batch.frameTime; }
     virtual void setCursor(int cursor) = 0;
     virtual bool hasCursor(int cursor) = 0;
     virtual ResourceHandle getCursorTexture(int cursor) = 0;
@@ -440,9 +445,6 @@ public:
     // ---- 2-D drawing on the 640 x 480 virtual screen (x right, y down), after setOrtho2D ----
     // A virtual point in the 2-D projection (-1..1, y up); plain ignores the widescreen centring.
     Vector2 toScreen(const Vector2& point, bool plain = false) const;
-    // The virtual point under a pixel of the window (x right, y down from its top-left corner):
-    // the inverse of toScreen, so the pointer meets what is drawn under it.
-    Vector2 pixelToVirtual(float pixelX, float pixelY) const;
     // Virtual, like drawText, so that a test renderer can record what the interface draws.
     virtual void drawImage(const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& color,
                    float alpha, bool batchFlag = false, bool tile = false, bool wholeTiles = false);
