@@ -200,16 +200,19 @@ void InputSystem::update()
     readJoystick();
 
     // One repeat a frame at most; the next one counts from now, not from the missed deadline.
-    const TimeSpan now = uptime();
-    if (repeatingKey != -1 && TimeSpan::isLessOrEqual(nextKeyRepeat, now))
+    if (repeatingKey != -1 || repeatingPadButton != -1)
     {
-        runLine(formatString("keyPress %d 1 1", repeatingKey));
-        nextKeyRepeat = now.addSeconds(repeatInterval);
-    }
-    if (repeatingPadButton != -1 && TimeSpan::isLessOrEqual(nextPadRepeat, now))
-    {
-        runLine(formatString("joystickButtonPress %d 1 1", repeatingPadButton));
-        nextPadRepeat = now.addSeconds(repeatInterval);
+        const TimeSpan now = uptime();
+        if (repeatingKey != -1 && TimeSpan::isLessOrEqual(nextKeyRepeat, now))
+        {
+            runLine(formatString("keyPress %d 1 1", repeatingKey));
+            nextKeyRepeat = now.addSeconds(repeatInterval);
+        }
+        if (repeatingPadButton != -1 && TimeSpan::isLessOrEqual(nextPadRepeat, now))
+        {
+            runLine(formatString("joystickButtonPress %d 1 1", repeatingPadButton));
+            nextPadRepeat = now.addSeconds(repeatInterval);
+        }
     }
 
     updateCursor();
@@ -374,16 +377,29 @@ void InputSystem::setMousePosition(int screenX, int screenY)
     const bool fullScreen = screen->isFullScreen();
     const int left = fullScreen ? 0 : screen->getClientLeft();
     const int top = fullScreen ? 0 : screen->getClientTop();
+    const bool centred = g_uiServices && g_uiServices->isWidescreenCentered();
+    // A cursor that stayed where it was over the same screen maps where it did: most frames skip
+    // the arithmetic.
+    const PointerMapping mapping{screenX - left, screenY - top, width, height, centred};
+    if (mapping == lastMapping)
+    {
+        mouseX = lastMappedX;
+        mouseY = lastMappedY;
+        return;
+    }
     const float screenWidth = static_cast<float>(width);
     const float screenHeight = static_cast<float>(height);
-    mouseX = roundToInt(static_cast<float>(screenX - left) / screenWidth * virtualWidth);
-    mouseY = roundToInt(static_cast<float>(screenY - top) / screenHeight * virtualHeight);
+    mouseX = roundToInt(static_cast<float>(mapping.x) / screenWidth * virtualWidth);
+    mouseY = roundToInt(static_cast<float>(mapping.y) / screenHeight * virtualHeight);
     // The centred 4:3 layout of a wide display spreads over the whole width.
-    if (g_uiServices && g_uiServices->isWidescreenCentered())
+    if (centred)
     {
         const float aspect = screenWidth / screenHeight;
         mouseX = roundToInt(aspect * static_cast<float>(mouseX - virtualCentreX) / standardAspect) + virtualCentreX;
     }
+    lastMapping = mapping;
+    lastMappedX = mouseX;
+    lastMappedY = mouseY;
 }
 
 void InputSystem::setVirtualMousePosition(int32_t x, int32_t y)

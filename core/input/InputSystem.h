@@ -166,6 +166,20 @@ protected:
     bool initialised = false;                                   // set by finishInit
     float initialRepeatDelay = 0.5f;                            // the desktop's usual delay ...
     float repeatInterval = 1.0f / 30.0f;                        // ... and rate until told otherwise
+    // The last cursor position (against the window's corner) and screen mapped, and the pointer
+    // they gave.
+    struct PointerMapping
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        bool centred = false;
+        bool operator==(const PointerMapping& other) const = default;
+    };
+    PointerMapping lastMapping;                                 // width 0: nothing mapped yet
+    int32_t lastMappedX = 0;
+    int32_t lastMappedY = 0;
     UserVarRef keyboardTypeVar;                                 // loc_keyboardType
     UserVarRef debugVar;                                        // i_debug
     UserVarRef joystickEnabledVar;                              // i_joystickEnabled

@@ -62,6 +62,11 @@ public:
     }
     HostReadResult take(HostInputRecord* out, int capacity, int& taken)
     {
+        if (count == 0 && !overflowed)
+        {
+            taken = 0;
+            return HostReadResult::Ok;
+        }
         taken = std::min(std::max(capacity, 0), count);
         std::copy(records.begin(), records.begin() + taken, out);
         std::copy(records.begin() + taken, records.begin() + count, records.begin());

@@ -260,6 +260,14 @@ TEST_F(InputSystemTest, CursorBecomesTheVirtualPointer)
         EXPECT_EQ(input->getMouseY(), test.mouseY);
     }
     EXPECT_TRUE(input->moves.empty()) << "without a stick the cursor is only read";
+    // The same cursor maps anew when the layout changes under it.
+    input->cursorX = 0;
+    input->cursorY = 0;
+    frame(0);
+    EXPECT_EQ(input->getMouseX(), -107);
+    layout.centred = false;
+    frame(0);
+    EXPECT_EQ(input->getMouseX(), 0);
 
     screen = input_testing::TestScreen();
     layout.centred = false;
