@@ -123,6 +123,11 @@ bool InputSystem::isPadInUse()
     return false;
 }
 
+bool InputSystem::devicesQuiet()
+{
+    return false;
+}
+
 void InputSystem::poll() {}
 
 bool InputSystem::init(void*)
@@ -195,9 +200,15 @@ bool InputSystem::finishInit()
 
 void InputSystem::update()
 {
-    readKeyboard();
-    pollPad();
-    readJoystick();
+    // Most frames the devices have had nothing new: then none is read, and the cursor stands where
+    // the last read found it (only the screen under it may have changed).
+    const bool quiet = devicesQuiet() && cursorReadOk;
+    if (!quiet)
+    {
+        readKeyboard();
+        pollPad();
+        readJoystick();
+    }
 
     // One repeat a frame at most; the next one counts from now, not from the missed deadline.
     if (repeatingKey != -1 || repeatingPadButton != -1)
@@ -215,12 +226,17 @@ void InputSystem::update()
         }
     }
 
-    updateCursor();
+    if (quiet)
+        setMousePosition(cursorReadX, cursorReadY);
+    else
+        updateCursor();
 
-    if (joystickEnabledVar.isReady(false) && joystickEnabledVar.get()->isChanged())
+    // The flag first: most frames it is off, and the reference's readiness is a call away.
+    UserVar* joystickEnabled = joystickEnabledVar.get();
+    if (joystickEnabled && joystickEnabled->isChanged() && joystickEnabledVar.isReady(false))
     {
         clearJoystickState();
-        joystickEnabledVar.get()->clearChanged();
+        joystickEnabled->clearChanged();
     }
 }
 
@@ -366,21 +382,19 @@ void InputSystem::onFocusChange()
 
 void InputSystem::setMousePosition(int screenX, int screenY)
 {
-    const RendererServices* screen = g_rendererServices;
-    if (!screen)
+    const RendererServices* renderer = g_rendererServices;
+    if (!renderer)
         return;
-    const int width = screen->getScreenWidth();
-    const int height = screen->getScreenHeight();
+    const RendererServices::ScreenPlacement screen = renderer->getScreenPlacement();
+    const int width = screen.width;
+    const int height = screen.height;
     // A window with no area yet maps nothing.
     if (width <= 0 || height <= 0)
         return;
-    const bool fullScreen = screen->isFullScreen();
-    const int left = fullScreen ? 0 : screen->getClientLeft();
-    const int top = fullScreen ? 0 : screen->getClientTop();
     const bool centred = g_uiServices && g_uiServices->isWidescreenCentered();
     // A cursor that stayed where it was over the same screen maps where it did: most frames skip
     // the arithmetic.
-    const PointerMapping mapping{screenX - left, screenY - top, width, height, centred};
+    const PointerMapping mapping{screenX - screen.left, screenY - screen.top, width, height, centred};
     if (mapping == lastMapping)
     {
         mouseX = lastMappedX;
@@ -412,10 +426,13 @@ void InputSystem::updateCursor()
 {
     int x = 0;
     int y = 0;
-    if (!getCursorPosition(x, y))
+    cursorReadOk = getCursorPosition(x, y);
+    if (!cursorReadOk)
         return;
     const int readX = x;
     const int readY = y;
+    cursorReadX = x;
+    cursorReadY = y;
 
     Vector2 stick;
     bool driven = false;

@@ -142,6 +142,10 @@ public:
     std::string padButtonName(int button) override;
 
 protected:
+    // True when the devices have had nothing new since the last call (no record buffered, no pad
+    // or joystick to poll, the sticks at rest, the cursor where the last read found it), so that
+    // the frame need not read them. The base cannot tell and answers false.
+    virtual bool devicesQuiet();
     // Runs one line of this system, locally with internal commands allowed.
     static void runLine(const std::string& line);
     static TimeSpan uptime();
@@ -180,6 +184,9 @@ protected:
     PointerMapping lastMapping;                                 // width 0: nothing mapped yet
     int32_t lastMappedX = 0;
     int32_t lastMappedY = 0;
+    bool cursorReadOk = false;                                  // the cursor as the last update read it
+    int32_t cursorReadX = 0;
+    int32_t cursorReadY = 0;
     UserVarRef keyboardTypeVar;                                 // loc_keyboardType
     UserVarRef debugVar;                                        // i_debug
     UserVarRef joystickEnabledVar;                              // i_joystickEnabled

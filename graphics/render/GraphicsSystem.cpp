@@ -664,6 +664,11 @@ int GraphicsSystem::getScreenHeight() const
     return fullscreen ? height : static_cast<int>(std::floor(viewportHeight + 0.5f));
 }
 
+RendererServices::ScreenPlacement GraphicsSystem::getScreenPlacement() const
+{
+    return {getScreenWidth(), getScreenHeight(), fullscreen ? 0 : windowX, fullscreen ? 0 : windowY};
+}
+
 void GraphicsSystem::showCursor()
 {
     cursorHidden = false;

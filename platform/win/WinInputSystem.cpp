@@ -12,6 +12,7 @@
 #include "platform/win/WinSystemInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -214,6 +215,19 @@ void WinInputSystem::reacquireJoystick()
     clearJoystickState();
 }
 
+bool WinInputSystem::devicesQuiet()
+{
+    // Quiet when the devices counted no change since the last frame read them (a count that
+    // stopped counting moved as it stopped), the keyboard reads cleanly, and no pad or joystick is
+    // polled nor left its sticks off centre.
+    const uint32_t changes = devices.changeCount();
+    const bool quiet = changesSeen && changes == seenChanges && keyboardOpen && keyboardAcquired && !keyboardLost &&
+                       !padPresent && !joystickOpen && sticksCentred();
+    changesSeen = devices.countsChanges();
+    seenChanges = changes;
+    return quiet;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cursor and mouse
 
@@ -289,6 +303,13 @@ void WinInputSystem::onJoystickButton(int button, bool pressed)
 {
     InputSystem::onJoystickButton(button, pressed);
     padUsed = true;
+}
+
+bool WinInputSystem::sticksCentred() const
+{
+    // By their bits: a stick at -0 counts as off centre, which only costs a full frame.
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    return (bits(current.leftX) | bits(current.leftY) | bits(current.rightX) | bits(current.rightY)) == 0;
 }
 
 bool WinInputSystem::isLeftStickActive()

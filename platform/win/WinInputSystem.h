@@ -64,6 +64,9 @@ public:
     bool hasJoystick() const { return joystickOpen; }
     bool hasRightStick() const { return hasRx && hasRy; }
 
+protected:
+    bool devicesQuiet() override;
+
 private:
     // Finds the pad, else the first joystick that can be set up; applies the default bindings
     // on the first run with one.
@@ -71,6 +74,8 @@ private:
     bool createJoystick(int index);
     void setupAxis(uint32_t offset);
     void reacquireJoystick();
+    // Both sticks of the current pad record exactly at rest.
+    bool sticksCentred() const;
     // Shrinks a stick (raw units) by a radial dead zone of threshold units into a length of 0..1.
     void applyStickDeadZone(float& x, float& y, float threshold);
     float applyTriggerThreshold(float value, float threshold);
@@ -100,4 +105,6 @@ private:
     bool padPresent = false;                                 // a pad answered at set-up
     bool padUsed = false;                                    // a stick, trigger or button moved
     float lastRumble = 0.0f;                                 // strength last sent
+    bool changesSeen = false;                                // the devices' change count as of
+    uint32_t seenChanges = 0;                                // the last frame, when they keep one
 };

@@ -171,6 +171,60 @@ TEST(HostInputTest, MouseEventsBecomeMouseMessages)
     EXPECT_EQ(mouse.buttons, HostMouseLeft | HostMouseMiddle) << "motion says what is held";
 }
 
+// Started, the devices count their changes: every event SDL queues (it moves the cursor only
+// with one), every key record buffered and every cursor put. Reading them changes nothing, and
+// stopped they count no more.
+TEST(HostInputTest, ChangesAreCounted)
+{
+    HostSdlInput devices;
+    EXPECT_FALSE(devices.countsChanges());
+    ASSERT_TRUE(devices.start());
+    ASSERT_TRUE(devices.countsChanges());
+    ASSERT_TRUE(devices.openKeyboard());
+    ASSERT_TRUE(devices.acquireKeyboard());
+
+    uint32_t count = devices.changeCount();
+    auto moved = [&] {
+        const uint32_t now = devices.changeCount();
+        const bool changed = now != count;
+        count = now;
+        return changed;
+    };
+    SDL_Event queued{};
+    queued.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&queued), 1) << SDL_GetError();
+    EXPECT_TRUE(moved()) << "an event queued";
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+    }
+    moved();
+
+    HostMouseMessage mouse;
+    devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true), gameWindow, mouse);
+    EXPECT_FALSE(moved()) << "a repeat buffers nothing";
+    devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), gameWindow, mouse);
+    EXPECT_TRUE(moved()) << "a key buffered";
+    readKeys(devices, HostReadResult::Ok);
+    readKeys(devices, HostReadResult::Ok);
+    EXPECT_FALSE(moved()) << "reading the keyboard";
+
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(devices.getCursorPosition(x, y));
+    // A desktop's cursor (with video running) moves unseen, so reading it counts as a change.
+    EXPECT_EQ(moved(), SDL_WasInit(SDL_INIT_VIDEO) != 0) << "reading the cursor";
+    devices.setCursorPosition(x, y);
+    EXPECT_TRUE(moved()) << "putting the cursor";
+
+    devices.stop();
+    EXPECT_FALSE(devices.countsChanges());
+    EXPECT_TRUE(moved()) << "stopping";
+    SDL_PushEvent(&queued);
+    EXPECT_FALSE(moved()) << "SDL's events are watched no more";
+    SDL_FlushEvent(SDL_USEREVENT);
+}
+
 // SDL's virtual game controller read as the pad: its buttons, its sticks with y growing upwards
 // and its triggers in 0..255.
 TEST(HostInputTest, VirtualControllerIsThePad)

@@ -331,6 +331,70 @@ TEST_F(InputSystemTest, SticksDriveTheCursor)
     EXPECT_EQ(input->moves.back(), (std::pair<int, int>{485, 293}));
 }
 
+// A frame whose devices have had nothing new reads none of them, yet runs the rest of the frame:
+// a held key repeats, the cursor as last read maps anew when the screen changes under it, and a
+// change of i_joystickEnabled clears the pad. Until a cursor read has stood, every frame reads.
+TEST_F(InputSystemTest, QuietFramesReadNoDevice)
+{
+    class QuietInput : public ScriptedInput
+    {
+    public:
+        bool devicesQuiet() override { return quiet; }
+        void readKeyboard() override
+        {
+            ++keyboardReads;
+            ScriptedInput::readKeyboard();
+        }
+        bool getCursorPosition(int& x, int& y) override
+        {
+            ++cursorReads;
+            return ScriptedInput::getCursorPosition(x, y);
+        }
+        bool quiet = false;
+        int keyboardReads = 0;
+        int cursorReads = 0;
+    };
+    auto made = std::make_unique<QuietInput>();
+    QuietInput& quiet = *made;
+    input = std::move(made);
+    g_inputSystem = input.get();
+    input->registerVars();
+    input->setRepeatTiming(0.5f, 0.25f);
+
+    quiet.quiet = true;
+    quiet.cursorReadable = false;
+    frame(0);
+    quiet.cursorReadable = true;
+    frame(0);
+    EXPECT_EQ(quiet.keyboardReads, 2) << "no cursor read stood yet";
+    EXPECT_EQ(quiet.cursorReads, 2);
+
+    quiet.quiet = false;
+    quiet.cursorX = 511;
+    quiet.cursorY = 383;
+    EXPECT_EQ(frame(1000, {"k+30"}), std::vector<std::string>{"keyPress 30 1 0"});
+    quiet.quiet = true;
+    EXPECT_TRUE(frame(1250).empty());
+    EXPECT_EQ(frame(1500), std::vector<std::string>{"keyPress 30 1 1"});
+    EXPECT_EQ(quiet.keyboardReads, 3);
+    EXPECT_EQ(quiet.cursorReads, 3);
+    EXPECT_EQ(input->getMouseX(), 319);
+    EXPECT_EQ(input->getMouseY(), 239);
+
+    // 511 / 2048 x 640 = 159.7, 383 / 1536 x 480 = 119.7.
+    screen.width = 2048;
+    screen.height = 1536;
+    frame(1625);
+    EXPECT_EQ(input->getMouseX(), 160);
+    EXPECT_EQ(input->getMouseY(), 120);
+
+    const int clears = quiet.padClears;
+    g_userVarSystem->setString("i_joystickEnabled", "0");
+    frame(1750);
+    EXPECT_EQ(quiet.padClears, clears + 1);
+    EXPECT_EQ(quiet.cursorReads, 3);
+}
+
 // The tables behind isKeyDown and isMouseButtonDown, the key bindings over them, the characters
 // of keys and the wheel's lines.
 TEST_F(InputSystemTest, StateTablesAndBindings)
