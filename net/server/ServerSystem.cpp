@@ -1,20 +1,20 @@
-#include "net/ServerSystem.h"
+// The server's life (socket, start and end of the served game), its clock, the receive loop and the
+// dispatcher of incoming datagrams, and its variables and peer commands.
+#include "net/server/ServerSystem.h"
 
-#include "core/CommandSystem.h"
-#include "core/FileSystem.h"
-#include "core/Log.h"
-#include "core/ResourceSystem.h"
 #include "core/BitStream.h"
+#include "core/CommandSystem.h"
+#include "core/Log.h"
 #include "core/PlatformSystem.h"
+#include "core/ProfilerSystem.h"
 #include "core/StringUtil.h"
-#include "model/EntityBase.h"
+#include "core/UserVarSystem.h"
+#include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
-#include "net/transport/NetMessageId.h"
 #include "server/game/Game.h"
-#include "server/player/Player.h"
-#include "world/WorldServices.h"
 
 #include <algorithm>
+#include <iterator>
 
 ServerSystem* g_serverSystem = nullptr;
 
@@ -44,6 +44,14 @@ constexpr uint32_t acceptedFromAnyone = netMessageMask({FindServer, Fragment, As
 constexpr uint32_t tracedIds = netMessageMask({FindServer, Join, ReadyToConnect, Connect, Disconnect, LeaveGame,
                                                OutOfGameClientData, AssistedJoin, NotLoggedIntoMasterServer,
                                                ReadyToPlay});
+
+// The pause the platform takes at shutdown so that the last datagrams leave.
+constexpr uint32_t ShutdownSendPauseMs = 100;
+
+int32_t argumentInt(const CommandArguments& arguments, size_t index)
+{
+    return index < arguments.size() ? toInt(arguments[index]) : 0;
+}
 }
 
 ServerSystem::~ServerSystem()
@@ -52,60 +60,233 @@ ServerSystem::~ServerSystem()
         delete client;
 }
 
-void ServerSystem::registerCommands() {}
+// ---------------------------------------------------------------------------------------------
+// Variables and commands
+
+void ServerSystem::registerCommands()
+{
+    // The server's variables with their defaults; default.cfg marks the password secret.
+    struct VariableRow
+    {
+        const char* name;
+        const char* defaultValue;
+        UserVarRef ServerSystem::* reference;
+    };
+    if (g_userVarSystem)
+    {
+        const VariableRow variables[] = {
+            {"paused", "0", &ServerSystem::pausedVar},
+            {"pausedAuto", "0", &ServerSystem::pausedAutoVar},
+            {"n_serverMaxDataRate", "10000", &ServerSystem::maxDataRateVar},
+            {"ServerName", "", &ServerSystem::serverNameVar},
+            {"ServerPassword", "", &ServerSystem::serverPasswordVar},
+            {"ServerMaxPlayers", "4", &ServerSystem::maxPlayersVar},
+        };
+        for (const VariableRow& row : variables)
+            this->*row.reference = UserVarRef(g_userVarSystem->findOrCreate(row.name, row.defaultValue, true));
+    }
+    if (!g_commandSystem)
+        return;
+    struct CommandRow
+    {
+        const char* types;
+        const char* name;
+        const char* argumentNames;
+        const char* help;
+        bool needsPlayer;
+        void (ServerSystem::*handler)(const CommandArguments&, ServerClient*, Player*);
+    };
+    const CommandRow commands[] = {
+        {"issiis", "newWorld",
+         "startingLevel difficultyLevel worldDifficultyLevel numAiCovenants monsterStartLevel worldName",
+         "Starts a new world", true, &ServerSystem::newWorldCommand},
+        {"i", "dataRate", "dataRate", "Sets a clients data rate", false, &ServerSystem::dataRateCommand},
+        {"b", "lowBand", "bool", "Sets low bandwidth mode", false, &ServerSystem::lowBandCommand},
+        {"s", "kick", "clientName", "Kick's the specified client off the server", false, &ServerSystem::kickCommand},
+    };
+    for (const CommandRow& row : commands)
+    {
+        const auto handler = row.handler;
+        g_commandSystem->registerNetworkCommand(
+            [this, handler](const CommandArguments& arguments, ServerClient* client, Player* player) {
+                (this->*handler)(arguments, client, player);
+            },
+            row.types, row.name, row.argumentNames, row.help, row.needsPlayer);
+    }
+}
+
+void ServerSystem::dataRateCommand(const CommandArguments& arguments, ServerClient* client, Player*)
+{
+    if (client)
+        client->dataRate = argumentInt(arguments, 0);
+}
+
+void ServerSystem::lowBandCommand(const CommandArguments& arguments, ServerClient* client, Player*)
+{
+    if (client)
+        client->lowBand = argumentInt(arguments, 0) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
 
 void ServerSystem::shutdown()
 {
+    disconnectAll();
+    if (g_platform)
+        g_platform->sleep(ShutdownSendPauseMs);
     if (g_networkSystem && socket.open)
         g_networkSystem->closeSocket(socket);
-    socketOpen = false;
-    active = false;
+    freeClients();
+    clients.clear();
+    publishedNames.clear();
 }
 
-bool ServerSystem::openSocket(bool multiplayerMode)
+bool ServerSystem::openSocket(bool remote)
 {
-    if (socketOpen && multiplayer == multiplayerMode)
+    if (listening && remoteAllowed == remote)
         return true;
-    multiplayer = multiplayerMode;
-    NetworkSystem* network = g_networkSystem;
-    if (network)
+    if (listening)
+        disconnectAll();
+    remoteAllowed = remote;
+    if (NetworkSystem* network = g_networkSystem)
     {
-        network->setLocalOnly(!multiplayer);
-        network->init();
-        // An open socket keeps the address it is bound to.
-        if (!socket.open)
-            network->makeAddress(socket.bound, network->getPort(NetworkSystem::Port::Server), false, true);
-        if (!network->openSocket(socket, true) && g_platform)
-            g_platform->fatalError("Failed to setup networking socket!");
-        network->drainSocket(socket);
+        network->openSessionSocket(socket, remoteAllowed, NetworkSystem::Port::Server);
+        network->makeAddress(broadcastAddress, GameClientPort, true, false);
     }
-    socketOpen = true;
+    listening = true;
     return true;
 }
 
 void ServerSystem::startGame(const AdventureParams& params)
 {
-    if (!socketOpen || multiplayer != params.multiplayer)
+    if (!listening || remoteAllowed != params.multiplayer)
         openSocket(params.multiplayer);
     if (g_game)
         g_game->startAdventure(params);
-    active = true;
+    running = true;
 }
 
-void ServerSystem::endGame()
+void ServerSystem::stopServer()
 {
-    active = false;
+    gameTimeMs = 0;
+    gameTimeSeconds = 0.0f;
+    dueMs = 0;
+    accumulatedMs = 0;
+    stepCount = 0;
+    running = false;
+    for (ServerClient* client : clients)
+    {
+        if (!client)
+            continue;
+        if (remoteAllowed)
+        {
+            sendSimpleMessage(client, Disconnect);
+            if (g_networkSystem)
+                g_networkSystem->printMessageName("SS - Disconnect", client->address);
+        }
+        dropPlayer(*client);
+    }
+    freeClients();
     if (g_game)
+    {
         g_game->reset();
+        g_game->worldRunning = false;
+    }
 }
 
-void ServerSystem::disconnectAll() {}
-
-void ServerSystem::accumulateTime(unsigned, bool)
+void ServerSystem::disconnectAll()
 {
-    if (socketOpen)
-        receive();
+    if (!listening)
+        return;
+    for (ServerClient* client : clients)
+    {
+        if (!client)
+            continue;
+        sendSimpleMessage(client, Disconnect);
+        if (g_networkSystem)
+            g_networkSystem->printMessageName("SS - Disconnect", client->address);
+    }
+    if (g_masterServerClient && g_masterServerClient->isHostingInternetGame())
+        g_masterServerClient->unregisterGameServer();
+    if (running)
+    {
+        if (g_game)
+        {
+            g_game->reset();
+            g_game->worldRunning = false;
+        }
+        running = false;
+    }
+    freeClients();
+    listening = false;
+    remoteAllowed = false;
 }
+
+void ServerSystem::freeClients()
+{
+    for (ServerClient*& client : clients)
+    {
+        delete client;
+        client = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The clock
+
+void ServerSystem::accumulateTime(unsigned elapsedMs, bool clientPaused)
+{
+    if (!running)
+    {
+        if (listening)
+            receive();
+        return;
+    }
+    if (g_profilerSystem)
+        g_profilerSystem->beginSection(ProfilerSystem::ServerStart);
+    if (!isPaused() && !clientPaused)
+        accumulatedMs += elapsedMs;
+    // Whole steps move on while more than one step waits, so 1 to 50 ms always stay behind.
+    const unsigned steps = accumulatedMs > StepMs ? (accumulatedMs - 1) / StepMs : 0;
+    accumulatedMs -= steps * StepMs;
+    // Time beyond five steps is lost rather than caught up.
+    dueMs = std::min(steps, MaxDueMs / StepMs) * StepMs;
+    receive();
+    if (g_profilerSystem)
+        g_profilerSystem->endSection(ProfilerSystem::ServerStart);
+}
+
+void ServerSystem::update(float frameTime)
+{
+    updateClientTimers(frameTime);
+    while (running && dueMs > 0)
+    {
+        gameTimeMs += StepMs;
+        dueMs -= StepMs;
+        gameTimeSeconds = static_cast<float>(gameTimeMs) / 1000.0f;
+        if (g_game)
+            g_game->update(static_cast<float>(StepMs) / 1000.0f);
+        ++stepCount;
+    }
+    sendServerDataToAll(frameTime);
+}
+
+bool ServerSystem::isPaused()
+{
+    if (!running || !g_game)
+        return false;
+    if (remoteAllowed && g_game->countPlayers() > 1)
+        return false;
+    if (pausedVar.isReady(false) && pausedVar.getInt() != 0 && !g_game->isAdventureMode())
+        return true;
+    if (pausedAutoVar.isReady(false) && pausedAutoVar.getInt() != 0)
+        return true;
+    return g_game->worldRunning && g_game->checkDefeat() && g_game->gameOver;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receiving and dispatching
 
 void ServerSystem::receive()
 {
@@ -121,6 +302,9 @@ void ServerSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
     if (!network)
         return;
     ServerClient* record = findClientByAddress(sender);
+    // Any datagram, even one refused below, shows the client is still there.
+    if (record)
+        record->timeout = ClientTimeout;
     stream.setBitPacked(true);
     stream.rewind();
     const int32_t id = static_cast<int32_t>(stream.readUInt(8));
@@ -133,19 +317,78 @@ void ServerSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
     }
     if (record && network->isScrambledId(id, sender))
         stream.scramble(record->clientId);
-
-    if (id == static_cast<int32_t>(Fragment))
-    {
-        BitStream whole;
-        if (record && record->assembly.addFragment(stream) >= 0 && record->assembly.takeMessage(whole))
-            dispatchMessage(sender, whole);
-        return;
-    }
     if (inNetMessageMask(tracedIds, id))
         network->printMessageName(formatString("SR - %s", netMessageName(id)), sender);
-    // A message between the fragments of another discards the half-built one.
-    if (record && id != static_cast<int32_t>(Disconnect) && id != static_cast<int32_t>(LeaveGame))
-        record->assembly.reset();
+
+    switch (static_cast<NetMessageId>(id))
+    {
+    case FindServer:
+        answerFindServer(stream, sender);
+        break;
+    case ClientInput:
+        readClientInput(stream, sender);
+        break;
+    case Join:
+        handleJoin(stream, sender);
+        break;
+    case ReadyToConnect:
+        handleReadyToConnect(sender);
+        if (ServerClient* joined = findClientByAddress(sender))
+            joined->timeout = ReadyToConnectTimeout;
+        break;
+    case Connect:
+        handleConnect(stream, sender);
+        break;
+    case Disconnect:
+        // A Disconnect that does not carry the record's client id is someone else's.
+        if (record && stream.readUInt(32) == record->clientId && !stream.hasFailed())
+            dropClient(record);
+        return;
+    case LeaveGame:
+        if (record && stream.readUInt(32) == record->clientId && !stream.hasFailed())
+            dropPlayer(*record);
+        return;
+    case OutOfGameClientData:
+        readOutOfGameClientData(stream, sender);
+        break;
+    case Fragment:
+    {
+        if (!record)
+            return;
+        const int32_t offset = record->fragments.addFragment(stream);
+        BitStream whole;
+        if (record->fragments.takeMessage(whole))
+        {
+            dispatchMessage(sender, whole);
+            // The whole message may have ended the record.
+            if (ServerClient* still = findClientByAddress(sender))
+                still->fragments.reset();
+            return;
+        }
+        // The first piece of a repeated Connect: the kept answer goes out again.
+        if (offset == 0 && record->state == ServerClientConnected)
+            handleConnect(stream, sender);
+        return;
+    }
+    case AssistedJoin:
+        if (g_masterServerClient)
+            g_masterServerClient->handleAssistedJoin(stream, sender);
+        break;
+    case NotLoggedIntoMasterServer:
+        if (g_masterServerClient)
+            g_masterServerClient->relogin();
+        break;
+    case ReadyToPlay:
+        handleReadyToPlay(sender);
+        break;
+    default:
+        // Alive only restarts the time-out (above).
+        break;
+    }
+    // A message between the fragments of another discards the half-built one. The handler may
+    // have ended the record.
+    if (ServerClient* still = findClientByAddress(sender))
+        still->fragments.reset();
 }
 
 bool ServerSystem::isMessageAcceptable(int32_t id, const NetAddress& sender) const
@@ -158,142 +401,5 @@ bool ServerSystem::isMessageAcceptable(int32_t id, const NetAddress& sender) con
     if (record->state < 0 || record->state >= static_cast<int32_t>(std::size(acceptanceByState)))
         return false;
     const StateAcceptance& row = acceptanceByState[record->state];
-    return inNetMessageMask(row.always, id) || (active && inNetMessageMask(row.whileGameRuns, id));
-}
-
-ServerClient* ServerSystem::findClientByAddress(const NetAddress& address) const
-{
-    for (ServerClient* client : clients)
-        if (client && client->address == address)
-            return client;
-    return nullptr;
-}
-
-void ServerSystem::update(float) {}
-
-void ServerSystem::addClient(ServerClient* client)
-{
-    const auto empty = std::find(clients.begin(), clients.end(), nullptr);
-    if (empty != clients.end())
-        *empty = client;
-    else
-        clients.push_back(client);
-}
-
-void ServerSystem::removeClient(ServerClient* client)
-{
-    const auto found = std::find(clients.begin(), clients.end(), client);
-    if (found == clients.end())
-        return;
-    delete *found;
-    *found = nullptr;
-}
-
-ServerClient* ServerSystem::findClientOfPlayer(const EntityBase* player) const
-{
-    if (!player)
-        return nullptr;
-    for (ServerClient* client : clients)
-        if (client && client->player && static_cast<const EntityBase*>(client->player) == player)
-            return client;
-    return nullptr;
-}
-
-std::string ServerSystem::getClientName(const EntityBase* player) const
-{
-    const ServerClient* client = findClientOfPlayer(player);
-    return client ? client->name : std::string();
-}
-
-int32_t ServerSystem::getLocalPlayerIndex() const
-{
-    for (const ServerClient* client : clients)
-        if (client && client->local)
-            return client->player ? client->player->entityNumber : -1;
-    return -1;
-}
-
-void ServerSystem::queueCommandForAll(const std::string& line)
-{
-    for (ServerClient* client : clients)
-        if (client)
-            client->queueCommand(line);
-}
-
-void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const WorldPosition& position, float range,
-                               float startParameter, bool ownerOnly)
-{
-    if (name.empty())
-        return;
-    for (ServerClient* client : clients)
-    {
-        if (!client || !client->player)
-            continue;
-        const bool isOwner = client->player->entityNumber == owner;
-        if (ownerOnly && !isOwner)
-            continue;
-        if (!isOwner && !(range > WorldPosition::difference(client->player->position, position).length()))
-            continue;
-        client->soundEvents.push_back({name, owner, position, startParameter});
-    }
-}
-
-void ServerSystem::forgetEntity(int32_t entityNumber)
-{
-    for (ServerClient* client : clients)
-        if (client)
-            client->removedEntities.push_back(entityNumber);
-}
-
-int32_t ServerSystem::registerSoundName(const std::string& name, ResourceHandle& handle)
-{
-    handle.release();
-    if (name.empty() || !g_resourceSystem || !g_fileSystem)
-        return -1;
-    if (!g_fileSystem->fileExists(DirAssets, name))
-    {
-        logPrint(LogDeveloper, "No file for %s yet\n", name.c_str());
-        return -1;
-    }
-    g_resourceSystem->request(name, handle);
-    if (handle.isSet())
-        publishedNames[handle.index()] = name;
-    return handle.index();
-}
-
-void ServerSystem::runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines)
-{
-    for (const QueuedCommand& command : lines)
-    {
-        if (command.number <= client.lastRunMark)
-            continue;
-        client.lastRunMark = command.number;
-        if (!g_commandSystem || !g_commandSystem->executeFromPeer(command.line, &client, player))
-            logPrint(LogNormal, "Unknown server command - %s\n", command.line.c_str());
-    }
-}
-
-void ServerSystem::writeClientRoster(BitStream& stream, const EntityBase* receiver) const
-{
-    constexpr bool reliable = true;
-    stream.writeString(g_worldServices ? g_worldServices->getWorldName() : std::string(), reliable);
-    Game::beginStateList(stream, static_cast<int32_t>(clients.size()));
-    for (const ServerClient* client : clients)
-    {
-        const Player* player = client ? client->player : nullptr;
-        WorldPosition destination;
-        if (player && player != receiver)
-            destination = player->destination;
-        stream.writeInt(32, player ? player->entityNumber : -1, reliable);
-        stream.writeString(client && player ? client->name : std::string(), reliable);
-        stream.writeInt(32, destination.zone, reliable);
-        stream.writeFloat(destination.x, reliable);
-        stream.writeFloat(destination.y, reliable);
-        stream.writeInt(32, player ? player->health : 0, reliable);
-        stream.writeInt(32, player ? player->maxHealth : 0, reliable);
-        stream.writeInt(32, player ? player->getStat(CharacterStat::Level) : 0, reliable);
-        stream.writeInt(32, player ? player->getStat(CharacterStat::SkillTree1) : 0, reliable);
-        stream.writeInt(32, player ? player->getStat(CharacterStat::SkillTree2) : 0, reliable);
-    }
-    Game::endStateList(stream);
+    return inNetMessageMask(row.always, id) || (running && inNetMessageMask(row.whileGameRuns, id));
 }
