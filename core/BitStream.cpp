@@ -44,6 +44,7 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
         return *this;
     buffer = std::move(other.buffer);
     used = other.used;
+    staleEnd = other.staleEnd;
     position = other.position;
     bitPacked = other.bitPacked;
     bitCount = other.bitCount;
@@ -68,6 +69,12 @@ void BitStream::grow(std::size_t room)
     noteBufferSize();
 }
 
+void BitStream::clearStaleBytes()
+{
+    std::memset(buffer.data() + used, 0, staleEnd - used);
+    staleEnd = 0;
+}
+
 void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 {
     position = static_cast<int64_t>(std::max(byteIndex, 0)) * 8 + std::clamp(bitIndex, 0, 7);
@@ -76,6 +83,7 @@ void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 void BitStream::assignBytes(const void* source, std::size_t count)
 {
     buffer.assign(count + eightBytesOfRoom, 0);
+    staleEnd = 0;
     noteBufferSize();
     if (count > 0)
         std::memcpy(buffer.data(), source, count);
@@ -100,6 +108,15 @@ bool BitStream::fitsRemaining(int64_t count, int64_t bitsEach)
 }
 
 // ---- raw bit-packed access ----
+
+void BitStream::packBitsInside(uint64_t value, int32_t bits)
+{
+    char8_t* at = buffer.data() + (position >> 3);
+    storeWord(at, loadWord(at) | (value << (position & 7)));
+    position += bits;
+    used = std::max(used, static_cast<std::size_t>((position + 7) >> 3));
+    bitCount += bits;
+}
 
 void BitStream::writeBits64(uint64_t value)
 {
@@ -228,7 +245,8 @@ std::string BitStream::getString()
     if (bitPacked)
     {
         // Ends at a 0 byte, or at the end of the bytes (a truncated message: failed). Up to seven
-        // characters come out of one 64-bit window.
+        // characters come out of one 64-bit window, whose first 0 byte a word operation finds.
+        constexpr uint64_t ones = 0x0101010101010101u;
         while (true)
         {
             const int64_t available = (static_cast<int64_t>(used) * 8 - position) / 8;
@@ -238,14 +256,16 @@ std::string BitStream::getString()
                 return text;
             }
             const std::size_t piece = static_cast<std::size_t>(std::min<int64_t>(available, 7));
-            char characters[8];
             const uint64_t window = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+            // The lowest byte of window that is 0 has its high bit set here (bytes above it may
+            // too, which the lowest one hides).
+            const uint64_t zeros = (window - ones) & ~window & (ones << 7) & lowBits(static_cast<int32_t>(8 * piece));
+            const std::size_t taken = zeros != 0 ? static_cast<std::size_t>(std::countr_zero(zeros)) / 8 : piece;
+            char characters[8];
             for (std::size_t k = 0; k < 8; ++k)
                 characters[k] = static_cast<char>(window >> (8 * k));
-            const void* zero = std::memchr(characters, 0, piece);
-            const std::size_t taken = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - characters) : piece;
             text.append(characters, taken);
-            if (zero)
+            if (zeros != 0)
             {
                 position += static_cast<int64_t>(8 * (taken + 1));
                 return text;
@@ -557,6 +577,7 @@ void BitStream::clear()
     std::vector<char8_t>().swap(buffer);
     writableRoom = 0;
     used = 0;
+    staleEnd = 0;
     reset(); // makes the fast paths see the empty buffer
     spareMessage.reset();
 }
@@ -565,7 +586,11 @@ void BitStream::reset()
 {
     // The bit-packed writes OR into the bytes, which must therefore be zero again. Up to eight
     // bytes (a delta message mostly) are one store: the zero tail behind them makes room for it.
-    if (used > eightBytesOfRoom)
+    // The word form's writes store whole bytes: its content is zeroed only if the stream turns
+    // bit-packed.
+    if (!bitPacked)
+        staleEnd = std::max(staleEnd, used);
+    else if (used > eightBytesOfRoom)
         std::memset(buffer.data(), 0, used);
     else if (used > 0)
         storeWord(buffer.data(), 0);

@@ -611,3 +611,64 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
     EXPECT_EQ(stream.getBitOffset(), 4);
     EXPECT_EQ(stream.getBitCount(), 24);
 }
+
+// A stream reset in one form and written in the other holds what a new stream would: the word
+// form's reset leaves its bytes, which the bit-packed form must not OR into.
+TEST(BitStreamTest, ReusedStreamsTurnedToTheOtherForm)
+{
+    for (bool firstPacked : {true, false})
+    {
+        BitStream reused;
+        reused.setBitPacked(firstPacked);
+        for (int i = 0; i < 100; ++i)
+            reused.writeInt(32, -1);
+        reused.writeString("ones and more ones");
+        reused.reset();
+        reused.setBitPacked(!firstPacked);
+        BitStream fresh;
+        fresh.setBitPacked(!firstPacked);
+        for (BitStream* stream : {&reused, &fresh})
+        {
+            stream->writeBits(0, firstPacked ? 0 : 5);
+            stream->writeInt(8, 5);
+            stream->writeBool(false);
+            stream->writeString("abc");
+            stream->writeFloat(0.5f);
+        }
+        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << firstPacked;
+        EXPECT_EQ(reused.getBitCount(), fresh.getBitCount());
+    }
+}
+
+// Bit-packed texts of any byte values (those next to 0 and the high ones too) end at their first
+// 0 byte, at every bit offset and length; without a 0 byte before the end the read fails with
+// the text so far.
+TEST(BitStreamTest, TextsOfAnyByteValueEndAtTheirZero)
+{
+    const char values[] = {'\x01', '\x7F', '\x80', '\xFF', 'a', '\x02'};
+    for (int offset = 0; offset < 8; ++offset)
+        for (size_t length = 0; length <= 17; ++length)
+        {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << length);
+            std::string text;
+            for (size_t i = 0; i < length; ++i)
+                text.push_back(values[(i + length) % std::size(values)]);
+            BitStream stream = packed();
+            stream.writeBits(0, offset);
+            stream.writeString(text);
+            stream.writeString(std::string(1, '\x01'));
+            stream.rewind();
+            stream.readBits(offset, false);
+            EXPECT_EQ(stream.readString(), text);
+            EXPECT_EQ(stream.readString(), "\x01");
+            EXPECT_FALSE(stream.hasFailed());
+
+            // The same bytes cut before the text's 0 byte.
+            Bytes cut = bytesOf(stream);
+            cut.resize(static_cast<size_t>(offset + 8 * length) / 8 + ((offset + 8 * length) % 8 != 0 ? 1 : 0));
+            BitStream truncated = received(cut, true);
+            truncated.readBits(offset, false);
+            EXPECT_EQ(truncated.readString(), text.substr(0, (cut.size() * 8 - static_cast<size_t>(offset)) / 8));
+            EXPECT_TRUE(truncated.hasFailed());
+        }
+}
