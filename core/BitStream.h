@@ -174,10 +174,10 @@ public:
 
 private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
-    // made (routing). The inline writes test two limits first, one per form: each is zero unless
-    // the stream is in that form and not routing to a message, and is passed when the buffer has
-    // no room. Then they test routing and record the value inline, so that what the caller fixes
-    // (width, sign, resend flag) is settled while compiling; everything else takes the slow path,
+    // made (routing); the inline writes test that first and record the value inline, so that what
+    // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
+    // two limits, one per form: each is zero unless the stream is in that form and not routing to
+    // a message, and is passed when the buffer has no room; everything else takes the slow path,
     // out of line. Called whenever the form, the routing or the buffer changes.
     void updateFastPaths()
     {
@@ -591,48 +591,48 @@ inline bool BitStream::getBool()
 
 [[gnu::always_inline]] inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addInt(value, bits, true, reliable);
+    else if (wordFits())
         appendWordInRoom(static_cast<uint32_t>(value));
     else if (bitsFit())
         packInt(bits, value);
-    else if (routing)
-        message->addInt(value, bits, true, reliable);
     else
         writeIntSlow(bits, value, reliable);
 }
 
 [[gnu::always_inline]] inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
+    else if (wordFits())
         appendWordInRoom(value);
     else if (bitsFit())
         packUInt(bits, value);
-    else if (routing)
-        message->addInt(static_cast<int32_t>(value), bits, false, reliable);
     else
         writeUIntSlow(bits, value, reliable);
 }
 
 [[gnu::always_inline]] inline void BitStream::writeFloat(float value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addFloat(value, reliable);
+    else if (wordFits())
         appendWordInRoom(std::bit_cast<uint32_t>(value));
     else if (bitsFit())
         packFloat(value);
-    else if (routing)
-        message->addFloat(value, reliable);
     else
         writeFloatSlow(value, reliable);
 }
 
 [[gnu::always_inline]] inline void BitStream::writeBool(bool value, bool reliable)
 {
-    if (wordFits())
+    if (routing)
+        message->addBool(value, reliable);
+    else if (wordFits())
         appendWordInRoom(value ? 1u : 0u);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
-    else if (routing)
-        message->addBool(value, reliable);
     else
         writeBoolSlow(value, reliable);
 }

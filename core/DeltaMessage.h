@@ -534,7 +534,7 @@ private:
 
 // ---- recording, inline: the stream's message mode calls these once per value
 
-inline DeltaMessage* DeltaMessage::innermost()
+[[gnu::always_inline]] inline DeltaMessage* DeltaMessage::innermost()
 {
     return active;
 }
@@ -557,7 +557,7 @@ inline void DeltaMessage::computeChanges()
 }
 
 template <typename Same>
-inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
+[[gnu::always_inline]] inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
     const std::size_t place = entries.size();
@@ -594,7 +594,7 @@ inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigne
 
 // The stream's message mode calls these once per value, inline where the stream's typed write is,
 // so that what the caller fixes (width, sign, resend flag) is settled while compiling.
-inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
+[[gnu::always_inline]] inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.i = value;
@@ -604,7 +604,7 @@ inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, boo
 
 // Floats and doubles compare as numbers: a NaN never equals anything, so it always counts as
 // changed, and -0.0 equals 0.0.
-inline void DeltaMessage::addFloat(float value, bool reliable)
+[[gnu::always_inline]] inline void DeltaMessage::addFloat(float value, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.f = value;
@@ -620,7 +620,7 @@ inline void DeltaMessage::addDouble(double value)
                         [value](const DeltaEntry& theirs) { return theirs.scalar.d == value; });
 }
 
-inline void DeltaMessage::addBool(bool value, bool reliable)
+[[gnu::always_inline]] inline void DeltaMessage::addBool(bool value, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.b = value;
