@@ -196,6 +196,7 @@ private:
     void writeFloatSlow(float value, bool reliable);
     void writeBoolSlow(bool value, bool reliable);
     // The message side of the typed operations, out of line: the byte side is the hot one.
+    // (A text of 4 to 16 characters is recorded inline, in writeString.)
     void recordString(std::string_view text, bool reliable);
     int32_t replayInt(int32_t bits, bool isSigned);
     float replayFloat();
@@ -397,7 +398,7 @@ inline void BitStream::writeBitRun(uint64_t value, int32_t count)
         packBits(value, count);
 }
 
-inline void BitStream::writeZeroBits(int32_t count)
+[[gnu::always_inline]] inline void BitStream::writeZeroBits(int32_t count)
 {
     reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
     const int64_t end = position + count;
@@ -641,6 +642,12 @@ inline bool BitStream::getBool()
 // and stored at once; anything longer, or a text with a 0 byte inside, takes the full path.
 inline void BitStream::writeString(std::string_view text, bool reliable)
 {
+    if (routing)
+    {
+        if (!message->addShortString(text, reliable))
+            recordString(text, reliable);
+        return;
+    }
     if (text.size() <= 7 && (used + 8 <= wordLimit || bitsFit()))
     {
         uint64_t word = 0;
@@ -666,10 +673,7 @@ inline void BitStream::writeString(std::string_view text, bool reliable)
             return;
         }
     }
-    if (routing)
-        recordString(text, reliable);
-    else
-        putString(text);
+    putString(text);
 }
 
 inline int32_t BitStream::readInt(int32_t bits)

@@ -889,6 +889,14 @@ void DeltaMessage::writeEntry(int32_t index)
 
 // ---- emptying ----
 
+void DeltaMessage::appendSent(const DeltaEntry& entry)
+{
+    const std::size_t place = entries.size();
+    entries.next() = entry;
+    noteChanged(place);
+    entries.commit();
+}
+
 void DeltaMessage::clearRecording()
 {
     entries.clear();

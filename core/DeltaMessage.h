@@ -368,6 +368,8 @@ private:
     template <typename Same>
     void record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex, int32_t count,
                 DeltaEntry::Scalar value, bool isDefault, Same sameAs);
+    // Appends an entry whose value is sent (its flag set), out of line: a value mostly is not.
+    [[gnu::noinline]] void appendSent(const DeltaEntry& entry);
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
     DeltaMessage* takeChildObject();
@@ -561,35 +563,39 @@ template <typename Same>
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
     const std::size_t place = entries.size();
-    bool changed;
-    int32_t changedIn = -1;
-    if (place < referenceCount)
+    if (place < referenceCount) [[likely]]
     {
         const DeltaEntry& theirs = referenceEntries[place];
         // Another kind at this place means the layouts part here: the value is sent.
-        changed = theirs.kind != kind || !sameAs(theirs);
-        if (reliable)
+        if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
         {
-            // An unchanged value is sent again until the peer has acknowledged the datagram that
-            // carried its change.
-            changedIn = changed ? messageSequence : theirs.changedInSequence;
-            changed = changed || changedIn > acknowledgedSequence;
+            appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
+                                 value));
+            return;
         }
+        // An unchanged value is sent again until the peer has acknowledged the datagram that
+        // carried its change. The entry is stored unchanged first, so that what it holds hangs on
+        // the comparison only where it is sent.
+        const int32_t changedIn = reliable ? theirs.changedInSequence : -1;
+        DeltaEntry& mine = entries.next();
+        mine = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, changedIn, value);
+        if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
+        {
+            mine.changed = true;
+            noteChanged(place);
+        }
+        entries.commit();
     }
     else if (reference)
+        appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, messageSequence, value));
+    else if (isDefault)
     {
-        changed = true;
-        changedIn = messageSequence;
+        entries.next() = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, -1, value);
+        entries.commit();
     }
     else
-    {
-        changed = !isDefault;
-        changedIn = reliable && changed ? messageSequence : -1;
-    }
-    entries.next() = makeEntry(kind, isSigned, reliable, changed, bits, valueIndex, count, changedIn, value);
-    if (changed)
-        noteChanged(place);
-    entries.commit();
+        appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
+                             value));
 }
 
 // The stream's message mode calls these once per value, inline where the stream's typed write is,
@@ -781,7 +787,7 @@ inline bool hasZeroByte(uint64_t word)
 }
 }
 
-inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
+[[gnu::always_inline]] inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
 {
     const std::size_t length = text.size();
     if (length < 4 || length > 16)
