@@ -18,7 +18,7 @@ trap 'rm -f "$figures"' EXIT
 # One program and filter per set of benchmarks with the same counters (the CSV has one header).
 goals=(
   "bench_core:BitPacked|WordForm"
-  "bench_core:DeltaMessageWrite|TreeFormDeltaWrite"
+  "bench_core:DeltaMessageWrite|TreeFormDeltaWrite|DeltaWriteAfterTreeForm"
   "bench_core:DatabaseLoadLarge"
   "bench_core:DatabaseOverrideLevels"
   "bench_core:newDeleteBesideMallocFree"
@@ -53,7 +53,7 @@ done
 sort -k1,1 -k2,2 -k3,3g "$figures" | awk '
   function goal(figure, what) {
     if (what == "ratio") {
-      if (figure ~ /^BM_(BitPacked|DeltaMessageWrite|TreeFormDeltaWrite)/) return 1.5
+      if (figure ~ /^BM_(BitPacked|DeltaMessageWrite|TreeFormDeltaWrite|DeltaWriteAfterTreeForm)/) return 1.5
       if (figure ~ /^BM_WordForm/) return 2
       if (figure ~ /^BM_DatabaseLoadLarge/) return 3
       if (figure ~ /^newDeleteBesideMallocFree/) return 1.25

@@ -105,6 +105,13 @@ public:
         if (++total == room)
             grow();
     }
+    // count entries, those beyond the old size left as they were, for the caller to overwrite.
+    void resizeForOverwrite(std::size_t count)
+    {
+        while (count >= room)
+            grow();
+        total = count;
+    }
     // A new entry with every field at its default.
     DeltaEntry& append()
     {
@@ -319,8 +326,30 @@ private:
     {
         return !reference || (entries.size() == referenceCount && flatChildren == flatReferenceChildren);
     }
-    // Starts a flat recording when the reference allows it (none, or a flat one).
+    // Starts a flat recording. A reference in the tree form is compared through its flat layout:
+    // its entries depth-first, each child's entry followed by its run and holding the run's
+    // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
+    // once per recording, into storage the message keeps.
     void beginFlat();
+    struct FlatLayout
+    {
+        DeltaEntryList entries;
+        std::vector<std::string> texts; // the first textCount hold the layout's texts
+        std::size_t textCount = 0;
+        int32_t children = 0;
+    };
+    static std::size_t treeEntryCount(const DeltaMessage& message);
+    // Lays out message's entries from place on; the place after them.
+    static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place);
+    // The reference's text at a string entry's value index, or null: the texts of the flat
+    // layout the recording compares with while flat.
+    const std::string* referenceText(int32_t valueIndex) const
+    {
+        const std::size_t index = static_cast<std::size_t>(valueIndex);
+        if (flat)
+            return index < referenceTextCount ? &referenceTexts[index] : nullptr;
+        return index < reference->stringCount ? &reference->stringValues[index] : nullptr;
+    }
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
     [[gnu::always_inline]] void flatClose();
@@ -515,6 +544,11 @@ private:
     // The fallbacks nested messages were opened with, by the place of their entry: a recording
     // recorded again in the tree form passes them on.
     std::vector<std::pair<int32_t, DeltaMessage*>> flatFallbacks;
+    // The texts that the reference's entries index while recording flat (its own, or its flat
+    // layout's), and the layout of a reference in the tree form.
+    const std::string* referenceTexts = nullptr;
+    std::size_t referenceTextCount = 0;
+    std::unique_ptr<FlatLayout> referenceLayout;
 
     bool has(uint8_t bit) const { return (state & bit) != 0; }
     // Counts the flag of entry place as set (it was clear).
@@ -655,11 +689,10 @@ inline void DeltaMessage::storeString(std::string_view text)
 inline void DeltaMessage::addString(std::string_view text, bool reliable)
 {
     DeltaMessage* m = innermost();
-    const DeltaMessage* theirMessage = m->reference;
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
-                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
+              text.empty(), [m, text](const DeltaEntry& theirs) {
+                  const std::string* their = m->referenceText(theirs.valueIndex);
+                  return their && *their == text;
               });
     m->storeString(text);
 }
@@ -796,16 +829,12 @@ inline bool hasZeroByte(uint64_t word)
     if (delta_detail::hasZeroByte(words.first) || delta_detail::hasZeroByte(words.last))
         return false;
     DeltaMessage* m = innermost();
-    const DeltaMessage* theirMessage = m->reference;
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              false, [theirMessage, length, words](const DeltaEntry& theirs) {
-                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  if (index >= theirMessage->stringCount)
+              false, [m, length, words](const DeltaEntry& theirs) {
+                  const std::string* their = m->referenceText(theirs.valueIndex);
+                  if (!their || their->size() != length)
                       return false;
-                  const std::string& their = theirMessage->stringValues[index];
-                  if (their.size() != length)
-                      return false;
-                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their->data(), length);
                   return theirWords.first == words.first && theirWords.last == words.last;
               });
     if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)

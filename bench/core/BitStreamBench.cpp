@@ -577,11 +577,21 @@ void putEntity(ScratchPacker& packer, int16_t health)
     packer.finish();
 }
 
+// Which reference the delta write is measured against.
+enum class Chain
+{
+    Flat,          // the first datagram's message, flat
+    TreeForm,      // that message in the tree form
+    AfterTreeForm, // the message written against that one in the tree form
+};
+
 // The entity's delta write against the first datagram's message, beside its raw write. With
-// treeForm the reference is given the tree form first (inspecting a message does that), as after
-// a datagram whose layout parted from its reference's: each nested and element message is then a
-// message object of its own.
-void runDeltaWrite(benchmark::State& state, bool oneChanged, bool treeForm)
+// Chain::TreeForm the reference is given the tree form first (inspecting a message does that), as
+// a datagram with a list, a nested message compared with a baseline or a layout that parted from
+// its reference's leaves it: each nested and element message is then a message object of its own,
+// which the write lays out flat to compare with. With Chain::AfterTreeForm the reference is the
+// message written against that one: the datagrams of the chain that follow.
+void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
 {
     MessagePool pool;
     g_messagePool = &pool;
@@ -592,8 +602,19 @@ void runDeltaWrite(benchmark::State& state, bool oneChanged, bool treeForm)
     first.setMessageMode(false);
     first.getMessage()->writeEntries();
     std::unique_ptr<DeltaMessage> reference = first.takeMessage();
-    if (treeForm)
+    if (chain != Chain::Flat)
         reference->entryCount();
+    if (chain == Chain::AfterTreeForm)
+    {
+        BitStream second;
+        second.setBitPacked(true);
+        second.setMessageSequence(1);
+        second.beginMessageWrite(reference.get(), true);
+        writeEntity(second, 340);
+        second.setMessageMode(false);
+        second.getMessage()->writeEntries();
+        reference = second.takeMessage();
+    }
 
     BitStream delta;
     ScratchPacker packer;
@@ -640,14 +661,21 @@ void runDeltaWrite(benchmark::State& state, bool oneChanged, bool treeForm)
 // Arg 0: the entity is unchanged; arg 1: one int (its health) changed.
 void BM_DeltaMessageWrite(benchmark::State& state)
 {
-    runDeltaWrite(state, state.range(0) != 0, false);
+    runDeltaWrite(state, state.range(0) != 0, Chain::Flat);
 }
 BENCHMARK(BM_DeltaMessageWrite)->Arg(0)->Arg(1);
 
 // The same against a reference in the tree form. Arg as above.
 void BM_TreeFormDeltaWrite(benchmark::State& state)
 {
-    runDeltaWrite(state, state.range(0) != 0, true);
+    runDeltaWrite(state, state.range(0) != 0, Chain::TreeForm);
 }
 BENCHMARK(BM_TreeFormDeltaWrite)->Arg(0)->Arg(1);
+
+// The same one datagram later in that chain. Arg as above.
+void BM_DeltaWriteAfterTreeForm(benchmark::State& state)
+{
+    runDeltaWrite(state, state.range(0) != 0, Chain::AfterTreeForm);
+}
+BENCHMARK(BM_DeltaWriteAfterTreeForm)->Arg(0)->Arg(1);
 }
