@@ -89,7 +89,7 @@ void BitStream::assignBytes(const void* source, std::size_t count)
         std::memcpy(buffer.data(), source, count);
     used = count;
     position = 0;
-    bitCount = static_cast<int32_t>(count * 8);
+    setBitCount(static_cast<int32_t>(count * 8));
     failed = false;
 }
 
@@ -196,7 +196,6 @@ void BitStream::putString(std::string_view text)
         }
         out[k] = 0;
         used += k + 1;
-        bitCount += static_cast<int32_t>((k + 1) * 8);
         return;
     }
     // Seven bytes at a time, each least significant first; the terminating 0 rides along with
@@ -400,7 +399,6 @@ void BitStream::writeDouble(double value)
     {
         const uint64_t little = PlatformSystem::hostToLittleDouble(value);
         appendBytes(&little, 8);
-        bitCount += 64;
     }
 }
 
@@ -418,7 +416,6 @@ void BitStream::writeChar(int8_t value)
     {
         const uint8_t byte = static_cast<uint8_t>(value);
         appendBytes(&byte, 1);
-        bitCount += 8;
     }
 }
 
@@ -559,10 +556,10 @@ void BitStream::copyBytesTo(BitStream& destination, int32_t first, int32_t last)
         return;
     }
 
-    if (destination.bitCount == 0 && first == 0 && last == finalByte)
+    if (destination.getBitCount() == 0 && first == 0 && last == finalByte)
     {
         destination.appendBytes(buffer.data(), used);
-        destination.bitCount = bitCount;
+        destination.setBitCount(getBitCount());
         if (destination.bitPacked)
             destination.position = static_cast<int64_t>(destination.used) * 8;
         return;
@@ -669,7 +666,7 @@ void BitStream::scramble(uint32_t seed)
         for (std::size_t k = 0; k < 4 && i + k < used; ++k)
             buffer[i + k] ^= static_cast<char8_t>(key >> (8 * k));
     }
-    const int32_t validBits = bitCount - 8 * (size() - 1);
+    const int32_t validBits = getBitCount() - 8 * (size() - 1);
     if (validBits >= 1 && validBits <= 7)
         buffer[used - 1] &= static_cast<char8_t>(lowBits(validBits));
 }

@@ -37,6 +37,8 @@ public:
     bool isBitPacked() const { return bitPacked; }
     void setBitPacked(bool packed)
     {
+        if (packed != bitPacked)
+            bitCount += static_cast<int32_t>(used * 8) * (packed ? 1 : -1);
         bitPacked = packed;
         if (packed && staleEnd > used)
             clearStaleBytes();
@@ -46,7 +48,7 @@ public:
     int32_t getBitOffset() const { return static_cast<int32_t>(position & 7); }
     void setPosition(int32_t byteIndex, int32_t bitIndex);
     void rewind() { setPosition(0, 0); }
-    int32_t getBitCount() const { return bitCount; }
+    int32_t getBitCount() const { return bitPacked ? bitCount : bitCount + static_cast<int32_t>(used * 8); }
     int32_t size() const { return static_cast<int32_t>(used); }
     bool empty() const { return used == 0; }
     // The first byte (null when empty): with size() what the network layer sends and files save.
@@ -176,9 +178,9 @@ private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
     // made (routing); the inline writes test that first and record the value inline, so that what
     // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
-    // two limits, one per form: each is zero unless the stream is in that form and not routing to
-    // a message, and is passed when the buffer has no room; everything else takes the slow path,
-    // out of line. Called whenever the form, the routing or the buffer changes.
+    // two limits, the bit-packed form's first: each is zero unless the stream is in that form and
+    // not routing to a message, and is passed when the buffer has no room; everything else takes
+    // the slow path, out of line. Called whenever the form, the routing or the buffer changes.
     void updateFastPaths()
     {
         routing = messageMode && !messageSuspended && message;
@@ -242,6 +244,8 @@ private:
             grow(first + count + eightBytesOfRoom);
     }
     void grow(std::size_t room);
+    // Sets what getBitCount gives.
+    void setBitCount(int32_t bits) { bitCount = bitPacked ? bits : bits - static_cast<int32_t>(used * 8); }
     // Zeroes the bytes a reset in the word form left after the content, before bit-packed writes
     // OR into them.
     void clearStaleBytes();
@@ -265,7 +269,9 @@ private:
     std::size_t staleEnd = 0;
     bool bitPacked = false;                // bit-packed form, else the word form
     bool routing = false;                  // typed operations go to the message
-    int32_t bitCount = 0;                  // bits written so far
+    // Bits written so far; in the word form, whose every write adds 8 bits for each byte it
+    // appends, the bits beyond 8 for each byte of content (the writes leave it alone).
+    int32_t bitCount = 0;
     bool messageMode = false;              // typed operations go to the message
     bool messageSuspended = false;         // typed operations reach the bytes despite message mode
     bool failed = false;                   // a read ran out of data or met damaged data
@@ -368,7 +374,6 @@ inline uint64_t BitStream::unpackBits(int32_t bits)
     // Stored words are little-endian on every host.
     storeWord32(buffer.data() + used, word);
     used += 4;
-    bitCount += 32;
 }
 
 inline void BitStream::appendWord(uint32_t word)
@@ -594,10 +599,10 @@ inline bool BitStream::getBool()
 {
     if (routing)
         message->addInt(value, bits, true, reliable);
-    else if (wordFits())
-        appendWordInRoom(static_cast<uint32_t>(value));
     else if (bitsFit())
         packInt(bits, value);
+    else if (wordFits())
+        appendWordInRoom(static_cast<uint32_t>(value));
     else
         writeIntSlow(bits, value, reliable);
 }
@@ -606,10 +611,10 @@ inline bool BitStream::getBool()
 {
     if (routing)
         message->addInt(static_cast<int32_t>(value), bits, false, reliable);
-    else if (wordFits())
-        appendWordInRoom(value);
     else if (bitsFit())
         packUInt(bits, value);
+    else if (wordFits())
+        appendWordInRoom(value);
     else
         writeUIntSlow(bits, value, reliable);
 }
@@ -618,10 +623,10 @@ inline bool BitStream::getBool()
 {
     if (routing)
         message->addFloat(value, reliable);
-    else if (wordFits())
-        appendWordInRoom(std::bit_cast<uint32_t>(value));
     else if (bitsFit())
         packFloat(value);
+    else if (wordFits())
+        appendWordInRoom(std::bit_cast<uint32_t>(value));
     else
         writeFloatSlow(value, reliable);
 }
@@ -630,10 +635,10 @@ inline bool BitStream::getBool()
 {
     if (routing)
         message->addBool(value, reliable);
-    else if (wordFits())
-        appendWordInRoom(value ? 1u : 0u);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
+    else if (wordFits())
+        appendWordInRoom(value ? 1u : 0u);
     else
         writeBoolSlow(value, reliable);
 }
@@ -659,14 +664,13 @@ inline void BitStream::writeString(std::string_view text, bool reliable)
                 break;
             word |= static_cast<uint64_t>(c) << (8 * length);
         }
-        const int32_t bits = static_cast<int32_t>(8 * (length + 1));
         if (wordLimit != 0)
         {
             storeWord(buffer.data() + used, word);
             used += length + 1;
-            bitCount += bits;
             return;
         }
+        const int32_t bits = static_cast<int32_t>(8 * (length + 1));
         if (length < 7)
         {
             packBitsInRoom(word, bits);

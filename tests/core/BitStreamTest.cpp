@@ -672,3 +672,27 @@ TEST(BitStreamTest, TextsOfAnyByteValueEndAtTheirZero)
             EXPECT_TRUE(truncated.hasFailed());
         }
 }
+
+// The bit count follows every write of either form, also when a stream turns to the other form
+// between writes, and counts whole bytes for received ones. (Copies keep it: CopyBytesTo.)
+TEST(BitStreamTest, BitCountFollowsTheWritesOfEitherForm)
+{
+    for (bool firstPacked : {true, false})
+    {
+        BitStream stream;
+        stream.setBitPacked(firstPacked);
+        stream.writeInt(32, 70000);     // bit-packed 33; word form 32
+        stream.writeString("abc");      // 32 either way
+        stream.writeBool(true);         // 1; 32
+        stream.writeDouble(0.5);        // 64 either way
+        stream.writeChar(-1);           // 8 either way
+        const int32_t firstBits = firstPacked ? 33 + 32 + 1 + 64 + 8 : 32 + 32 + 32 + 64 + 8;
+        EXPECT_EQ(stream.getBitCount(), firstBits) << firstPacked;
+        stream.setBitPacked(!firstPacked);
+        stream.writeInt(8, 5);          // bit-packed 8; word form 32
+        EXPECT_EQ(stream.getBitCount(), firstBits + (firstPacked ? 32 : 8)) << firstPacked;
+    }
+    const Bytes bytes = {1, 2, 3};
+    EXPECT_EQ(received(bytes, true).getBitCount(), 24);
+    EXPECT_EQ(received(bytes, false).getBitCount(), 24);
+}
