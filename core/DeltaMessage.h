@@ -3,9 +3,9 @@
 // values; the reader mirrors it, taking unchanged values from its own reference. Each value is
 // compared with the reference as it is recorded, so that writing out an unchanged message is its
 // mask alone. A writer's message records its nested and list-element messages as runs in its own
-// list of entries while its reference allows (the flat form, below); otherwise, and for readers,
-// they are message objects of their own from the MessagePool, which a message keeps for the next
-// message recorded into it (the tree form, which every accessor sees). Owned by its stream, by
+// list of entries while its layout agrees with its reference's (the flat form, below); otherwise,
+// and for readers, they are message objects of their own from the MessagePool, which a message
+// keeps for the next message recorded into it (the tree form, which every accessor sees). Owned by its stream, by
 // its parent message or by the network layer that keeps it as the next reference; main thread
 // only.
 #pragma once
@@ -292,10 +292,10 @@ public:
 
 private:
     // ---- flat recording
-    // A writer's message recorded against no reference or a flat one keeps its whole tree in its
-    // own entries, depth-first: a nested or element entry comes before the run of its message's
-    // entries and holds the run's length in `bits`. Values are compared with the reference's
-    // entry at the same place, which is the entry the tree form compares with as long as the
+    // A writer's message keeps its whole tree in its own entries, depth-first: a nested or element
+    // entry comes before the run of its message's entries and holds the run's length in `bits`.
+    // Values are compared with the reference's entry at the same place (a reference in the tree
+    // form laid out flat first), which is the entry the tree form compares with as long as the
     // layouts agree; opening and closing a child checks that they do, and where they part, or
     // where the tree form would compare with a fallback, the recording so far is recorded again
     // in the tree form and goes on in it. Every value list lives in the root. The tree form is

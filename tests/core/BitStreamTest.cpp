@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -575,14 +576,17 @@ TEST(BitStreamTest, MixedRunsMatchTheBitByBitEncoding)
     EXPECT_EQ(words.getBitCount(), static_cast<int32_t>(expected.size() * 8));
 }
 
-// A stream that is reset and written again holds exactly what a new stream would, in both forms;
-// a bit-packed write at an earlier position ORs its bits into the bytes already there.
+// A stream that is reset and written again holds exactly what a new stream would, in both forms
+// and when it turns to the other form (the word form's reset leaves its bytes, which the
+// bit-packed form must not OR into); a bit-packed write at an earlier position ORs its bits into
+// the bytes already there.
 TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
 {
-    for (bool bitPacked : {true, false})
+    const std::pair<bool, bool> forms[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+    for (const auto& [wasPacked, bitPacked] : forms)
     {
         BitStream reused;
-        reused.setBitPacked(bitPacked);
+        reused.setBitPacked(wasPacked);
         for (int i = 0; i < 300; ++i)
             reused.writeInt(32, -1);
         reused.writeString("a long text that fills the bytes with ones");
@@ -597,7 +601,7 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
             stream->writeString("ab");
             stream->writeFloat(0.5f);
         }
-        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << bitPacked;
+        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << wasPacked << bitPacked;
         EXPECT_EQ(reused.getBitCount(), fresh.getBitCount());
     }
 
@@ -610,34 +614,6 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
     EXPECT_EQ(stream.getCursor(), 1);
     EXPECT_EQ(stream.getBitOffset(), 4);
     EXPECT_EQ(stream.getBitCount(), 24);
-}
-
-// A stream reset in one form and written in the other holds what a new stream would: the word
-// form's reset leaves its bytes, which the bit-packed form must not OR into.
-TEST(BitStreamTest, ReusedStreamsTurnedToTheOtherForm)
-{
-    for (bool firstPacked : {true, false})
-    {
-        BitStream reused;
-        reused.setBitPacked(firstPacked);
-        for (int i = 0; i < 100; ++i)
-            reused.writeInt(32, -1);
-        reused.writeString("ones and more ones");
-        reused.reset();
-        reused.setBitPacked(!firstPacked);
-        BitStream fresh;
-        fresh.setBitPacked(!firstPacked);
-        for (BitStream* stream : {&reused, &fresh})
-        {
-            stream->writeBits(0, firstPacked ? 0 : 5);
-            stream->writeInt(8, 5);
-            stream->writeBool(false);
-            stream->writeString("abc");
-            stream->writeFloat(0.5f);
-        }
-        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << firstPacked;
-        EXPECT_EQ(reused.getBitCount(), fresh.getBitCount());
-    }
 }
 
 // Bit-packed texts of any byte values (those next to 0 and the high ones too) end at their first
