@@ -198,7 +198,6 @@ private:
     void writeFloatSlow(float value, bool reliable);
     void writeBoolSlow(bool value, bool reliable);
     // The message side of the typed operations, out of line: the byte side is the hot one.
-    // (A text of 4 to 16 characters is recorded inline, in writeString.)
     void recordString(std::string_view text, bool reliable);
     int32_t replayInt(int32_t bits, bool isSigned);
     float replayFloat();
@@ -645,12 +644,11 @@ inline bool BitStream::getBool()
 
 // Short texts (names, tags) are the common case: up to seven characters are gathered into one word
 // and stored at once; anything longer, or a text with a 0 byte inside, takes the full path.
-inline void BitStream::writeString(std::string_view text, bool reliable)
+[[gnu::always_inline]] inline void BitStream::writeString(std::string_view text, bool reliable)
 {
     if (routing)
     {
-        if (!message->addShortString(text, reliable))
-            recordString(text, reliable);
+        recordString(text, reliable);
         return;
     }
     if (text.size() <= 7 && (used + 8 <= wordLimit || bitsFit()))

@@ -75,7 +75,11 @@ ReadBack readRecord(BitStream& stream)
             stream.readString()};
 }
 
-void fill(BitStream& stream, bool bitPacked, const std::vector<Record>& records)
+// The timed writes and reads of both sides are functions of their own that the compiler neither
+// inlines into the benchmark nor specialises for its arguments, so that each is compiled the same
+// way whatever the code around it: the stream's as a caller in the game uses it, with the form
+// known only when it runs; a baseline as the hand-written code for its one form that it is.
+[[gnu::noipa]] void fill(BitStream& stream, bool bitPacked, const std::vector<Record>& records)
 {
     stream.reset();
     stream.setBitPacked(bitPacked);
@@ -109,7 +113,7 @@ class ByteBuffer
 {
 public:
     void clear() { used = 0; }
-    void append(const void* source, std::size_t count)
+    [[gnu::always_inline]] void append(const void* source, std::size_t count)
     {
         if (count > capacity - used)
             grow(count);
@@ -423,6 +427,30 @@ private:
 
 // ---- the four stream benchmarks
 
+template <typename Writer>
+[[gnu::noipa]] void writeAll(Writer& writer, const std::vector<Record>& records)
+{
+    writer.clear();
+    for (const Record& r : records)
+        writer.putRecord(r);
+    writer.finish();
+}
+
+[[gnu::noipa]] void readAll(BitStream& stream)
+{
+    stream.rewind();
+    for (int i = 0; i < recordsPerStream; ++i)
+        benchmark::DoNotOptimize(readRecord(stream));
+}
+
+template <typename Reader>
+[[gnu::noipa]] void readAllWith(const uint8_t* data, std::size_t size)
+{
+    Reader reader(data, size);
+    for (int i = 0; i < recordsPerStream; ++i)
+        benchmark::DoNotOptimize(reader.readRecord());
+}
+
 // Writes the records with the stream and with a baseline writer (its putRecord, then finish), and
 // times both in turn once the baseline's bytes are shown to be the stream's.
 template <typename Writer>
@@ -431,10 +459,7 @@ void runWrite(benchmark::State& state, bool bitPacked, Writer& writer)
     const std::vector<Record> all = records();
     BitStream stream;
     auto baseline = [&] {
-        writer.clear();
-        for (const Record& r : all)
-            writer.putRecord(r);
-        writer.finish();
+        writeAll(writer, all);
         benchmark::DoNotOptimize(writer.out.data());
     };
     fill(stream, bitPacked, all);
@@ -479,17 +504,8 @@ void runRead(benchmark::State& state, bool bitPacked)
         return;
     }
     bench::runPaired(
-        state,
-        [&] {
-            stream.rewind();
-            for (int i = 0; i < recordsPerStream; ++i)
-                benchmark::DoNotOptimize(readRecord(stream));
-        },
-        [&] {
-            Reader reader(stream.data(), static_cast<std::size_t>(stream.size()));
-            for (int i = 0; i < recordsPerStream; ++i)
-                benchmark::DoNotOptimize(reader.readRecord());
-        });
+        state, [&] { readAll(stream); },
+        [&] { readAllWith<Reader>(stream.data(), static_cast<std::size_t>(stream.size())); });
     state.SetBytesProcessed(state.iterations() * stream.size());
 }
 
@@ -524,7 +540,7 @@ BENCHMARK(BM_WordFormRead);
 // A creature's state message: position, health, flags, a nested equipment message and a list of
 // status effects, as each server frame writes it. Without a message (the raw write) the nested
 // parts are written as plain fields.
-void writeEntity(BitStream& stream, int16_t health)
+[[gnu::noipa]] void writeEntity(BitStream& stream, int16_t health)
 {
     DeltaMessage* message = stream.isRecordingMessage() ? stream.getMessage() : nullptr;
     stream.writeInt(32, 4711);
@@ -555,7 +571,7 @@ void writeEntity(BitStream& stream, int16_t health)
 }
 
 // The baseline of the delta write: the raw write's bytes, written by the textbook packer.
-void putEntity(ScratchPacker& packer, int16_t health)
+[[gnu::noipa]] void putEntity(ScratchPacker& packer, int16_t health)
 {
     packer.putInt32(4711);
     packer.putFloat(1250.5f);
