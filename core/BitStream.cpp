@@ -358,8 +358,7 @@ bool BitStream::replayBool()
 
 void BitStream::recordString(std::string_view text, bool reliable)
 {
-    if (!message->addShortString(text, reliable))
-        message->addString(untilZero(text), reliable);
+    message->addString(untilZero(text), reliable);
 }
 
 void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)

@@ -197,7 +197,8 @@ private:
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
     void writeFloatSlow(float value, bool reliable);
     void writeBoolSlow(bool value, bool reliable);
-    // The message side of the typed operations, out of line: the byte side is the hot one.
+    // The message side of the typed operations, out of line: the byte side is the hot one. (A
+    // text of 4 to 16 characters is recorded inline, in writeString.)
     void recordString(std::string_view text, bool reliable);
     int32_t replayInt(int32_t bits, bool isSigned);
     float replayFloat();
@@ -648,7 +649,8 @@ inline bool BitStream::getBool()
 {
     if (routing)
     {
-        recordString(text, reliable);
+        if (!message->addShortString(text, reliable))
+            recordString(text, reliable);
         return;
     }
     if (text.size() <= 7 && (used + 8 <= wordLimit || bitsFit()))
