@@ -1021,7 +1021,14 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
         copy = own[i];
         if (kind == DeltaEntryKind::String)
         {
-            // The layout's texts, in order; kept strings are overwritten in place.
+            // The layout's texts, in order; kept strings are overwritten in place. (An index
+            // beyond the message's texts names none: the value compares as changed.)
+            if (copy.valueIndex < 0 || at(copy.valueIndex) >= message.stringCount)
+            {
+                copy.valueIndex = -1;
+                ++place;
+                continue;
+            }
             const std::string& text = message.stringValues[at(copy.valueIndex)];
             if (layout.textCount < layout.texts.size())
                 layout.texts[layout.textCount] = text;

@@ -194,7 +194,7 @@ bool sameNoCase(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-void splitEntries(const std::string& text, Split& split)
+[[gnu::noipa]] void splitEntries(const std::string& text, Split& split)
 {
     SplitReader reader(text);
     std::string_view name, word, key, value;
