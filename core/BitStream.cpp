@@ -83,7 +83,6 @@ void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 void BitStream::assignBytes(const void* source, std::size_t count)
 {
     buffer.assign(count + eightBytesOfRoom, 0);
-    staleEnd = 0;
     noteBufferSize();
     if (count > 0)
         std::memcpy(buffer.data(), source, count);
@@ -91,6 +90,7 @@ void BitStream::assignBytes(const void* source, std::size_t count)
     position = 0;
     setBitCount(static_cast<int32_t>(count * 8));
     failed = false;
+    staleEnd = 0; // every byte after the content is zero
 }
 
 int64_t BitStream::remainingBits() const
