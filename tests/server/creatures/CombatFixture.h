@@ -84,7 +84,8 @@ public:
 class CombatFixture : public CreatureFixture
 {
 protected:
-    CombatFixture()
+    explicit CombatFixture(const std::string& extraDefinitions = std::string())
+        : CreatureFixture(extraDefinitions)
     {
         settings.damageAgainstShields.fill(1.0f);
         settings.damageAgainstArmorPlating.fill(1.0f);
