@@ -6,6 +6,7 @@
 
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
+#include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SkillDefinition.h"
 #include "server/covenants/Covenant.h"
@@ -41,15 +42,6 @@ bool chanceOf(float p)
 float markerTime(const Entity& user, const std::string& animation)
 {
     return animation.empty() ? 0.0f : user.getAnimationDuration(animation);
-}
-
-float normalizedFacing(float degrees)
-{
-    while (degrees > 180.0f)
-        degrees -= 360.0f;
-    while (degrees <= -180.0f)
-        degrees += 360.0f;
-    return degrees;
 }
 }
 
@@ -260,9 +252,9 @@ bool Skill::performEffects(Entity* user, Entity* target, ItemBase* item)
     if (values.suicide && sentient)
         sentient->destroySelf();
     if (values.turnLeft)
-        user->facing = normalizedFacing(user->facing - TurnDegrees);
+        user->facing = normalizeAngle180(user->facing - TurnDegrees);
     if (values.turnRight)
-        user->facing = normalizedFacing(user->facing + TurnDegrees);
+        user->facing = normalizeAngle180(user->facing + TurnDegrees);
     if (values.changePowerupTries > 0)
         rerollPowerups(user, values.changePowerupTries);
     if (values.tryToDisappear && sentient && !sentient->isUnderAttack(false, false, true, DisappearRange, false))
