@@ -531,6 +531,7 @@ SkillIonStorm
 	Spell		1
 	StandStillToCast	1
 	CastingAnimation	cast
+	TotalTime	1.5
 	AreaEffect	"Effects/ionStorm"
 	StatusEffect	EffectIonStorm
 	AllEnemies	1
