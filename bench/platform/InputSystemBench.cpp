@@ -13,6 +13,7 @@
 #include "platform/host/HostInput.h"
 #include "platform/win/WinInputSystem.h"
 #include "platform/win/WinTimerSystem.h"
+#include "ui/framework/UISystem.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -30,11 +31,12 @@ class Screen : public RendererServices
 public:
     int getScreenWidth() const override { return 1024; }
     int getScreenHeight() const override { return 768; }
-    // As the renderer answers it: in one call.
+    // As the renderer answers it: in one call, from the sizes it keeps.
     ScreenPlacement getScreenPlacement() const override { return {1024, 768, 0, 0}; }
 };
 
-// The systems the update reads, the client's "keyPress" handler counting the lines, and the
+// The systems the update reads (the UI among them, which answers whether the layout is centred
+// every frame from its setting), the client's "keyPress" handler counting the lines, and the
 // platform's input system started as the game starts it.
 struct RunningInput
 {
@@ -46,6 +48,7 @@ struct RunningInput
         g_virtualKeySystem = &keys;
         g_timerSystem = &timer;
         g_rendererServices = &screen;
+        ui.registerVariables();
         timer.tick();
         commands.registerCommand([this](const CommandArguments&) { ++keyLines; }, "ibb", "keyPress", "", "", true);
         g_inputSystem = &input;
@@ -84,6 +87,7 @@ struct RunningInput
     VirtualKeySystem keys;
     WinTimerSystem timer;
     Screen screen;
+    UISystem ui;
     WinInputSystem input;
     long keyLines = 0;
 };

@@ -704,6 +704,8 @@ protected:
     float viewportY = 0.0f;
     float viewportWidth = 800.0f;
     float viewportHeight = 600.0f;
+    int32_t viewportPixelWidth = 800;            // the remembered viewport's size in whole pixels,
+    int32_t viewportPixelHeight = 600;           // the screen's size in a window
     unsigned lastCapSleep = 0;                   // what frameRateCapSleep returned last time
     bool framePacedByDisplay = false;            // the driver took a swap interval other than 0
     std::array<int32_t, 3> renderTextureNames{-1, -1, -1}; // render-to-texture passes, bloom among them

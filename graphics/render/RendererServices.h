@@ -35,11 +35,7 @@ public:
         int left = 0;
         int top = 0;
     };
-    virtual ScreenPlacement getScreenPlacement() const
-    {
-        const bool fullScreen = isFullScreen();
-        return {getScreenWidth(), getScreenHeight(), fullScreen ? 0 : getClientLeft(), fullScreen ? 0 : getClientTop()};
-    }
+    virtual ScreenPlacement getScreenPlacement() const { return {}; }
 };
 
 // The running renderer, or null.

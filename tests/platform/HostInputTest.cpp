@@ -1,11 +1,14 @@
 // The host layer's input devices over SDL: the codes of keys and buttons, the conversions of
 // SDL's values, the window's events taken into the keyboard's buffer or made into mouse
-// messages, and SDL's own virtual pad and joystick read as the game's pad and joystick.
+// messages, the changes the devices count (on a real display too), and SDL's own virtual pad and
+// joystick read as the game's pad and joystick.
 #include "platform/host/HostInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -223,6 +226,103 @@ TEST(HostInputTest, ChangesAreCounted)
     SDL_PushEvent(&queued);
     EXPECT_FALSE(moved()) << "SDL's events are watched no more";
     SDL_FlushEvent(SDL_USEREVENT);
+}
+
+// On a real display, what the desktop does to the window and the pointer is counted: the pointer
+// moved into the window (and read there), the input focus lost and given back, the window
+// resized; while nothing happens the count stands, reads of the pointer over the window included;
+// with the pointer away from the window every read counts, as the desktop moves it unseen. It
+// runs in a child process, since the other tests expect SDL's video not to be started.
+TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    EXPECT_EXIT(
+        {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                std::_Exit(2);
+            SDL_Window* window = SDL_CreateWindow("input", 40, 30, 320, 240, SDL_WINDOW_SHOWN);
+            SDL_Window* other = SDL_CreateWindow("other", 600, 10, 40, 40, SDL_WINDOW_SHOWN);
+            HostSdlInput devices;
+            if (!window || !other || !devices.start())
+                std::_Exit(3);
+            // The display's answers take a while: SDL's events are pumped until the condition
+            // holds (or a few seconds pass).
+            auto pumpUntil = [](auto condition) {
+                for (int turn = 0; turn < 200 && !condition(); ++turn)
+                {
+                    SDL_PumpEvents();
+                    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+                    SDL_Delay(10);
+                }
+                return condition();
+            };
+            auto settle = [&] {
+                for (int turn = 0; turn < 30; ++turn)
+                {
+                    SDL_PumpEvents();
+                    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+                    SDL_Delay(10);
+                }
+            };
+            settle();
+            int left = 0;
+            int top = 0;
+            SDL_GetWindowPosition(window, &left, &top);
+            uint32_t count = devices.changeCount();
+            auto counted = [&] {
+                const uint32_t now = devices.changeCount();
+                const bool changed = now != count;
+                count = now;
+                return changed ? "counted" : "standing";
+            };
+            int x = 0;
+            int y = 0;
+
+            SDL_WarpMouseInWindow(window, 100, 60);
+            pumpUntil([&] {
+                int relativeX = 0;
+                SDL_GetMouseState(&relativeX, nullptr);
+                return SDL_GetMouseFocus() == window && relativeX == 100;
+            });
+            devices.getCursorPosition(x, y);
+            std::fprintf(stderr, "inside: %s at %d,%d\n", counted(), x - left, y - top);
+
+            auto focus = [&](SDL_Window* taking) {
+                SDL_SetWindowInputFocus(taking);
+                pumpUntil([&] { return SDL_GetKeyboardFocus() == taking; });
+            };
+            focus(window);
+            counted();
+            focus(other);
+            const char* lost = counted();
+            focus(window);
+            std::fprintf(stderr, "focus: %s %s\n", lost, counted());
+
+            settle();
+            counted();
+            settle();
+            devices.getCursorPosition(x, y);
+            devices.getCursorPosition(x, y);
+            std::fprintf(stderr, "nothing: %s\n", counted());
+
+            SDL_SetWindowSize(window, 400, 300);
+            pumpUntil([&] { return devices.changeCount() != count; });
+            std::fprintf(stderr, "resized: %s\n", counted());
+
+            devices.setCursorPosition(left + 500, top + 350);
+            pumpUntil([] { return SDL_GetMouseFocus() == nullptr; });
+            counted();
+            devices.getCursorPosition(x, y);
+            const char* first = counted();
+            devices.getCursorPosition(x, y);
+            std::fprintf(stderr, "away: %s %s at %d,%d\n", first, counted(), x - left, y - top);
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "inside: counted at 100,60\nfocus: counted counted\nnothing: standing\nresized: counted\n"
+        "away: counted counted at 500,350\n");
 }
 
 // SDL's virtual game controller read as the pad: its buttons, its sticks with y growing upwards
