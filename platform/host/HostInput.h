@@ -180,10 +180,11 @@ public:
     // Devices that count their changes: the count moves whenever what they report may have
     // changed (a record buffered, the cursor moved or put, the devices started or stopped), so
     // while it stands a reader that has read them all once has nothing new to read. Devices that
-    // keep no count say so here and are read in full every frame. Read without a call, as the
-    // input system asks every frame.
+    // keep no count say so here and are read in full every frame. The counter itself is read
+    // without a call, as the input system watches it every frame.
     bool countsChanges() const { return changeCounting; }
     uint32_t changeCount() const { return changes.load(std::memory_order_acquire); }
+    const std::atomic<uint32_t>& changeCounter() const { return changes; }
 
 protected:
     // Any thread may note a change.

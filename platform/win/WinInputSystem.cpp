@@ -110,9 +110,12 @@ std::array<uint8_t, 4> povDirections(uint32_t angle)
 }
 }
 
-WinInputSystem::WinInputSystem() : devices(hostInput()) {}
+WinInputSystem::WinInputSystem() : WinInputSystem(hostInput()) {}
 
-WinInputSystem::WinInputSystem(HostInputDevices& devices) : devices(devices) {}
+WinInputSystem::WinInputSystem(HostInputDevices& devices) : devices(devices)
+{
+    deviceChanges = &devices.changeCounter();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start and end
@@ -215,17 +218,13 @@ void WinInputSystem::reacquireJoystick()
     clearJoystickState();
 }
 
-bool WinInputSystem::devicesQuiet()
+bool WinInputSystem::devicesAtRest()
 {
-    // Quiet when the devices counted no change since the last frame read them (a count that
-    // stopped counting moved as it stopped), the keyboard reads cleanly, and no pad or joystick is
-    // polled nor left its sticks off centre.
-    const uint32_t changes = devices.changeCount();
-    const bool quiet = changesSeen && changes == seenChanges && keyboardOpen && keyboardAcquired && !keyboardLost &&
-                       !padPresent && !joystickOpen && sticksCentred();
-    changesSeen = devices.countsChanges();
-    seenChanges = changes;
-    return quiet;
+    // At rest when the devices count their changes, the keyboard reads cleanly, and no pad or
+    // joystick is polled nor left its sticks off centre. Between two frames this moves only as the
+    // devices start or stop, which moves their count.
+    return devices.countsChanges() && keyboardOpen && keyboardAcquired && !keyboardLost && !padPresent &&
+           !joystickOpen && sticksCentred();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -65,7 +65,7 @@ public:
     bool hasRightStick() const { return hasRx && hasRy; }
 
 protected:
-    bool devicesQuiet() override;
+    bool devicesAtRest() override;
 
 private:
     // Finds the pad, else the first joystick that can be set up; applies the default bindings
@@ -105,6 +105,4 @@ private:
     bool padPresent = false;                                 // a pad answered at set-up
     bool padUsed = false;                                    // a stick, trigger or button moved
     float lastRumble = 0.0f;                                 // strength last sent
-    bool changesSeen = false;                                // the devices' change count as of
-    uint32_t seenChanges = 0;                                // the last frame, when they keep one
 };

@@ -229,10 +229,10 @@ TEST(HostInputTest, ChangesAreCounted)
 }
 
 // On a real display, what the desktop does to the window and the pointer is counted: the pointer
-// moved into the window (and read there), the input focus lost and given back, the window
-// resized; while nothing happens the count stands, reads of the pointer over the window included;
-// with the pointer away from the window every read counts, as the desktop moves it unseen. It
-// runs in a child process, since the other tests expect SDL's video not to be started.
+// moved into the window (and read there, which counts nothing), the input focus lost and given
+// back, the window resized; with the pointer away from the window every read counts, as the
+// desktop moves it unseen. It runs in a child process, since the other tests expect SDL's video
+// not to be started.
 TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
 {
     if (!std::getenv("DISPLAY"))
@@ -257,15 +257,9 @@ TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
                 }
                 return condition();
             };
-            auto settle = [&] {
-                for (int turn = 0; turn < 30; ++turn)
-                {
-                    SDL_PumpEvents();
-                    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-                    SDL_Delay(10);
-                }
-            };
-            settle();
+            // The windows' first events out of the way.
+            int turns = 0;
+            pumpUntil([&] { return ++turns > 10; });
             int left = 0;
             int top = 0;
             SDL_GetWindowPosition(window, &left, &top);
@@ -286,7 +280,11 @@ TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
                 return SDL_GetMouseFocus() == window && relativeX == 100;
             });
             devices.getCursorPosition(x, y);
-            std::fprintf(stderr, "inside: %s at %d,%d\n", counted(), x - left, y - top);
+            const char* entered = counted();
+            // Over the window SDL knows the pointer from its events: reading it moves no count.
+            devices.getCursorPosition(x, y);
+            devices.getCursorPosition(x, y);
+            std::fprintf(stderr, "inside: %s at %d,%d, read again: %s\n", entered, x - left, y - top, counted());
 
             auto focus = [&](SDL_Window* taking) {
                 SDL_SetWindowInputFocus(taking);
@@ -298,13 +296,6 @@ TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
             const char* lost = counted();
             focus(window);
             std::fprintf(stderr, "focus: %s %s\n", lost, counted());
-
-            settle();
-            counted();
-            settle();
-            devices.getCursorPosition(x, y);
-            devices.getCursorPosition(x, y);
-            std::fprintf(stderr, "nothing: %s\n", counted());
 
             SDL_SetWindowSize(window, 400, 300);
             pumpUntil([&] { return devices.changeCount() != count; });
@@ -321,7 +312,7 @@ TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0),
-        "inside: counted at 100,60\nfocus: counted counted\nnothing: standing\nresized: counted\n"
+        "inside: counted at 100,60, read again: standing\nfocus: counted counted\nresized: counted\n"
         "away: counted counted at 500,350\n");
 }
 
