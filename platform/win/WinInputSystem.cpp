@@ -12,7 +12,6 @@
 #include "platform/win/WinSystemInfo.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace
@@ -223,8 +222,10 @@ bool WinInputSystem::devicesAtRest()
     // At rest when the devices count their changes, the keyboard reads cleanly, and no pad or
     // joystick is polled nor left its sticks off centre. Between two frames this moves only as the
     // devices start or stop, which moves their count.
+    const bool sticksCentred =
+        current.leftX == 0.0f && current.leftY == 0.0f && current.rightX == 0.0f && current.rightY == 0.0f;
     return devices.countsChanges() && keyboardOpen && keyboardAcquired && !keyboardLost && !padPresent &&
-           !joystickOpen && sticksCentred();
+           !joystickOpen && sticksCentred;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,13 +303,6 @@ void WinInputSystem::onJoystickButton(int button, bool pressed)
 {
     InputSystem::onJoystickButton(button, pressed);
     padUsed = true;
-}
-
-bool WinInputSystem::sticksCentred() const
-{
-    // By their bits: a stick at -0 counts as off centre, which only costs a full frame.
-    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
-    return (bits(current.leftX) | bits(current.leftY) | bits(current.rightX) | bits(current.rightY)) == 0;
 }
 
 bool WinInputSystem::isLeftStickActive()

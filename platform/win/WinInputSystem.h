@@ -74,8 +74,6 @@ private:
     bool createJoystick(int index);
     void setupAxis(uint32_t offset);
     void reacquireJoystick();
-    // Both sticks of the current pad record exactly at rest.
-    bool sticksCentred() const;
     // Shrinks a stick (raw units) by a radial dead zone of threshold units into a length of 0..1.
     void applyStickDeadZone(float& x, float& y, float threshold);
     float applyTriggerThreshold(float value, float threshold);
