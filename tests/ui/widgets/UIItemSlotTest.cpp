@@ -467,3 +467,35 @@ TEST_F(UIItemSlotTest, ABoundSlotFollowsItsItem)
     EXPECT_FALSE(slot->validateContents(true));
 }
 }
+
+namespace
+{
+// An empty slot draws its empty texture and its foreground, one unit larger on every side, and
+// nothing else; without a local player the overlays after the sweep are left out.
+TEST_F(UIItemSlotTest, AnEmptySlotDrawsOnlyItsForeground)
+{
+    UIMenu* menu = slotMenu("Inventory", "ItemSlot { inventorySlot Stash 4 position 100 100 size 32 32 "
+                                         "texture Textures/UI/itemSlot foregroundTexture Textures/outline }");
+    UIItemSlot* slot = slotOf(menu, InventoryGroupIndex::Stash, 4);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(slot->foregroundTexture.isSet());
+    while (g_resourceSystem->loadNext())
+    {
+    }
+    graphics->clearRecord();
+    slot->draw();
+    ASSERT_EQ(graphics->images.size(), 2u);
+    EXPECT_EQ(graphics->images[0].shader, slot->texture.index());
+    const auto& foreground = graphics->images[1];
+    EXPECT_EQ(foreground.shader, slot->foregroundTexture.index());
+    EXPECT_EQ(foreground.x0, 99.0f);
+    EXPECT_EQ(foreground.y0, 99.0f);
+    EXPECT_EQ(foreground.x1, 133.0f);
+    EXPECT_EQ(foreground.y1, 133.0f);
+
+    slotClient.localPlayer = nullptr;
+    graphics->clearRecord();
+    slot->draw();
+    EXPECT_EQ(graphics->images.size(), 1u);
+}
+}
