@@ -38,9 +38,6 @@ constexpr const char* settingTextureKeys[UIItemSlot::SettingTextureCount] = {
     "TextureNameUnhappyCrew", "TextureNameCrewLeft", "TextureNameBoarding", "TextureNameSocket",
     "TextureNameHeavySlot", "TextureNameMediumSlot", "TextureNameLightSlot"};
 
-// The request parameter of the slot's own textures.
-constexpr int32_t slotTextureKind = 6;
-
 // Groups 37 and place -1 in a command: any free place.
 constexpr int32_t anyGroup = InventoryGroupIndex::Count;
 
@@ -77,12 +74,6 @@ bool isBoardingOrNoDrop(const ItemBase& item)
     return item.isBoarding() || item.noDrop;
 }
 
-void queue(const std::string& line)
-{
-    if (g_clientSystem)
-        g_clientSystem->queueServerCommand(line);
-}
-
 bool shiftHeld()
 {
     return g_inputSystem && (g_inputSystem->isKeyDown(42, false) || g_inputSystem->isKeyDown(54, false));
@@ -112,57 +103,6 @@ ItemClient* asClientItem(ItemBase* item)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Services the slots share
-
-PlayerClient* localPlayerClient()
-{
-    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-}
-
-EntityBase* localPlayerEntity()
-{
-    return g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-}
-
-EntityBase* targetOrHovered()
-{
-    return g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;
-}
-
-bool entityFlag(const EntityBase* entity, const char* key)
-{
-    return entity && entity->getBool(key);
-}
-
-void slotMessage(const std::string& text)
-{
-    if (g_gameClient)
-        g_gameClient->addMessageLine(text, false);
-}
-
-UISlotBase* draggedSlot()
-{
-    return g_uiSystem ? g_uiSystem->draggedWidget.getAs<UISlotBase>() : nullptr;
-}
-
-void releaseDragged()
-{
-    if (g_uiSystem)
-        g_uiSystem->draggedWidget = nullptr;
-}
-
-bool isFontLoaded(const ResourceHandle& font)
-{
-    return font.isSet() && g_resourceSystem && g_resourceSystem->isLoaded(font.index());
-}
-
-void UISlotBase::dropHere()
-{
-    applyHeld(g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr);
-    releaseDragged();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Construction and the menu file
 
 UIItemSlot::UIItemSlot()
@@ -181,7 +121,7 @@ UIItemSlot::UIItemSlot()
     if (g_gameSettings)
         for (int32_t i = 0; i < SettingTextureCount; ++i)
             assignShader(g_gameSettings->getSettingText(settingTextureKeys[i]), settingTextures[static_cast<size_t>(i)],
-                         slotTextureKind);
+                         SlotTextureKind);
 }
 
 UIItemSlot::~UIItemSlot() = default;
@@ -232,7 +172,7 @@ bool UIItemSlot::parseParm(const std::string& key, Tokenizer& tokenizer)
         setTexture(emptyTexture);
     }
     else if (equalsNoCase(key, "foregroundTexture"))
-        assignShader(tokenizer.readString(false), foregroundTexture, slotTextureKind);
+        assignShader(tokenizer.readString(false), foregroundTexture, SlotTextureKind);
     else if (equalsNoCase(key, "color"))
     {
         setColorFromText(color, tokenizer.readString(false));
@@ -582,7 +522,7 @@ void UIItemSlot::leftClick()
         return;
     if (shiftHeld() && !vendorSlot)
     {
-        queue(formatString("splitItem %d %d", inventoryGroup, inventoryPlace));
+        queueServerLine(formatString("splitItem %d %d", inventoryGroup, inventoryPlace));
         return;
     }
     if (!canMove)
@@ -635,13 +575,13 @@ void UIItemSlot::moveHeldHere(UIItemSlot& held)
         else if (mustStayInInventory(here, held) || mustStayInInventory(heldItem, *this))
             slotMessage("$$ItemMustStayInInventory$$");
         else
-            queue(move);
+            queueServerLine(move);
         return;
     }
     // Socketing the held item into the one lying here.
     if (heldItem && here && heldItem->fitsIntoSocket)
     {
-        queue(move);
+        queueServerLine(move);
         return;
     }
     refuseMove(held, heldItem, here);
@@ -734,7 +674,7 @@ void UIItemSlot::buyItem(int32_t group, int32_t place)
         return;
     }
     const bool gamble = g_gameClient && g_gameClient->isItemMode(ItemMode::Gambling);
-    queue(formatString(gamble ? "gambleItem %d %d %d %d" : "buyItem %d %d %d %d", inventoryGroup, inventoryPlace,
+    queueServerLine(formatString(gamble ? "gambleItem %d %d %d %d" : "buyItem %d %d %d %d", inventoryGroup, inventoryPlace,
                        group, place));
 }
 
@@ -760,12 +700,12 @@ void UIItemSlot::sellItem(int32_t group, int32_t place)
     else if (!item->hasArchetype() && guardVendor)
         slotMessage("$$CanOnlySellItemsToVendor$$");
     else
-        queue(formatString("sellItem %d %d %d %d", inventoryGroup, inventoryPlace, group, place));
+        queueServerLine(formatString("sellItem %d %d %d %d", inventoryGroup, inventoryPlace, group, place));
 }
 
 void UIItemSlot::sendDropItem()
 {
-    queue(formatString("dropItem %d %d", inventoryGroup, inventoryPlace));
+    queueServerLine(formatString("dropItem %d %d", inventoryGroup, inventoryPlace));
 }
 
 bool UIItemSlot::applyHeld(EntityBase* entity)
@@ -773,7 +713,7 @@ bool UIItemSlot::applyHeld(EntityBase* entity)
     const ItemBase* item = getItem();
     if (!item || !item->canForceUse || !entity || !g_clientSystem || !g_clientSystem->acceptsForceUse(entity))
         return false;
-    queue(formatString("forceUse %d %d %d", entity->entityNumber, inventoryGroup, inventoryPlace));
+    queueServerLine(formatString("forceUse %d %d %d", entity->entityNumber, inventoryGroup, inventoryPlace));
     return true;
 }
 

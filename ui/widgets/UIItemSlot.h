@@ -136,13 +136,3 @@ private:
     bool canHeldItemGoHere(const ItemBase* held) const;
     void drawEquipHighlight(const ItemBase* held);
 };
-
-// The local player's mirror, its entity and its inventory; null without a game.
-PlayerClient* localPlayerClient();
-EntityBase* localPlayerEntity();
-// The entity the player targets, else the one under the pointer; null for none.
-EntityBase* targetOrHovered();
-// A flag of an entity's definition ("Vendor", "Stash" ...); false without an entity.
-bool entityFlag(const EntityBase* entity, const char* key);
-// A HUD message line for the player.
-void slotMessage(const std::string& text);

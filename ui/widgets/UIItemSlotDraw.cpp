@@ -21,16 +21,6 @@
 
 namespace
 {
-Vector3 paletteColor(int32_t index)
-{
-    const Color colour = ColorSystem::getColor(index);
-    return {colour.r, colour.g, colour.b};
-}
-
-constexpr int32_t white = 0;
-constexpr int32_t red = 1;
-constexpr int32_t black = 10;
-constexpr int32_t lightRed = 148;
 
 // The fixed colours of the component sizes.
 Vector3 componentColor(int32_t type)
@@ -75,13 +65,6 @@ struct SlotRect
     SlotRect bottomRight() const { return {{(at.x + end.x) / 2.0f, (at.y + end.y) / 2.0f}, end}; }
     SlotRect grown(float by) const { return {{at.x - by, at.y - by}, {end.x + by, end.y + by}}; }
 };
-
-// White text with a one-unit shadow, then once more plain over it.
-void drawShadowed(const std::string& value, const ResourceHandle& font, float x, float y)
-{
-    g_graphicsSystem->drawText(value, font, x, y, paletteColor(white), true, 1.0f, 0.0f);
-    g_graphicsSystem->drawText(value, font, x, y, paletteColor(white), false, 1.0f, 0.0f);
-}
 
 const ResourceHandle& commonTexture(int index)
 {
@@ -131,7 +114,7 @@ void UIItemSlot::drawOverlays(const ItemBase* item, bool visible)
 {
     const Vector2 at = getScreenPosition(false);
     const SlotRect slot{at, at + getScaledSize()};
-    const Vector3 whiteColor = paletteColor(white);
+    const Vector3 whiteColor = slotPaletteColor(SlotColor::White);
     PlayerClient* player = localPlayerClient();
 
     if (item)
@@ -145,7 +128,7 @@ void UIItemSlot::drawOverlays(const ItemBase* item, bool visible)
             fraction = item->getSkillCooldownFraction();
         if (fraction > 0.0f)
             g_graphicsSystem->drawClockWipe(blackTexture, slot.at.x, slot.at.y, slot.end.x - slot.at.x,
-                                            slot.end.y - slot.at.y, paletteColor(black), 0.75f, fraction);
+                                            slot.end.y - slot.at.y, slotPaletteColor(SlotColor::Black), 0.75f, fraction);
     }
     if (!player)
         return;
@@ -156,7 +139,7 @@ void UIItemSlot::drawOverlays(const ItemBase* item, bool visible)
         const SkillBase* skill = item ? item->getUseSkill() : nullptr;
         if (skill && skill->definition && (!fullDisplay || drawingAsDragged) &&
             skillPowerCost(*skill->definition, skill->getLevel(), item) > player->getStat(CharacterStat::Power))
-            slot.image(whiteTexture, paletteColor(lightRed), 0.25f);
+            slot.image(whiteTexture, slotPaletteColor(SlotColor::LightRed), 0.25f);
     }
     else if (item->isEquipmentType() || item->isUsable() || item->fitsIntoSocket)
         slot.bottomLeft().image(commonTexture(CommonDontMeetRequirements), whiteColor, 1.0f);
@@ -224,7 +207,7 @@ void UIItemSlot::drawNumbers(const ItemBase& item)
             const std::string count = formatString("%d", item.stackCount);
             Vector2 measured;
             g_graphicsSystem->measureText(count, measured, digits);
-            drawShadowed(count, digits, end.x - 1.0f - measured.x, end.y + 2.0f - measured.y);
+            drawShadowedText(count, digits, end.x - 1.0f - measured.x, end.y + 2.0f - measured.y);
         }
     }
     const EntityBase* entity = localPlayerEntity();
@@ -238,7 +221,7 @@ void UIItemSlot::drawNumbers(const ItemBase& item)
             formatString("%d/%d", inventory->countItems(bagGroup), inventory->getGroupSize(bagGroup));
         Vector2 measured;
         g_graphicsSystem->measureText(fill, measured, font);
-        drawShadowed(fill, font, (at.x + end.x - measured.x) / 2.0f, end.y - measured.y);
+        drawShadowedText(fill, font, (at.x + end.x - measured.x) / 2.0f, end.y - measured.y);
     }
     if (item.isIdentified() && item.techVersion >= 1 && item.showTechVersionOnIcon)
     {
@@ -248,7 +231,7 @@ void UIItemSlot::drawNumbers(const ItemBase& item)
             const std::string numeral = romanNumeral(item.techVersion);
             Vector2 measured;
             g_graphicsSystem->measureText(numeral, measured, small);
-            drawShadowed(numeral, small, (at.x + end.x - measured.x) / 2.0f, (at.y + end.y - measured.y) / 2.0f);
+            drawShadowedText(numeral, small, (at.x + end.x - measured.x) / 2.0f, (at.y + end.y - measured.y) / 2.0f);
         }
     }
 }
@@ -280,7 +263,7 @@ void UIItemSlot::drawEquipHighlight(const ItemBase* held)
     const Vector2 at = getScreenPosition(false);
     const SlotRect slot{at, at + getScaledSize()};
     slot.image(settingTextures[canAcceptItem(*this, held) ? EquipmentSlotHighlight : EquipmentSlotHighlightBad],
-               paletteColor(white), 1.0f);
+               slotPaletteColor(SlotColor::White), 1.0f);
 }
 
 void UIItemSlot::drawOutline(const ItemBase* item)
@@ -315,5 +298,5 @@ void UIItemSlot::drawOutline(const ItemBase* item)
         entityFlag(g_clientSystem->getTargetEntity(false), "Vendor"))
         return;
     if (item->rarity >= 0 && item->rarity < ItemRarity::Count)
-        slot.image(outline, paletteColor(g_gameSettings->itemColor[static_cast<size_t>(item->rarity)].color), 1.0f);
+        slot.image(outline, slotPaletteColor(g_gameSettings->itemColor[static_cast<size_t>(item->rarity)].color), 1.0f);
 }

@@ -33,20 +33,6 @@
 
 namespace
 {
-constexpr int32_t slotTextureKind = 6;
-// The palette colours the skill widgets use.
-constexpr int32_t white = 0;
-constexpr int32_t red = 1;
-constexpr int32_t green = 2;
-constexpr int32_t black = 10;
-constexpr int32_t learnedOutline = 61;
-constexpr int32_t lightRed = 148;
-
-Vector3 paletteColor(int32_t index)
-{
-    const Color colour = ColorSystem::getColor(index);
-    return {colour.r, colour.g, colour.b};
-}
 
 // The font the skill widgets draw their numbers in: the settings' third font, else the first.
 void loadSkillFont(UIWidget& widget)
@@ -78,12 +64,6 @@ std::string skillName(const SkillBase& skill)
     return skill.definition ? skill.definition->getValues().name : std::string();
 }
 
-void queue(const std::string& line)
-{
-    if (g_clientSystem)
-        g_clientSystem->queueServerCommand(line);
-}
-
 // The next level's cost in skill points, 0 for a BasicSkill.
 int32_t nextLevelCost(const SkillBase& skill)
 {
@@ -108,7 +88,7 @@ UISkillSlot::UISkillSlot()
     loadSkillFont(*this);
     if (g_graphicsSystem)
         blackTexture = *g_graphicsSystem->getCommonTexture(CommonUIBlack);
-    assignShader("Textures/outline2.tga", outlineTexture, slotTextureKind);
+    assignShader("Textures/outline2.tga", outlineTexture, SlotTextureKind);
 }
 
 UISkillSlot::~UISkillSlot() = default;
@@ -133,7 +113,7 @@ bool UISkillSlot::parseParm(const std::string& key, Tokenizer& tokenizer)
     else if (equalsNoCase(key, "manaHint"))
         manaHint = tokenizer.getInt(false) != 0;
     else if (equalsNoCase(key, "outlineShader"))
-        assignShader(tokenizer.readString(false), outlineTexture, slotTextureKind);
+        assignShader(tokenizer.readString(false), outlineTexture, SlotTextureKind);
     else if (equalsNoCase(key, "fullDisplay"))
         fullDisplay = tokenizer.getInt(false) != 0;
     else
@@ -188,7 +168,7 @@ void UISkillSlot::update(float seconds)
         warn = manaHint && playerStat(CharacterStat::Power) < skillPowerCost(*skill->definition, level, nullptr);
     else
         warn = level <= 0 || player->getSkillUseResult(skill) != 0;
-    color = ColorSystem::getColor(warn ? lightRed : white);
+    color = ColorSystem::getColor(warn ? SlotColor::LightRed : SlotColor::White);
     trackReady(*skill);
     if (inUseSlot && !fullDisplay && skill->definition->getValues().basicAttack)
     {
@@ -234,14 +214,14 @@ void UISkillSlot::draw()
     const Vector2 end = at + extent;
     const float fraction = skill->getCooldownFraction();
     if (fraction > 0.0f)
-        g_graphicsSystem->drawClockWipe(blackTexture, at.x, at.y, extent.x, extent.y, paletteColor(black), 0.75f,
+        g_graphicsSystem->drawClockWipe(blackTexture, at.x, at.y, extent.x, extent.y, slotPaletteColor(SlotColor::Black), 0.75f,
                                         fraction);
     const bool full = fullDisplay && !drawingAsDragged;
     const SkillDefinition& definition = *skill->definition;
     if (level > 0)
     {
         if (outlineTexture.isSet())
-            g_graphicsSystem->drawImage(outlineTexture, at.x, at.y, end.x, end.y, paletteColor(learnedOutline), 1.0f,
+            g_graphicsSystem->drawImage(outlineTexture, at.x, at.y, end.x, end.y, slotPaletteColor(SlotColor::LearnedSkill), 1.0f,
                                         false, false, false);
         const ResourceHandle& digits = *g_graphicsSystem->getCommonTexture(CommonDefaultFont);
         if (full && !hideNumbers && !definition.getValues().basicSkill && isFontLoaded(digits))
@@ -249,10 +229,7 @@ void UISkillSlot::draw()
             const std::string shown = formatString("%d", level);
             Vector2 measured;
             g_graphicsSystem->measureText(shown, measured, digits);
-            const float x = end.x - 1.0f - measured.x;
-            const float y = end.y + 1.0f - measured.y;
-            g_graphicsSystem->drawText(shown, digits, x, y, paletteColor(white), true, 1.0f, 0.0f);
-            g_graphicsSystem->drawText(shown, digits, x, y, paletteColor(white), false, 1.0f, 0.0f);
+            drawShadowedText(shown, digits, end.x - 1.0f - measured.x, end.y + 1.0f - measured.y);
         }
     }
     const int32_t maximum = maxLevelOf(*skill);
@@ -263,7 +240,7 @@ void UISkillSlot::draw()
         {
             const bool affordable = playerStat(CharacterStat::SkillPointsLeft) >= cost;
             drawText({end.x + 8.0f, at.y + extent.y * 0.35f}, formatString("%d", cost),
-                     ColorSystem::getColor(affordable ? green : red), true, textBackgroundAlpha);
+                     ColorSystem::getColor(affordable ? SlotColor::Green : SlotColor::Red), true, textBackgroundAlpha);
         }
     }
     if (definition.getValues().linkedEnd)
@@ -280,7 +257,7 @@ void UISkillSlot::drawLink(const SkillBase& found)
     Vector2 to = layoutPosition(*linked) + menuAt + offset;
     if (to.x < from.x)
         std::swap(from, to);
-    g_graphicsSystem->drawLine({from.x - 3.0f, from.y - 3.0f}, to + size, 1.0f, paletteColor(white), -1);
+    g_graphicsSystem->drawLine({from.x - 3.0f, from.y - 3.0f}, to + size, 1.0f, slotPaletteColor(SlotColor::White), -1);
 }
 
 bool UISkillSlot::getHighlightText(int32_t x, int32_t y, std::string& text, std::string& secondText)
@@ -342,7 +319,7 @@ void UISkillSlot::click(int32_t button, bool down, int32_t, int32_t)
         return;
     if (g_uiSystem && g_uiSystem->uiMode == UIMode::IncreaseSkill)
     {
-        queue(formatString("increaseSkill %d %d ", tree, place));
+        queueServerLine(formatString("increaseSkill %d %d ", tree, place));
         return;
     }
     if (dynamic_cast<UISkillSlot*>(draggedSlot()))
@@ -427,7 +404,7 @@ void UISkillSlotIncrease::click(int32_t button, bool down, int32_t, int32_t)
             g_gameClient->raisePreviewSkill(slot->tree, slot->place);
     }
     else
-        queue(formatString("increaseSkill %d %d ", slot->tree, slot->place));
+        queueServerLine(formatString("increaseSkill %d %d ", slot->tree, slot->place));
     if (g_gameClient)
         g_gameClient->playSettingSound("SoundNameSkillIncrease");
 }
@@ -463,7 +440,7 @@ void UISkillSlotDecrease::click(int32_t button, bool down, int32_t, int32_t)
     const UISkillSlot* slot = linkedSlot(*this);
     if (button != 0 || !down || !usableSkill())
         return;
-    queue(formatString("decreaseSkill %d %d ", slot->tree, slot->place));
+    queueServerLine(formatString("decreaseSkill %d %d ", slot->tree, slot->place));
     if (g_gameClient)
         g_gameClient->playSettingSound("SoundNameSkillIncrease");
 }
@@ -474,7 +451,7 @@ void UISkillSlotDecrease::click(int32_t button, bool down, int32_t, int32_t)
 UISkillSlotRecruit::UISkillSlotRecruit()
 {
     loadSkillFont(*this);
-    assignShader("Textures/outline.tga", outlineTexture, slotTextureKind);
+    assignShader("Textures/outline.tga", outlineTexture, UISlotBase::SlotTextureKind);
 }
 
 bool UISkillSlotRecruit::parseParm(const std::string& key, Tokenizer& tokenizer)
@@ -508,7 +485,7 @@ void UISkillSlotRecruit::draw()
     const Vector2 at = getScreenPosition(false);
     const Vector2 end = at + getScaledSize();
     if (level > 0 && outlineTexture.isSet())
-        g_graphicsSystem->drawImage(outlineTexture, at.x, at.y, end.x, end.y, paletteColor(learnedOutline), 1.0f,
+        g_graphicsSystem->drawImage(outlineTexture, at.x, at.y, end.x, end.y, slotPaletteColor(SlotColor::LearnedSkill), 1.0f,
                                     false, false, false);
     if (!isFontLoaded(font))
         return;
@@ -516,7 +493,7 @@ void UISkillSlotRecruit::draw()
     Vector2 measured;
     g_graphicsSystem->measureText(shown, measured, font);
     g_graphicsSystem->drawText(shown, font, (at.x + end.x - measured.x) / 2.0f, end.y - measured.y,
-                               paletteColor(white), useTextBackdrop, 1.0f, textBackgroundAlpha);
+                               slotPaletteColor(SlotColor::White), useTextBackdrop, 1.0f, textBackgroundAlpha);
 }
 
 bool UISkillSlotRecruit::getHighlightText(int32_t, int32_t, std::string& text, std::string&)

@@ -6,11 +6,14 @@
 // thread only.
 #pragma once
 
+#include "core/Vector3.h"
 #include "ui/framework/UIWidget.h"
 
 #include <cstdint>
+#include <string>
 
 class EntityBase;
+class PlayerClient;
 
 // What a slot refers to (getSlotContents).
 struct SlotContents
@@ -45,6 +48,8 @@ public:
     void dropHere() override;
     // Only short key names fit on a slot.
     int32_t getMaxHotKeyLength() const override { return 2; }
+    // The request parameter of the slots' own textures.
+    static constexpr int32_t SlotTextureKind = 6;
     // Every slot widget is of the slot kind.
     static constexpr int32_t SlotKind = 2;
     int32_t getSlotKind() const { return SlotKind; }
@@ -68,3 +73,30 @@ UISlotBase* draggedSlot();
 void releaseDragged();
 // A font whose glyphs are not loaded yet draws nothing this frame rather than wait for them.
 bool isFontLoaded(const ResourceHandle& font);
+// The local player's mirror and its entity; null without a game.
+PlayerClient* localPlayerClient();
+EntityBase* localPlayerEntity();
+// The entity the player targets, else the one under the pointer; null for none.
+EntityBase* targetOrHovered();
+// A flag of an entity's definition ("Vendor", "Stash" ...); false without an entity.
+bool entityFlag(const EntityBase* entity, const char* key);
+// A HUD message line for the player, and a command line for the server.
+void slotMessage(const std::string& text);
+void queueServerLine(const std::string& line);
+// The palette colours (ColorType) the slots draw in.
+namespace SlotColor
+{
+enum Value : int32_t
+{
+    White = 0,
+    Red = 1,
+    Green = 2,
+    Black = 10,
+    LearnedSkill = 61,
+    LightRed = 148,
+};
+}
+// A palette colour as the renderer's tint.
+Vector3 slotPaletteColor(int32_t index);
+// White text with a one-unit shadow, then once more plain over it.
+void drawShadowedText(const std::string& value, const ResourceHandle& font, float x, float y);
