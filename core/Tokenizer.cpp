@@ -1,9 +1,8 @@
 #include "core/Tokenizer.h"
 
-#include <algorithm>
-
 #include "core/NumericUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>

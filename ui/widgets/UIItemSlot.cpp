@@ -723,7 +723,7 @@ void UIItemSlot::dropHere()
     if (!item)
         return;
     releaseDragged();
-    if (applyHeld(g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr))
+    if (applyHeld(g_clientSystem ? g_clientSystem->pickEntityAtPointer() : nullptr))
         return;
     if (!isBoardingOrNoDrop(*item))
         sendDropItem();

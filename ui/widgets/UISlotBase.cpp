@@ -55,7 +55,7 @@ bool isFontLoaded(const ResourceHandle& font)
 
 void UISlotBase::dropHere()
 {
-    applyHeld(g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr);
+    applyHeld(g_clientSystem ? g_clientSystem->pickEntityAtPointer() : nullptr);
     releaseDragged();
 }
 
