@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class BitStream;
 class CovenantBase;
 class EntityBase;
+class Hull;
+class InventoryBase;
 class PlayerClient;
 class RenderedEntity;
 
@@ -118,6 +121,20 @@ public:
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
+    // The entity under the pointer that the player may pick (the player's pick filter), the slot
+    // of another player of the game that an entity is (-1 for none), the inventory the client keeps
+    // for a stash that is not the player's, and an entity's hull: none while no game is mirrored.
+    virtual EntityBase* pickEntityAtPointer() { return nullptr; }
+    virtual int32_t findPlayerSlot(const EntityBase* /*entity*/) const { return -1; }
+    virtual InventoryBase* getOtherStashInventory() { return nullptr; }
+    virtual const Hull* getHullOf(const EntityBase* /*entity*/) const { return nullptr; }
+    // Whether the entity takes an item the player forces on it (its covenant's stance decides).
+    virtual bool acceptsForceUse(const EntityBase* /*entity*/) const { return false; }
+
+    // The command lines for the server, in the order queued; the session sends them with its next
+    // state packet and empties the list.
+    void queueServerCommand(const std::string& line) { serverCommands.push_back(line); }
+    std::vector<std::string> serverCommands;
 
     // Where the game is seen and heard from: the local player's position while a game is shown
     // and the level editor is closed, else zone -1 (the camera's target, the zone the scene draws,

@@ -13,6 +13,16 @@
 #include <string>
 
 class CovenantBase;
+class ItemBase;
+class RecruitBase;
+
+// The client's item modes: a click on an item slot repairs, pays, gambles ... instead of picking
+// the item up. Each is switched by the console command of its name with an on/off argument.
+enum class ItemMode : int32_t
+{
+    Repair, PayCrew, Gambling, ReducePowerLoad, Enhance, IncreaseDurability, CustomOrder,
+    Count
+};
 
 class GameClient : public GameBase
 {
@@ -57,6 +67,19 @@ public:
     virtual CovenantBase* getLastCovenantClient() { return nullptr; }
     virtual int32_t getListedCovenant(int32_t /*n*/) { return -1; }
 
+    // The item modes (ItemMode); switching one on ends a drag.
+    bool isItemMode(ItemMode mode) const { return itemModes[static_cast<size_t>(mode)]; }
+    void setItemMode(ItemMode mode, bool on);
+    // The sound a "GameSystem" setting names ("SoundNameItemPickup", "SoundNameSkillIncrease"),
+    // played at the local player.
+    void playSettingSound(const char* key) const;
+    // What the slots ask of the client's quests and crew, neutral until they are mirrored: whether
+    // an active NeededItem quest asks for the item, the crew member the player targets, and the
+    // preview character's skill raise (its points spent locally, then "updateFakePlayer").
+    virtual bool isItemNeededByQuest(const ItemBase* /*item*/) const { return false; }
+    virtual RecruitBase* getTargetRecruit() { return nullptr; }
+    virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
+
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
     // Set while a game runs on the client: the renderer draws the 3-D scene only then.
@@ -69,11 +92,18 @@ public:
     // Escape ends the mode.
     bool throwItemMode = false;
     bool fillItemMode = false;
+    // The group and place of the item being thrown or filled.
+    int32_t throwGroup = 0;
+    int32_t throwPlace = -1;
+    int32_t fillGroup = 0;
+    int32_t fillPlace = -1;
     // The covenant the player selected on the covenant screens, -1 for none.
     int32_t selectedCovenant = -1;
     // The local player's two looping movement sounds; sound scales them by
     // s_volumePlayerMovement. None until the client game requests them.
     std::array<ResourceHandle, 2> playerMovementSounds;
+    // By ItemMode.
+    std::array<bool, static_cast<size_t>(ItemMode::Count)> itemModes{};
 };
 
 extern GameClient* g_gameClient;

@@ -42,6 +42,8 @@ public:
     virtual bool handleButton(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) { return false; }
     virtual bool handleJoystickButton(int /*button*/, bool /*down*/, bool /*repeat*/) { return false; }
     virtual bool handleScroll(int /*direction*/) { return false; }
+    // Ends a drag: the dragged widget is let go where it is.
+    virtual void endDrag() {}
 
     // The widget the client holds as its captured widget (it gets button events before the
     // menus): whether it is still shown, and its own button handling.
