@@ -53,6 +53,15 @@ public:
         return 0;
     }
 
+    // A one-entry damage list of the amount and DamageType, dealt without source or hit roll;
+    // overTime marks damage that pulses, reactive damage struck back. The total dealt; nothing
+    // until the damage pipeline arrives.
+    virtual int32_t dealDamageOfType(int32_t /*amount*/, Entity* /*attacker*/, Entity* /*target*/,
+                                     int32_t /*damageType*/, bool /*overTime*/, bool /*reactive*/)
+    {
+        return 0;
+    }
+
     // The amount of damage of a DamageType to every entity that can be hurt within the radius of
     // the position, the source excepted, as dealt by the source.
     virtual void dealDamageInRadius(const WorldPosition& position, float radius, int32_t amount, int32_t damageType,

@@ -11,6 +11,7 @@
 
 class DamageList;
 class Entity;
+class Item;
 class Projectile;
 class SkillDefinition;
 struct WorldPosition;
@@ -33,6 +34,15 @@ public:
     // Performs the skill with `performer` as its user; the three options are the use's kind, its
     // forced flag and its item. The answer is the use's result code (0: nothing happened).
     virtual int32_t use(Entity* /*performer*/, int32_t /*kind*/, int32_t /*forced*/, int32_t /*item*/) { return 0; }
+    // The common entry of every skill use: the skill used by the user on the target (none: no
+    // target) in a use mode (0 normal, 1 completing a cast, 2 triggered), keeping the user's
+    // timed action when asked, for the item that grants it (none). True when performed at once;
+    // nothing is performed until the skills' own rules arrive.
+    static bool use(Entity* /*target*/, Skill* /*skill*/, Entity* /*user*/, int32_t /*mode*/,
+                    bool /*keepTimedAction*/, Item* /*item*/)
+    {
+        return false;
+    }
     // Performs the skill from the performer at a target (none: where the performer aims); itemUse
     // marks the use of the item that grants it. The answer is the use's result code, 0 when it
     // was performed.
