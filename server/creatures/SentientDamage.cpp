@@ -230,7 +230,7 @@ void Sentient::onKill(Entity* victim, bool flag, const Skill* skill)
         // The whole group hears of it: the head (its leader, or itself) and the head's followers.
         Sentient* head = getLeader() ? getLeader() : this;
         std::vector<Sentient*> group;
-        head->collectFollowers(group);
+        head->getFollowers(group);
         group.insert(group.begin(), head);
         for (Sentient* member : group)
         {

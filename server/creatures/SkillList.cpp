@@ -11,3 +11,14 @@ std::unique_ptr<SkillBase> SkillList::createSkill()
 {
     return std::make_unique<Skill>();
 }
+
+Skill* SkillList::addSkill(const SkillDefinition* definition)
+{
+    auto* skill = static_cast<Skill*>(findByDefinition(definition));
+    if (!skill)
+        skill = static_cast<Skill*>(appendSkill(createSkill()));
+    skill->definition = definition;
+    skill->cooldown = RandomTimer();
+    skill->initialise();
+    return skill;
+}

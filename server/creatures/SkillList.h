@@ -12,6 +12,7 @@
 
 class DamageList;
 class Skill;
+class SkillDefinition;
 
 class SkillList final : public SkillListBase
 {
@@ -22,6 +23,9 @@ public:
     // Grows at every rebuild.
     int32_t getGeneration() const { return generation; }
     Skill* findSkill(int32_t tree, int32_t place) const;
+    // The list's skill of the definition, else a new one appended; either way set afresh to the
+    // definition with its timers reset and initialised.
+    Skill* addSkill(const SkillDefinition* definition);
 
     // ---- The passive skills' bonuses to the holder's stats: nothing until the skill rules.
     void addStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
