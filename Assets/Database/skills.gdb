@@ -331,6 +331,7 @@ SkillStrafingRun
 	MaxRange	150
 	Power		22
 	ReuseTime	9
+	StatusEffect	EffectStrafed
 }
 
 // ---- Sabotage: stealth and dirty tricks ----
@@ -400,6 +401,7 @@ SkillBackstab
 	Power		18
 	ReuseTime	12
 	MaxRange	60
+	StatusEffect	EffectExposed
 }
 
 SkillBoardingParty
