@@ -3,21 +3,20 @@
 // ("ratio", at most 2.2) and counts the allocations of a warm update ("allocs/update", none). The
 // stacking test looks for a match along the whole list (40 against 20, "ratio" at most 2.2). An
 // offensive aura gives its effect to every enemy in range on each tick: 200 against 100 enemies
-// ("ratio" at most 2.2), each recipient already holding the effect, whose timer starts again.
+// ("ratio" at most 2.2), each recipient already holding the effect, whose timer starts again
+// ("reached" counts the recipients whose timer was started again at the end).
 #include "bench/core/PairedTiming.h"
-#include "bench/model/BundledDatabase.h"
-#include "core/EventSystem.h"
+#include "bench/server/game/GameBenchScene.h"
 #include "core/MemoryStats.h"
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
-#include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -57,33 +56,29 @@ public:
     int64_t blows = 0;
 };
 
-class Scene
+// A creature whose maximum health stays what the scene gives it whatever its effects recompute.
+class Hulk : public Sentient
 {
 public:
-    Scene()
+    int32_t calcMaxHealth() const override { return 1000000; }
+};
+
+// The Game with the definitions above, its combat counting, and creatures placed in it.
+class Scene : public GameBenchScene<OpenWorld>
+{
+public:
+    Scene() : GameBenchScene<OpenWorld>(1u)
     {
-        bench_support::BundledDatabase& bundled = bench_support::bundledDatabase();
-        if (!bundled.entry("BenchBleed"))
-            bundled.database.loadSubDatabaseText("effects.gdb", benchDefinitions, -1, DatabaseEntryType::None, -1);
-        g_worldServices = &world;
-        g_eventSystem = &events;
-        g_combatSystem = &combat;
+        loadRules("effects.gdb", benchDefinitions);
         setZoneGeometry(LevelSize, LevelSize, true);
-        game = std::make_unique<Game>();
-        g_game = game.get();
+        g_combatSystem = &combat;
+        startGame(false);
     }
-    ~Scene()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_combatSystem = nullptr;
-        g_eventSystem = nullptr;
-        g_worldServices = nullptr;
-    }
+    ~Scene() { g_combatSystem = nullptr; }
 
     Sentient* place(int32_t zone, float x, float y)
     {
-        auto* creature = new Sentient();
+        auto* creature = new Hulk();
         creature->position.zone = zone;
         creature->position.x = x;
         creature->position.y = y;
@@ -102,10 +97,7 @@ public:
         return creature;
     }
 
-    OpenWorld world;
-    EventSystem events;
     CountingCombat combat;
-    std::unique_ptr<Game> game;
 };
 
 void updateStatusEffectsGrowsLinearly(benchmark::State& state)
@@ -131,7 +123,7 @@ void stackingTestGrowsLinearly(benchmark::State& state)
     Sentient* large = scene.carrier(0, 40);
     Sentient* small = scene.carrier(1, 20);
     StatusEffect probe;
-    probe.init(bench_support::bundledDatabase().entry("BenchProbe"), 1, nullptr);
+    probe.init(scene.database.findEntry("BenchProbe"), 1, nullptr);
     const StatusEffect* found = nullptr;
     bench::runPaired(
         state, [&] { found = large->findSameStatusEffect(probe, nullptr); },
@@ -141,7 +133,7 @@ void stackingTestGrowsLinearly(benchmark::State& state)
 BENCHMARK(stackingTestGrowsLinearly);
 
 // The aura's holder at the centre of its zone, count enemies on a spiral inside its distance.
-Sentient* auraAmong(Scene& scene, int32_t zone, int32_t count)
+Sentient* auraAmong(Scene& scene, int32_t zone, int32_t count, std::vector<Sentient*>& enemies)
 {
     const float centre = LevelSize * 0.5f;
     Sentient* holder = scene.place(zone, centre, centre);
@@ -150,7 +142,7 @@ Sentient* auraAmong(Scene& scene, int32_t zone, int32_t count)
     {
         const float turn = static_cast<float>(i) * 2.39996f;
         const float reach = 390.0f * static_cast<float>(i + 1) / static_cast<float>(count);
-        scene.place(zone, centre + reach * std::cos(turn), centre + reach * std::sin(turn));
+        enemies.push_back(scene.place(zone, centre + reach * std::cos(turn), centre + reach * std::sin(turn)));
     }
     return holder;
 }
@@ -158,13 +150,22 @@ Sentient* auraAmong(Scene& scene, int32_t zone, int32_t count)
 void auraTickGrowsLinearly(benchmark::State& state)
 {
     Scene scene;
-    Sentient* crowded = auraAmong(scene, 0, 200);
-    Sentient* sparse = auraAmong(scene, 1, 100);
+    std::vector<Sentient*> enemies;
+    Sentient* crowded = auraAmong(scene, 0, 200, enemies);
+    Sentient* sparse = auraAmong(scene, 1, 100, enemies);
     // The first tick gives everyone the effect; later ones find it and start its timer again.
     crowded->updateStatusEffects(Tick);
     sparse->updateStatusEffects(Tick);
+    for (Sentient* enemy : enemies)
+        for (const auto& effect : enemy->getStatusEffectList())
+            effect->totalTimer.remaining = 1.0f;
     bench::runPaired(
         state, [&] { crowded->updateStatusEffects(Tick); }, [&] { sparse->updateStatusEffects(Tick); });
+    int32_t reached = 0;
+    for (const Sentient* enemy : enemies)
+        for (const auto& effect : enemy->getStatusEffectList())
+            reached += effect->getTimeLeft() == 4.0f ? 1 : 0;
+    state.counters["reached"] = reached;
 }
 BENCHMARK(auraTickGrowsLinearly);
 }

@@ -187,6 +187,14 @@ public:
     std::vector<std::string> log;
 };
 
+// An object that counts its activations.
+class Usable : public Entity
+{
+public:
+    void activate(Entity* user) override { users.push_back(user); }
+    std::vector<Entity*> users;
+};
+
 // A covenant that writes what its members tell it into a log.
 class LoggingCovenant : public Covenant
 {

@@ -8,14 +8,7 @@ namespace
 {
 using testing_support::Creature;
 using testing_support::StatusEffectFixture;
-
-// An object that counts who activates it.
-class Switch : public Entity
-{
-public:
-    void activate(Entity* user) override { users.push_back(user); }
-    std::vector<Entity*> users;
-};
+using testing_support::Usable;
 
 class SentientGroupsTest : public StatusEffectFixture
 {
@@ -220,7 +213,7 @@ TEST_F(SentientGroupsTest, StealingTakesWhatTheVictimHas)
 // nothing.
 TEST_F(SentientGroupsTest, AnEntityIsActivatedOnlyByALivingUserBesideIt)
 {
-    auto* lever = spawn<Switch>(2, 14.0f, 10.0f);
+    auto* lever = spawn<Usable>(2, 14.0f, 10.0f);
     Creature* user = member("User");
     Creature* elsewhere = member("Elsewhere");
     elsewhere->position.zone = 1;

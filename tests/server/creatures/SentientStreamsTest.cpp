@@ -112,6 +112,16 @@ TEST_F(SentientStreamsTest, ADamagedBlockAddsNothing)
     reader->readSavedStatusEffects(effects);
     EXPECT_TRUE(effects.hasFailed());
     EXPECT_TRUE(reader->statusEffects.empty()) << "three named, one held";
+
+    // A level below 1 comes back as level 1.
+    BitStream lowLevel;
+    lowLevel.writeInt(32, 1);
+    lowLevel.writeString("Saved");
+    lowLevel.writeInt(32, -5);
+    lowLevel.rewind();
+    reader->readSavedStatusEffects(lowLevel);
+    ASSERT_EQ(reader->statusEffects.size(), 1u);
+    EXPECT_EQ(reader->statusEffects[0]->getLevel(), 1);
 }
 
 // Only "Save" effects are written, as name and level; reading lays them on again through the

@@ -48,7 +48,7 @@ Cloak		{ Base EffectDefaults GroupName Cloak Forever 1 MustRemainUnknown 1 Print
 Heavy		{ Base EffectDefaults GroupName Heavy TotalTime 10 StatChangeStrength 3 StatChangeArmor 7 StatMultAttack -0.2 Public 0 }
 Leech		{ Base EffectDefaults GroupName Leech Forever 1 LifeSteal 0.5 PowerLeechPerHit 3 PowerBurnPerHitPercent 0.1 }
 Thorns		{ Base EffectDefaults GroupName Thorns Forever 1 DamageOnHit 6 DamageType Fire }
-Dread		{ Base EffectDefaults GroupName Dread TotalTime 4 }
+Dread		{ Base EffectDefaults GroupName Dread EffectType OnlyOneKeepOldResetTime TotalTime 4 }
 Terror		{ Base EffectDefaults GroupName Terror Forever 1 Aura 1 AuraOffensive 1 AuraDistance 30 AuraStatusEffect Dread }
 Saved		{ Base EffectDefaults GroupName Saved TotalTime 30 Save 1 }
 NotAnEffect	{ Type Item Name "$$NotAnEffect$$" }

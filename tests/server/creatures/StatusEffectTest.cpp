@@ -235,6 +235,11 @@ TEST_F(StatusEffectTest, AnOffensiveAuraReachesTheLivingEnemiesInRange)
     EXPECT_FALSE(h->hasStatusEffectNamed("Dread")) << "not its own enemy";
     ASSERT_EQ(near->statusEffects.size(), 1u);
     EXPECT_EQ(near->statusEffects[0]->getInflicter(), h);
+    // Each tick gives it again: "Dread" keeps the old one and starts its timer again.
+    near->statusEffects[0]->totalTimer.remaining = 1.0f;
+    h->updateStatusEffects(0.5f);
+    ASSERT_EQ(near->statusEffects.size(), 1u);
+    EXPECT_FLOAT_EQ(near->statusEffects[0]->getTimeLeft(), 4.0f);
 }
 
 TEST_F(StatusEffectTest, ReactionSkillsBelongToTheHolder)
