@@ -459,8 +459,8 @@ public:
     bool isEnemy(const Entity* other) const override;
     // It raids with its covenant and stands within 750 of the raid target's home.
     bool isNearRaidTargetHome() const;
-    // No wall on the straight line to the position, in tile steps, and no blocking entity close
-    // to the line.
+    // No wall on the straight line to the position and no entity that stops it close to the line
+    // (the Game's line test with its collision mask).
     bool hasClearPathTo(const WorldPosition& target) const;
     // A long jump shakes off the homing projectiles aimed at it, another zone its attackers; a
     // skill in use stops.
@@ -481,7 +481,9 @@ public:
     void getFollowerIds(std::vector<int32_t>& out) const;
     Sentient* getFirstFollower() const;
     int32_t followerIndex(const Entity* entity) const;
-    // The top leader, then each of its followers.
+    // The leader reached by following the leaders up (itself without one); the top leader, then
+    // each of its followers.
+    const Sentient* getTopLeader() const;
     void collectGroup(std::vector<Sentient*>& out) const;
     bool isInGroupOf(const Sentient* other) const;
     // A follower's leader and fellow followers within the range (itself among them); nobody for a

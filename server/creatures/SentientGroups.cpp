@@ -118,22 +118,26 @@ int32_t Sentient::followerIndex(const Entity* entity) const
     return -1;
 }
 
-void Sentient::collectGroup(std::vector<Sentient*>& out) const
+const Sentient* Sentient::getTopLeader() const
 {
     const Sentient* top = this;
     for (int32_t depth = 0; depth < MaxLeaderDepth && top->getLeader(); ++depth)
         top = top->getLeader();
+    return top;
+}
+
+void Sentient::collectGroup(std::vector<Sentient*>& out) const
+{
+    const Sentient* top = getTopLeader();
     top->getFollowers(out);
     out.insert(out.begin(), const_cast<Sentient*>(top));
 }
 
 bool Sentient::isInGroupOf(const Sentient* other) const
 {
-    if (!other)
-        return false;
-    std::vector<Sentient*> group;
-    collectGroup(group);
-    return std::find(group.begin(), group.end(), other) != group.end();
+    // Asked for every attacker in every tick: the group is walked, not collected.
+    const Sentient* top = getTopLeader();
+    return other && (other == top || top->followerIndex(other) >= 0);
 }
 
 void Sentient::collectGroupInRange(std::vector<Sentient*>& out, float range) const
