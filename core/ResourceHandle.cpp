@@ -78,3 +78,14 @@ std::string ResourceHandle::getName() const
 {
     return g_resourceSystem ? g_resourceSystem->getName(index_) : std::string();
 }
+
+ResourceHandle ResourceHandle::ofEntry(int32_t index)
+{
+    ResourceHandle handle;
+    if (index >= 0 && g_resourceSystem)
+    {
+        g_resourceSystem->addReference(index);
+        handle.index_ = index;
+    }
+    return handle;
+}

@@ -25,6 +25,8 @@ public:
     // handle's reference and takes over one already counted for index.
     int32_t detach();
     void adopt(int32_t index);
+    // A new counted handle of the entry of a raw index (-1, or no resource manager: none).
+    static ResourceHandle ofEntry(int32_t index);
 
     int32_t index() const { return index_; }
     bool isSet() const { return index_ != -1; }

@@ -311,6 +311,8 @@ constexpr int ArmorPieceTypeCount = 19;
     X(Float, tileSize, "TileSize") \
     X(Float, gridSize, "GridSize") \
     X(Float, gridOffset, "GridOffset") \
+    X(Float, tileViewHalfWidth, "TileViewHalfWidth") \
+    X(Float, tileViewHalfHeight, "TileViewHalfHeight") \
     X(Float, unitsPerFoot, "UnitsPerFoot") \
     X(Float, outOfLevelDistance, "OutOfLevelDistance") \
     X(Float, outOfStarDistance, "OutOfStarDistance") \

@@ -67,6 +67,7 @@ struct TileObjectInstance
     float scale = 1.0f;
     float depthScale = 1.0f; // always 1
     bool initialised = false;
+    float alpha = 1.0f;      // the renderer fades an object that stands in the player's way
 };
 
 // The map of a watched level: the block laid into each block cell and the state of the graphics

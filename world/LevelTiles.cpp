@@ -56,17 +56,6 @@ size_t tileCount(const GameSettings& s)
     return count > 0 ? static_cast<size_t>(count) : 0;
 }
 
-// A counted handle of a resource-table entry the renderer named by its index.
-ResourceHandle handleOfEntry(int32_t index)
-{
-    ResourceHandle handle;
-    if (index >= 0 && g_resourceSystem)
-    {
-        g_resourceSystem->addReference(index);
-        handle.adopt(index);
-    }
-    return handle;
-}
 
 std::string resourceName(const ResourceHandle& handle)
 {
@@ -196,14 +185,14 @@ ResourceHandle Level::getMapTileShader(int32_t tileX, int32_t tileY)
             const GraphicsServices& facts = graphicsServices();
             const ResourceHandle shown = facts.usesDefaultMapShader(model.index())
                                              ? defaultMapShader
-                                             : handleOfEntry(facts.getMapShader(model.index()));
+                                             : ResourceHandle::ofEntry(facts.getMapShader(model.index()));
             if (shown.isSet())
                 return shown;
         }
     }
     if (drawsTiles())
         return getTileShader(tileX, tileY);
-    return handleOfEntry(graphicsServices().getCommonTexture(mapGroundTexture));
+    return ResourceHandle::ofEntry(graphicsServices().getCommonTexture(mapGroundTexture));
 }
 
 TileBlend* Level::getTileBlend(int32_t tileX, int32_t tileY)

@@ -83,9 +83,9 @@ AreaBase
 	Background			BackgroundAsteroids
 	ScreenLayerTexture		"Textures/Backgrounds/dustLayer"
 	ScreenLayerForeground		0
-	ScreenLayerSize			1.5
+	ScreenLayerSize			256
 	ScreenLayerAlpha		0.35
-	ScreenLayerScrollSpeed		0.05
+	ScreenLayerScrollSpeed		64
 }
 
 // Open space around a star: most of the sector.

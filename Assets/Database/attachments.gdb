@@ -4,7 +4,7 @@
 AttachmentTurretLight
 {
 	Type		Attachment
-	ModelName	"Models/Parts/turretLight"
+	ModelName	"Models/Parts/turretLight.mdl"
 	SkinName	"Skins/turretGrey"
 	TagName		"tag_turret"
 	ItemName	"$$AttachmentTurretLight$$"
@@ -14,7 +14,7 @@ AttachmentTurretLight
 AttachmentTurretHeavy
 {
 	Type		Attachment
-	ModelName	"Models/Parts/turretHeavy"
+	ModelName	"Models/Parts/turretHeavy.mdl"
 	SkinName	"Skins/turretGrey"
 	TagName		"tag_turret"
 	ItemName	"$$AttachmentTurretHeavy$$"
@@ -33,7 +33,7 @@ AttachmentTurretRandom
 AttachmentAntenna
 {
 	Type		Attachment
-	ModelName	"Models/Parts/antenna"
+	ModelName	"Models/Parts/antenna.mdl"
 	SkinName	"Skins/antennaRust"
 	TagName		"tag_top"
 	Scale		0.7
@@ -42,7 +42,7 @@ AttachmentAntenna
 AttachmentSpines
 {
 	Type		Attachment
-	ModelName	"Models/Parts/organicSpines"
+	ModelName	"Models/Parts/organicSpines.mdl"
 	SkinName	"Skins/spinesPurple"
 	TagName		"tag_back"
 	Scale		1

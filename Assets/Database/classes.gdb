@@ -58,7 +58,7 @@ ClassVanguard
 	BasePowerRegen		1
 	BaseShieldsRegen	1
 	HealthPerLevel		12
-	ModelName		"Models/Captains/vanguard"
+	ModelName		"Models/Captains/vanguard.mdl"
 	Radius			1.2
 	Scale			1
 	Male			1
@@ -136,7 +136,7 @@ ClassCorsair
 	BasePowerRegen		1.5
 	BaseShieldsRegen	1
 	HealthPerLevel		9
-	ModelName		"Models/Captains/corsair"
+	ModelName		"Models/Captains/corsair.mdl"
 	Radius			1
 	Scale			1
 	Male			0
@@ -208,7 +208,7 @@ ClassMystic
 	BasePowerRegen		2
 	BaseShieldsRegen	1.5
 	HealthPerLevel		7
-	ModelName		"Models/Captains/mystic"
+	ModelName		"Models/Captains/mystic.mdl"
 	Radius			1
 	Scale			0.95
 	Male			0

@@ -7,7 +7,7 @@ HullScout
 {
 	Type		Hull
 	Name		"$$HullScout$$"
-	ModelName	"Models/Ships/tolvScout"
+	ModelName	"Models/Ships/tolvScout.mdl"
 	Scale		0.8
 	BaseStructure	120
 	Weight		40
@@ -34,7 +34,7 @@ HullFrigate
 {
 	Type		Hull
 	Name		"$$HullFrigate$$"
-	ModelName	"Models/Ships/tolvFrigate"
+	ModelName	"Models/Ships/tolvFrigate.mdl"
 	Scale		1.0
 	BaseStructure	260
 	Weight		90
@@ -70,7 +70,7 @@ HullGunship
 {
 	Type		Hull
 	Name		"$$HullGunship$$"
-	ModelName	"Models/Ships/tolvFrigate"
+	ModelName	"Models/Ships/tolvFrigate.mdl"
 	Scale		1.05
 	BaseStructure	230
 	Weight		110
@@ -97,7 +97,7 @@ HullCruiser
 {
 	Type		Hull
 	Name		"$$HullCruiser$$"
-	ModelName	"Models/Ships/tolvCruiser"
+	ModelName	"Models/Ships/tolvCruiser.mdl"
 	Scale		1.3
 	BaseStructure	520
 	Weight		200

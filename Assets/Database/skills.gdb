@@ -84,6 +84,16 @@ SkillPlasmaLance
 	PerLevel	SkillPlasmaLancePerLevel
 }
 
+SkillFlakBurstPerLevel
+{
+	Base		SkillDefaults
+	Explosion	1
+	ExplosionDamage	4
+	ExplosionRange	5
+	ExplosionDamageType	Physical
+	Power		2
+}
+
 SkillFlakBurst
 {
 	Base		SkillDefaults
@@ -100,6 +110,7 @@ SkillFlakBurst
 	Power		20
 	MaxRange	180
 	ReuseTime	6
+	PerLevel	SkillFlakBurstPerLevel
 }
 
 SkillOvercharge
@@ -184,6 +195,14 @@ SkillShieldHarmonics
 	MaxHealthPercent	0.8
 }
 
+SkillRamPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	3
+	MaxDamage	5
+	Power		1
+}
+
 SkillRam
 {
 	Base		SkillDefaults
@@ -201,6 +220,7 @@ SkillRam
 	StatusEffectChance	0.25
 	Power		12
 	ReuseTime	8
+	PerLevel	SkillRamPerLevel
 }
 
 SkillReinforcedHull
@@ -316,6 +336,14 @@ SkillHyperJump
 	ReuseTime	120
 }
 
+SkillStrafingRunPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	3
+	MaxDamage	4
+	Power		2
+}
+
 SkillStrafingRun
 {
 	Base		SkillDefaults
@@ -331,6 +359,7 @@ SkillStrafingRun
 	MaxRange	150
 	Power		22
 	ReuseTime	9
+	PerLevel	SkillStrafingRunPerLevel
 	StatusEffect	EffectStrafed
 }
 
@@ -385,6 +414,14 @@ SkillCorrosiveMine
 	ReuseTime	10
 }
 
+SkillBackstabPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	5
+	MaxDamage	8
+	Power		2
+}
+
 SkillBackstab
 {
 	Base		SkillDefaults
@@ -401,6 +438,7 @@ SkillBackstab
 	Power		18
 	ReuseTime	12
 	MaxRange	60
+	PerLevel	SkillBackstabPerLevel
 	StatusEffect	EffectExposed
 }
 
@@ -495,6 +533,7 @@ SkillIonStorm
 	Spell		1
 	StandStillToCast	1
 	CastingAnimation	cast
+	TotalTime	1.5
 	AreaEffect	"Effects/ionStorm"
 	StatusEffect	EffectIonStorm
 	AllEnemies	1
@@ -539,6 +578,13 @@ SkillRepairNanites
 	StartingSkillLevel	1
 }
 
+SkillEmergencyRepairPerLevel
+{
+	Base		SkillDefaults
+	Heal		15
+	Power		2
+}
+
 SkillEmergencyRepair
 {
 	Base		SkillDefaults
@@ -553,6 +599,7 @@ SkillEmergencyRepair
 	Power		30
 	ReuseTime	40
 	Linked		SkillRepairNanites
+	PerLevel	SkillEmergencyRepairPerLevel
 }
 
 SkillPowerRouting
@@ -619,6 +666,13 @@ SkillMonsterFrenzy
 	BasePriority	4
 }
 
+SkillMonsterSpitPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	1
+	MaxDamage	2
+}
+
 SkillMonsterSpit
 {
 	Base		SkillDefaults
@@ -635,4 +689,5 @@ SkillMonsterSpit
 	MaxRange	200
 	ReuseTime	5
 	BasePriority	2
+	PerLevel	SkillMonsterSpitPerLevel
 }

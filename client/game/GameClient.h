@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ResourceHandle.h"
+#include "core/WorldPosition.h"
 #include "model/GameBase.h"
 
 #include <array>
@@ -45,6 +46,9 @@ public:
         gust = 0.0f;
     }
     virtual float getWeatherIntensity() const { return 0.0f; }
+    // Whether the player sees the cell of a position now (fog of war); everything is seen until
+    // the client keeps its visibility field.
+    virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
 
     // The covenant table as the UI reads it, none mirrored yet: the covenant at an index (never
     // created here), the one with the highest index, and the n-th of the power ranking that the

@@ -61,6 +61,9 @@
     X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,        \
                          void* pixels),                                                                      \
       (x, y, width, height, format, type, pixels))                                                           \
+    X(void, CopyTexSubImage2D, (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,   \
+                                GLsizei width, GLsizei height),                                              \
+      (target, level, xOffset, yOffset, x, y, width, height))                                                \
     X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),                   \
       (size, type, stride, pointer))                                                                         \
     X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),                 \

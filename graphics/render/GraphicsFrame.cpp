@@ -150,7 +150,7 @@ void GraphicsSystem::drawFrame(float frameSeconds)
         g_virtualKeySystem->getDeviceKind(screenshotAction) == KeyDeviceKeyboard)
     {
         const int key = g_virtualKeySystem->getBoundKey(screenshotAction);
-        if (key >= 0 && key <= 255 && g_inputSystem->wasPressedThisFrame(key))
+        if (key >= 0 && key <= 255 && g_inputSystem->isKeyDown(key, true))
             takeScreenshot();
     }
 }
@@ -201,21 +201,6 @@ void GraphicsSystem::drawBpsOverlay()
                                           g_networkSystem->bytesPerSecondToClient);
     if (ResourceHandle* font = getCommonTexture(CommonDefaultFont))
         drawText(text, *font, 10.0f, 20.0f, white, false, 1.0f, 0.0f);
-}
-
-void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
-{
-    // The camera places eye and target; until it does, the view stays where it is and only the
-    // projection and the culling volume follow the view mode.
-    const bool orthographic = useFixedOffset || !var(RenderVar::PerspectiveView).getBool();
-    if (orthographic)
-        setOverheadProjection(scale);
-    else
-        setPerspectiveProjection(scale);
-    buildFrustumPlanes(orthographic, scale);
-    glState->setDepthWrite(true);
-    if (clear)
-        g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GraphicsSystem::setOrtho2D()

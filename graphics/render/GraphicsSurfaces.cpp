@@ -7,6 +7,7 @@
 #include "graphics/render/Shader.h"
 #include "graphics/render/ShaderSystem.h"
 #include "net/ClientSystem.h"
+#include "world/Level.h"
 
 #include <algorithm>
 
@@ -54,14 +55,7 @@ void RenderSurface::setSortKey(int32_t index, int32_t shaderNumber, int32_t sort
 }
 
 // ---------------------------------------------------------------------------------------------
-// Surface kinds. Their geometry comes with the geometry builders; until then they add nothing.
-
-void TileRenderSurface::addGeometry(bool, Shader*) {}
-void BlendedTileRenderSurface::addGeometry(bool, Shader*) {}
-void ParticleRenderSurface::addGeometry(bool, Shader*) {}
-void BeamRenderSurface::addGeometry(bool, Shader*) {}
-void SwipeRenderSurface::addGeometry(bool, Shader*) {}
-void ModelRenderSurface::addGeometry(bool, Shader*) {}
+// Model surfaces (the geometry of every kind is built in GraphicsGeometry.cpp)
 
 void ModelRenderSurface::applyTransform()
 {
@@ -119,6 +113,7 @@ void GraphicsSystem::beginSurfaceFrame()
     modelPool.used = 0;
     frameSurfaces.clear();
     modelInstances.clear();
+    bonePool.clear();
 }
 
 std::array<size_t, 6> GraphicsSystem::getPoolSizes() const
@@ -157,7 +152,7 @@ void GraphicsSystem::addTiles(const Vector3& minCorner, const Vector3& maxCorner
     queueSurface(surface);
 }
 
-void GraphicsSystem::addBlendedTile(const Vector3& minCorner, const Vector3& maxCorner, const TileBlendData* blendData,
+void GraphicsSystem::addBlendedTile(const Vector3& minCorner, const Vector3& maxCorner, const TileBlend* blendData,
                                     bool fullBright)
 {
     Shader* shader = blendData ? surfaceShader(blendData->shader) : nullptr;
@@ -271,10 +266,11 @@ void GraphicsSystem::addModelSurface(const ModelDrawRequest& request, int32_t me
 
     const ResourceHandle* shaderHandle = nullptr;
     bool highlight = false;
-    if (!request.skin || !request.skin->findSurface(meshSurface, shaderHandle, highlight))
+    const int32_t surfaceId = model->meshSurfaceId(meshSurface);
+    if (!request.skin || !request.skin->findSurface(surfaceId, shaderHandle, highlight))
     {
         const RenderSkin* fallback = model->defaultSkin();
-        if (!fallback || !fallback->findSurface(meshSurface, shaderHandle, highlight))
+        if (!fallback || !fallback->findSurface(surfaceId, shaderHandle, highlight))
             return;
     }
     if (request.overrideShader && request.overrideShader->isSet())

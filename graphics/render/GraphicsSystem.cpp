@@ -246,7 +246,10 @@ GraphicsSystem::GraphicsSystem() : glState(std::make_unique<GLStateCache>())
     for (int index = 0; index < TextOrientationCount; ++index)
         textOrientationTable.setValueName(index, textOrientationNames[index]);
     computeCameraOffsets(400.0f, 0.7f, 700.0f, 1.4f);
+    defaultOffset = viewOffset(-0.70710677f, 0.70710677f, 1.0f, 1000.0f);
+    overheadOffset = viewOffset(-0.70710677f, 0.70710677f, 100.0f, 1000.0f);
     g_rendererServices = this;
+    g_graphicsServices = this;
 }
 
 GraphicsSystem::~GraphicsSystem()
@@ -259,6 +262,8 @@ GraphicsSystem::~GraphicsSystem()
         handle.release();
     if (g_rendererServices == this)
         g_rendererServices = nullptr;
+    if (g_graphicsServices == this)
+        g_graphicsServices = nullptr;
     if (g_graphicsSystem == this)
         g_graphicsSystem = nullptr;
 }
@@ -396,7 +401,7 @@ void GraphicsSystem::registerOptionLists()
 {
     if (!g_commandSystem)
         return;
-    using Lister = void (GraphicsSystem::*)(std::vector<std::string>&) const;
+    using Lister = void (GraphicsSystem::*)(std::vector<InfoRow>&) const;
     struct ListRow
     {
         const char* name;
@@ -416,7 +421,7 @@ void GraphicsSystem::registerOptionLists()
     {
         const Lister lister = row.lister;
         g_commandSystem->registerListFunction(row.name,
-                                              [this, lister](std::vector<std::string>& list) { (this->*lister)(list); });
+                                              [this, lister](std::vector<InfoRow>& list) { (this->*lister)(list); });
     }
 }
 
@@ -544,6 +549,11 @@ void GraphicsSystem::assignBuiltInShaders()
     }
 }
 
+int32_t GraphicsSystem::getShadowMode() const
+{
+    return g_modelEditorServices && g_modelEditorServices->isOpen() ? 0 : shadowMode;
+}
+
 void GraphicsSystem::clampShadowMode()
 {
     const int value = var(RenderVar::Shadows).getInt();
@@ -568,7 +578,7 @@ void GraphicsSystem::restartVideo()
     releaseGLContext();
 
     if (g_inputSystem)
-        g_inputSystem->reinitialise();
+        g_inputSystem->restart();
     if (g_worldMapServices)
         g_worldMapServices->reuploadTextures();
     if (g_miniMapServices)
@@ -889,14 +899,6 @@ int32_t GraphicsSystem::nextPowerOfTwo(int32_t n)
 // ---------------------------------------------------------------------------------------------
 // Passes that belong to the code of their own Parts: neutral until it exists.
 
-void GraphicsSystem::drawLoadingScreen() {}
-void GraphicsSystem::drawBackground() {}
-void GraphicsSystem::drawLayers(bool) {}
-void GraphicsSystem::drawTiles(float) {}
-void GraphicsSystem::drawBloom() {}
-void GraphicsSystem::drawCollisionGrid(bool) {}
-void GraphicsSystem::drawSightGrid() {}
 void GraphicsSystem::drawTextEvents(bool) {}
-void GraphicsSystem::drawOverdraw() {}
 void GraphicsSystem::takeScreenshot() {}
 void GraphicsSystem::updateTextEvents() {}

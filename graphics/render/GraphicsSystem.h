@@ -14,6 +14,7 @@
 #include "core/CriticalSection.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
+#include "core/Quaternion.h"
 #include "core/Resource.h"
 #include "core/ResourceContextLender.h"
 #include "core/ResourceHandle.h"
@@ -27,6 +28,7 @@
 #include "definitions/SettingsEnumerations.h"
 #include "graphics/render/GLApi.h"
 #include "graphics/render/GLStateCache.h"
+#include "graphics/render/GraphicsServices.h"
 #include "graphics/render/Plane.h"
 #include "graphics/render/RenderBatch.h"
 #include "graphics/render/RenderSurface.h"
@@ -45,6 +47,7 @@ class FontResource;
 class ShaderStage;
 class TextureResource;
 struct FontGlyph;
+struct InfoRow;
 
 // Cursors of setCursor.
 constexpr int CursorWait = 7;
@@ -230,9 +233,18 @@ void extendRect(const Vector2& point, ScreenRect& rect);
 // uptime clock.
 float evaluateWave(const WaveParams& wave, float offset);
 
-// Installs itself as the resource manager's context lender (registerCommands) and as the client's
-// g_rendererServices while it exists.
-class GraphicsSystem : public ResourceContextLender, public RendererServices
+// The pose of one bone of a model instance in the frame's bone pool: its position, rotation and
+// the rotation's matrix, in the model's coordinates.
+struct PosedBone
+{
+    Vector3 position;
+    Quaternion rotation;
+    Matrix3 matrix;
+};
+
+// Installs itself as the resource manager's context lender (registerCommands), as the client's
+// g_rendererServices and as the answers about loaded models (g_graphicsServices) while it exists.
+class GraphicsSystem : public ResourceContextLender, public RendererServices, public GraphicsServices
 {
 public:
     GraphicsSystem();
@@ -256,8 +268,13 @@ public:
     // The window gained or lost the input focus.
     virtual void handleFocusChange(bool gained) = 0;
     // In full screen the display size, in a window the remembered viewport's size.
-    virtual int getScreenWidth() const;
-    virtual int getScreenHeight() const;
+    int getScreenWidth() const override;
+    int getScreenHeight() const override;
+    bool isFullScreen() const override { return fullscreen; }
+    // The client area's corner as the window's last move reported it.
+    int getClientLeft() const override { return windowX; }
+    int getClientTop() const override { return windowY; }
+    float getFrameTime() const override { return batch.frameTime; }
     virtual void setCursor(int cursor) = 0;
     virtual bool hasCursor(int cursor) = 0;
     virtual ResourceHandle getCursorTexture(int cursor) = 0;
@@ -346,15 +363,38 @@ public:
     // The smallest power of two not below n, 1 for n up to 1.
     static int32_t nextPowerOfTwo(int32_t n);
 
-    // ---- Option lists of the menus (label, value pairs appended in order) ----
-    void listShadowTypes(std::vector<std::string>& list) const;
-    void listFilteringQualityTypes(std::vector<std::string>& list) const;
-    void listTextureQualityTypes(std::vector<std::string>& list) const;
-    void listAvailableDisplayModes(std::vector<std::string>& list) const;
-    void listAvailableScreenFrequencies(std::vector<std::string>& list) const;
-    void listScreenshotTypes(std::vector<std::string>& list) const;
-    void listGroundDetailTypes(std::vector<std::string>& list) const;
-    void listAntiAliasingModes(std::vector<std::string>& list) const;
+    // ---- Option lists of the menus (rows of a label and a value appended in order) ----
+    void listShadowTypes(std::vector<InfoRow>& list) const;
+    void listFilteringQualityTypes(std::vector<InfoRow>& list) const;
+    void listTextureQualityTypes(std::vector<InfoRow>& list) const;
+    void listAvailableDisplayModes(std::vector<InfoRow>& list) const;
+    void listAvailableScreenFrequencies(std::vector<InfoRow>& list) const;
+    void listScreenshotTypes(std::vector<InfoRow>& list) const;
+    void listGroundDetailTypes(std::vector<InfoRow>& list) const;
+    void listAntiAliasingModes(std::vector<InfoRow>& list) const;
+
+    // ---- Camera, projection and zoom ----
+    // Places eye and target for the scene (the local player's ship in the view mode's offset,
+    // with the shake) and sets the view; clear also clears the colour, depth and stencil buffers.
+    virtual void setProjection(float scale, bool clear, bool useFixedOffset);
+    // The camera looking from eye at target: view zone, camera position and rotation, view matrix,
+    // projection (orthographic unless the perspective view is on and not forced off) and culling.
+    void setModelView(const WorldPosition3D& eye, const WorldPosition3D& target, float scale, bool forceOrthographic);
+    // Clamps the limits (zoomMin into 0.1..1, zoomMax into 1..3) and the zoom into them, and writes
+    // the three user variables and the zoom.
+    void setZoom(float value);
+    Matrix3 getCameraAxes() const { return cameraRotation; }
+    // (zoom - zoomMin) / (zoomMax - zoomMin): 0 at the closest view, 1 at the farthest; 1 when the
+    // range is not positive.
+    float getZoomFraction() const;
+    // The horizontal direction to the point points away from the one to the view target.
+    bool isBehindCamera(const WorldPosition3D& position) const;
+    // The 640 x 480 virtual-screen point of a render position through the view and projection of
+    // the last setModelView.
+    Vector2 projectToScreen(const Vector3& renderPosition) const;
+    // The GL state 2-D drawing expects: no depth test or writes, no culling, alpha test or stencil
+    // (unless overdraw is measured), colour writes on.
+    void resetStateFor2D();
 
     // ---- View matrices and culling ----
     void buildPerspectiveMatrix(Matrix4& out, float zoomValue);
@@ -405,7 +445,7 @@ public:
     // ---- Render surfaces: queued in a frame, sorted by key and drawn in batches ----
     void addTiles(const Vector3& minCorner, const Vector3& maxCorner, bool fullBright, bool hasColor,
                   const Vector3& color, float colorAlpha, const ResourceHandle& shader);
-    void addBlendedTile(const Vector3& minCorner, const Vector3& maxCorner, const TileBlendData* blendData,
+    void addBlendedTile(const Vector3& minCorner, const Vector3& maxCorner, const TileBlend* blendData,
                         bool fullBright);
     void addParticle(const WorldPosition3D& position, float angle, float width, float height, const Vector3& color,
                      float vertexAlpha, float shaderTime, int32_t billboardType, const Matrix3* orientation,
@@ -448,13 +488,15 @@ public:
     void addScreenQuad(const Vector2& topLeft, const Vector2& bottomRight, const Vector3& color, float alpha);
     void addScreenQuadUV(const Vector2& topLeft, const Vector3& color, const Vector2& bottomRight, float alpha,
                          float uMin, float vMin, float uMax, float vMax);
+    // The skinned geometry of one mesh surface of a model instance (the body of
+    // ModelRenderSurface::addGeometry): the instance's pose is computed once a frame into the
+    // bone pool and shared by its surfaces.
+    void addModelGeometry(const ModelRenderSurface& surface, bool needNormals, const Shader* shader);
+    const std::vector<PosedBone>& getBonePool() const { return bonePool; }
 
     // ---- 2-D drawing on the 640 x 480 virtual screen (x right, y down), after setOrtho2D ----
     // A virtual point in the 2-D projection (-1..1, y up); plain ignores the widescreen centring.
     Vector2 toScreen(const Vector2& point, bool plain = false) const;
-    // The virtual point under a pixel of the window (x right, y down from its top-left corner):
-    // the inverse of toScreen, so the pointer meets what is drawn under it.
-    Vector2 pixelToVirtual(float pixelX, float pixelY) const;
     // Virtual, like drawText, so that a test renderer can record what the interface draws.
     virtual void drawImage(const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& color,
                    float alpha, bool batchFlag = false, bool tile = false, bool wholeTiles = false);
@@ -495,11 +537,10 @@ public:
     // The font of a FontType, -1 when it has none yet.
     const ResourceHandle& getFontOfType(int32_t fontType);
 
-    // ---- Passes of the frame whose bodies belong to the camera, scene, 2-D, text, screenshot
-    // and texture-statistics code; each does nothing until that code exists, except
-    // setProjection and setOrtho2D, which load their projections ----
+    // ---- Passes of the frame (the scene passes in GraphicsScene.cpp; the text-event,
+    // screenshot and texture-statistics bodies do nothing until their code exists) ----
+    // One whole frame of the loading picture with a quick tip, presented at once.
     virtual void drawLoadingScreen();
-    virtual void setProjection(float scale, bool clear, bool useFixedOffset);
     virtual void setOrtho2D();
     virtual void beginSurfaceFrame();
     virtual void drawBackground();
@@ -511,6 +552,9 @@ public:
     virtual void drawSightGrid();
     virtual void drawTextEvents(bool belowMenus);
     virtual void drawOverdraw();
+    // At the start of each received frame: the stencil buffer counts the fragments of every pixel
+    // while r_measureOverdraw is on (not together with stencil shadows).
+    void beginOverdrawMeasure() override;
     virtual void printTextureStatistics();
     virtual void takeScreenshot();
     virtual void updateTextEvents();
@@ -524,7 +568,8 @@ public:
     const UserVarRef& var(RenderVar which) const { return vars[static_cast<size_t>(which)]; }
     GLStateCache& stateCache() { return *glState; }
     int32_t getFrameNumber() const { return frameNumber; }
-    int32_t getShadowMode() const { return shadowMode; }
+    // 0 while the model editor is open, else r_shadows clamped to 0..4.
+    int32_t getShadowMode() const;
     float getZoom() const { return zoom; }
     float getAnisotropy() const { return anisotropy; }
     int32_t getBoundTexture() const { return boundTexture; }
@@ -534,6 +579,43 @@ public:
     float getTileCullRadius() const { return tileCullRadius; }
     const std::string& getFpsText() const { return fpsText; }
     static const char* varName(RenderVar which);
+
+    // ---- Small helpers of the scene ----
+    // r_fullscreen flipped, then a video restart (Alt+Enter).
+    void toggleFullscreen();
+    float getEffectsDetail() const;
+    bool isTilesShown() const;
+    // The blur weight of tap k of n at intensity I: (1 - k^2 / n^2) x I / (2n + 1).
+    static float bloomBlurWeight(int32_t k, int32_t n, float intensity);
+
+    // ---- Outline, glow and shadow selectors, and the in-way test ----
+    // The outline around an entity of a ColorType colour (planets and starbases have their own).
+    const ResourceHandle* getOutlineShader(int32_t color, bool isPlanet, bool isStarbase) const;
+    const ResourceHandle* getPlanetOutlineShader(int32_t color) const;
+    // The glow around an item of an ItemRarity.
+    const ResourceHandle* getEffectGlowShader(int32_t rarity) const;
+    // Whether a tile object stands between the camera and the target point (the local player)
+    // so that it must fade: by the model's InWayAlphaType, the facing and the screen rectangles.
+    bool isModelInWay(const ResourceHandle& model, const WorldPosition& position, int32_t facing, float scale,
+                      const WorldPosition& target, const ScreenRect& targetRect) const;
+    // The virtual-screen rectangle of a model's animated bounds (its first animation at frame,
+    // scaled by scale and its in-way size factors) at a position; false, rect untouched, when the
+    // handle is not a model with a mesh.
+    bool getModelScreenRect(const ResourceHandle& model, ScreenRect& rect, const WorldPosition3D& position, float frame,
+                            float scale) const;
+
+    // ---- GraphicsServices: loaded models ----
+    int32_t getAnimationCount(int32_t model) const override;
+    bool getAnimation(int32_t model, int32_t index, ModelAnimationFacts& out) const override;
+    int32_t pickAnimation(int32_t model, std::string_view name) const override;
+    int32_t findBoneOrTag(int32_t model, std::string_view name) const override;
+    ModelFootprint getFootprint(int32_t model) const override;
+    bool isCollisionCell(int32_t model, int32_t facing, int32_t x, int32_t y, int32_t cellsPerTile) const override;
+    bool modelBlocksSight(int32_t model) const override;
+    std::string getObjectType(int32_t model) const override;
+    int32_t getMapShader(int32_t model) const override;
+    bool usesDefaultMapShader(int32_t model) const override;
+    ModelPlacementFacts getPlacementFacts(int32_t model) const override;
 
     // The frame's flags and the UI's cursor state (written by the platform layer and the UI).
     bool frameSuspended = false;    // the frame draws nothing
@@ -554,6 +636,7 @@ public:
     WorldPosition viewZone;   // its zone is the one render coordinates are expressed in
     Vector3 cameraPosition;   // the eye in render coordinates
     Matrix3 cameraRotation;   // rows: forward, left, up
+    Vector3 shakeOffset;      // camera shake, written every frame by the client game
 
     // The thread id the lock records.
     static int32_t callingThreadId();
@@ -573,6 +656,9 @@ protected:
     void assignBuiltInShaders();
     void requestFonts();
     void clampShadowMode();
+    // The debug squares of the grid cells within reach of the view, in the second colour where
+    // marked says so.
+    void drawCellGrid(int32_t reach, bool (*marked)(const WorldPosition& cell, int32_t grid), int32_t grid);
     void deleteTextureNameLocked(int32_t name);
 
     std::unique_ptr<GLStateCache> glState; // the mirror of the GL state
@@ -620,6 +706,10 @@ protected:
     unsigned lastCapSleep = 0;                   // what frameRateCapSleep returned last time
     bool framePacedByDisplay = false;            // the driver took a swap interval other than 0
     std::array<int32_t, 3> renderTextureNames{-1, -1, -1}; // render-to-texture passes, bloom among them
+    int32_t screenCopyWidth = 0;                 // the bloom's copy of the frame (renderTextureNames[0])
+    int32_t screenCopyHeight = 0;
+    int32_t bloomTextureSide = 0;                // the bloom texture (renderTextureNames[1])
+    bool overdrawShown = false;                  // r_measureOverdraw was on at the last drawOverdraw
 
     // View matrices and culling.
     Matrix4 projectionMatrix;    // column-major, as GL loads it
@@ -628,8 +718,15 @@ protected:
     Vector3 farCameraOffset;
     Vector3 closeDirection;
     Vector3 farDirection;
+    Vector3 defaultOffset;       // eye - target of the default view
+    Vector3 overheadOffset;      // ... of the overhead view
+    bool orthographicView = true; // the projection of the last setModelView ...
+    float projectionScale = 1.0f; // ... and its scale
     std::vector<Plane> frustumPlanes;
     void computeCameraOffsets(float closeDist, float closeZ, float farDist, float farZ);
+    // The eye's offset from the target looking along a horizontal direction (dx, dy) and down by
+    // z per unit: normalise(dx, dy, -z) x -distance.
+    static Vector3 viewOffset(float dx, float dy, float z, float distance);
     float aspectWidening() const;
 
     // Render surfaces: the pools (owning, never shrinking) with their used counts, and the frame.
@@ -648,6 +745,8 @@ protected:
     SurfacePool<ModelRenderSurface> modelPool;
     std::vector<RenderSurface*> frameSurfaces; // in queue order until sorted
     std::vector<int32_t> modelInstances;       // per addModel of the frame: -1, or its first bone pose
+    std::vector<PosedBone> bonePool;           // the poses of the frame's model instances
+    std::vector<int32_t> collapseMap;          // scratch of the level of detail
     // The shader of a handle for an add operation: null for -1 or a handle without a shader.
     Shader* surfaceShader(const ResourceHandle& handle);
     bool needsNormals(const Shader& shader) const;

@@ -7,7 +7,9 @@
 
 #include "core/ColorSystem.h"
 #include "core/Vector3.h"
+#include "core/ResourceHandle.h"
 #include "core/WorldPosition.h"
+#include "core/WorldPosition3D.h"
 
 #include <array>
 
@@ -39,6 +41,15 @@ public:
     }
     // How visible a point is from the player's ship (0 hidden, 1 in sight).
     virtual float getVisibility(const WorldPosition& /*zone*/, const Vector3& /*position*/) const { return 1.0f; }
+    // Where the sun stands for a shadow cast at a position: far off to the south-west and high
+    // up, wrapped into the position's zone.
+    virtual WorldPosition3D sunPosition(const WorldPosition3D& position) const
+    {
+        return WorldPosition3D::offsetCopy(position, {-10000.0f, -10000.0f, 15000.0f});
+    }
+    // The light of a model (a tile object) standing at a position; none until the level's lights
+    // are placed.
+    virtual void addModelLight(const ResourceHandle& /*model*/, const WorldPosition3D& /*position*/) {}
 
 protected:
     static Color white() { return {1.0f, 1.0f, 1.0f}; }

@@ -16,9 +16,9 @@ class RenderSkin
 public:
     virtual ~RenderSkin() = default;
 
-    // The entry of one mesh surface: its shader and whether it draws highlighted shaders; false
-    // when the skin has no entry for that surface.
-    virtual bool findSurface(int32_t /*meshSurface*/, const ResourceHandle*& /*shader*/, bool& /*highlight*/) const
+    // The entry of a mesh surface's id (RenderModel::meshSurfaceId): its shader and whether it
+    // draws highlighted shaders; false when the skin has no entry for that surface.
+    virtual bool findSurface(int32_t /*surfaceId*/, const ResourceHandle*& /*shader*/, bool& /*highlight*/) const
     {
         return false;
     }
@@ -34,6 +34,8 @@ public:
     // The skeleton and the mesh are loaded: without both nothing can be drawn.
     virtual bool hasSkeletonAndMesh() const { return false; }
     virtual int32_t meshSurfaceCount() const { return 0; }
+    // The id a skin names mesh surface i by.
+    virtual int32_t meshSurfaceId(int32_t meshSurface) const { return meshSurface; }
     // Height the model is drawn above its position.
     virtual float zOffset() const { return 0.0f; }
     virtual bool allowsShadows() const { return false; }

@@ -21,13 +21,9 @@ class RenderModel;
 class RenderSkin;
 class Shader;
 
-// The blend of one tile between shaders: the composite shader and, per tile corner in the order
-// of the tile's vertices, one alpha byte per stage of that shader. Owned by the level.
-struct TileBlendData
-{
-    ResourceHandle shader;
-    std::array<std::vector<uint8_t>, 4> cornerAlphas;
-};
+// The blend of one tile between shaders (the level's TileBlend): the composite shader and, per
+// tile corner in the order of the tile's vertices, one alpha byte per stage of that shader.
+struct TileBlend;
 
 // One point of a swipe's trail: its two edges and its alpha. The swipe keeps them newest first.
 struct SwipePoint
@@ -86,7 +82,7 @@ public:
 
     Vector3 minCorner;
     Vector3 maxCorner;
-    const TileBlendData* blendData = nullptr;
+    const TileBlend* blendData = nullptr; // owned by the level
 };
 
 class ParticleRenderSurface final : public RenderSurface

@@ -273,6 +273,8 @@ public:
     // The record of that kind about that entity; null when none.
     const CombatEventRecord* findCombatEvent(int32_t kind, int32_t value) const;
     void forgetCombatEventKind(int32_t kind);
+    // The record of that kind about that entity is freed.
+    void forgetCombatEvent(int32_t kind, int32_t value);
 
     // ---- Timed actions (SentientTimedActions.cpp).
     // False while a "UseSkill" is pending and no skill or the same skill is given.
@@ -375,7 +377,6 @@ public:
     // Enough items of the set effect's set are worn.
     bool isItemSetComplete(const StatusEffectBase* setEffect) const;
     // What an effect asks of its holder; nothing here, the kinds answer.
-    virtual void showMessage(const std::string& /*text*/, int32_t /*messageType*/) {}
     virtual void revertFaction() {}
     // The action a player's client reports (PartiallyFocusedAction while partly focused); 0.
     static constexpr int32_t PartiallyFocusedAction = 2;
@@ -385,6 +386,8 @@ public:
     SkillList& getSkills() const { return *skills; }
     // A skill tree level the creature holds (tree 0..2, index 0..19).
     virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
+    // The morale a skill's "MinMorale" asks for; none until the morale rules.
+    virtual float getMorale() const { return 0.0f; }
 
     // ---- Inventory (Sentient.cpp): the creature's own, made with it.
     InventoryBase* getInventory() const override { return inventory.get(); }
@@ -420,7 +423,7 @@ public:
     bool meetsItemRequirement(int32_t requirement) const override;
     // The hull's slots and the class's rules decide the Equipment places.
     bool canEquipAt(int32_t group, int32_t place, const ItemBase* item) const override;
-    // Its equipment changed; the kinds react.
+    // Its equipment changed: what the equipped items give is taken up again; a player's rules.
     virtual void onEquipmentChanged() {}
     // Identify and repair everything it carries: the creatures' services with their prices.
     virtual void identifyAll() {}
@@ -429,10 +432,10 @@ public:
     virtual void onItemFound(Item* /*item*/) {}
     // Crew members among its equipment.
     int32_t countCrew() const;
-    // Item timers, one per ItemTimer kind: ready when not running.
-    bool isItemTimerReady(int32_t timer) const;
-    void startItemTimer(int32_t timer, float seconds);
-    float getItemTimerLeft(int32_t timer) const;
+    // Item timers, one per ItemTimer kind: ready when not running. A player keeps its own.
+    virtual bool isItemTimerReady(int32_t timer) const;
+    virtual void startItemTimer(int32_t timer, float seconds);
+    virtual float getItemTimerLeft(int32_t timer) const;
     // An item of its inventory serves as the named key; the key item used up.
     virtual bool hasKeyItem(const std::string& /*key*/) const { return false; }
     virtual void useKeyItem(const std::string& /*key*/) {}
@@ -537,7 +540,8 @@ public:
     // The best hull of the class's range for the captain level, announced to the creature's client
     // when it changes.
     void applyShipUpgrade(int32_t captainLevel);
-    // Ships take their hull's model; its own model back after an effect changed it.
+    // Whether its hull's model and upgrades make its ship (a player's do); its own model back
+    // after an effect changed it (the kinds' own model rules).
     virtual bool usesShipUpgrades() const { return false; }
     virtual void updateShipModel() {}
 
@@ -570,6 +574,14 @@ public:
     virtual bool isImmuneToStatusEffect(const DatabaseEntry* /*definition*/) const { return false; }
     // A command line for the creature's client, when a client controls it.
     virtual void sendCommand(const std::string& line) const;
+    // A message of a MessageType for the creature's client, and its facing; a player's client
+    // hears them, other creatures have none.
+    virtual void showMessage(const std::string& /*text*/, int32_t /*messageType*/) const {}
+    virtual void sendFacing() const {}
+    // The largest heal it gave, for its records; a player keeps them.
+    virtual void recordHealing(int32_t /*amount*/) {}
+    // It destroys itself (a "Suicide" effect); the kinds' rules.
+    virtual void destroySelf() {}
     // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
     void setHome(const WorldPosition& newHome);
     virtual bool hasHome() const { return homeSet; }

@@ -63,7 +63,7 @@ void Sentient::onDamaged(int32_t /*amount*/, Entity* attacker, bool overTime, bo
     {
         const std::string effect = g_gameSettings->randomLowHealthStatusEffect();
         if (!effect.empty())
-            addStatusEffectByName(effect, this, 1, false);
+            addStatusEffectByName(effect, this, 1, 0);
     }
 }
 

@@ -341,7 +341,7 @@ int32_t Sentient::useSkillAt(int32_t tree, int32_t place, Entity* target)
         return 0;
     if (!target)
         target = usedEntity.getAs<Entity>();
-    return Skill::use(target, skill, this, 0, false, nullptr) ? 1 : 0;
+    return Skill::use(target, skill, this, Skill::NormalUse, false, nullptr) ? 1 : 0;
 }
 
 Skill* Sentient::findSkillAt(int32_t tree, int32_t place) const

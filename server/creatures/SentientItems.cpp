@@ -107,7 +107,9 @@ void Sentient::equipNewItem(const DatabaseEntry* definition)
 
 void Sentient::dropItem(Entity* asker, int32_t group, int32_t slot, Entity* /*selected*/)
 {
-    Item* item = inventory->getItemAt(group, slot);
+    // Through the group the place shows: a player's Loot is the loot of what it loots.
+    const InventoryGroup* shown = inventory->getGroup(group);
+    auto* item = shown ? dynamic_cast<Item*>(shown->getItem(slot)) : nullptr;
     if (!item || item->isUndroppable())
         return;
     if (group == InventoryGroupIndex::Loot && (dynamic_cast<Vendor*>(asker) || dynamic_cast<Player*>(asker)))

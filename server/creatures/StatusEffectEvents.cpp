@@ -22,8 +22,6 @@ constexpr float LifeStealSoundRange = 100.0f;
 constexpr std::array<const char*, 4> elementalModels = {
     "Models/Effects/fireExplosion.mdl", "Models/Effects/iceExplosion.mdl", "Models/Effects/poisonExplosion.mdl",
     "Models/Effects/lightningExplosion.mdl"};
-// A triggered skill use never waits (the skills' use mode 2).
-constexpr int32_t TriggeredUse = 2;
 
 bool isEvent(const Event& event, CreatureEvent type)
 {
@@ -104,7 +102,7 @@ void StatusEffect::onSimpleEvent(int32_t kind, Entity* other)
         DamageList struckBack;
         holder->addDamageBonuses(nullptr, nullptr, struckBack);
         struckBack.scale(damageOnHitPercent);
-        g_combatSystem->dealDamage(holder, other, struckBack, false, nullptr, false);
+        g_combatSystem->dealDamage(holder, other, struckBack, false, true, nullptr, false);
     }
     if (damageBreaks)
         ended = true;
@@ -160,7 +158,7 @@ void StatusEffect::useReactionSkill(Reaction reaction, Entity* target)
     Skill* skill = getReactionSkill(reaction);
     if (!skill || !g_randomSystem || !g_randomSystem->chance(skillChance, 0))
         return;
-    Skill::use(target, skill, holder, TriggeredUse, true, nullptr);
+    Skill::use(target, skill, holder, Skill::TriggeredUse, true, nullptr);
 }
 
 void StatusEffect::showModelAt(Entity* at, const std::string& modelName) const

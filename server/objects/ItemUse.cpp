@@ -190,7 +190,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
 
     // 11: the item's status effect, from the holder itself.
     if (!statusEffectName.empty())
-        holder->addStatusEffectByName(statusEffectName, holder, statusEffectUseLevel ? itemLevel : 1, false);
+        holder->addStatusEffectByName(statusEffectName, holder, statusEffectUseLevel ? itemLevel : 1, 0);
 
     // 12: teleports home, beacons and quests end the use here.
     if (teleportHome)
@@ -249,7 +249,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
                 actor->forgetOpponent(holder);
 
     // 16: the use skill; a refusal ends the use.
-    if (useSkill && useSkill->useOn(holder, target, true) != 0)
+    if (useSkill && !Skill::use(target, useSkill.get(), holder, Skill::TriggeredUse, true, this))
         return false;
 
     // 17: a guard answers the call.
@@ -270,7 +270,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
             else
             {
                 guard->setUpAsGuard(holder);
-                guard->addStatusEffectByName(GuardStatusEffect, guard, 1, false);
+                guard->addStatusEffectByName(GuardStatusEffect, guard, 1, 0);
             }
         }
     }

@@ -28,9 +28,9 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     std::vector<TextureRecipe> recipes;
     std::string error;
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
-    // 40 built-in textures, 18 floor tiles of the level areas, 12 textures of the menus and 6
-    // background pictures.
-    EXPECT_EQ(recipes.size(), 76u);
+    // 40 built-in textures, 18 floor tiles of the level areas, 12 textures of the menus, 6
+    // background pictures, 15 surfaces of the models and the loading picture.
+    EXPECT_EQ(recipes.size(), 92u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

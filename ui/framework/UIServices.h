@@ -6,6 +6,8 @@
 // is not centred and lines follow each other without space. Main thread only.
 #pragma once
 
+#include <string>
+
 class SafeClass;
 
 class UIServices
@@ -29,6 +31,10 @@ public:
     // space between the lines of a text.
     virtual bool isWidescreenCentered() const { return false; }
     virtual float getSpaceBetweenTextLines() const { return 0.0f; }
+    // The loading screen: its picture's scale (the UI setting LoadingScreenScale) and a quick tip
+    // to show under it ("" for none).
+    virtual float getLoadingScreenScale() const { return 1.0f; }
+    virtual std::string getRandomQuickTip() { return {}; }
 
     // Input routed by the client (key codes are the game's scan codes, buttons 0 left to 4, the
     // pointer on the virtual screen, the wheel +1 up and -1 down); true when a menu took it.

@@ -115,6 +115,7 @@ public:
     bool isFullScreenMenuShown() override;
     bool isWidescreenCentered() const override;
     float getSpaceBetweenTextLines() const override { return settings.spaceBetweenTextLines; }
+    float getLoadingScreenScale() const override { return settings.loadingScreenScale; }
 
     // ---- Input ----
     bool handleKey(int key, bool down, bool repeat) override;

@@ -7,8 +7,8 @@
 // ("reached" counts the recipients whose timer was started again at the end).
 #include "bench/core/PairedTiming.h"
 #include "bench/server/game/GameBenchScene.h"
+#include "bench/server/creatures/CountingCombat.h"
 #include "core/MemoryStats.h"
-#include "server/creatures/CombatSystem.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
 
@@ -42,18 +42,6 @@ class OpenWorld : public WorldServices
 public:
     int32_t getLevelCount() const override { return 2; }
     bool isLevelLoaded(int32_t level) const override { return level == 0 || level == 1; }
-};
-
-// Combat that only counts what the effects ask of it.
-class CountingCombat : public CombatSystem
-{
-public:
-    int32_t dealDamageOfType(int32_t amount, Entity*, Entity*, int32_t, bool, bool) override
-    {
-        ++blows;
-        return amount;
-    }
-    int64_t blows = 0;
 };
 
 // A creature whose maximum health stays what the scene gives it whatever its effects recompute.

@@ -176,9 +176,11 @@ TEST_F(SurfaceTest, BatchesFollowKeysAndShaderTime)
         graphics->drawSurfaceList(true);
         graphics->releaseGLContext();
         EXPECT_EQ(graphics->getBatchesThisFrame() - before, c.batches) << c.label;
-        // Particles bring no geometry yet: nothing is drawn.
+        // Each batch of one-stage shaders draws its particles once.
+        int draws = 0;
         for (const std::string& call : recorder.calls())
-            EXPECT_NE(call.rfind("DrawElements(", 0), 0u) << c.label;
+            draws += call.rfind("DrawElements(", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(draws, c.batches) << c.label;
     }
 }
 

@@ -136,9 +136,9 @@ public:
     bool isInanimate() const override { return !animate; }
     bool canMove() const override { return mobile; }
     int32_t calcMaxHealth() const override { return fixedMaxHealth >= 0 ? fixedMaxHealth : Sentient::calcMaxHealth(); }
-    void showMessage(const std::string& text, int32_t type) override
+    void showMessage(const std::string& text, int32_t type) const override
     {
-        log.push_back("message " + text + " " + std::to_string(type));
+        const_cast<Creature*>(this)->log.push_back("message " + text + " " + std::to_string(type));
     }
     Entity* getTarget() const override { return target.getAs<Entity>(); }
     bool isUnderAttack(bool, bool targetInGroup, bool, float, bool) const override
@@ -211,9 +211,10 @@ public:
 class CreatureFixture : public EntityFixture
 {
 protected:
-    CreatureFixture()
+    // extraDefinitions: entries a test adds to the creatures' database.
+    explicit CreatureFixture(const std::string& extraDefinitions = std::string())
     {
-        define(std::string(skill_testing::skillDefaults) + creatureDefinitions);
+        define(std::string(skill_testing::skillDefaults) + creatureDefinitions + extraDefinitions);
         settings.buildSkillTreeRegistry();
         settings.buildHullRegistry();
         settings.buildCharacterClassRegistry();

@@ -231,12 +231,18 @@ TEST_F(SentientGroupsTest, AnEntityIsActivatedOnlyByALivingUserBesideIt)
 
 TEST_F(SentientGroupsTest, APlayerCannotDropWhatIsInItsLoot)
 {
+    // A player's Loot is the loot of the body it loots.
     Player* player = connectPlayer("Player", 2, 12.0f, 10.0f);
-    player->getItems().setGroupSize(InventoryGroupIndex::Loot, 4);
+    Creature* body = member("Body");
+    body->getItems().setGroupSize(InventoryGroupIndex::Loot, 4);
     auto* item = new Item();
-    player->getItems().placeItem(0, InventoryGroupIndex::Loot, item, 0, true);
+    body->getItems().placeItem(0, InventoryGroupIndex::Loot, item, 0, true);
+    player->actionCode = PlayerAction::Loot;
+    player->actionTarget = body;
+    player->actionTargetSentient = body;
+    ASSERT_EQ(player->getItems().getGroup(InventoryGroupIndex::Loot)->getItem(0), item);
     player->dropItem(player, InventoryGroupIndex::Loot, 0, nullptr);
-    EXPECT_EQ(player->getItems().getItemAt(InventoryGroupIndex::Loot, 0), item);
+    EXPECT_EQ(body->getItems().getItemAt(InventoryGroupIndex::Loot, 0), item);
     EXPECT_EQ(linesOf(player), std::vector<std::string>{"msg 4 \"$$CantDropItem$$\" 1 0 -1 -1"});
 }
 

@@ -1,6 +1,7 @@
 #include "tests/server/creatures/StatusEffectFixture.h"
 
 #include "core/Log.h"
+#include "server/player/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -212,5 +213,18 @@ TEST_F(SentientStatusEffectsTest, OnlyPublicEffectsThatApplyAreShown)
     std::vector<StatusEffectBase*> shown;
     h->getStatusEffects(shown);
     EXPECT_EQ(shown, std::vector<StatusEffectBase*>{poison});
+}
+// A player's action state is the action its client reports: attacking breaks its focus.
+TEST_F(SentientStatusEffectsTest, APartlyFocusedPlayerLosesTheEffectOnceItAttacks)
+{
+    Player* player = connectPlayer("Player", 2, 12.0f, 10.0f);
+    player->addStatusEffectByName("Focused", player, 1, 0);
+    ASSERT_TRUE(player->hasStatusEffectNamed("Focused"));
+    player->actionCode = PlayerAction::Loot;
+    player->updateStatusEffects(0.1f);
+    EXPECT_TRUE(player->hasStatusEffectNamed("Focused"));
+    player->actionCode = PlayerAction::Attack;
+    player->updateStatusEffects(0.1f);
+    EXPECT_FALSE(player->hasStatusEffectNamed("Focused"));
 }
 } // namespace

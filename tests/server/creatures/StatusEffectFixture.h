@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/StringUtil.h"
+#include "model/DamageList.h"
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/StatusEffect.h"
 #include "tests/server/creatures/CreatureFixture.h"
@@ -48,24 +49,37 @@ Cloak		{ Base EffectDefaults GroupName Cloak Forever 1 MustRemainUnknown 1 Print
 Heavy		{ Base EffectDefaults GroupName Heavy TotalTime 10 StatChangeStrength 3 StatChangeArmor 7 StatMultAttack -0.2 Public 0 }
 Leech		{ Base EffectDefaults GroupName Leech Forever 1 LifeSteal 0.5 PowerLeechPerHit 3 PowerBurnPerHitPercent 0.1 }
 Thorns		{ Base EffectDefaults GroupName Thorns Forever 1 DamageOnHit 6 DamageType Fire }
+Spite		{ Base EffectDefaults GroupName Spite Forever 1 DamageOnHitPercent 0.5 DamageOnHitRange 20 }
+Focused		{ Base EffectDefaults GroupName Focused Forever 1 MustPartiallyFocus 1 }
 Dread		{ Base EffectDefaults GroupName Dread EffectType OnlyOneKeepOldResetTime TotalTime 4 }
 Terror		{ Base EffectDefaults GroupName Terror Forever 1 Aura 1 AuraOffensive 1 AuraDistance 30 AuraStatusEffect Dread }
 Saved		{ Base EffectDefaults GroupName Saved TotalTime 30 Save 1 }
 NotAnEffect	{ Type Item Name "$$NotAnEffect$$" }
 )";
 
-// Records the damage of a type that combat is asked to deal: "4 Inflicter>Holder type 3 over
-// time" (reactive damage ends in "reactive").
+// Records each entry of the damage that combat is asked to deal: "4 Inflicter>Holder type 3 over
+// time" (reactive damage ends in "reactive", a range of amounts reads "2-5", a source or a hit roll
+// asked for adds "with source" or "rolled").
 class RecordingCombat : public CombatSystem
 {
 public:
-    int32_t dealDamageOfType(int32_t amount, Entity* attacker, Entity* target, int32_t damageType, bool overTime,
-                             bool reactive) override
+    int32_t dealDamage(Entity* attacker, Entity* target, const DamageList& damage, bool overTime, bool reactive,
+                       Skill* source, bool hitRoll) override
     {
-        calls.push_back(formatString("%d %s>%s type %d%s%s", amount, attacker ? attacker->name.c_str() : "none",
-                                     target ? target->name.c_str() : "none", damageType,
-                                     overTime ? " over time" : "", reactive ? " reactive" : ""));
-        return amount;
+        int32_t total = 0;
+        for (const DamageEntry& entry : damage.getEntries())
+        {
+            const DamageEntry::Range range = entry.getRange();
+            const std::string amount = range.min == range.max ? formatString("%d", range.min)
+                                                              : formatString("%d-%d", range.min, range.max);
+            calls.push_back(formatString("%s %s>%s type %d%s%s%s%s", amount.c_str(),
+                                         attacker ? attacker->name.c_str() : "none",
+                                         target ? target->name.c_str() : "none", range.damageType,
+                                         overTime ? " over time" : "", reactive ? " reactive" : "",
+                                         source ? " with source" : "", hitRoll ? " rolled" : ""));
+            total += range.max;
+        }
+        return total;
     }
     std::vector<std::string> calls;
 };

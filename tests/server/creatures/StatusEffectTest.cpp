@@ -219,6 +219,22 @@ TEST_F(StatusEffectTest, AHitOnTheHolderStrikesBack)
     EXPECT_EQ(combat.calls, std::vector<std::string>{"6 Holder>Attacker type 1 reactive"});
 }
 
+// "DamageOnHitPercent" strikes back with a share of the holder's own damage, reactive, without
+// source or hit roll, at attackers within "DamageOnHitRange".
+TEST_F(StatusEffectTest, AShareOfTheHoldersDamageStrikesBackWithinRange)
+{
+    Creature* h = holder();
+    h->flags |= EntityFlags::DebugDamage; // its damage list: 1-4 physical plus 100000
+    Creature* near = holder("Near");
+    Creature* far = holder("Far");
+    far->position.x = h->position.x + 30.0f;
+    give(*h, "Spite", h);
+    h->handleSimpleEvent(SimpleEvent::Hit, near);
+    h->handleSimpleEvent(SimpleEvent::Hit, far);
+    // Half of 100001-100004.
+    EXPECT_EQ(combat.calls, std::vector<std::string>{"50000-50002 Holder>Near type 0 reactive"});
+}
+
 // An offensive aura gives its effect on each tick to every living enemy within its distance.
 TEST_F(StatusEffectTest, AnOffensiveAuraReachesTheLivingEnemiesInRange)
 {

@@ -1,0 +1,2 @@
+origin root 0 0 0 1 0 0 0
+tag_top lid 0.8 0 0.2 1 0 0 0

@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 0.8 1 0 0 0
+tag_top turret 0 0 1.6 1 0 0 0
+tag_back body -6.4 0 1.6 1 0 0 0
+muzzle turret 6.4 0 0 1 0 0 0
+tag_weapon turret 4.8 0 0 1 0 0 0
+tag_helmet turret 0 0 2.4 1 0 0 0
+tag_relic body 0 0 3.2 1 0 0 0

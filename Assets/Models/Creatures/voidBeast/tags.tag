@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 2.5 1 0 0 0
+tag_top turret 0 0 5 1 0 0 0
+tag_back body -20 0 5 1 0 0 0
+muzzle turret 20 0 0 1 0 0 0
+tag_weapon turret 15 0 0 1 0 0 0
+tag_helmet turret 0 0 7.5 1 0 0 0
+tag_relic body 0 0 10 1 0 0 0

@@ -1,0 +1,2 @@
+origin root 0 0 0 1 0 0 0
+tag_top body 0 0 1.2 1 0 0 0

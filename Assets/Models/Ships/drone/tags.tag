@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 1 1 0 0 0
+tag_top turret 0 0 2 1 0 0 0
+tag_back body -8 0 2 1 0 0 0
+muzzle turret 8 0 0 1 0 0 0
+tag_weapon turret 6 0 0 1 0 0 0
+tag_helmet turret 0 0 3 1 0 0 0
+tag_relic body 0 0 4 1 0 0 0

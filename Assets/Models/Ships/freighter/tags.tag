@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 3 1 0 0 0
+tag_top turret 0 0 6 1 0 0 0
+tag_back body -24 0 6 1 0 0 0
+muzzle turret 24 0 0 1 0 0 0
+tag_weapon turret 18 0 0 1 0 0 0
+tag_helmet turret 0 0 9 1 0 0 0
+tag_relic body 0 0 12 1 0 0 0

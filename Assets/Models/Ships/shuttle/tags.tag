@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 1.2 1 0 0 0
+tag_top turret 0 0 2.4 1 0 0 0
+tag_back body -9.6 0 2.4 1 0 0 0
+muzzle turret 9.6 0 0 1 0 0 0
+tag_weapon turret 7.2 0 0 1 0 0 0
+tag_helmet turret 0 0 3.6 1 0 0 0
+tag_relic body 0 0 4.8 1 0 0 0

@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 1.4 1 0 0 0
+tag_top turret 0 0 2.8 1 0 0 0
+tag_back body -11.2 0 2.8 1 0 0 0
+muzzle turret 11.2 0 0 1 0 0 0
+tag_weapon turret 8.4 0 0 1 0 0 0
+tag_helmet turret 0 0 4.2 1 0 0 0
+tag_relic body 0 0 5.6 1 0 0 0

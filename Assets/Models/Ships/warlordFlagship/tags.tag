@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 4.5 1 0 0 0
+tag_top turret 0 0 9 1 0 0 0
+tag_back body -36 0 9 1 0 0 0
+muzzle turret 36 0 0 1 0 0 0
+tag_weapon turret 27 0 0 1 0 0 0
+tag_helmet turret 0 0 13.5 1 0 0 0
+tag_relic body 0 0 18 1 0 0 0

@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 3.5 1 0 0 0
+tag_top turret 0 0 7 1 0 0 0
+tag_back body -28 0 7 1 0 0 0
+muzzle turret 28 0 0 1 0 0 0
+tag_weapon turret 21 0 0 1 0 0 0
+tag_helmet turret 0 0 10.5 1 0 0 0
+tag_relic body 0 0 14 1 0 0 0

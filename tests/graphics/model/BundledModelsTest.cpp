@@ -1,0 +1,171 @@
+// The bundled models: every model path the database and the game's code name loads with its
+// skeleton, mesh, tags and skin, each animation poses the skeleton, each skin names a texture of
+// the assets, the kinds carry the animations and tags the rules ask for, and nothing is reported.
+#include "core/Database.h"
+#include "core/FileSystem.h"
+#include "core/ResourceSystem.h"
+#include "graphics/model/MeshResource.h"
+#include "graphics/model/ModelResource.h"
+#include "graphics/model/SkeletonResource.h"
+#include "graphics/model/Skin.h"
+#include "graphics/model/TagsResource.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every model path of the bundled database files and the area files, and those the game's code
+// and settings name.
+const char* const bundledModels[] = {
+    "Models/Captains/corsair.mdl", "Models/Captains/mystic.mdl", "Models/Captains/vanguard.mdl",
+    "Models/Celestial/planet.mdl", "Models/Celestial/star.mdl", "Models/Chests/bonusDecent.mdl",
+    "Models/Chests/bonusGood.mdl", "Models/Chests/bonusGreat.mdl", "Models/Chests/bonusNormal.mdl",
+    "Models/Chests/cargoCrate.mdl", "Models/Chests/cargoPod.mdl", "Models/Chests/giftCrate.mdl",
+    "Models/Chests/planetCache.mdl", "Models/Chests/planetVault.mdl", "Models/Chests/rewardMedium.mdl",
+    "Models/Chests/rewardSmall.mdl", "Models/Chests/statueFemale.mdl", "Models/Chests/statueMale.mdl",
+    "Models/Chests/strongbox.mdl", "Models/Chests/torchRemains.mdl", "Models/Chests/wreckFemale.mdl",
+    "Models/Chests/wreckMale.mdl", "Models/Creatures/hiveMite.mdl", "Models/Creatures/voidBeast.mdl",
+    "Models/Doors/blastDoor.mdl", "Models/Doors/bulkhead.mdl", "Models/Doors/hatch.mdl",
+    "Models/Doors/hologramWall.mdl", "Models/Doors/secretPanel.mdl", "Models/Effects/bossAura.mdl",
+    "Models/Effects/debrisBurst.mdl", "Models/Effects/dustBurst.mdl", "Models/Effects/hackedMissile.mdl",
+    "Models/Effects/legendAura.mdl", "Models/Effects/levelUp.mdl",
+    "Models/Effects/lightningBolt.mdl", "Models/Effects/lightningBoltExplosionWeather.mdl",
+    "Models/Effects/lightningDest.mdl", "Models/Effects/lightningSource.mdl", "Models/Effects/mortarBurst.mdl",
+    "Models/Effects/plasmaVent.mdl", "Models/Effects/projectileHit.mdl", "Models/Effects/rareAura.mdl",
+    "Models/Effects/shockPulse.mdl",
+    "Models/Effects/stasisField.mdl", "Models/Effects/steamCloud.mdl", "Models/Effects/teleport.mdl",
+    "Models/Effects/teleportFlash.mdl", "Models/Effects/tornado.mdl", "Models/Effects/uniqueAura.mdl",
+    "Models/Effects/veryRareAura.mdl", "Models/Objects/ancientShrine.mdl",
+    "Models/Objects/beacon.mdl", "Models/Objects/bookshelf.mdl", "Models/Objects/burningWreck.mdl",
+    "Models/Objects/covenantStash.mdl", "Models/Objects/debrisA.mdl", "Models/Objects/debrisB.mdl",
+    "Models/Objects/debrisC.mdl", "Models/Objects/debrisSwitch.mdl", "Models/Objects/deepTeleporter.mdl",
+    "Models/Objects/derelictHull.mdl", "Models/Objects/dockingTube.mdl", "Models/Objects/gateLever.mdl",
+    "Models/Objects/gateRuins.mdl", "Models/Objects/groundCrack.mdl", "Models/Objects/groundFissure.mdl",
+    "Models/Objects/hatch.mdl", "Models/Objects/hiddenSwitch.mdl", "Models/Objects/jumpGate.mdl",
+    "Models/Objects/mainGate.mdl", "Models/Objects/plasmaVent.mdl", "Models/Objects/pressurePlate.mdl",
+    "Models/Objects/puddleIce.mdl", "Models/Objects/puddleWater.mdl", "Models/Objects/repairBeacon.mdl",
+    "Models/Objects/secretAlcove.mdl", "Models/Objects/secretGate.mdl", "Models/Objects/sharedStash.mdl",
+    "Models/Objects/shieldPylon.mdl", "Models/Objects/stash.mdl", "Models/Objects/teleporterPad.mdl",
+    "Models/Objects/torch.mdl", "Models/Objects/townGate.mdl", "Models/Objects/unstableGate.mdl",
+    "Models/Objects/wormhole.mdl", "Models/Parts/antenna.mdl", "Models/Parts/organicSpines.mdl",
+    "Models/Parts/turretHeavy.mdl", "Models/Parts/turretLight.mdl", "Models/Projectiles/arcBeam.mdl",
+    "Models/Projectiles/mortarShell.mdl", "Models/Projectiles/railSlug.mdl", "Models/Projectiles/seekerMissile.mdl",
+    "Models/Projectiles/shockRing.mdl", "Models/Projectiles/trapDart.mdl", "Models/Ships/drone.mdl",
+    "Models/Ships/freighter.mdl", "Models/Ships/pirateHull.mdl", "Models/Ships/shuttle.mdl",
+    "Models/Ships/tolvCruiser.mdl", "Models/Ships/tolvFrigate.mdl", "Models/Ships/tolvScout.mdl",
+    "Models/Ships/warlordFlagship.mdl", "Models/Stations/sentinel.mdl", "Models/Traps/dartLauncher.mdl",
+    "Models/Traps/pressurePlate.mdl", "Models/Traps/stasisEmitter.mdl",
+};
+
+// Animations and attach points each folder's models carry for the rules that play and find them.
+struct FolderNeeds
+{
+    const char* folder;
+    std::vector<const char*> animations;
+    std::vector<const char*> points;
+};
+const FolderNeeds folderNeeds[] = {
+    {"Models/Ships/", {"idle", "walk", "walkSlow", "attack", "useSkill", "jump", "fall", "dying", "dead", "idleBow",
+                       "walkBow", "dyingBow", "throwItem", "useItem"},
+     {"origin", "hull", "tag_turret", "tag_top", "tag_back", "muzzle", "tag_helmet", "tag_relic"}},
+    {"Models/Captains/", {"idle", "walk", "attack", "dying", "dead", "idleBow", "walkBow", "dyingBow"}, {"origin"}},
+    {"Models/Creatures/", {"idle", "walk", "attack", "dying", "dead"}, {"origin", "muzzle"}},
+    {"Models/Stations/", {"idle", "attack", "dying", "dead"}, {"origin"}},
+    {"Models/Doors/", {"idle", "closed", "opening", "open", "closing", "break", "breaking", "broken"}, {"origin"}},
+    {"Models/Chests/", {"idle", "closed", "opening", "open"}, {"origin"}},
+    {"Models/Traps/", {"idle", "triggered", "active"}, {"origin"}},
+    {"Models/Objects/", {"idle", "idleOn", "idleOff", "active", "triggered"}, {"origin"}},
+    {"Models/Effects/", {"idle"}, {"origin"}},
+    {"Models/Projectiles/", {"idle"}, {"origin"}},
+    {"Models/Celestial/", {"idle"}, {"origin"}},
+    {"Models/Parts/", {"idle"}, {"origin"}},
+};
+
+std::string complaints(const CapturedLog& log)
+{
+    std::string text;
+    for (const CapturedLog::Line& line : log.lines())
+        if (line.level >= LogWarning)
+            text += line.text;
+    return text;
+}
+}
+
+// The list above holds every path the database files name.
+TEST(BundledModelsTest, TheListHoldsEveryModelTheDataNames)
+{
+    const std::set<std::string> listed(std::begin(bundledModels), std::end(bundledModels));
+    const std::regex modelPath("\"(Models/[^\"]+)\"");
+    std::vector<std::string> files;
+    for (const char* folder : {"Database", "Levels"})
+    {
+        const std::string root = std::string(TE_SOURCE_DIR) + "/Assets/" + folder;
+        std::vector<std::string> names;
+        for (const char* extension : {"gdb", "ara"})
+        {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(root, error))
+                if (entry.path().extension() == std::string(".") + extension)
+                    names.push_back(entry.path().string());
+        }
+        for (const std::string& name : names)
+        {
+            std::string text;
+            ASSERT_TRUE(readDiskFile(name, text));
+            for (std::sregex_iterator it(text.begin(), text.end(), modelPath), end; it != end; ++it)
+                EXPECT_TRUE(listed.count((*it)[1].str())) << (*it)[1].str() << " in " << name;
+        }
+    }
+}
+
+TEST(BundledModelsTest, EveryModelLoadsWhole)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    CapturedLog log;
+    std::vector<ResourceHandle> handles(std::size(bundledModels));
+    for (size_t i = 0; i < std::size(bundledModels); ++i)
+        g_resourceSystem->request(bundledModels[i], handles[i]);
+    for (size_t i = 0; i < std::size(bundledModels); ++i)
+    {
+        const std::string path = bundledModels[i];
+        SCOPED_TRACE(path);
+        const auto* model = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(handles[i]));
+        ASSERT_NE(model, nullptr);
+        const SkeletonResource* skeleton = model->getSkeleton();
+        const MeshResource* mesh = model->getMesh();
+        const Skin* skin = model->getSkin();
+        ASSERT_TRUE(skeleton && mesh && skin && model->getTags());
+        EXPECT_TRUE(model->hasSkeletonAndMesh());
+        EXPECT_LT(mesh->getHighestBone(), skeleton->getBoneCount());
+        for (int32_t s = 0; s < mesh->getSurfaceCount(); ++s)
+        {
+            const SkinEntry* entry = skin->findSurface(mesh->getSurface(s).surfaceId);
+            ASSERT_NE(entry, nullptr) << "surface " << s;
+            const std::string texture = replaceExtension(entry->shader.getName(), "tga");
+            EXPECT_TRUE(g_fileSystem->fileExists(DirAssets, texture)) << texture;
+            EXPECT_FALSE(mesh->getSurface(s).collapse.empty()) << "a level-of-detail order";
+        }
+        ASSERT_GE(model->animationCount, 1);
+        for (int32_t a = 0; a < model->animationCount; ++a)
+            EXPECT_NE(model->poseableAnimation(a), nullptr) << model->getAnimation(a)->name;
+        for (const FolderNeeds& needs : folderNeeds)
+        {
+            if (path.rfind(needs.folder, 0) != 0)
+                continue;
+            for (const char* animation : needs.animations)
+                EXPECT_GE(model->pickAnimation(animation), 0) << animation;
+            for (const char* point : needs.points)
+                EXPECT_GE(model->findBoneOrTag(point), 0) << point;
+        }
+    }
+    EXPECT_EQ(complaints(log), "");
+}

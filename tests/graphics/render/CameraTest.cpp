@@ -1,0 +1,180 @@
+// The camera: the eye's offset from the local player in each view mode, the zoom and its limits,
+// the projections the views load, and the camera's questions.
+#include "graphics/render/GraphicsSystem.h"
+
+#include "tests/graphics/render/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using testing_support::glCall;
+
+namespace
+{
+using CameraTest = SceneFixture<>;
+
+// normalise(dx, dy, -z) x -distance, in double precision.
+Vector3 offsetOf(double dx, double dy, double z, double distance)
+{
+    const double length = std::sqrt(dx * dx + dy * dy + z * z);
+    return {static_cast<float>(-dx / length * distance), static_cast<float>(-dy / length * distance),
+            static_cast<float>(z / length * distance)};
+}
+
+void expectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& label)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << label;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << label;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << label;
+}
+}
+
+// The eye's offset from the target, one row per view mode; the perspective and follow views move
+// between their close and far offsets with the zoom fraction t = (1.15 - 0.3) / (2.0 - 0.3) = 0.5.
+TEST_F(CameraTest, EyeOffsetOfEachViewMode)
+{
+    set("zoomMin", "0.3");
+    set("zoomMax", "2.0");
+    graphics->setZoom(1.15f);
+    EXPECT_NEAR(graphics->getZoomFraction(), 0.5f, 1e-6f);
+    placePlayer(40.0f, 60.0f);
+    client.player.facing = 90.0f; // facing +y
+    const double h = 0.70710678;
+    const Vector3 defaultOffset = offsetOf(-h, h, 1.0, 1000.0);
+    const Vector3 closePerspective = offsetOf(-h, h, 0.7, 400.0);
+    const Vector3 farPerspective = offsetOf(-h, h, 1.4, 700.0);
+    const Vector3 closeFollow = offsetOf(0.0, 1.0, 0.7, 400.0);
+    const Vector3 farFollow = offsetOf(0.0, 1.0, 1.4, 700.0);
+    const struct
+    {
+        const char* label;
+        const char* follow;
+        const char* overhead;
+        const char* perspective;
+        bool fixed;
+        Vector3 offset;
+    } rows[] = {
+        {"default", "0", "0", "0", false, defaultOffset},
+        {"overhead", "0", "1", "0", false, offsetOf(-h, h, 100.0, 1000.0)},
+        {"perspective", "0", "0", "1", false, (closePerspective + farPerspective) * 0.5f},
+        {"follow", "1", "1", "1", false, (closeFollow + farFollow) * 0.5f},
+        {"fixed offset wins", "1", "1", "1", true, defaultOffset},
+    };
+    for (const auto& row : rows)
+    {
+        set("r_followView", row.follow);
+        set("r_overheadView", row.overhead);
+        set("r_perspectiveView", row.perspective);
+        graphics->acquireGLContext();
+        graphics->setProjection(1.0f, false, row.fixed);
+        graphics->releaseGLContext();
+        EXPECT_EQ(graphics->viewZone.zone, 0) << row.label;
+        EXPECT_EQ(graphics->viewZone.x, 40.0f) << row.label;
+        const Vector3 offset = graphics->cameraPosition - Vector3{40.0f, 60.0f, 0.0f};
+        expectNear(offset, row.offset, 0.01f, row.label);
+        // The camera looks from the eye at the target.
+        Vector3 towards = row.offset * -1.0f;
+        towards.normalize();
+        expectNear(graphics->getCameraAxes().row(0), towards, 1e-4f, row.label);
+    }
+}
+
+// Shake moves the target and the eye alike; outside a game the camera looks at the origin of no
+// zone.
+TEST_F(CameraTest, ShakeAndNoGame)
+{
+    graphics->shakeOffset = {1.0f, -2.0f, 3.0f};
+    placePlayer(10.0f, 10.0f);
+    graphics->acquireGLContext();
+    graphics->setProjection(1.0f, true, false);
+    EXPECT_EQ(graphics->viewZone.x, 11.0f);
+    EXPECT_EQ(graphics->viewZone.y, 8.0f);
+    const Vector3 offset = graphics->cameraPosition - Vector3{11.0f, 8.0f, 3.0f};
+    const double h = 0.70710678;
+    expectNear(offset, offsetOf(-h, h, 1.0, 1000.0) + Vector3{1.0f, -2.0f, 3.0f}, 0.01f, "shaken eye");
+    EXPECT_GE(recorder.find(glCall("Clear", GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT))), 0);
+
+    graphics->shakeOffset = {};
+    client.hasPlayer = false;
+    graphics->setProjection(1.0f, false, false);
+    graphics->releaseGLContext();
+    EXPECT_EQ(graphics->viewZone.zone, -1);
+    EXPECT_EQ(graphics->viewZone.x, 0.0f);
+    EXPECT_EQ(graphics->viewZone.y, 0.0f);
+}
+
+// The limits are clamped and written back; the zoom stays inside them.
+TEST_F(CameraTest, ZoomLimits)
+{
+    const struct
+    {
+        const char* minimum;
+        const char* maximum;
+        float request;
+        float zoomMin;
+        float zoomMax;
+        float zoom;
+    } rows[] = {
+        {"0.3", "2.0", 0.2f, 0.3f, 2.0f, 0.3f},
+        {"0.3", "2.0", 2.5f, 0.3f, 2.0f, 2.0f},
+        {"0.05", "5", 4.0f, 0.1f, 3.0f, 3.0f},
+        {"1.5", "0.5", 0.7f, 1.0f, 1.0f, 1.0f},
+    };
+    for (const auto& row : rows)
+    {
+        set("zoomMin", row.minimum);
+        set("zoomMax", row.maximum);
+        graphics->setZoom(row.request);
+        EXPECT_FLOAT_EQ(g_userVarSystem->getFloat("zoomMin"), row.zoomMin) << row.minimum;
+        EXPECT_FLOAT_EQ(g_userVarSystem->getFloat("zoomMax"), row.zoomMax) << row.maximum;
+        EXPECT_FLOAT_EQ(g_userVarSystem->getFloat("zoom"), row.zoom) << row.request;
+        EXPECT_FLOAT_EQ(graphics->getZoom(), row.zoom) << row.request;
+    }
+    EXPECT_EQ(g_userVarSystem->getString("zoom"), "1.000000");
+    // Equal limits make the far view.
+    EXPECT_EQ(graphics->getZoomFraction(), 1.0f);
+}
+
+// The orthographic volume and the perspective field widen on a screen wider than 1.4.
+TEST_F(CameraTest, ProjectionsWidenOnWideScreens)
+{
+    placePlayer(0.0f, 0.0f);
+    const struct
+    {
+        float width;
+        float height;
+        double halfWidth;
+    } rows[] = {{1920.0f, 1080.0f, 320.0 * 1.7777778 / 1.3333334}, {1280.0f, 1024.0f, 320.0}};
+    for (const auto& row : rows)
+    {
+        graphics->setViewport(0.0f, 0.0f, row.width, row.height, true);
+        recorder.clear();
+        graphics->acquireGLContext();
+        graphics->setProjection(1.0f, false, false);
+        graphics->releaseGLContext();
+        const auto calls = recorder.calls();
+        const auto ortho = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Ortho(", 0) == 0; });
+        ASSERT_NE(ortho, calls.end());
+        double left = 0.0;
+        ASSERT_EQ(std::sscanf(ortho->c_str(), "Ortho(%lf", &left), 1);
+        EXPECT_NEAR(-left, row.halfWidth, 0.01) << row.width;
+    }
+}
+
+// A point whose horizontal direction from the eye points away from the target's is behind.
+TEST_F(CameraTest, BehindTheCamera)
+{
+    placePlayer(100.0f, 100.0f);
+    graphics->acquireGLContext();
+    graphics->setProjection(1.0f, false, false);
+    graphics->releaseGLContext();
+    // The eye stands 500 units towards +x, -y of the target.
+    EXPECT_FALSE(graphics->isBehindCamera({0, 100.0f, 100.0f, 0.0f, true}));
+    EXPECT_FALSE(graphics->isBehindCamera({0, 0.0f, 200.0f, 0.0f, true}));
+    EXPECT_TRUE(graphics->isBehindCamera({0, 700.0f, -500.0f, 0.0f, true}));
+    // The target projects to the middle of the virtual screen.
+    const Vector2 middle = graphics->projectToScreen({100.0f, 100.0f, 0.0f});
+    EXPECT_NEAR(middle.x, 320.0f, 1e-3f);
+    EXPECT_NEAR(middle.y, 240.0f, 1e-3f);
+}
