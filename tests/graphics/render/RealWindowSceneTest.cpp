@@ -12,6 +12,7 @@
 #include "core/ResourceSystem.h"
 #include "graphics/model/ModelResource.h"
 #include "graphics/model/Skin.h"
+#include "graphics/render/LightingSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
 #include "graphics/render/TgaReader.h"
@@ -177,6 +178,8 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
         const WorldPosition3D target{0, 100.0f, 100.0f, 0.0f, false};
         const WorldPosition3D eye{0, 600.0f, -400.0f, 707.1068f, false};
         graphics->setModelView(eye, target, 0.125f, true);
+        // The level's sun, as the client game adds it every step: white from everywhere.
+        g_lightingSystem->addLight(target, {1.0f, 1.0f, 1.0f}, 0.0f, LightType::Sun, true);
         graphics->beginSurfaceFrame();
         for (int row = 0; row < 6; ++row)
             for (int column = 0; column < 6; ++column)
