@@ -120,16 +120,14 @@ public:
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
     // The virtual-screen point of a world position through the renderer's view and projection.
     Vector2 projectPosition(const WorldPosition3D& position) const;
-    // Where the game is seen from: the local player's position while a game is shown and the
-    // level editor is closed, else zone -1 (the camera's target and the zone the scene draws).
-    virtual WorldPosition getViewPosition() { return {}; }
     virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
 
-    // What sound hears the game from: the position the view follows (the local player's while a
-    // game is shown and the level editor is closed, else no zone), and the client entity of an id
-    // (the local player's checked first when asked), null for none. Neutral without a game.
+    // Where the game is seen and heard from: the local player's position while a game is shown
+    // and the level editor is closed, else zone -1 (the camera's target, the zone the scene draws,
+    // the listener). The client entity of an id (the local player's checked first when asked), null
+    // for none. Neutral without a game.
     virtual WorldPosition getViewPosition() const { return {}; }
     virtual RenderedEntity* findEntity(int32_t /*id*/, bool /*localPlayerFirst*/) { return nullptr; }
 

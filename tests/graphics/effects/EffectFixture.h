@@ -99,7 +99,7 @@ public:
         const auto found = table.find(id);
         return found == table.end() ? nullptr : found->second;
     }
-    WorldPosition getViewPosition() override { return view; }
+    WorldPosition getViewPosition() const override { return view; }
 
     bool paused = false;
     TestEntity* localEntry = nullptr;

@@ -22,7 +22,7 @@ protected:
     {
     public:
         bool isPaused() const override { return paused; }
-        WorldPosition getViewPosition() override { return view; }
+        WorldPosition getViewPosition() const override { return view; }
         bool paused = false;
         WorldPosition view{0, 0.0f, 0.0f, true};
     };
