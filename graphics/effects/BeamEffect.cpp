@@ -111,9 +111,9 @@ void BeamEffect::update(float dt)
 int32_t BeamEffect::segmentCount(const BeamDefinition& def, float length)
 {
     if (def.numSegments > 0)
-        return def.numSegments;
+        return std::min(def.numSegments, maxSegments);
     if (def.segmentLength > 0.0f)
-        return std::max(1, roundToInt(length / def.segmentLength));
+        return std::clamp(roundToInt(length / def.segmentLength), 1, maxSegments);
     return 1;
 }
 

@@ -18,6 +18,10 @@ class BeamDefinition;
 class BeamEffect
 {
 public:
+    // The most segments a beam is drawn in: a damaged file (a segment length near 0, a count of
+    // billions) would otherwise ask the frame for billions of vertices.
+    static constexpr int32_t maxSegments = 1024;
+
     BeamEffect() { reset(); }
 
     // Points the definition at the folder "Effects" (put in front unless the name has it).
@@ -29,7 +33,8 @@ public:
     void addSurfaces() const;
     // Back to a free beam: no entity, full fade, white, a new seed from random stream 0.
     void reset();
-    // The segments the beam is drawn in: numSegments, else one per segmentLength of its length.
+    // The segments the beam is drawn in: numSegments, else one per segmentLength of its length;
+    // 1 to maxSegments.
     static int32_t segmentCount(const BeamDefinition& def, float length);
 
     RenderedEntityRef entity;

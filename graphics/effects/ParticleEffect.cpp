@@ -15,6 +15,7 @@
 #include "model/EntityBase.h"
 #include "net/ClientSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -309,7 +310,9 @@ void ParticleEffect::spawnContinuous(EffectSystem& system, const EffectDefinitio
         }
         interval /= weather;
     }
-    while (spawnAccumulator > interval)
+    // At most the room left: an interval too small to count down by would otherwise never end.
+    for (size_t room = maxParticles - std::min(particles.size(), maxParticles); spawnAccumulator > interval && room > 0;
+         --room)
     {
         spawnParticle(system, *def);
         spawnAccumulator -= interval;
@@ -326,8 +329,9 @@ void ParticleEffect::spawnBurst(EffectSystem& system)
         !(g_randomSystem && g_randomSystem->chance(def->spawnChancePerSec * EffectSystem::frameSeconds(), 0)))
         return;
     const float wanted = std::ceil(static_cast<float>(def->spawnCount) * EffectSystem::effectsDetail());
-    const int32_t count = wanted > 0.0f ? static_cast<int32_t>(wanted) : 0;
-    for (int32_t i = 0; i < count; ++i)
+    const size_t room = maxParticles - std::min(particles.size(), maxParticles);
+    const size_t count = wanted > 0.0f ? static_cast<size_t>(std::min(wanted, static_cast<float>(room))) : 0;
+    for (size_t i = 0; i < count; ++i)
         spawnParticle(system, *def);
 }
 

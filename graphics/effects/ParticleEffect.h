@@ -45,6 +45,10 @@ struct Particle
 class ParticleEffect
 {
 public:
+    // The most particles one effect holds: a damaged file (a rate or burst of billions) makes the
+    // emission wait for some to die rather than stall the frame or exhaust the memory.
+    static constexpr size_t maxParticles = 10000;
+
     ParticleEffect() { reset(nullptr); }
 
     // Set-up at creation: the colour from the item or covenant, the line tag, and the velocity,

@@ -76,7 +76,9 @@ TEST_F(BeamEffectTest, SegmentsByCountOrLength)
         float length;
         int32_t expected;
     } cases[] = {{0, 25.0f, 110.0f, 4}, {0, 25.0f, 5.0f, 1}, {0, 30.0f, 100.0f, 3}, {7, 30.0f, 100.0f, 7},
-                 {0, 0.0f, 100.0f, 1}};
+                 {0, 0.0f, 100.0f, 1},
+                 // A damaged file cannot ask for billions of segments.
+                 {2000000000, 0.0f, 100.0f, BeamEffect::maxSegments}, {0, 1e-30f, 100.0f, BeamEffect::maxSegments}};
     for (const auto& c : cases)
     {
         BeamDefinition definition;

@@ -306,3 +306,15 @@ TEST_F(ParticleEffectTest, SpritesAreQueuedAsTheParticlesStand)
     EXPECT_EQ(sprite->billboardType, 1);
     EXPECT_EQ(sprite->position.x, first(effect).position.x);
 }
+
+// A damaged file asking for a rate or a burst of billions fills the effect up to its limit and
+// the step ends.
+TEST_F(ParticleEffectTest, DamagedRatesAndBurstsStopAtTheLimit)
+{
+    writeEffect("flood.eff", "spawnRate 1e10\nmaxAge 100\n");
+    effects->startEffect(&entity, "flood.eff", "", 1.0f);
+    steps(2);
+    EXPECT_EQ(onlyEffect()->getParticles().size(), ParticleEffect::maxParticles);
+    EXPECT_EQ(burst("flash.eff", "spawnCount 2000000000\nmaxAge 100\n")->getParticles().size(),
+              ParticleEffect::maxParticles);
+}
