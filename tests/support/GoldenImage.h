@@ -1,0 +1,43 @@
+// Pictures of a real window (an X display is needed; the test command provides a virtual one)
+// compared with golden images (tests/fixtures/images) by the mean colour of each of 8 x 6 regions,
+// within a tolerance per channel, so that the driver's small rasterising differences do not count.
+// TE_WRITE_GOLDEN=1 writes the pictures as the new golden images. Main thread, inside the harness.
+#pragma once
+
+#include "platform/win/WinGraphicsSystem.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+// The renderer of the game's window, drawing the test's scene just before the swap and reading
+// the whole frame back. Made the program's renderer with useSceneReadingGraphics before start().
+class SceneReadingGraphics : public WinGraphicsSystem
+{
+public:
+    void beforeSwap() override;
+
+    std::function<void()> drawScene;
+    std::vector<uint8_t> pixels; // RGB, bottom row first
+    int width = 0;
+    int height = 0;
+};
+void useSceneReadingGraphics();
+// The first texture of a loaded shader has its GL name: the picture can show it.
+bool isTextureUploaded(const ResourceHandle& shader);
+
+constexpr int goldenColumns = 8;
+constexpr int goldenRows = 6;
+// The mean colour of each region, regions counted from the bottom-left.
+using RegionMeans = std::array<std::array<std::array<double, 3>, goldenColumns>, goldenRows>;
+RegionMeans regionMeans(const std::vector<uint8_t>& pixels, int width, int height);
+// The sum of every region's channels.
+double brightness(const RegionMeans& means);
+// Compares the last picture with the golden image of that name (10 per channel on a region's
+// mean), or writes it when asked to.
+void compareWithGolden(const std::string& name, const SceneReadingGraphics& graphics);
+}
