@@ -18,12 +18,7 @@ constexpr FlagKey flagKeys[] = {
     {"fade", &Def::fade},
 };
 
-struct FloatKey
-{
-    const char* key;
-    float Def::*field;
-};
-constexpr FloatKey floatKeys[] = {
+constexpr FloatKeyRow<Def> floatKeys[] = {
     {"size", &Def::size},
     {"maxAge", &Def::maxAge},
     {"alpha", &Def::alpha},
@@ -40,9 +35,7 @@ constexpr FloatKey floatKeys[] = {
 
 std::unique_ptr<Resource> BeamDefinition::load(const std::string& name, const char* bytes, int32_t size)
 {
-    auto definition = std::make_unique<BeamDefinition>();
-    definition->parse(name, bytes, size);
-    return definition;
+    return loadEffectFile<BeamDefinition>(name, bytes, size);
 }
 
 void BeamDefinition::parse(const std::string& name, const char* bytes, int32_t count)
@@ -75,13 +68,7 @@ bool BeamDefinition::readKey(const std::string& key, Tokenizer& tokens, std::str
                 this->*row.field = true;
                 return true;
             }
-        for (const FloatKey& row : floatKeys)
-            if (equalsNoCase(key, row.key))
-            {
-                this->*row.field = tokens.getFloat(false);
-                return true;
-            }
-        return false;
+        return readFloatKey(floatKeys, key, tokens, *this);
     }
     return true;
 }

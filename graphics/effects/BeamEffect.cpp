@@ -1,10 +1,9 @@
 #include "graphics/effects/BeamEffect.h"
 
-#include "core/FileSystem.h"
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
-#include "core/ResourceSystem.h"
 #include "graphics/effects/BeamDefinition.h"
+#include "graphics/effects/EffectFileReader.h"
 #include "graphics/effects/EffectSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "net/ClientSystem.h"
@@ -29,19 +28,14 @@ void BeamEffect::reset()
 
 void BeamEffect::setDefinition(const std::string& name)
 {
-    if (g_resourceSystem && !name.empty())
-        g_resourceSystem->request(FileSystem::prependDirectory("Effects", name), definition);
-    else
-        definition.release();
+    requestEffectFile(name, definition);
     if (!definition.isSet())
         beamName.clear();
 }
 
 const BeamDefinition* BeamEffect::getDefinition() const
 {
-    if (!definition.isSet() || !g_resourceSystem)
-        return nullptr;
-    return dynamic_cast<const BeamDefinition*>(g_resourceSystem->getResource(definition));
+    return effectFileOf<BeamDefinition>(definition);
 }
 
 void BeamEffect::start()

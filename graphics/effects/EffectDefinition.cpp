@@ -173,9 +173,7 @@ const char* const EffectDefinition::defaultText = "spawnRate 10.0\n"
 
 std::unique_ptr<Resource> EffectDefinition::load(const std::string& name, const char* bytes, int32_t size)
 {
-    auto definition = std::make_unique<EffectDefinition>();
-    definition->parse(name, bytes, size);
-    return definition;
+    return loadEffectFile<EffectDefinition>(name, bytes, size);
 }
 
 std::unique_ptr<Resource> EffectDefinition::createDefault(const std::string& name)

@@ -8,6 +8,7 @@
 #include "graphics/effects/BeamDefinition.h"
 #include "graphics/effects/BeamEffect.h"
 #include "graphics/effects/EffectDefinition.h"
+#include "graphics/effects/EffectFileReader.h"
 #include "graphics/effects/Flare.h"
 #include "graphics/effects/ParticleEffect.h"
 #include "graphics/effects/SwipeDefinition.h"
@@ -454,7 +455,7 @@ void EffectSystem::addSurfaces()
 void EffectSystem::drawFlares()
 {
     GraphicsSystem* graphics = g_graphicsSystem;
-    if (!graphics || !g_clientSystem || !g_resourceSystem)
+    if (!graphics || !g_clientSystem)
         return;
     const UserVarRef& flares = graphics->var(RenderVar::Flares);
     if (!flares.isReady(false) || flares.getInt() == 0)
@@ -467,7 +468,7 @@ void EffectSystem::drawFlares()
         const RenderedEntity* entity = g_clientSystem->findEntity(index, false);
         if (!entity || !entity->lensFlare.isSet() || entity->getLight().radius <= 0.0f)
             continue;
-        const auto* flare = dynamic_cast<const Flare*>(g_resourceSystem->getResource(entity->lensFlare));
+        const Flare* flare = effectFileOf<Flare>(entity->lensFlare);
         if (!flare)
             continue;
         WorldPosition3D source = entity->getModelPosition();

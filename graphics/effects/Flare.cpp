@@ -8,9 +8,7 @@
 
 std::unique_ptr<Resource> Flare::load(const std::string& name, const char* bytes, int32_t size)
 {
-    auto flare = std::make_unique<Flare>();
-    flare->parse(name, bytes, size);
-    return flare;
+    return loadEffectFile<Flare>(name, bytes, size);
 }
 
 void Flare::parse(const std::string& name, const char* bytes, int32_t count)

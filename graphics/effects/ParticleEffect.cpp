@@ -1,13 +1,12 @@
 #include "graphics/effects/ParticleEffect.h"
 
 #include "client/game/GameClient.h"
-#include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
-#include "core/ResourceSystem.h"
 #include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "graphics/effects/EffectDefinition.h"
+#include "graphics/effects/EffectFileReader.h"
 #include "graphics/effects/EffectSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/sound/SoundSystem.h"
@@ -106,19 +105,14 @@ void ParticleEffect::reset(EffectSystem* system)
 
 void ParticleEffect::setDefinition(const std::string& name)
 {
-    if (g_resourceSystem && !name.empty())
-        g_resourceSystem->request(FileSystem::prependDirectory("Effects", name), definition);
-    else
-        definition.release();
+    requestEffectFile(name, definition);
     if (!definition.isSet())
         effectName.clear();
 }
 
 const EffectDefinition* ParticleEffect::getDefinition() const
 {
-    if (!definition.isSet() || !g_resourceSystem)
-        return nullptr;
-    return dynamic_cast<const EffectDefinition*>(g_resourceSystem->getResource(definition));
+    return effectFileOf<EffectDefinition>(definition);
 }
 
 void ParticleEffect::initEmitter()

@@ -5,12 +5,7 @@
 
 namespace
 {
-struct FloatKey
-{
-    const char* key;
-    float SwipeDefinition::*field;
-};
-constexpr FloatKey floatKeys[] = {
+constexpr FloatKeyRow<SwipeDefinition> floatKeys[] = {
     {"maxAge", &SwipeDefinition::maxAge},
     {"alpha", &SwipeDefinition::alpha},
     {"updateTime", &SwipeDefinition::updateTime},
@@ -19,9 +14,7 @@ constexpr FloatKey floatKeys[] = {
 
 std::unique_ptr<Resource> SwipeDefinition::load(const std::string& name, const char* bytes, int32_t size)
 {
-    auto definition = std::make_unique<SwipeDefinition>();
-    definition->parse(name, bytes, size);
-    return definition;
+    return loadEffectFile<SwipeDefinition>(name, bytes, size);
 }
 
 void SwipeDefinition::parse(const std::string& name, const char* bytes, int32_t count)
@@ -36,15 +29,7 @@ void SwipeDefinition::parse(const std::string& name, const char* bytes, int32_t 
         else if (equalsNoCase(key, "color"))
             color = readVector3(tokens);
         else
-        {
-            for (const FloatKey& row : floatKeys)
-                if (equalsNoCase(key, row.key))
-                {
-                    this->*row.field = tokens.getFloat(false);
-                    return true;
-                }
-            return false;
-        }
+            return readFloatKey(floatKeys, key, tokens, *this);
         return true;
     });
     assignEffectTexture(textureName, additive, shader);

@@ -1,8 +1,7 @@
 #include "graphics/effects/SwipeEffect.h"
 
 #include "client/game/GameClient.h"
-#include "core/FileSystem.h"
-#include "core/ResourceSystem.h"
+#include "graphics/effects/EffectFileReader.h"
 #include "graphics/effects/EffectSystem.h"
 #include "graphics/effects/ParticleEffect.h"
 #include "graphics/effects/SwipeDefinition.h"
@@ -29,19 +28,14 @@ void SwipeEffect::reset()
 
 void SwipeEffect::setDefinition(const std::string& name)
 {
-    if (g_resourceSystem && !name.empty())
-        g_resourceSystem->request(FileSystem::prependDirectory("Effects", name), definition);
-    else
-        definition.release();
+    requestEffectFile(name, definition);
     if (!definition.isSet())
         swipeName.clear();
 }
 
 const SwipeDefinition* SwipeEffect::getDefinition() const
 {
-    if (!definition.isSet() || !g_resourceSystem)
-        return nullptr;
-    return dynamic_cast<const SwipeDefinition*>(g_resourceSystem->getResource(definition));
+    return effectFileOf<SwipeDefinition>(definition);
 }
 
 void SwipeEffect::stop()

@@ -2,7 +2,11 @@
 
 #include "app/SystemCreation.h"
 #include "core/ResourceSystem.h"
+#include "graphics/model/ModelResource.h"
+#include "graphics/model/Skin.h"
+#include "graphics/render/LightingSystem.h"
 #include "graphics/render/TextureResource.h"
+#include "definitions/SettingsEnumerations.h"
 #include "graphics/render/TgaReader.h"
 #include "graphics/render/TgaWriter.h"
 
@@ -33,6 +37,18 @@ void SceneReadingGraphics::beforeSwap()
     g_gl.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 }
 
+void SceneReadingGraphics::beginScene()
+{
+    g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const WorldPosition3D target{0, 100.0f, 100.0f, 0.0f, false};
+    const WorldPosition3D eye{0, 600.0f, -400.0f, 707.1068f, false};
+    setModelView(eye, target, 0.125f, true);
+    if (g_lightingSystem)
+        g_lightingSystem->addLight(target, {1.0f, 1.0f, 1.0f}, 0.0f, LightType::Sun, true);
+    beginSurfaceFrame();
+}
+
 void useSceneReadingGraphics()
 {
     overrideSystemRole("graphics", [] {
@@ -47,6 +63,18 @@ bool isTextureUploaded(const ResourceHandle& shader)
     const TextureResource* texture =
         g_resourceSystem->isLoaded(shader.index()) ? g_graphicsSystem->getShaderTexture(shader) : nullptr;
     return texture && texture->glName > 0;
+}
+
+bool isModelReady(const ResourceHandle& model)
+{
+    const auto* loaded =
+        g_resourceSystem->isLoaded(model.index()) ? dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(model)) : nullptr;
+    if (!loaded || !loaded->getSkin())
+        return false;
+    for (const SkinEntry& entry : loaded->getSkin()->getEntries())
+        if (!isTextureUploaded(entry.shader))
+            return false;
+    return true;
 }
 
 RegionMeans regionMeans(const std::vector<uint8_t>& pixels, int width, int height)

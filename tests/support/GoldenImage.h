@@ -21,14 +21,21 @@ class SceneReadingGraphics : public WinGraphicsSystem
 public:
     void beforeSwap() override;
 
+    // Clears to black, looks at (100, 100) of zone 0 from the default camera's side at the scale
+    // 0.125, lights the scene with a white sun (as the client game does every step) and empties
+    // the frame's surfaces: where every picture's own drawing starts.
+    void beginScene();
+
     std::function<void()> drawScene;
     std::vector<uint8_t> pixels; // RGB, bottom row first
     int width = 0;
     int height = 0;
 };
 void useSceneReadingGraphics();
-// The first texture of a loaded shader has its GL name: the picture can show it.
+// The first texture of a loaded shader has its GL name: the picture can show it. A model is ready
+// once it is loaded with its skin and every texture of the skin is.
 bool isTextureUploaded(const ResourceHandle& shader);
+bool isModelReady(const ResourceHandle& model);
 
 constexpr int goldenColumns = 8;
 constexpr int goldenRows = 6;

@@ -26,16 +26,7 @@ protected:
         return effects->getLiveBeams().size() == 1 ? effects->getLiveBeams()[0] : nullptr;
     }
     // The beams queued by a frame.
-    std::vector<const BeamRenderSurface*> queued()
-    {
-        graphics->beginSurfaceFrame();
-        effects->addSurfaces();
-        std::vector<const BeamRenderSurface*> beams;
-        for (RenderSurface* surface : graphics->getFrameSurfaces())
-            if (const auto* beam = dynamic_cast<const BeamRenderSurface*>(surface))
-                beams.push_back(beam);
-        return beams;
-    }
+    std::vector<const BeamRenderSurface*> queued() { return EffectFixture::queued<BeamRenderSurface>(); }
 
     TestEntity entity;
 };

@@ -49,14 +49,6 @@ std::set<std::string> filesUnder(const std::string& folder, const std::string& e
     return found;
 }
 
-std::string complaints(const CapturedLog& log)
-{
-    std::string text;
-    for (const CapturedLog::Line& line : log.lines())
-        if (line.level >= LogWarning)
-            text += line.text;
-    return text;
-}
 
 std::string extensionOf(const std::string& name)
 {
@@ -167,5 +159,5 @@ TEST(BundledEffectsTest, EveryEffectFileNamedLoadsWhole)
     for (const char* extension : {".eff", ".bem", ".swp", ".flr"})
         for (const std::string& file : filesUnder("Effects", extension))
             EXPECT_TRUE(checked.count(file)) << file << " is named by nothing";
-    EXPECT_EQ(complaints(log), "");
+    EXPECT_EQ(log.complaints(), "");
 }

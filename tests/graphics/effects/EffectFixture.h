@@ -227,6 +227,24 @@ protected:
         copy.setState(0, random.getState(0));
         return copy;
     }
+    // The surfaces of a kind in the frame's list; queued first empties the list and has every
+    // live effect queue its surfaces.
+    template <class Surface>
+    std::vector<const Surface*> surfacesOf() const
+    {
+        std::vector<const Surface*> found;
+        for (RenderSurface* surface : graphics->getFrameSurfaces())
+            if (const auto* kind = dynamic_cast<const Surface*>(surface))
+                found.push_back(kind);
+        return found;
+    }
+    template <class Surface>
+    std::vector<const Surface*> queued()
+    {
+        graphics->beginSurfaceFrame();
+        effects->addSurfaces();
+        return surfacesOf<Surface>();
+    }
     ParticleEffect* onlyEffect() const
     {
         return effects->getLiveEffects().size() == 1 ? effects->getLiveEffects()[0] : nullptr;

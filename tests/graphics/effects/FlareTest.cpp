@@ -34,14 +34,7 @@ protected:
         entity.lensFlare = flare;
         client.table[index] = &entity;
     }
-    std::vector<const ParticleRenderSurface*> sprites() const
-    {
-        std::vector<const ParticleRenderSurface*> found;
-        for (RenderSurface* surface : graphics->getFrameSurfaces())
-            if (const auto* sprite = dynamic_cast<const ParticleRenderSurface*>(surface))
-                found.push_back(sprite);
-        return found;
-    }
+    std::vector<const ParticleRenderSurface*> sprites() const { return surfacesOf<ParticleRenderSurface>(); }
 
     ResourceHandle flare;
 };

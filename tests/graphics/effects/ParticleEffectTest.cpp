@@ -291,12 +291,9 @@ TEST_F(ParticleEffectTest, SpritesAreQueuedAsTheParticlesStand)
         burst("spark.eff", "texture spark.tga\nspawnCount 2\nsize 4\nsizeY 2\ncolor 1 0.5 0.25\nalpha 0.5\nadditive\n"
                            "decal\nmaxAge 9\n");
     steps(3);
-    graphics->beginSurfaceFrame();
-    effects->addSurfaces();
-    const auto& surfaces = graphics->getFrameSurfaces();
-    ASSERT_EQ(surfaces.size(), 2u);
-    const auto* sprite = dynamic_cast<const ParticleRenderSurface*>(surfaces[0]);
-    ASSERT_NE(sprite, nullptr);
+    const auto sprites = queued<ParticleRenderSurface>();
+    ASSERT_EQ(sprites.size(), 2u);
+    const ParticleRenderSurface* sprite = sprites[0];
     EXPECT_EQ(sprite->width, 4.0f);
     EXPECT_EQ(sprite->height, 2.0f);
     EXPECT_EQ(sprite->vertexAlpha, 0.5f);

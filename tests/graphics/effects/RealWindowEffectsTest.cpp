@@ -9,15 +9,11 @@
 #include "graphics/effects/EffectSystem.h"
 #include "graphics/effects/SwipeDefinition.h"
 #include "graphics/model/ModelResource.h"
-#include "graphics/model/Skin.h"
-#include "graphics/render/LightingSystem.h"
 #include "tests/graphics/effects/EffectFixture.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -42,15 +38,8 @@ TEST(RealWindowEffectsTest, ABurstABeamAndASwipeOverAModel)
         for (const ResourceHandle& handle : handles)
             if (!g_resourceSystem->isLoaded(handle.index()))
                 return false;
-        const auto* drone = g_resourceSystem->isLoaded(model.index())
-                                ? dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(model))
-                                : nullptr;
-        if (!drone || !drone->getSkin())
-            return false;
-        for (const SkinEntry& entry : drone->getSkin()->getEntries())
-            if (!isTextureUploaded(entry.shader))
-                return false;
-        return isTextureUploaded(dynamic_cast<const EffectDefinition*>(g_resourceSystem->getResource(handles[0]))->shader) &&
+        return isModelReady(model) &&
+               isTextureUploaded(dynamic_cast<const EffectDefinition*>(g_resourceSystem->getResource(handles[0]))->shader) &&
                isTextureUploaded(dynamic_cast<const BeamDefinition*>(g_resourceSystem->getResource(handles[1]))->shader) &&
                isTextureUploaded(dynamic_cast<const SwipeDefinition*>(g_resourceSystem->getResource(handles[2]))->shader);
     };
@@ -84,18 +73,12 @@ TEST(RealWindowEffectsTest, ABurstABeamAndASwipeOverAModel)
 
     bool withEffects = false;
     graphics->drawScene = [&] {
-        g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        const WorldPosition3D target{0, 100.0f, 100.0f, 0.0f, false};
-        const WorldPosition3D eye{0, 600.0f, -400.0f, 707.1068f, false};
-        graphics->setModelView(eye, target, 0.125f, true);
-        g_lightingSystem->addLight(target, {1.0f, 1.0f, 1.0f}, 0.0f, LightType::Sun, true);
-        graphics->beginSurfaceFrame();
+        graphics->beginScene();
         const auto* ship = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(model));
         ModelDrawRequest request;
         request.model = &model;
         request.animationIndex = ship->pickAnimation("idle");
-        request.position = target;
+        request.position = {0, 100.0f, 100.0f, 0.0f, false};
         request.rotation = Matrix3::fromYaw(30.0f);
         request.scale = 0.5f;
         graphics->addModel(request, false);

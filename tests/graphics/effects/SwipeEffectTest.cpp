@@ -24,15 +24,7 @@ protected:
         return effects->getLiveSwipes().size() == 1 ? effects->getLiveSwipes()[0] : nullptr;
     }
     // The swipes queued by a frame.
-    size_t queued()
-    {
-        graphics->beginSurfaceFrame();
-        effects->addSurfaces();
-        size_t count = 0;
-        for (RenderSurface* surface : graphics->getFrameSurfaces())
-            count += dynamic_cast<const SwipeRenderSurface*>(surface) ? 1 : 0;
-        return count;
-    }
+    size_t queued() { return EffectFixture::queued<SwipeRenderSurface>().size(); }
     // Swings the blade a little about its hilt.
     void swing(float y)
     {

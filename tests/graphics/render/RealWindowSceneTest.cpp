@@ -5,8 +5,6 @@
 // grey plating under it, the models standing out, and bloom brightening the picture.
 #include "core/ResourceSystem.h"
 #include "graphics/model/ModelResource.h"
-#include "graphics/model/Skin.h"
-#include "graphics/render/LightingSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/GoldenImage.h"
@@ -47,16 +45,8 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
         if (!isTextureUploaded(floor))
             return false;
         for (const ResourceHandle& handle : models)
-        {
-            const auto* model = g_resourceSystem->isLoaded(handle.index())
-                                    ? dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(handle))
-                                    : nullptr;
-            if (!model || !model->getSkin())
+            if (!isModelReady(handle))
                 return false;
-            for (const SkinEntry& entry : model->getSkin()->getEntries())
-                if (!isTextureUploaded(entry.shader))
-                    return false;
-        }
         return true;
     };
     for (int frame = 0; frame < 600 && !ready(); ++frame)
@@ -64,14 +54,7 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
     ASSERT_TRUE(ready());
 
     graphics->drawScene = [&] {
-        g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        const WorldPosition3D target{0, 100.0f, 100.0f, 0.0f, false};
-        const WorldPosition3D eye{0, 600.0f, -400.0f, 707.1068f, false};
-        graphics->setModelView(eye, target, 0.125f, true);
-        // The level's sun, as the client game adds it every step: white from everywhere.
-        g_lightingSystem->addLight(target, {1.0f, 1.0f, 1.0f}, 0.0f, LightType::Sun, true);
-        graphics->beginSurfaceFrame();
+        graphics->beginScene();
         for (int row = 0; row < 6; ++row)
             for (int column = 0; column < 6; ++column)
             {
