@@ -148,7 +148,6 @@ void registerSystemCommands()
     g_graphicsSystem->registerCommands();
     registerModelLoaders();
     g_inputSystem->registerVars();
-    g_inputSystem->registerCommands();
     g_virtualKeySystem->registerCommands();
     g_soundSystem->registerLoaders();
     g_soundSystem->registerMusicLoader();

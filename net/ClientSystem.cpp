@@ -134,6 +134,16 @@ bool ClientSystem::routeScroll(int direction)
     return g_uiServices && g_uiServices->handleScroll(direction);
 }
 
+bool ClientSystem::isVirtualKeyDown(const std::string& name, int mode) const
+{
+    return g_inputSystem && g_inputSystem->isBindingDown(name, mode == 1);
+}
+
+bool ClientSystem::isVirtualKeyIndexDown(int32_t code, int mode) const
+{
+    return g_inputSystem && g_inputSystem->isBindingDown(code, mode == 1);
+}
+
 void ClientSystem::requestAutoPause()
 {
     if (connected && g_userVarSystem)
@@ -148,6 +158,9 @@ void ClientSystem::shutdown()
 
 void ClientSystem::receiveFrame()
 {
+    // The frame's input first: its lines reach the client before the server's messages do.
+    if (g_inputSystem)
+        g_inputSystem->update();
     if (g_rendererServices)
         g_rendererServices->beginOverdrawMeasure();
     if (socketOpen)
@@ -180,7 +193,8 @@ void ClientSystem::draw(float frameTime)
         if (renderer->isDrawable())
         {
             renderer->drawFrame(frameTime);
-            // One press gives one screenshot: the frame has seen this frame's presses.
+            // One press gives one screenshot: the frame has seen this frame's presses (keys and
+            // mouse buttons alike).
             if (g_inputSystem)
                 g_inputSystem->clearPressedThisFrame();
         }

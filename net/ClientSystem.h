@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class BitStream;
 class CovenantBase;
@@ -46,9 +47,10 @@ public:
     virtual void registerCommands();
     virtual void shutdown();
 
-    // The three per-frame steps, in this order in the frame. update cuts the frame into steps of
-    // at most updateStep seconds: each step that is not paused empties the light list, and every
-    // step advances the effects (which stand still while paused unless a menu shows a model).
+    // The three per-frame steps, in this order in the frame; the receive runs the input system's
+    // update first. update cuts the frame into steps of at most updateStep seconds: each step that
+    // is not paused empties the light list, and every step advances the effects (which stand still
+    // while paused unless a menu shows a model).
     virtual void receiveFrame();
     virtual void update(float frameTime);
     static constexpr float updateStep = 0.05f;
@@ -110,8 +112,8 @@ public:
 
     // What the UI reads of the client's game, neutral while no game is mirrored: the local
     // player's entity, the target (or with the flag the entity under the pointer), a party
-    // member, the player's covenant and its index, the virtual-screen point of a world position,
-    // and whether the key, button or pad button bound to a virtual-key code is held.
+    // member, the player's covenant and its index, and the virtual-screen point of a world
+    // position.
     virtual EntityBase* getLocalPlayerEntity() { return nullptr; }
     virtual EntityBase* getTargetEntity(bool /*withHovered*/) { return nullptr; }
     virtual EntityBase* getPartyMemberEntity(int32_t /*index*/) { return nullptr; }
@@ -120,7 +122,6 @@ public:
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
     // The virtual-screen point of a world position through the renderer's view and projection.
     Vector2 projectPosition(const WorldPosition3D& position) const;
-    virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
 
@@ -130,6 +131,12 @@ public:
     // for none. Neutral without a game.
     virtual WorldPosition getViewPosition() const { return {}; }
     virtual RenderedEntity* findEntity(int32_t /*id*/, bool /*localPlayerFirst*/) { return nullptr; }
+
+    // Whether the key, mouse button or pad button bound to a key binding (by its name, or by its
+    // code; a code below 256 is a key) is held (mode 0) or went down this frame (mode 1); false
+    // for an unknown binding and without the input system.
+    bool isVirtualKeyDown(const std::string& name, int mode) const;
+    bool isVirtualKeyIndexDown(int32_t code, int mode = 0) const;
 
     // Pause and the character "resumeGame" picks up.
     virtual bool isPaused() const;

@@ -150,7 +150,7 @@ void GraphicsSystem::drawFrame(float frameSeconds)
         g_virtualKeySystem->getDeviceKind(screenshotAction) == KeyDeviceKeyboard)
     {
         const int key = g_virtualKeySystem->getBoundKey(screenshotAction);
-        if (key >= 0 && key <= 255 && g_inputSystem->wasPressedThisFrame(key))
+        if (key >= 0 && key <= 255 && g_inputSystem->isKeyDown(key, true))
             takeScreenshot();
     }
 }
