@@ -19,7 +19,8 @@
 
 namespace
 {
-// An update step never draws a particle again while it is paused: this poses a new model once.
+// A model particle born while the game stands still is posed once with this step: no update
+// would pose it until the game runs again.
 constexpr float posingStep = 0.05f;
 
 float draw01()
