@@ -32,7 +32,7 @@
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/player/PersistentWorld.h"
 #include "platform/win/WinFileSystem.h"

@@ -217,18 +217,10 @@ void ClientSystem::openSocket(bool multiplayer)
     if (socketOpen && socketMultiplayer == multiplayer)
         return;
     socketMultiplayer = multiplayer;
-    NetworkSystem* network = g_networkSystem;
-    if (network)
+    if (NetworkSystem* network = g_networkSystem)
     {
-        network->setLocalOnly(!multiplayer);
-        network->init();
-        // An open socket keeps the address it is bound to.
-        if (!socket.open)
-            network->makeAddress(socket.bound, network->getPort(NetworkSystem::Port::Client), false, true);
+        network->openSessionSocket(socket, multiplayer, NetworkSystem::Port::Client);
         network->makeAddress(serverAddress, GameServerPort, false, false);
-        if (!network->openSocket(socket, true) && g_platform)
-            g_platform->fatalError("Failed to setup networking socket!");
-        network->drainSocket(socket);
     }
     socketOpen = true;
 }

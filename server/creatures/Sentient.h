@@ -267,6 +267,8 @@ public:
     // The record of that kind about that entity; null when none.
     const CombatEventRecord* findCombatEvent(int32_t kind, int32_t value) const;
     void forgetCombatEventKind(int32_t kind);
+    // The record of that kind about that entity is freed.
+    void forgetCombatEvent(int32_t kind, int32_t value);
 
     // ---- Timed actions (SentientTimedActions.cpp).
     // False while a "UseSkill" is pending and no skill or the same skill is given.
@@ -313,6 +315,24 @@ public:
     // A skill tree level the creature holds (tree 0..2, index 0..19).
     virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
 
+    // ---- What skill uses and combat ask of a creature beyond the rules above. Each answers as a
+    // creature without the rules that own it would (status effects, groups, morale, a player's
+    // messages): it may act, it has no morale, its group in range is nobody, it shows no message,
+    // sends no facing, equips nothing and does not destroy itself. Forgetting its attackers
+    // empties their list.
+    // With isAttack: nothing forbids attacks; else nothing forbids skills (spells with isSpell).
+    virtual bool canAct(bool /*isSpell*/, bool /*isAttack*/) const { return true; }
+    virtual float getMorale() const { return 0.0f; }
+    // Its group (top leader and followers) within range of it.
+    virtual void collectGroupInRange(std::vector<Sentient*>& out, float /*range*/) const { out.clear(); }
+    // A text of a MessageType for its player.
+    virtual void showMessage(const std::string& /*text*/, int32_t /*type*/) {}
+    virtual void sendFacing() {}
+    // A new item of the list equipped (a skill's "AddItemInList").
+    virtual void equipNewItem(const DatabaseEntry* /*list*/) {}
+    virtual void destroySelf() {}
+    void clearAttackers() { attackers.clear(); }
+
     // ---- Inventory (Sentient.cpp): the creature's own, made with it.
     InventoryBase* getInventory() const override { return inventory.get(); }
     Inventory& getItems() const { return *inventory; }
@@ -337,12 +357,14 @@ public:
     virtual void repairAll() {}
     // An item identified for it.
     virtual void onItemFound(Item* /*item*/) {}
+    // Its equipment changed: what the equipped items give is taken up again; a player's rules.
+    virtual void onEquipmentChanged() {}
     // Crew members among its equipment.
     int32_t countCrew() const;
-    // Item timers, one per ItemTimer kind: ready when not running.
-    bool isItemTimerReady(int32_t timer) const;
-    void startItemTimer(int32_t timer, float seconds);
-    float getItemTimerLeft(int32_t timer) const;
+    // Item timers, one per ItemTimer kind: ready when not running. A player keeps its own.
+    virtual bool isItemTimerReady(int32_t timer) const;
+    virtual void startItemTimer(int32_t timer, float seconds);
+    virtual float getItemTimerLeft(int32_t timer) const;
     // An item of its inventory serves as the named key; the key item used up.
     virtual bool hasKeyItem(const std::string& /*key*/) const { return false; }
     virtual void useKeyItem(const std::string& /*key*/) {}
@@ -402,6 +424,20 @@ public:
     virtual bool isImmuneToStatusEffect(const DatabaseEntry* /*definition*/) const { return false; }
     // A command line for the creature's client, when a client controls it.
     virtual void sendCommand(const std::string& line) const;
+    // A message of a MessageType for the creature's client, and its facing; a player's client
+    // hears them, other creatures have none.
+    virtual void showMessage(const std::string& /*text*/, int32_t /*messageType*/) const {}
+    virtual void sendFacing() const {}
+    // The largest heal it gave, for its records; a player keeps them.
+    virtual void recordHealing(int32_t /*amount*/) {}
+    // Its model again after a change wore off: the kinds' own model rules.
+    virtual void updateShipModel() {}
+    // Whether its hull's model and upgrades make its ship (a player's do), and the best ship
+    // upgrade its Captain rating allows; the hull rules.
+    virtual bool usesShipUpgrades() const { return false; }
+    virtual void applyShipUpgrade(int32_t /*captain*/) {}
+    // It destroys itself (a "Suicide" effect); the kinds' rules.
+    virtual void destroySelf() {}
     // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
     void setHome(const WorldPosition& newHome);
     virtual bool hasHome() const { return homeSet; }
