@@ -3,6 +3,7 @@
 #include "client/game/GameClient.h"
 #include "client/objects/RenderedEntity.h"
 #include "core/ResourceSystem.h"
+#include "core/StringUtil.h"
 #include "core/TimerSystem.h"
 #include "definitions/Enumerations.h"
 #include "graphics/effects/BeamDefinition.h"
@@ -19,6 +20,9 @@
 #include "ui/framework/UIServices.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
 
 EffectSystem* g_effectSystem = nullptr;
 
@@ -41,6 +45,35 @@ constexpr EffectKind effectKinds[] = {
     {"bem", &BeamDefinition::load, &noDefinition},
     {"swp", &SwipeDefinition::load, &noDefinition},
     {"flr", &Flare::load, &noDefinition},
+};
+
+// The client animation events that ask for effects.
+enum class EventRequest
+{
+    StartEffect,
+    SpawnEffect,
+    StopEffect,
+    StartBeam,
+    StopBeam,
+    StartSwipe,
+    StopSwipe,
+    StartModelSwipe,
+    StopModelSwipe,
+    StartAttachedSwipe,
+    StopAttachedSwipe
+};
+constexpr std::pair<const char*, EventRequest> eventRequests[] = {
+    {"startEffect", EventRequest::StartEffect},
+    {"spawnEffect", EventRequest::SpawnEffect},
+    {"stopEffect", EventRequest::StopEffect},
+    {"startBeam", EventRequest::StartBeam},
+    {"stopBeam", EventRequest::StopBeam},
+    {"startSwipe", EventRequest::StartSwipe},
+    {"stopSwipe", EventRequest::StopSwipe},
+    {"startClientModelSwipe", EventRequest::StartModelSwipe},
+    {"stopClientModelSwipe", EventRequest::StopModelSwipe},
+    {"startAttachedSwipe", EventRequest::StartAttachedSwipe},
+    {"stopAttachedSwipe", EventRequest::StopAttachedSwipe},
 };
 
 // Removes the finished objects from a live list, keeping the order of the others, and hands each
@@ -398,6 +431,60 @@ void EffectSystem::stopParticleSwipe(const RenderedEntity* entity, const std::st
         return;
     if (SwipeEffect* swipe = findSwipe(entity, name, -1, -1, SwipeEffect::noLocation, -1, particle))
         swipe->stop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animation events
+
+bool EffectSystem::handleAnimationEvent(RenderedEntity* entity, const std::string& name,
+                                        const std::vector<std::string>& parameters)
+{
+    const auto found = std::find_if(std::begin(eventRequests), std::end(eventRequests),
+                                    [&name](const auto& request) { return equalsNoCase(request.first, name); });
+    if (found == std::end(eventRequests))
+        return false;
+    static const std::string none;
+    const auto word = [&parameters](size_t index) -> const std::string& {
+        return index < parameters.size() ? parameters[index] : none;
+    };
+    const float strength = parameters.size() > 2 ? static_cast<float>(std::atof(parameters[2].c_str())) : 1.0f;
+    switch (found->second)
+    {
+    case EventRequest::StartEffect:
+        startEffect(entity, word(0), word(1), strength);
+        break;
+    case EventRequest::SpawnEffect:
+        spawnEffect(entity, word(0), word(1), strength);
+        break;
+    case EventRequest::StopEffect:
+        stopEffect(entity, word(0), word(1));
+        break;
+    case EventRequest::StartBeam:
+        startBeam(entity, word(0), word(1));
+        break;
+    case EventRequest::StopBeam:
+        stopBeam(entity, word(0), word(1));
+        break;
+    case EventRequest::StartSwipe:
+        startSwipe(entity, word(0), word(1), word(2), none);
+        break;
+    case EventRequest::StopSwipe:
+        stopSwipe(entity, word(0), word(1), word(2), none);
+        break;
+    case EventRequest::StartModelSwipe:
+        startSwipe(entity, word(0), word(2), word(3), word(1));
+        break;
+    case EventRequest::StopModelSwipe:
+        stopSwipe(entity, word(0), word(2), word(3), word(1));
+        break;
+    case EventRequest::StartAttachedSwipe:
+        startAttachedSwipe(entity, word(0), word(2), word(3), word(1));
+        break;
+    case EventRequest::StopAttachedSwipe:
+        stopAttachedSwipe(entity, word(0), word(2), word(3), word(1));
+        break;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,6 +72,14 @@ public:
     // The swipe a particle trails; stopped when the particle dies (its entity may be gone by then).
     void startParticleSwipe(RenderedEntity* entity, const std::string& name, Particle* particle);
     void stopParticleSwipe(const RenderedEntity* entity, const std::string& name, const Particle* particle);
+    // The requests of a client animation event (the event's name without regard to case, its
+    // parameters as the model file gives them, a missing one read as empty): "startEffect" and
+    // "spawnEffect" (effect, tag, strength, 1 when missing), "stopEffect" (effect, tag), "startBeam"
+    // and "stopBeam" (beam, tag), "startSwipe" and "stopSwipe" (swipe, tag, tag),
+    // "startClientModelSwipe" and "stopClientModelSwipe" (swipe, equipment place, tag, tag),
+    // "startAttachedSwipe" and "stopAttachedSwipe" (swipe, attachment tag, tag, tag).
+    bool handleAnimationEvent(RenderedEntity* entity, const std::string& name,
+                              const std::vector<std::string>& parameters) override;
 
     // ---- The frame ----
     // One client update step: every instance advances (by nothing while the game is paused and no

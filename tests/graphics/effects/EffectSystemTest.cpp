@@ -3,6 +3,7 @@
 // never shrink, and the frame's surfaces in the order of the lists.
 #include "graphics/effects/EffectSystem.h"
 
+#include "definitions/Enumerations.h"
 #include "tests/graphics/effects/EffectFixture.h"
 #include "tests/support/TestPaths.h"
 #include "ui/framework/UIServices.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -177,6 +179,77 @@ TEST_F(EffectSystemTest, AnInvisibleOwnerHoldsBackBurstsBeamsAndSwipes)
     EXPECT_EQ(liveCount(), 2u);
     EXPECT_EQ(effects->getLiveBeams().size(), 1u);
     EXPECT_EQ(effects->getLiveSwipes().size(), 1u);
+}
+
+// The client events of a model's animations become requests with their parameters in the
+// model file's order; other events are not the effects' own.
+TEST_F(EffectSystemTest, AnimationEventsBecomeRequests)
+{
+    const auto event = [this](const std::string& name, const std::vector<std::string>& parameters) {
+        return effects->handleAnimationEvent(&entity, name, parameters);
+    };
+    EXPECT_TRUE(event("startEffect", {"spark.eff", "muzzle", "2.5"}));
+    ParticleEffect* spark = effects->findEffect(&entity, "spark.eff", 3);
+    ASSERT_NE(spark, nullptr);
+    EXPECT_TRUE(spark->active);
+    EXPECT_EQ(spark->strength, 2.5f);
+    EXPECT_TRUE(event("STOPEFFECT", {"spark.eff", "muzzle"}));
+    EXPECT_FALSE(spark->active);
+
+    // A burst without a strength or a tag: strength 1 at the entity itself, not left running.
+    writeEffect("puff.eff", "spawnCount 3\nmaxAge 9\n");
+    EXPECT_TRUE(event("spawnEffect", {"puff.eff"}));
+    ParticleEffect* puff = effects->findEffect(&entity, "puff.eff", -1);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->getParticles().size(), 3u);
+    EXPECT_EQ(puff->strength, 1.0f);
+    EXPECT_FALSE(puff->active);
+
+    writeEffect("beam.bem", "texture beam.tga\n");
+    EXPECT_TRUE(event("startBeam", {"beam.bem", "muzzle"}));
+    ASSERT_EQ(effects->getLiveBeams().size(), 1u);
+    EXPECT_EQ(effects->getLiveBeams()[0]->tagIndex, 3);
+    EXPECT_TRUE(event("stopBeam", {"beam.bem", "muzzle"}));
+    EXPECT_FALSE(effects->getLiveBeams()[0]->active);
+
+    // Swipes: on the entity's own tags, then on the model at the engine place (its place before
+    // its tags), then on an entity hanging at a tag (the attachment tag before the two tags).
+    writeEffect("trail.swp", "texture trail.tga\n");
+    entity.equippedLocation = EquipedLocation::Engine;
+    TestEntity turret;
+    turret.addTag("engine", 8, {0, 40.0f, 40.0f, 0.0f, true});
+    turret.addTag("muzzle", 9, {0, 50.0f, 40.0f, 0.0f, true});
+    game.parent = &entity;
+    game.parentTag = 5;
+    game.attached = &turret;
+    EXPECT_TRUE(event("startSwipe", {"trail.swp", "muzzle", "engine"}));
+    EXPECT_TRUE(event("startClientModelSwipe", {"trail.swp", "Engine", "engine", "muzzle"}));
+    EXPECT_TRUE(event("startAttachedSwipe", {"trail.swp", "engine", "engine", "muzzle"}));
+    const auto& swipes = effects->getLiveSwipes();
+    ASSERT_EQ(swipes.size(), 3u);
+    const struct
+    {
+        int32_t first, second, location, attachment;
+    } expected[] = {{3, 5, SwipeEffect::noLocation, -1},
+                    {5, 3, EquipedLocation::Engine, -1},
+                    {8, 9, SwipeEffect::noLocation, 5}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_EQ(swipes[i]->firstTagIndex, expected[i].first) << i;
+        EXPECT_EQ(swipes[i]->secondTagIndex, expected[i].second) << i;
+        EXPECT_EQ(swipes[i]->equipLocation, expected[i].location) << i;
+        EXPECT_EQ(swipes[i]->attachmentTagIndex, expected[i].attachment) << i;
+        EXPECT_TRUE(swipes[i]->active) << i;
+    }
+    EXPECT_TRUE(event("stopSwipe", {"trail.swp", "muzzle", "engine"}));
+    EXPECT_TRUE(event("stopClientModelSwipe", {"trail.swp", "Engine", "engine", "muzzle"}));
+    EXPECT_TRUE(event("stopAttachedSwipe", {"trail.swp", "engine", "engine", "muzzle"}));
+    for (const SwipeEffect* swipe : swipes)
+        EXPECT_FALSE(swipe->active);
+
+    EXPECT_FALSE(event("attackMarker", {}));
+    EXPECT_FALSE(event("sound", {"hit.wav"}));
+    EXPECT_EQ(liveCount(), 2u);
 }
 
 // The frame queues every particle effect's sprites, then the beams, then the swipes.

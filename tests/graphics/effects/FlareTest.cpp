@@ -105,7 +105,9 @@ TEST_F(FlareTest, SpritesLineUpTowardTheViewAxis)
             EXPECT_EQ(sprite->vertexAlpha, 0.5f);
         }
         if (sprite->width == 30.0f)
+        {
             EXPECT_EQ(at, (Vector3{130.0f, 100.0f, 0.0f}));
+        }
     }
     EXPECT_EQ(onSource, 3);
 }
