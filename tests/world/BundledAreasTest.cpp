@@ -35,8 +35,6 @@ std::vector<DatabaseEntry*> areaEntries()
             entries.push_back(entry);
     return entries;
 }
-
-// Lines at warning or error level.
 }
 
 TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)

@@ -27,7 +27,6 @@ constexpr uint32_t secretSeed = 4455u;
 // compare worlds made from the same state of it.
 constexpr uint32_t playState = 777u;
 
-
 // The server's way: a seed of its own, the world, then the secret levels of its secret seed.
 std::string serverWorld(World& world, const std::string& name, int32_t difficulty, int32_t extra)
 {
