@@ -9,6 +9,7 @@
 #include "definitions/SettingsEnumerations.h"
 #include "graphics/render/TgaReader.h"
 #include "graphics/render/TgaWriter.h"
+#include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,16 @@ void SceneReadingGraphics::beginScene()
     beginSurfaceFrame();
 }
 
-void useSceneReadingGraphics()
+SceneReadingGraphics* startSceneReading(AppHarness& app)
 {
     overrideSystemRole("graphics", [] {
         auto* made = new SceneReadingGraphics();
         delete g_graphicsSystem;
         g_graphicsSystem = made;
     });
+    app.writeUserFile("user.cfg",
+                      "monitorSync \"0\"\nr_width \"320\"\nr_height \"240\"\nfilteringQuality \"0\"\n");
+    return app.start() ? dynamic_cast<SceneReadingGraphics*>(g_graphicsSystem) : nullptr;
 }
 
 bool isTextureUploaded(const ResourceHandle& shader)

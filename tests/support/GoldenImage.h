@@ -15,7 +15,7 @@
 namespace testing_support
 {
 // The renderer of the game's window, drawing the test's scene just before the swap and reading
-// the whole frame back. Made the program's renderer with useSceneReadingGraphics before start().
+// the whole frame back. startSceneReading makes it the program's renderer and starts the program.
 class SceneReadingGraphics : public WinGraphicsSystem
 {
 public:
@@ -31,7 +31,11 @@ public:
     int width = 0;
     int height = 0;
 };
-void useSceneReadingGraphics();
+class AppHarness;
+// Starts the harness's program with this renderer in a 320 x 240 window, without monitor sync or
+// texture filtering (textures from their .tga files with one level, sampled without mipmaps);
+// null when the program did not start.
+SceneReadingGraphics* startSceneReading(AppHarness& app);
 // The first texture of a loaded shader has its GL name: the picture can show it. A model is ready
 // once it is loaded with its skin and every texture of the skin is.
 bool isTextureUploaded(const ResourceHandle& shader);

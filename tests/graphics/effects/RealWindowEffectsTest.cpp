@@ -22,10 +22,7 @@ using namespace testing_support;
 TEST(RealWindowEffectsTest, ABurstABeamAndASwipeOverAModel)
 {
     AppHarness app;
-    useSceneReadingGraphics();
-    app.writeUserFile("user.cfg", "monitorSync \"0\"\nr_width \"320\"\nr_height \"240\"\nfilteringQuality \"0\"\n");
-    ASSERT_TRUE(app.start());
-    auto* graphics = dynamic_cast<SceneReadingGraphics*>(g_graphicsSystem);
+    SceneReadingGraphics* graphics = startSceneReading(app);
     ASSERT_NE(graphics, nullptr);
 
     ResourceHandle model;

@@ -16,12 +16,7 @@ using namespace testing_support;
 TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
 {
     testing_support::AppHarness app;
-    useSceneReadingGraphics();
-    // Without the compressed-texture cache the textures come from their .tga files with one level:
-    // they are sampled without mipmaps.
-    app.writeUserFile("user.cfg", "monitorSync \"0\"\nr_width \"320\"\nr_height \"240\"\nfilteringQuality \"0\"\n");
-    ASSERT_TRUE(app.start());
-    auto* graphics = dynamic_cast<SceneReadingGraphics*>(g_graphicsSystem);
+    SceneReadingGraphics* graphics = startSceneReading(app);
     ASSERT_NE(graphics, nullptr);
 
     ResourceHandle floor;
