@@ -103,6 +103,25 @@ TEST_F(SwipeEffectTest, MissingTagsRecordButDrawNothing)
     EXPECT_EQ(queued(), 0u);
 }
 
+// maxAge 0 gives its points no life: each goes in the update that makes it. With updateTime 0 a
+// point is made even in the still steps of a pause, where 0 / 0 would leave it at an alpha that is
+// no number, never below 0, and the trail would pile up.
+TEST_F(SwipeEffectTest, APointWithoutALifeGoesAtOnce)
+{
+    writeEffect("flash.swp", "texture swipe.tga\nupdateTime 0\nmaxAge 0\n");
+    effects->startSwipe(&entity, "flash.swp", "hilt", "tip", "");
+    steps(3);
+    ASSERT_NE(only(), nullptr);
+    EXPECT_TRUE(only()->points.empty());
+    client.paused = true;
+    steps(3);
+    EXPECT_TRUE(only()->points.empty());
+    client.paused = false;
+    effects->stopSwipe(&entity, "flash.swp", "hilt", "tip", "");
+    steps(1);
+    EXPECT_TRUE(effects->getLiveSwipes().empty());
+}
+
 // On the model equipped at a place, and on an entity attached at a tag: their own keys, and their
 // tags' places.
 TEST_F(SwipeEffectTest, EquippedAndAttachedModels)
