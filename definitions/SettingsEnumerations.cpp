@@ -94,14 +94,20 @@ const SettingsEnumeration settingsEnumerations[] = {
 };
 }
 
+// The content never changes, so only the first call fills: a settings object made later (the
+// stand-in that answers while none is loaded) must not rewrite tables the loader thread reads.
 void fillSettingsEnumerations()
 {
-    for (const SettingsEnumeration& row : settingsEnumerations)
-    {
-        row.table->init(row.name, row.count);
-        for (int i = 0; i < row.count; ++i)
-            row.table->setValueName(i, row.names[i]);
-    }
+    static const bool filled = [] {
+        for (const SettingsEnumeration& row : settingsEnumerations)
+        {
+            row.table->init(row.name, row.count);
+            for (int i = 0; i < row.count; ++i)
+                row.table->setValueName(i, row.names[i]);
+        }
+        return true;
+    }();
+    (void)filled;
 }
 
 int32_t itemTimerFromName(std::string_view text)
