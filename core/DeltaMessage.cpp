@@ -965,12 +965,15 @@ void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newRefe
     storeId = 0;
     stream = newStream;
     reference = newReference;
-    referenceEntries = newReference ? newReference->entries.data() : nullptr;
-    referenceCount = newReference ? newReference->entries.size() : 0;
+    linkEntries(newReference);
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
-    beginFlat();
+    // A chain's next datagram (the common case) here, without the call.
+    if (newReference && newReference->flat)
+        beginFlatOnFlat(*newReference);
+    else
+        beginFlat();
 }
 
 // ---- flat recording ----
@@ -982,9 +985,7 @@ void DeltaMessage::beginFlat()
         return;
     if (reference->flat)
     {
-        flatReferenceChildren = reference->flatChildren;
-        referenceTexts = reference->stringValues.data();
-        referenceTextCount = reference->stringCount;
+        beginFlatOnFlat(*reference);
         return;
     }
     if (!referenceLayout)
@@ -994,8 +995,7 @@ void DeltaMessage::beginFlat()
     layout.children = 0;
     layout.entries.resizeForOverwrite(treeEntryCount(*reference));
     layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
-    referenceEntries = layout.entries.data();
-    referenceCount = layout.entries.size();
+    linkEntries(layout.entries.data(), layout.entries.size());
     flatReferenceChildren = layout.children;
     referenceTexts = layout.texts.data();
     referenceTextCount = layout.textCount;
@@ -1089,8 +1089,7 @@ void DeltaMessage::replayInTreeForm()
     std::size_t nextFallback = 0;
 
     // Recorded again in the tree form, against the same reference and sequences.
-    referenceEntries = kept ? kept->entries.data() : nullptr;
-    referenceCount = kept ? kept->entries.size() : 0;
+    linkEntries(kept);
     std::size_t ends[flatDepthLimit];
     int32_t endCount = 0;
     int32_t nextOpen = 0;
@@ -1190,8 +1189,7 @@ void DeltaMessage::linkReference()
     }
     else if (reference)
         reference->unflatten();
-    referenceEntries = reference ? reference->entries.data() : nullptr;
-    referenceCount = reference ? reference->entries.size() : 0;
+    linkEntries(reference);
 }
 
 void DeltaMessage::rebuildTree(const DeltaEntry* flatEntries, std::size_t first, std::size_t end,

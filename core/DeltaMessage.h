@@ -105,6 +105,15 @@ public:
         if (++total == room)
             grow();
     }
+    // commit where the caller knows there is room for one more after it (fewer than reserveBeyond's
+    // count of entries are held).
+    void commitInRoom() { ++total; }
+    // Room for count entries and one more, so that the entries up to count go in by commitInRoom.
+    void reserveBeyond(std::size_t count)
+    {
+        while (count >= room)
+            grow();
+    }
     // count entries, those beyond the old size left as they were, for the caller to overwrite.
     void resizeForOverwrite(std::size_t count)
     {
@@ -224,8 +233,7 @@ public:
         if (message && message->flat)
             message->unflatten();
         reference = message;
-        referenceEntries = message ? message->entries.data() : nullptr;
-        referenceCount = message ? message->entries.size() : 0;
+        linkEntries(message);
     }
     int32_t getMessageSequence() const { return messageSequence; }
     void setMessageSequence(int32_t sequence)
@@ -331,6 +339,14 @@ private:
     // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
     // once per recording, into storage the message keeps.
     void beginFlat();
+    // beginFlat for a flat reference: its entries and texts are compared as they stand.
+    void beginFlatOnFlat(const DeltaMessage& flatReference)
+    {
+        flat = true;
+        flatReferenceChildren = flatReference.flatChildren;
+        referenceTexts = flatReference.stringValues.data();
+        referenceTextCount = flatReference.stringCount;
+    }
     struct FlatLayout
     {
         DeltaEntryList entries;
@@ -476,6 +492,21 @@ private:
     // The reference's entries as recording found them (null and 0 without a reference).
     const DeltaEntry* referenceEntries = nullptr;
     std::size_t referenceCount = 0;
+    // Compares with these entries from now on: the own entries have room for as many, so that an
+    // entry recorded at a place the reference has goes in without a test of the room.
+    void linkEntries(const DeltaEntry* first, std::size_t count)
+    {
+        referenceEntries = first;
+        referenceCount = count;
+        entries.reserveBeyond(count);
+    }
+    void linkEntries(const DeltaMessage* message)
+    {
+        if (message)
+            linkEntries(message->entries.data(), message->entries.size());
+        else
+            linkEntries(nullptr, 0);
+    }
     // The innermost open message of this one's open chain (itself when none is open): where
     // values go. Every message on the chain keeps it, so that a value finds it in one step.
     DeltaMessage* active = this;
@@ -618,7 +649,7 @@ template <typename Same>
             mine.changed = true;
             noteChanged(place);
         }
-        entries.commit();
+        entries.commitInRoom(); // a place the reference has: there is room beyond it
     }
     else if (reference)
         appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, messageSequence, value));
@@ -859,8 +890,7 @@ inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t plac
         intValues.clear();
     }
     reference = referenceChild;
-    referenceEntries = referenceChild ? referenceChild->entries.data() : nullptr;
-    referenceCount = referenceChild ? referenceChild->entries.size() : 0;
+    linkEntries(referenceChild);
     active = this;
     messageSequence = parentMessage->messageSequence;
     acknowledgedSequence = parentMessage->acknowledgedSequence;
@@ -960,7 +990,10 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
     }
     entries.next() = makeEntry(kind, false, true, false, 0, childIndex, element ? number : 0, -1, DeltaEntry::Scalar{},
                                !element && present);
-    entries.commit();
+    if (reference)
+        entries.commitInRoom(); // a place the reference has
+    else
+        entries.commit();
     flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex};
     ++flatDepth;
     ++flatChildren;
