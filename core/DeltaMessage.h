@@ -314,6 +314,7 @@ private:
         int32_t place;         // the child's entry
         int32_t changedAtOpen; // changedCount when it opened
         int32_t childIndex;    // its number among its parent's children
+        int32_t settledEnd;    // the place after its run when its entry was recorded settled, else -1
     };
     static constexpr int32_t flatDepthLimit = 8;
     static constexpr int32_t flatPlacesKept = 16;
@@ -966,6 +967,11 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
     const int32_t childIndex = flatChildIndex;
     const bool element = kind == DeltaEntryKind::Element;
     bool agrees;
+    // Where the child ends when it is the reference's child unchanged, with nothing to send again:
+    // its entry is then recorded as its closing would settle it, and the closing only checks that.
+    int32_t settledEnd = -1;
+    int32_t settledRun = 0;
+    int32_t settledIn = -1;
     if (reference)
     {
         // The tree form compares the child with the reference's child at the same number, which
@@ -976,6 +982,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
             const DeltaEntry& theirs = referenceEntries[place];
             agrees = theirs.kind == kind && theirs.present == present && theirs.valueIndex == childIndex &&
                      theirs.count == (element ? number : 0) && (element || present || !fallbackReference);
+            if ((element || present) && theirs.changedInSequence <= acknowledgedSequence)
+            {
+                settledRun = theirs.bits;
+                settledIn = theirs.changedInSequence;
+                settledEnd = static_cast<int32_t>(place) + 1 + settledRun;
+            }
         }
     }
     else
@@ -988,13 +1000,13 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
         flatOpenApart(kind, present, number, fallbackReference);
         return;
     }
-    entries.next() = makeEntry(kind, false, true, false, 0, childIndex, element ? number : 0, -1, DeltaEntry::Scalar{},
-                               !element && present);
+    entries.next() = makeEntry(kind, false, true, false, settledRun, childIndex, element ? number : 0, settledIn,
+                               DeltaEntry::Scalar{}, !element && present);
     if (reference)
         entries.commitInRoom(); // a place the reference has
     else
         entries.commit();
-    flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex};
+    flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex, settledEnd};
     ++flatDepth;
     ++flatChildren;
     if (fallbackReference)
@@ -1005,6 +1017,14 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 inline void DeltaMessage::flatClose()
 {
     const FlatFrame& frame = flatFrames[flatDepth - 1];
+    if (frame.settledEnd == static_cast<int32_t>(entries.size()) && frame.changedAtOpen == changedCount) [[likely]]
+    {
+        // The reference's child unchanged, as its opening recorded it: what follows finds the same.
+        flatChildIndex = frame.childIndex + 1;
+        if (--flatDepth == 0)
+            flatRootSkipped += frame.settledEnd - frame.place - 1;
+        return;
+    }
     const std::size_t place = static_cast<std::size_t>(frame.place);
     DeltaEntry& mine = entries[place];
     const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
