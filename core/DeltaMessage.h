@@ -418,6 +418,9 @@ private:
     [[gnu::noinline]] void appendSent(const DeltaEntry& entry);
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
+    // clearRecording for a message that has been flat since it was emptied: the tree form's
+    // fields (its children, lists, reader's flags, open chain) are as emptying left them.
+    void clearFlatRecording();
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
     void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
