@@ -899,39 +899,22 @@ void DeltaMessage::appendSent(const DeltaEntry& entry)
 
 void DeltaMessage::clearRecording()
 {
-    entries.clear();
     if (has(HoldsLists))
     {
         changeFlags.clear();
         intValues.clear();
     }
+    clearFlatRecording();
     reference = nullptr;
     referenceEntries = nullptr;
     referenceCount = 0;
     active = this;
     parent = nullptr;
-    stringCount = 0;
     boolListCount = 0;
     computedFlags = 0;
     childrenUsed = 0;
     unsettledChildren = 0;
-    changedCount = 0;
-    changedBits = 0;
     noneChanged = false;
-    fixedLayout = true;
-    corrupt = false;
-    state = FlagsCurrent;
-    flat = false;
-    flatChildren = 0;
-    flatFallbacks.clear();
-    flatRootChildChanged = false;
-    flatDepth = 0;
-    flatChildIndex = 0;
-    flatRootSkipped = 0;
-    flatRootChanged = 0;
-    flatReferenceChildren = 0;
-    referenceTexts = nullptr;
-    referenceTextCount = 0;
 }
 
 void DeltaMessage::clearFlatRecording()

@@ -206,6 +206,44 @@ TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
     }
 }
 
+// A stream reused for a chain's datagrams keeps its message object through each reset: whether the
+// datagram before was dropped flat or in the tree form, the next one recorded on that object writes
+// and holds what one recorded on a new stream does.
+TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
+{
+    const ShapeCase& c = GetParam();
+    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    Written reference = record(nullptr, c.before, 5, 3, fallback.message.get());
+    BitStream reused;
+    for (bool droppedInTreeForm : {false, true, false})
+        for (int32_t acknowledged : {4, 5})
+        {
+            reused.reset();
+            reused.setBitPacked(true);
+            reused.setMessageSequence(6);
+            reused.setAcknowledgedSequence(acknowledged);
+            reused.beginMessageWrite(reference.message.get(), true);
+            write(reused, c.after, fallback.message.get());
+            reused.setMessageMode(false);
+            if (droppedInTreeForm)
+                reused.getMessage()->entryCount();
+            reused.getMessage()->writeEntries();
+
+            reused.reset();
+            reused.setBitPacked(true);
+            reused.setMessageSequence(6);
+            reused.setAcknowledgedSequence(acknowledged);
+            reused.beginMessageWrite(reference.message.get(), true);
+            write(reused, c.after, fallback.message.get());
+            reused.setMessageMode(false);
+            reused.getMessage()->writeEntries();
+            const Written fresh = record(reference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+            EXPECT_EQ(std::vector<uint8_t>(reused.data(), reused.data() + reused.size()), fresh.bytes) << c.name;
+            EXPECT_EQ(reused.getBitCount(), fresh.bits) << c.name;
+            EXPECT_EQ(described(*reused.getMessage()), described(*fresh.message)) << c.name;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DeltaMessageFlatTest,
     ::testing::Values(
