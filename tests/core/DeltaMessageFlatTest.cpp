@@ -104,12 +104,12 @@ struct Written
     std::unique_ptr<DeltaMessage> message;
 };
 
-// With treeForm the message is inspected before it is written: it is recorded again in the tree
-// form.
-Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
-               DeltaMessage* fallback = nullptr, bool treeForm = false)
+// Writes a datagram on the stream, emptied first. With treeForm the message is inspected before it
+// is written: it is recorded again in the tree form.
+void writeOn(BitStream& stream, DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+             DeltaMessage* fallback, bool treeForm)
 {
-    BitStream stream;
+    stream.reset();
     stream.setBitPacked(true);
     stream.setMessageSequence(sequence);
     stream.setAcknowledgedSequence(acknowledged);
@@ -119,6 +119,13 @@ Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, in
     if (treeForm)
         stream.getMessage()->entryCount();
     stream.getMessage()->writeEntries();
+}
+
+Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+               DeltaMessage* fallback = nullptr, bool treeForm = false)
+{
+    BitStream stream;
+    writeOn(stream, reference, shape, sequence, acknowledged, fallback, treeForm);
     Written result;
     result.bytes.assign(stream.data(), stream.data() + stream.size());
     result.bits = stream.getBitCount();
@@ -218,25 +225,8 @@ TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
     for (bool droppedInTreeForm : {false, true, false})
         for (int32_t acknowledged : {4, 5})
         {
-            reused.reset();
-            reused.setBitPacked(true);
-            reused.setMessageSequence(6);
-            reused.setAcknowledgedSequence(acknowledged);
-            reused.beginMessageWrite(reference.message.get(), true);
-            write(reused, c.after, fallback.message.get());
-            reused.setMessageMode(false);
-            if (droppedInTreeForm)
-                reused.getMessage()->entryCount();
-            reused.getMessage()->writeEntries();
-
-            reused.reset();
-            reused.setBitPacked(true);
-            reused.setMessageSequence(6);
-            reused.setAcknowledgedSequence(acknowledged);
-            reused.beginMessageWrite(reference.message.get(), true);
-            write(reused, c.after, fallback.message.get());
-            reused.setMessageMode(false);
-            reused.getMessage()->writeEntries();
+            writeOn(reused, reference.message.get(), c.after, 6, acknowledged, fallback.message.get(), droppedInTreeForm);
+            writeOn(reused, reference.message.get(), c.after, 6, acknowledged, fallback.message.get(), false);
             const Written fresh = record(reference.message.get(), c.after, 6, acknowledged, fallback.message.get());
             EXPECT_EQ(std::vector<uint8_t>(reused.data(), reused.data() + reused.size()), fresh.bytes) << c.name;
             EXPECT_EQ(reused.getBitCount(), fresh.bits) << c.name;
