@@ -152,6 +152,8 @@ public:
     // Shows a story text (a text file's name) in a menu pushed on the stack; an empty name changes
     // nothing.
     void showStory(const std::string& textFile, const std::string& menuName);
+    // The text file of the story being shown (set before its menu is pushed).
+    const std::string& currentTextFile() const { return storyText; }
     // hoveredWidget = the widget under the pointer, once the system is ready.
     void refreshHoveredWidget();
 

@@ -325,6 +325,27 @@ void UIWidget::stopRepeat()
         g_clientSystem->capturedWidget = nullptr;
 }
 
+void UIWidget::captureInput()
+{
+    if (g_clientSystem)
+        g_clientSystem->capturedWidget = this;
+    captured = true;
+}
+
+void UIWidget::releaseInput()
+{
+    if (!captured)
+        return;
+    captured = false;
+    if (g_clientSystem && g_clientSystem->capturedWidget.get() == this)
+        g_clientSystem->capturedWidget = nullptr;
+}
+
+bool UIWidget::holdsInput() const
+{
+    return captured && (!g_clientSystem || g_clientSystem->capturedWidget.get() == this);
+}
+
 bool UIWidget::isHotKeyDown() const
 {
     if (!g_clientSystem)
