@@ -62,7 +62,10 @@ bool UIText::parseParm(const std::string& key, Tokenizer& tokenizer)
     else if (equalsNoCase(key, "scrollBarSize"))
         scrollBarSize = tokenizer.readVector2();
     else if (equalsNoCase(key, "text"))
-        setText(tokenizer.readString(false));
+    {
+        literalText = tokenizer.readString(false);
+        setText(literalText);
+    }
     else if (equalsNoCase(key, "keyboardControl"))
         keyboardControl = tokenizer.getInt(false) != 0;
     else if (equalsNoCase(key, "resetOnShow"))
@@ -97,6 +100,11 @@ void UIText::finishSetup()
     parentMenu->addWidget(std::move(made));
     scrollBar = bar;
     bar->finishSetup();
+    // The menu's literal text was wrapped before the bar existed: again, beside the bar, so that
+    // the bar learns the count.
+    if (!literalText.empty())
+        setText(literalText);
+    literalText.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,12 +137,14 @@ void UIText::loadTextFile(const std::string& fileName)
     ResourceHandle handle;
     g_resourceSystem->request(fileName, handle, 0);
     const auto* resource = dynamic_cast<const TextResource*>(g_resourceSystem->getResource(handle));
-    if (resource)
+    // A missing file's stand-in holds no text: the lines stay.
+    std::string_view bytes = resource ? resource->text() : std::string_view();
+    const bool wideFile = bytes.size() > 1 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    // A text made in memory carries its terminating 0.
+    while (!wideFile && !bytes.empty() && bytes.back() == '\0')
+        bytes.remove_suffix(1);
+    if (!bytes.empty())
     {
-        std::string_view bytes = resource->text();
-        // A text made in memory carries its terminating 0.
-        while (!bytes.empty() && bytes.back() == '\0')
-            bytes.remove_suffix(1);
         WideString wide;
         bytesToWide(wide, bytes.data(), bytes.size());
         translateWide(wide);

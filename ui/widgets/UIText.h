@@ -57,4 +57,7 @@ public:
     bool resetOnShow = false;
     bool onlyUpdateOnShow = false; // the content is read once per showing
     bool needsUpdate = true;
+
+private:
+    std::string literalText; // the menu file's text, kept until the bar is made
 };
