@@ -139,6 +139,11 @@ public:
     std::string getMenuMusic();
     bool isAnyModelWidgetShown();
     UIWidget* findSlotWidgetFor(int32_t value);
+    // The item slot of an equipment place in the loaded menus, null for none.
+    UIWidget* findEquipmentSlotWidget(int32_t place) const;
+    // Whether the items on the ground show their labels: the bottom help widget's answer, false
+    // without one.
+    bool areItemLabelsShown() const;
 
     // ---- Services for widgets and other systems ----
     // Each line as a local console line with internal commands allowed; results ignored.
