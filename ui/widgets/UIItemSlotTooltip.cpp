@@ -85,8 +85,9 @@ bool UIItemSlot::getHighlightText(int32_t x, int32_t y, std::string& text, std::
         const DatabaseEntry* record = inventoryGroup == InventoryGroupIndex::Equipment && characterClass
                                           ? characterClass->raceSlotType(inventoryPlace)
                                           : nullptr;
+        // The record's name is a token itself ("$$ItemPsiAmplifier$$"): its key names the text.
         if (record)
-            text = "$$" + record->getString("Name") + "Restriction$$";
+            text = "$$" + stripLocMarkers(record->getString("Name")) + "Restriction$$";
         else if (getSlotType() == ItemSlotType::General && !showSimpleTips())
             return false;
         else if (inventoryGroup != InventoryGroupIndex::Loot)
