@@ -311,8 +311,7 @@ void UIWidget::startRepeat()
 {
     if (repeatActive)
         return;
-    if (g_clientSystem)
-        g_clientSystem->capturedWidget = this;
+    captureInput();
     repeatActive = true;
 }
 
@@ -321,8 +320,7 @@ void UIWidget::stopRepeat()
     if (!repeatActive)
         return;
     repeatActive = false;
-    if (g_clientSystem && g_clientSystem->capturedWidget.get() == this)
-        g_clientSystem->capturedWidget = nullptr;
+    releaseInput();
 }
 
 void UIWidget::captureInput()
