@@ -2,13 +2,11 @@
 #include "ui/widgets/UIScrollBar.h"
 
 #include "core/ColorSystem.h"
-#include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 #include "core/input/InputSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderSystem.h"
-#include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
 
 #include <algorithm>

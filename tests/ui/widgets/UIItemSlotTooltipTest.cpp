@@ -3,6 +3,8 @@
 // offers, and the help widget's label switch and text box.
 #include "tests/ui/widgets/SlotFixture.h"
 
+#include "definitions/CharacterClass.h"
+#include "tests/definitions/LoadedDefinitions.h"
 #include "ui/widgets/UIHelp.h"
 
 using namespace ui_testing;
@@ -35,6 +37,14 @@ public:
         text += "$$" + token + "$$ zone " + std::to_string(zone);
     }
     bool needed = false;
+};
+
+// The local player's entity with a character class.
+class ClassOwner : public testing_support::TestOwner
+{
+public:
+    const CharacterClass* getCharacterClass() const override { return characterClass; }
+    const CharacterClass* characterClass = nullptr;
 };
 
 class UIItemSlotTooltipTest : public SlotFixture
@@ -106,6 +116,24 @@ TEST_F(UIItemSlotTooltipTest, EmptyPlacesNameTheirSlotType)
     // No local player, no tooltip.
     slotClient.localPlayer = nullptr;
     EXPECT_FALSE(tip(slot("inventorySlot Stash 0 itemSlotType Head")).first);
+}
+
+// A place of the class's own names the class's restriction by its record's name.
+TEST_F(UIItemSlotTooltipTest, AClassPlaceNamesItsRestriction)
+{
+    LoadedDefinitions definitions("Amp\n{\n\tType Item\n\tName \"$$ItemPsiAmplifier$$\"\n}\n"
+                                  "Mystic\n{\n\tType Class\n\tRaceSpecificEquipSlotIndex 33\n"
+                                  "\tRaceSpecificEquipSlotAvailable 1\n\tRaceSpecificEquipSlotType Amp\n}\n");
+    definitions.buildCharacterRegistries();
+    ClassOwner mystic;
+    mystic.inventory = &inventory;
+    mystic.hasStats = true;
+    mystic.characterClass = definitions.settings.findCharacterClass("Mystic");
+    ASSERT_NE(mystic.characterClass, nullptr);
+    slotClient.player = &mystic;
+    EXPECT_EQ(tip(slot("inventorySlot Equipment 33")).second, "$$ItemPsiAmplifierRestriction$$");
+    EXPECT_EQ(tip(slot("inventorySlot Equipment 32")).second, "$$LightItemSlot$$");
+    slotClient.player = &owner;
 }
 
 TEST_F(UIItemSlotTooltipTest, ItemStatesAddTheirLines)
