@@ -36,6 +36,7 @@ UISystem
 	MinBusyFrames			10
 	GameMenu			HelpBottom
 	GameMenu			HelpTop
+	GameMenu			QuickUse
 	MouseFirstRepeatTime		0.4
 	MouseOtherRepeatTime		0.1
 	RelationsCenter			"320 230"

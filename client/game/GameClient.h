@@ -13,6 +13,7 @@
 #include <string>
 
 class CovenantBase;
+class EntityBase;
 class ItemBase;
 class RecruitBase;
 class RenderedEntity;
@@ -84,6 +85,13 @@ public:
     // an active NeededItem quest asks for the item, the crew member the player targets, and the
     // preview character's skill raise (its points spent locally, then "updateFakePlayer").
     virtual bool isItemNeededByQuest(const ItemBase* /*item*/) const { return false; }
+    // Whether the entity is where such a quest delivers the item, and the quest's line for the
+    // item's tooltip built from the token, for a player in the zone.
+    virtual bool isNeededItemTarget(const ItemBase* /*item*/, const EntityBase* /*entity*/) const { return false; }
+    virtual void appendNeededItemText(const ItemBase* /*item*/, const std::string& /*token*/, int32_t /*zone*/,
+                                      std::string& /*text*/) const
+    {
+    }
     virtual RecruitBase* getTargetRecruit() { return nullptr; }
     virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities

@@ -8,12 +8,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EntityBase;
 class Hull;
 class ItemBase;
 class SkillBase;
 class SkillListBase;
+
+// What one place of the quick-use bar holds: kind 0 an item (first the inventory group, second the
+// place), 1 a skill (the tree and the place), 2 nothing; the item or skill definition's database
+// id (-1 none), and the slot's binding flag carried unchanged. An item binding whose place is -1
+// while its id is set has run out.
+struct UseSlotBinding
+{
+    int32_t kind = 2;
+    int32_t first = -1;
+    int32_t second = -1;
+    int32_t contentId = -1;
+    uint8_t flag = 0;
+    bool operator==(const UseSlotBinding&) const = default;
+};
 
 class PlayerClient : public RenderedEntity
 {
@@ -61,8 +76,26 @@ public:
     // The player's state flags (the bits skills require of their user).
     virtual uint32_t getStateFlags() const { return 0; }
 
+    // What the item tooltips ask, neutral until the mirror holds a character: the comparison of
+    // an item with what the player wears (nothing written when nothing compares), the equipment
+    // place an item is compared with (34 for none), and a help topic shown once.
+    virtual void getItemComparisonText(const ItemBase* /*item*/, const EntityBase* /*player*/, bool /*repurchase*/,
+                                       bool /*atVendor*/, bool /*flag*/, std::string& /*out*/) const
+    {
+    }
+    virtual int32_t findComparedEquipPlace(const ItemBase* /*item*/) const { return 34; }
+    virtual void showHelpTopic(const std::string& /*topic*/) {}
+
+    // The quick-use bar's bindings by place; the list grows to a place stored, a place never
+    // stored is empty, and a store that changes nothing (or names no place: 0 up to MaxUseSlots) is
+    // ignored.
+    static constexpr int32_t MaxUseSlots = 100;
+    void setUseSlotBinding(int32_t index, const UseSlotBinding& binding);
+    UseSlotBinding getUseSlotBinding(int32_t index) const;
+
     // Set for the character shown before a game starts: its skill points are spent locally.
     bool preview = false;
+    std::vector<UseSlotBinding> useSlotBindings; // by bar place
 
 protected:
     bool loadedCharacter = false; // came from a character file

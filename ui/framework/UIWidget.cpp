@@ -311,8 +311,7 @@ void UIWidget::startRepeat()
 {
     if (repeatActive)
         return;
-    if (g_clientSystem)
-        g_clientSystem->capturedWidget = this;
+    captureInput();
     repeatActive = true;
 }
 
@@ -321,8 +320,28 @@ void UIWidget::stopRepeat()
     if (!repeatActive)
         return;
     repeatActive = false;
+    releaseInput();
+}
+
+void UIWidget::captureInput()
+{
+    if (g_clientSystem)
+        g_clientSystem->capturedWidget = this;
+    captured = true;
+}
+
+void UIWidget::releaseInput()
+{
+    if (!captured)
+        return;
+    captured = false;
     if (g_clientSystem && g_clientSystem->capturedWidget.get() == this)
         g_clientSystem->capturedWidget = nullptr;
+}
+
+bool UIWidget::holdsInput() const
+{
+    return captured && (!g_clientSystem || g_clientSystem->capturedWidget.get() == this);
 }
 
 bool UIWidget::isHotKeyDown() const
