@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 class WorldMapServices
 {
 public:
@@ -17,6 +19,9 @@ public:
     virtual void draw() {}
     // Uploads every sector-map texture again from its kept pixels (after a video restart).
     virtual void reuploadTextures() {}
+    // The level index the map shows (-1 none), and whether it shows its galaxy view.
+    virtual int32_t getShownLevel() const { return -1; }
+    virtual bool isGalaxyView() const { return false; }
 };
 
 class MiniMapServices
@@ -27,6 +32,8 @@ public:
     virtual void draw() {}
     // Uploads the minimap's 128 x 128 texture again from its kept pixels.
     virtual void reuploadTexture() {}
+    // The user variables drawUI and miniMapOn are both set.
+    virtual bool isShown() const { return false; }
 };
 
 // The running maps, or null.

@@ -5,6 +5,8 @@
 
 #include "ui/framework/UIWidget.h"
 
+class SkillBase;
+
 class UISkillSlot : public UIWidget
 {
 public:
@@ -13,6 +15,8 @@ public:
         // Slots handle their clicks themselves: no mouse button runs their commands.
         clickButton = 6;
     }
+    // The skill the slot holds; none until the slots are filled from the player's skill list.
+    virtual const SkillBase* getSkill() const { return nullptr; }
     // Only short key names fit on a slot.
     int32_t getMaxHotKeyLength() const override { return 2; }
 };
