@@ -438,12 +438,6 @@ std::string UIWidget::textFromSource(int32_t, int32_t, const std::string&)
     return std::string();
 }
 
-// Every condition is false until the conditions are evaluated against the client's game.
-bool UIWidget::evaluateCondition(int32_t) const
-{
-    return false;
-}
-
 void UIWidget::addText(int32_t id, const std::string& value)
 {
     textSource.push_back({id, -1, value});
