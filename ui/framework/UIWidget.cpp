@@ -432,12 +432,6 @@ std::string UIWidget::buildSourceText(const std::vector<TextSourceEntry>& list)
     return built;
 }
 
-// Every source answers the empty text until the game's texts are built for widgets.
-std::string UIWidget::textFromSource(int32_t, int32_t, const std::string&)
-{
-    return std::string();
-}
-
 void UIWidget::addText(int32_t id, const std::string& value)
 {
     textSource.push_back({id, -1, value});
