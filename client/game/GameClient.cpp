@@ -176,6 +176,14 @@ const QuestBase* GameClient::findShortestTimeLeadershipQuest() const
     return shortest;
 }
 
+int32_t GameClient::findSolvedQuest(const std::vector<int32_t>& questIndices) const
+{
+    for (const int32_t index : questIndices)
+        if (const QuestBase* quest = getQuest(index); quest && quest->isValid() && quest->completed && !quest->failed)
+            return index;
+    return -1;
+}
+
 int32_t GameClient::countLeadershipQuests(bool notHeld, bool notCompleted, bool notPreventingWin) const
 {
     const PlayerClient* player = localPlayer();

@@ -118,6 +118,9 @@ public:
     bool hasQuestPreventingWin(int32_t winKind) const;
     // The valid open Leadership quest with MaxTime above 0 and the least time left; null when none.
     const QuestBase* findShortestTimeLeadershipQuest() const;
+    // The first of the quest indices that names a valid quest completed without failing (the
+    // solved quest of an entity's or a covenant's list); -1 when none.
+    int32_t findSolvedQuest(const std::vector<int32_t>& questIndices) const;
     // Unfailed Leadership quests, with the filters asked: not held by the local player, not
     // completed, not preventing a win. 0 without a local player.
     int32_t countLeadershipQuests(bool notHeld, bool notCompleted, bool notPreventingWin) const;

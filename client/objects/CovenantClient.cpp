@@ -35,12 +35,7 @@ bool CovenantClient::hasAvailableQuestInLevel(int32_t levelIndex) const
 
 bool CovenantClient::hasSolvedQuest() const
 {
-    if (!g_gameClient)
-        return false;
-    return std::any_of(offeredQuests.begin(), offeredQuests.end(), [](int32_t index) {
-        const QuestBase* quest = g_gameClient->getQuest(index);
-        return quest && quest->isValid() && quest->completed && !quest->failed;
-    });
+    return g_gameClient && g_gameClient->findSolvedQuest(offeredQuests) != -1;
 }
 
 bool CovenantClient::hasQuest(int32_t questIndex) const

@@ -48,12 +48,7 @@ bool EntityClient::offersNewQuest() const
 
 bool EntityClient::hasSolvedQuest() const
 {
-    if (!g_gameClient)
-        return false;
-    return std::any_of(questIndices.begin(), questIndices.end(), [](int32_t index) {
-        const QuestBase* quest = g_gameClient->getQuest(index);
-        return quest && quest->isValid() && quest->completed && !quest->failed;
-    });
+    return g_gameClient && g_gameClient->findSolvedQuest(questIndices) != -1;
 }
 
 bool EntityClient::hasQuest(int32_t questIndex) const

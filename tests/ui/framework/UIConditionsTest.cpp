@@ -199,7 +199,6 @@ protected:
         traders = addCovenant("Traders");
         archetype.canRepairItems = true;
     }
-    CovenantClient* traders = nullptr;
 };
 
 TEST_F(UITargetConditionsTest, VendorRowsReadTheEntryTheArchetypeAndTheCovenant)
@@ -301,14 +300,9 @@ class UICovenantConditionsTest : public UIConditionsTest
 protected:
     UICovenantConditionsTest()
     {
-        traders = addCovenant("Traders");
-        raiders = addCovenant("Raiders");
-        own = addPlayerCovenant();
+        addSectorCovenants();
         game.gameRunning = true;
     }
-    CovenantClient* traders = nullptr;
-    CovenantClient* raiders = nullptr;
-    PlayerCovenantClient* own = nullptr;
 };
 
 TEST_F(UICovenantConditionsTest, TwoCovenantsAtWar)

@@ -269,6 +269,13 @@ protected:
         client.playerCovenant = own;
         return own;
     }
+    // The sector's covenants: the traders (0), the raiders (1) and the player's (2).
+    void addSectorCovenants()
+    {
+        traders = addCovenant("Traders");
+        raiders = addCovenant("Raiders");
+        own = addPlayerCovenant();
+    }
     FakePlayer& addPlayer()
     {
         client.localPlayer = &player;
@@ -323,5 +330,8 @@ protected:
     FakePlayer player;
     FakeTarget target;
     MonsterArchetype archetype;
+    CovenantClient* traders = nullptr;
+    CovenantClient* raiders = nullptr;
+    PlayerCovenantClient* own = nullptr;
 };
 }

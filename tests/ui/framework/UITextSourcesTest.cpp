@@ -154,15 +154,7 @@ TEST_F(UITextSourcesTest, SessionPlayers)
 class UICovenantTextsTest : public UITextSourcesTest
 {
 protected:
-    UICovenantTextsTest()
-    {
-        traders = addCovenant("Traders");
-        raiders = addCovenant("Raiders");
-        own = addPlayerCovenant();
-    }
-    CovenantClient* traders = nullptr;
-    CovenantClient* raiders = nullptr;
-    PlayerCovenantClient* own = nullptr;
+    UICovenantTextsTest() { addSectorCovenants(); }
 };
 
 // A definition's name is a translation key; a name a player gave is shown as typed.
@@ -185,6 +177,29 @@ TEST_F(UICovenantTextsTest, CovenantNames)
     EXPECT_EQ(textOf(EliminatedBy, -1, "", raiderKeys), "$$EliminatedByMonsters$$");
     raiders->destroyedBy = entry("Raiders");
     EXPECT_EQ(textOf(EliminatedBy, -1, "", raiderKeys), "$$EliminatedByX~<$$RaidersShort$$@@>~$$");
+}
+
+// The player's own covenant lists how every covenant that knows it stands towards it, with the
+// treaties worth a mark and the trade routes.
+TEST_F(UICovenantTextsTest, RelationsTowardsThePlayersCovenant)
+{
+    g_gameSettings->treatyColor[CovenantTreaty::War].color = 1;
+    g_gameSettings->tradeRouteColor[TradeRoute::Small].color = 5;
+    traders->setTreaty(2, CovenantTreaty::War);
+    traders->setRelation(2, 30.0f);
+    raiders->setTreaty(2, CovenantTreaty::Peace);
+    raiders->setTradeRoute(2, TradeRoute::Small);
+    raiders->setRelation(2, 72.5f);
+    EXPECT_EQ(textOf(RelationWithPlayerCovenant, -1, "", "entityType PlayerCovenant"),
+              "$$RelationTowards$$ $$HomeName$$ ($$MaxRelationX~<100.0@@>~$$)\n"
+              "  $$ShortRelationFrom$$ ^c002$$TradersName$$^c145 30.0 (^c001$$TreatyWar$$^c145)\n"
+              "  $$ShortRelationFrom$$ ^c001Raiders^c145 72.5 (^c005$$TradeRouteSmall$$^c145)\n");
+    raiders->eliminated = true;
+    EXPECT_EQ(textOf(RelationWithPlayerCovenant, -1, "", "entityType PlayerCovenant"),
+              "$$RelationTowards$$ $$HomeName$$ ($$MaxRelationX~<100.0@@>~$$)\n"
+              "  $$ShortRelationFrom$$ ^c002$$TradersName$$^c145 30.0 (^c001$$TreatyWar$$^c145)\n");
+    client.playerCovenant = nullptr;
+    EXPECT_EQ(textOf(RelationWithPlayerCovenant, -1, "", "entityType EnemyCovenant\nentityIndex 0"), "");
 }
 
 TEST_F(UICovenantTextsTest, TaxesWithoutTradeRoutes)
