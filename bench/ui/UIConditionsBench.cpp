@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -135,13 +134,10 @@ bool plainCondition(const Hud& hud, int32_t id)
 std::string plainSource(const Hud& hud, int32_t id, int32_t intParam, const std::string& strParam)
 {
     const HudPlayer& player = hud.player;
-    char buffer[32];
     switch (id)
     {
     case UITextSource::PlayerName: return player.getName();
-    case UITextSource::PlayerLevel:
-        std::snprintf(buffer, sizeof buffer, "%d", player.stats[CharacterStat::Level]);
-        return buffer;
+    case UITextSource::PlayerLevel: return std::to_string(player.stats[CharacterStat::Level]);
     case UITextSource::BagCapacity:
     {
         int32_t held = 0;
@@ -152,18 +148,10 @@ std::string plainSource(const Hud& hud, int32_t id, int32_t intParam, const std:
             places += player.inventory.getGroupSize(group);
         }
         const char* colour = held >= places ? "^c001" : static_cast<double>(held) / places > 0.9 ? "^c005" : "";
-        std::snprintf(buffer, sizeof buffer, "%s%d/%d", colour, held, places);
-        return buffer;
+        return colour + std::to_string(held) + "/" + std::to_string(places);
     }
-    case UITextSource::ShelfName:
-        std::snprintf(buffer, sizeof buffer, "$$Shelf$$ %d", intParam + 1);
-        return buffer;
-    case UITextSource::EntityLevel:
-    {
-        // 14 against 12: Yellow.
-        std::snprintf(buffer, sizeof buffer, "^c005%d", hud.ship.level);
-        return buffer;
-    }
+    case UITextSource::ShelfName: return "$$Shelf$$ " + std::to_string(intParam + 1);
+    case UITextSource::EntityLevel: return "^c005" + std::to_string(hud.ship.level); // 14 against 12: Yellow
     case UITextSource::Text: return strParam;
     default: return std::string();
     }

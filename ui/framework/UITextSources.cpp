@@ -38,6 +38,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -370,8 +371,7 @@ std::string bagCapacity(const PlayerClient& player)
         else if (static_cast<double>(held) / static_cast<double>(places) > 0.9)
             text = makeColorCode(Yellow);
     }
-    appendFormat(text, "%d/%d", held, places);
-    return text;
+    return text + std::to_string(held) + "/" + std::to_string(places);
 }
 
 std::string tomesOnBookshelf(const PlayerClient* player)
@@ -458,19 +458,14 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
                                               player->getStat(CharacterStat::SkillTree1),
                                               player->getStat(CharacterStat::SkillTree2));
     }
-    case PlayerLevel:
-        if (player)
-            appendFormat(text, "%d", player->getStat(CharacterStat::Level));
-        return text;
+    case PlayerLevel: return player ? std::to_string(player->getStat(CharacterStat::Level)) : text;
     case SkillTreeName:
     {
         const CharacterClass* characterClass = player ? playerClass(*player) : nullptr;
         const SkillTree* tree = characterClass ? characterClass->getSkillTree(intParam, resolveEntity()) : nullptr;
         return tree ? tree->getName() : text;
     }
-    case ShelfName:
-        appendFormat(text, "$$Shelf$$ %d", intParam + 1);
-        return text;
+    case ShelfName: return "$$Shelf$$ " + std::to_string(intParam + 1);
     case SelectedCharacterClassDescription:
     case SelectedCharacterClassBonus:
     {
@@ -507,10 +502,7 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
         return skill && skill->definition ? skill->definition->getValues().baseName : text;
     }
     case PlayerStat: return player ? formatIntWithSeparators(player->getStat(characterStatFromName(strParam))) : text;
-    case NumPets:
-        if (player)
-            appendFormat(text, "%d", player->countPets());
-        return text;
+    case NumPets: return player ? std::to_string(player->countPets()) : text;
     case BrokenItemList: return player ? itemList(*player, false) : text;
     case UnhappyCrewList: return player ? itemList(*player, true) : text;
 
@@ -536,9 +528,8 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
         if (!entity)
             return text;
         const int32_t level = entity->getLevel();
-        text = makeColorCode(levelDifferenceColor(level - (player ? player->getStat(CharacterStat::Level) : 0)));
-        appendFormat(text, "%d", level);
-        return text;
+        return makeColorCode(levelDifferenceColor(level - (player ? player->getStat(CharacterStat::Level) : 0))) +
+               std::to_string(level);
     }
     case TimedEventType:
     {
