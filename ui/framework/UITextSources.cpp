@@ -524,6 +524,7 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
     }
     case EntityLevel:
     {
+        // Against level 0 without a player (the widget's own level difference is 0 then).
         const auto* entity = dynamic_cast<const EntityClient*>(resolveEntity());
         if (!entity)
             return text;

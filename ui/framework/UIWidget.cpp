@@ -2,6 +2,7 @@
 #include "ui/framework/UIWidget.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
@@ -539,6 +540,8 @@ CovenantBase* UIWidget::resolveCovenant(bool fallback) const
 int32_t UIWidget::getEntityLevel() const
 {
     const EntityBase* entity = resolveEntity();
+    if (const auto* mirror = dynamic_cast<const EntityClient*>(entity))
+        return mirror->getLevel();
     return entity ? entity->getStat(CharacterStat::Level) : 0;
 }
 
