@@ -39,18 +39,28 @@ public:
         stats[CharacterStat::AttributePointsLeft] = 2;
         stats[CharacterStat::PowerLoad] = 40;
         stats[CharacterStat::MaxPowerLoad] = 50;
-        inventory.setGroupSize(InventoryGroupIndex::Bag1, 12);
-        inventory.setGroupSize(InventoryGroupIndex::Bag2, 12);
-        for (int32_t place = 0; place < 11; ++place)
-            inventory.placeItem(place, InventoryGroupIndex::Bag1, new TestItem, 0, true);
     }
     int32_t getStat(int32_t stat) const override
     {
         return stat >= 0 && stat < CharacterStat::Count ? stats[static_cast<size_t>(stat)] : 0;
     }
-    InventoryBase* getInventory() const override { return &inventory; }
 
     std::array<int32_t, CharacterStat::Count> stats{};
+};
+
+// The player's ship: the entity that holds its bags.
+class HudShip : public EntityClient
+{
+public:
+    HudShip()
+    {
+        inventory.setGroupSize(InventoryGroupIndex::Bag1, 12);
+        inventory.setGroupSize(InventoryGroupIndex::Bag2, 12);
+        for (int32_t place = 0; place < 11; ++place)
+            inventory.placeItem(place, InventoryGroupIndex::Bag1, new TestItem, 0, true);
+    }
+    InventoryBase* getInventory() const override { return &inventory; }
+
     mutable TestInventory inventory;
 };
 
@@ -59,7 +69,7 @@ class HudClient : public ClientSystem
 public:
     EntityBase* getLocalPlayerEntity() override { return ship; }
     EntityBase* getTargetEntity(bool) override { return nullptr; }
-    EntityClient* ship = nullptr;
+    HudShip* ship = nullptr;
 };
 
 // The HUD's rows: the conditions and sources a status bar asks most.
@@ -105,7 +115,7 @@ struct Hud
 
     std::unique_ptr<ColorSystem> colors;
     HudPlayer player;
-    EntityClient ship;
+    HudShip ship;
     HudClient client;
 };
 
@@ -144,8 +154,8 @@ std::string plainSource(const Hud& hud, int32_t id, int32_t intParam, const std:
         int32_t places = 0;
         for (int32_t group = InventoryGroupIndex::Bag1; group <= InventoryGroupIndex::Bag4; ++group)
         {
-            held += player.inventory.countItems(group);
-            places += player.inventory.getGroupSize(group);
+            held += hud.ship.inventory.countItems(group);
+            places += hud.ship.inventory.getGroupSize(group);
         }
         const char* colour = held >= places ? "^c001" : static_cast<double>(held) / places > 0.9 ? "^c005" : "";
         return colour + std::to_string(held) + "/" + std::to_string(places);

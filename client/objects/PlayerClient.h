@@ -1,11 +1,14 @@
-// The client's mirror of the local player: what the application spine and the interface read of
-// it. Owned by the client system while a game runs; main thread only.
+// The client's mirror of the local player: what the application spine, the slots and the interface
+// read of it. Owned by the client system while a game runs; main thread only. It is an entity of
+// its own, not the entity-table entry of the player's number (which holds its inventory), and
+// effects (the weather's) are started on it.
 //
 // The mirror does not follow the server's messages yet: every answer below is the one of a
-// player that has nothing (no stats, items, quests, pets or trade), and the fields keep their
-// neutral values until the player's messages fill them.
+// player that has nothing (no stats, quests, pets or trade), and the fields keep their neutral
+// values until the player's messages fill them.
 #pragma once
 
+#include "client/objects/RenderedEntity.h"
 #include "core/WorldPosition.h"
 #include "model/PlayerFlags.h"
 
@@ -16,17 +19,21 @@
 #include <vector>
 
 class CharacterClass;
-class InventoryBase;
+class EntityBase;
+class Hull;
+class ItemBase;
 class QuestBase;
+class SafeClass;
 class SkillBase;
+class SkillListBase;
 
-class PlayerClient
+class PlayerClient : public RenderedEntity
 {
 public:
     static constexpr int32_t QuestSlotCount = 10;
 
     PlayerClient() { questSlots.fill(-1); }
-    virtual ~PlayerClient() = default;
+    ~PlayerClient() override = default;
 
     // The character was loaded from a file rather than made in the front end.
     virtual bool isLoadedCharacter() const { return loadedCharacter; }
@@ -38,12 +45,41 @@ public:
     virtual WorldPosition getPosition() const { return {}; }
     virtual bool isInRaid() const { return false; }
 
-    // What the player owns: its inventory (group 1 the equipment, 2 to 5 the bags, 25 the
-    // bookshelf), its class, its skill at a place of a tree, its own copy of a quest by quest
-    // index, and whether its unlock lists hold the database entry of a name.
-    virtual InventoryBase* getInventory() const { return nullptr; }
+    // What the item and skill slots ask of the player, neutral until the mirror holds a
+    // character: the entity it interacts with (a vendor, a stash ...; the hovered one with the
+    // flag), the seconds left of an item timer, whether the bag window of a container place is
+    // shown, whether an item beats what it wears (by price when asked), the ready hints of slot
+    // widgets (kept only while ui_showUseHints is on), its hull and its skills.
+    virtual EntityBase* getInteractionEntity(bool /*withHovered*/) const { return nullptr; }
+    virtual float getItemTimerLeft(int32_t /*timer*/) const { return 0.0f; }
+    virtual bool isBagMenuOpen(int32_t /*group*/, int32_t /*place*/) const { return false; }
+    virtual bool isBetterThanEquipped(const ItemBase* /*item*/, bool /*byPrice*/) const { return false; }
+    virtual void addUseHint(SafeClass* /*widget*/) {}
+    virtual void removeUseHint(SafeClass* /*widget*/) {}
+    virtual const Hull* getHull() const { return nullptr; }
+    virtual SkillListBase* getSkillList() const { return nullptr; }
+    // Skill use: whether it has the power for the skill's level (and tells the player
+    // "NotEnoughPower" when not), the use check's SkillUseResult (0 usable), the use on an entity or
+    // at the pointer (the "useSkill" command), and the tree and place of its basic attack.
+    virtual bool canUseSkill(const SkillBase* /*skill*/) const { return false; }
+    virtual void reportNotEnoughPower() {}
+    virtual int32_t getSkillUseResult(const SkillBase* /*skill*/) const { return 0; }
+    virtual void useSkillOn(int32_t /*tree*/, int32_t /*place*/, EntityBase* /*target*/) {}
+    virtual void useSkillAtCursor(int32_t /*tree*/, int32_t /*place*/) {}
+    virtual void getBasicAttackSkill(int32_t& tree, int32_t& place) const
+    {
+        tree = -1;
+        place = -1;
+    }
+    // The player's state flags (the bits skills require of their user).
+    virtual uint32_t getStateFlags() const { return 0; }
+
+    // Set for the character shown before a game starts: its skill points are spent locally.
+    bool preview = false;
+
+    // What the player owns: its class, its own copy of a quest by quest index, and whether its
+    // unlock lists hold the database entry of a name.
     virtual const CharacterClass* getCharacterClass() const { return nullptr; }
-    virtual SkillBase* findSkill(int32_t /*tree*/, int32_t /*place*/) const { return nullptr; }
     virtual QuestBase* findQuest(int32_t /*questIndex*/) const { return nullptr; }
     virtual bool hasUnlock(const std::string& /*name*/) const { return false; }
     // Texts built from the character: its title line, its challenge-mode marks (full: one line

@@ -28,6 +28,7 @@
 #include "model/ItemBase.h"
 #include "model/QuestBase.h"
 #include "model/SkillBase.h"
+#include "model/SkillListBase.h"
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/server/ServerSystem.h"
@@ -81,11 +82,11 @@ int32_t playerStat(const PlayerClient& player, CharacterStat::Value stat)
     return player.getStat(stat);
 }
 
-// The item at an equipment position of the player's, null for none.
-const ItemBase* equippedItem(const PlayerClient& player, int32_t place)
+// The item at an equipment position of the player's (its entity holds the inventory), null for none.
+const ItemBase* equippedItem(int32_t place)
 {
-    const InventoryBase* inventory = player.getInventory();
-    return inventory ? inventory->getItem(EquipmentGroup, place) : nullptr;
+    const EntityBase* entity = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
+    return entity ? entity->getInventoryItem(EquipmentGroup, place) : nullptr;
 }
 
 template <typename Test>
@@ -94,7 +95,7 @@ bool anyEquipped(const PlayerClient* player, int32_t first, int32_t last, Test t
     if (!player)
         return false;
     for (int32_t place = first; place <= last; ++place)
-        if (const ItemBase* item = equippedItem(*player, place); item && test(*item))
+        if (const ItemBase* item = equippedItem(place); item && test(*item))
             return true;
     return false;
 }
@@ -204,18 +205,18 @@ constexpr PlayerFlagRow playerFlagRows[] = {
     {HasTeleportStone, PlayerFlag::TeleportStone},
 };
 
-// The game's vendor modes.
-struct GameFlagRow
+// The game's vendor modes among its item modes.
+struct ItemModeRow
 {
     int32_t id;
-    bool GameClient::*flag;
+    ItemMode mode;
 };
-constexpr GameFlagRow gameFlagRows[] = {
-    {AreGambling, &GameClient::gamblingMode},
-    {AreReducingPowerLoad, &GameClient::reducePowerLoadMode},
-    {AreEnhancingItem, &GameClient::enhanceItemMode},
-    {AreIncreasingDurability, &GameClient::increaseDurabilityMode},
-    {AreCustomOrdering, &GameClient::customOrderMode},
+constexpr ItemModeRow itemModeRows[] = {
+    {AreGambling, ItemMode::Gambling},
+    {AreReducingPowerLoad, ItemMode::ReducePowerLoad},
+    {AreEnhancingItem, ItemMode::Enhance},
+    {AreIncreasingDurability, ItemMode::IncreaseDurability},
+    {AreCustomOrdering, ItemMode::CustomOrder},
 };
 
 // Supplies whose price factor above 1 marks them low.
@@ -552,7 +553,7 @@ bool isUnlocked(const std::string& unlock)
 bool isSkillPassive(const UIWidget* parent)
 {
     const auto* slot = dynamic_cast<const UISkillSlot*>(parent);
-    const SkillBase* skill = slot ? slot->getSkill() : nullptr;
+    const SkillBase* skill = slot ? slot->findSkill() : nullptr;
     return skill && skill->definition && skill->definition->getValues().passive;
 }
 
@@ -560,7 +561,8 @@ bool isLowMana(const PlayerClient* player)
 {
     if (!player || !g_clientSystem->getLocalPlayerEntity())
         return false;
-    const SkillBase* skill = player->findSkill(0, 1);
+    const SkillListBase* skills = player->getSkillList();
+    const SkillBase* skill = skills ? skills->findByTreeAndIndex(0, 1) : nullptr;
     if (!skill || !skill->definition)
         return false;
     return skillPowerCost(*skill->definition, skill->getLevel(), nullptr) > playerStat(*player, CharacterStat::Power);
@@ -831,7 +833,7 @@ bool UIWidget::evaluateCondition(int32_t id) const
     case AreEnhancingItem:
     case AreIncreasingDurability:
     case AreCustomOrdering:
-        return game && game->*(rowOf(gameFlagRows, id).flag);
+        return game && game->isItemMode(rowOf(itemModeRows, id).mode);
 
     // ---- Covenants and diplomacy ----
     case AtWar: return anyCovenantAtWarWithPlayer();

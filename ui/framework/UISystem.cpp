@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/TimerSystem.h"
 #include "core/UserVar.h"
+#include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "ui/framework/UIMenu.h"
@@ -409,6 +410,32 @@ void UISystem::drawMenus(float frameSeconds)
             menuOrder[i]->draw();
 }
 
+void UISystem::drawCursor()
+{
+    auto* dragged = draggedWidget.getAs<UIWidget>();
+    if (!dragged)
+        return;
+    // Drawn where the pointer is, with nothing of its menu's place: every part of the widget that
+    // moves it goes aside for the draw and comes back after.
+    const Vector2 keptPosition = dragged->position;
+    const Vector2 keptOffset = dragged->offset;
+    UIMenu* keptMenu = dragged->parentMenu;
+    const bool keptIgnore = dragged->partiallyIgnoreWidescreenCenter;
+    const Vector2 extent = dragged->getScaledSize();
+    dragged->position = {static_cast<float>(mouseX()) - extent.x / 2.0f,
+                         static_cast<float>(mouseY()) - extent.y / 2.0f};
+    dragged->parentMenu = nullptr;
+    dragged->drawingAsDragged = true;
+    dragged->partiallyIgnoreWidescreenCenter = false;
+    dragged->offset = {};
+    dragged->draw();
+    dragged->position = keptPosition;
+    dragged->parentMenu = keptMenu;
+    dragged->drawingAsDragged = false;
+    dragged->partiallyIgnoreWidescreenCenter = keptIgnore;
+    dragged->offset = keptOffset;
+}
+
 bool UISystem::isAnyFullScreenMenuShown() const
 {
     for (const auto& menu : menus)
@@ -428,8 +455,11 @@ bool UISystem::isFullScreenMenuShown()
 
 bool UISystem::isWidescreenCentered() const
 {
+    // Asked every frame (the input system maps the cursor with it): the setting, off in most
+    // games, is read before the registry's readiness, which is a call away.
     const UserVarRef& centre = var(UIVar::CenterWidescreenUI);
-    if (!centre.isReady(false) || !centre.getBool() || !g_graphicsSystem)
+    const UserVar* setting = centre.get();
+    if (!setting || !g_userVarSystem || !setting->getBool() || !centre.isReady(false) || !g_graphicsSystem)
         return false;
     const int height = g_graphicsSystem->getScreenHeight();
     if (height <= 0)
@@ -632,6 +662,14 @@ void UISystem::executeLine(const std::string& line)
     ++commandDepth;
     g_commandSystem->executeLine(line, CommandOrigin::Local, nullptr, nullptr, true);
     --commandDepth;
+}
+
+void UISystem::showStory(const std::string& textFile, const std::string& menuName)
+{
+    if (textFile.empty())
+        return;
+    storyText = textFile;
+    pushMenuByName(menuName);
 }
 
 bool UISystem::isDoubleClick(const TimeSpan& now, const TimeSpan& previous) const

@@ -28,6 +28,7 @@
 #include "model/InventoryBase.h"
 #include "model/ItemBase.h"
 #include "model/SkillBase.h"
+#include "model/SkillListBase.h"
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
@@ -225,10 +226,17 @@ std::string relationWithPlayerCovenant(CovenantBase& covenant, PlayerCovenantCli
     return text;
 }
 
-// The equipment's broken and worn items, or its leaving and unhappy crew.
-std::string itemList(const PlayerClient& player, bool crewOnly)
+// The local player's inventory: its entity holds it.
+const InventoryBase* playerInventory()
 {
-    const InventoryBase* inventory = player.getInventory();
+    const EntityBase* entity = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
+    return entity ? entity->getInventory() : nullptr;
+}
+
+// The equipment's broken and worn items, or its leaving and unhappy crew.
+std::string itemList(bool crewOnly)
+{
+    const InventoryBase* inventory = playerInventory();
     if (!inventory)
         return std::string();
     std::string text;
@@ -351,9 +359,9 @@ std::string powerSources(const CharacterClass& characterClass)
     return text;
 }
 
-std::string bagCapacity(const PlayerClient& player)
+std::string bagCapacity()
 {
-    const InventoryBase* inventory = player.getInventory();
+    const InventoryBase* inventory = playerInventory();
     if (!inventory)
         return std::string();
     int32_t held = 0;
@@ -377,7 +385,7 @@ std::string bagCapacity(const PlayerClient& player)
 std::string tomesOnBookshelf(const PlayerClient* player)
 {
     const int32_t size = g_gameSettings ? g_gameSettings->bookshelfSize : 0;
-    const InventoryBase* inventory = player ? player->getInventory() : nullptr;
+    const InventoryBase* inventory = player ? playerInventory() : nullptr;
     int32_t filled = 0;
     for (int32_t place = 0; inventory && place < size; ++place)
         if (inventory->getItem(BookshelfGroup, place))
@@ -495,16 +503,17 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
         return characterClass ? powerSources(*characterClass) : text;
     }
     case TomesOnBookshelf: return tomesOnBookshelf(player);
-    case BagCapacity: return player ? bagCapacity(*player) : text;
+    case BagCapacity: return player ? bagCapacity() : text;
     case SkillName:
     {
-        const SkillBase* skill = player ? player->findSkill(0, intParam) : nullptr;
+        const SkillListBase* skills = player ? player->getSkillList() : nullptr;
+        const SkillBase* skill = skills ? skills->findByTreeAndIndex(0, intParam) : nullptr;
         return skill && skill->definition ? skill->definition->getValues().baseName : text;
     }
     case PlayerStat: return player ? formatIntWithSeparators(player->getStat(characterStatFromName(strParam))) : text;
     case NumPets: return player ? std::to_string(player->countPets()) : text;
-    case BrokenItemList: return player ? itemList(*player, false) : text;
-    case UnhappyCrewList: return player ? itemList(*player, true) : text;
+    case BrokenItemList: return player ? itemList(false) : text;
+    case UnhappyCrewList: return player ? itemList(true) : text;
 
     // ---- Entities and the session's players ----
     case SelectedFullName:

@@ -22,6 +22,9 @@ public:
     // The level index the map shows (-1 none), and whether it shows its galaxy view.
     virtual int32_t getShownLevel() const { return -1; }
     virtual bool isGalaxyView() const { return false; }
+    // How far a tile of a zone is explored on the map, weighted with its neighbours, 0 to 1;
+    // nothing is explored until the map keeps its record.
+    virtual float getExploredLevel(int32_t /*column*/, int32_t /*row*/, int32_t /*zone*/) const { return 0.0f; }
 };
 
 class MiniMapServices

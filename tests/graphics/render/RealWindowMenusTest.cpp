@@ -9,6 +9,7 @@
 #include "core/input/InputSystem.h"
 #include "graphics/render/TextureRtx.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FrameReadingGraphics.h"
 #include "tests/support/NeutralGraphics.h"
 #include "ui/framework/UISystem.h"
 
@@ -22,42 +23,7 @@
 
 namespace
 {
-// The game's renderer, reading the whole frame back just before the swap.
-class FrameReadingGraphics : public WinGraphicsSystem
-{
-public:
-    void beforeSwap() override
-    {
-        width = getScreenWidth();
-        height = getScreenHeight();
-        pixels.assign(static_cast<size_t>(width * height * 3), 0);
-        g_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        g_gl.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // The pixels of a virtual rectangle (640 x 480 over the whole window) that pass a test.
-    size_t countIn(float left, float top, float right, float bottom,
-                   const std::function<bool(int r, int g, int b)>& test) const
-    {
-        size_t count = 0;
-        const int x0 = static_cast<int>(left * static_cast<float>(width) / 640.0f);
-        const int x1 = static_cast<int>(right * static_cast<float>(width) / 640.0f);
-        // GL's rows count from the bottom.
-        const int y0 = height - static_cast<int>(bottom * static_cast<float>(height) / 480.0f);
-        const int y1 = height - static_cast<int>(top * static_cast<float>(height) / 480.0f);
-        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
-            {
-                const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 3)];
-                count += test(p[0], p[1], p[2]) ? 1 : 0;
-            }
-        return count;
-    }
-
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
-};
+using testing_support::FrameReadingGraphics;
 
 // The buttons' art is blue, darker at the bottom; its frame lighter blue.
 bool buttonBlue(int r, int g, int b)

@@ -130,22 +130,30 @@ LeaderQuest
 }
 )";
 
-// The local player: stats by id, an inventory (sizes set, items owned by it), quests by index,
-// a class and a name.
-class FakePlayer : public PlayerClient
+// The local player's entity: it holds the inventory (sizes set, items owned by it).
+class FakeShip : public EntityBase
 {
 public:
-    FakePlayer()
+    FakeShip()
     {
         inventory.setGroupSize(InventoryGroupIndex::Equipment, 35);
         inventory.setGroupSize(InventoryGroupIndex::Bookshelf, 10);
     }
+    InventoryBase* getInventory() const override { return &inventory; }
+    ItemBase* getInventoryItem(int32_t group, int32_t place) const override { return inventory.getItem(group, place); }
+
+    mutable testing_support::TestInventory inventory;
+};
+
+// The local player: stats by id, its ship, quests by index, a class and a name.
+class FakePlayer : public PlayerClient
+{
+public:
     int32_t getStat(int32_t stat) const override
     {
         const auto found = stats.find(stat);
         return found == stats.end() ? 0 : found->second;
     }
-    InventoryBase* getInventory() const override { return &inventory; }
     const CharacterClass* getCharacterClass() const override { return characterClass; }
     QuestBase* findQuest(int32_t questIndex) const override
     {
@@ -164,7 +172,8 @@ public:
     }
 
     std::map<int32_t, int32_t> stats;
-    mutable testing_support::TestInventory inventory;
+    FakeShip ship;
+    testing_support::TestInventory& inventory = ship.inventory;
     const CharacterClass* characterClass = nullptr;
     std::map<int32_t, std::unique_ptr<QuestBase>> heldQuests;
     std::vector<int32_t> selections; // covenants the game told it were selected
@@ -193,7 +202,14 @@ struct SessionPlayer
 class FakeClientSystem : public ClientSystem
 {
 public:
-    EntityBase* getLocalPlayerEntity() override { return playerEntity; }
+    // The fixture's player entity, else the ship of a fake local player.
+    EntityBase* getLocalPlayerEntity() override
+    {
+        if (playerEntity)
+            return playerEntity;
+        auto* fake = dynamic_cast<FakePlayer*>(localPlayer);
+        return fake ? &fake->ship : nullptr;
+    }
     EntityBase* getTargetEntity(bool) override { return target; }
     CovenantBase* getPlayerCovenant() override { return playerCovenant; }
     int32_t getPlayerCovenantIndex() const override { return playerCovenant ? playerCovenant->covenantIndex : -1; }
