@@ -2,7 +2,6 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
-#include "core/DatabaseEntry.h"
 #include "core/PeerText.h"
 #include "definitions/MonsterArchetype.h"
 #include "model/QuestBase.h"
@@ -13,11 +12,6 @@
 int32_t EntityClient::getNpcType() const
 {
     return archetype ? archetype->npcType : 0;
-}
-
-bool EntityClient::definitionFlag(const char* key) const
-{
-    return definitionEntry && definitionEntry->getBool(key);
 }
 
 std::string EntityClient::getTooltipText(bool, bool withName, bool withTitle, bool) const

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-class DatabaseEntry;
 class MonsterArchetype;
 
 class EntityClient : public EntityBase, public RenderedEntity
@@ -32,10 +31,10 @@ public:
     // when asked for. The near flag and the last flag change nothing yet.
     virtual std::string getTooltipText(bool nearFlag, bool withName, bool withTitle, bool lastFlag) const;
 
-    // The database flags of the entity's definition: "Vendor", "GuardVendor", "Gambler".
-    bool isVendor() const { return definitionFlag("Vendor"); }
-    bool isGuardVendor() const { return definitionFlag("GuardVendor"); }
-    bool isGambler() const { return definitionFlag("Gambler"); }
+    // The database flags of the entity's definition (its entry): "Vendor", "GuardVendor", "Gambler".
+    bool isVendor() const { return getBool("Vendor"); }
+    bool isGuardVendor() const { return getBool("GuardVendor"); }
+    bool isGambler() const { return getBool("Gambler"); }
 
     // Tests over the entity's quest list, against the client game's quest table: a quest that
     // is open and that the local player does not hold; a valid quest completed without failing;
@@ -47,7 +46,6 @@ public:
     const std::string& getQuestQuestion() const { return questQuestion; }
     std::string getQuestAnswer(int32_t n) const;
 
-    const DatabaseEntry* definitionEntry = nullptr; // the entity's definition
     const MonsterArchetype* archetype = nullptr;    // a monster's archetype, null for none
     int32_t monsterRarity = MonsterRarity::Normal;
     int32_t timedAction = TimedAction::None;        // what the entity is busy with
@@ -58,7 +56,4 @@ public:
     std::vector<int32_t> questIndices;              // the quests it offers or holds
     std::string questQuestion;
     std::array<std::string, 4> questAnswers;
-
-private:
-    bool definitionFlag(const char* key) const;
 };

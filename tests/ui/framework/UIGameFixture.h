@@ -321,7 +321,7 @@ protected:
     // The target: an entity of a definition entry.
     FakeTarget& aimAt(const char* entryName)
     {
-        target.definitionEntry = entry(entryName);
+        target.setEntry(entry(entryName));
         client.target = &target;
         return target;
     }
