@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class CharacterClass;
 class EntityBase;
 class Hull;
 class ItemBase;
@@ -77,9 +76,8 @@ public:
     // Set for the character shown before a game starts: its skill points are spent locally.
     bool preview = false;
 
-    // What the player owns: its class, its own copy of a quest by quest index, and whether its
-    // unlock lists hold the database entry of a name.
-    virtual const CharacterClass* getCharacterClass() const { return nullptr; }
+    // What the player owns (its entity holds its class and inventory): its own copy of a quest by
+    // quest index, and whether its unlock lists hold the database entry of a name.
     virtual QuestBase* findQuest(int32_t /*questIndex*/) const { return nullptr; }
     virtual bool hasUnlock(const std::string& /*name*/) const { return false; }
     // Texts built from the character: its title line, its challenge-mode marks (full: one line

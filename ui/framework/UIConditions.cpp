@@ -687,7 +687,8 @@ bool UIWidget::evaluateCondition(int32_t id) const
     case CanSave: return !(player && player->isPlayerFlagSet(PlayerFlag::InEscapePod));
     case IsSpecifiedClass:
     {
-        const CharacterClass* characterClass = player ? player->getCharacterClass() : nullptr;
+        const EntityBase* entity = player ? g_clientSystem->getLocalPlayerEntity() : nullptr;
+        const CharacterClass* characterClass = entity ? entity->getCharacterClass() : nullptr;
         return characterClass && equalsNoCase(characterClass->getEntryName(), conditionText);
     }
     case PlayerFlagSet: return playerFlagFromValue(pendingUserVarValue, 0);

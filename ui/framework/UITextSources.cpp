@@ -398,11 +398,9 @@ const CharacterClass* entityClass(const EntityBase* entity)
     return entity ? entity->getCharacterClass() : nullptr;
 }
 
-// The class of the local player: the mirror's, else its entity's.
-const CharacterClass* playerClass(const PlayerClient& player)
+// The class of the local player: its entity's.
+const CharacterClass* playerClass(const PlayerClient&)
 {
-    if (const CharacterClass* own = player.getCharacterClass())
-        return own;
     return g_clientSystem ? entityClass(g_clientSystem->getLocalPlayerEntity()) : nullptr;
 }
 

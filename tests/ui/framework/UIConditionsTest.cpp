@@ -148,7 +148,7 @@ TEST_F(UIConditionsTest, PlayerClassRowsNeedNoPlayer)
     client.localClass = g_gameSettings->getClassIndexByName("Warrior");
     EXPECT_TRUE(holds(PlayerWarrior));
     EXPECT_FALSE(holds(PlayerMage)) << "an unknown class is index 0, the Warrior's is not";
-    addPlayer().characterClass = g_gameSettings->findCharacterClass("Gunner");
+    addPlayer().ship.characterClass = g_gameSettings->findCharacterClass("Gunner");
     EXPECT_TRUE(holds(IsSpecifiedClass, "conditionText gunner"));
     EXPECT_FALSE(holds(IsSpecifiedClass, "conditionText Warrior"));
 }

@@ -130,7 +130,7 @@ LeaderQuest
 }
 )";
 
-// The local player's entity: it holds the inventory (sizes set, items owned by it).
+// The local player's entity: it holds the class and the inventory (sizes set, items owned by it).
 class FakeShip : public EntityBase
 {
 public:
@@ -141,11 +141,13 @@ public:
     }
     InventoryBase* getInventory() const override { return &inventory; }
     ItemBase* getInventoryItem(int32_t group, int32_t place) const override { return inventory.getItem(group, place); }
+    const CharacterClass* getCharacterClass() const override { return characterClass; }
 
     mutable testing_support::TestInventory inventory;
+    const CharacterClass* characterClass = nullptr;
 };
 
-// The local player: stats by id, its ship, quests by index, a class and a name.
+// The local player: stats by id, its ship, quests by index and a name.
 class FakePlayer : public PlayerClient
 {
 public:
@@ -154,7 +156,6 @@ public:
         const auto found = stats.find(stat);
         return found == stats.end() ? 0 : found->second;
     }
-    const CharacterClass* getCharacterClass() const override { return characterClass; }
     QuestBase* findQuest(int32_t questIndex) const override
     {
         const auto found = heldQuests.find(questIndex);
@@ -174,7 +175,6 @@ public:
     std::map<int32_t, int32_t> stats;
     FakeShip ship;
     testing_support::TestInventory& inventory = ship.inventory;
-    const CharacterClass* characterClass = nullptr;
     std::map<int32_t, std::unique_ptr<QuestBase>> heldQuests;
     std::vector<int32_t> selections; // covenants the game told it were selected
 };
