@@ -427,6 +427,9 @@ void UIWidget::updateText()
 
 std::string UIWidget::buildSourceText(const std::vector<TextSourceEntry>& list)
 {
+    // Most widgets have one source: its text is the widget's, without a copy.
+    if (list.size() == 1)
+        return textFromSource(list[0].id, list[0].intParam, list[0].strParam);
     std::string built;
     for (size_t i = 0; i < list.size(); ++i)
         built += textFromSource(list[i].id, list[i].intParam, list[i].strParam);
