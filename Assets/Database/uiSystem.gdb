@@ -37,6 +37,9 @@ UISystem
 	GameMenu			HelpBottom
 	GameMenu			HelpTop
 	GameMenu			QuickUse
+	GameMenu			StatusBar
+	GameMenu			TargetPanel
+	GameMenu			CovenantPanel
 	MouseFirstRepeatTime		0.4
 	MouseOtherRepeatTime		0.1
 	RelationsCenter			"320 230"
