@@ -1,15 +1,12 @@
-// The actor's tick on the bundled monsters. The tick of range creatures grows with their number
-// ("ratio" of 1,000 active pirates against 500, at most 2.2), and an actor asleep (no player
-// within its activation distance) stops after the activity test: 4,000 of them against 4,000 that
-// are awake ("ratio", at most 0.5 once the awake steps carry their rules).
+// The actor's tick on the bundled monsters. The tick grows with the number of actors ("ratio" of
+// 1,000 awake pirates against 500, at most 2.2), and an actor asleep (no player within its
+// activation distance) stops after the activity test: 4,000 of them against 4,000 that are awake
+// ("ratio", at most 0.5). While the awake steps after the test (opponents, movement, morale, the
+// behaviours' own rules) answer neutrally, both sides cost the Sentient's share and the ratio is
+// near 1; "asleep_active" shows that none of the sleeping ones woke.
 #include "bench/core/PairedTiming.h"
-#include "bench/model/BundledDatabase.h"
-#include "core/EventSystem.h"
+#include "bench/server/creatures/CreatureArena.h"
 #include "definitions/GameSettings.h"
-#include "server/creatures/Actor.h"
-#include "server/creatures/CombatSystem.h"
-#include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,29 +18,10 @@ namespace
 constexpr float Tick = 1.0f / 60.0f;
 
 // The bundled settings, with the Game's behaviour stacks, and no player anywhere.
-class Pack
+class Pack : public bench_support::CreatureArena
 {
 public:
-    Pack()
-    {
-        bench_support::bundledDatabase();
-        g_worldServices = &world;
-        g_eventSystem = &events;
-        Sentient::defineEvents();
-        Actor::defineEvents();
-        g_combatSystem = &combat;
-        game = std::make_unique<Game>();
-        g_game = game.get();
-        game->loadSettings();
-    }
-    ~Pack()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_combatSystem = nullptr;
-        g_eventSystem = nullptr;
-        g_worldServices = nullptr;
-    }
+    Pack() { game->loadSettings(); }
 
     // Pirates of level 5 in a row; awake ones may never sleep, the others fall asleep at their
     // first activity test. The crowd goes before the pack.
@@ -74,11 +52,6 @@ public:
         for (const std::unique_ptr<Actor>& actor : actors)
             actor->update(Tick);
     }
-
-    WorldServices world;
-    EventSystem events;
-    CombatSystem combat;
-    std::unique_ptr<Game> game;
 };
 
 void actorTickGrowsLinearly(benchmark::State& state)
