@@ -1,11 +1,14 @@
 // Parses arbitrary bytes as a definition file and builds the monster records and magic modifiers
 // from it (a missing archetype is an error line here, there being no platform to end the run),
-// then runs the monster queries and the kill records over what was built.
+// then runs the monster queries and the kill records over what was built, and loads the behaviour
+// stack every archetype names with the data of each of its behaviours.
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/Log.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
+#include "server/behaviors/BehaviorStack.h"
 #include "world/WorldServices.h"
 
 #include <cstddef>
@@ -75,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             archetype->skillWaitTime(0.5f);
             archetype->moraleChangeForDamage(1, -2147483647 - 1, -1);
             archetype->randomDonationStatusEffect();
+            if (const DatabaseEntry* entry = archetype->getEntry())
+            {
+                BehaviorStack stack(archetype.get());
+                stack.loadPrototype(entry->getString("BehaviorStack"));
+            }
         }
         settings.countSpawnableMonsterTypes(10);
         for (const auto& modifier : settings.magicModifiers().records())

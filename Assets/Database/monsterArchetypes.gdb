@@ -80,6 +80,9 @@ ArchetypeShipBase
 	CombatEffectCriticalHit		"Effects/criticalSpark.eff"
 	MoraleChangeWhenDamagedPhysical	-5
 	MoraleChangeWhenDamagedFire	-8
+	HideChance			0
+	GroupExtraHideChance		0
+	CanBeRaised			0
 }
 
 ArchetypePirate
@@ -115,6 +118,10 @@ ArchetypePirate
 	DamagePercentFire		20
 	DonationRewardChance		0.1
 	DonationRewardChanceSuccessMult	0.5
+	BehaviorStack			BehaviorStackMelee
+	ChaseTime			15
+	SprintChance			0.3
+	StartingItem			ItemHullPatch
 }
 
 ArchetypeDrone
@@ -145,6 +152,12 @@ ArchetypeDrone
 	LowHealthPercent		0.3
 	BaseResistanceLightning		-10
 	DamagePercentLightning		100
+	BehaviorStack			BehaviorStackRanged
+	MinFireRange			100
+	MaxFireRange			450
+	ProjDamage			6
+	ProjAttackSpeed			1.2
+	DeathSkill			SkillFlakBurst
 }
 
 ArchetypeVoidBeast
@@ -177,6 +190,13 @@ ArchetypeVoidBeast
 	BaseResistanceMagic		20
 	DamagePercentMagic		70
 	DamagePercentCold		30
+	BehaviorStack			BehaviorStackMelee
+	ChaseTime			10
+	HideChance			0.1
+	GroupExtraHideChance		0.5
+	CanBeRaised			1
+	VictimRaiseDeadTime		6
+	VictimRaiseDeadStatusEffect	EnhancementNewUndead
 }
 
 ArchetypeHiveSwarm
@@ -201,6 +221,9 @@ ArchetypeHiveSwarm
 	BaseResistancePoison		25
 	DamagePercentPoison		60
 	DamagePercentPhysical		40
+	BehaviorStack			BehaviorStackMelee
+	ChaseTime			8
+	CanBeRaised			1
 }
 
 ArchetypeSentinel
@@ -232,6 +255,11 @@ ArchetypeSentinel
 	BaseResistancePhysical		15
 	DamagePercentPhysical		50
 	DamagePercentLightning		50
+	BehaviorStack			BehaviorStackStation
+	MinFireRange			0
+	MaxFireRange			600
+	ProjDamage			10
+	ProjAttackSpeed			2
 }
 
 ArchetypeWarlord
@@ -264,6 +292,13 @@ ArchetypeWarlord
 	BaseResistanceFire		20
 	DamagePercentPhysical		60
 	DamagePercentFire		40
+	BehaviorStack			BehaviorStackCovenantShip
+	ChaseTime			0
+	MinFireRange			150
+	MaxFireRange			500
+	ProjDamage			20
+	ProjAttackSpeed			1.5
+	StartingItem			ItemHullPatch
 }
 
 ArchetypeTrader
@@ -292,6 +327,8 @@ ArchetypeTrader
 	PersonalityName			PersonalityCheerful
 	MinPersonalities		1
 	MaxPersonalities		2
+	BehaviorStack			BehaviorStackVendor
+	IdleData			BehaviorDataTownIdle
 }
 
 ArchetypeRefugee
@@ -316,6 +353,8 @@ ArchetypeRefugee
 	PersonalityName			PersonalityHonest
 	MinPersonalities		1
 	MaxPersonalities		1
+	BehaviorStack			BehaviorStackTownNpc
+	IdleData			BehaviorDataTownIdle
 }
 
 // The star at the heart of a system. Stars are placed by the world, never spawned; the name of
@@ -349,6 +388,7 @@ ArchetypeStar
 	NoAttachments			1
 	StoreInWorldMap			1
 	Inanimate			1
+	BehaviorStack			BehaviorStackPlanet
 }
 
 // A planet circling a system's star; covenants colonise them.
@@ -379,6 +419,7 @@ ArchetypePlanet
 	NoAttachments			1
 	StoreInWorldMap			1
 	Inanimate			1
+	BehaviorStack			BehaviorStackPlanet
 }
 
 // A funnel of charged dust that a storm front sets down.
@@ -388,4 +429,5 @@ ArchetypeTornado
 	BaseSpeed			60
 	Radius				40
 	SelectRadius			40
+	BehaviorStack			BehaviorStackMelee
 }

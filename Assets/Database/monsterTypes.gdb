@@ -278,6 +278,7 @@ StarYellowDwarf
 	PlanetChanceMult		2
 	PlanetChanceName		PlanetOceanLarge
 	PlanetChanceMult		1.5
+	HoldPosition			1
 }
 
 StarRedDwarf
@@ -293,6 +294,7 @@ StarRedDwarf
 	MaxPlanets			3
 	PlanetChanceName		PlanetBarrenSmall
 	PlanetChanceMult		2
+	HoldPosition			1
 }
 
 StarWhiteDwarf
@@ -307,6 +309,7 @@ StarWhiteDwarf
 	Scale				2.5
 	MinPlanets			0
 	MaxPlanets			2
+	HoldPosition			1
 }
 
 StarBlueGiant
@@ -325,6 +328,7 @@ StarBlueGiant
 	PlanetChanceMult		2
 	PlanetChanceName		PlanetDesertSmall
 	PlanetChanceMult		1.5
+	HoldPosition			1
 }
 
 StarOrangeDwarf
@@ -342,6 +346,7 @@ StarOrangeDwarf
 	PlanetChanceMult		1.5
 	PlanetChanceName		PlanetTerranMedium
 	PlanetChanceMult		1.2
+	HoldPosition			1
 }
 
 // The glowing cloud some systems hold.
@@ -354,6 +359,7 @@ MonsterNebula
 	Level				1
 	SpawnChance			0
 	Scale				8.0
+	HoldPosition			1
 }
 
 // The planet count of a typical system, for the share of planets a settled sector gives each
@@ -377,6 +383,7 @@ PlanetTerranMedium
 	SpawnChance			3
 	PlanetType			PlanetTypeTerran
 	PlanetSize			2
+	HoldPosition			1
 }
 
 PlanetOceanLarge
@@ -389,6 +396,7 @@ PlanetOceanLarge
 	SpawnChance			2
 	PlanetType			PlanetTypeOcean
 	PlanetSize			3
+	HoldPosition			1
 }
 
 PlanetDesertSmall
@@ -401,6 +409,7 @@ PlanetDesertSmall
 	SpawnChance			3
 	PlanetType			PlanetTypeDesert
 	PlanetSize			1
+	HoldPosition			1
 }
 
 PlanetToxicMedium
@@ -414,6 +423,7 @@ PlanetToxicMedium
 	SpawnChance			2
 	PlanetType			PlanetTypeToxic
 	PlanetSize			2
+	HoldPosition			1
 }
 
 PlanetBarrenSmall
@@ -426,6 +436,7 @@ PlanetBarrenSmall
 	SpawnChance			4
 	PlanetType			PlanetTypeBarren
 	PlanetSize			1
+	HoldPosition			1
 }
 
 // A storm's tornado, and the monster every network record of an actor is first coded against.

@@ -28,12 +28,15 @@ ArchetypeTownBase
 	NpcChat				NpcChatTownRain
 	NpcChat				NpcChatTownMourning
 	NpcChat				NpcChatTownSaved
+	NpcChat				NpcChatTownZombie
 	NpcChat				NpcChatTownRumour
 	PersonalityName			PersonalityCheerful
 	PersonalityName			PersonalityGrim
 	PersonalityName			PersonalityHonest
 	MinPersonalities		1
 	MaxPersonalities		2
+	BehaviorStack			BehaviorStackTownNpc
+	IdleData			BehaviorDataTownIdle
 }
 
 ArchetypeTownWarmaster
@@ -275,6 +278,16 @@ NpcChatTownMourning
 	DynamicTimeLimit		300
 	ChatText			"$$TownMourning1$$"
 	ChatText			"$$TownMourning2$$"
+}
+
+// ##1## a townsman risen from the dead.
+NpcChatTownZombie
+{
+	Base				NpcChatTownNewsBase
+	DialogType			NpcTurnedZombie
+	DynamicChance			0.8
+	DynamicTimeLimit		300
+	ChatText			"$$NpcTurnedZombie$$"
 }
 
 // ##1## the home system, saved.

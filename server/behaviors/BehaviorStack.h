@@ -1,11 +1,15 @@
 // A BehaviorStack is the ordered list of behaviour prototypes that every actor of one monster
-// archetype starts with, filled once from the behaviour entry the archetype names ("BehaviorStack")
-// and cloned into each actor made from the archetype. The Game owns one per archetype that names
-// a stack. So far a stack knows its archetype and its entry; the behaviours themselves arrive with
-// the behaviour rules, which fill and clone them here. Main thread only.
+// archetype starts with: loaded once from the BehaviorStack entry the archetype names
+// ("BehaviorStack", one "Behavior" value per behaviour, first = highest priority), each prototype
+// filled from the database by BehaviorBase::loadParameters, and cloned into each actor made from
+// the archetype. The Game owns one per archetype that names a stack. Main thread only.
 #pragma once
 
+#include "server/behaviors/BehaviorBase.h"
+
+#include <memory>
 #include <string>
+#include <vector>
 
 class Actor;
 class MonsterArchetype;
@@ -18,15 +22,19 @@ public:
     BehaviorStack(const BehaviorStack&) = delete;
     BehaviorStack& operator=(const BehaviorStack&) = delete;
 
-    // Fills the stack from the behaviour entry of that name.
-    void fill(const std::string& entryName) { behaviorEntryName = entryName; }
-    // Gives the actor its own copies of the stack's behaviours, in order.
-    void cloneInto(Actor& /*actor*/) const {}
+    // Fills the prototypes from the BehaviorStack entry of that name; an entry that does not
+    // exist leaves the stack empty.
+    void loadPrototype(const std::string& entryName);
+    // Appends to the actor's behaviour list a new behaviour of each prototype's kind with the
+    // prototype's settings, owned by the actor, in the stack's order.
+    void cloneInto(Actor& actor) const;
 
     const MonsterArchetype* getArchetype() const { return archetype; }
     const std::string& getBehaviorEntryName() const { return behaviorEntryName; }
+    const std::vector<std::unique_ptr<BehaviorBase>>& getPrototypes() const { return prototypes; }
 
 private:
-    const MonsterArchetype* archetype; // owned by the settings
-    std::string behaviorEntryName;     // the behaviour entry it was filled from
+    const MonsterArchetype* archetype;                    // owned by the settings
+    std::string behaviorEntryName;                        // the entry it was loaded from
+    std::vector<std::unique_ptr<BehaviorBase>> prototypes; // in priority order; no owner
 };

@@ -316,21 +316,7 @@ void SpawnSystem::printRandomEnchantments(int32_t level, int32_t count)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Neutral creation of monsters and chests, until the level population rules.
-
-Actor* SpawnSystem::createMonster(const DatabaseEntry* type, int32_t /*rarity*/, int32_t level, int32_t /*flags*/,
-                                  const WorldPosition& position)
-{
-    const MonsterType* monsterType = type && g_gameSettings ? g_gameSettings->findMonsterTypeByEntryId(type->id()) : nullptr;
-    if (!monsterType)
-        return nullptr;
-    auto* monster = new Actor();
-    monster->setEntry(monsterType->getEntry());
-    monster->initFromDefinition(monsterType, level, false);
-    monster->position = position;
-    monster->destination = position;
-    return monster;
-}
+// Chests, until the level population rules.
 
 Entity* SpawnSystem::createChest(int32_t level, const DatabaseEntry* entry)
 {

@@ -4,7 +4,8 @@
 // killed monster, an opened chest or a reward leaves. Its settings come from the "SpawnSystem"
 // database entry, and every random choice rests on its level chance tables, built once from the
 // database (SpawnSystem.cpp). Item creation lives in SpawnSystemItems.cpp, loot drops in
-// SpawnSystemLoot.cpp. Placing monsters, chests and level blocks is still neutral here: each of
+// SpawnSystemLoot.cpp, monsters with their rarity, enhancements and places in
+// SpawnSystemMonsters.cpp. Placing objects, chests and level blocks is still neutral here: each of
 // those operations gives the answer of a system that places nothing until the level population
 // rules fill them in.
 //
@@ -28,6 +29,7 @@ class DatabaseEntry;
 class Entity;
 class Item;
 class ItemGround;
+class MonsterType;
 class Sentient;
 struct WorldPosition;
 
@@ -159,26 +161,9 @@ public:
     virtual bool populateBlock(int32_t /*level*/, int32_t /*block*/, bool /*firstTime*/) { return false; }
     // Whether a monster may be placed in the block cell.
     virtual bool canBlockHoldMonster(int32_t /*level*/, int32_t /*block*/) { return false; }
-    // A monster of the level's own table at the position; null (nothing left behind) when it
-    // cannot be placed.
-    virtual Actor* spawnLevelMonster(const WorldPosition& /*position*/) { return nullptr; }
-    // A monster of a type entry at the position, its rarity drawn between the two; null when none.
-    virtual Actor* spawnMonster(const WorldPosition& /*position*/, const DatabaseEntry* /*type*/, int32_t /*level*/,
-                                int32_t /*lowestRarity*/, int32_t /*highestRarity*/)
-    {
-        return nullptr;
-    }
     // A ground trap of the level's ground-trap entry at the position, at the monster level, added
     // to the Game; none when none could be placed.
     virtual Entity* placeGroundTrap(const WorldPosition& /*position*/, int32_t /*monsterLevel*/) { return nullptr; }
-    // A monster of the MonsterType entry at a rarity and level, set up from its type but not yet
-    // placed or added to the Game; none for an entry that is no monster type. The spawning rules
-    // add its rarity's enhancements.
-    virtual Actor* createMonster(const DatabaseEntry* type, int32_t rarity, int32_t level, int32_t flags,
-                                 const WorldPosition& position);
-    // A rarity for a monster of the type on a level, from Normal up to at most maxRarity; Normal
-    // until the spawning rules arrive.
-    virtual int32_t rollRarity(const DatabaseEntry* /*type*/, int32_t /*level*/, int32_t /*maxRarity*/) { return 0; }
     // A chest of the Chest entry with that loot level, set up but not yet placed or added to the
     // Game; none for an entry that is no Chest.
     virtual Entity* createChest(int32_t level, const DatabaseEntry* entry);
@@ -188,6 +173,52 @@ public:
                                   int32_t /*monsterLevel*/)
     {
     }
+
+    // ---- Monsters (SpawnSystemMonsters.cpp). A created creature is new and the caller's until
+    // it is placed; a placed one belongs to the Game.
+    // The monster type of a MonsterType entry; null for any other entry.
+    static const MonsterType* monsterTypeOfEntry(const DatabaseEntry* entry);
+    // A rarity climbing from start towards max on the area's chances of the level (night ones at
+    // night, planets' for planet types), times the quests' and world modifiers' factor; a climb
+    // stops at the first failed draw or a rarity the level's monster level is too low for.
+    int32_t rollMonsterRarity(int32_t start, int32_t levelIndex, const MonsterType* type, int32_t max);
+    // An actor (a vendor for a vendor type) of the type set up at the level, the unique or
+    // legend version swapped in for those rarities (else Unique, then VeryRare), with its
+    // rarity's "EnhancementRarity<Rarity>" effect and the rarity's number of random enhancements.
+    Actor* createMonster(const MonsterType* type, int32_t rarity, int32_t level, bool keepModel, bool noEnhancements,
+                         bool restored, int32_t levelIndex);
+    // A random enhancement for the actor: the planets', the NPCs', the Minor tables for Common and
+    // Uncommon, else Minor, plain or Major by "MonsterEnchantmentNormalChance" and
+    // "MonsterEnchantmentMajorChance"; null when the table has none.
+    DatabaseEntry* pickEnhancement(const Actor* actor, int32_t rarity, int32_t level, int32_t levelIndex);
+    // A living monster's rarity changes with its effect and its effect model.
+    void changeMonsterRarity(Actor* actor, int32_t rarity);
+    // Into the world at the first free spot on rings around the position (at most twice the
+    // level's width in grid cells), its home there, added to the Game with the rarity's effect
+    // model; false when it is not placed (the caller deletes it).
+    bool placeMonster(const WorldPosition& position, Actor* actor, const MonsterType* baseType, bool restored);
+    // Spawns of a type (level -1: monsterLevelFor), of a type entry (level unchanged), and of a
+    // random type of an archetype: created, placed, or null (nothing left behind).
+    Actor* spawnMonster(const MonsterType* type, const WorldPosition& position, int32_t level, int32_t minRarity,
+                        int32_t maxRarity);
+    virtual Actor* spawnMonsterByEntry(const WorldPosition& position, const DatabaseEntry* type, int32_t level,
+                                       int32_t minRarity, int32_t maxRarity);
+    Actor* spawnMonsterOfArchetype(const std::string& archetypeName, const WorldPosition& position, int32_t level,
+                                   int32_t minRarity, int32_t maxRarity);
+    // The level's random monster, created but not placed; null when the level's NPC chance or its
+    // missing types give none.
+    Actor* spawnRandomMonster(int32_t levelIndex, float multiplier, bool keepModel, int32_t minRarity,
+                              int32_t maxRarity);
+    // spawnRandomMonster for the position's level, kept away from its own kind, then placed.
+    Actor* spawnRandomMonsterAt(const WorldPosition& position, int32_t maxRarity, int32_t startRarity);
+    // The respawns' and the population's monster at a position.
+    virtual Actor* spawnLevelMonster(const WorldPosition& position);
+    // No living actor of its archetype within its "MinDistanceFromSameType" of the position.
+    bool isFarFromSameType(const Actor* actor, const WorldPosition& position) const;
+    // A fixed-level type's level, else the level's monster level (1 outside the world).
+    int32_t monsterLevelFor(const MonsterType* type, int32_t levelIndex) const;
+    // A uniform choice among the types that may guard and fit the level range; null when none.
+    const MonsterType* randomMonsterTypeInRange(int32_t minLevel, int32_t maxLevel) const;
 
     // ---- Settings of the "SpawnSystem" entry (0 when it lacks them).
     int32_t monsterEnchantmentNormalChance = 0; // percent
@@ -276,6 +307,10 @@ private:
     // One item of the kinds the test accepts, in at most 100 tries, on the ground.
     template <class Accepts>
     void dropItemOfKind(int32_t level, int32_t magicFind, const WorldPosition& position, Accepts accepts);
+
+    // ---- Monsters' steps: a spawn's rarity (the type's own, else rolled), creation and placing.
+    Actor* spawnAndPlace(const MonsterType* type, const WorldPosition& position, int32_t level, int32_t minRarity,
+                         int32_t maxRarity, const MonsterType* baseType);
 
     std::vector<std::unique_ptr<LevelChanceTable>> derivedTables; // one per base definition
 };

@@ -51,6 +51,19 @@ public:
     // ---- What its members tell it and ask of it; nothing, and no bonus, until the upkeep rules.
     // A member died: its lifestone pays for the loss.
     virtual void onMemberDied(Sentient* /*member*/) {}
+    // ---- What a member actor's tick asks; a covenant without the strategy rules recalls no
+    // ship, keeps nobody awake and brings no member back.
+    virtual bool isSpareShip(const Actor* /*member*/) const { return false; }
+    virtual void recycleShip(Actor* /*member*/) {}
+    virtual bool isEliminatedPlanet(const Actor* /*member*/) const { return false; }
+    virtual void destroyPlanet(Actor* /*member*/) {}
+    virtual bool isSpareStarbase(const Actor* /*member*/) const { return false; }
+    virtual void dismissStarbase(Actor* /*member*/) {}
+    virtual bool isActorCommitted(const Actor* /*member*/) const { return false; }
+    // Seconds a dead member lies before it comes back; 0: it does not.
+    virtual float getMemberRespawnTime() const { return 0.0f; }
+    // Where a revived member comes back, joining the covenant's bookkeeping; false: where it lay.
+    virtual bool reviveMember(Actor* /*member*/, WorldPosition& /*out*/) { return false; }
     // A member took damage from the attacker (over time: from a lasting effect).
     virtual void onMemberAttacked(Entity* /*member*/, Entity* /*attacker*/, int32_t /*amount*/, bool /*overTime*/) {}
     // A member gained experience of an ExperienceKind from a source of the level.

@@ -1,12 +1,16 @@
 #include "server/creatures/Actor.h"
 
 #include "core/EventSystem.h"
+#include "core/ListenerType.h"
+#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterAttributes.h"
 #include "definitions/MonsterType.h"
 #include "definitions/Personality.h"
 #include "definitions/PlanetType.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/SkillList.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 
@@ -19,6 +23,7 @@ namespace
 const Event* enemyHealedType = nullptr;
 const Event* enemyBuffedType = nullptr;
 const Event* heardSoundType = nullptr;
+const Event* passToBehaviorType = nullptr;
 
 float defaultReputation()
 {
@@ -26,11 +31,63 @@ float defaultReputation()
 }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+Actor::Actor()
+{
+    for (RandomTimer* timer : {&deathTimer, &activityTimer, &sensesTimer, &hearingTimer, &knowledgeTimer,
+                               &moraleTimer, &productionTimer})
+        timers.push_back(timer);
+    activityTimer.minTime = ActivityMinTime;
+    activityTimer.maxTime = ActivityMaxTime;
+    activityTimer.start();
+    const GameSettings* settings = g_gameSettings;
+    getItems().setGroupSize(InventoryGroupIndex::Equipment, EquipedLocation::Count);
+    getItems().setGroupSize(InventoryGroupIndex::Loot, LootPlaces);
+    setCharacterClass(settings ? settings->genericMonsterClassIndex() : 0, true);
+    updateStats(true);
+    addStatusEffectByName("StatusEffectBasicRegen", this, 1, 0);
+    if (g_randomSystem)
+        appearanceSeed = static_cast<int32_t>(g_randomSystem->nextState(0));
+}
+
+Actor::~Actor()
+{
+    clearOpponents();
+    currentBehavior = nullptr;
+    behaviors.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
 void Actor::defineEvents()
 {
     enemyHealedType = g_eventSystem ? g_eventSystem->defineEvent("EnemyHealed") : nullptr;
     enemyBuffedType = g_eventSystem ? g_eventSystem->defineEvent("EnemyBuffed") : nullptr;
+    passToBehaviorType = g_eventSystem ? g_eventSystem->defineEvent("PassToBehavior") : nullptr;
     heardSoundType = g_eventSystem ? g_eventSystem->defineEvent("HeardSound") : nullptr;
+}
+
+void Actor::registerHandlers()
+{
+    ListenerType* type = findListenerType("Actor");
+    if (type && passToBehaviorType)
+        type->addHandler(passToBehaviorType, static_cast<EventHandler>(&Actor::onPassToBehaviorEvent));
+}
+
+const Event* Actor::passToBehaviorEvent()
+{
+    return passToBehaviorType;
+}
+
+void Actor::onPassToBehaviorEvent(Event& event)
+{
+    if (!currentBehavior)
+        return;
+    event.payload.rewind();
+    currentBehavior->onOwnerEvent(event);
 }
 
 const Event* Actor::enemyHealedEvent()
@@ -49,39 +106,6 @@ const Event* Actor::heardSoundEvent()
 }
 
 // ---- Set-up
-
-void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool /*flag*/)
-{
-    monsterType = type;
-    if (!type)
-        return;
-    name = type->displayName;
-    const MonsterArchetype* archetype = type->getArchetype();
-    male = archetype && archetype->male;
-    level = newLevel;
-    // The class of its archetype, the attributes of the level and the stats they give; the rest
-    // of a monster's set-up comes with the monster rules. Without a class it keeps one point of
-    // health until its stats are worked out.
-    const int32_t classIndex = archetype ? archetype->classIndex : -1;
-    const bool hasClass = g_gameSettings && g_gameSettings->getCharacterClass(classIndex);
-    if (hasClass)
-    {
-        // The monster keeps the model of its own definition over its class's.
-        const std::string ownModel = modelName;
-        setCharacterClass(classIndex, true);
-        setModel(ownModel);
-    }
-    setStat(CharacterStat::Level, newLevel);
-    if (!hasClass)
-    {
-        maxHealth = std::max(maxHealth, 1);
-        return;
-    }
-    if (const MonsterAttributes* attributes = g_gameSettings->getMonsterAttributes(classIndex))
-        for (int32_t a = 0; a < MonsterAttributes::attributeCount; ++a)
-            setStat(CharacterStat::BaseStrength + a, attributes->getAttribute(a, newLevel));
-    updateStats(true);
-}
 
 float Actor::getSizeScale() const
 {

@@ -1,22 +1,45 @@
-// Actor is a monster or NPC: a Sentient driven by behaviours, with a monster type. So far it gives
-// what the Game asks of creatures: its listener type with the "EnemyHealed" event and the
-// "HeardSound" event that noises broadcast, its monster type, its active flag and its petrification, the stand-ins items ask of it
-// (forgetting an opponent, being set up as a summoned guard), and what the town's rules ask of an
-// NPC: its NPC type, sex and name, its happiness, its opponents, its home and visit target, its
-// personal reputation records about other entities, and a planet's production figures. Each
-// answer is that of a creature without rules of its own; the creatures' Parts fill them in. Owned
-// by the Game's table; main thread only.
+// Actor is the server's computer-controlled living thing: every monster, town NPC, recruit in
+// the world, covenant ship, station and planet (Vendor derives from it). To the Sentient it adds
+// the definition it was made from (monster type, archetype, attribute table), the behaviours that
+// decide what it does, its opponents and target, its home, morale and petrification, the random
+// timers of its periodic thinking, its life states from Alive to Removed, and the bookkeeping of
+// NPCs and planets. Construction makes a generic monster (class "ClassMonsterGeneric", full
+// health, basic regeneration); initFromDefinition (ActorSetUp.cpp) turns it into a monster of a
+// type at a level; update (ActorUpdate.cpp) is its tick with the activity test, the senses, the
+// behaviour choice and the dead branch with death work, loot, revival and rising undead. What
+// later rules give an actor (opponents and hate, reactions, names and personalities, stat rules,
+// movement, planets, NPC and ship rules) is reached through members with a creature's neutral
+// answers until those rules fill them in. Owned by the Game's table; main thread only.
 #pragma once
 
 #include "core/SafePointer.h"
+#include "server/behaviors/BehaviorBase.h"
 #include "server/creatures/Sentient.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 class Covenant;
+class MonsterArchetype;
+class MonsterAttributes;
 class MonsterType;
 class NpcChat;
 class Personality;
+class PlanetType;
+
+// The life states of an actor (Sentient::lifeState).
+namespace ActorLifeState
+{
+enum Value : int32_t
+{
+    Alive = 0,   // also a dead actor whose death work has not run yet
+    Dying = 1,   // the death work ran; "dying" plays
+    Dead = 2,    // a corpse; deathTimer runs the corpse time
+    Fading = 3,  // deathTimer runs the removal fade
+    Removed = 4, // a "delete" is posted every tick until the Game deletes it
+};
+}
 
 // What an NPC holds about another entity: how much it likes it (50 neutral), whether they are
 // married, and whether the other is dead or has left town. Kept by the NPC, in the order made.
@@ -36,6 +59,22 @@ struct ReputationRecord
 class Actor : public Sentient
 {
 public:
+    // The activity test's spacing while a player is near, and the distances it measures by.
+    static constexpr float ActivityMinTime = 0.5f;
+    static constexpr float ActivityMaxTime = 0.6f;
+    static constexpr float NearPlayerDistance = 1000.0f;
+    static constexpr float NoPlayerDistance = 10000.0f;
+    // Places of its Loot group (its equipment shown to a trading partner).
+    static constexpr int32_t LootPlaces = 8;
+    // The enhancement of the risen undead.
+    static constexpr const char* NewUndeadEnhancement = "EnhancementNewUndead";
+
+    // Class "ClassMonsterGeneric", refilled stats, "StatusEffectBasicRegen", the seven timers
+    // registered, the activity timer started and the appearance seed drawn (stream 0 advanced once).
+    Actor();
+    // Opponents, behaviours and the weak references go before the Sentient.
+    ~Actor() override;
+
     // The "Actor" listener type's event types: "EnemyHealed" (the healed creature, the healer and
     // the health gained), "EnemyBuffed" (the strengthened creature, the source and the unsigned
     // value) and "HeardSound", whose payload names the entity heard.
@@ -44,7 +83,12 @@ public:
     static const Event* enemyHealedEvent();
     static const Event* enemyBuffedEvent();
     static const Event* heardSoundEvent();
+    static const Event* passToBehaviorEvent();
     ListenerType* getListenerType() const override { return findListenerType("Actor"); }
+    // Handlers of the "Actor" listener type: PassToBehavior hands the event to the running
+    // behaviour.
+    static void registerHandlers();
+    void onPassToBehaviorEvent(Event& event);
 
     bool isActor() const override { return true; }
     // A planet is made from a monster type that names a PlanetType.
@@ -64,25 +108,105 @@ public:
     // ---- What its death and its kills mean; the creatures' rules fill them in.
     // It bears the monster enhancement of that name.
     virtual bool hasEnhancement(const std::string& /*name*/) const { return false; }
-    // The creature it follows; none.
-    virtual Entity* getLeader() const { return nullptr; }
     // Drops the entity from its opponents (an item made the entity vanish from its mind).
     virtual void forgetOpponent(const Entity* /*entity*/) {}
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
     virtual void setUpAsGuard(Sentient* /*holder*/) {}
 
-    // ---- Set-up from a monster type: the type, its name and sex, the level, and, when its
-    // archetype names a class, that class with the class's monster attributes of the level and the
-    // stats they give (refilled). Without a class it has one point of health.
-    virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool flag);
+    // ---- Set-up from a monster type (ActorSetUp.cpp): class, attributes, stats, faction,
+    // behaviours, skills, enhancements, model, light, hiding, morale, starting items and money.
+    // restoring (a saved or streamed actor) skips the random parts the saved data supply.
+    virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool restoring);
     // Raised to the level when below it (its stats follow with the creatures' rules).
     virtual void raiseLevelTo(int32_t newLevel);
+    // The enhancement of that name among the MonsterEnhancement entries laid on it at its level,
+    // with itself (or the inflicter) as source; nothing for a name that names none.
+    void addEnhancementByName(const std::string& enhancement, Entity* inflicter, int32_t effectLevel);
     // The index of its name in its name list; the generated name is made again from it.
     void setNameIndex(int32_t index)
     {
         nameIndex = index;
         nameGenerated = false;
     }
+
+    // ---- The tick (ActorUpdate.cpp): the Sentient's, then the dead branch or the living steps.
+    void update(float seconds) override;
+    // The activity test, only when activityTimer has run out: near players keep the test every
+    // 0.5..0.6 s, others every 1.0..1.2 s; an actor allowed to sleep wakes within
+    // activationDistance of the nearest player and sleeps beyond it (idle or asleep).
+    void updateActive();
+    // The enemy and follower scans on sensesTimer; true when they ran in this tick.
+    bool runSenses();
+    // Nearby monsters of its "Follower" archetypes join its group.
+    void recruitFollowers();
+    // The behaviour tick: every behaviour's timers, the choice, the running one's update.
+    void thinkBehaviors(float dt);
+    void chooseBehavior();
+    // Stops the running behaviour and forgets it (the actor died).
+    void stopCurrentBehavior();
+    // Events: Sentient's handling, then the running behaviour's onEvent and every other one's
+    // onEventInactive; an Event to every behaviour (payload rewound) before the Sentient's.
+    void handleSimpleEvent(int32_t kind, Entity* other) override;
+    void dispatchEvent(Event& event) override;
+    // The attachments of its type and archetype from its appearance seed (stream 5), and the
+    // level's name seed when its archetype asks for it.
+    void onAddedToGame(int32_t argument) override;
+
+    // ---- Life states (ActorUpdate.cpp).
+    // The death work: loot, Dying, events cancelled, opponents and group left, behaviour stopped,
+    // the Game told, the death trigger fired.
+    void onDeath();
+    void enterDeadState();
+    void resurrect();
+    bool canAutoRevive() const;
+    bool shouldRiseUndead() const;
+    void riseAsUndead();
+    // The covenant's member respawn time; 0 without a covenant.
+    float getRespawnTime() const;
+    // A corpse eaten or destroyed goes at once, unless its covenant brings it back.
+    void removeCorpse();
+    // Its loot through the spawn system, with the killer's bonuses (askKiller) and the extra
+    // items chance; force drops again after the death work (boarding).
+    void dropLoot(bool askKiller, bool force, int32_t extraItemsChance);
+    // Its money in piles: one below 51 (or for an NPC), else five equal ones and the remainder.
+    void dropMoneyPiles();
+    // A status effect or a MonsterEnhancement of that name, whichever the entry is.
+    void addEffectOrEnhancement(const std::string& effect, Entity* inflicter, int32_t effectLevel);
+    // The first killer is remembered for the credit of the death; the recorded one.
+    Entity* recordKiller(Entity* killer);
+    void die(Entity* killer) override;
+    // Dead: a maximum health of at least 1 and health below 1.
+    bool isDeadActor() const { return maxHealth >= 1 && health < 1; }
+    // The nearest player (living or not) within the plane distance; false without a player.
+    bool isNearestPlayerWithin(float range) const;
+    // The slots of the tick's questions.
+    virtual bool canSleep() const { return sleepAllowed; }
+    // A travelling covenant ship keeps the world around it active.
+    virtual bool keepsWorldActive() const;
+    Entity* getTarget() const override { return target.getAs<Entity>(); }
+    Entity* getRecordedKiller() const override { return recordedKiller.getAs<Entity>(); }
+    bool isCovenantGuard() const override { return covenantGuard; }
+    float getMorale() const override { return morale; }
+    // Forgets every opponent (each stops counting it as an attacker) and the target.
+    virtual void clearOpponents();
+
+    // ---- What later rules add to the tick; a creature's neutral answers until then.
+    virtual void updateConstruction(float /*dt*/) {}
+    virtual void updatePlanetProduction() {}
+    virtual void updateOpponents(float /*dt*/) {}
+    virtual void scanForEnemies() {}
+    virtual void updateKnowledge() {}
+    virtual void updateMovement() {}
+    virtual void updateVisibility() {}
+    virtual void updateMorale(float /*dt*/) {}
+    virtual void updateHunger(float /*dt*/) {}
+    virtual void updateFacing() {}
+    virtual bool isSupportedByLeader() const { return true; }
+    virtual void onPlanetDestroyed() {}
+    virtual bool isUndeadSpreader() const { return false; }
+    virtual void learnRandomSkills() {}
+    virtual void choosePersonalities() {}
+    virtual void becomeGargoyle() {}
 
     // ---- The NPC the town sees.
     // Its archetype makes it an NPC ("Npc").
@@ -132,10 +256,63 @@ public:
     virtual float getMoneyProduction(float /*population*/) const { return 0.0f; }
     virtual float getPopulationGrowth() const { return 0.0f; }
 
-    const MonsterType* monsterType = nullptr; // what it was made as; owned by the settings
-    int32_t rarity = MonsterRarity::Normal;   // the MonsterRarity it was spawned with
-    bool active = false;                      // its behaviours are running
-    bool petrified = false;
+    // ---- The definition (set together by initFromDefinition; null for a bare actor).
+    const MonsterType* monsterType = nullptr;             // owned by the settings
+    const MonsterArchetype* archetype = nullptr;          // the type's archetype
+    const MonsterAttributes* monsterAttributes = nullptr; // its class's attribute table
+    const PlanetType* planetType = nullptr;               // a planet's type
+
+    // ---- Behaviours, in priority order; currentBehavior points into the list or is null.
+    std::vector<std::unique_ptr<BehaviorBase>> behaviors;
+    BehaviorBase* currentBehavior = nullptr;
+
+    // ---- Timers, registered in this order with the entity's timers.
+    RandomTimer deathTimer;      // corpse time and removal fade
+    RandomTimer activityTimer;   // the activity test and covenant member checks
+    RandomTimer sensesTimer;     // enemy and follower scans
+    RandomTimer hearingTimer;    // reactions to heard sounds
+    RandomTimer knowledgeTimer;  // the covenant's knowledge updates
+    RandomTimer moraleTimer;     // morale-source scans
+    RandomTimer productionTimer; // planet production
+
+    // ---- Combat, activity and life.
+    SafePointer target;                  // the current target
+    int32_t fightingPlayerSideOnly = 2;  // 2 undecided, 1 only the players' side, 0 not
+    std::array<int32_t, DamageType::Count> baseResistances{}; // archetype + type "BaseResistance"
+    float activationDistance = 0.0f;     // the archetype's "IdleDistance"
+    bool blind = false;                  // counts as blinded (quests)
+    bool ignoresAggression = false;      // with blind, hate and aggression are ignored
+    int32_t sprintSpeed = 0;             // Movement while sprinting
+    bool sprinting = false;
+    Skill* deathSkill = nullptr;         // used when it dies; owned by the skill list
+    bool npc = false;                    // the archetype's "Npc": a town NPC
+    bool keepModel = false;              // its definition's model keys are not used
+    bool active = false;                 // it thinks and acts this tick
+    bool isRecruit = false;              // a covenant's recruit
+    int32_t rarity = MonsterRarity::Normal; // the MonsterRarity it was spawned with
+    SafePointer recordedKiller;          // credited with its death
+    bool covenantGuard = false;          // a guard of a covenant's house
+    int32_t appearanceSeed = 0;          // seeds its random attachments (stream 5)
+    int32_t nameSeed = 0;                // selects its generated name
+    std::string generatedName;
+    bool attacksOnlyMonsters = false;    // spares players, NPCs and pets (quests)
+    bool sleepAllowed = true;            // may go inactive without a player near
+    bool firstLife = true;               // cleared when raised from the dead
+    bool wanders = false;                // wanders when idle (quests)
+    SafePointer lastAttacker;
+    bool deathHandled = false;           // the death work ran
+    float moraleBase = 0.0f;             // what morale drifts to
+    float morale = 0.0f;
+    bool petrified = false;              // turned to stone
+    bool permanentStatue = false;        // the stone cannot be lifted by itself
+    bool isPetActor = false;             // a pet whatever its effects say
+    std::vector<const NpcChat*> chatLines; // the chats it may say
+    std::vector<const DatabaseEntry*> immunities; // MonsterEnhancement entries it ignores
+    float donationRewardChance = 0.0f;
+    int32_t constructionStage = -1;      // a starbase's stage, -1 none
+    float constructionTime = 0.0f;
+
+    // ---- Kept for the town, the Game and the covenants.
     bool respawns = true;                     // comes back after it was killed
     bool respawnBlocked = false;              // never comes back, whatever respawns says
     bool deathReported = false;               // its death was announced once already

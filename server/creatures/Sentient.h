@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+class Actor;
 class CharacterClass;
 class Covenant;
 class DamageList;
@@ -564,6 +565,11 @@ public:
     virtual bool isStarbase() const { return false; }
     // Who the kill of this creature is credited to when it differs from the blow's source.
     virtual Entity* getRecordedKiller() const { return nullptr; }
+    // As the killer of an actor: the fraction of its loot that falls to the ground (the rest goes
+    // into the dead actor's loot), and what it does once the loot dropped. All of it, and nothing,
+    // until the kill-credit rules.
+    virtual float getLootShare(const Actor* /*victim*/) const { return 1.0f; }
+    virtual void onLootDropped(Actor* /*victim*/) {}
     // Uses the entity of that number for the user; the creatures' use rules.
     virtual void useEntity(int32_t /*entityNumber*/, Sentient* /*user*/) {}
     // A trigger it used records an unlock; a player keeps the name among the game's unlocks.

@@ -46,7 +46,7 @@ const ListenerTypeRow gameListenerTypes[] = {
     {"Listener", "", nullptr, nullptr},
     {"Entity", "Listener", &Entity::defineEvents, &Entity::registerHandlers},
     {"Sentient", "Entity", &Sentient::defineEvents, &Sentient::registerHandlers},
-    {"Actor", "Sentient", &Actor::defineEvents, nullptr},
+    {"Actor", "Sentient", &Actor::defineEvents, &Actor::registerHandlers},
     {"Player", "Sentient", &Player::defineEvents, nullptr},
     {"Trap", "Listener", &Trap::defineEvents, &Trap::registerHandlers},
 };

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -385,6 +386,10 @@ public:
     const BehaviorStack* findBehaviorStack(const MonsterArchetype* archetype) const;
     // Clones the archetype's behaviours into the actor; nothing for an archetype without a stack.
     void applyBehaviorStack(const MonsterArchetype* archetype, Actor& actor) const;
+    // Whether the monster set up last hid: read and cleared by the next set-up, set again when
+    // that one hides, so monsters of a group hide together more readily.
+    bool takeMonsterHidFlag() { return std::exchange(lastMonsterHid, false); }
+    void setMonsterHidFlag() { lastMonsterHid = true; }
     // A start position for a computer covenant: a planet of the galaxy when there is one to suit
     // it, else a position drawn from the start positions without replacement (the bag refills
     // when empty). Zone -1 when the galaxy has no planet near the drawn point.
@@ -1460,6 +1465,7 @@ protected:
     std::vector<LevelRecord> levelRecords; // by level index
     GameTunables tunables;              // the Game's own settings
     std::vector<std::unique_ptr<BehaviorStack>> behaviorStacks; // one per archetype naming one
+    bool lastMonsterHid = false; // the monster set up last hid (takeMonsterHidFlag)
     std::vector<Vector2> covenantPositionBag; // start positions left to draw come first
     int32_t covenantPositionsLeft = 0;
     std::vector<WorldModifier*> worldModifiers; // owned; active while listed

@@ -4,6 +4,7 @@
 #include "server/game/Game.h"
 
 #include "core/Database.h"
+#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "model/NetObjectKind.h"
 #include "net/server/ServerSystem.h"
@@ -83,9 +84,14 @@ void Game::buildBaselines()
             break;
         case NetObjectKind::Actor:
         {
+            // A monster's construction and set-up draw from stream 0; the baseline's draws must
+            // not move the game's stream.
+            const uint32_t stream = g_randomSystem ? g_randomSystem->getState(0) : 0;
             Actor actor;
             if (const MonsterType* type = g_gameSettings ? g_gameSettings->findMonsterType("MonsterTalon1_1") : nullptr)
                 actor.initFromDefinition(type, 1, false);
+            if (g_randomSystem)
+                g_randomSystem->setState(0, stream);
             // A new actor stands still: its motion values are all 0.
             writeEntityRecord(actor, record);
             break;

@@ -222,7 +222,7 @@ void Game::upgradeMonsterAfterKill(Entity* victim, Actor* killer)
         lowest = 3;
         highest = 4;
     }
-    Actor* upgraded = g_spawnSystem ? g_spawnSystem->spawnMonster(killer->position, killer->monsterType->getEntry(),
+    Actor* upgraded = g_spawnSystem ? g_spawnSystem->spawnMonsterByEntry(killer->position, killer->monsterType->getEntry(),
                                                                    killer->getStat(CharacterStat::Level), lowest,
                                                                    highest)
                                     : nullptr;

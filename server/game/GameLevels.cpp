@@ -192,7 +192,7 @@ Actor* Game::spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level,
     if (g_worldServices)
         position = block == -1 ? g_worldServices->randomPositionInLevel(level)
                                : g_worldServices->blockCellCenter(block, level);
-    return g_spawnSystem ? g_spawnSystem->spawnMonster(position, definition, level, argument, flags) : nullptr;
+    return g_spawnSystem ? g_spawnSystem->spawnMonsterByEntry(position, definition, level, argument, flags) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

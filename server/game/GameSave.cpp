@@ -147,7 +147,8 @@ Entity* Game::createSavedEntity(const EntitySaveHeader& header)
     {
         auto* actor = new Actor();
         const MonsterType* type = g_gameSettings ? g_gameSettings->findMonsterTypeByEntryId(entry->id()) : nullptr;
-        actor->initFromDefinition(type, 1, false);
+        // Rebuilt from a save: the random parts come from the saved record.
+        actor->initFromDefinition(type, 1, true);
         entity = actor;
         break;
     }

@@ -158,7 +158,7 @@ void Game::buildBehaviorStacks()
         if (name.empty())
             continue;
         auto stack = std::make_unique<BehaviorStack>(archetype);
-        stack->fill(name);
+        stack->loadPrototype(name);
         behaviorStacks.push_back(std::move(stack));
     }
 }

@@ -189,8 +189,8 @@ void Game::createSystemBodies()
                 continue;
             int32_t rarity = type->getRarity();
             if (rarity == MonsterRarity::Normal)
-                rarity = g_spawnSystem->rollRarity(planetEntry, index, 7);
-            Actor* planet = g_spawnSystem->createMonster(planetEntry, rarity, 1, 0, point);
+                rarity = g_spawnSystem->rollMonsterRarity(MonsterRarity::Normal, index, type, MonsterRarity::Boss);
+            Actor* planet = g_spawnSystem->createMonster(type, rarity, 1, false, false, false, index);
             if (!planet)
                 continue;
             planet->setPosition(point);

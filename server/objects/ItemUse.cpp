@@ -256,9 +256,12 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
     if (itemType == ItemType::Guard && archetypeEntry && g_spawnSystem && g_game)
     {
         WorldPosition spot;
-        Actor* guard = g_spawnSystem->createMonster(archetypeEntry, GuardRarity, getGuardLevel(), 0, holder->position);
+        Actor* guard = g_spawnSystem->createMonster(SpawnSystem::monsterTypeOfEntry(archetypeEntry), GuardRarity,
+                                                    getGuardLevel(), false, false, false, holder->position.zone);
         if (guard)
         {
+            guard->position = holder->position;
+            guard->destination = holder->position;
             const bool placed = g_game->findFreeSpot(holder->position, spot, GuardRings, guard, false, false, false, 0);
             if (placed)
             {

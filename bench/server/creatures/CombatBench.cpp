@@ -6,7 +6,7 @@
 // per entity found: 30 creatures in the radius against 15 ("ratio", at most 2.2). Both count the
 // heap allocations of a call.
 #include "bench/core/PairedTiming.h"
-#include "bench/model/BundledDatabase.h"
+#include "bench/server/creatures/CreatureArena.h"
 #include "core/EventSystem.h"
 #include "core/MemoryStats.h"
 #include "model/DamageList.h"
@@ -24,15 +24,7 @@
 
 namespace
 {
-constexpr float LevelSize = 2048.0f;
 constexpr int32_t Unkillable = 1000000000;
-
-class OpenWorld : public WorldServices
-{
-public:
-    int32_t getLevelCount() const override { return 1; }
-    bool isLevelLoaded(int32_t level) const override { return level == 0; }
-};
 
 // A creature that fights on the bundled settings and never runs out of health for a benchmark.
 class Combatant : public Sentient
@@ -41,30 +33,9 @@ public:
     bool canMove() const override { return true; }
 };
 
-class Arena
+class Arena : public bench_support::CreatureArena
 {
 public:
-    Arena()
-    {
-        bench_support::bundledDatabase();
-        g_worldServices = &world;
-        g_eventSystem = &events;
-        Sentient::defineEvents();
-        Actor::defineEvents();
-        g_combatSystem = &combat;
-        setZoneGeometry(LevelSize, LevelSize, true);
-        game = std::make_unique<Game>();
-        g_game = game.get();
-    }
-    ~Arena()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_combatSystem = nullptr;
-        g_eventSystem = nullptr;
-        g_worldServices = nullptr;
-    }
-
     Combatant* place(float x, float y)
     {
         auto* combatant = new Combatant();
@@ -80,10 +51,6 @@ public:
         return combatant;
     }
 
-    OpenWorld world;
-    EventSystem events;
-    CombatSystem combat;
-    std::unique_ptr<Game> game;
 };
 
 void attackSixEntriesAgainstOne(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
 #include "server/covenants/Covenant.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/WorldModifier.h"
@@ -86,6 +87,18 @@ TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
             first = entity;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getEntryName(), "PlanetTerranMedium") << "the home system's first planet";
+    // Planets are monsters the spawn system made: their archetype's behaviour stack is theirs.
+    const auto* planet = dynamic_cast<const Actor*>(first);
+    ASSERT_NE(planet, nullptr);
+    ASSERT_EQ(planet->behaviors.size(), 1u) << "BehaviorStackPlanet";
+    EXPECT_EQ(planet->behaviors.front()->getType(), ActorBehavior::Sleep);
+    // A pirate spawned beside it at the level's monster level, placed with its stack of six.
+    Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"),
+                                                first->position, -1, MonsterRarity::Normal, MonsterRarity::Boss);
+    ASSERT_NE(pirate, nullptr);
+    EXPECT_GE(pirate->entityNumber, 0);
+    EXPECT_EQ(pirate->behaviors.size(), 6u);
+    EXPECT_TRUE(pirate->hasHome());
 
     g_game->reset();
     app.executeCommand("start both 0 0");

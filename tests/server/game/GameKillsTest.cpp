@@ -22,7 +22,7 @@ using testing_support::RulesFixture;
 class UpgradeSpawner : public testing_support::RulesSpawner
 {
 public:
-    Actor* spawnMonster(const WorldPosition& position, const DatabaseEntry*, int32_t, int32_t lowest,
+    Actor* spawnMonsterByEntry(const WorldPosition& position, const DatabaseEntry*, int32_t, int32_t lowest,
                         int32_t highest) override
     {
         ranges.push_back({lowest, highest});

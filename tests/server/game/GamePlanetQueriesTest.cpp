@@ -30,14 +30,12 @@ public:
     bool isPlanet() const override { return true; }
 };
 
-// A station whose owner the test names.
+// A station; its owner is its leader.
 class Station : public Actor
 {
 public:
     bool isStarbase() const override { return starbase; }
-    Entity* getLeader() const override { return owner; }
     bool starbase = true;
-    Entity* owner = nullptr;
 };
 
 // A computer covenant whose knowledge the test sets.
@@ -394,7 +392,7 @@ TEST_F(PlanetQueriesTest, ALostStarbaseFailsTheQuestsAgainstItsOwnersBuilding)
     Quest* notBuilding = addQuest("QuestRazeStation", nullptr, owner);
     Quest* otherOwner = addQuest("QuestRaze", nullptr, elsewhere);
     auto* station = spawn<Station>(1, 22.0f, 22.0f);
-    station->owner = owner;
+    station->setLeader(owner);
 
     station->starbase = false;
     game->notifyQuestsOfStarbaseLoss(station);

@@ -1,0 +1,224 @@
+// Behaviour stacks and behaviour data. An archetype names its stack ("BehaviorStack"); every
+// "Behavior" of the stack is one behaviour, the first the most urgent. A behaviour reads its
+// settings from the BehaviorData entry the archetype names ("<Kind>Data", for example MeleeData)
+// or else from "BehaviorDataDefault<Kind>"; a kind that reads nothing from it has an empty one.
+
+// ---- stacks ----
+
+// Fighters at close range: break off when hurt, fight, keep with the leader, go home, idle.
+BehaviorStackMelee
+{
+	Type				BehaviorStack
+	Behavior			Retreat
+	Behavior			Melee
+	Behavior			Jump
+	Behavior			FollowLeader
+	Behavior			ReturnHome
+	Behavior			Idle
+}
+
+// Gunners: keep their distance, shoot, close in on a target out of range.
+BehaviorStackRanged
+{
+	Type				BehaviorStack
+	Behavior			Retreat
+	Behavior			Ranged
+	Behavior			Approach
+	Behavior			FollowLeader
+	Behavior			ReturnHome
+	Behavior			Idle
+}
+
+// Fixed stations: their skills and guns, nothing that moves.
+BehaviorStackStation
+{
+	Type				BehaviorStack
+	Behavior			UseSkill
+	Behavior			Ranged
+	Behavior			Idle
+}
+
+// The people of the town: their pastimes, the way home, standing about.
+BehaviorStackTownNpc
+{
+	Type				BehaviorStack
+	Behavior			Retreat
+	Behavior			Activity
+	Behavior			ReturnHome
+	Behavior			Idle
+}
+
+// Traders stay with their wares.
+BehaviorStackVendor
+{
+	Type				BehaviorStack
+	Behavior			ReturnHome
+	Behavior			Idle
+}
+
+// Planets and stars do nothing of their own: their covenant decides for them.
+BehaviorStackPlanet
+{
+	Type				BehaviorStack
+	Behavior			Sleep
+}
+
+// A covenant's warships: their missions first, then fighting and keeping formation.
+BehaviorStackCovenantShip
+{
+	Type				BehaviorStack
+	Behavior			LifestoneRegen
+	Behavior			TeleportRaid
+	Behavior			AttackPlanet
+	Behavior			Colonize
+	Behavior			Deliver
+	Behavior			Scout
+	Behavior			Transfer
+	Behavior			Melee
+	Behavior			Ranged
+	Behavior			FollowLeader
+	Behavior			Idle
+}
+
+// ---- the kinds' default data ----
+
+BehaviorDataDefaultRetreat
+{
+	Type				BehaviorData
+	MinRange			150
+	RetreatTime			4
+	RetreatDistance			400
+	LowHealth			0.2
+	UseMorale			1
+	DontRunWhenHateEnemy		1
+	Sprint				1
+}
+
+// Melee and Ranged read the archetype's own entry ("ChaseTime", "MinFireRange" ...).
+BehaviorDataDefaultMelee
+{
+	Type				BehaviorData
+}
+
+BehaviorDataDefaultRanged
+{
+	Type				BehaviorData
+}
+
+BehaviorDataDefaultJump
+{
+	Type				BehaviorData
+	MinRange			100
+	MaxRange			300
+	AttemptTime			5
+	AttemptChance			0.3
+}
+
+BehaviorDataDefaultApproach
+{
+	Type				BehaviorData
+	MaxOptimalRange			350
+	MaxRange			500
+	MaxChaseTime			12
+	Strafe				1
+}
+
+BehaviorDataDefaultFollowLeader
+{
+	Type				BehaviorData
+	MinFollowDistance		120
+	MaxFollowDistance		300
+}
+
+BehaviorDataDefaultReturnHome
+{
+	Type				BehaviorData
+	MaxHomeDistance			1500
+}
+
+BehaviorDataDefaultIdle
+{
+	Type				BehaviorData
+	MinIdleThinkTime		3
+	MaxIdleThinkTime		8
+	MinIdleSoundTime		10
+	MaxIdleSoundTime		30
+	MinStayStillTime		1
+	MaxStayStillTime		4
+	IdleSoundChance			0.3
+	IdleSoundAnswerChance		0.6
+	IdleDistance			1200
+	DontRunWhenHaveEnemy		1
+	MinSoundDistance		500
+	MaxSoundDistance		1000
+	PatrolRange			400
+}
+
+// A town NPC wanders less and stays within the town.
+BehaviorDataTownIdle
+{
+	Base				BehaviorDataDefaultIdle
+	PatrolRange			150
+	IdleSoundChance			0
+}
+
+BehaviorDataDefaultUseSkill
+{
+	Type				BehaviorData
+	MinUseTime			2
+	MaxUseTime			5
+}
+
+BehaviorDataDefaultActivity
+{
+	Type				BehaviorData
+	MinActivityTime			20
+	MaxActivityTime			60
+}
+
+BehaviorDataDefaultSleep
+{
+	Type				BehaviorData
+}
+
+BehaviorDataDefaultLifestoneRegen
+{
+	Type				BehaviorData
+	MinHealthFraction		0.3
+}
+
+BehaviorDataDefaultTeleportRaid
+{
+	Type				BehaviorData
+	RaidTime			30
+}
+
+BehaviorDataDefaultAttackPlanet
+{
+	Type				BehaviorData
+	AttackRange			400
+}
+
+BehaviorDataDefaultColonize
+{
+	Type				BehaviorData
+	ColonizeRange			200
+}
+
+BehaviorDataDefaultDeliver
+{
+	Type				BehaviorData
+	DeliverRange			200
+}
+
+BehaviorDataDefaultScout
+{
+	Type				BehaviorData
+	ScoutRange			2000
+}
+
+BehaviorDataDefaultTransfer
+{
+	Type				BehaviorData
+	TransferRange			200
+}

@@ -1,0 +1,67 @@
+#include "server/behaviors/BehaviorBase.h"
+
+#include "core/Database.h"
+#include "core/Log.h"
+#include "definitions/Enumerations.h"
+#include "definitions/MonsterArchetype.h"
+
+#include <string>
+
+namespace
+{
+// The BehaviorData entry of that name; null when none (or another kind of entry has the name).
+const DatabaseEntry* findBehaviorData(const std::string& name)
+{
+    const DatabaseEntry* entry = g_database ? g_database->findEntry(name, "", DatabaseEntryType::BehaviorData) : nullptr;
+    return entry && entry->getType() == DatabaseEntryType::BehaviorData ? entry : nullptr;
+}
+}
+
+std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
+{
+    if (id == ActorBehavior::Sleep)
+        return std::make_unique<BehaviorSleep>();
+    if (id < 0 || id >= ActorBehavior::Count)
+    {
+        logPrint(LogError, "Could not create behavior %s\n", std::to_string(id).c_str());
+        return std::make_unique<BehaviorSleep>();
+    }
+    return std::make_unique<NeutralBehavior>(id);
+}
+
+void BehaviorBase::printDebug() const
+{
+    logPrint(LogNormal, "Current behavior: %s\n", enumValueText(getType(), actorBehaviorNames, false).c_str());
+}
+
+void BehaviorBase::loadParameters(const MonsterArchetype* archetype, BehaviorBase& behavior)
+{
+    const DatabaseEntry* entry = archetype ? archetype->getEntry() : nullptr;
+    if (!entry)
+        return;
+    const std::string kind = enumValueText(behavior.getType(), actorBehaviorNames, false);
+    const std::string dataName = entry->getString(kind + "Data");
+    const DatabaseEntry* data = nullptr;
+    if (!dataName.empty())
+    {
+        data = findBehaviorData(dataName);
+        if (!data)
+            logPrint(LogError, "Couldn't find behavior data %s\n", dataName.c_str());
+    }
+    if (!data)
+        data = findBehaviorData("BehaviorDataDefault" + kind);
+    if (data)
+        behavior.loadData(*data);
+    behavior.loadOwnerSettings(*entry);
+}
+
+int32_t BehaviorSleep::getType() const
+{
+    return ActorBehavior::Sleep;
+}
+
+void NeutralBehavior::copySettings(const BehaviorBase& prototype)
+{
+    if (const auto* same = dynamic_cast<const NeutralBehavior*>(&prototype); same && same->id == id)
+        data = same->data;
+}

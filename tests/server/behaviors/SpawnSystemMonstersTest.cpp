@@ -1,0 +1,178 @@
+#include "core/RandomSystem.h"
+#include "tests/server/creatures/ActorFixture.h"
+#include "world/AreaDefinition.h"
+#include "world/Level.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The spawn settings (half Minor; of the rest, plain below 50, Major from 50) and an area whose
+// rarity chances fall with the rarity, higher at night, planets' separate.
+const char* const spawnDefinitions = R"(
+SpawnSystem
+{
+	Type				Info
+	MonsterEnchantmentNormalChance	50
+	MonsterEnchantmentMajorChance	50
+	MonsterRareMinLevel		4
+	MonsterVeryRareMinLevel		6
+}
+
+AreaMonsters
+{
+	Type				Area
+	RandomLevelGenerator		Normal
+	MonsterChanceCommon		0.9
+	MonsterChanceUncommon		0.6
+	MonsterChanceRare		0.5
+	MonsterChanceVeryRare		0.4
+	MonsterChanceUnique		0.3
+	MonsterNightChanceCommon	1
+	MonsterNightChanceUncommon	1
+	MonsterNightChanceRare		1
+	MonsterNightChanceVeryRare	1
+	MonsterNightChanceUnique	1
+}
+)";
+
+class SpawnSystemMonstersTest : public testing_support::ActorFixture
+{
+protected:
+    SpawnSystemMonstersTest() : ActorFixture(spawnDefinitions), savedWorld(g_world)
+    {
+        spawner.load();
+        area.load(entry("AreaMonsters"));
+        for (int i = 0; i < 4; ++i)
+            world.appendLevel(std::make_unique<Level>())->area = &area;
+        g_world = &world;
+    }
+    ~SpawnSystemMonstersTest() override
+    {
+        game->reset();
+        g_world = savedWorld;
+    }
+
+    int32_t count(const Actor& actor, const char* definition) const
+    {
+        return actor.countStatusEffectsOfDefinition(const_cast<SpawnSystemMonstersTest*>(this)->entry(definition));
+    }
+    int32_t randomEnhancements(const Actor& actor) const
+    {
+        return count(actor, "EnhancementMinorSpikes") + count(actor, "EnhancementMajorFury") +
+               count(actor, "EnhancementPlainArmour") + count(actor, "EnhancementNpcCharm");
+    }
+
+    World* savedWorld;
+    AreaDefinition area;
+    World world;
+};
+
+// The climb replayed on the stream: each rarity above the start is reached while its chance
+// beats the next draw and the level's monster level allows it.
+TEST_F(SpawnSystemMonstersTest, RarityClimbsWhileTheDrawsPass)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t monsterLevel;
+        int32_t start;
+        int32_t max;
+        bool night;
+        std::vector<float> chances; // by rarity 1.. as the area gives them
+    };
+    const Case cases[] = {
+        {"day, up to Unique", 20, 0, 5, false, {0.9f, 0.6f, 0.5f, 0.4f, 0.3f}},
+        {"night chances of 1 always climb to the maximum", 20, 0, 4, true, {1, 1, 1, 1, 1}},
+        {"a monster level of 5 stops below VeryRare", 5, 0, 7, true, {1, 1, 1, 1, 1}},
+        {"a level of 3 stops below Rare", 3, 1, 7, true, {1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        world.getLevel(1)->monsterLevel = c.monsterLevel;
+        settings.sunriseStart = c.night ? 30 : 0;
+        settings.sunsetEnd = 24;
+        const int32_t minLevels[] = {0, 0, 0, 4, 6, 0, 0, 0};
+        RandomSystem replay;
+        replay.setState(0, random.getState(0));
+        int32_t expected = c.start;
+        for (int32_t r = c.start + 1; r <= c.max; ++r)
+        {
+            if (c.monsterLevel < minLevels[r])
+                break;
+            const float x = replay.nextFloat(0);
+            const float chance = r - 1 < static_cast<int32_t>(c.chances.size()) ? c.chances[r - 1] : 0.0f;
+            if (!(chance > x))
+                break;
+            expected = r;
+        }
+        EXPECT_EQ(spawner.rollMonsterRarity(c.start, 1, type("MonsterBrute"), c.max), expected) << c.name;
+        EXPECT_EQ(random.getState(0), replay.getState(0)) << c.name << ": the draws are exactly those";
+    }
+    EXPECT_EQ(spawner.rollMonsterRarity(2, 1, type("MonsterSleeper"), 7), MonsterRarity::Normal)
+        << "AlwaysNormalRarity";
+}
+
+TEST_F(SpawnSystemMonstersTest, ARareMonsterGetsOneEnhancementAndARareNpcThree)
+{
+    Actor* rare = spawner.createMonster(type("MonsterBrute"), MonsterRarity::Rare, 5, false, false, false, 1);
+    ASSERT_NE(rare, nullptr);
+    EXPECT_EQ(rare->rarity, MonsterRarity::Rare);
+    EXPECT_EQ(count(*rare, "EnhancementRarityRare"), 1);
+    EXPECT_EQ(randomEnhancements(*rare), 1);
+
+    Actor* npc = spawner.createMonster(type("MonsterTownsman"), MonsterRarity::Rare, 5, false, false, false, 1);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(count(*npc, "EnhancementRarityRare"), 0) << "no rarity effect on an NPC";
+    EXPECT_EQ(count(*npc, "EnhancementNpcCharm"), 3);
+
+    Actor* plain = spawner.createMonster(type("MonsterBrute"), MonsterRarity::Rare, 5, false, true, false, 1);
+    EXPECT_EQ(randomEnhancements(*plain), 0) << "noEnhancements";
+    delete rare;
+    delete npc;
+    delete plain;
+}
+
+TEST_F(SpawnSystemMonstersTest, LegendAndUniqueRollsFallBackToTheVersionsThereAre)
+{
+    Actor* legend = spawner.createMonster(type("MonsterBrute"), MonsterRarity::Legend, 5, false, false, false, 1);
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->monsterType, type("MonsterBruteKing")) << "no legend version: the unique one";
+    EXPECT_EQ(legend->rarity, MonsterRarity::Unique);
+    EXPECT_EQ(count(*legend, "EnhancementRarityUnique"), 1);
+    EXPECT_EQ(randomEnhancements(*legend), 0);
+
+    Actor* veryRare =
+        spawner.createMonster(type("MonsterBruteRaider"), MonsterRarity::Legend, 5, false, false, false, 1);
+    ASSERT_NE(veryRare, nullptr);
+    EXPECT_EQ(veryRare->monsterType, type("MonsterBruteRaider")) << "no unique version either";
+    EXPECT_EQ(veryRare->rarity, MonsterRarity::VeryRare);
+    EXPECT_EQ(count(*veryRare, "EnhancementRarityVeryRare"), 1);
+    EXPECT_EQ(randomEnhancements(*veryRare), 2);
+
+    EXPECT_EQ(spawner.createMonster(nullptr, 0, 1, false, false, false, 1), nullptr);
+    delete legend;
+    delete veryRare;
+}
+
+TEST_F(SpawnSystemMonstersTest, PlacingAddsTheMonsterAtItsHomeAndKeepsThePositionOfAnUnbuiltLevel)
+{
+    Actor* placed = spawner.createMonster(type("MonsterBrute"), 0, 3, false, false, false, 2);
+    ASSERT_TRUE(spawner.placeMonster(at(2, 10.0f, 10.0f), placed, nullptr, false));
+    EXPECT_GE(placed->entityNumber, 0);
+    ASSERT_TRUE(placed->hasHome());
+    WorldPosition home;
+    placed->getHomePosition(home);
+    EXPECT_EQ(positionDistance(home, placed->position), 0.0f);
+
+    Actor* unbuilt = spawner.createMonster(type("MonsterBrute"), 0, 3, false, false, false, 3);
+    ASSERT_TRUE(spawner.placeMonster(at(3, 7.25f, 9.5f), unbuilt, nullptr, false));
+    EXPECT_EQ(unbuilt->position.x, 7.25f) << "a level that is not built takes the position unchanged";
+    EXPECT_EQ(unbuilt->position.y, 9.5f);
+}
+}
