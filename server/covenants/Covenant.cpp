@@ -9,11 +9,19 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
+#include "server/player/Recruit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+Covenant::Covenant()
+{
+    relicFactors.fill(1.0f);
+}
+
+Covenant::~Covenant() = default;
 
 void Covenant::markDestroyed(const DatabaseEntry* destroyer)
 {
@@ -234,4 +242,217 @@ const DatabaseEntry* Covenant::pickFavoredTechnology() const
         favoured.empty() ? names[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(names.size()), 0))]
                          : *favoured[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(favoured.size()), 0))];
     return g_database->findEntry(name);
+}
+
+// ---- Members
+
+int32_t Covenant::addMember(Actor* actor)
+{
+    auto free = std::find(members.begin(), members.end(), nullptr);
+    if (free == members.end())
+        return -1;
+    auto recruit = std::make_unique<Recruit>();
+    if (actor)
+    {
+        if (const IntArray* stats = actor->getStats())
+            recruit->stats.copyFrom(*stats);
+        recruit->actor.assign(actor);
+    }
+    *free = std::move(recruit);
+    const int32_t before = getLifestoneMaxHealth();
+    updateLifestoneStats();
+    const int32_t gained = getLifestoneMaxHealth() - before;
+    if (gained > 0 && getLifestoneHealth() < getLifestoneMaxHealth())
+        setLifestoneHealth(std::min(getLifestoneHealth() + gained, getLifestoneMaxHealth()));
+    return gained;
+}
+
+void Covenant::removeMember(int32_t place)
+{
+    if (place >= 0 && place < static_cast<int32_t>(members.size()))
+        members[static_cast<size_t>(place)].reset();
+}
+
+int32_t Covenant::countMembers() const
+{
+    return static_cast<int32_t>(std::count_if(members.begin(), members.end(), [](const auto& m) { return m != nullptr; }));
+}
+
+Recruit* Covenant::findMemberOfActor(const Entity* actor) const
+{
+    if (!actor)
+        return nullptr;
+    for (const auto& member : members)
+        if (member && member->actor.get() == actor)
+            return member.get();
+    return nullptr;
+}
+
+Actor* Covenant::memberActorAt(int32_t place) const
+{
+    if (place < 0 || place >= static_cast<int32_t>(members.size()) || !members[static_cast<size_t>(place)])
+        return nullptr;
+    return members[static_cast<size_t>(place)]->actor.getAs<Actor>();
+}
+
+bool Covenant::canRecruit() const
+{
+    return g_gameSettings && countMembers() < g_gameSettings->maxRecruits;
+}
+
+// ---- Lifestone
+
+void Covenant::setLifestoneHealth(int32_t value)
+{
+    lifestoneHealth = value;
+    if (Entity* stone = lifestone.getAs<Entity>())
+        stone->health = value;
+}
+
+int32_t Covenant::getLifestoneHealth() const
+{
+    const Entity* stone = lifestone.getAs<Entity>();
+    return stone ? stone->health : lifestoneHealth;
+}
+
+void Covenant::setLifestoneMaxHealth(int32_t value)
+{
+    lifestoneMaxHealth = value;
+    if (Entity* stone = lifestone.getAs<Entity>())
+        stone->maxHealth = value;
+    if (getLifestoneHealth() > value)
+        setLifestoneHealth(value);
+}
+
+int32_t Covenant::getLifestoneMaxHealth() const
+{
+    const Entity* stone = lifestone.getAs<Entity>();
+    return stone ? stone->maxHealth : lifestoneMaxHealth;
+}
+
+float Covenant::getLifestoneFraction() const
+{
+    const int32_t maximum = getLifestoneMaxHealth();
+    return maximum > 0 ? static_cast<float>(getLifestoneHealth()) / static_cast<float>(maximum) : 0.0f;
+}
+
+void Covenant::setLifestoneLight(float fraction)
+{
+    Entity* stone = lifestone.getAs<Entity>();
+    if (!stone)
+        return;
+    Color colour;
+    colour.r = colour.g = colour.b = fraction > 0.0f ? fraction : 0.0f;
+    stone->setLight(colour, fraction > 0.0f ? fraction * 40.0f + 10.0f : 0.0f);
+}
+
+float Covenant::getFactor(int32_t multiplier) const
+{
+    return multiplier >= 0 && multiplier < CovenantMultiplier::Count ? relicFactors[static_cast<size_t>(multiplier)]
+                                                                      : 1.0f;
+}
+
+void Covenant::update(float dt)
+{
+    if (eliminated)
+        return;
+    if (lifestone.get())
+    {
+        // Below half health the stone mends at half speed.
+        float amount = static_cast<float>(lifestoneRegen) * dt / 60.0f;
+        if (getLifestoneFraction() < 0.5f)
+            amount *= 0.5f;
+        const int32_t gain = g_randomSystem ? g_randomSystem->roundRandomly(amount) : static_cast<int32_t>(amount);
+        if (getLifestoneHealth() < getLifestoneMaxHealth())
+            setLifestoneHealth(std::min(getLifestoneHealth() + gain, getLifestoneMaxHealth()));
+        const float fraction = getLifestoneFraction();
+        if (((fraction < 0.25f && lastWarnedFraction >= 0.25f) || (fraction < 0.5f && lastWarnedFraction >= 0.5f)) &&
+            g_game)
+            g_game->announceLifestoneDanger(covenantIndex, fraction);
+        // Each warning fires once on the way down; it is armed again only once the stone has
+        // climbed clearly back above its threshold.
+        if (fraction <= lastWarnedFraction || (lastWarnedFraction < 0.25f && fraction > 0.3f) ||
+            (lastWarnedFraction < 0.5f && fraction > 0.55f))
+            lastWarnedFraction = fraction;
+        setLifestoneLight(fraction);
+    }
+    stats.set(CovenantStat::AbsoluteInfluence, getInfluence());
+}
+
+void Covenant::updateLifestoneStats()
+{
+    lifestoneRegen = 0;
+    lifestoneArmor = 0;
+    lifestoneDefense = 0;
+    lifestoneResistances.fill(0);
+
+    relicFactors.fill(1.0f);
+    if (inventory)
+        for (int32_t place = FirstRelicPlace; place < FirstRelicPlace + RelicPlaces; ++place)
+            if (const ItemBase* relic = inventory->getItem(InventoryGroupIndex::House, place))
+                for (size_t m = 0; m < relicFactors.size() && m < relic->covenantMultipliers.size(); ++m)
+                    relicFactors[m] *= relic->covenantMultipliers[m];
+
+    int64_t summedHealth = 0;
+    const Sentient* leader = getLeader();
+    auto take = [&](const Sentient* body) {
+        const int32_t maximum = body->getMaxHealth();
+        summedHealth += maximum;
+        lifestoneRegen = std::max(lifestoneRegen, maximum);
+        lifestoneArmor = std::max(lifestoneArmor, body->getStat(CharacterStat::Armor));
+        lifestoneDefense = std::max(lifestoneDefense, static_cast<int32_t>(body->getStat(CharacterStat::Defense) * 0.75f));
+        for (size_t i = 0; i < lifestoneResistances.size(); ++i)
+            lifestoneResistances[i] = std::max(
+                lifestoneResistances[i], body->getStat(CharacterStat::ResistancePhysical + static_cast<int32_t>(i)));
+    };
+    bool leaderCounted = false;
+    for (const auto& member : members)
+        if (const Sentient* body = member ? member->actor.getAs<Sentient>() : nullptr)
+        {
+            take(body);
+            leaderCounted = leaderCounted || body == leader;
+        }
+    if (leader && !leaderCounted)
+        take(leader);
+
+    const CovenantDefinition* definition = getDefinition();
+    const float regenMult = definition ? definition->LifestoneRegenMult : 0.0f;
+    const float healthMult = definition ? definition->LifestoneHealthMult : 0.0f;
+    lifestoneRegen = static_cast<int32_t>(std::ceil(regenMult * static_cast<float>(lifestoneRegen)));
+    const auto newMax = static_cast<int32_t>(
+        std::floor(healthMult * getFactor(CovenantMultiplier::LifeStone) * static_cast<float>(summedHealth)));
+    if (Entity* stone = lifestone.getAs<Entity>())
+    {
+        // A stone whose maximum was never set starts whole.
+        if (stone->maxHealth < 0)
+            stone->health = newMax;
+        setLifestoneMaxHealth(newMax);
+    }
+}
+
+void Covenant::onMemberDied(Sentient* member)
+{
+    if (!member || member->isCovenantGuard() || !lifestone.get())
+        return;
+    const int32_t maximum = getLifestoneMaxHealth();
+    const auto floorHealth = static_cast<int32_t>(std::floor(static_cast<float>(maximum) * 0.25f));
+    if (getLifestoneHealth() > floorHealth)
+        setLifestoneHealth(std::max(getLifestoneHealth() - member->getMaxHealth(), floorHealth));
+}
+
+float Covenant::getMemberRespawnTime(const Actor* member) const
+{
+    if (eliminated)
+        return -1.0f;
+    if (!member || member->isCovenantGuard())
+        return 0.0f;
+    const CovenantDefinition* definition = getDefinition();
+    if (!definition)
+        return 0.0f;
+    if (member == getLeader())
+        return definition->MinRezTime * definition->HeroRezTimeMult;
+    // Planets, ships and monsters of its colour are no members: they do not come back.
+    if (!findMemberOfActor(member))
+        return 0.0f;
+    return definition->MinRezTime + (1.0f - getLifestoneFraction()) * (definition->MaxRezTime - definition->MinRezTime);
 }

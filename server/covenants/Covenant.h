@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Actor;
@@ -17,6 +18,7 @@ class Entity;
 class Item;
 class Player;
 class Quest;
+class Recruit;
 class Sentient;
 struct TradeOfferItem;
 class TradeOffer;
@@ -24,8 +26,18 @@ class TradeOffer;
 class Covenant : public CovenantBase
 {
 public:
-    // The covenant's own turn of the server frame; nothing until its strategy arrives.
-    virtual void update(float /*dt*/) {}
+    // House places 0-3 hold the guard items, places 4-7 the relics.
+    static constexpr int32_t GuardPlaces = 4;
+    static constexpr int32_t FirstRelicPlace = 4;
+    static constexpr int32_t RelicPlaces = 4;
+
+    Covenant();
+    ~Covenant() override;
+
+    // The covenant's own turn of the server frame: nothing once eliminated; else its lifestone
+    // regains health, warns the players once on the way down past a half and a quarter, and
+    // shines as bright as it is whole; the absolute influence follows the four sources.
+    virtual void update(float dt);
     // The covenant's taxes and income of one tax period.
     virtual void collectTaxesAndIncome() {}
     // A quest about one of its members or planets was handed out.
@@ -43,14 +55,15 @@ public:
     // ---- The covenant's factors, as the strategy rules will answer them: factors of 1, planets
     // worth nothing, ships always affordable.
     // Its CovenantMultiplier value.
-    virtual float getFactor(int32_t /*multiplier*/) const { return 1.0f; }
+    virtual float getFactor(int32_t multiplier) const;
     virtual float ratePlanet(const Actor* /*planet*/) const { return 0.0f; }
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
 
     // ---- What its members tell it and ask of it; nothing, and no bonus, until the upkeep rules.
-    // A member died: its lifestone pays for the loss.
-    virtual void onMemberDied(Sentient* /*member*/) {}
+    // A member died: its lifestone loses the member's maximum health, never below a quarter of
+    // its own maximum. Guards cost it nothing.
+    virtual void onMemberDied(Sentient* member);
     // ---- What a member actor's tick asks; a covenant without the strategy rules recalls no
     // ship, keeps nobody awake and brings no member back.
     virtual bool isSpareShip(const Actor* /*member*/) const { return false; }
@@ -60,8 +73,10 @@ public:
     virtual bool isSpareStarbase(const Actor* /*member*/) const { return false; }
     virtual void dismissStarbase(Actor* /*member*/) {}
     virtual bool isActorCommitted(const Actor* /*member*/) const { return false; }
-    // Seconds a dead member lies before it comes back; 0: it does not.
-    virtual float getMemberRespawnTime() const { return 0.0f; }
+    // Seconds a dead member lies before it comes back: -1 once eliminated, 0 for no actor or a
+    // guard, "MinRezTime" x "HeroRezTimeMult" for the leader; the others wait the longer the
+    // weaker the lifestone, from "MinRezTime" at full health to "MaxRezTime" at none.
+    virtual float getMemberRespawnTime(const Actor* member) const;
     // Where a revived member comes back, joining the covenant's bookkeeping; false: where it lay.
     virtual bool reviveMember(Actor* /*member*/, WorldPosition& /*out*/) { return false; }
     // A member took damage from the attacker (over time: from a lasting effect).
@@ -78,6 +93,16 @@ public:
     // Members joining and leaving keep the shared member counter.
     void addMember() { ++memberCounter; }
     void removeMember() { --memberCounter; }
+    // The actor joins as a recruit in the first empty member place; the lifestone grows with it
+    // and gains what it grew by. Returns that gain, -1 when every place is taken.
+    int32_t addMember(Actor* actor);
+    // The recruit of the place leaves; an empty place or one outside the list is ignored.
+    void removeMember(int32_t place);
+    int32_t countMembers() const;
+    Recruit* findMemberOfActor(const Entity* actor) const;
+    Actor* memberActorAt(int32_t place) const;
+    // While its members number fewer than the settings' "MaxRecruits".
+    bool canRecruit() const;
     // The covenant is destroyed, by the covenant of that definition entry (null for none); it stays
     // in the Game's list so that indices hold.
     void markDestroyed(const DatabaseEntry* destroyer);
@@ -141,7 +166,19 @@ public:
     virtual void copyPlansFrom(const Covenant* /*other*/) {}
     // Ships of a kind built at one of its planets.
     virtual void buildShips(Actor* /*planet*/, int32_t /*count*/, int32_t /*kind*/) {}
-    virtual void updateLifestoneStats() {}
+    // The lifestone's values from the members (and the leader): regeneration from the largest
+    // maximum health, armour, defence and resistances from the best of them, the maximum from
+    // their summed maximum health; the relics' factors are multiplied anew.
+    virtual void updateLifestoneStats();
+    // Its health over its maximum; 0 without lifestone or a maximum above 0.
+    float getLifestoneFraction() const;
+    // Colour and radius of its light follow the fraction; dark at 0.
+    void setLifestoneLight(float fraction);
+    // The health questions answer the lifestone entity while there is one, else the record's.
+    void setLifestoneHealth(int32_t health) override;
+    int32_t getLifestoneHealth() const override;
+    void setLifestoneMaxHealth(int32_t health) override;
+    int32_t getLifestoneMaxHealth() const override;
     // How much it regards another covenant as a threat or prize; raiseRegardAboveAll makes the
     // one covenant regarded 1.1 x the highest regard held for any surviving covenant + 1.
     float getRegard(int32_t covenantIndex) const;
@@ -220,11 +257,16 @@ public:
     InfluenceTally influence;
     // The covenant's life stone, whose defence, armour and resistances come from the covenant's
     // own life-stone values; none until the covenant places one.
-    SafePointer lifeStone;
-    int32_t lifeStoneDefense = 0;
-    int32_t lifeStoneArmor = 0;
-    std::array<int32_t, 6> lifeStoneResistances{}; // physical, fire, cold, poison, lightning, magic
+    SafePointer lifestone;
+    int32_t lifestoneRegen = 0;   // health the lifestone regains per minute
+    int32_t lifestoneDefense = 0;
+    int32_t lifestoneArmor = 0;
+    std::array<int32_t, 6> lifestoneResistances{}; // physical, fire, cold, poison, lightning, magic
     int32_t difficulty = 0;                // CovenantDifficultyLevel it was set up with
     bool extra = false;                    // a spare slot a breakaway race may take
     std::array<float, MaxCovenants> regard{}; // by covenant index
+    float lastWarnedFraction = 1.0f;       // lifestone fraction at the last warning, or risen since
+    std::array<float, CovenantMultiplier::Count> relicFactors; // by CovenantMultiplier; 1 without relics
+    // Recruits by place; an empty place is null and is filled before the list grows.
+    std::vector<std::unique_ptr<Recruit>> members;
 };

@@ -484,8 +484,8 @@ void Actor::enterDeadState()
     float corpseTime = archetype ? archetype->deathFadeTime : 0.0f;
     if (permanentStatue)
         corpseTime = 0.0f;
-    else if (covenant && covenant->getMemberRespawnTime() > 0.0f)
-        corpseTime = covenant->getMemberRespawnTime();
+    else if (covenant && covenant->getMemberRespawnTime(this) > 0.0f)
+        corpseTime = covenant->getMemberRespawnTime(this);
     restartTimer(deathTimer, corpseTime);
     if (shouldRiseUndead())
         riseAsUndead();
@@ -578,7 +578,7 @@ void Actor::resurrect()
 float Actor::getRespawnTime() const
 {
     const Covenant* covenant = getCovenant();
-    return covenant ? covenant->getMemberRespawnTime() : 0.0f;
+    return covenant ? covenant->getMemberRespawnTime(this) : 0.0f;
 }
 
 void Actor::removeCorpse()

@@ -88,7 +88,7 @@ int32_t CombatSystem::applyGlobalMultipliers(Entity* attacker, Entity* target, i
     float x = static_cast<float>(amount);
     const Covenant* attackerCovenant = attacker ? attacker->getCovenant() : nullptr;
     const Covenant* targetCovenant = target->getCovenant();
-    if (attackerCovenant && targetCovenant && targetCovenant->lifeStone.get() != target)
+    if (attackerCovenant && targetCovenant && targetCovenant->lifestone.get() != target)
         x = x * s.pvpDamageMult;
     const bool attackerPlayerSide = g_game && g_game->isPlayerSide(attacker);
     const bool targetPlayerSide = g_game && g_game->isPlayerSide(target);

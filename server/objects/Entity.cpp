@@ -236,15 +236,15 @@ void Entity::update(float seconds)
 int32_t Entity::getStat(int32_t stat) const
 {
     const Covenant* covenant = getCovenant();
-    if (!covenant || covenant->lifeStone.get() != this)
+    if (!covenant || covenant->lifestone.get() != this)
         return 0;
     if (stat == CharacterStat::Defense)
-        return covenant->lifeStoneDefense;
+        return covenant->lifestoneDefense;
     if (stat == CharacterStat::Armor)
-        return covenant->lifeStoneArmor;
+        return covenant->lifestoneArmor;
     for (size_t i = 0; i < std::size(lifeStoneResistanceStats); ++i)
         if (stat == lifeStoneResistanceStats[i])
-            return covenant->lifeStoneResistances[i];
+            return covenant->lifestoneResistances[i];
     return 0;
 }
 

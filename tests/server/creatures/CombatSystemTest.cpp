@@ -349,7 +349,7 @@ TEST_F(CombatSystemTest, GlobalMultipliersWeighCovenantsAndLifestones)
         attacker->setCovenantIndex(c.attackerCovenant);
         target->setCovenantIndex(c.targetCovenant);
         if (c.targetCovenant >= 0)
-            game->getCovenant(c.targetCovenant)->lifeStone = c.lifestone ? target : nullptr;
+            game->getCovenant(c.targetCovenant)->lifestone = c.lifestone ? target : nullptr;
         EXPECT_EQ(combat().applyGlobalMultipliers(attacker, target, c.amount), c.expected);
     }
 }

@@ -114,13 +114,13 @@ TEST_F(EntityPlacementTest, ALifeStoneAnswersItsCovenantsValues)
 {
     Entity* stone = place(nullptr, 0, 10.0f, 10.0f);
     auto* covenant = new Covenant();
-    covenant->lifeStoneDefense = 12;
-    covenant->lifeStoneArmor = 30;
-    covenant->lifeStoneResistances = {1, 2, 3, 4, 5, 6};
+    covenant->lifestoneDefense = 12;
+    covenant->lifestoneArmor = 30;
+    covenant->lifestoneResistances = {1, 2, 3, 4, 5, 6};
     game->addCovenant(covenant);
     stone->covenantIndex = covenant->covenantIndex;
     EXPECT_EQ(stone->getStat(CharacterStat::Armor), 0) << "not its life stone yet";
-    covenant->lifeStone.assign(stone);
+    covenant->lifestone.assign(stone);
     EXPECT_EQ(stone->getStat(CharacterStat::Defense), 12);
     EXPECT_EQ(stone->getStat(CharacterStat::Armor), 30);
     EXPECT_EQ(stone->getStat(CharacterStat::ResistancePhysical), 1);
