@@ -393,8 +393,8 @@ CovenantDefaults
 	RelationChangeMaxStartedEspionage	-3
 	RelationChangeMinStartedSabotage	-10
 	RelationChangeMaxStartedSabotage	-5
-	RelationChangeMinEndedSharedWar		2
-	RelationChangeMaxEndedSharedWar		5
+	RelationChangeMinEndedSharedWar		-5
+	RelationChangeMaxEndedSharedWar		-2
 	CloseToWantingTreaty			5
 	CloseToWantingTradeRoute		5
 	SharedRaidMinTotalDamagePercent		20

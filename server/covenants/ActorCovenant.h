@@ -14,8 +14,17 @@ public:
     // A covenant solved a quest: the relation towards the solver changes by its band.
     virtual void onQuestSolvedBy(bool /*flag*/, Covenant* /*solver*/) {}
 
-    // The causes its relations are explained by, which the players may ask for.
+    // The causes its relations are explained by, which the players may ask for (RelationCause).
     static constexpr int32_t RelationCauseCount = 10;
+
+    // Every change of its relation toward another covenant: the amount scaled by both sides'
+    // diplomacy factors and the other's relation multiplier at this covenant's difficulty
+    // (positive selects the positive ones, whatever the amount's sign), applied, and booked under
+    // its cause when the other is a player covenant. A player covenant it has not met is skipped.
+    void changeRelationBy(int32_t covenantIndex, float amount, bool positive, Entity* responsible,
+                          int32_t cause) override;
+    // Its trade and demand factors toward the other after a relation change; the strategy's.
+    virtual void updateTradeAndDemandFactors(int32_t /*covenantIndex*/) {}
 
     // One level up, unless at the settings' MaxLevel; announced ("CovenantLevelUp") unless silent,
     // which the strategy rules do.

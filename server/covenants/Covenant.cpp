@@ -3,6 +3,8 @@
 #include "server/covenants/Covenant.h"
 
 #include "core/Database.h"
+#include "core/LocalizationText.h"
+#include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/TradeOffer.h"
@@ -455,4 +457,66 @@ float Covenant::getMemberRespawnTime(const Actor* member) const
     if (!findMemberOfActor(member))
         return 0.0f;
     return definition->MinRezTime + (1.0f - getLifestoneFraction()) * (definition->MaxRezTime - definition->MinRezTime);
+}
+
+// ---- Upkeep
+
+
+int32_t Covenant::bestTradeRoute()
+{
+    const int32_t taxes = getTaxes();
+    int32_t best = -1;
+    int32_t bestIncome = 0;
+    for (int32_t index = 0; index < MaxCovenants && index < getRelationCount(); ++index)
+    {
+        const int32_t route = getTradeRoute(index);
+        if (route == TradeRoute::None)
+            continue;
+        const TimeSpan start = getTradeRouteStart(index);
+        const int32_t income = getTradeRouteIncome(taxes, index, route, &start);
+        if (best < 0 || income > bestIncome)
+        {
+            best = index;
+            bestIncome = income;
+        }
+    }
+    return best;
+}
+
+void Covenant::payUpkeep()
+{
+    // A player's side hears of it through its leader's client.
+    auto announce = [this](const std::string& text) {
+        if (g_game && isPlayerCovenant())
+            if (const Sentient* leader = getLeader())
+                g_game->sendMessageTo(text, MessageType::Announcement, leader, 1);
+    };
+    for (;;)
+    {
+        const int32_t income = getTradeIncome();
+        const int32_t money = stats.get(CovenantStat::Money);
+        if (income >= 0)
+        {
+            stats.set(CovenantStat::Money, clampToInt(static_cast<int64_t>(money) + income));
+            return;
+        }
+        const int64_t cost = -static_cast<int64_t>(income);
+        if (money >= cost)
+        {
+            if (3 * cost >= money)
+                announce("$$RunningLowOnCrystals$$");
+            stats.set(CovenantStat::Money, static_cast<int32_t>(money - cost));
+            return;
+        }
+        // The guards' sale comes here once covenants keep guards in their house.
+        const int32_t route = bestTradeRoute();
+        Covenant* partner = route >= 0 && g_game ? g_game->getCovenant(route) : nullptr;
+        if (!partner)
+        {
+            stats.set(CovenantStat::Money, clampToInt(static_cast<int64_t>(money) + income));
+            return;
+        }
+        announce(makeLocKey("RanOutOfCrystalsHadToCancelTradeRoute", "%s", partner->getName().c_str()));
+        g_game->setTradeRoute(this, partner, TradeRoute::None, false);
+    }
 }

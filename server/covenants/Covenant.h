@@ -38,8 +38,13 @@ public:
     // regains health, warns the players once on the way down past a half and a quarter, and
     // shines as bright as it is whole; the absolute influence follows the four sources.
     virtual void update(float dt);
-    // The covenant's taxes and income of one tax period.
-    virtual void collectTaxesAndIncome() {}
+    // The upkeep of one tax period: the income (taxes and routes less the guards' upkeep) is
+    // paid in; a loss is paid from the crystals while they last, else its most lucrative trade
+    // route is cancelled and the income counted again, and only then do the crystals go below 0.
+    // A player's side is told when it runs low and what it gave up.
+    virtual void payUpkeep();
+    // The covenant whose trade route with this one brings the most now; -1 when none.
+    int32_t bestTradeRoute();
     // A quest about one of its members or planets was handed out.
     virtual void onQuestAdded(Quest* /*quest*/) {}
 

@@ -275,7 +275,7 @@ bool Skill::performEffects(Entity* user, Entity* target, ItemBase* item)
         if (Covenant* own = user->getCovenant())
             for (Covenant* other : g_game->getCovenants())
                 if (other && other != own)
-                    own->changeRelationBy(other->covenantIndex, std::fabs(values.relationChange),
+                    own->changeRelationBy(other->covenantIndex, values.relationChange,
                                           values.relationChange > 0.0f, user, 0);
     if (!silent && !values.soundName.empty() && (!values.soundOnlyOnSuccess || soundSuccess || stealSuccess))
         user->playSound(values.soundName, SkillSoundRange, 0.0f);

@@ -78,7 +78,7 @@ void Game::update(float dt)
     {
         for (size_t i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
-                covenant->collectTaxesAndIncome();
+                covenant->payUpkeep();
         taxTimer.minTime = settings ? settings->taxPeriod : 0.0f;
         taxTimer.maxTime = taxTimer.minTime;
         taxTimer.start();

@@ -86,3 +86,72 @@ TEST_F(CovenantTest, ARouteEarnsForItsTimeOnThePoorerPartnersTaxes)
     EXPECT_EQ(trader->getTradeIncome(), 20 + 10 - 3);
 }
 }
+
+namespace
+{
+// A player's side led by a connected player, who hears of its upkeep.
+class LedSide : public PlayerCovenant
+{
+public:
+    Sentient* getLeader() const override { return leader; }
+    Sentient* leader = nullptr;
+};
+
+TEST_F(CovenantTest, UpkeepIsPaidFromTheCrystalsThenByCancellingTheBestRoute)
+{
+    settings.useTaxes = true;
+    settings.useCrystalsAsGold = true;
+    trader->influence.addCapped(InfluenceTally::Competition, 250, 1000);  // taxes 10
+    partner->influence.addCapped(InfluenceTally::Competition, 250, 1000); // taxes 10
+    game->clock = TimeSpan(0, 2, 0, 0.0f);
+    const TimeSpan hourAgo(0, 1, 0, 0.0f);
+    const struct
+    {
+        const char* what;
+        int32_t guardCosts;
+        bool route; // a small route begun an hour ago: 20
+        int32_t money;
+        int32_t after;
+        bool routeAfter;
+    } cases[] = {
+        {"a gain is paid in uncapped", 0, true, 5, 35, true},
+        {"a loss paid from the crystals", 40, false, 100, 70, false},
+        {"a loss the crystals just cover", 40, true, 10, 0, true},
+        // 10 + 20 - 40 = -10 is more than 5: the route goes, then -30 is more than 5 again.
+        {"the route is cancelled, then the crystals go below 0", 40, true, 5, -25, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        trader->stats.set(CovenantStat::GuardCosts, c.guardCosts);
+        trader->stats.set(CovenantStat::Money, c.money);
+        trader->setTradeRouteAt(partner->covenantIndex, c.route ? TradeRoute::Small : TradeRoute::None, hourAgo);
+        partner->setTradeRouteAt(trader->covenantIndex, c.route ? TradeRoute::Small : TradeRoute::None, hourAgo);
+        trader->payUpkeep();
+        EXPECT_EQ(trader->stats.get(CovenantStat::Money), c.after);
+        EXPECT_EQ(trader->getTradeRoute(partner->covenantIndex) != TradeRoute::None, c.routeAfter);
+    }
+
+    settings.useTaxes = false;
+    trader->stats.set(CovenantStat::GuardCosts, 1000);
+    trader->payUpkeep();
+    EXPECT_EQ(trader->stats.get(CovenantStat::Money), -25) << "without taxes no upkeep is charged";
+}
+
+TEST_F(CovenantTest, APlayersSideHearsWhenItRunsLowOnCrystals)
+{
+    settings.useTaxes = true;
+    settings.useCrystalsAsGold = true;
+    auto* side = new LedSide();
+    game->addCovenant(side);
+    Player* anna = connectPlayer("Anna", 0, 10.0f, 10.0f);
+    side->leader = anna;
+    side->stats.set(CovenantStat::GuardCosts, 30);
+    side->stats.set(CovenantStat::Money, 100);
+    side->payUpkeep(); // 3 x 30 is below 100
+    EXPECT_TRUE(linesOf(anna).empty());
+    side->payUpkeep(); // 3 x 30 reaches 70
+    EXPECT_EQ(side->stats.get(CovenantStat::Money), 40);
+    EXPECT_EQ(linesOf(anna), std::vector<std::string>{"msg 3 \"$$RunningLowOnCrystals$$\" 1 0 -1 -1"});
+}
+} // namespace

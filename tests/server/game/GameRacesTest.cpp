@@ -249,7 +249,8 @@ TEST_F(RacesTest, ANewRaceTakesADestroyedSlotAndTheParentsGold)
     EXPECT_EQ(settled->covenantIndex, made->covenantIndex) << "it colonises the planet";
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 750) << "a quarter of 1000";
     EXPECT_EQ(made->stats.get(CovenantStat::Money), 250);
-    EXPECT_FLOAT_EQ(made->getRelation(own->covenantIndex), 55.0f) << "fresh 50 and the boost";
+    EXPECT_FLOAT_EQ(made->getRelation(own->covenantIndex), 50.0f)
+        << "fresh 50: the boost toward a player covenant it has not met is dropped";
     EXPECT_EQ(made->getTreaty(vex->covenantIndex), CovenantTreaty::Unknown) << "it has met nobody";
     EXPECT_EQ(count(takeLines(), "msg 3 \"$$NewRaceX"), 1);
 

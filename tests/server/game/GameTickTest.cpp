@@ -70,7 +70,7 @@ class TaxedCovenant : public ActorCovenant
 {
 public:
     void update(float) override { ++updates; }
-    void collectTaxesAndIncome() override { ++taxes; }
+    void payUpkeep() override { ++taxes; }
     int updates = 0;
     int taxes = 0;
 };
