@@ -65,12 +65,12 @@ public:
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
 
-    // ---- What its members tell it and ask of it; nothing, and no bonus, until the upkeep rules.
+    // ---- What its members tell it and ask of it.
     // A member died: its lifestone loses the member's maximum health, never below a quarter of
     // its own maximum. Guards cost it nothing.
     virtual void onMemberDied(Sentient* member);
     // ---- What a member actor's tick asks; a covenant without the strategy rules recalls no
-    // ship, keeps nobody awake and brings no member back.
+    // ship, keeps nobody awake and places no revived member.
     virtual bool isSpareShip(const Actor* /*member*/) const { return false; }
     virtual void recycleShip(Actor* /*member*/) {}
     virtual bool isEliminatedPlanet(const Actor* /*member*/) const { return false; }
