@@ -50,6 +50,22 @@ int32_t Covenant::getTradeRouteIncome(int32_t taxes, int32_t covenantIndex, int3
     return g_gameSettings->tradeRouteValue(elapsed, route, base);
 }
 
+void Covenant::addInfluenceFromXp(int32_t sourceLevel, int32_t kind, int32_t xp)
+{
+    const GameSettings* settings = g_gameSettings;
+    if (!settings || kind < 0 || kind > 3)
+        return;
+    const float mults[] = {settings->influenceMultCombatXp, settings->influenceMultSecretXp,
+                           settings->influenceMultQuestXp, settings->influenceMultExplorationXp};
+    const float levelMult = settings->levelDifferenceMultiplier(sourceLevel, 1, true);
+    const float amount =
+        std::floor(mults[kind] * (levelMult * 100.0f * static_cast<float>(xp)));
+    if (kind == 0)
+        influence.addAdventure(amount, getFactor(CovenantMultiplier::Influence));
+    else
+        influence.addWorld(amount, getFactor(CovenantMultiplier::Influence));
+}
+
 // ---- Planets
 
 void Covenant::collectPlanets(std::vector<Actor*>& out) const

@@ -86,8 +86,11 @@ public:
     virtual bool reviveMember(Actor* /*member*/, WorldPosition& /*out*/) { return false; }
     // A member took damage from the attacker (over time: from a lasting effect).
     virtual void onMemberAttacked(Entity* /*member*/, Entity* /*attacker*/, int32_t /*amount*/, bool /*overTime*/) {}
-    // A member gained experience of an ExperienceKind from a source of the level.
-    virtual void addInfluenceFromXp(int32_t /*level*/, int32_t /*kind*/, int32_t /*xp*/) {}
+    // A member gained experience of an ExperienceKind (0 combat, 1 secret, 2 quest, 3
+    // exploration) from a source of the level: floor(the kind's "InfluenceMult...Xp" x the level's
+    // difference multiplier against level 1 x 100 x xp), times its Influence factor, goes to the
+    // adventure source (combat) or the world source, under "MaxInfluence".
+    virtual void addInfluenceFromXp(int32_t level, int32_t kind, int32_t xp);
     // The experience a member gained goes to the covenant's shared adventure.
     virtual void recordAdventureXp(Sentient* /*member*/, int32_t /*xp*/) {}
     // Its flat bonus to a member's stat in a pass of the member's stat computation.

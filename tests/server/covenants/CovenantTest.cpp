@@ -155,3 +155,27 @@ TEST_F(CovenantTest, APlayersSideHearsWhenItRunsLowOnCrystals)
     EXPECT_EQ(linesOf(anna), std::vector<std::string>{"msg 3 \"$$RunningLowOnCrystals$$\" 1 0 -1 -1"});
 }
 } // namespace
+
+namespace
+{
+TEST_F(CovenantTest, AMembersExperienceBecomesInfluenceByItsKind)
+{
+    settings.maxInfluence = 100000;
+    settings.hardGoalEachLevel = 1.5f;
+    settings.maxXpLevelDiff = 1;
+    settings.influenceMultCombatXp = 0.5f;
+    settings.influenceMultQuestXp = 0.1f;
+    // Level 1 against 1: 0.5 x 100 x 10 = 500 to the adventure source.
+    trader->addInfluenceFromXp(1, 0, 10);
+    EXPECT_EQ(trader->influence.amount(InfluenceTally::Adventure), 500);
+    // Level 5 is capped at one level above 1 (x 1.5): 0.1 x 150 x 10 = 150 to the world source.
+    trader->addInfluenceFromXp(5, 2, 10);
+    EXPECT_EQ(trader->influence.amount(InfluenceTally::World), 150);
+    trader->addInfluenceFromXp(1, 7, 10);
+    trader->addInfluenceFromXp(1, 1, 10); // no secret multiplier
+    EXPECT_EQ(trader->getInfluence(), 650);
+    settings.maxInfluence = 700;
+    trader->addInfluenceFromXp(1, 0, 10);
+    EXPECT_EQ(trader->getInfluence(), 700) << "under MaxInfluence";
+}
+} // namespace
