@@ -24,6 +24,8 @@ goals=(
   "bench_core:newDeleteBesideMallocFree"
   "bench_definitions:SettingsBuildBundled"
   "bench_app:StartAndStop"
+  "bench_graphics_effects:ParticleStep|StartStopEffect"
+  "bench_graphics_render:LightScene"
 )
 # The game opens a window: without a display the programs run under a virtual one.
 display=()

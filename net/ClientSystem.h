@@ -6,6 +6,7 @@
 #include "core/SafePointer.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition.h"
+#include "core/WorldPosition3D.h"
 #include "net/transport/FragmentAssembly.h"
 #include "net/transport/NetAddress.h"
 #include "net/transport/NetSocket.h"
@@ -49,10 +50,13 @@ public:
     virtual void registerCommands();
     virtual void shutdown();
 
-    // The three per-frame steps, in this order in the frame; the receive runs the input
-    // system's update first.
+    // The three per-frame steps, in this order in the frame; the receive runs the input system's
+    // update first. update cuts the frame into steps of at most updateStep seconds: each step that
+    // is not paused empties the light list, and every step advances the effects (which stand still
+    // while paused unless a menu shows a model).
     virtual void receiveFrame();
     virtual void update(float frameTime);
+    static constexpr float updateStep = 0.05f;
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
     // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
@@ -119,6 +123,8 @@ public:
     virtual CovenantBase* getPlayerCovenant() { return nullptr; }
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
+    // The virtual-screen point of a world position through the renderer's view and projection.
+    Vector2 projectPosition(const WorldPosition3D& position) const;
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
     // The entity under the pointer that the player may pick (the player's pick filter), the slot

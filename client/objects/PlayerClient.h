@@ -1,7 +1,9 @@
 // The client's mirror of the local player as the application spine sees it. Owned by the client
-// system while a game runs; main thread only.
+// system while a game runs; main thread only. It is an entity of its own, not the entity-table
+// entry of the player's number, and effects (the weather's) are started on it.
 #pragma once
 
+#include "client/objects/RenderedEntity.h"
 #include "core/WorldPosition.h"
 
 #include <cstdint>
@@ -10,15 +12,14 @@
 class EntityBase;
 class Hull;
 class ItemBase;
-class SafeClass;
 class SkillBase;
 class SkillListBase;
 
-class PlayerClient
+class PlayerClient : public RenderedEntity
 {
 public:
     PlayerClient() = default;
-    virtual ~PlayerClient() = default;
+    ~PlayerClient() override = default;
 
     // The character was loaded from a file rather than made in the front end.
     virtual bool isLoadedCharacter() const { return loadedCharacter; }

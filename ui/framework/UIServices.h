@@ -33,6 +33,8 @@ public:
     virtual bool isAnyFullScreenMenuShown() const { return false; }
     // A menu of the live order covers the screen: clicks and the wheel stop at the menus.
     virtual bool isFullScreenMenuShown() { return false; }
+    // A shown menu displays a model (its effects run on while the game is paused).
+    virtual bool isAnyModelWidgetShown() { return false; }
 
     // The layout of the 640 x 480 screen: kept in a centred 4:3 area on a wide display, and the
     // space between the lines of a text.

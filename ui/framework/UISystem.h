@@ -144,7 +144,7 @@ public:
     void notifyPlayerChanged(bool flag);
     void clearPendingAll(int32_t value);
     std::string getMenuMusic();
-    bool isAnyModelWidgetShown();
+    bool isAnyModelWidgetShown() override;
     UIWidget* findSlotWidgetFor(int32_t value);
 
     // ---- Services for widgets and other systems ----
