@@ -1,8 +1,10 @@
 // The hardware cursors as start-up builds them: each of the ten bundled cursor TGAs made into its
 // 32 x 32 cursor image and handed to the system as a colour cursor (a cursor made again frees the
 // one before, as a restart of the video does), against decoding the same ten TGAs alone into RGBA
-// rows, the least any use of the files does. The files are read into memory first; both sides
-// start from the same bytes. Needs a display (the benchmark script provides a virtual one).
+// rows, the least any use of the files does. Both sides start from the same bytes: with argument 1
+// each side reads the files from disk first, as start-up does; with 0 from memory, where the
+// system's cursor stands alone against the decoding. Needs a display (the benchmark script
+// provides a virtual one).
 #include "bench/core/PairedTiming.h"
 #include "platform/host/HostVideo.h"
 #include "platform/win/WinGraphicsSystem.h"
@@ -71,25 +73,30 @@ static void BM_BuildHardwareCursors(benchmark::State& state)
             return;
         }
     std::array<HostCursor, cursorCount> cursors;
+    const bool fromDisk = state.range(0) != 0;
+    auto bytesOf = [&](size_t i) -> std::string {
+        return fromDisk ? readCursorFile(cursorNames[i]) : files[i];
+    };
     bench::runPaired(
         state,
         [&] {
             for (size_t i = 0; i < cursorCount; ++i)
             {
-                WinGraphicsSystem::buildHardwareCursor(files[i], image);
+                WinGraphicsSystem::buildHardwareCursor(bytesOf(i), image);
                 cursors[i].create(image.data(), WinGraphicsSystem::systemCursorSize,
                                   WinGraphicsSystem::systemCursorSize, 0, 0);
             }
             benchmark::DoNotOptimize(cursors.data());
         },
         [&] {
-            for (const std::string& file : files)
+            for (size_t i = 0; i < cursorCount; ++i)
             {
-                WinGraphicsSystem::decodeTgaRgba(file, WinGraphicsSystem::systemCursorSize, decoded, width, height);
+                WinGraphicsSystem::decodeTgaRgba(bytesOf(i), WinGraphicsSystem::systemCursorSize, decoded, width,
+                                                 height);
                 benchmark::DoNotOptimize(decoded.data());
             }
         });
     for (HostCursor& cursor : cursors)
         cursor.destroy();
 }
-BENCHMARK(BM_BuildHardwareCursors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildHardwareCursors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

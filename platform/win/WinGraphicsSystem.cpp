@@ -471,57 +471,59 @@ bool WinGraphicsSystem::decodeTgaRgba(std::string_view file, int maxSide, std::v
                                       int& imageWidth, int& imageHeight)
 {
     rgba.clear();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
     TgaHeader header;
-    header.read(bytes, file.size());
-    if (checkTga(header, file.size()) != 0 || header.bitsPerPixel != 32 || header.width > maxSide ||
-        header.height > maxSide)
+    if (!checkCursorTga(file, maxSide, header))
         return false;
     imageWidth = header.width;
     imageHeight = header.height;
-    const size_t rowBytes = static_cast<size_t>(imageWidth) * 4;
-    rgba.resize(rowBytes * static_cast<size_t>(imageHeight));
-    const uint8_t* pixels = bytes + header.pixelOffset();
-    for (int y = 0; y < imageHeight; ++y)
-    {
-        // The file keeps its rows bottom first unless its descriptor says otherwise, each pixel
-        // blue, green, red, alpha.
-        const uint8_t* from = pixels + rowBytes * static_cast<size_t>(header.topRowFirst() ? y : imageHeight - 1 - y);
-        uint8_t* to = rgba.data() + rowBytes * static_cast<size_t>(y);
-        for (size_t x = 0; x < rowBytes; x += 4)
-        {
-            to[x] = from[x + 2];
-            to[x + 1] = from[x + 1];
-            to[x + 2] = from[x];
-            to[x + 3] = from[x + 3];
-        }
-    }
+    rgba.resize(4 * static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight));
+    copyTgaPixels(file, header, rgba.data(), imageWidth, false);
     return true;
 }
 
 bool WinGraphicsSystem::buildHardwareCursor(std::string_view file, std::vector<uint8_t>& rgba)
 {
-    std::vector<uint8_t> image;
-    int imageWidth = 0;
-    int imageHeight = 0;
     rgba.clear();
-    if (!decodeTgaRgba(file, systemCursorSize, image, imageWidth, imageHeight))
+    TgaHeader header;
+    if (!checkCursorTga(file, systemCursorSize, header))
         return false;
-    // The system's cursor is a mask: a pixel is drawn in its colour wherever it has any alpha.
+    // The texture in the corner of a clear cursor of the system's size.
     rgba.assign(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
-    for (int y = 0; y < imageHeight; ++y)
-        for (int x = 0; x < imageWidth; ++x)
-        {
-            const uint8_t* from = image.data() + 4 * static_cast<size_t>(y * imageWidth + x);
-            if (from[3] == 0)
-                continue;
-            uint8_t* to = rgba.data() + 4 * static_cast<size_t>(y * systemCursorSize + x);
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-            to[3] = 255;
-        }
+    copyTgaPixels(file, header, rgba.data(), systemCursorSize, true);
     return true;
+}
+
+bool WinGraphicsSystem::checkCursorTga(std::string_view file, int maxSide, TgaHeader& header)
+{
+    header.read(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    return checkTga(header, file.size()) == 0 && header.bitsPerPixel == 32 && header.width <= maxSide &&
+           header.height <= maxSide;
+}
+
+void WinGraphicsSystem::copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride,
+                                      bool mask)
+{
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(file.data()) + header.pixelOffset();
+    const size_t rowBytes = 4 * static_cast<size_t>(header.width);
+    for (int y = 0; y < header.height; ++y)
+    {
+        // The file keeps its rows bottom first unless its descriptor says otherwise, each pixel
+        // blue, green, red, alpha.
+        const uint8_t* from = pixels + rowBytes * static_cast<size_t>(header.topRowFirst() ? y : header.height - 1 - y);
+        uint8_t* to = rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (size_t x = 0; x < rowBytes; x += 4)
+        {
+            // The system's cursor is a mask: a pixel is drawn in its colour wherever it has any
+            // alpha, and not at all elsewhere.
+            const uint8_t alpha = from[x + 3];
+            if (mask && alpha == 0)
+                continue;
+            to[x] = from[x + 2];
+            to[x + 1] = from[x + 1];
+            to[x + 2] = from[x];
+            to[x + 3] = mask ? 255 : alpha;
+        }
+    }
 }
 
 void WinGraphicsSystem::windowProcedure(const SDL_Event& event)

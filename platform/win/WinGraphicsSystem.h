@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+struct TgaHeader;
 union SDL_Event;
 
 class WinGraphicsSystem : public GraphicsSystem
@@ -83,6 +84,13 @@ protected:
     virtual bool readDesktopSize(int& desktopWidth, int& desktopHeight);
 
 private:
+    // The header of a cursor or icon file, and whether it is an uncompressed 32-bit image of at
+    // most maxSide either way with all its pixels.
+    static bool checkCursorTga(std::string_view file, int maxSide, TgaHeader& header);
+    // A checked file's pixels as RGBA rows top first, stride pixels apart; with mask every pixel
+    // with alpha opaque and the rest left as they are.
+    static void copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride, bool mask);
+
     struct CursorRecord
     {
         HostCursor cursor;      // none where the texture cannot be one

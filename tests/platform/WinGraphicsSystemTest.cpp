@@ -9,6 +9,7 @@
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/render/TextureResource.h"
+#include "graphics/render/TgaWriter.h"
 #include "net/ClientSystem.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
@@ -229,20 +230,17 @@ std::array<std::string, 3> modeVariables()
             g_userVarSystem->getString("r_freq")};
 }
 
-// A TGA file of 32 bits a pixel, stored bottom row first unless topFirst; pixels as B G R A.
-std::string tgaFile(int width, int height, const std::vector<std::array<uint8_t, 4>>& bgra, bool topFirst = false,
-                    int bits = 32)
+// A TGA file as the renderer's writer makes it: pixels given R G B A, bottom row first. Stored top
+// row first instead (descriptor bit 5) when topFirst, the rows then given top first.
+std::string tgaFile(int width, int height, const std::vector<std::array<uint8_t, 4>>& rgba, bool topFirst = false,
+                    int bytesPerPixel = 4)
 {
-    std::string file(18, '\0');
-    file[2] = 2;
-    file[12] = static_cast<char>(width & 0xFF);
-    file[13] = static_cast<char>(width >> 8);
-    file[14] = static_cast<char>(height & 0xFF);
-    file[15] = static_cast<char>(height >> 8);
-    file[16] = static_cast<char>(bits);
-    file[17] = static_cast<char>(topFirst ? 0x28 : 0x08);
-    for (const auto& pixel : bgra)
-        file.append(reinterpret_cast<const char*>(pixel.data()), static_cast<size_t>(bits / 8));
+    std::vector<uint8_t> pixels;
+    for (const auto& pixel : rgba)
+        pixels.insert(pixels.end(), pixel.begin(), pixel.begin() + bytesPerPixel);
+    std::string file = encodeTga(height, bytesPerPixel, pixels.data(), width);
+    if (topFirst)
+        file[17] = static_cast<char>(file[17] | 0x20);
     return file;
 }
 }
@@ -339,7 +337,7 @@ TEST(WinGraphicsSystemTest, HardwareCursorImageFromTga)
     // 2 x 2, bottom row first: bottom-left blue, bottom-right clear, top-left red, top-right green
     // at alpha 1.
     const std::vector<std::array<uint8_t, 4>> pixels = {
-        {255, 0, 0, 255}, {9, 9, 9, 0}, {0, 0, 255, 128}, {0, 255, 0, 1}};
+        {0, 0, 255, 255}, {9, 9, 9, 0}, {255, 0, 0, 128}, {0, 255, 0, 1}};
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(WinGraphicsSystem::buildHardwareCursor(tgaFile(2, 2, pixels), rgba));
     ASSERT_EQ(rgba.size(), 32u * 32u * 4u);
@@ -363,7 +361,7 @@ TEST(WinGraphicsSystemTest, HardwareCursorImageFromTga)
     const std::string refused[] = {
         tgaFile(64, 64, std::vector<std::array<uint8_t, 4>>(64 * 64, {1, 2, 3, 4})),
         tgaFile(33, 1, std::vector<std::array<uint8_t, 4>>(33, {1, 2, 3, 4})),
-        tgaFile(2, 2, pixels, false, 24),
+        tgaFile(2, 2, pixels, false, 3),
         full.substr(0, full.size() - 1),
         full.substr(0, 10),
         std::string(),
