@@ -59,6 +59,17 @@ std::vector<uint8_t> texturePixels(int32_t name, int size)
     g_graphicsSystem->releaseGLContext();
     return pixels;
 }
+
+// The GL context lock's depth once the loader thread has nothing left to load: a hold the main
+// thread kept would stay, while the loader's own holds end with its loads (the cursors' textures
+// among them).
+int settledLockDepth()
+{
+    g_resourceSystem->waitForQueue();
+    for (int wait = 0; wait < 200 && g_graphicsSystem->lockDepth() != 0; ++wait)
+        SDL_Delay(5);
+    return g_graphicsSystem->lockDepth();
+}
 }
 
 // The game opens its window, sets GL up once, draws frames with the loader thread uploading
@@ -106,7 +117,7 @@ TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
             const bool red = column == row || column == 16 - row;
             EXPECT_EQ(pixels[static_cast<size_t>((row * 16 + column) * 3 + 1)], red ? 0 : 255) << row << "," << column;
         }
-    EXPECT_EQ(g_graphicsSystem->lockDepth(), 0);
+    EXPECT_EQ(settledLockDepth(), 0);
 
     EXPECT_TRUE(app.executeCommand("vidRestart"));
     EXPECT_EQ(consoleOccurrences("Graphics system initialized"), 2u);
@@ -117,7 +128,7 @@ TEST(WinGraphicsSystemTest, RealWindowDrawsSharesItsContextAndRestarts)
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(texturePixels(placeholder->glName, 16), pixels);
     app.runFrames(2);
-    EXPECT_EQ(g_graphicsSystem->lockDepth(), 0);
+    EXPECT_EQ(settledLockDepth(), 0);
     EXPECT_EQ(g_graphicsSystem->lockOwner(), -1);
     texture.release();
     app.quit();
