@@ -484,9 +484,9 @@ TEST(WinGraphicsSystemTest, AltReturnTogglesFullScreen)
     ASSERT_NE(graphics, nullptr);
     ResourceHandle texture;
     g_resourceSystem->request("Textures/Cursors/normalCursor.tga", texture, 0);
-    for (int frame = 0; frame < 200 && !g_resourceSystem->isLoaded(texture.index()); ++frame)
-        app.runFrames(1);
-    ASSERT_TRUE(g_resourceSystem->isLoaded(texture.index()));
+    auto* loaded = dynamic_cast<TextureResource*>(g_resourceSystem->getResource(texture));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_GE(loaded->glName, 1024);
 
     auto altReturn = [&] {
         SDL_Event event{};
@@ -501,8 +501,7 @@ TEST(WinGraphicsSystemTest, AltReturnTogglesFullScreen)
     EXPECT_TRUE(graphics->isFullScreen());
     EXPECT_EQ(consoleOccurrences("Graphics system initialized"), 2u);
     // The textures were sent back to the loader, and load into the new context.
-    for (int frame = 0; frame < 200 && !g_resourceSystem->isLoaded(texture.index()); ++frame)
-        app.runFrames(1);
+    app.runFrames(1);
     auto* reloaded = dynamic_cast<TextureResource*>(g_resourceSystem->getResource(texture));
     ASSERT_NE(reloaded, nullptr);
     EXPECT_GE(reloaded->glName, 1024);
