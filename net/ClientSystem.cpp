@@ -95,6 +95,18 @@ void ClientSystem::registerCommands()
 
 bool ClientSystem::routeKey(int key, bool down, bool repeat)
 {
+    // The desktop's own chords (Alt+Tab, Alt+Return for full screen, Ctrl+Escape) are no keys of
+    // the game's.
+    struct Chord
+    {
+        int key, left, right;
+    };
+    constexpr Chord desktopChords[] = {{15, 56, 184}, {28, 56, 184}, {1, 29, 157}};
+    if (g_inputSystem)
+        for (const Chord& chord : desktopChords)
+            if (key == chord.key &&
+                (g_inputSystem->isKeyDown(chord.left, false) || g_inputSystem->isKeyDown(chord.right, false)))
+                return true;
     if (keyCapture && keyCapture(key, down, repeat))
         return true;
     return g_uiServices && g_uiServices->handleKey(key, down, repeat);
