@@ -7,6 +7,7 @@
 #include "graphics/render/Shader.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
+#include "graphics/render/TextureCtx.h"
 #include "graphics/render/TextureRtx.h"
 #include "core/Log.h"
 
@@ -281,7 +282,8 @@ bool GraphicsSystem::compressedTexturesInUse() const
 
 void GraphicsSystem::buildCtxCaches()
 {
-    // The compressor comes with the ctx cache; until then a missing .ctx falls back to its .tga.
+    buildCtxFiles(DirAssets);
+    buildCtxFiles(DirExpansionAssets);
 }
 
 void GraphicsSystem::buildMissingTextureCaches()

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "graphics/render/TextureCtx.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -239,16 +240,52 @@ bool TgaConverter::writeRtx() const
 // ---------------------------------------------------------------------------------------------
 // The builder
 
+namespace
+{
+// An .rtx from a .ctx without a .tga beside it (textures shipped compressed only): its decoded top
+// level with the chain built anew, into the per-user asset folder when the source is among the
+// game's own assets.
+void buildRtxFromCtx(const std::string& source, int directoryKind)
+{
+    const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
+    FileTime unused;
+    if (!getDiskFileTime(sourcePath, unused))
+        return;
+    // The .tga is the better source: the .ctx holds what the compressor kept of it.
+    if (g_fileSystem->fileExists(directoryKind, replaceExtension(source, "tga")))
+        return;
+    const std::string target = replaceExtension(source, "rtx");
+    if (!g_fileSystem->isNewer(source, target, directoryKind))
+        return;
+    TextureCtx ctx;
+    if (!ctx.read(source, directoryKind))
+        return;
+    TextureRtx texture;
+    texture.width = static_cast<int16_t>(ctx.header.width);
+    texture.height = static_cast<int16_t>(ctx.header.height);
+    texture.bytesPerPixel = ctx.header.bytesPerPixel;
+    texture.topLevel = ctx.pixels.data();
+    texture.buildMipChain();
+    const int targetKind = directoryKind == DirAssets ? DirUserAssets : directoryKind;
+    if (texture.write(targetKind, target))
+        logPrint(LogNormal, "Created compressed texture %s\n", g_fileSystem->fullPath(target, targetKind).c_str());
+    else
+        logPrint(LogError, "Failed to compress/save texture %s\n", g_fileSystem->fullPath(target, targetKind).c_str());
+}
+}
+
 void buildRtxFiles(int directoryKind)
 {
     if (!g_fileSystem)
         return;
     // The expansion's folder is a kind of its own: listing it under kind 0 too would build its
     // files twice, the second time against the wrong folder.
+    std::vector<std::string> compressed;
+    g_fileSystem->listFiles("", "ctx", compressed, directoryKind, true, true, false, true);
+    for (const std::string& source : compressed)
+        buildRtxFromCtx(source, directoryKind);
     std::vector<std::string> sources;
     g_fileSystem->listFiles("", "tga", sources, directoryKind, true, true, false, true);
-    // A .ctx source (its decoded top level, written into the per-user asset folder) comes with the
-    // ctx reader; until then only .tga sources are built.
     for (const std::string& source : sources)
     {
         // Only a file on disk can be converted; a member of an archive is not one.

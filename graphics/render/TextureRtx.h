@@ -57,8 +57,8 @@ public:
     virtual ~TextureBase() = default;
 };
 
-// A texture made from decoded pixels (a ctx file's top level) and written as .rtx through the
-// file system.
+// A texture made from decoded pixels (a ctx file's top level, or a .tga's for the ctx builder)
+// whose chain is written as .rtx through the file system.
 class TextureRtx : public TextureBase
 {
 public:
@@ -104,6 +104,6 @@ public:
     int32_t topLevelSize = 0;
 };
 
-// Builds the .rtx of every .tga (and, once they can be read, every .ctx) in the folder of that
-// directory kind whose .rtx is missing, older than its source or fails its size rule.
+// Builds the .rtx of every .tga in the folder of that directory kind whose .rtx is missing, older
+// than its source or fails its size rule, and of every .ctx without a .tga beside it.
 void buildRtxFiles(int directoryKind);

@@ -2,6 +2,7 @@
 // the ctx loader, asserted on the uploads the GL recorder sees.
 #include "graphics/render/TextureResource.h"
 
+#include "graphics/render/Shader.h"
 #include "graphics/render/TextureRtx.h"
 #include "tests/graphics/render/RendererFixture.h"
 
@@ -507,4 +508,42 @@ TEST_F(TextureLoadTest, TextureRtxWritesThroughTheFileSystem)
     const std::vector<uint8_t> uploaded = recorder.lastUpload();
     ASSERT_EQ(uploaded.size(), 3u); // the last level: 1 x 1
     EXPECT_EQ(uploaded, (std::vector<uint8_t>{10, 20, 30}));
+}
+
+// A texture short of levels must never be sampled through a mipmap filter (GL would draw it white):
+// a mipmapped stage draws a .tga, whose file holds one level, with GL_LINEAR, and a whole chain
+// with the filter of filteringQuality.
+TEST_F(TextureLoadTest, SingleLevelTexturesAreNeverMipFiltered)
+{
+    std::vector<uint8_t> chain;
+    const uint8_t top[12] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    const int32_t levels = buildMipChain(top, 2, 2, 3, chain);
+    writeAsset("Textures/chain.rtx", encodeRtx(2, 2, 3, levels, chain));
+    writeAsset("Textures/single.tga", tgaFile(2, 2, 24, std::string(12, '\x40')));
+    set("filteringQuality", "1");
+    const struct
+    {
+        const char* name;
+        GLint minification;
+    } cases[] = {{"Textures/single.tga", GL_LINEAR}, {"Textures/chain.rtx", GL_LINEAR_MIPMAP_NEAREST}};
+    for (const auto& c : cases)
+    {
+        ResourceHandle handle;
+        g_resourceSystem->request(c.name, handle, 0);
+        loadAll();
+        Shader shader;
+        shader.stages.push_back(std::make_unique<ShaderStage>());
+        shader.stages[0]->texture = handle;
+        ASSERT_TRUE(shader.useMipMaps);
+        graphics->acquireGLContext();
+        recorder.clear();
+        graphics->beginBatch(&shader);
+        graphics->addScreenQuad({0.0f, 0.0f}, {640.0f, 480.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+        graphics->flushBatch(nullptr, false);
+        graphics->releaseGLContext();
+        EXPECT_EQ(recorder.count(glCall("TexParameteri", GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MIN_FILTER),
+                                        c.minification)),
+                  1u)
+            << c.name;
+    }
 }
