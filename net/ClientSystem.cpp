@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
+#include "graphics/movie/MovieServices.h"
 #include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/NetworkSystem.h"
@@ -95,6 +96,8 @@ bool ClientSystem::routeKey(int key, bool down, bool repeat)
 {
     if (keyCapture && keyCapture(key, down, repeat))
         return true;
+    if (g_movieServices && g_movieServices->handleSkipKey(down))
+        return true;
     return g_uiServices && g_uiServices->handleKey(key, down, repeat);
 }
 
@@ -116,6 +119,8 @@ bool ClientSystem::routeButton(int button, bool down, int x, int y)
             capturedWidget = nullptr; // hidden since it took the input: the click goes on
     }
     if (g_debugSystem && g_debugSystem->isOpen() && g_debugSystem->handleMouse(button, down, x, y))
+        return true;
+    if (g_movieServices && g_movieServices->handleSkipKey(down))
         return true;
     if (g_uiServices && g_uiServices->handleButton(button, down, x, y))
         return true;
@@ -160,18 +165,22 @@ void ClientSystem::update(float frameTime)
 
 void ClientSystem::draw(float frameTime)
 {
+    // A movie or the branding splash draws and swaps its own frames (and steps the sound itself);
+    // while it runs nothing else is drawn.
+    if (g_movieServices)
+        g_movieServices->update(frameTime);
+    const bool movieShown = g_movieServices && g_movieServices->isActive();
     if (RendererServices* renderer = g_rendererServices)
     {
-        if (renderer->isDrawable())
-        {
+        if (renderer->isDrawable() && !movieShown)
             renderer->drawFrame(frameTime);
-            // One press gives one screenshot: the frame has seen this frame's presses.
-            if (g_inputSystem)
-                g_inputSystem->clearPressedThisFrame();
-        }
+        // One press gives one screenshot: the frame has seen this frame's presses (a movie takes
+        // them for itself).
+        if (g_inputSystem && (renderer->isDrawable() || movieShown))
+            g_inputSystem->clearPressedThisFrame();
         renderer->flushTextureDeletions();
     }
-    if (g_soundServices)
+    if (g_soundServices && !movieShown)
         g_soundServices->update();
 }
 

@@ -500,6 +500,9 @@ public:
     // Coordinates of the 2-D projection as they are.
     void drawRawQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,
                      GLint wrap, float s0, float t0, float s1, float t1, GLenum blendSource, GLenum blendDestination);
+    // A virtual-screen rectangle (x0, y0 its top-left corner) with a GL texture, blended by alpha:
+    // (s0, t0) at its bottom-left corner and (s1, t1) at its top-right, so that a texture whose rows
+    // run from the bottom up shows upright. plainConversion ignores the widescreen centring.
     void drawTextureQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,
                          float s0, float t0, float s1, float t1, bool plainConversion);
     // stipple -1 draws a solid line, else the 16-bit pattern at factor 4.

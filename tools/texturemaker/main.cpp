@@ -1,7 +1,8 @@
-// The texture maker: renders every recipe of a recipe file and writes the textures, through the
-// game's TGA writer, below an asset folder.
+// The texture maker: renders every recipe of a recipe file and writes the textures (and pictures),
+// through the game's TGA and JPEG writers, below a folder.
 //     maketextures <recipe file> <asset folder>
 #include "core/FileSystem.h"
+#include "graphics/render/ImageFiles.h"
 #include "graphics/render/TgaWriter.h"
 #include "platform/win/WinFileSystem.h"
 #include "tools/texturemaker/TextureRecipe.h"
@@ -44,7 +45,11 @@ int main(int argumentCount, char** arguments)
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
-        if (writeTga(recipe.height, recipe.bits / 8, pixels.data(), recipe.width, recipe.path, DirBase))
+        const bool written =
+            recipe.isJpeg()
+                ? writeJpeg(recipe.width, pixels.data(), recipe.height, recipe.path, pictureJpegQuality, DirBase)
+                : writeTga(recipe.height, recipe.bits / 8, pixels.data(), recipe.width, recipe.path, DirBase);
+        if (written)
             std::printf("%s\n", recipe.path.c_str());
         else
         {

@@ -142,7 +142,9 @@ TEST(CtxCompressorTest, DecodeRoundTrip)
             EXPECT_NEAR(ctx.pixels[i + 1], colour[1], 3) << i;
             EXPECT_NEAR(ctx.pixels[i + 2], colour[2], 7) << i;
             if (colour[0] == 128)
+            {
                 EXPECT_EQ(ctx.pixels[i], 128);
+            }
         }
     }
 
