@@ -45,7 +45,7 @@
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/game/Game.h"
 #include "server/player/PersistentWorld.h"
@@ -148,7 +148,6 @@ void registerSystemCommands()
     g_graphicsSystem->registerCommands();
     registerModelLoaders();
     g_inputSystem->registerVars();
-    g_inputSystem->registerCommands();
     g_virtualKeySystem->registerCommands();
     g_soundSystem->registerLoaders();
     g_soundSystem->registerMusicLoader();
@@ -200,7 +199,7 @@ void registerListeners()
 // True when a server with an open multiplayer socket runs: the frame loop must keep its pace.
 bool multiplayerServerRunning()
 {
-    return g_serverSystem && g_serverSystem->isSocketOpen() && g_serverSystem->isMultiplayer();
+    return g_serverSystem && g_serverSystem->isListening() && g_serverSystem->isRemoteAllowed();
 }
 }
 
@@ -370,7 +369,7 @@ void saveCurrentGame(bool flag)
 void returnToMainScreen()
 {
     g_clientSystem->dropMirrors();
-    g_serverSystem->endGame();
+    g_serverSystem->stopServer();
     g_world->reset();
     g_uiSystem->showMainMenu();
     g_uiSystem->closeAllMenus();

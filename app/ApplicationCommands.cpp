@@ -17,7 +17,7 @@
 #include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "ui/framework/UISystem.h"
 
@@ -169,7 +169,7 @@ void startCommand(const CommandArguments& arguments)
         }
         else if (!startNewWorld(multiplayer, serverStarted))
             return;
-        gameIsMultiplayer = g_clientSystem->joinRemote || g_serverSystem->isMultiplayer();
+        gameIsMultiplayer = g_clientSystem->joinRemote || g_serverSystem->isRemoteAllowed();
         g_clientSystem->connectToServer(gameIsMultiplayer, g_clientSystem->joinRemote, false);
     }
 
@@ -203,7 +203,7 @@ void resumeGameCommand(const CommandArguments&)
 void saveAndExitCommand(const CommandArguments&)
 {
     const bool multiplayer =
-        (g_clientSystem->isSocketMultiplayer() && g_clientSystem->state != ClientIdle) || g_serverSystem->isMultiplayer();
+        (g_clientSystem->isSocketMultiplayer() && g_clientSystem->state != ClientIdle) || g_serverSystem->isRemoteAllowed();
     saveCurrentGame(false);
     returnToMainScreen();
     if (!multiplayer)
@@ -226,8 +226,9 @@ void startInternetServerCommand(const CommandArguments& arguments)
 
 void disconnectCommand(const CommandArguments&)
 {
-    g_serverSystem->disconnectAll();
+    // Saved first: ending the server's sessions ends the Game it serves.
     saveCurrentGame(false);
+    g_serverSystem->disconnectAll();
     g_clientSystem->dropMirrors();
     g_clientSystem->sendSimpleMessage(ClientMessageDisconnect);
     logPrint(LogNormal, "CS - Disconnect\n");
@@ -248,7 +249,7 @@ void leaveGameCommand(const CommandArguments&)
 
 void tryAutoStartCommand(const CommandArguments&)
 {
-    if (!g_serverSystem->isActive() || !g_serverSystem->isMultiplayer() || !varBool("autoStartServer"))
+    if (!g_serverSystem->isRunning() || !g_serverSystem->isRemoteAllowed() || !varBool("autoStartServer"))
         return;
     int minimum = 0;
     int average = 0;

@@ -32,11 +32,12 @@
 #include "net/ClientSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/player/PersistentWorld.h"
 #include "platform/win/WinFileSystem.h"
 #include "platform/win/WinGraphicsSystem.h"
+#include "platform/win/WinInputSystem.h"
 #include "platform/win/WinNetworkSystem.h"
 #include "platform/win/WinPlatformSystem.h"
 #include "platform/win/WinSystemInfo.h"
@@ -129,7 +130,7 @@ const RoleRow creationOrder[] = {
     {"database", [] { make(g_database, Rule::WhenMissing); }, [] { return g_database != nullptr; }},
     {"ui", [] { make(g_uiSystem, Rule::WhenMissing); }, [] { return g_uiSystem != nullptr; }},
     {"systemInfo", [] { make<SystemInfo, WinSystemInfo>(g_systemInfo, Rule::Replaced); }, [] { return g_systemInfo != nullptr; }},
-    {"input", [] { make(g_inputSystem, Rule::Replaced); }, [] { return g_inputSystem != nullptr; }},
+    {"input", [] { make<InputSystem, WinInputSystem>(g_inputSystem, Rule::Replaced); }, [] { return g_inputSystem != nullptr; }},
     {"sound", [] { make(g_soundSystem, Rule::WhenMissing); }, [] { return g_soundSystem != nullptr; }},
     {"network", [] { make<NetworkSystem, WinNetworkSystem>(g_networkSystem, Rule::Replaced); }, [] { return g_networkSystem != nullptr; }},
     {"client", [] { make(g_clientSystem, Rule::WhenMissing); }, [] { return g_clientSystem != nullptr; }},

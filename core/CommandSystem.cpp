@@ -339,7 +339,7 @@ void CommandSystem::registerListFunction(std::string_view name, ListFunction fun
     listFunctions_.emplace(std::string(name), std::move(function));
 }
 
-void CommandSystem::fillList(std::vector<std::string>& list, std::string_view name) const
+void CommandSystem::fillList(std::vector<InfoRow>& list, std::string_view name) const
 {
     list.clear();
     const auto found = listFunctions_.find(name);

@@ -19,6 +19,20 @@
 #include <string_view>
 #include <vector>
 
+// One row that a named list function fills for a list, a drop-down box or a file picker: the text
+// shown, its help text and a second column, the value that choosing the row writes (or runs), and
+// whether the row can be chosen.
+struct InfoRow
+{
+    std::string text;
+    std::string helpText;
+    std::string extraText;
+    std::string value;
+    bool enabled = true; // true unless the function clears it
+
+    bool operator==(const InfoRow& other) const = default;
+};
+
 enum class CommandOrigin
 {
     Local,      // debug console, key bindings, menus, widgets, the application's own lines
@@ -29,7 +43,7 @@ enum class CommandOrigin
 class CommandSystem
 {
 public:
-    using ListFunction = std::function<void(std::vector<std::string>& list)>;
+    using ListFunction = std::function<void(std::vector<InfoRow>& list)>;
     using VerifyFunction = std::function<bool()>;
     // The hooks that the owners of the other sides set once they exist.
     using ServerQueue = std::function<void(const std::string& line)>;
@@ -74,7 +88,8 @@ public:
 
     // UI name tables.
     void registerListFunction(std::string_view name, ListFunction function);
-    void fillList(std::vector<std::string>& list, std::string_view name) const;
+    // Empties the list, then lets the function of that name fill it (none leaves it empty).
+    void fillList(std::vector<InfoRow>& list, std::string_view name) const;
     void registerVerifyFunction(std::string_view name, VerifyFunction function);
     const VerifyFunction* findVerifyFunction(std::string_view name) const;
     bool verify(std::string_view name) const; // false for a name that is not registered

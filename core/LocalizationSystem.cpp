@@ -176,14 +176,16 @@ void LocalizationSystem::setUp()
     {
         g_commandSystem->registerCommand([this](const CommandArguments&) { reloadLanguage(); }, "",
                                          "reloadTranslations", "", "Reloads all of the translations");
-        g_commandSystem->registerListFunction("getSupportedLanguages", [this](std::vector<std::string>& list) {
+        g_commandSystem->registerListFunction("getSupportedLanguages", [this](std::vector<InfoRow>& list) {
             std::vector<std::string> languages;
             getSupportedLanguages(languages);
-            // Two texts per item: the shown name (a token) and the folder name it carries.
+            // The shown name is a token; the row carries the folder name.
             for (const std::string& language : languages)
             {
-                list.push_back(formatString("$$%s$$", language.c_str()));
-                list.push_back(formatString("%s", language.c_str()));
+                InfoRow row;
+                row.text = formatString("$$%s$$", language.c_str());
+                row.value = language;
+                list.push_back(std::move(row));
             }
         });
     }

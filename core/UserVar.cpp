@@ -58,6 +58,7 @@ void UserVar::setFloat(float newValue)
 void UserVar::changed(bool doNotSave)
 {
     assigned = true;
+    changedFlag = true;
     if (saved && !doNotSave && owner)
         owner->saveUserConfig();
     if (!defaultTaken)

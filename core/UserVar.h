@@ -27,6 +27,11 @@ public:
     bool getBool() const { return getInt() != 0; }
     const std::string& getName() const { return name; }
 
+    // Set by every change of the value; stays set until a user of the variable clears it, so that
+    // a system can pick up a change once at its own time.
+    bool isChanged() const { return changedFlag; }
+    void clearChanged() { changedFlag = false; }
+
     bool hasDefault() const { return defaultTaken; }
     const std::string& getDefault() const { return defaultValue; }
     bool isSet() const { return assigned; }
@@ -62,6 +67,7 @@ private:
     bool defaultTaken = false;   // set with the first value the variable takes
     std::string defaultValue;    // the first value the variable took
     bool assigned = false;       // a value has been assigned
+    bool changedFlag = false;    // changed since a user last cleared the flag
     bool saved = false;          // written to user.cfg
     bool vidRestart = false;     // a change needs a video restart (read by the menus)
     bool secret = false;         // a password: never shown in listings, echoes or the history

@@ -11,6 +11,8 @@ struct Vector3
     // Length and normalisation; normalize returns the former length and leaves a zero vector zero.
     float length() const;
     float normalize();
+    // All three components equal 0 (a NaN component is not zero).
+    bool isZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
 
     // The unit vector of a yaw (counter-clockwise from +x) and a pitch (positive looks down), in
     // degrees.

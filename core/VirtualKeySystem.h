@@ -72,6 +72,7 @@ public:
     void registerCommands();
 
     void setInput(KeyBindingInput* input) { this->input = input; }
+    KeyBindingInput* getInput() const { return input; }
 
     // The mouse buttons by name: 0 "LeftMouseButton" ... 4 "MouseButton5"; -1 and "" otherwise.
     static int mouseButtonNumber(const std::string& name);

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         for (const int32_t x : {5, 120, 320, 600})
         {
-            input.setMousePosition(x, x / 2);
+            input.setVirtualMousePosition(x, x / 2);
             ui.drawMenus(0.25f);
             client.routeButton(0, true, x, x / 2);
             client.routeButton(1, true, x, x / 2);

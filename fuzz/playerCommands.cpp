@@ -7,7 +7,7 @@
 #include "core/RandomSystem.h"
 #include "core/Tokenizer.h"
 #include "definitions/GameSettings.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 

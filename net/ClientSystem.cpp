@@ -138,6 +138,16 @@ bool ClientSystem::routeScroll(int direction)
     return g_uiServices && g_uiServices->handleScroll(direction);
 }
 
+bool ClientSystem::isVirtualKeyDown(const std::string& name, int mode) const
+{
+    return g_inputSystem && g_inputSystem->isBindingDown(name, mode == 1);
+}
+
+bool ClientSystem::isVirtualKeyIndexDown(int32_t code, int mode) const
+{
+    return g_inputSystem && g_inputSystem->isBindingDown(code, mode == 1);
+}
+
 void ClientSystem::requestAutoPause()
 {
     if (connected && g_userVarSystem)
@@ -152,6 +162,9 @@ void ClientSystem::shutdown()
 
 void ClientSystem::receiveFrame()
 {
+    // The frame's input first: its lines reach the client before the server's messages do.
+    if (g_inputSystem)
+        g_inputSystem->update();
     if (g_rendererServices)
         g_rendererServices->beginOverdrawMeasure();
     if (socketOpen)
@@ -174,8 +187,8 @@ void ClientSystem::draw(float frameTime)
     {
         if (renderer->isDrawable() && !movieShown)
             renderer->drawFrame(frameTime);
-        // One press gives one screenshot: the frame has seen this frame's presses (a movie takes
-        // them for itself).
+        // One press gives one screenshot: the frame has seen this frame's presses, keys and mouse
+        // buttons alike (a movie takes them for itself).
         if (g_inputSystem && (renderer->isDrawable() || movieShown))
             g_inputSystem->clearPressedThisFrame();
         renderer->flushTextureDeletions();
@@ -197,18 +210,10 @@ void ClientSystem::openSocket(bool multiplayer)
     if (socketOpen && socketMultiplayer == multiplayer)
         return;
     socketMultiplayer = multiplayer;
-    NetworkSystem* network = g_networkSystem;
-    if (network)
+    if (NetworkSystem* network = g_networkSystem)
     {
-        network->setLocalOnly(!multiplayer);
-        network->init();
-        // An open socket keeps the address it is bound to.
-        if (!socket.open)
-            network->makeAddress(socket.bound, network->getPort(NetworkSystem::Port::Client), false, true);
+        network->openSessionSocket(socket, multiplayer, NetworkSystem::Port::Client);
         network->makeAddress(serverAddress, GameServerPort, false, false);
-        if (!network->openSocket(socket, true) && g_platform)
-            g_platform->fatalError("Failed to setup networking socket!");
-        network->drainSocket(socket);
     }
     socketOpen = true;
 }

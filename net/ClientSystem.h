@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class BitStream;
 class CovenantBase;
@@ -45,7 +46,8 @@ public:
     virtual void registerCommands();
     virtual void shutdown();
 
-    // The three per-frame steps, in this order in the frame.
+    // The three per-frame steps, in this order in the frame; the receive runs the input
+    // system's update first.
     virtual void receiveFrame();
     virtual void update(float frameTime);
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
@@ -106,26 +108,29 @@ public:
 
     // What the UI reads of the client's game, neutral while no game is mirrored: the local
     // player's entity, the target (or with the flag the entity under the pointer), a party
-    // member, the player's covenant and its index, the virtual-screen point of a world position,
-    // and whether the key, button or pad button bound to a virtual-key code is held.
+    // member, the player's covenant and its index, and the virtual-screen point of a world
+    // position.
     virtual EntityBase* getLocalPlayerEntity() { return nullptr; }
     virtual EntityBase* getTargetEntity(bool /*withHovered*/) { return nullptr; }
     virtual EntityBase* getPartyMemberEntity(int32_t /*index*/) { return nullptr; }
     virtual CovenantBase* getPlayerCovenant() { return nullptr; }
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
-    // Where the game is seen from: the local player's position while a game is shown and the
-    // level editor is closed, else zone -1 (the camera's target and the zone the scene draws).
-    virtual WorldPosition getViewPosition() { return {}; }
-    virtual bool isVirtualKeyIndexDown(int32_t /*code*/) const { return false; }
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
 
-    // What sound hears the game from: the position the view follows (the local player's while a
-    // game is shown and the level editor is closed, else no zone), and the client entity of an id
-    // (the local player's checked first when asked), null for none. Neutral without a game.
+    // Where the game is seen and heard from: the local player's position while a game is shown
+    // and the level editor is closed, else zone -1 (the camera's target, the zone the scene draws,
+    // the listener). The client entity of an id (the local player's checked first when asked), null
+    // for none. Neutral without a game.
     virtual WorldPosition getViewPosition() const { return {}; }
     virtual RenderedEntity* findEntity(int32_t /*id*/, bool /*localPlayerFirst*/) { return nullptr; }
+
+    // Whether the key, mouse button or pad button bound to a key binding (by its name, or by its
+    // code; a code below 256 is a key) is held (mode 0) or went down this frame (mode 1); false
+    // for an unknown binding and without the input system.
+    bool isVirtualKeyDown(const std::string& name, int mode) const;
+    bool isVirtualKeyIndexDown(int32_t code, int mode = 0) const;
 
     // Pause and the character "resumeGame" picks up.
     virtual bool isPaused() const;

@@ -17,6 +17,12 @@ void MasterServerClient::registerGameServer()
     registeredLevel = currentLevelNumber();
 }
 
+void MasterServerClient::unregisterGameServer()
+{
+    hosting = false;
+    registeredLevel = -1;
+}
+
 int MasterServerClient::currentLevelNumber() const
 {
     return -1;

@@ -2,6 +2,9 @@
 // program (g_masterServerClient). Main thread only.
 #pragma once
 
+class BitStream;
+struct NetAddress;
+
 class MasterServerClient
 {
 public:
@@ -16,6 +19,12 @@ public:
     // Flags this machine as hosting an internet game and registers the game server.
     virtual void hostInternetGame();
     virtual void registerGameServer();
+    // The game server is no longer listed: hosting ends and no level is reported.
+    virtual void unregisterGameServer();
+    // What the master server sends the game server: a relayed client asking to join, and a
+    // session it no longer knows. The master server's channel answers them.
+    virtual void handleAssistedJoin(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
+    virtual void relogin() {}
     // -1 without an active server, 1 without levels, else the first level's number.
     virtual int currentLevelNumber() const;
     bool isHostingInternetGame() const { return hosting; }

@@ -2,6 +2,7 @@
 
 #include "core/BitStream.h"
 #include "core/Log.h"
+#include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
@@ -115,6 +116,18 @@ bool NetworkSystem::openSocket(NetSocket& socket, bool broadcast)
         !setSocketOption(handle, SocketOption::SendBuffer, SocketBufferBytes))
         return false;
     return bindSocket(handle, socket.bound);
+}
+
+void NetworkSystem::openSessionSocket(NetSocket& socket, bool remote, Port port)
+{
+    setLocalOnly(!remote);
+    init();
+    // An open socket keeps the address it is bound to.
+    if (!socket.open)
+        makeAddress(socket.bound, getPort(port), false, true);
+    if (!openSocket(socket, true) && g_platform)
+        g_platform->fatalError("Failed to setup networking socket!");
+    drainSocket(socket);
 }
 
 bool NetworkSystem::isReadable(const NetSocket& socket)

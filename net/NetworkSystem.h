@@ -128,6 +128,11 @@ public:
     };
     int32_t getPort(Port which) const;
     static int32_t usablePort(int32_t value, int32_t defaultPort);
+    // A session's socket (server or client) for local-only play or for remote peers: the
+    // transport takes the mode and starts, a socket not yet open is bound to the port's variable
+    // (127.0.0.1 when local-only, else every address), and whatever waits for it is discarded. A
+    // socket that cannot be opened ends the program with "Failed to setup networking socket!".
+    void openSessionSocket(NetSocket& socket, bool remote, Port port);
 
     // ---- Addresses.
     // Family 2 and the port; the address is 127.0.0.1 in local-only mode, else 255.255.255.255

@@ -291,7 +291,7 @@ public:
     // from the centre of the level it is registered around, so a ship going to and fro across a
     // border does not release and rebuild maps. The level it is registered around, -1 for an
     // unknown watcher or a position in no level.
-    int32_t updateWatcherPosition(int32_t id, const WorldPosition& position);
+    int32_t updateWatcherPosition(int32_t id, const WorldPosition& position) override;
     // Moves a watcher to a level without neighbours or links (a new watcher for an unknown id).
     void setWatcherLevel(int32_t id, int32_t level);
     void registerWatcherInLevel(int32_t level, int32_t id, bool withLinks);

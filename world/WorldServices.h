@@ -152,6 +152,8 @@ public:
     virtual void addWatcher(int32_t /*id*/, int32_t /*level*/, bool /*withLinks*/, bool /*withNeighbours*/) {}
     // Forgets the watcher registered under an entity number; the levels it kept stay counted.
     virtual void removeWatcher(int32_t /*id*/) {}
+    // Follows a watcher's position; the level it is registered around, -1 for none.
+    virtual int32_t updateWatcherPosition(int32_t /*id*/, const WorldPosition& /*position*/) { return -1; }
     // Functions the world calls with a level index after that level's map is built and after the
     // map is released; they stay registered while the world exists.
     using LevelCallback = void (*)(int32_t level);

@@ -234,6 +234,20 @@ EffectBerserk
 	StatChangeDefense	-15
 }
 
+// ---- the creatures' own ----
+
+// Every creature and player carries it from its creation: each tick regenerates its health,
+// shields, plating and power at its own rates. Never shown.
+StatusEffectBasicRegen
+{
+	Base		StatusEffectDefaults
+	EffectType	OnlyOneExact
+	Public		0
+	Forever		1
+	TickTime	1.0
+	BasicRegen	1
+}
+
 // ---- item set bonuses ----
 
 EffectVoidWalkerWard

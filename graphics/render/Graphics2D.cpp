@@ -138,19 +138,6 @@ Vector2 GraphicsSystem::toScreen(const Vector2& point, bool plain) const
     return {(point.x - 320.0f) / divisor, (240.0f - point.y) / 240.0f};
 }
 
-Vector2 GraphicsSystem::pixelToVirtual(float pixelX, float pixelY) const
-{
-    const float screenWidth = static_cast<float>(getScreenWidth());
-    const float screenHeight = static_cast<float>(getScreenHeight());
-    if (screenWidth <= 0.0f || screenHeight <= 0.0f)
-        return {pixelX, pixelY};
-    float divisor = 320.0f;
-    if (g_uiServices && g_uiServices->isWidescreenCentered())
-        divisor = screenWidth / screenHeight * 240.0f;
-    const float ndcX = pixelX / screenWidth * 2.0f - 1.0f;
-    return {320.0f + ndcX * divisor, pixelY / screenHeight * 480.0f};
-}
-
 void GraphicsSystem::drawImage(const ResourceHandle& shaderHandle, float x0, float y0, float x1, float y1,
                                const Vector3& color, float alpha, bool batchFlag, bool tile, bool wholeTiles)
 {

@@ -158,7 +158,7 @@ bool GraphicsSystem::isScreenshotKeyPressed() const
         g_virtualKeySystem->getDeviceKind(screenshotAction) != KeyDeviceKeyboard)
         return false;
     const int key = g_virtualKeySystem->getBoundKey(screenshotAction);
-    return key >= 0 && key <= 255 && g_inputSystem->wasPressedThisFrame(key);
+    return key >= 0 && key <= 255 && g_inputSystem->isKeyDown(key, true);
 }
 
 bool GraphicsSystem::isCollisionGridShown() const

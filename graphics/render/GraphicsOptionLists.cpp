@@ -1,7 +1,8 @@
-// The drop-down lists of the options menus: each appends label, value pairs (two texts per
-// entry), the value being what the bound user variable takes when the entry is chosen.
+// The drop-down lists of the options menus: each appends rows of a label and a value, the value
+// being what the bound user variable takes when the row is chosen.
 #include "graphics/render/GraphicsSystem.h"
 
+#include "core/CommandSystem.h"
 #include "core/StringUtil.h"
 
 #include <algorithm>
@@ -14,24 +15,23 @@ struct OptionRow
     const char* value;
 };
 
+void append(std::vector<InfoRow>& list, std::string label, std::string value)
+{
+    InfoRow row;
+    row.text = std::move(label);
+    row.value = std::move(value);
+    list.push_back(std::move(row));
+}
+
 template <size_t Count>
-void appendRows(std::vector<std::string>& list, const OptionRow (&rows)[Count])
+void appendRows(std::vector<InfoRow>& list, const OptionRow (&rows)[Count])
 {
     for (const OptionRow& row : rows)
-    {
-        list.push_back(row.label);
-        list.push_back(row.value);
-    }
-}
-
-void append(std::vector<std::string>& list, std::string label, std::string value)
-{
-    list.push_back(std::move(label));
-    list.push_back(std::move(value));
+        append(list, row.label, row.value);
 }
 }
 
-void GraphicsSystem::listShadowTypes(std::vector<std::string>& list) const
+void GraphicsSystem::listShadowTypes(std::vector<InfoRow>& list) const
 {
     static const OptionRow rows[] = {{"$$ShadowsNone$$", "0"},
                                      {"$$ShadowsSimple$$", "1"},
@@ -41,27 +41,27 @@ void GraphicsSystem::listShadowTypes(std::vector<std::string>& list) const
     appendRows(list, rows);
 }
 
-void GraphicsSystem::listFilteringQualityTypes(std::vector<std::string>& list) const
+void GraphicsSystem::listFilteringQualityTypes(std::vector<InfoRow>& list) const
 {
     static const OptionRow rows[] = {
         {"$$FilteringNone$$", "0"}, {"$$FilteringBilinear$$", "1"}, {"$$FilteringTrilinear$$", "2"}};
     appendRows(list, rows);
 }
 
-void GraphicsSystem::listTextureQualityTypes(std::vector<std::string>& list) const
+void GraphicsSystem::listTextureQualityTypes(std::vector<InfoRow>& list) const
 {
     static const OptionRow rows[] = {{"High", "0"}, {"Medium", "1"}, {"Low", "2"}};
     appendRows(list, rows);
 }
 
-void GraphicsSystem::listScreenshotTypes(std::vector<std::string>& list) const
+void GraphicsSystem::listScreenshotTypes(std::vector<InfoRow>& list) const
 {
     static const OptionRow rows[] = {
         {"png", "1"}, {"tga", "2"}, {"$$JpgLow$$", "3"}, {"$$JpgMedium$$", "0"}, {"$$JpgHigh$$", "4"}};
     appendRows(list, rows);
 }
 
-void GraphicsSystem::listGroundDetailTypes(std::vector<std::string>& list) const
+void GraphicsSystem::listGroundDetailTypes(std::vector<InfoRow>& list) const
 {
     static const OptionRow rows[] = {
         {"$$GroundDetailLow$$", "0"}, {"$$GroundDetailNormal$$", "1"}, {"$$GroundDetailHigh$$", "2"}};
@@ -70,7 +70,7 @@ void GraphicsSystem::listGroundDetailTypes(std::vector<std::string>& list) const
 
 // "0" keeps r_width and r_height; every other value is the r_mode number of the first listed mode
 // of a size, so each size appears once.
-void GraphicsSystem::listAvailableDisplayModes(std::vector<std::string>& list) const
+void GraphicsSystem::listAvailableDisplayModes(std::vector<InfoRow>& list) const
 {
     append(list, formatString("%dx%d", var(RenderVar::Width).getInt(), var(RenderVar::Height).getInt()), "0");
     std::vector<const DisplayMode*> listed;
@@ -89,7 +89,7 @@ void GraphicsSystem::listAvailableDisplayModes(std::vector<std::string>& list) c
     }
 }
 
-void GraphicsSystem::listAvailableScreenFrequencies(std::vector<std::string>& list) const
+void GraphicsSystem::listAvailableScreenFrequencies(std::vector<InfoRow>& list) const
 {
     int sizeWidth = var(RenderVar::Width).getInt();
     int sizeHeight = var(RenderVar::Height).getInt();
@@ -113,7 +113,7 @@ void GraphicsSystem::listAvailableScreenFrequencies(std::vector<std::string>& li
     }
 }
 
-void GraphicsSystem::listAntiAliasingModes(std::vector<std::string>& list) const
+void GraphicsSystem::listAntiAliasingModes(std::vector<InfoRow>& list) const
 {
     append(list, "$$AntiAliasingNone$$", "0");
     for (const AntiAliasingMode& mode : antiAliasingModes)

@@ -402,7 +402,7 @@ void GraphicsSystem::registerOptionLists()
 {
     if (!g_commandSystem)
         return;
-    using Lister = void (GraphicsSystem::*)(std::vector<std::string>&) const;
+    using Lister = void (GraphicsSystem::*)(std::vector<InfoRow>&) const;
     struct ListRow
     {
         const char* name;
@@ -422,7 +422,7 @@ void GraphicsSystem::registerOptionLists()
     {
         const Lister lister = row.lister;
         g_commandSystem->registerListFunction(row.name,
-                                              [this, lister](std::vector<std::string>& list) { (this->*lister)(list); });
+                                              [this, lister](std::vector<InfoRow>& list) { (this->*lister)(list); });
     }
 }
 
@@ -579,7 +579,7 @@ void GraphicsSystem::restartVideo()
     releaseGLContext();
 
     if (g_inputSystem)
-        g_inputSystem->reinitialise();
+        g_inputSystem->restart();
     if (g_worldMapServices)
         g_worldMapServices->reuploadTextures();
     if (g_miniMapServices)

@@ -47,6 +47,7 @@ class FontResource;
 class ShaderStage;
 class TextureResource;
 struct FontGlyph;
+struct InfoRow;
 
 // Cursors of setCursor.
 constexpr int CursorWait = 7;
@@ -267,8 +268,13 @@ public:
     // The window gained or lost the input focus.
     virtual void handleFocusChange(bool gained) = 0;
     // In full screen the display size, in a window the remembered viewport's size.
-    virtual int getScreenWidth() const;
-    virtual int getScreenHeight() const;
+    int getScreenWidth() const override;
+    int getScreenHeight() const override;
+    bool isFullScreen() const override { return fullscreen; }
+    // The client area's corner as the window's last move reported it.
+    int getClientLeft() const override { return windowX; }
+    int getClientTop() const override { return windowY; }
+    float getFrameTime() const override { return batch.frameTime; }
     virtual void setCursor(int cursor) = 0;
     virtual bool hasCursor(int cursor) = 0;
     virtual ResourceHandle getCursorTexture(int cursor) = 0;
@@ -357,15 +363,15 @@ public:
     // The smallest power of two not below n, 1 for n up to 1.
     static int32_t nextPowerOfTwo(int32_t n);
 
-    // ---- Option lists of the menus (label, value pairs appended in order) ----
-    void listShadowTypes(std::vector<std::string>& list) const;
-    void listFilteringQualityTypes(std::vector<std::string>& list) const;
-    void listTextureQualityTypes(std::vector<std::string>& list) const;
-    void listAvailableDisplayModes(std::vector<std::string>& list) const;
-    void listAvailableScreenFrequencies(std::vector<std::string>& list) const;
-    void listScreenshotTypes(std::vector<std::string>& list) const;
-    void listGroundDetailTypes(std::vector<std::string>& list) const;
-    void listAntiAliasingModes(std::vector<std::string>& list) const;
+    // ---- Option lists of the menus (rows of a label and a value appended in order) ----
+    void listShadowTypes(std::vector<InfoRow>& list) const;
+    void listFilteringQualityTypes(std::vector<InfoRow>& list) const;
+    void listTextureQualityTypes(std::vector<InfoRow>& list) const;
+    void listAvailableDisplayModes(std::vector<InfoRow>& list) const;
+    void listAvailableScreenFrequencies(std::vector<InfoRow>& list) const;
+    void listScreenshotTypes(std::vector<InfoRow>& list) const;
+    void listGroundDetailTypes(std::vector<InfoRow>& list) const;
+    void listAntiAliasingModes(std::vector<InfoRow>& list) const;
 
     // ---- Camera, projection and zoom ----
     // Places eye and target for the scene (the local player's ship in the view mode's offset,
@@ -491,9 +497,6 @@ public:
     // ---- 2-D drawing on the 640 x 480 virtual screen (x right, y down), after setOrtho2D ----
     // A virtual point in the 2-D projection (-1..1, y up); plain ignores the widescreen centring.
     Vector2 toScreen(const Vector2& point, bool plain = false) const;
-    // The virtual point under a pixel of the window (x right, y down from its top-left corner):
-    // the inverse of toScreen, so the pointer meets what is drawn under it.
-    Vector2 pixelToVirtual(float pixelX, float pixelY) const;
     // Virtual, like drawText, so that a test renderer can record what the interface draws.
     virtual void drawImage(const ResourceHandle& shader, float x0, float y0, float x1, float y1, const Vector3& color,
                    float alpha, bool batchFlag = false, bool tile = false, bool wholeTiles = false);

@@ -1,8 +1,8 @@
 // What the client asks of the renderer once per main-loop turn: the overdraw measure's start, the
 // shader clock's step with the client's update, whether the window can be drawn, the frame itself,
-// and the texture names other threads gave back. The renderer implements it and
-// installs itself in g_rendererServices while it exists; with none installed nothing is drawn.
-// Main thread only.
+// and the texture names other threads gave back; and what the input system reads to map the cursor
+// onto the virtual screen. The renderer implements it and installs itself in g_rendererServices
+// while it exists; with none installed nothing is drawn and the screen has no size. Main thread only.
 #pragma once
 
 class RendererServices
@@ -16,6 +16,15 @@ public:
     virtual void flushTextureDeletions() {}
     // At the start of each received frame, before anything is drawn into it.
     virtual void beginOverdrawMeasure() {}
+
+    // The drawn area in pixels, whether it fills the display, the top-left corner of the window's
+    // client area on the desktop, and the seconds of the last frame.
+    virtual int getScreenWidth() const { return 0; }
+    virtual int getScreenHeight() const { return 0; }
+    virtual bool isFullScreen() const { return false; }
+    virtual int getClientLeft() const { return 0; }
+    virtual int getClientTop() const { return 0; }
+    virtual float getFrameTime() const { return 0.0f; }
 };
 
 // The running renderer, or null.

@@ -134,19 +134,13 @@ void SoundSystem::registerLoaders()
     }
     if (!g_commandSystem)
         return;
-    g_commandSystem->registerListFunction("getSpeakerTypes", [](std::vector<std::string>& list) {
+    g_commandSystem->registerListFunction("getSpeakerTypes", [](std::vector<InfoRow>& list) {
         for (int32_t type = 0; type < SpeakerType::Count; ++type)
-        {
-            list.push_back(speakerTypeNames[type]);
-            list.push_back(std::to_string(type));
-        }
+            list.push_back({.text = speakerTypeNames[type], .value = std::to_string(type)});
     });
-    g_commandSystem->registerListFunction("getSoundDevices", [](std::vector<std::string>& list) {
+    g_commandSystem->registerListFunction("getSoundDevices", [](std::vector<InfoRow>& list) {
         for (const ListRow& row : soundDeviceRows)
-        {
-            list.push_back(row.label);
-            list.push_back(row.value);
-        }
+            list.push_back({.text = row.label, .value = row.value});
     });
 }
 

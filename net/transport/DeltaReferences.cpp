@@ -3,6 +3,8 @@
 #include "core/BitStream.h"
 #include "model/NetObjectKind.h"
 
+#include <algorithm>
+
 DeltaMessage* DeltaReferences::find(int32_t kind, int32_t entity) const
 {
     const uint32_t key = keyOf(kind, entity);
@@ -25,10 +27,31 @@ void DeltaReferences::store(int32_t kind, int32_t entity, std::unique_ptr<DeltaM
     messages[keyOf(kind, entity)] = std::move(message);
 }
 
-void DeltaReferences::removeEntity(int32_t entity)
+bool DeltaReferences::removeEntity(int32_t entity)
 {
+    bool removed = false;
     for (int32_t kind = 0; kind < NetObjectKind::Count; ++kind)
-        messages.erase(keyOf(kind, entity));
+        removed = messages.erase(keyOf(kind, entity)) != 0 || removed;
+    return removed;
+}
+
+bool DeltaReferences::remove(int32_t kind, int32_t entity)
+{
+    return messages.erase(keyOf(kind, entity)) != 0;
+}
+
+void DeltaReferences::collectEntities(std::vector<int32_t>& out) const
+{
+    out.clear();
+    for (const auto& stored : messages)
+    {
+        // The key keeps the entity number in its low 16 bits; -1 marks the blocks of no entity.
+        const int32_t entity = static_cast<int16_t>(stored.first & 0xFFFFu);
+        if (entity != -1)
+            out.push_back(entity);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void DeltaReferences::clear()

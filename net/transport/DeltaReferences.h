@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class BitStream;
 
@@ -36,8 +37,13 @@ public:
     // Whether a message is kept for the key (staged ones included).
     bool contains(int32_t kind, int32_t entity) const;
     void store(int32_t kind, int32_t entity, std::unique_ptr<DeltaMessage> message);
-    // Forgets the references of an entity number, whatever kind they were kept under.
-    void removeEntity(int32_t entity);
+    // Forgets the references of an entity number, whatever kind they were kept under; whether
+    // there was one.
+    bool removeEntity(int32_t entity);
+    // Forgets the reference of a key; whether there was one.
+    bool remove(int32_t kind, int32_t entity);
+    // The entity numbers (not -1) that have a reference, each once, in ascending order.
+    void collectEntities(std::vector<int32_t>& out) const;
     void clear();
     size_t size() const { return messages.size(); }
 

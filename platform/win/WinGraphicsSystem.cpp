@@ -4,8 +4,9 @@
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/SystemInfo.h"
+#include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
-#include "platform/win/WinInputEvents.h"
+#include "platform/host/HostInput.h"
 #include "platform/win/WinPlatformSystem.h"
 
 #include <SDL.h>
@@ -340,7 +341,22 @@ void WinGraphicsSystem::handleWindowEvent(const SDL_Event& event)
         return;
     if (event.type != SDL_WINDOWEVENT)
     {
-        routeWindowInput(event, window.windowId());
+        // Alt+Return toggles full screen and is no key of the game's.
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.windowID == window.windowId() &&
+            event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)
+        {
+            toggleFullscreen();
+            return;
+        }
+        // Keys and joystick changes go into their devices' buffers; the window's mouse messages
+        // reach the input system at once.
+        HostMouseMessage mouse;
+        if (hostInput().takeEvent(event, window.windowId(), mouse) && g_inputSystem)
+        {
+            g_inputSystem->handleMouseMessage(mouse.buttons);
+            if (mouse.wheelDelta != 0)
+                g_inputSystem->onMouseScroll(mouse.wheelDelta);
+        }
         return;
     }
     if (event.window.windowID != window.windowId())
@@ -370,6 +386,8 @@ void WinGraphicsSystem::handleWindowEvent(const SDL_Event& event)
         if (g_systemInfo)
             g_systemInfo->setWindowActive(gained);
         handleFocusChange(gained);
+        if (g_inputSystem)
+            g_inputSystem->onFocusChange();
         break;
     }
     default:

@@ -337,12 +337,14 @@ public:
     virtual void repairAll() {}
     // An item identified for it.
     virtual void onItemFound(Item* /*item*/) {}
+    // Its equipment changed: what the equipped items give is taken up again; a player's rules.
+    virtual void onEquipmentChanged() {}
     // Crew members among its equipment.
     int32_t countCrew() const;
-    // Item timers, one per ItemTimer kind: ready when not running.
-    bool isItemTimerReady(int32_t timer) const;
-    void startItemTimer(int32_t timer, float seconds);
-    float getItemTimerLeft(int32_t timer) const;
+    // Item timers, one per ItemTimer kind: ready when not running. A player keeps its own.
+    virtual bool isItemTimerReady(int32_t timer) const;
+    virtual void startItemTimer(int32_t timer, float seconds);
+    virtual float getItemTimerLeft(int32_t timer) const;
     // An item of its inventory serves as the named key; the key item used up.
     virtual bool hasKeyItem(const std::string& /*key*/) const { return false; }
     virtual void useKeyItem(const std::string& /*key*/) {}
@@ -402,6 +404,20 @@ public:
     virtual bool isImmuneToStatusEffect(const DatabaseEntry* /*definition*/) const { return false; }
     // A command line for the creature's client, when a client controls it.
     virtual void sendCommand(const std::string& line) const;
+    // A message of a MessageType for the creature's client, and its facing; a player's client
+    // hears them, other creatures have none.
+    virtual void showMessage(const std::string& /*text*/, int32_t /*messageType*/) const {}
+    virtual void sendFacing() const {}
+    // The largest heal it gave, for its records; a player keeps them.
+    virtual void recordHealing(int32_t /*amount*/) {}
+    // Its model again after a change wore off: the kinds' own model rules.
+    virtual void updateShipModel() {}
+    // Whether its hull's model and upgrades make its ship (a player's do), and the best ship
+    // upgrade its Captain rating allows; the hull rules.
+    virtual bool usesShipUpgrades() const { return false; }
+    virtual void applyShipUpgrade(int32_t /*captain*/) {}
+    // It destroys itself (a "Suicide" effect); the kinds' rules.
+    virtual void destroySelf() {}
     // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
     void setHome(const WorldPosition& newHome);
     virtual bool hasHome() const { return homeSet; }

@@ -10,7 +10,7 @@
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/GameSettingsTexts.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
@@ -47,7 +47,7 @@ const ListenerTypeRow gameListenerTypes[] = {
     {"Entity", "Listener", &Entity::defineEvents, &Entity::registerHandlers},
     {"Sentient", "Entity", &Sentient::defineEvents, &Sentient::registerHandlers},
     {"Actor", "Sentient", &Actor::defineEvents, nullptr},
-    {"Player", "Sentient", nullptr, nullptr},
+    {"Player", "Sentient", &Player::defineEvents, nullptr},
     {"Trap", "Listener", &Trap::defineEvents, &Trap::registerHandlers},
 };
 

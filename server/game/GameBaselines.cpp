@@ -6,7 +6,7 @@
 #include "core/Database.h"
 #include "definitions/GameSettings.h"
 #include "model/NetObjectKind.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/CovenantRecords.h"
 #include "server/creatures/Actor.h"

@@ -14,7 +14,7 @@
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
 #include "definitions/TradeOffer.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/game/GameCommandArguments.h"
@@ -169,7 +169,7 @@ void stopSharedAdventure(Game&, Arguments, Player& p)
 void requestTrade(Game&, Arguments, Player& p) { p.requestTrade(); }
 void cancelTradeRequest(Game&, Arguments, Player& p) { p.cancelTradeRequest(); }
 void startTrade(Game&, Arguments, Player& p) { p.startTrade(); }
-void rejectTrade(Game&, Arguments, Player& p) { p.incomingTradeRequest.assign(nullptr); }
+void rejectTrade(Game&, Arguments, Player& p) { p.tradeRequestFrom.assign(nullptr); }
 void cancelTrade(Game&, Arguments, Player& p)
 {
     if (Player* partner = p.getTradePartner())

@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "core/SmallHelpers.h"
 #include "definitions/GameSettings.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/player/Player.h"

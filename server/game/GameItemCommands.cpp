@@ -36,7 +36,7 @@ void repairAll(Game&, Arguments, Player& p) { p.repairAll(); }
 void repairStructure(Game&, Arguments, Player& p) { p.repairStructure(); }
 void moveItem(Game&, Arguments a, Player& p) { p.moveItem(number(a, 0), number(a, 1), number(a, 2), number(a, 3)); }
 void useItem(Game& g, Arguments a, Player& p) { p.useItem(number(a, 0), number(a, 1), entity(g, a, 2), positionAt(a, 3)); }
-void dropItem(Game&, Arguments a, Player& p) { p.dropItem(&p, number(a, 0), number(a, 1), p.selectedEntity.getAs<Entity>()); }
+void dropItem(Game&, Arguments a, Player& p) { p.dropItem(&p, number(a, 0), number(a, 1), p.actionTarget.getAs<Entity>()); }
 // The vendor's own goods are bought and gambled on; the player's own group is sold from.
 void sellItem(Game&, Arguments a, Player& p) { p.sellItem(number(a, 0), number(a, 1), number(a, 3)); }
 void buyItem(Game&, Arguments a, Player& p) { p.buyItem(number(a, 1), number(a, 2), number(a, 3)); }
@@ -85,7 +85,7 @@ void decreaseSkill(Game&, Arguments a, Player& p) { p.decreaseSkill(number(a, 0)
 void warpConfirm(Game&, Arguments a, Player& p)
 {
     if (WorldPosition::isWithinSquare(positionAt(a, 0), p.warpDestination, WarpConfirmRange))
-        p.warpUnconfirmed = false;
+        p.warpPending = false;
 }
 void skipTutorial(Game&, Arguments, Player& p) { p.skipTutorial(true); }
 void restartTutorial(Game&, Arguments, Player& p) { p.restartTutorial(); }

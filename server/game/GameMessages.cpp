@@ -5,7 +5,7 @@
 #include "core/PeerText.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/player/Player.h"
 

@@ -37,7 +37,7 @@ Actor* actor(const Game& game, Arguments a, size_t index)
 
 Actor* selectedActor(const Player& p)
 {
-    return p.selectedEntity.getAs<Actor>();
+    return p.actionTarget.getAs<Actor>();
 }
 
 PlayerCovenant* playerCovenant(const Player& p)
@@ -97,7 +97,7 @@ void kickout(Game&, Arguments a, Player& p)
 // Only a friendly entity close enough trades places with the player.
 void switchPlaces(Game&, Arguments, Player& p)
 {
-    Entity* other = p.selectedEntity.getAs<Entity>();
+    Entity* other = p.actionTarget.getAs<Entity>();
     if (!other || other->isPlanet())
         return;
     const float tile = g_gameSettings ? g_gameSettings->tileSize : 0.0f;
@@ -117,7 +117,7 @@ void pickupEntity(Game&, Arguments a, Player& p) { p.pickUpEntity(number(a, 0));
 void resetNpcIntro(Game&, Arguments, Player& p)
 {
     if (Actor* npc = selectedActor(p))
-        p.setMetNpc(false, npc);
+        p.setChatNpc(false, npc);
 }
 // A fresh line: up to ten tries at one that differs from the last, else the tenth.
 void getNpcChat(Game& g, Arguments, Player& p)
@@ -126,7 +126,7 @@ void getNpcChat(Game& g, Arguments, Player& p)
     if (!npc)
         return;
     static const std::string talk = "Normal";
-    const std::string last = p.lastChatLine;
+    const std::string last = p.lastNpcChat;
     std::string line;
     for (int32_t attempt = 0; attempt < ChatLineTries; ++attempt)
     {
@@ -134,7 +134,7 @@ void getNpcChat(Game& g, Arguments, Player& p)
         if (!equalsNoCase(line, last))
             break;
     }
-    p.lastChatLine = line;
+    p.lastNpcChat = line;
     g.sendToClientOf(&p, formatString("npcChat \"%s\"", line.c_str()));
 }
 void npcDonation(Game& g, Arguments, Player& p) { g.commandNpcDonation(p); }
@@ -152,7 +152,7 @@ void declineQuest(Game& g, Arguments a, Player& p)
     const int32_t slot = number(a, 0);
     if (slot < 0 || slot >= Player::QuestSlotCount)
         return;
-    Quest& copy = p.questSlots[static_cast<size_t>(slot)];
+    Quest& copy = *p.questSlots[static_cast<size_t>(slot)];
     if (!copy.isValid() || !copy.definition)
         return;
     const int32_t id = copy.questId;
@@ -166,7 +166,7 @@ void skipQuest(Game& g, Arguments a, Player& p)
         return;
     const int32_t slot = p.findQuestSlot(id);
     if (slot >= 0)
-        p.questSlots[static_cast<size_t>(slot)].clear();
+        p.questSlots[static_cast<size_t>(slot)]->clear();
     g.skipQuest(id, &p);
 }
 void solveQuest(Game& g, Arguments a, Player& p)
@@ -181,7 +181,7 @@ void completeQuest(Game& g, Arguments a, Player& p)
     const int32_t slot = isQuestId(g, id) ? p.findQuestSlot(id) : -1;
     if (slot < 0)
         return;
-    Quest& copy = p.questSlots[static_cast<size_t>(slot)];
+    Quest& copy = *p.questSlots[static_cast<size_t>(slot)];
     if (!copy.definition || !copy.definition->canSolveFromClient)
         return;
     copy.complete();
@@ -304,7 +304,7 @@ Game::PlayerCommandFunction findNpcCommand(std::string_view name)
 
 void Game::answerQuestQuestion(Player* player, int32_t answerIndex)
 {
-    Actor* asker = player ? player->selectedEntity.getAs<Actor>() : nullptr;
+    Actor* asker = player ? player->actionTarget.getAs<Actor>() : nullptr;
     if (!asker)
         return;
     // By index: an answer may change the list.

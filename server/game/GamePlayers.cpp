@@ -10,7 +10,7 @@
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
 #include "server/player/Player.h"
@@ -109,12 +109,12 @@ void Game::playerJoined(Player* player)
     syncJoiningPlayer(player);
     giveSharedKeys(player);
     startBeginningQuest(player);
-    if (g_serverSystem && g_serverSystem->isMultiplayer())
+    if (g_serverSystem && g_serverSystem->isRemoteAllowed())
         sendMessage(MessageType::System, makeLocKey("PlayerJoinedGame", "%s", clientNameOf(*player).c_str()), 1, 0,
                     -1, -1);
     const PlayerRecord& record = getPlayerRecord(*player);
     player->setFlag(Player::TeleportStoneFlag, record.hasTeleportStone);
-    player->boundJumpGate = record.boundJumpGate;
+    player->boundLevel = record.boundJumpGate;
     player->setGateKnown(0);
     player->createStashes();
 }

@@ -21,6 +21,8 @@
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
+
 namespace
 {
 // The escalation kind of an unrest quest that propaganda stirs.
@@ -264,31 +266,16 @@ int32_t Game::countGroupMembersOfType(const Entity* entity, int32_t shipMission)
 
 bool Game::isCovenantQuestHeldInLevel(const Covenant* covenant, int32_t level) const
 {
-    for (const Player* player : players)
-    {
-        if (!player)
-            continue;
-        for (const Quest& slot : player->questSlots)
-            if (slot.isValid() && !slot.failed && !slot.completed && slot.involvesLevel(level) &&
-                slot.isFromCovenant(covenant))
-                return true;
-    }
-    return false;
+    return std::any_of(players.begin(), players.end(), [covenant, level](const Player* player) {
+        return player && player->hasQuestAtLevelFromCovenant(covenant, level);
+    });
 }
 
 bool Game::isTechnologyQuestHeld(const DatabaseEntry* technology) const
 {
-    if (!technology)
-        return false;
-    for (const Player* player : players)
-    {
-        if (!player)
-            continue;
-        for (const Quest& slot : player->questSlots)
-            if (slot.isValid() && slot.questType == QuestType::TechnologyKnowledge && slot.questItem == technology)
-                return true;
-    }
-    return false;
+    return std::any_of(players.begin(), players.end(), [technology](const Player* player) {
+        return player && player->hasTechnologyKnowledgeQuest(technology);
+    });
 }
 
 bool Game::doesAnyCovenantWantTech(const DatabaseEntry* technology) const

@@ -379,7 +379,7 @@ void Game::completeQuest(int32_t id)
         const int32_t slot = player->findQuestSlot(id);
         if (slot < 0)
             continue;
-        player->questSlots[static_cast<size_t>(slot)].complete();
+        player->questSlots[static_cast<size_t>(slot)]->complete();
         if (quest->definition && quest->definition->autoSolveQuestByPlayer)
             player->turnInQuest(id);
     }
@@ -397,7 +397,7 @@ void Game::closeQuestForPlayers(int32_t id)
         const int32_t slot = player ? player->findQuestSlot(id) : -1;
         if (slot < 0)
             continue;
-        QuestBase& copy = player->questSlots[static_cast<size_t>(slot)];
+        QuestBase& copy = *player->questSlots[static_cast<size_t>(slot)];
         copy.fail(quest->obsolete, 0);
         copy.failReason = quest->failReason;
     }
@@ -496,7 +496,7 @@ void Game::syncPlayerQuestProgress(int32_t id)
         const int32_t slot = player ? player->findQuestSlot(id) : -1;
         if (slot < 0)
             continue;
-        QuestBase& copy = player->questSlots[static_cast<size_t>(slot)];
+        QuestBase& copy = *player->questSlots[static_cast<size_t>(slot)];
         copy.progress = quest->progress;
         for (size_t t = 0; t < copy.targets.size() && t < quest->targets.size(); ++t)
         {
@@ -518,7 +518,7 @@ void Game::syncPlayerQuestState(int32_t id)
         const int32_t slot = player ? player->findQuestSlot(id) : -1;
         if (slot < 0)
             continue;
-        QuestBase& copy = player->questSlots[static_cast<size_t>(slot)];
+        QuestBase& copy = *player->questSlots[static_cast<size_t>(slot)];
         if (copy.targets.size() != quest->targets.size())
             copy.targets = quest->targets;
     }
@@ -612,8 +612,8 @@ bool Game::isQuestCompletedByAnyPlayer(int32_t id) const
     for (const Player* player : players)
     {
         const int32_t slot = player ? player->findQuestSlot(id) : -1;
-        if (slot >= 0 && player->questSlots[static_cast<size_t>(slot)].completed &&
-            !player->questSlots[static_cast<size_t>(slot)].failed)
+        if (slot >= 0 && player->questSlots[static_cast<size_t>(slot)]->completed &&
+            !player->questSlots[static_cast<size_t>(slot)]->failed)
             return true;
     }
     return false;
@@ -631,9 +631,9 @@ bool Game::isQuestLevelOccupied(int32_t level) const
     {
         if (!player || player->position.zone != level || player->getMaxHealth() <= 0 || player->getHealth() <= 0)
             continue;
-        for (const QuestBase& slot : player->questSlots)
+        for (const std::unique_ptr<Quest>& held : player->questSlots)
         {
-            const Quest* master = slot.isValid() ? getQuest(slot.questId) : nullptr;
+            const Quest* master = held->isValid() ? getQuest(held->questId) : nullptr;
             if (master && master->involvesLevel(level))
                 return true;
         }

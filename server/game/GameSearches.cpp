@@ -246,7 +246,7 @@ bool Game::canUseJumpGate(const Player* player, int32_t level) const
 {
     if (!player || !player->hasActivatedGate(level))
         return false;
-    return countPlanetOwners(level) > 0 || player->boundJumpGate == level;
+    return countPlanetOwners(level) > 0 || player->boundLevel == level;
 }
 
 bool Game::payForJumpGate(Player* player, int32_t level)
@@ -254,7 +254,7 @@ bool Game::payForJumpGate(Player* player, int32_t level)
     if (!player)
         return false;
     const int32_t price =
-        player->boundJumpGate == level ? 0 : getJumpGatePrice(level, player->getCovenant(), nullptr);
+        player->boundLevel == level ? 0 : getJumpGatePrice(level, player->getCovenant(), nullptr);
     if (player->getStat(CharacterStat::Money) < price)
     {
         sendMessageTo("$$CantAffordGate$$", MessageType::Refusal, player, 1);
@@ -290,7 +290,7 @@ void Game::bindPlayerToJumpGate(Player* player)
         return;
     const int32_t level = player->position.zone;
     const int32_t price =
-        player->boundJumpGate == level ? 0 : getJumpGatePrice(level, player->getCovenant(), nullptr);
+        player->boundLevel == level ? 0 : getJumpGatePrice(level, player->getCovenant(), nullptr);
     const int32_t bindPrice =
         static_cast<int32_t>(std::ceil(g_gameSettings->jumpGateBindPriceMult * static_cast<float>(price)));
     if (player->getStat(CharacterStat::Money) < bindPrice)
@@ -301,7 +301,7 @@ void Game::bindPlayerToJumpGate(Player* player)
     player->setStat(CharacterStat::Money, player->getStat(CharacterStat::Money) - bindPrice);
     if (g_gameSettings->vendorsUseRealMoney)
         payPlanetOwners(level, bindPrice);
-    player->boundJumpGate = level;
+    player->boundLevel = level;
     announceGateBinding(level, player);
 }
 
@@ -329,7 +329,7 @@ bool Game::isAnyPlayerBoundTo(int32_t level) const
     if (level == -1)
         return false;
     for (const Player* player : players)
-        if (player && player->boundJumpGate == level)
+        if (player && player->boundLevel == level)
             return true;
     return false;
 }

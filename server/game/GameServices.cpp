@@ -13,7 +13,7 @@
 #include "server/covenants/FactionSystem.h"
 #include "definitions/QuestDefinition.h"
 #include "core/PeerText.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Gate.h"
@@ -240,7 +240,7 @@ bool Game::isTargetOfAnyPlayer(const Entity* entity) const
     if (!entity)
         return false;
     return std::any_of(players.begin(), players.end(), [entity](const Player* player) {
-        return player && player->selectedEntity.get() == entity;
+        return player && player->actionTarget.get() == entity;
     });
 }
 

@@ -6,7 +6,7 @@
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/objects/Entity.h"
 #include "server/objects/Secret.h"

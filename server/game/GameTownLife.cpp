@@ -87,12 +87,12 @@ bool Game::buildNpcChatLine(Actor* npc, Player* player, bool isTalk, const std::
         return false;
 
     // 1. A stranger introduces itself.
-    if (isTalk && !player->hasMetNpc(npc))
+    if (isTalk && !player->isChattingWith(npc))
     {
         const std::string& intro = npc->monsterType->introText.empty() ? archetype->introText
                                                                        : npc->monsterType->introText;
         out = insertLocParams(intro, talkParameters(*player, *npc));
-        player->setMetNpc(true, npc);
+        player->setChatNpc(true, npc);
         return !out.empty();
     }
 

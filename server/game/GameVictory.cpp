@@ -192,7 +192,7 @@ bool Game::checkVictory(bool force)
             if (slot < 0)
                 continue;
             holdsAny = true;
-            if (!local->questSlots[static_cast<size_t>(slot)].completed &&
+            if (!local->questSlots[static_cast<size_t>(slot)]->completed &&
                 !(quest->definition && quest->definition->optional))
                 return false;
         }

@@ -18,7 +18,7 @@
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
 #include "definitions/SettingsEnumerations.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"

@@ -15,7 +15,7 @@
 #include "definitions/Enumerations.h"
 #include "definitions/SettingsEnumerations.h"
 #include "graphics/render/GraphicsServices.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/Skill.h"

@@ -161,6 +161,9 @@ public:
     // The Game's covenant of the covenant index; none for a negative or unknown index.
     virtual Covenant* getCovenant() const;
     virtual void onAttackedBy(Entity* /*attacker*/) {}
+    // A player took it as its target, or let go of it; the creatures' rules take note.
+    virtual void onTargetedBy(Entity* /*player*/) {}
+    virtual void onUntargetedBy(Entity* /*player*/) {}
     virtual bool canReceiveStatusEffect(const DatabaseEntry* /*effect*/, const Entity* /*inflicter*/) const
     {
         return false;

@@ -12,7 +12,7 @@
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "definitions/KeyTable.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/Skill.h"

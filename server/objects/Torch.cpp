@@ -6,7 +6,7 @@
 #include "core/VectorMath.h"
 #include "definitions/Enumerations.h"
 #include "definitions/KeyTable.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Chest.h"
 
@@ -52,7 +52,7 @@ const MixedKeyRow<V> torchKeys[] = {
 // light steady.
 bool isOpenToRemotePlayers()
 {
-    return g_serverSystem && g_serverSystem->isMultiplayer();
+    return g_serverSystem && g_serverSystem->isRemoteAllowed();
 }
 
 float drawFloat()

@@ -13,7 +13,7 @@
 #include "definitions/RuleFormulas.h"
 #include "definitions/SkillDefinition.h"
 #include "model/StatusEffectBase.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Skill.h"
 #include "server/game/Game.h"

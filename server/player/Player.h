@@ -1,13 +1,28 @@
 // Player is the server's player: the player's ship and character, a Sentient in the Game's entity
-// table that also holds a slot of the Game's player list. So far it gives its listener type, its
-// record kind, its ten quest slots with the linked copies of the Game's quests, its progress
-// flags, the NPCs that introduced themselves to it, and the operations the players' commands and
-// the Game's rules call, each as a player without a character's rules of its own would answer
-// (nothing happens); the character, its commands and its rules arrive with the player's own Parts.
+// table that also holds a slot of the Game's player list. It keeps the character's records (its
+// statistics counters and 83 flags, among them the challenge modes), its ten quest slots with
+// linked copies of the Game's quests, its item reuse timers, its two personal gates and known-gate
+// tables, and what its client reports each tick: the position, the action and its targets. Its tick
+// plays its ship's animations, counts the time played, attacks automatically, advances its quests
+// and equipment and awards the near-death bonuses. It reaches its client only through its own
+// ServerClient's command queue.
+//
+// The operations the players' commands and the Game's rules call that belong to the player's
+// further rules (items, travel, training, recruits, death, trade) answer as a player without those
+// rules would (nothing happens) until their rules arrive.
+//
+// The body is split by topic: Player.cpp (life cycle, the Entity and Sentient answers, quest
+// slots), PlayerUpdate.cpp (the tick, reported positions, actions and automatic attack),
+// PlayerServices.cpp (flags, equipment choices, item effects and the small services),
+// PlayerOperations.cpp (the client's reference, the tutorial), PlayerTrade.cpp and
+// PlayerTravel.cpp.
+//
 // Owned by the Game's table; main thread only.
 #pragma once
 
 #include "core/CommandRecord.h"
+#include "core/IntArray.h"
+#include "core/RandomTimer.h"
 #include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "definitions/TradeOffer.h"
@@ -17,29 +32,231 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Actor;
 class BitStream;
 class DatabaseEntry;
+class Gate;
+class KnownGateTable;
 class MonsterType;
+class PlayerCovenant;
+class Stash;
+
+// The bits of the player's flags that its rules name; the others are tutorial and solved-quest
+// bits whose numbers the data gives.
+namespace PlayerFlag
+{
+enum Value : int32_t
+{
+    TutorialEnded = 0,
+    Hardcore = 65,
+    Loner = 66,
+    Cursed = 67,
+    TeleportStone = 68, // the teleport stone is still unused
+    Ego = 69,
+    Unlucky = 70,
+    Poverty = 71,
+    HonourableDeath = 72,
+    Fragile = 73,
+    Clumsy = 74,
+    Lost = 75,
+    SemiHardcore = 76,
+    PrimaDonna = 77,
+    OnlyHope = 78,
+    Hunger = 79,
+    InEscapePod = 80,
+    BareBones = 81,
+    NoLife = 82,
+    Count = 83
+};
+}
+
+// The actions a client reports that mean something to the server (the others only choose which
+// inventory group the loot window shows).
+namespace PlayerAction
+{
+enum Value : int32_t
+{
+    Attack = 2,
+    AutoAttack = 3,
+    Loot = 10,
+    InspectEquipment = 15,
+    CovenantHouse = 17,
+    UseEntity = 18,
+    UseEntityAlternate = 19,
+    ActivateEntity = 20,
+    ActivateEntityAlternate = 21,
+    VendorTrade = 22,
+    VendorTradeAlternate = 25,
+    VendorTradeThird = 27,
+    CovenantStash = 31,
+};
+}
+
+// One personal gate of the player: the pair of gate objects and where they were made.
+struct PlayerGateSlot
+{
+    SafePointer first;
+    SafePointer second;
+    WorldPosition position;
+};
 
 class Player : public Sentient
 {
 public:
     static constexpr int32_t QuestSlotCount = 10;
+    static constexpr int32_t FlagCount = PlayerFlag::Count;
+    static constexpr int32_t TutorialEndedFlag = PlayerFlag::TutorialEnded;
+    static constexpr int32_t TeleportStoneFlag = PlayerFlag::TeleportStone;
     // The stances a player's pets take.
     static constexpr int32_t PetStanceCount = 3;
+    // The personal gates: the player gate and the raid gate.
+    static constexpr int32_t GateSlotCount = 2;
 
-    Player() = default;
+    // Class 0 with its starting attributes and full health, the inventory groups sized from the
+    // settings, the basic regeneration effect, the records and slots empty; then reset.
+    Player();
+    // Reset; its covenant forgets it; its personal gates go; the quests it holds are abandoned.
     // Its client, when one controls it, no longer refers to it.
     ~Player() override;
 
+    // The two event types of the "Player" listener type ("ThrowItem", "EscapePodRescue"), defined
+    // at start-up; their handlers arrive with the rules that use them.
+    static void defineEvents();
+
+    // The player's state for a world it enters anew (and at construction and destruction):
+    // targets, actions, gates, gate tables, trade, warps and chat partners cleared.
+    void reset();
+
+    // ---- What the Entity and the Sentient ask, answered for a player.
     ListenerType* getListenerType() const override { return findListenerType("Player"); }
     int32_t getKind() const override { return NetObjectKind::PlayerEntity; }
+    bool canMove() const override { return true; }
+    bool isInanimate() const override { return false; }
+    bool canBePurged() const override { return false; }
+    bool isSaved() const override { return false; }
+    bool usesCharacterClass() const override { return true; }
+    bool scalesDamageByAttackSpeed() const override { return true; }
+    bool usesShipUpgrades() const override { return true; }
+    float getMaxLightIntensity() const override { return 100.0f; }
+    float getCurrentSpeed() const override { return speed; }
+    float getKillUpgradeChance() const override;
+    float getSizeScale() const override;
+    float getXpShareFactor() const override;
+    // 1.0; 1.05 in unlucky mode; 0.05 more in poverty mode.
+    float getXpMultiplier() const override;
+    // In ego mode a source below the player's level halves the multiplier.
+    int32_t awardExperience(int32_t sourceLevel, int32_t kind, float amount) override;
+    // The target of its attacks: the current target while alive (or without health), else, in
+    // automatic attack, the automatic target while alive.
+    Entity* getTarget() const override;
+    bool isTargetingFriendlyNpc() const override;
+    // Every player is an ally; the creature's rule for the rest.
+    bool isAlly(const Entity* other) const override;
+    bool isAtPeaceWith(const Entity* other) const override;
+    Entity* getNpcPartner() const override { return actionTarget.getAs<Entity>(); }
+    bool isNpcPartner(const Entity* other) const override { return other && actionTarget.get() == other; }
+    // Where its last item or skill use aimed.
+    void getHomePosition(WorldPosition& out) const override;
+    // The inventory groups kept elsewhere: the loot window and its bags show what the action
+    // aims at, the trade partner's goods or an open stash.
+    InventoryGroup* getItemGroup(int32_t index) override;
+    // Spending stamina restarts its regeneration delay.
+    void changeStamina(int32_t amount) override;
+    // Its records keep the largest blow of a projectile of its own and the best trap disarmed.
+    void reportDamageDealt(int32_t total) override;
+    void onTrapDisarmed(Trap* trap) override;
+    void recordHealing(int32_t amount) override;
+    // The item reuse timers, one per ItemTimer kind (None is always ready); starting one tells
+    // the client "itemTimer %d %.1f".
+    bool isItemTimerReady(int32_t timer) const override;
+    void startItemTimer(int32_t timer, float seconds) override;
+    float getItemTimerLeft(int32_t timer) const override;
+    // A unique find is announced to every player ("FoundUniqueItem").
+    void onItemFound(Item* item) override;
+    // A type of message and its facing ("warpDir %.0f") for its client.
+    void showMessage(const std::string& text, int32_t messageType) const override;
+    void sendFacing() const override;
+    void notifyCantEquipTwoHanded(bool first, bool second) override;
+    // The hull's model and upgrades for its Captain rating.
+    void updateShipModel() override;
+    // Damage of its whole health, shields and plating to itself.
+    void destroySelf() override;
+    // The equipped items' own effects, then the item-effect table, then the stats.
+    void onEquipmentChanged() override;
 
-    // ---- Quest slots. An empty slot holds no valid quest.
+    // ---- The tick, reported positions and actions (PlayerUpdate.cpp).
+    void update(float seconds) override;
+    // A position its client reports; one within 0.01 in x and y of the current one changes
+    // nothing.
+    void setPosition(const WorldPosition& newPosition) override;
+    // The action code and target number of its client's input: for action 31 the number is a
+    // covenant index, for the others an entity number (above 3999: none).
+    void setAction(int32_t code, uint32_t targetNumber);
+    // The entity of that number (none above 3999) becomes the action target and the current target.
+    void setActionTarget(uint32_t targetNumber);
+    // One step of automatic attack on its target when in reach and the attack timer has run out.
+    void autoAttack();
+    // The enemy it attacks automatically; the player's attack rules choose one (none so far).
+    virtual Entity* chooseAutoTarget() { return nullptr; }
+    // The weapon its animations and the town's warning look at: the item the inventory gives for
+    // the equipment group without a place.
+    const ItemBase* getEquippedWeapon() const;
+
+    // ---- Flags and challenge modes (PlayerServices.cpp). Bits outside 0..82 are never set.
+    virtual bool hasFlag(int32_t flag) const
+    {
+        return flag >= 0 && flag < FlagCount && playerFlags.test(static_cast<size_t>(flag));
+    }
+    void setFlag(int32_t flag, bool on)
+    {
+        if (flag >= 0 && flag < FlagCount)
+            playerFlags.set(static_cast<size_t>(flag), on);
+    }
+    bool isHardcoreMode() const override { return hasFlag(PlayerFlag::Hardcore); }
+    bool isCursedMode() const override { return hasFlag(PlayerFlag::Cursed); }
+    bool isUnluckyMode() const override { return hasFlag(PlayerFlag::Unlucky); }
+    bool isPovertyMode() const override { return hasFlag(PlayerFlag::Poverty); }
+    bool isFragileMode() const override { return hasFlag(PlayerFlag::Fragile); }
+    bool isClumsyMode() const override { return hasFlag(PlayerFlag::Clumsy); }
+    bool isPrimaDonnaMode() const override { return hasFlag(PlayerFlag::PrimaDonna); }
+    bool isBareBonesMode() const override { return hasFlag(PlayerFlag::BareBones); }
+    bool isNoLifeMode() const override { return hasFlag(PlayerFlag::NoLife); }
+    bool isInEscapePod() const override { return hasFlag(PlayerFlag::InEscapePod); }
+    bool isLonerChallenge() const { return hasFlag(PlayerFlag::Loner); }
+    bool isSemiHardcore() const { return hasFlag(PlayerFlag::SemiHardcore); }
+
+    // ---- Equipment choices and the inventory's upkeep (PlayerServices.cpp).
+    // The first empty equipment place that may take the item, else the place whose item of the
+    // same family compares worse; Hold (34) for none.
+    int32_t findEquipSlot(const ItemBase* item) const override;
+    // The first empty equipment place of a slot type the hull and the class allow; -1 for none.
+    int32_t findFreeEquipPlace(int32_t slotType) const;
+    // Whether the item is armour the entity should wear: the heaviest armour it may use and the
+    // kind just below it.
+    static bool isSuitableArmor(const EntityBase* entity, const ItemBase* item);
+    // The six base attributes from the character class.
+    void setClassBaseAttributes();
+    // The item-effect table's status effects for the equipped items, batch by batch.
+    void applyItemEffects();
+    // Bag items linked to a monster type whose archetype is set, and key items of the main group,
+    // go (a new world).
+    void removeLinkedBagItems();
+    void removeKeyItems();
+    // The powerup places 0..2 of the main group close up.
+    void packPowerups();
+    // A new character's bag items go to the free equipment places 30..33 that take them, bags to
+    // the main group, the rest where the inventory puts them.
+    void arrangeBagItems();
+    // Whether an item of groups 0..5 has the definition.
+    virtual bool hasItemOfDefinition(const DatabaseEntry* definition) const;
+    // Projectiles lying within 16 of it that it touched: the quests hear of it, they go.
+    void touchPickupProjectiles();
+
+    // ---- Quest slots. An empty slot holds a cleared quest.
     // The slot holding the copy of that quest id; -1 when none does.
     int32_t findQuestSlot(int32_t questId) const;
     bool hasFreeQuestSlot() const;
@@ -47,21 +264,18 @@ public:
     bool isQuestSlotCompleted(int32_t questId) const;
     // A linked copy of the Game's quest of that id goes into the first free slot; a full set of
     // slots answers "$$FullQuestSlots$$". False when nothing was taken.
-    // The sector ended: the player's statistics and unlocks of a won (fully, or as an ally) or
-    // lost game; the player's records fill them in.
-    virtual void onGameWon(bool /*fullWin*/) {}
-    virtual void onGameLost() {}
-    // Its fun statistics (CharacterFunStat), counted over its career.
-    void addFunStat(int32_t stat, int32_t amount)
-    {
-        if (stat >= 0 && stat < static_cast<int32_t>(funStats.size()))
-            funStats[static_cast<size_t>(stat)] += amount;
-    }
-    int32_t getFunStat(int32_t stat) const
-    {
-        return stat >= 0 && stat < static_cast<int32_t>(funStats.size()) ? funStats[static_cast<size_t>(stat)] : 0;
-    }
     virtual bool giveQuest(int32_t questId);
+    // The quest in the slot; null for a slot outside 0..9.
+    Quest* getQuestSlot(int32_t slot) const
+    {
+        return slot >= 0 && slot < QuestSlotCount ? questSlots[static_cast<size_t>(slot)].get() : nullptr;
+    }
+    // The master quest of the copy's id refreshes every player's copy of it.
+    void syncQuestCopies(const Quest& copy);
+    // An open quest of its slots involves the level and comes from the covenant.
+    bool hasQuestAtLevelFromCovenant(const Covenant* covenant, int32_t level) const;
+    // A quest of its slots seeks knowledge of that technology.
+    bool hasTechnologyKnowledgeQuest(const DatabaseEntry* technology) const;
     // The player hands the quest in at once (quests that solve themselves).
     virtual void turnInQuest(int32_t /*questId*/) {}
     // Every player hears of a quest solved.
@@ -76,25 +290,29 @@ public:
         chance = 0.0f;
     }
 
-    // One bit of the player's progress flags (tutorial, solved quests, challenge modes); false
-    // outside the set.
-    static constexpr int32_t FlagCount = 256;
-    static constexpr int32_t TutorialEndedFlag = 0;
-    virtual bool hasFlag(int32_t flag) const
-    {
-        return flag >= 0 && flag < FlagCount && progressFlags.test(static_cast<size_t>(flag));
-    }
-    void setFlag(int32_t flag, bool on)
-    {
-        if (flag >= 0 && flag < FlagCount)
-            progressFlags.set(static_cast<size_t>(flag), on);
-    }
+    // ---- Records.
+    // The sector ended: the player's statistics and unlocks of a won (fully, or as an ally) or
+    // lost game; the player's records fill them in.
+    virtual void onGameWon(bool /*fullWin*/) {}
+    virtual void onGameLost() {}
+    // Its statistics counters (CharacterFunStat): an increment that would overflow stores -1.
+    void addFunStat(int32_t stat, int32_t amount);
+    int32_t getFunStat(int32_t stat) const { return funStats.get(stat); }
+    // Keeps the larger of the counter and the value.
+    void keepLargestFunStat(int32_t stat, int32_t value);
     // The entity the player controls besides its ship (an away party's leader); none.
     Entity* getLinkedEntity() const { return linkedEntity.getAs<Entity>(); }
+    // Its covenant is the one of its covenant index (so that a covenant the Game deletes is never
+    // reached through the player); setting it binds the covenant to the player as well.
+    void setCovenant(PlayerCovenant* side);
+    PlayerCovenant* getPlayerCovenant() const;
+    // The covenant action 31 picked; none when its index names none.
+    Covenant* getActionCovenant() const;
 
-    std::array<Quest, QuestSlotCount> questSlots; // linked copies of the Game's quests
-    SafePointer linkedEntity;
-    bool winConfirmed = false; // the player confirmed a won sector
+    // ---- NPCs it chats with.
+    void setChatNpc(bool chatting, Entity* npc);
+    bool isChattingWith(const Entity* npc) const;
+
     // ---- Equipment and items (the item commands).
     virtual void switchItemSet() {}
     virtual void repairStructure() {}
@@ -143,11 +361,6 @@ public:
     virtual void restartTutorial();
 
     // ---- NPCs, companions and quests (the NPC and quest commands).
-    // The entity the player talks or trades with.
-    Entity* getNpcPartner() const override { return selectedEntity.getAs<Entity>(); }
-    // The NPC introduced itself to the player; met false forgets that and the last chat line.
-    bool hasMetNpc(const Entity* npc) const;
-    void setMetNpc(bool met, Entity* npc);
     virtual void recruit(Actor* /*actor*/, bool /*joinParty*/) {}
     virtual void rescue(Actor* /*actor*/) {}
     virtual void escort(Actor* /*actor*/) {}
@@ -171,8 +384,9 @@ public:
     // The gate of the level is known to the player from now on (told to it when announce is set);
     // the player's known-gate rules.
     virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
-    // A new world is made around the player; the player's rules start it afresh there.
-    virtual void resetForNewWorld() {}
+    // A new world is made around the player: it is reset; the rest of the player's rules for a
+    // new world arrive with them.
+    virtual void resetForNewWorld() { reset(); }
     // The powerup places changed: the player's rules take up what now sits in them.
     virtual void refreshPowerups() {}
     // Whether its known-gate record of the level (at the world's difficulty) is activated.
@@ -194,12 +408,21 @@ public:
     virtual void clearKeys() {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}
+    // What a new position brings: the level's first visit, money and pickups nearby; the
+    // player's travel and pickup rules.
+    virtual void discoverLevel(int32_t /*level*/) {}
+    virtual void pickupNearbyMoney() {}
+    // Stamina, hunger and the power overload of each tick; the player's endurance rules.
+    virtual void updateStamina(float /*seconds*/) {}
+    virtual void updateHunger(float /*seconds*/) {}
+    virtual void updateOverloadPenalty() {}
+    // A score bonus of that name shown over the player; its score rules.
+    virtual void awardBonus(const std::string& /*prefix*/, const std::string& /*name*/, int32_t /*score*/) {}
 
     // ---- Records. The player's own state that only its client receives; nothing of its own yet.
     virtual void writeServerData(BitStream& /*stream*/) const {}
 
     // ---- Items the rules hand over; the player's item rules fill them in.
-    virtual bool hasItemOfDefinition(const DatabaseEntry* /*definition*/) const { return false; }
     // A new item of the definition at the level: into the backpack (inBackpack), or dropped at
     // the player's feet when there is no room (dropped); neither when none could be made.
     virtual void receiveItemOfDefinition(const DatabaseEntry* /*definition*/, int32_t /*quality*/, int32_t /*level*/,
@@ -232,25 +455,62 @@ public:
     // The teleport stone: back to the town centre once per sector.
     virtual void useTeleportStone();
 
-    std::array<PendingOffer, 32> offersFromCovenants; // by covenant index
-    int32_t diplomacyPartner = -1;   // the covenant it negotiates with; -1 none
-    SafePointer outgoingTradeRequest; // the player it asked to trade
-    SafePointer incomingTradeRequest; // the player that asked it
+    // ---- The player's own state, in the order of its record.
+    IntArray funStats{CharacterFunStat::Count}; // its statistics counters
+    int32_t watcherLevel = -1;            // the level it watches the world from
+    int32_t actionCode = 0;               // the action its client reports
+    SafePointer currentTarget;            // what it faces as its target; told when that changes
+    SafePointer actionTarget;             // what the action aims at (the NPC it deals with)
+    SafePointer actionTargetSentient;     // actionTarget when it is a Sentient
+    SafePointer actionTargetActor;        // ... an Actor
+    SafePointer actionTargetStash;        // ... a Stash
+    int32_t actionCovenantIndex = -1;     // the covenant action 31 looks at; -1 none
+    SafePointer autoTarget;               // the enemy it attacks automatically
+    std::array<PlayerGateSlot, GateSlotCount> gates; // the player gate and the raid gate
+    std::array<std::unique_ptr<Quest>, QuestSlotCount> questSlots; // owned linked copies
+    std::array<RandomTimer, ItemTimer::Count> itemTimers; // reuse delays, counted with its timers
+    WorldPosition usePosition;            // where its last item or skill use aimed
+    std::unique_ptr<KnownGateTable> knownGates;       // gates activated in this world, by level
+    std::unique_ptr<KnownGateTable> knownGatesByName; // the same by section, from world to world
+    std::bitset<FlagCount> playerFlags;   // tutorial, solved quests, challenge modes
+    WorldPosition warpDestination;        // where its pending warp takes it
+    bool warpPending = false;             // reported positions wait for the warp's confirmation
+    int32_t lowestRecentHealth = 0;       // the lowest health since the last near-death bonus
+    bool moving = false;                  // the ship moves (walk rather than idle)
+    bool winConfirmed = false;            // the player confirmed a won sector
+    RandomTimer staminaDelay;             // stamina regenerates once it runs out
+    std::string lastNpcChat;              // the last NPC chat line sent to it
+    std::vector<SafePointer> chatNpcs;    // NPCs whose chat it has open
+    SafePointer tradeRequestTo;           // the player it asked to trade
+    SafePointer tradeRequestFrom;         // the player that asked it
     SafePointer tradePartner;
-    int32_t tradeRevision = 0;       // raised by every change of the trade offer
-    int32_t confirmedRevision = -1;  // the revision it confirmed last
-    TradeOffer tradeOffer;           // side 0 its own goods, side 1 the partner's
-    int32_t boundJumpGate = 0;       // the level of the jump gate it is bound to
-    uint32_t characterId = 0;        // the character's persistent id, the key of its record
-    static constexpr int32_t TeleportStoneFlag = 68;
+    int32_t tradeRevision = 0;            // raised by every change of the trade offer
+    int32_t confirmedRevision = -1;       // the revision it confirmed last
+    TradeOffer tradeOffer;                // side 0 its own goods, side 1 the partner's
+    int32_t npcFightInt = 0;              // the NPC fight rule's state
+    bool npcFightFlag = false;
+    uint32_t characterId = 0;             // the character's persistent id, the key of its record
+    int32_t petStance = 1;                // how its pets behave, 0..2
+    int32_t boundLevel = -1;              // the level whose jump gate it is bound to
+    SafePointer playerStash;              // the stashes opened for it
+    SafePointer sharedStash;
+    float speed = 0.0f;                   // the ship's speed as its client reports it
+    bool preferBetterItem = false;        // findEquipSlot keeps the better of two candidates
+    bool atFriendlyPlanet = false;        // it carries the friendly planet's effect
+    std::array<PendingOffer, 32> offersFromCovenants; // by covenant index
+    int32_t diplomacyPartner = -1;        // the covenant it negotiates with; -1 none
+    SafePointer linkedEntity;
 
-    // ---- State.
-    int32_t petStance = 0;          // how its pets behave, 0..2
-    WorldPosition warpDestination;  // where its last warp took it
-    bool warpUnconfirmed = false;   // the client has not yet placed it there
-    SafePointer selectedEntity;     // the entity it has selected (a vendor, an NPC, a target)
-    std::vector<SafePointer> metNpcs; // NPCs that introduced themselves to it
-    std::string lastChatLine;       // the last NPC chat line sent to it
-    std::array<int32_t, CharacterFunStat::Count> funStats{};
-    std::bitset<FlagCount> progressFlags; // tutorial, solved quests, challenge modes
+private:
+    // Its client, when one controls it, forgets it.
+    void forgetClient();
+    // The action target and the current target, told of the change, with the typed copies.
+    void applyActionTarget(Entity* target);
+    // The pause between its attacks: the creature's spare timer, which the player uses for it.
+    RandomTimer& attackTimer() { return reserveTimer; }
+    // A near-death or close-call bonus: the dip below minHealth, then the rise above maxHealth.
+    void checkHealthBonus(int32_t score, int32_t minHealth, int32_t maxHealth, const char* bonusName);
+    // The ship's animations of the tick; false once it is dead.
+    bool updateAnimations();
+    void updateFriendlyPlanet();
 };

@@ -1,10 +1,10 @@
 // The player's operations that reach beyond the player itself: its client's reference, and the
 // tutorial's end.
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 
-Player::~Player()
+void Player::forgetClient()
 {
     // Objects torn down after the player (a world being reset) may still reach the players of
     // the clients, for their sounds and lines: the client forgets its player first.

@@ -3,7 +3,7 @@
 // the announcements are the Game's.
 #include "server/player/Player.h"
 
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "world/WorldServices.h"
 
@@ -54,24 +54,24 @@ void Player::leaveTrade()
 
 void Player::requestTrade()
 {
-    Player* other = selectedEntity.getAs<Player>();
+    Player* other = actionTarget.getAs<Player>();
     if (!other || other == this)
         return;
-    other->incomingTradeRequest = this;
-    outgoingTradeRequest = other;
+    other->tradeRequestFrom = this;
+    tradeRequestTo = other;
 }
 
 void Player::cancelTradeRequest()
 {
-    if (Player* other = outgoingTradeRequest.getAs<Player>())
-        if (other->incomingTradeRequest.getAs<Player>() == this)
-            other->incomingTradeRequest.assign(nullptr);
-    outgoingTradeRequest.assign(nullptr);
+    if (Player* other = tradeRequestTo.getAs<Player>())
+        if (other->tradeRequestFrom.getAs<Player>() == this)
+            other->tradeRequestFrom.assign(nullptr);
+    tradeRequestTo.assign(nullptr);
 }
 
 void Player::startTrade()
 {
-    Player* requester = incomingTradeRequest.getAs<Player>();
+    Player* requester = tradeRequestFrom.getAs<Player>();
     if (!requester || requester == this || getTradePartner() || requester->getTradePartner())
         return;
     tradePartner = requester;

@@ -25,6 +25,9 @@ struct WorldPosition;
 class Quest : public QuestBase
 {
 public:
+    // A player's copy of a master quest of the Game (held in the player's quest slots).
+    bool linkedCopy = false;
+
     // ---- What the shared quest asks of its side.
     GameBase* getGame() const override;
     // The Game's town NPC slots: their number, the name of a slot's NPC ("" when empty) and

@@ -19,7 +19,7 @@
 #include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
 #include "net/NetworkSystem.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "net/transport/NetAddress.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
@@ -575,8 +575,8 @@ TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
         app.runFrames(1);
     }
     EXPECT_TRUE(app.executeCommand("startInternetServer"));
-    EXPECT_TRUE(g_serverSystem->isSocketOpen());
-    EXPECT_TRUE(g_serverSystem->isMultiplayer());
+    EXPECT_TRUE(g_serverSystem->isListening());
+    EXPECT_TRUE(g_serverSystem->isRemoteAllowed());
     EXPECT_TRUE(g_clientSystem->isSocketMultiplayer());
     EXPECT_TRUE(applicationRunning);
     app.quit();

@@ -6,8 +6,8 @@
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
 #include "net/ClientSystem.h"
-#include "net/ServerClient.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerClient.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
@@ -43,7 +43,7 @@ Player* joinLocally(const std::string& name)
     auto* client = new ServerClient();
     client->name = name;
     client->player = player;
-    client->local = true;
+    client->address.family = NetFamilyLocal;
     g_serverSystem->addClient(client);
     return player;
 }
@@ -165,5 +165,24 @@ TEST(SaveOnQuitTest, AWorldWithoutALocalPlayerIsNotSaved)
     app.quit();
     EXPECT_FALSE(app.userFileExists(WorldFile));
     EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
+    expectNoProblems(app);
+}
+
+// "disconnect" saves the world before the server's sessions end: ending them ends the Game, which
+// would leave nothing to save.
+TEST(SaveOnQuitTest, DisconnectSavesTheWorldBeforeEndingTheSessions)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    CharacterMirror mirror("Ada", false);
+    g_clientSystem->localPlayer = &mirror;
+    g_userVarSystem->setString("WorldName", "World");
+    app.execute("start both 0 0");
+    ASSERT_TRUE(g_game->worldCreated);
+    joinLocally("Ada");
+    app.runFrames(2);
+    app.execute("disconnect");
+    EXPECT_TRUE(app.userFileExists(WorldFile));
+    app.quit();
     expectNoProblems(app);
 }

@@ -270,16 +270,18 @@ TEST_F(CommandSystemTest, RebuiltLinesSplitBackToTheSameArguments)
 
 TEST_F(CommandSystemTest, KeepsListAndVerifyFunctions)
 {
-    registry.registerListFunction("getSpeakerTypes", [](std::vector<std::string>& list) {
+    registry.registerListFunction("getSpeakerTypes", [](std::vector<InfoRow>& list) {
         EXPECT_TRUE(list.empty());
-        list = {"Dolby", "Mono"};
+        list = {{"Dolby", "$$SpeakerHelp$$", "5.1", "1", true}, {"Mono", "", "", "0", false}};
     });
     registry.registerVerifyFunction("canSave", [] { return true; });
     registry.registerVerifyFunction("never", [] { return false; });
 
-    std::vector<std::string> list = {"stale"};
+    std::vector<InfoRow> list = {{"stale", "", "", "", true}};
     registry.fillList(list, "GETSPEAKERTYPES");
-    EXPECT_EQ(list, (std::vector<std::string>{"Dolby", "Mono"}));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], (InfoRow{"Dolby", "$$SpeakerHelp$$", "5.1", "1", true}));
+    EXPECT_EQ(list[1], (InfoRow{"Mono", "", "", "0", false}));
     registry.fillList(list, "unknownList");
     EXPECT_TRUE(list.empty());
 

@@ -3,6 +3,7 @@
 #include "core/LocalizationText.h"
 #include "core/Log.h"
 #include "tests/core/LocalizationFixture.h"
+#include "tests/support/InfoRows.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
@@ -146,9 +147,9 @@ TEST_F(LocalizationSystemTest, LanguagesAndTheEnglishFallback)
     std::vector<std::string> languages;
     localization->getSupportedLanguages(languages);
     EXPECT_EQ(languages, (std::vector<std::string>{"Deutsch", "English"}));
-    std::vector<std::string> items;
+    std::vector<InfoRow> items;
     commands->fillList(items, "getSupportedLanguages");
-    EXPECT_EQ(items, (std::vector<std::string>{"$$Deutsch$$", "Deutsch", "$$English$$", "English"}));
+    EXPECT_EQ(items, testing_support::textValueRows({{"$$Deutsch$$", "Deutsch"}, {"$$English$$", "English"}}));
 }
 
 // A language without a layout, or one that is no plain folder name, falls back to English.

@@ -114,6 +114,25 @@ TEST(UserVarTest, OnlyRealChangesOfSavedVariablesSave)
     EXPECT_EQ(registry.saves, 3) << "an unsaved variable never saves";
 }
 
+// The changed flag stays up from a change until its user clears it; setting the same value again
+// is no change.
+TEST(UserVarTest, ChangedFlagWaitsForItsUser)
+{
+    UserVarSystemBase registry;
+    UserVar* var = registry.findOrCreate("i_joystickEnabled", "1", true);
+    ASSERT_NE(var, nullptr);
+    EXPECT_TRUE(var->isChanged()) << "the first value is a change";
+    var->clearChanged();
+    var->setString("1");
+    EXPECT_FALSE(var->isChanged());
+    var->setString("0");
+    var->setString("1");
+    EXPECT_TRUE(var->isChanged());
+    var->clearChanged();
+    var->setInt(0);
+    EXPECT_TRUE(var->isChanged());
+}
+
 TEST(UserVarTest, FlagWordsCountOnlyInTheDefaultFile)
 {
     CountingRegistry registry;

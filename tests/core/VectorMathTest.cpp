@@ -198,6 +198,11 @@ TEST(VectorMathTest, Vector3Operations)
     EXPECT_EQ(Vector3::lerp(a, b, 1), a);
     EXPECT_EQ(Vector3::lerp(a, b, 0), b);
     EXPECT_EQ(Vector3::lerp(a, b, 0.25f), (Vector3{1, 3, 2}));
+
+    EXPECT_TRUE(zero.isZero());
+    EXPECT_TRUE((Vector3{-0.0f, 0, 0}).isZero());
+    EXPECT_FALSE((Vector3{0, 0, 1e-30f}).isZero());
+    EXPECT_FALSE((Vector3{0, std::nanf(""), 0}).isZero()) << "a NaN is not zero";
 }
 
 TEST(VectorMathTest, ParseVector2)

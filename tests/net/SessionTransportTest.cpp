@@ -1,7 +1,7 @@
 // The sessions over the transport: which message ids the server and the client take from whom,
 // and the in-process road of the game's own client and server.
 #include "net/ClientSystem.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "net/transport/GameMessages.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/net/NetFixture.h"
@@ -22,7 +22,7 @@ const NetAddress serverAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
 class TestServer : public ServerSystem
 {
 public:
-    using ServerSystem::active;
+    using ServerSystem::running;
 };
 
 class TestClient : public ClientSystem
@@ -75,7 +75,7 @@ TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
         record->state = row.state;
         for (bool running : {false, true})
         {
-            server.active = running;
+            server.running = running;
             EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, clientAt); }),
                       running ? row.inGame : row.always)
                 << (running ? "a game runs" : "no game");
@@ -197,7 +197,7 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
     record->state = ServerClientJoined;
     record->clientId = 0x5EED;
     server.addClient(record);
-    server.active = true;
+    server.running = true;
 
     // The client's ReadyToConnect (made long), scrambled and cut into three fragments.
     BitStream message = patternMessage(6, 3000);

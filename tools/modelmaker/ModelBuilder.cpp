@@ -14,6 +14,18 @@ namespace
 {
 constexpr float pi = std::numbers::pi_v<float>;
 
+// Sines and cosines worked out in double precision and rounded to float: the result is the same
+// whether the compiler folds a constant angle or the C library computes it at run time, so every
+// build of the tool writes the same bytes.
+float sine(float angle)
+{
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+float cosine(float angle)
+{
+    return static_cast<float>(std::cos(static_cast<double>(angle)));
+}
+
 struct Vertex
 {
     Vector3 position; // in the model at rest
@@ -104,7 +116,7 @@ void buildSphere(Surface& s, const Vector3& c, float r)
         {
             const float theta = pi * static_cast<float>(i) / rings;
             const float phi = 2.0f * pi * static_cast<float>(j) / sectors;
-            const Vector3 n{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
+            const Vector3 n{sine(theta) * cosine(phi), sine(theta) * sine(phi), cosine(theta)};
             s.add(c + n * r, n, static_cast<float>(j) / sectors, static_cast<float>(i) / rings);
         }
     const auto at = [&](int i, int j) { return first + static_cast<uint32_t>(i * (sectors + 1) + j); };
@@ -129,9 +141,9 @@ void buildRing(Surface& s, const Vector3& c, float radius, float thickness)
         {
             const float phi = 2.0f * pi * static_cast<float>(j) / major;
             const float psi = 2.0f * pi * static_cast<float>(k) / minor;
-            const Vector3 n{std::cos(psi) * std::cos(phi), std::cos(psi) * std::sin(phi), std::sin(psi)};
-            const Vector3 p = c + Vector3{(radius + thickness * std::cos(psi)) * std::cos(phi),
-                                          (radius + thickness * std::cos(psi)) * std::sin(phi), thickness * std::sin(psi)};
+            const Vector3 n{cosine(psi) * cosine(phi), cosine(psi) * sine(phi), sine(psi)};
+            const Vector3 p = c + Vector3{(radius + thickness * cosine(psi)) * cosine(phi),
+                                          (radius + thickness * cosine(psi)) * sine(phi), thickness * sine(psi)};
             s.add(p, n, static_cast<float>(j) / major, static_cast<float>(k) / minor);
         }
     const auto at = [&](int j, int k) { return first + static_cast<uint32_t>(j * (minor + 1) + k); };
@@ -153,7 +165,7 @@ void buildCylinder(Surface& s, const Vector3& c, float radius, float height)
     for (int j = 0; j <= sides; ++j)
     {
         const float phi = 2.0f * pi * static_cast<float>(j) / sides;
-        const Vector3 n{std::cos(phi), std::sin(phi), 0.0f};
+        const Vector3 n{cosine(phi), sine(phi), 0.0f};
         s.add({c.x + n.x * radius, c.y + n.y * radius, bottom}, n, static_cast<float>(j) / sides, 0.0f);
         s.add({c.x + n.x * radius, c.y + n.y * radius, top}, n, static_cast<float>(j) / sides, 1.0f);
     }
@@ -171,8 +183,8 @@ void buildCylinder(Surface& s, const Vector3& c, float radius, float height)
         for (int j = 0; j <= sides; ++j)
         {
             const float phi = 2.0f * pi * static_cast<float>(j) / sides;
-            s.add({c.x + std::cos(phi) * radius, c.y + std::sin(phi) * radius, z}, n, 0.5f + 0.5f * std::cos(phi),
-                  0.5f + 0.5f * std::sin(phi));
+            s.add({c.x + cosine(phi) * radius, c.y + sine(phi) * radius, z}, n, 0.5f + 0.5f * cosine(phi),
+                  0.5f + 0.5f * sine(phi));
         }
         for (int j = 0; j < sides; ++j)
             s.triangle(centre, centre + 1 + static_cast<uint32_t>(j), centre + 2 + static_cast<uint32_t>(j), n);
@@ -266,7 +278,7 @@ public:
 Quaternion turn(const Vector3& axis, float degrees)
 {
     const float half = degrees * pi / 360.0f;
-    return {axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half)};
+    return {axis.x * sine(half), axis.y * sine(half), axis.z * sine(half), cosine(half)};
 }
 
 struct LocalPose
@@ -297,14 +309,14 @@ std::vector<LocalPose> framePose(const ModelKind& kind, float size, const Recipe
     const std::string& m = animation.motion;
     motion = 0.0f;
     if (m == "bob")
-        body.position.z += a * size * std::sin(2.0f * pi * phase);
+        body.position.z += a * size * sine(2.0f * pi * phase);
     else if (m == "walk")
     {
         motion = a * size / static_cast<float>(n);
-        body.rotation = turn({1, 0, 0}, 4.0f * std::sin(2.0f * pi * phase));
+        body.rotation = turn({1, 0, 0}, 4.0f * sine(2.0f * pi * phase));
     }
     else if (m == "swing")
-        last.rotation = turn({0, 1, 0}, a * std::sin(pi * t));
+        last.rotation = turn({0, 1, 0}, a * sine(pi * t));
     else if (m == "spin")
         root.rotation = turn({0, 0, 1}, 360.0f * a * phase);
     else if (m == "fall" || m == "flat")
@@ -320,9 +332,9 @@ std::vector<LocalPose> framePose(const ModelKind& kind, float size, const Recipe
     else if (m == "close")
         last.rotation = turn({0, 1, 0}, a * (1.0f - t));
     else if (m == "jump")
-        root.position.z += a * size * std::sin(pi * t);
+        root.position.z += a * size * sine(pi * t);
     else if (m == "shake")
-        body.rotation = turn({1, 0, 0}, a * std::sin(4.0f * pi * phase));
+        body.rotation = turn({1, 0, 0}, a * sine(4.0f * pi * phase));
     return pose;
 }
 

@@ -331,8 +331,14 @@ void UISystem::registerCommands()
     registerUICommands();
     loadMenus(false);
     if (g_commandSystem)
-        g_commandSystem->registerListFunction("getMouseWheelActions", [](std::vector<std::string>& list) {
-            list.insert(list.end(), {"$$MouseWheelActionZoom$$", "0", "$$MouseWheelActionScrollSkills$$", "2"});
+        g_commandSystem->registerListFunction("getMouseWheelActions", [](std::vector<InfoRow>& list) {
+            InfoRow zoom;
+            zoom.text = "$$MouseWheelActionZoom$$";
+            zoom.value = "0";
+            InfoRow skills;
+            skills.text = "$$MouseWheelActionScrollSkills$$";
+            skills.value = "2";
+            list.insert(list.end(), {zoom, skills});
         });
     showMainMenu();
     if (g_resourceSystem && g_gameSettings)

@@ -15,6 +15,41 @@
 #include <memory>
 #include <utility>
 
+// The levels of the benchmarks of the Game's tick: squares of 128 units in 8 x 8 blocks, tiles of
+// 2 units and grid cells of 1; a world of that many of them, every one of which may be purged.
+class BlockLevelWorld : public WorldServices
+{
+public:
+    static constexpr float LevelSize = 128.0f;
+    static constexpr float BlockSize = 16.0f;
+    static constexpr int32_t BlocksAcross = 8;
+
+    explicit BlockLevelWorld(int32_t levels) : levels(levels) {}
+    int32_t getLevelCount() const override { return levels; }
+    bool canLevelBePurged(int32_t) const override { return true; }
+    int32_t blockCellOfPosition(const WorldPosition& p) const override
+    {
+        if (p.zone < 0 || p.zone >= levels || p.x < 0.0f || p.y < 0.0f || p.x >= LevelSize || p.y >= LevelSize)
+            return -1;
+        return static_cast<int32_t>(p.y / BlockSize) * BlocksAcross + static_cast<int32_t>(p.x / BlockSize);
+    }
+    // The settings and zone geometry of such levels.
+    static void layOut(GameSettings& settings)
+    {
+        settings.tileSize = 2.0f;
+        settings.tileWidth = 2.0f;
+        settings.tileHeight = 2.0f;
+        settings.gridSize = 1.0f;
+        settings.blocksAcross = BlocksAcross;
+        settings.blocksDown = BlocksAcross;
+        settings.levelWidth = LevelSize;
+        settings.levelHeight = LevelSize;
+        setZoneGeometry(LevelSize, LevelSize, true);
+    }
+
+    int32_t levels;
+};
+
 template <class World>
 class GameBenchScene
 {

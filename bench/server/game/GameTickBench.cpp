@@ -21,24 +21,8 @@
 
 namespace
 {
-constexpr float LevelSize = 128.0f;
-constexpr float BlockSize = 16.0f;
-constexpr int32_t BlocksAcross = 8;
-
-class BlockWorld : public WorldServices
-{
-public:
-    explicit BlockWorld(int32_t levels) : levels(levels) {}
-    int32_t getLevelCount() const override { return levels; }
-    bool canLevelBePurged(int32_t) const override { return true; }
-    int32_t blockCellOfPosition(const WorldPosition& p) const override
-    {
-        if (p.zone < 0 || p.zone >= levels || p.x < 0.0f || p.y < 0.0f || p.x >= LevelSize || p.y >= LevelSize)
-            return -1;
-        return static_cast<int32_t>(p.y / BlockSize) * BlocksAcross + static_cast<int32_t>(p.x / BlockSize);
-    }
-    int32_t levels;
-};
+constexpr float LevelSize = BlockLevelWorld::LevelSize;
+constexpr int32_t BlocksAcross = BlockLevelWorld::BlocksAcross;
 
 // An object that asks for its updates or not.
 class Ticking : public Entity
@@ -51,23 +35,15 @@ public:
 const char* const rules = "GameSystem\n{\n\tType Info\n\tPurgeEntitiesTime 30\n\tPurgeEntitiesThreshold 0.8\n"
                           "\tSpawnSteps 2\n\tSpawnStepDistance 16\n\tCreateQuestTries 3\n}\n";
 
-class Scene : public GameBenchScene<BlockWorld>
+class Scene : public GameBenchScene<BlockLevelWorld>
 {
 public:
     explicit Scene(int32_t levels) : GameBenchScene(5, levels)
     {
-        settings.tileSize = 2.0f;
-        settings.tileWidth = 2.0f;
-        settings.tileHeight = 2.0f;
-        settings.gridSize = 1.0f;
-        settings.blocksAcross = BlocksAcross;
-        settings.blocksDown = BlocksAcross;
-        settings.levelWidth = LevelSize;
-        settings.levelHeight = LevelSize;
+        BlockLevelWorld::layOut(settings);
         settings.realToWorldTimeFactor = 24.0f;
         settings.taxPeriod = 600.0f;
         loadRules("rules.gdb", rules);
-        setZoneGeometry(LevelSize, LevelSize, true);
         startGame(true);
     }
 

@@ -92,7 +92,7 @@ void npcTalk(benchmark::State& state)
 {
     Town town;
     Actor* npc = town.game->getTownNpc(0);
-    town.player->setMetNpc(true, npc);
+    town.player->setChatNpc(true, npc);
     std::string line;
     const int32_t hash = hashNoCase("Normal");
     for (auto _ : state)

@@ -301,14 +301,16 @@ TEST(FrameAppTest, ScreenshotKey)
     const int key = g_virtualKeySystem->getBoundKey(action);
     ASSERT_EQ(key, 88);
     recorder.clear();
-    g_inputSystem->markPressedThisFrame(key);
+    g_inputSystem->onKeyDown(key);
+    g_inputSystem->onKeyUp(key);
     app.runFrames(2);
     EXPECT_EQ(recorder.count("takeScreenshot"), 1u);
     const int shot = recorder.find("takeScreenshot");
     EXPECT_LT(shot, recorder.find("SwapBuffers")) << "in the first frame, before its swap";
 
     g_virtualKeySystem->bindAction("VirtualTakeScreenshot", 0, KeyDeviceMouse);
-    g_inputSystem->markPressedThisFrame(0);
+    g_inputSystem->onMouseButton(0, true, true);
+    g_inputSystem->onMouseButton(0, true, false);
     app.runFrames(1);
     EXPECT_EQ(recorder.count("takeScreenshot"), 1u);
     app.quit();
@@ -319,11 +321,14 @@ TEST(FrameAppTest, ScreenshotKey)
 TEST_F(FrameTest, ClientDrawsTheFrame)
 {
     ClientSystem plainClient;
-    input.markPressedThisFrame(30);
+    input.onKeyDown(30);
+    input.onMouseButton(1, true, true);
     graphics->queueTextureDeletion(1200);
     plainClient.draw(0.016f);
     EXPECT_EQ(recorder.count("SwapBuffers"), 1u);
-    EXPECT_FALSE(input.wasPressedThisFrame(30));
+    EXPECT_FALSE(input.isKeyDown(30, true));
+    EXPECT_FALSE(input.isMouseButtonDown(1, true));
+    EXPECT_TRUE(input.isKeyDown(30, false)) << "held keys stay held";
     EXPECT_EQ(recorder.count("DeleteTextures(1, [1200])"), 1u);
 
     graphics->closeWindow();

@@ -6,6 +6,7 @@
 #include "graphics/render/Shader.h"
 #include "tests/graphics/render/RendererFixture.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/InfoRows.h"
 #include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
@@ -318,20 +319,22 @@ TEST_F(RendererFixture, OptionListsFromTheDisplayModes)
     graphics->enumerateDisplayModes();
     graphics->probeAntiAliasing();
 
-    std::vector<std::string> list;
+    using testing_support::textValueRows;
+    std::vector<InfoRow> list;
     commands.fillList(list, "getAvailableDisplayModes");
-    EXPECT_EQ(list, (std::vector<std::string>{"1024x768", "0", "1024x768", "1", "1280x720", "5"}));
+    EXPECT_EQ(list, textValueRows({{"1024x768", "0"}, {"1024x768", "1"}, {"1280x720", "5"}}));
     commands.fillList(list, "getAvailableScreenFrequencies");
-    EXPECT_EQ(list, (std::vector<std::string>{"$$FreqDefault$$", "0", "60 $$FreqHz$$", "60", "75 $$FreqHz$$", "75"}));
+    EXPECT_EQ(list, textValueRows({{"$$FreqDefault$$", "0"}, {"60 $$FreqHz$$", "60"}, {"75 $$FreqHz$$", "75"}}));
     set("r_mode", "5");
     commands.fillList(list, "getAvailableScreenFrequencies");
-    EXPECT_EQ(list, (std::vector<std::string>{"$$FreqDefault$$", "0", "60 $$FreqHz$$", "60"}));
+    EXPECT_EQ(list, textValueRows({{"$$FreqDefault$$", "0"}, {"60 $$FreqHz$$", "60"}}));
     commands.fillList(list, "getAntiAliasingModes");
-    EXPECT_EQ(list, (std::vector<std::string>{"$$AntiAliasingNone$$", "0", "2 $$AntiAliasingSamples$$", "2",
-                                              "4 $$AntiAliasingSamples$$", "4"}));
+    EXPECT_EQ(list, textValueRows({{"$$AntiAliasingNone$$", "0"},
+                                   {"2 $$AntiAliasingSamples$$", "2"},
+                                   {"4 $$AntiAliasingSamples$$", "4"}}));
     commands.fillList(list, "getScreenshotTypes");
-    EXPECT_EQ(list, (std::vector<std::string>{"png", "1", "tga", "2", "$$JpgLow$$", "3", "$$JpgMedium$$", "0",
-                                              "$$JpgHigh$$", "4"}));
+    EXPECT_EQ(list, textValueRows({{"png", "1"}, {"tga", "2"}, {"$$JpgLow$$", "3"}, {"$$JpgMedium$$", "0"},
+                                   {"$$JpgHigh$$", "4"}}));
     commands.executeLocal("setHighestAntiAliasingMode", false);
     EXPECT_EQ(g_userVarSystem->getString("r_antiAliasingSamples"), "4");
 }

@@ -6,6 +6,7 @@
 
 #include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
+#include "core/input/InputSystem.h"
 #include "graphics/render/TextureRtx.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
@@ -102,7 +103,8 @@ void expectButtonsDrawn(const FrameReadingGraphics& graphics)
     }
 }
 
-void pushClick(uint32_t windowId, int x, int y)
+// The window's button goes down and up where the input system last saw the cursor.
+void pushClick(uint32_t windowId)
 {
     for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
     {
@@ -111,8 +113,19 @@ void pushClick(uint32_t windowId, int x, int y)
         event.button.windowID = windowId;
         event.button.button = SDL_BUTTON_LEFT;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+}
+
+void pushKey(uint32_t windowId, SDL_Scancode scancode)
+{
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = windowId;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
         SDL_PushEvent(&event);
     }
 }
@@ -144,9 +157,18 @@ TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
     // Beside the menus the screen keeps its clear colour.
     EXPECT_EQ(graphics->countIn(10, 200, 200, 380, [](int r, int g, int b) { return !black(r, g, b); }), 0u);
 
-    // A click of the window's mouse on the Options button (the middle of its rectangle).
-    const uint32_t windowId = SDL_GetWindowID(static_cast<SDL_Window*>(g_graphicsSystem->getWindowHandle()));
-    pushClick(windowId, 400, 277);
+    // The Help button's letter hides the help; a click of the window's mouse with the cursor on
+    // the Options button (the middle of its rectangle) opens the options.
+    SDL_Window* window = static_cast<SDL_Window*>(g_graphicsSystem->getWindowHandle());
+    const uint32_t windowId = SDL_GetWindowID(window);
+    pushKey(windowId, SDL_SCANCODE_H);
+    app.runFrames(2);
+    EXPECT_FALSE(g_uiSystem->isMenuShown("Help"));
+    SDL_WarpMouseInWindow(window, 400, 277);
+    app.runFrames(2);
+    EXPECT_EQ(g_inputSystem->getMouseX(), 320);
+    EXPECT_EQ(g_inputSystem->getMouseY(), 222);
+    pushClick(windowId);
     app.runFrames(2);
     EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));
     EXPECT_TRUE(app.problemLines().empty());

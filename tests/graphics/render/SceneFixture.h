@@ -18,7 +18,7 @@ protected:
     {
     public:
         EntityBase* getLocalPlayerEntity() override { return hasPlayer ? &player : nullptr; }
-        WorldPosition getViewPosition() override { return hasPlayer ? player.position : WorldPosition{}; }
+        WorldPosition getViewPosition() const override { return hasPlayer ? player.position : WorldPosition{}; }
         bool hasPlayer = false;
         EntityBase player;
     };

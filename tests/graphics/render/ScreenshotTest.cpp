@@ -128,7 +128,8 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
             std::filesystem::copy_file(folder + "/ss0000.jpg", folder + "/ss0001.jpg");
         app.execute(std::string("r_screenshotType ") + c.type);
         app.execute(std::string("r_borderlessWindow ") + c.borderless);
-        g_inputSystem->markPressedThisFrame(key);
+        g_inputSystem->onKeyDown(key);
+        g_inputSystem->onKeyUp(key);
         app.runFrames(1);
         const std::string path = folder + "/" + c.name;
         std::string file;
@@ -171,7 +172,8 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
     // A file that cannot be made (its name a link into a missing folder) is reported, not claimed.
     std::filesystem::create_symlink(app.userDir() + "/missing/shot.png", folder + "/ss0002.png");
     app.execute("r_screenshotType 1");
-    g_inputSystem->markPressedThisFrame(key);
+    g_inputSystem->onKeyDown(key);
+    g_inputSystem->onKeyUp(key);
     app.runFrames(1);
     const std::string failed = "Screenshot could not be saved at " + folder + "/ss0002.png\n";
     EXPECT_EQ(app.problemLines(), std::vector<std::string>{failed});

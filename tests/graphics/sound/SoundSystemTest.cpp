@@ -433,14 +433,23 @@ TEST_F(SoundSystemTest, OptionListsOfSpeakersAndDevices)
     CommandSystem commands;
     g_commandSystem = &commands;
     sound.registerLoaders();
-    std::vector<std::string> speakers;
-    commands.fillList(speakers, "getSpeakerTypes");
-    EXPECT_EQ(speakers, (std::vector<std::string>{"Dolby", "0", "HeadPhones", "1", "Mono", "2", "Quad", "3", "Stereo",
-                                                  "4", "Surround", "5", "Dts", "6", "Prologic2", "7",
-                                                  "Prologic2Interior", "8"}));
-    std::vector<std::string> devices;
-    commands.fillList(devices, "getSoundDevices");
-    EXPECT_EQ(devices, (std::vector<std::string>{"DirectSound3D", "0", "DirectSound", "1", "MMSYSTEM", "2"}));
+    // Each row: the name shown and the variable's value.
+    const auto pairs = [&commands](std::string_view name) {
+        std::vector<InfoRow> rows;
+        commands.fillList(rows, name);
+        std::vector<std::string> flat;
+        for (const InfoRow& row : rows)
+        {
+            flat.push_back(row.text);
+            flat.push_back(row.value);
+        }
+        return flat;
+    };
+    EXPECT_EQ(pairs("getSpeakerTypes"),
+              (std::vector<std::string>{"Dolby", "0", "HeadPhones", "1", "Mono", "2", "Quad", "3", "Stereo", "4",
+                                        "Surround", "5", "Dts", "6", "Prologic2", "7", "Prologic2Interior", "8"}));
+    EXPECT_EQ(pairs("getSoundDevices"),
+              (std::vector<std::string>{"DirectSound3D", "0", "DirectSound", "1", "MMSYSTEM", "2"}));
     g_commandSystem = nullptr;
 }
 

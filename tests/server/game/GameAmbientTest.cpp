@@ -119,11 +119,11 @@ TEST_F(AmbientTest, NothingFliesNearAJumpGateSomebodyIsBoundTo)
     Player* player = connectPlayer("Ada", 2, 2000.0f, 2000.0f);
     Gate* gate = place<Gate>(nullptr, 2, 2100.0f, 2000.0f);
     gate->gateType = GateType::JumpGate;
-    player->boundJumpGate = 2;
+    player->boundLevel = 2;
     game->spawnAmbientProjectiles();
     EXPECT_TRUE(projectilesOn(2).empty()) << "100 from the gate, within the rolled maximum";
 
-    player->boundJumpGate = 3;
+    player->boundLevel = 3;
     game->spawnAmbientProjectiles();
     EXPECT_EQ(projectilesOn(2).size(), 4u) << "nobody bound to it";
 }

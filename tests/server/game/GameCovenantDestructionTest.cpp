@@ -333,7 +333,7 @@ TEST_F(CovenantDestructionTest, TheDestroyBonusGivesEveryPlayerAChestAnnouncedOn
 
 TEST_F(CovenantDestructionTest, AnAlliedVictoryIsOfferedWhenTheAlliancesMeetInOneCovenant)
 {
-    server.findClientOfPlayer(player)->local = true;
+    server.findClientOfPlayer(player)->address.family = NetFamilyLocal;
     settings.covenantPowerMult[CovenantPower::House] = 1.0f;
     using T = CovenantTreaty::Value;
     auto both = [](Covenant* a, Covenant* b, int32_t treaty) {

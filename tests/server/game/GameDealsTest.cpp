@@ -221,7 +221,7 @@ TEST_F(DealsTest, PlayersTradeOnlyAtTheRevisionBothConfirmed)
     other->setStat(CharacterStat::Money, 100);
     player->tradeRevision = 4;
     other->tradeRevision = 1;
-    player->selectedEntity = other;
+    player->actionTarget = other;
     player->requestTrade();
     other->startTrade();
     EXPECT_EQ(player->tradeRevision, 5);
@@ -337,11 +337,11 @@ TEST_F(DealsTest, ARejoiningPlayerGetsBackItsStoneAndGateAndEveryoneHearsOfComin
 
     // Whatever the player carries in, the record decides.
     guest->setFlag(Player::TeleportStoneFlag, true);
-    guest->boundJumpGate = 0;
+    guest->boundLevel = 0;
     server.openSocket(true);
     game->playerJoined(guest);
     EXPECT_FALSE(guest->hasFlag(Player::TeleportStoneFlag));
-    EXPECT_EQ(guest->boundJumpGate, 4);
+    EXPECT_EQ(guest->boundLevel, 4);
     EXPECT_EQ(heard("PlayerJoinedGame"), 1);
     EXPECT_EQ(game->getPlayerRecords().size(), 1u) << "one record per player, kept across leaving";
 }

@@ -125,11 +125,15 @@ TEST_F(GameEntityTableTest, RemovingCancelsEventsForgetsTheWatcherAndTellsTheCli
     TestEntity* crate = spawn(0, 5.0f, 5.0f);
     const int32_t number = crate->entityNumber;
     game->postDelayedEvent(events.createEvent(Entity::deleteEvent()), crate, 3.0f);
+    // The client was sent the crate: it holds a reference of it.
+    ServerClient* client = server.findClientOfPlayer(player);
+    client->storeReference(nullptr, NetObjectKind::Entity, number);
 
     ASSERT_TRUE(game->removeEntity(crate));
     EXPECT_EQ(game->findDelayedEvent(Entity::deleteEvent(), crate), nullptr);
     EXPECT_EQ(world.removedWatchers, (std::vector<int32_t>{number}));
-    EXPECT_EQ(server.findClientOfPlayer(player)->removedEntities, (std::vector<int32_t>{number}));
+    ASSERT_EQ(client->removals.size(), 1u);
+    EXPECT_EQ(client->removals[0].entity, number);
     std::vector<int32_t> filed;
     game->collectLevelEntities(0, filed);
     EXPECT_EQ(filed, (std::vector<int32_t>{player->entityNumber}));

@@ -10,7 +10,7 @@
 #include "core/ListenerType.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Game.h"

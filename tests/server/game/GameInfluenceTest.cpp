@@ -262,13 +262,13 @@ TEST_F(InfluenceTest, OnlyAnOperationFromAfarIsHeldToTheRange)
     EXPECT_EQ(game->countDelayedEvents(), 0);
 
     // At the planet the distance is not asked.
-    ada->selectedEntity = hel;
+    ada->actionTarget = hel;
     game->startCovertOperation(*ada, CovertOperation::Sabotage, RumorPlanning::Planned, true, -1, false, -1);
     EXPECT_EQ(game->countDelayedEvents(), 1);
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"timer " + std::to_string(ada->entityNumber) + " 8.000000 13"}));
 
     settings.maxSabotageDistance = 45.0f;
-    ada->selectedEntity = nullptr;
+    ada->actionTarget = nullptr;
     game->startCovertOperation(*ada, CovertOperation::Sabotage, RumorPlanning::WellCrafted, false, Vell, false, -1);
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"timer " + std::to_string(ada->entityNumber) + " 16.000000 13"}));
 }
@@ -278,7 +278,7 @@ TEST_F(InfluenceTest, ANewOperationEndsTheOneUnderWayButARumourRuns)
     settings.sabotageTime = {4.0f, 8.0f, 16.0f};
     settings.propagandaTime = {4.0f, 8.0f, 16.0f};
     settings.rumorTime = {4.0f, 8.0f, 16.0f};
-    ada->selectedEntity = hel;
+    ada->actionTarget = hel;
     const auto pending = [&](int32_t operation) {
         return game->findDelayedEvent(Sentient::covertEvent(operation), ada) != nullptr;
     };

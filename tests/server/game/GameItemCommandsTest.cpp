@@ -176,9 +176,9 @@ TEST_F(GameItemCommandsTest, AWarpIsConfirmedWithinHalfAUnitOfItsDestination)
                           {"WarpConfirm 1 19.5 29.5", true}};
     for (const Case& c : cases)
     {
-        player->warpUnconfirmed = true;
+        player->warpPending = true;
         run(c.line, player);
-        EXPECT_EQ(!player->warpUnconfirmed, c.confirmed) << c.line;
+        EXPECT_EQ(!player->warpPending, c.confirmed) << c.line;
     }
 }
 

@@ -138,7 +138,7 @@ TEST_F(GameNpcCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
     TownNpc* npc = townNpc(TownSlot::Man, "NpcTownsman");
     Entity* object = spawn(0, 12.0f, 12.0f);
     game->createRandomQuest(entry("QuestHunt"), nullptr, -1, false, false);
-    player->selectedEntity = npc;
+    player->actionTarget = npc;
     const std::string n = std::to_string(npc->entityNumber);
     const std::string o = std::to_string(object->entityNumber);
     struct Case
@@ -172,7 +172,7 @@ TEST_F(GameNpcCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
     run("acceptQuest 0");
     EXPECT_EQ(player->findQuestSlot(0), 0);
     run("acceptQuest 9");
-    EXPECT_FALSE(player->questSlots[1].isValid());
+    EXPECT_FALSE(player->questSlots[1]->isValid());
 }
 
 TEST_F(GameNpcCommandsTest, CompanionCommandsNeedThePlayersCovenant)
@@ -199,16 +199,16 @@ TEST_F(GameNpcCommandsTest, OnlyQuestsTheClientMaySolveAreCompletedAndSkippedCop
     run("acceptQuest 0");
     run("acceptQuest 1");
     EXPECT_TRUE(run("completeQuest 0").empty());
-    EXPECT_FALSE(player->questSlots[0].completed) << "QuestHunt may not be solved from the client";
+    EXPECT_FALSE(player->questSlots[0]->completed) << "QuestHunt may not be solved from the client";
     EXPECT_EQ(run("completeQuest 1"), (std::vector<std::string>{"turnInQuest 1"}));
-    EXPECT_TRUE(player->questSlots[1].completed);
+    EXPECT_TRUE(player->questSlots[1]->completed);
 
     for (const char* line : {"declineQuest 10", "declineQuest -1", "skipQuest 7", "skipQuest -3"})
         run(line);
-    EXPECT_TRUE(player->questSlots[0].isValid() && player->questSlots[1].isValid()) << "nothing to decline or skip";
+    EXPECT_TRUE(player->questSlots[0]->isValid() && player->questSlots[1]->isValid()) << "nothing to decline or skip";
     run("skipQuest 0");
-    EXPECT_FALSE(player->questSlots[0].isValid());
-    EXPECT_TRUE(player->questSlots[1].isValid());
+    EXPECT_FALSE(player->questSlots[0]->isValid());
+    EXPECT_TRUE(player->questSlots[1]->isValid());
 }
 
 // Ann (radius 1) stands at (10, 10); a tile is 2 units. Only a friend within 1 + 1 + 2 trades places.
@@ -232,14 +232,14 @@ TEST_F(GameNpcCommandsTest, OnlyANearbyFriendTradesPlaces)
         Actor* other = c.planet ? spawn<Planet>(0, c.x, 10.0f, 1.0f) : spawn<Actor>(0, c.x, 10.0f, 1.0f);
         if (c.enemy)
             player->enemies.insert(other);
-        player->selectedEntity = other;
+        player->actionTarget = other;
         run("switchPlaces");
         EXPECT_EQ(player->position.x, c.swaps ? c.x : 10.0f) << c.what;
         EXPECT_EQ(other->position.x, c.swaps ? 10.0f : c.x) << c.what;
         EXPECT_EQ(other->position.zone, 0) << c.what;
         game->deleteEntity(other, true);
     }
-    player->selectedEntity = nullptr;
+    player->actionTarget = nullptr;
     run("switchPlaces");
 }
 
@@ -271,11 +271,11 @@ TEST_F(GameNpcCommandsTest, AFreshChatLineIsSoughtTenTimesAndItsIntroductionCanB
     TownNpc* quiet = townNpc(TownSlot::Man, "NpcQuiet");
     run("getNpcChat");
     EXPECT_TRUE(takeLines(player).empty()) << "nobody selected";
-    player->selectedEntity = quiet;
+    player->actionTarget = quiet;
     run("getNpcChat");
     const std::string intro = "$$IntroQuiet~<Ann@@Ulf@@$$TownName$$@@>~$$";
     EXPECT_EQ(takeLines(player), (std::vector<std::string>{"npcChat \"" + intro + "\""}));
-    EXPECT_EQ(player->lastChatLine, intro);
+    EXPECT_EQ(player->lastNpcChat, intro);
 
     run("getNpcChat");
     EXPECT_EQ(takeLines(player), (std::vector<std::string>{"npcChat \"$$Same$$\""}));
@@ -289,8 +289,8 @@ TEST_F(GameNpcCommandsTest, AFreshChatLineIsSoughtTenTimesAndItsIntroductionCanB
     EXPECT_EQ(random.getState(0), replay.getState(0));
 
     run("resetNpcIntro");
-    EXPECT_TRUE(player->lastChatLine.empty());
-    EXPECT_FALSE(player->hasMetNpc(quiet));
+    EXPECT_TRUE(player->lastNpcChat.empty());
+    EXPECT_FALSE(player->isChattingWith(quiet));
     run("getNpcChat");
     EXPECT_EQ(takeLines(player), (std::vector<std::string>{"npcChat \"" + intro + "\""}));
 }
@@ -326,7 +326,7 @@ TEST_F(GameNpcCommandsTest, APlanetsShipTimeIsClassifiedUnlessItsCovenantIsAtPea
     planet->setStat(CharacterStat::Food, 12);
     planet->setStat(CharacterStat::Minerals, 7);
     planet->setStat(CharacterStat::Population, 2000);
-    player->selectedEntity = planet;
+    player->actionTarget = planet;
     const std::string figures = formatString("PlanetStatus 12 7 %f %f %f %f %f %f %f", 6.0, 6.0, 4.0, 5.0, 6.0, 0.5, 9.0);
 
     owner->setTreaty(player->covenantIndex, CovenantTreaty::War);

@@ -182,7 +182,7 @@ TEST_F(GameObjectTest, PlayersAndTheirCovenants)
     EXPECT_EQ(random.getState(0), replay.getState(0));
 
     EXPECT_EQ(game->getLocalPlayer(), nullptr);
-    server.findClientOfPlayer(third)->local = true;
+    server.findClientOfPlayer(third)->address.family = NetFamilyLocal;
     EXPECT_EQ(game->getLocalPlayer(), third);
 }
 

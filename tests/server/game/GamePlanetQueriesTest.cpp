@@ -374,8 +374,8 @@ TEST_F(PlanetQueriesTest, AnItemLostOrGivenAwayFailsOnlyTheQuestsOfItsKindThatIt
         const int32_t slot = player->findQuestSlot(id);
         if (slot >= 0)
         {
-            EXPECT_EQ(player->questSlots[static_cast<size_t>(slot)].failed, c.fails) << c.what;
-            player->questSlots[static_cast<size_t>(slot)].clear();
+            EXPECT_EQ(player->questSlots[static_cast<size_t>(slot)]->failed, c.fails) << c.what;
+            player->questSlots[static_cast<size_t>(slot)]->clear();
         }
         EXPECT_EQ(game->getQuest(id), quest) << c.what << ": the quest stays until its holder lets it go";
         game->removeQuest(id);

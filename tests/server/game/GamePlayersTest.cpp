@@ -97,7 +97,7 @@ TEST_F(PlayersTest, AJoiningPlayerGetsTheQuestsForEveryoneKnowsTheStartGateAndHa
     EXPECT_GE(cy->findQuestSlot(notice->questId), 0);
     EXPECT_LT(cy->findQuestSlot(hunt->questId), 0);
     EXPECT_EQ(cy->knownGates, std::vector<int32_t>{0});
-    EXPECT_EQ(cy->boundJumpGate, 0) << "a new record binds it to the start level's gate";
+    EXPECT_EQ(cy->boundLevel, 0) << "a new record binds it to the start level's gate";
     game->playerLeft(cy);
     EXPECT_EQ(cy->calls, (std::vector<std::string>{"createStashes", "removeStashes"}));
 }

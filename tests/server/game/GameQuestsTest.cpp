@@ -179,33 +179,33 @@ TEST_F(GameQuestsTest, PlayersHoldLinkedCopiesThatFollowTheMaster)
     ASSERT_EQ(ann->findQuestSlot(id), 0);
     ASSERT_EQ(bob->findQuestSlot(id), 0);
     EXPECT_EQ(ann->findQuestSlot(filler->questId), -1);
-    EXPECT_EQ(ann->questSlots[0].level, notice->level);
-    EXPECT_EQ(ann->questSlots[0].seed, notice->seed);
+    EXPECT_EQ(ann->questSlots[0]->level, notice->level);
+    EXPECT_EQ(ann->questSlots[0]->seed, notice->seed);
     EXPECT_TRUE(game->isQuestHeld(id));
     EXPECT_FALSE(game->isQuestHeld(filler->questId));
 
-    ann->questSlots[0].requiredCount = 2;
+    ann->questSlots[0]->requiredCount = 2;
     notice->progress = 1;
     game->syncPlayerQuestProgress(id);
-    EXPECT_EQ(ann->questSlots[0].progress, 1);
-    EXPECT_FALSE(ann->questSlots[0].completed);
+    EXPECT_EQ(ann->questSlots[0]->progress, 1);
+    EXPECT_FALSE(ann->questSlots[0]->completed);
     notice->progress = 2;
     game->syncPlayerQuestProgress(id);
-    EXPECT_TRUE(ann->questSlots[0].completed) << "the master's count reaches the copy's target";
+    EXPECT_TRUE(ann->questSlots[0]->completed) << "the master's count reaches the copy's target";
     EXPECT_TRUE(game->isQuestCompletedByAnyPlayer(id));
 
     notice->fail(true, 0);
     notice->failReason = 7;
     game->closeQuestForPlayers(id);
     EXPECT_EQ(game->closedQuestCounts[1], 1);
-    EXPECT_TRUE(bob->questSlots[0].failed);
-    EXPECT_TRUE(bob->questSlots[0].obsolete);
-    EXPECT_EQ(bob->questSlots[0].failReason, 7);
+    EXPECT_TRUE(bob->questSlots[0]->failed);
+    EXPECT_TRUE(bob->questSlots[0]->obsolete);
+    EXPECT_EQ(bob->questSlots[0]->failReason, 7);
     EXPECT_FALSE(game->removeQuestIfUnheld(id));
     EXPECT_NE(game->getQuest(id), nullptr);
 
-    ann->questSlots[0].clear();
-    bob->questSlots[0].clear();
+    ann->questSlots[0]->clear();
+    bob->questSlots[0]->clear();
     EXPECT_TRUE(game->removeQuestIfUnheld(id));
     EXPECT_EQ(game->getQuest(id), nullptr);
 }

@@ -237,16 +237,16 @@ TEST_F(SearchesTest, ABoundPlayerJumpsHomeFreeAndOnlyItMayUseAnUnownedSystemsGat
     traveller->health = 10;
     traveller->covenantIndex = own->covenantIndex;
     traveller->knownGate = 2;
-    traveller->boundJumpGate = 1;
+    traveller->boundLevel = 1;
     game->updatePlanetOwnerMask(2);
     EXPECT_FALSE(game->canUseJumpGate(traveller, 2)) << "known, but no owner and not bound";
 
     traveller->setStat(CharacterStat::Money, 149);
     traveller->bindToJumpGate();
-    EXPECT_EQ(traveller->boundJumpGate, 1) << "150 to bind";
+    EXPECT_EQ(traveller->boundLevel, 1) << "150 to bind";
     traveller->setStat(CharacterStat::Money, 150);
     traveller->bindToJumpGate();
-    EXPECT_EQ(traveller->boundJumpGate, 2);
+    EXPECT_EQ(traveller->boundLevel, 2);
     EXPECT_EQ(traveller->getStat(CharacterStat::Money), 0);
     EXPECT_EQ(game->getPlayerRecord(*traveller).boundJumpGate, 2);
     EXPECT_TRUE(game->isAnyPlayerBoundTo(2));
@@ -331,7 +331,7 @@ TEST_F(SearchesTest, AJumpGateLetsThroughOnlyAPlayerThatMayUseItAndPaysTheOwners
 
     // Bound to it: free even without money.
     traveller->knownGate = 1;
-    traveller->boundJumpGate = 1;
+    traveller->boundLevel = 1;
     traveller->setStat(CharacterStat::Money, 0);
     EXPECT_TRUE(traveller->mayPassGate(1));
     EXPECT_EQ(owner->stats.get(CovenantStat::Money), 100);

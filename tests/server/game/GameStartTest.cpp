@@ -171,7 +171,7 @@ TEST_F(GameStartTest, ReaddedPlayersKeepTheirCovenantThroughTheReset)
     for (RecordingPlayer* player : {anna, bo})
     {
         player->covenantIndex = side->covenantIndex;
-        player->boundJumpGate = 2;
+        player->boundLevel = 2;
     }
     auto* rock = spawn<Entity>(0, 30.0f, 30.0f);
     ASSERT_EQ(rock->entityNumber, 2);
@@ -189,7 +189,7 @@ TEST_F(GameStartTest, ReaddedPlayersKeepTheirCovenantThroughTheReset)
         EXPECT_NE(server.findClientOfPlayer(player), nullptr) << "the client still controls it";
         // Joined anew: the new world's record gives it a stone and the start level's gate.
         EXPECT_TRUE(player->hasFlag(Player::TeleportStoneFlag));
-        EXPECT_EQ(player->boundJumpGate, 0);
+        EXPECT_EQ(player->boundLevel, 0);
     }
     EXPECT_EQ(side->player.getAs<Player>(), bo) << "bound again to each player in turn";
     EXPECT_EQ(rulesSpawner.newGames, 1);

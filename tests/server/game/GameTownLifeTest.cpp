@@ -68,7 +68,7 @@ TEST_F(GameTownLifeTest, AStrangerIntroducesItselfThenChats)
     TownNpc* warmaster = townNpc(TownSlot::Warmaster, "NpcWarmaster");
 
     EXPECT_EQ(talk(warmaster, player), "$$IntroWarmaster~<" + escapePeerText("Ann \"Q\"") + "@@Brann@@$$TownName$$@@>~$$");
-    EXPECT_TRUE(player->hasMetNpc(warmaster));
+    EXPECT_TRUE(player->isChattingWith(warmaster));
 
     // The only chat is "ChatTalk": a draw for the chat, then one of its two lines.
     RandomSystem replay;
@@ -81,7 +81,7 @@ TEST_F(GameTownLifeTest, AStrangerIntroducesItselfThenChats)
     EXPECT_EQ(talk(warmaster, player, &chat), expected);
     EXPECT_EQ(chat, settings.findNpcChat("ChatTalk"));
 
-    player->setMetNpc(false, warmaster);
+    player->setChatNpc(false, warmaster);
     EXPECT_EQ(talk(warmaster, player).rfind("$$IntroWarmaster", 0), 0u) << "introduced again";
 }
 
@@ -91,7 +91,7 @@ TEST_F(GameTownLifeTest, ARelationshipIsTalkedAboutByItsBand)
     Player* player = connectPlayer("Ann", 0, 1.0f, 1.0f);
     TownNpc* man = townNpc(TownSlot::Man, "NpcTownsman");
     TownNpc* woman = townNpc(TownSlot::Woman, "NpcTownswoman");
-    player->setMetNpc(true, man);
+    player->setChatNpc(true, man);
     struct Case
     {
         float value;

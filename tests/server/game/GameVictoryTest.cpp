@@ -60,7 +60,7 @@ protected:
         game->addCovenant(own);
         player = connectPlayer("Ada", 0, 10.0f, 10.0f);
         player->covenantIndex = own->covenantIndex;
-        server.findClientOfPlayer(player)->local = true;
+        server.findClientOfPlayer(player)->address.family = NetFamilyLocal;
         game->worldRunning = true;
         everyone(CovenantTreaty::Peace);
     }
@@ -227,7 +227,7 @@ TEST_F(VictoryTest, NoVictoryWithoutALocalPlayerOrARunningWorld)
     game->worldRunning = false;
     EXPECT_FALSE(game->checkVictory(false)) << "no world running";
     game->worldRunning = true;
-    server.findClientOfPlayer(player)->local = false;
+    server.findClientOfPlayer(player)->address.family = NetFamilyInternet;
     EXPECT_FALSE(game->checkVictory(false)) << "no local player";
 }
 

@@ -8,7 +8,7 @@
 #include "core/CommandSystem.h"
 #include "core/EventSystem.h"
 #include "core/ListenerType.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"

@@ -124,7 +124,7 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
              h.setStat(CharacterStat::Power, 20);
              return give("Potion", Bag1, 0, &h);
          },
-         true, {},
+         true, {"itemTimer 1 10.0"}, // a player's client hears of its timer
          [](TestHolder& h, Item*) {
              EXPECT_EQ(h.health, 55);
              EXPECT_EQ(h.getStat(CharacterStat::Power), 24);

@@ -135,9 +135,9 @@ TEST_F(ItemWearTest, GroupsOutsideTheInventoryAreNone)
     EXPECT_EQ(items.getGroup(37), nullptr);
     EXPECT_EQ(items.getGroup(-1), nullptr);
     EXPECT_NE(items.getGroup(36), nullptr);
-    // A redirected group is the owner's own, which this holder does not keep.
-    items.setRedirected(InventoryGroupIndex::Stash, true);
-    EXPECT_EQ(items.getGroup(InventoryGroupIndex::Stash), nullptr);
+    // A redirected group is the one its owner gives: a player without an action shows no loot.
+    ASSERT_TRUE(items.isRedirected(InventoryGroupIndex::Loot));
+    EXPECT_EQ(items.getGroup(InventoryGroupIndex::Loot), nullptr);
     EXPECT_EQ(items.getItemAt(99, 0), nullptr);
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/BitStream.h"
 #include "server/objects/Chest.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "tests/server/objects/EntityFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ public:
 class OpenServer : public ServerSystem
 {
 public:
-    OpenServer() { multiplayer = true; }
+    OpenServer() { remoteAllowed = true; }
 };
 
 class TorchTest : public EntityFixture

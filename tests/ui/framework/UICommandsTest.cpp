@@ -1,5 +1,6 @@
 // The UI's console commands and user variables: their registration as written, the level
 // methods, the widget and menu commands, and UI commands refused from a server.
+#include "tests/support/InfoRows.h"
 #include "tests/ui/framework/UIFixture.h"
 
 #include "client/objects/PlayerClient.h"
@@ -251,7 +252,8 @@ TEST_F(UICommandsTest, ClickRandomWidgetClicksOneOfThem)
 TEST_F(UICommandsTest, MouseWheelActionsAreListed)
 {
     ui->registerCommands();
-    std::vector<std::string> list;
+    std::vector<InfoRow> list;
     commands.fillList(list, "getMouseWheelActions");
-    EXPECT_EQ(list, (std::vector<std::string>{"$$MouseWheelActionZoom$$", "0", "$$MouseWheelActionScrollSkills$$", "2"}));
+    EXPECT_EQ(list, testing_support::textValueRows(
+                        {{"$$MouseWheelActionZoom$$", "0"}, {"$$MouseWheelActionScrollSkills$$", "2"}}));
 }

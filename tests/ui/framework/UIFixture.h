@@ -189,7 +189,7 @@ protected:
     }
     void setVar(const std::string& name, const std::string& value) { userVars->setString(name, value); }
     bool run(const std::string& line) { return commands.executeLocal(line, true); }
-    void pointAt(int32_t x, int32_t y) { input.setMousePosition(x, y); }
+    void pointAt(int32_t x, int32_t y) { input.setVirtualMousePosition(x, y); }
     // A press and a release of the left button at a point.
     bool clickAt(int32_t x, int32_t y)
     {
