@@ -6,8 +6,8 @@
 #include "core/ResourceSystem.h"
 #include "graphics/render/Shader.h"
 #include "graphics/render/ShaderSystem.h"
-#include "graphics/render/TextureResource.h"
 #include "graphics/render/TextureCtx.h"
+#include "graphics/render/TextureResource.h"
 #include "graphics/render/TextureRtx.h"
 #include "core/Log.h"
 
