@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks that carry the core's speed goals three times (or RUNS times) and prints,
-# for every figure, its minimum and median over the runs: the ratios against the baselines
-# written into the benchmarks ("ratio"), the database's heap per byte of text, and the start and
-# stop times. Uses the release build of scripts/bench.sh (run that first).
+# for every figure, its minimum and median over the runs and, where it has one, its goal and
+# whether the median meets it: the ratios against the baselines written into the benchmarks
+# ("ratio"), the database's heap per byte of text, and the start and stop times. Uses the release
+# build of scripts/bench.sh (run that first).
 # Usage: bench/ratios.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ trap 'rm -f "$figures"' EXIT
 # One program and filter per set of benchmarks with the same counters (the CSV has one header).
 goals=(
   "bench_core:BitPacked|WordForm"
-  "bench_core:DeltaMessageWrite"
+  "bench_core:DeltaMessageWrite|TreeFormDeltaWrite|DeltaWriteAfterTreeForm"
   "bench_core:DatabaseLoadLarge"
   "bench_core:DatabaseOverrideLevels"
   "bench_core:newDeleteBesideMallocFree"
@@ -47,12 +48,28 @@ for ((run = 1; run <= runs; ++run)); do
   done
 done
 
-# Minimum and median of each figure over the runs.
+# Minimum and median of each figure over the runs, with the goal it has: figures are at most
+# their goal (ratios are the game's time over the baseline's; stop times are milliseconds).
 sort -k1,1 -k2,2 -k3,3g "$figures" | awk '
-  function flush() {
+  function goal(figure, what) {
+    if (what == "ratio") {
+      if (figure ~ /^BM_(BitPacked|DeltaMessageWrite|TreeFormDeltaWrite|DeltaWriteAfterTreeForm)/) return 1.5
+      if (figure ~ /^BM_WordForm/) return 2
+      if (figure ~ /^BM_DatabaseLoadLarge/) return 3
+      if (figure ~ /^newDeleteBesideMallocFree/) return 1.25
+      if (figure ~ /StartAndStop/) return 1.3
+    }
+    if (what == "heapPerTextByte") return 2
+    if (what == "stop_ms" || what == "worst_stop_ms") return 25
+    return ""
+  }
+  function flush(    median, target) {
     if (count == 0) return
     median = count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
-    printf "%-55s %-16s min %10.3f  median %10.3f  (%d runs)\n", figure, what, values[1], median, count
+    target = goal(figure, what)
+    printf "%-55s %-16s min %10.3f  median %10.3f  (%d runs)", figure, what, values[1], median, count
+    if (target != "") printf "  goal %s %s", target, median <= target ? "met" : "MISSED"
+    printf "\n"
   }
   { key = $1 " " $2
     if (key != last) { flush(); count = 0; last = key; figure = $1; what = $2 }

@@ -44,6 +44,7 @@ BitStream& BitStream::operator=(BitStream&& other) noexcept
         return *this;
     buffer = std::move(other.buffer);
     used = other.used;
+    staleEnd = other.staleEnd;
     position = other.position;
     bitPacked = other.bitPacked;
     bitCount = other.bitCount;
@@ -68,6 +69,12 @@ void BitStream::grow(std::size_t room)
     noteBufferSize();
 }
 
+void BitStream::clearStaleBytes()
+{
+    std::memset(buffer.data() + used, 0, staleEnd - used);
+    staleEnd = 0;
+}
+
 void BitStream::setPosition(int32_t byteIndex, int32_t bitIndex)
 {
     position = static_cast<int64_t>(std::max(byteIndex, 0)) * 8 + std::clamp(bitIndex, 0, 7);
@@ -86,8 +93,9 @@ void BitStream::assignBytes(const void* source, std::size_t count)
     std::memset(buffer.data() + count, 0, eightBytesOfRoom);
     used = count;
     position = 0;
-    bitCount = static_cast<int32_t>(count * 8);
+    setBitCount(static_cast<int32_t>(count * 8));
     failed = false;
+    staleEnd = 0; // every byte after the content is zero
 }
 
 int64_t BitStream::remainingBits() const
@@ -105,6 +113,15 @@ bool BitStream::fitsRemaining(int64_t count, int64_t bitsEach)
 }
 
 // ---- raw bit-packed access ----
+
+void BitStream::packBitsInside(uint64_t value, int32_t bits)
+{
+    char8_t* at = buffer.data() + (position >> 3);
+    storeWord(at, loadWord(at) | (value << (position & 7)));
+    position += bits;
+    used = std::max(used, static_cast<std::size_t>((position + 7) >> 3));
+    bitCount += bits;
+}
 
 void BitStream::writeBits64(uint64_t value)
 {
@@ -184,7 +201,6 @@ void BitStream::putString(std::string_view text)
         }
         out[k] = 0;
         used += k + 1;
-        bitCount += static_cast<int32_t>((k + 1) * 8);
         return;
     }
     // Seven bytes at a time, each least significant first; the terminating 0 rides along with
@@ -233,7 +249,8 @@ std::string BitStream::getString()
     if (bitPacked)
     {
         // Ends at a 0 byte, or at the end of the bytes (a truncated message: failed). Up to seven
-        // characters come out of one 64-bit window.
+        // characters come out of one 64-bit window, whose first 0 byte a word operation finds.
+        constexpr uint64_t ones = 0x0101010101010101u;
         while (true)
         {
             const int64_t available = (static_cast<int64_t>(used) * 8 - position) / 8;
@@ -243,14 +260,16 @@ std::string BitStream::getString()
                 return text;
             }
             const std::size_t piece = static_cast<std::size_t>(std::min<int64_t>(available, 7));
-            char characters[8];
             const uint64_t window = loadWord(buffer.data() + (position >> 3)) >> (position & 7);
+            // The lowest byte of window that is 0 has its high bit set here (bytes above it may
+            // too, which the lowest one hides).
+            const uint64_t zeros = (window - ones) & ~window & (ones << 7) & lowBits(static_cast<int32_t>(8 * piece));
+            const std::size_t taken = zeros != 0 ? static_cast<std::size_t>(std::countr_zero(zeros)) / 8 : piece;
+            char characters[8];
             for (std::size_t k = 0; k < 8; ++k)
                 characters[k] = static_cast<char>(window >> (8 * k));
-            const void* zero = std::memchr(characters, 0, piece);
-            const std::size_t taken = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - characters) : piece;
             text.append(characters, taken);
-            if (zero)
+            if (zeros != 0)
             {
                 position += static_cast<int64_t>(8 * (taken + 1));
                 return text;
@@ -344,8 +363,7 @@ bool BitStream::replayBool()
 
 void BitStream::recordString(std::string_view text, bool reliable)
 {
-    if (!message->addShortString(text, reliable))
-        message->addString(untilZero(text), reliable);
+    message->addString(untilZero(text), reliable);
 }
 
 void BitStream::writeIntList(const std::vector<int32_t>& list, bool reliable)
@@ -386,7 +404,6 @@ void BitStream::writeDouble(double value)
     {
         const uint64_t little = PlatformSystem::hostToLittleDouble(value);
         appendBytes(&little, 8);
-        bitCount += 64;
     }
 }
 
@@ -404,7 +421,6 @@ void BitStream::writeChar(int8_t value)
     {
         const uint8_t byte = static_cast<uint8_t>(value);
         appendBytes(&byte, 1);
-        bitCount += 8;
     }
 }
 
@@ -545,10 +561,10 @@ void BitStream::copyBytesTo(BitStream& destination, int32_t first, int32_t last)
         return;
     }
 
-    if (destination.bitCount == 0 && first == 0 && last == finalByte)
+    if (destination.getBitCount() == 0 && first == 0 && last == finalByte)
     {
         destination.appendBytes(buffer.data(), used);
-        destination.bitCount = bitCount;
+        destination.setBitCount(getBitCount());
         if (destination.bitPacked)
             destination.position = static_cast<int64_t>(destination.used) * 8;
         return;
@@ -562,6 +578,7 @@ void BitStream::clear()
     std::vector<char8_t>().swap(buffer);
     writableRoom = 0;
     used = 0;
+    staleEnd = 0;
     reset(); // makes the fast paths see the empty buffer
     spareMessage.reset();
 }
@@ -570,7 +587,11 @@ void BitStream::reset()
 {
     // The bit-packed writes OR into the bytes, which must therefore be zero again. Up to eight
     // bytes (a delta message mostly) are one store: the zero tail behind them makes room for it.
-    if (used > eightBytesOfRoom)
+    // The word form's writes store whole bytes: its content is zeroed only if the stream turns
+    // bit-packed.
+    if (!bitPacked)
+        staleEnd = std::max(staleEnd, used);
+    else if (used > eightBytesOfRoom)
         std::memset(buffer.data(), 0, used);
     else if (used > 0)
         storeWord(buffer.data(), 0);
@@ -650,7 +671,7 @@ void BitStream::scramble(uint32_t seed)
         for (std::size_t k = 0; k < 4 && i + k < used; ++k)
             buffer[i + k] ^= static_cast<char8_t>(key >> (8 * k));
     }
-    const int32_t validBits = bitCount - 8 * (size() - 1);
+    const int32_t validBits = getBitCount() - 8 * (size() - 1);
     if (validBits >= 1 && validBits <= 7)
         buffer[used - 1] &= static_cast<char8_t>(lowBits(validBits));
 }

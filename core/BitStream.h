@@ -37,14 +37,18 @@ public:
     bool isBitPacked() const { return bitPacked; }
     void setBitPacked(bool packed)
     {
+        if (packed != bitPacked)
+            bitCount += static_cast<int32_t>(used * 8) * (packed ? 1 : -1);
         bitPacked = packed;
+        if (packed && staleEnd > used)
+            clearStaleBytes();
         updateFastPaths();
     }
     int32_t getCursor() const { return static_cast<int32_t>(position >> 3); }
     int32_t getBitOffset() const { return static_cast<int32_t>(position & 7); }
     void setPosition(int32_t byteIndex, int32_t bitIndex);
     void rewind() { setPosition(0, 0); }
-    int32_t getBitCount() const { return bitCount; }
+    int32_t getBitCount() const { return bitPacked ? bitCount : bitCount + static_cast<int32_t>(used * 8); }
     int32_t size() const { return static_cast<int32_t>(used); }
     bool empty() const { return used == 0; }
     // The first byte (null when empty): with size() what the network layer sends and files save.
@@ -174,9 +178,9 @@ private:
     // Typed operations go to the message when message mode is on, not suspended, and a message is
     // made (routing); the inline writes test that first and record the value inline, so that what
     // the caller fixes (width, sign, resend flag) is settled while compiling. Otherwise they test
-    // one limit: it is zero unless the stream is in that form, not routing to a message, with
-    // room in the buffer; everything else takes the slow path, out of line. Called whenever the
-    // form, the routing or the buffer changes.
+    // two limits, the bit-packed form's first: each is zero unless the stream is in that form and
+    // not routing to a message, and is passed when the buffer has no room; everything else takes
+    // the slow path, out of line. Called whenever the form, the routing or the buffer changes.
     void updateFastPaths()
     {
         routing = messageMode && !messageSuspended && message;
@@ -193,7 +197,8 @@ private:
     void writeUIntSlow(int32_t bits, uint32_t value, bool reliable);
     void writeFloatSlow(float value, bool reliable);
     void writeBoolSlow(bool value, bool reliable);
-    // The message side of the typed operations, out of line: the byte side is the hot one.
+    // The message side of the typed operations, out of line: the byte side is the hot one. (A
+    // text of 4 to 16 characters is recorded inline, in writeString.)
     void recordString(std::string_view text, bool reliable);
     int32_t replayInt(int32_t bits, bool isSigned);
     float replayFloat();
@@ -218,6 +223,8 @@ private:
     // and its value go in as one write.
     void packBits(uint64_t value, int32_t bits);
     void packBitsInRoom(uint64_t value, int32_t bits); // the caller made sure of the room
+    // packBitsInRoom before the last byte of the content: the bytes after the value keep theirs.
+    [[gnu::noinline]] void packBitsInside(uint64_t value, int32_t bits);
     void packInt(int32_t bits, int32_t value);
     void packUInt(int32_t bits, uint32_t value);
     void packFloat(float value);
@@ -237,6 +244,11 @@ private:
             grow(first + count + eightBytesOfRoom);
     }
     void grow(std::size_t room);
+    // Sets what getBitCount gives.
+    void setBitCount(int32_t bits) { bitCount = bitPacked ? bits : bits - static_cast<int32_t>(used * 8); }
+    // Zeroes the bytes a reset in the word form left after the content, before bit-packed writes
+    // OR into them.
+    void clearStaleBytes();
     // Bytes are stored as char8_t, which, unlike the other byte types, cannot alias the stream's
     // own fields: the compiler need not assume that storing a byte changed the position or the
     // counts, and keeps them in registers where it can.
@@ -251,9 +263,15 @@ private:
     std::size_t wordLimit = 0;             // word form, no message: words append while used + 4 fits
     std::size_t bitLimit = 0;              // bit-packed, no message: writes go while their first byte + 8 fits
     std::size_t writableRoom = 0;          // the buffer's size less the zero tail (0 when smaller)
+    // Bytes from used up to here may be non-zero: a reset in the word form, whose writes store
+    // whole bytes, leaves the old content there rather than zeroing it; the bit-packed form,
+    // whose writes OR into the bytes, zeroes them first. Every byte from here on is zero.
+    std::size_t staleEnd = 0;
     bool bitPacked = false;                // bit-packed form, else the word form
     bool routing = false;                  // typed operations go to the message
-    int32_t bitCount = 0;                  // bits written so far
+    // Bits written so far; in the word form, whose every write adds 8 bits for each byte it
+    // appends, the bits beyond 8 for each byte of content (the writes leave it alone).
+    int32_t bitCount = 0;
     bool messageMode = false;              // typed operations go to the message
     bool messageSuspended = false;         // typed operations reach the bytes despite message mode
     bool failed = false;                   // a read ran out of data or met damaged data
@@ -281,39 +299,46 @@ inline bool isShortFloat(float value)
 }
 }
 
-// Least significant byte first, whatever the host's order. A store is written byte by byte, which
-// the compiler makes one store; a load goes through memcpy, which it makes one load.
-inline uint64_t BitStream::loadWord(const char8_t* at)
+// Least significant byte first, whatever the host's order; each is one load or store.
+[[gnu::always_inline]] inline uint64_t BitStream::loadWord(const char8_t* at)
 {
     uint64_t word;
     std::memcpy(&word, at, sizeof word);
     return std::endian::native == std::endian::big ? __builtin_bswap64(word) : word;
 }
 
-inline void BitStream::storeWord(char8_t* at, uint64_t word)
+[[gnu::always_inline]] inline void BitStream::storeWord(char8_t* at, uint64_t word)
 {
-    for (int k = 0; k < 8; ++k)
-        at[k] = static_cast<char8_t>(word >> (8 * k));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    std::memcpy(at, &word, sizeof word);
 }
 
-inline void BitStream::storeWord32(char8_t* at, uint32_t word)
+[[gnu::always_inline]] inline void BitStream::storeWord32(char8_t* at, uint32_t word)
 {
-    for (int k = 0; k < 4; ++k)
-        at[k] = static_cast<char8_t>(word >> (8 * k));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap32(word);
+    std::memcpy(at, &word, sizeof word);
 }
 
-inline void BitStream::packBitsInRoom(uint64_t value, int32_t bits)
+[[gnu::always_inline]] inline void BitStream::packBitsInRoom(uint64_t value, int32_t bits)
 {
     const int64_t start = position;
     const std::size_t first = static_cast<std::size_t>(start >> 3);
+    if (first + 1 < used) [[unlikely]]
+    {
+        packBitsInside(value, bits);
+        return;
+    }
+    // Appending: only the partly used byte can hold bits already, and the content ends with the
+    // value. Loading that one byte (rather than the whole window the last write stored) lets the
+    // processor forward it from that store; the new end is stored rather than compared with the
+    // old, so that no write waits for the one before it to store its end.
     char8_t* at = buffer.data() + first;
-    // Appending, only the partly used byte can hold bits already: loading that one byte (rather
-    // than the whole window the last write stored) lets the processor forward it from that store.
-    const uint64_t kept = first + 1 >= used ? uint64_t{*at} : loadWord(at);
-    storeWord(at, kept | (value << (start & 7)));
+    storeWord(at, uint64_t{*at} | (value << (start & 7)));
     const int64_t end = start + bits;
     position = end;
-    used = std::max(used, static_cast<std::size_t>((end + 7) >> 3));
+    used = static_cast<std::size_t>((end + 7) >> 3);
     bitCount += bits;
 }
 
@@ -344,12 +369,11 @@ inline uint64_t BitStream::unpackBits(int32_t bits)
     return word & bitstream_detail::lowBits(bits);
 }
 
-inline void BitStream::appendWordInRoom(uint32_t word)
+[[gnu::always_inline]] inline void BitStream::appendWordInRoom(uint32_t word)
 {
     // Stored words are little-endian on every host.
     storeWord32(buffer.data() + used, word);
     used += 4;
-    bitCount += 32;
 }
 
 inline void BitStream::appendWord(uint32_t word)
@@ -379,7 +403,7 @@ inline void BitStream::writeBitRun(uint64_t value, int32_t count)
         packBits(value, count);
 }
 
-inline void BitStream::writeZeroBits(int32_t count)
+[[gnu::always_inline]] inline void BitStream::writeZeroBits(int32_t count)
 {
     reserveFrom(static_cast<std::size_t>(position >> 3), eightBytesOfRoom);
     const int64_t end = position + count;
@@ -416,21 +440,21 @@ inline BitStream::PackedValue BitStream::packedFloat(float value)
 }
 
 // The bit-packed encodings, written where the room is made sure of.
-inline void BitStream::packInt(int32_t bits, int32_t value)
+[[gnu::always_inline]] inline void BitStream::packInt(int32_t bits, int32_t value)
 {
     const PackedValue packed = packedInt(bits, value);
     if (packed.count > 0)
         packBitsInRoom(packed.bits, packed.count);
 }
 
-inline void BitStream::packUInt(int32_t bits, uint32_t value)
+[[gnu::always_inline]] inline void BitStream::packUInt(int32_t bits, uint32_t value)
 {
     const PackedValue packed = packedUInt(bits, value);
     if (packed.count > 0)
         packBitsInRoom(packed.bits, packed.count);
 }
 
-inline void BitStream::packFloat(float value)
+[[gnu::always_inline]] inline void BitStream::packFloat(float value)
 {
     const PackedValue packed = packedFloat(value);
     packBitsInRoom(packed.bits, packed.count);
@@ -571,58 +595,64 @@ inline bool BitStream::getBool()
     return takeWord() != 0;
 }
 
-inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
+[[gnu::always_inline]] inline void BitStream::writeInt(int32_t bits, int32_t value, bool reliable)
 {
     if (routing)
         message->addInt(value, bits, true, reliable);
-    else if (wordFits())
-        appendWordInRoom(static_cast<uint32_t>(value));
     else if (bitsFit())
         packInt(bits, value);
+    else if (wordFits())
+        appendWordInRoom(static_cast<uint32_t>(value));
     else
         writeIntSlow(bits, value, reliable);
 }
 
-inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
+[[gnu::always_inline]] inline void BitStream::writeUInt(int32_t bits, uint32_t value, bool reliable)
 {
     if (routing)
         message->addInt(static_cast<int32_t>(value), bits, false, reliable);
-    else if (wordFits())
-        appendWordInRoom(value);
     else if (bitsFit())
         packUInt(bits, value);
+    else if (wordFits())
+        appendWordInRoom(value);
     else
         writeUIntSlow(bits, value, reliable);
 }
 
-inline void BitStream::writeFloat(float value, bool reliable)
+[[gnu::always_inline]] inline void BitStream::writeFloat(float value, bool reliable)
 {
     if (routing)
         message->addFloat(value, reliable);
-    else if (wordFits())
-        appendWordInRoom(std::bit_cast<uint32_t>(value));
     else if (bitsFit())
         packFloat(value);
+    else if (wordFits())
+        appendWordInRoom(std::bit_cast<uint32_t>(value));
     else
         writeFloatSlow(value, reliable);
 }
 
-inline void BitStream::writeBool(bool value, bool reliable)
+[[gnu::always_inline]] inline void BitStream::writeBool(bool value, bool reliable)
 {
     if (routing)
         message->addBool(value, reliable);
-    else if (wordFits())
-        appendWordInRoom(value ? 1u : 0u);
     else if (bitsFit())
         packBitsInRoom(value ? 1u : 0u, 1);
+    else if (wordFits())
+        appendWordInRoom(value ? 1u : 0u);
     else
         writeBoolSlow(value, reliable);
 }
 
 // Short texts (names, tags) are the common case: up to seven characters are gathered into one word
 // and stored at once; anything longer, or a text with a 0 byte inside, takes the full path.
-inline void BitStream::writeString(std::string_view text, bool reliable)
+[[gnu::always_inline]] inline void BitStream::writeString(std::string_view text, bool reliable)
 {
+    if (routing)
+    {
+        if (!message->addShortString(text, reliable))
+            recordString(text, reliable);
+        return;
+    }
     if (text.size() <= 7 && (used + 8 <= wordLimit || bitsFit()))
     {
         uint64_t word = 0;
@@ -634,24 +664,20 @@ inline void BitStream::writeString(std::string_view text, bool reliable)
                 break;
             word |= static_cast<uint64_t>(c) << (8 * length);
         }
-        const int32_t bits = static_cast<int32_t>(8 * (length + 1));
         if (wordLimit != 0)
         {
             storeWord(buffer.data() + used, word);
             used += length + 1;
-            bitCount += bits;
             return;
         }
+        const int32_t bits = static_cast<int32_t>(8 * (length + 1));
         if (length < 7)
         {
             packBitsInRoom(word, bits);
             return;
         }
     }
-    if (routing)
-        recordString(text, reliable);
-    else
-        putString(text);
+    putString(text);
 }
 
 inline int32_t BitStream::readInt(int32_t bits)

@@ -889,6 +889,14 @@ void DeltaMessage::writeEntry(int32_t index)
 
 // ---- emptying ----
 
+void DeltaMessage::appendSent(const DeltaEntry& entry)
+{
+    const std::size_t place = entries.size();
+    entries.next() = entry;
+    noteChanged(place);
+    entries.commit();
+}
+
 void DeltaMessage::clearRecording()
 {
     entries.clear();
@@ -922,6 +930,8 @@ void DeltaMessage::clearRecording()
     flatRootSkipped = 0;
     flatRootChanged = 0;
     flatReferenceChildren = 0;
+    referenceTexts = nullptr;
+    referenceTextCount = 0;
 }
 
 void DeltaMessage::clearForReuse()
@@ -967,11 +977,78 @@ void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newRefe
 
 void DeltaMessage::beginFlat()
 {
-    if (reference && !reference->flat)
-        return;
     flat = true;
-    if (reference)
+    if (!reference)
+        return;
+    if (reference->flat)
+    {
         flatReferenceChildren = reference->flatChildren;
+        referenceTexts = reference->stringValues.data();
+        referenceTextCount = reference->stringCount;
+        return;
+    }
+    if (!referenceLayout)
+        referenceLayout = std::make_unique<FlatLayout>();
+    FlatLayout& layout = *referenceLayout;
+    layout.textCount = 0;
+    layout.children = 0;
+    layout.entries.resizeForOverwrite(treeEntryCount(*reference));
+    layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
+    referenceEntries = layout.entries.data();
+    referenceCount = layout.entries.size();
+    flatReferenceChildren = layout.children;
+    referenceTexts = layout.texts.data();
+    referenceTextCount = layout.textCount;
+}
+
+std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
+{
+    std::size_t count = message.entries.size();
+    for (int32_t child = 0; child < message.childrenUsed; ++child)
+        count += treeEntryCount(*message.children[at(child)]);
+    return count;
+}
+
+std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place)
+{
+    const DeltaEntry* const own = message.entries.data();
+    const std::size_t count = message.entries.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // The kind is read from the message's entry: the copy's was only just stored.
+        const DeltaEntryKind kind = own[i].kind;
+        DeltaEntry& copy = layout.entries[place];
+        copy = own[i];
+        if (kind == DeltaEntryKind::String)
+        {
+            // The layout's texts, in order; kept strings are overwritten in place. (An index
+            // beyond the message's texts names none: the value compares as changed.)
+            if (copy.valueIndex < 0 || at(copy.valueIndex) >= message.stringCount)
+            {
+                copy.valueIndex = -1;
+                ++place;
+                continue;
+            }
+            const std::string& text = message.stringValues[at(copy.valueIndex)];
+            if (layout.textCount < layout.texts.size())
+                layout.texts[layout.textCount] = text;
+            else
+                layout.texts.push_back(text);
+            copy.valueIndex = static_cast<int32_t>(layout.textCount++);
+        }
+        else if (isChildKind(kind))
+        {
+            ++layout.children;
+            const int32_t child = copy.valueIndex;
+            const std::size_t runStart = place + 1;
+            place = child >= 0 && child < message.childrenUsed ? layOutFlat(*message.children[at(child)], layout, runStart)
+                                                                : runStart;
+            layout.entries[runStart - 1].bits = static_cast<int32_t>(place - runStart);
+            continue;
+        }
+        ++place;
+    }
+    return place;
 }
 
 void DeltaMessage::flatOpenApart(DeltaEntryKind kind, bool present, int32_t number, DeltaMessage* fallbackReference)

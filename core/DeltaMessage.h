@@ -3,9 +3,9 @@
 // values; the reader mirrors it, taking unchanged values from its own reference. Each value is
 // compared with the reference as it is recorded, so that writing out an unchanged message is its
 // mask alone. A writer's message records its nested and list-element messages as runs in its own
-// list of entries while its reference allows (the flat form, below); otherwise, and for readers,
-// they are message objects of their own from the MessagePool, which a message keeps for the next
-// message recorded into it (the tree form, which every accessor sees). Owned by its stream, by
+// list of entries while its layout agrees with its reference's (the flat form, below); otherwise,
+// and for readers, they are message objects of their own from the MessagePool, which a message
+// keeps for the next message recorded into it (the tree form, which every accessor sees). Owned by its stream, by
 // its parent message or by the network layer that keeps it as the next reference; main thread
 // only.
 #pragma once
@@ -104,6 +104,13 @@ public:
     {
         if (++total == room)
             grow();
+    }
+    // count entries, those beyond the old size left as they were, for the caller to overwrite.
+    void resizeForOverwrite(std::size_t count)
+    {
+        while (count >= room)
+            grow();
+        total = count;
     }
     // A new entry with every field at its default.
     DeltaEntry& append()
@@ -285,10 +292,10 @@ public:
 
 private:
     // ---- flat recording
-    // A writer's message recorded against no reference or a flat one keeps its whole tree in its
-    // own entries, depth-first: a nested or element entry comes before the run of its message's
-    // entries and holds the run's length in `bits`. Values are compared with the reference's
-    // entry at the same place, which is the entry the tree form compares with as long as the
+    // A writer's message keeps its whole tree in its own entries, depth-first: a nested or element
+    // entry comes before the run of its message's entries and holds the run's length in `bits`.
+    // Values are compared with the reference's entry at the same place (a reference in the tree
+    // form laid out flat first), which is the entry the tree form compares with as long as the
     // layouts agree; opening and closing a child checks that they do, and where they part, or
     // where the tree form would compare with a fallback, the recording so far is recorded again
     // in the tree form and goes on in it. Every value list lives in the root. The tree form is
@@ -319,8 +326,30 @@ private:
     {
         return !reference || (entries.size() == referenceCount && flatChildren == flatReferenceChildren);
     }
-    // Starts a flat recording when the reference allows it (none, or a flat one).
+    // Starts a flat recording. A reference in the tree form is compared through its flat layout:
+    // its entries depth-first, each child's entry followed by its run and holding the run's
+    // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
+    // once per recording, into storage the message keeps.
     void beginFlat();
+    struct FlatLayout
+    {
+        DeltaEntryList entries;
+        std::vector<std::string> texts; // the first textCount hold the layout's texts
+        std::size_t textCount = 0;
+        int32_t children = 0;
+    };
+    static std::size_t treeEntryCount(const DeltaMessage& message);
+    // Lays out message's entries from place on; the place after them.
+    static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place);
+    // The reference's text at a string entry's value index, or null: the texts of the flat
+    // layout the recording compares with while flat.
+    const std::string* referenceText(int32_t valueIndex) const
+    {
+        const std::size_t index = static_cast<std::size_t>(valueIndex);
+        if (flat)
+            return index < referenceTextCount ? &referenceTexts[index] : nullptr;
+        return index < reference->stringCount ? &reference->stringValues[index] : nullptr;
+    }
     [[gnu::always_inline]] void flatOpen(DeltaEntryKind kind, bool present, int32_t number,
                                          DeltaMessage* fallbackReference);
     [[gnu::always_inline]] void flatClose();
@@ -368,6 +397,8 @@ private:
     template <typename Same>
     void record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex, int32_t count,
                 DeltaEntry::Scalar value, bool isDefault, Same sameAs);
+    // Appends an entry whose value is sent (its flag set), out of line: a value mostly is not.
+    [[gnu::noinline]] void appendSent(const DeltaEntry& entry);
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
     DeltaMessage* takeChildObject();
@@ -513,6 +544,11 @@ private:
     // The fallbacks nested messages were opened with, by the place of their entry: a recording
     // recorded again in the tree form passes them on.
     std::vector<std::pair<int32_t, DeltaMessage*>> flatFallbacks;
+    // The texts that the reference's entries index while recording flat (its own, or its flat
+    // layout's), and the layout of a reference in the tree form.
+    const std::string* referenceTexts = nullptr;
+    std::size_t referenceTextCount = 0;
+    std::unique_ptr<FlatLayout> referenceLayout;
 
     bool has(uint8_t bit) const { return (state & bit) != 0; }
     // Counts the flag of entry place as set (it was clear).
@@ -534,7 +570,7 @@ private:
 
 // ---- recording, inline: the stream's message mode calls these once per value
 
-inline DeltaMessage* DeltaMessage::innermost()
+[[gnu::always_inline]] inline DeltaMessage* DeltaMessage::innermost()
 {
     return active;
 }
@@ -557,44 +593,48 @@ inline void DeltaMessage::computeChanges()
 }
 
 template <typename Same>
-inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
+[[gnu::always_inline]] inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
     const std::size_t place = entries.size();
-    bool changed;
-    int32_t changedIn = -1;
-    if (place < referenceCount)
+    if (place < referenceCount) [[likely]]
     {
         const DeltaEntry& theirs = referenceEntries[place];
         // Another kind at this place means the layouts part here: the value is sent.
-        changed = theirs.kind != kind || !sameAs(theirs);
-        if (reliable)
+        if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
         {
-            // An unchanged value is sent again until the peer has acknowledged the datagram that
-            // carried its change.
-            changedIn = changed ? messageSequence : theirs.changedInSequence;
-            changed = changed || changedIn > acknowledgedSequence;
+            appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
+                                 value));
+            return;
         }
+        // An unchanged value is sent again until the peer has acknowledged the datagram that
+        // carried its change. The entry is stored unchanged first, so that what it holds hangs on
+        // the comparison only where it is sent.
+        const int32_t changedIn = reliable ? theirs.changedInSequence : -1;
+        DeltaEntry& mine = entries.next();
+        mine = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, changedIn, value);
+        if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
+        {
+            mine.changed = true;
+            noteChanged(place);
+        }
+        entries.commit();
     }
     else if (reference)
+        appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, messageSequence, value));
+    else if (isDefault)
     {
-        changed = true;
-        changedIn = messageSequence;
+        entries.next() = makeEntry(kind, isSigned, reliable, false, bits, valueIndex, count, -1, value);
+        entries.commit();
     }
     else
-    {
-        changed = !isDefault;
-        changedIn = reliable && changed ? messageSequence : -1;
-    }
-    entries.next() = makeEntry(kind, isSigned, reliable, changed, bits, valueIndex, count, changedIn, value);
-    if (changed)
-        noteChanged(place);
-    entries.commit();
+        appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, reliable ? messageSequence : -1,
+                             value));
 }
 
 // The stream's message mode calls these once per value, inline where the stream's typed write is,
 // so that what the caller fixes (width, sign, resend flag) is settled while compiling.
-inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
+[[gnu::always_inline]] inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.i = value;
@@ -604,7 +644,7 @@ inline void DeltaMessage::addInt(int32_t value, int32_t bits, bool isSigned, boo
 
 // Floats and doubles compare as numbers: a NaN never equals anything, so it always counts as
 // changed, and -0.0 equals 0.0.
-inline void DeltaMessage::addFloat(float value, bool reliable)
+[[gnu::always_inline]] inline void DeltaMessage::addFloat(float value, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.f = value;
@@ -620,7 +660,7 @@ inline void DeltaMessage::addDouble(double value)
                         [value](const DeltaEntry& theirs) { return theirs.scalar.d == value; });
 }
 
-inline void DeltaMessage::addBool(bool value, bool reliable)
+[[gnu::always_inline]] inline void DeltaMessage::addBool(bool value, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.b = value;
@@ -649,11 +689,10 @@ inline void DeltaMessage::storeString(std::string_view text)
 inline void DeltaMessage::addString(std::string_view text, bool reliable)
 {
     DeltaMessage* m = innermost();
-    const DeltaMessage* theirMessage = m->reference;
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              text.empty(), [theirMessage, text](const DeltaEntry& theirs) {
-                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  return index < theirMessage->stringCount && theirMessage->stringValues[index] == text;
+              text.empty(), [m, text](const DeltaEntry& theirs) {
+                  const std::string* their = m->referenceText(theirs.valueIndex);
+                  return their && *their == text;
               });
     m->storeString(text);
 }
@@ -781,7 +820,7 @@ inline bool hasZeroByte(uint64_t word)
 }
 }
 
-inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
+[[gnu::always_inline]] inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
 {
     const std::size_t length = text.size();
     if (length < 4 || length > 16)
@@ -790,16 +829,12 @@ inline bool DeltaMessage::addShortString(std::string_view text, bool reliable)
     if (delta_detail::hasZeroByte(words.first) || delta_detail::hasZeroByte(words.last))
         return false;
     DeltaMessage* m = innermost();
-    const DeltaMessage* theirMessage = m->reference;
     m->record(DeltaEntryKind::String, 0, false, reliable, static_cast<int32_t>(m->stringCount), 0, DeltaEntry::Scalar{},
-              false, [theirMessage, length, words](const DeltaEntry& theirs) {
-                  const std::size_t index = static_cast<std::size_t>(theirs.valueIndex);
-                  if (index >= theirMessage->stringCount)
+              false, [m, length, words](const DeltaEntry& theirs) {
+                  const std::string* their = m->referenceText(theirs.valueIndex);
+                  if (!their || their->size() != length)
                       return false;
-                  const std::string& their = theirMessage->stringValues[index];
-                  if (their.size() != length)
-                      return false;
-                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their.data(), length);
+                  const delta_detail::ShortText theirWords = delta_detail::loadShortText(their->data(), length);
                   return theirWords.first == words.first && theirWords.last == words.last;
               });
     if (m->stringCount < m->stringValues.size() && m->stringValues[m->stringCount].size() == length)

@@ -23,6 +23,23 @@ bool isLineEnd(unsigned c)
     return c == 0x0A || c == 0x0D;
 }
 
+// The bytes that end the run of a word and of a quoted string in 8-bit text, as the scan below
+// treats them: one look-up per byte in the runs that make up most of a text.
+constexpr uint8_t endsWord = 1;   // blanks, line ends, the slash that may open a comment
+constexpr uint8_t endsQuoted = 2; // quote marks, the backslash of an escaped quote, line ends
+struct RunEnds
+{
+    uint8_t of[256] = {};
+    constexpr RunEnds()
+    {
+        for (unsigned c : {0x20u, 0x09u, 0x0Au, 0x0Du, unsigned('/')})
+            of[c] |= endsWord;
+        for (unsigned c : {0x22u, 0x93u, 0x94u, unsigned('\\'), 0x0Au, 0x0Du})
+            of[c] |= endsQuoted;
+    }
+};
+constexpr RunEnds runEnds;
+
 int32_t clampLength(size_t length)
 {
     const auto most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
@@ -199,12 +216,9 @@ bool Tokenizer::scanUnits(bool crossLines, size_t& start, size_t& end, bool& saw
             {
                 // The rest of a word, or of a quoted string, at once: up to the first byte the
                 // loop above would treat otherwise.
-                if (inQuote_)
-                    while (at < length && !isQuote(begin_[at]) && begin_[at] != '\\' && !isLineEnd(begin_[at]))
-                        ++at;
-                else
-                    while (at < length && !isBlank(begin_[at]) && !isLineEnd(begin_[at]) && begin_[at] != '/')
-                        ++at;
+                const uint8_t stop = inQuote_ ? endsQuoted : endsWord;
+                while (at < length && (runEnds.of[begin_[at]] & stop) == 0)
+                    ++at;
             }
             end = at;
             continue;

@@ -315,6 +315,7 @@ public:
     // Values at a level: a key K is K + (level - 1) x the PerLevel skill's K when there is one and
     // the level is not 0, else K itself.
     float getDamageMultAll(int32_t level) const;
+    int32_t getExplosionDamage(int32_t level) const;
     float getExplosionRange(int32_t level) const;
     float getUseCheckTime(int32_t level) const;
     float getUseCheckChance(int32_t level) const;

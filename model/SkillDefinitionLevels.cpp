@@ -102,6 +102,7 @@ int32_t damageAt(const SkillDefinition& definition, float V::*key, float V::*inf
 }
 
 float SkillDefinition::getDamageMultAll(int32_t level) const { return atLevel(*this, &V::damageMultAll, level); }
+int32_t SkillDefinition::getExplosionDamage(int32_t level) const { return atLevel(*this, &V::explosionDamage, level); }
 float SkillDefinition::getExplosionRange(int32_t level) const { return atLevel(*this, &V::explosionRange, level); }
 float SkillDefinition::getUseCheckTime(int32_t level) const { return atLevel(*this, &V::useCheckTime, level); }
 float SkillDefinition::getUseCheckChance(int32_t level) const { return atLevel(*this, &V::useCheckChance, level); }

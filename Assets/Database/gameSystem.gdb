@@ -617,7 +617,7 @@ GameSystem
 	MinSelectionSize	"1"
 	OnScreenDistance	"20"
 	PlayerBaseLightIntensity	"10"
-	MinTimerBarTime	"30"
+	MinTimerBarTime	"1"
 	ClientTurnSpeed	"5"
 	ClientTurnSpeedThreshold	"5"
 	ClientFastTurnSpeed	"5"

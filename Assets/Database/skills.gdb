@@ -84,6 +84,16 @@ SkillPlasmaLance
 	PerLevel	SkillPlasmaLancePerLevel
 }
 
+SkillFlakBurstPerLevel
+{
+	Base		SkillDefaults
+	Explosion	1
+	ExplosionDamage	4
+	ExplosionRange	5
+	ExplosionDamageType	Physical
+	Power		2
+}
+
 SkillFlakBurst
 {
 	Base		SkillDefaults
@@ -100,6 +110,7 @@ SkillFlakBurst
 	Power		20
 	MaxRange	180
 	ReuseTime	6
+	PerLevel	SkillFlakBurstPerLevel
 }
 
 SkillOvercharge
@@ -184,6 +195,14 @@ SkillShieldHarmonics
 	MaxHealthPercent	0.8
 }
 
+SkillRamPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	3
+	MaxDamage	5
+	Power		1
+}
+
 SkillRam
 {
 	Base		SkillDefaults
@@ -201,6 +220,7 @@ SkillRam
 	StatusEffectChance	0.25
 	Power		12
 	ReuseTime	8
+	PerLevel	SkillRamPerLevel
 }
 
 SkillReinforcedHull
@@ -316,6 +336,14 @@ SkillHyperJump
 	ReuseTime	120
 }
 
+SkillStrafingRunPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	3
+	MaxDamage	4
+	Power		2
+}
+
 SkillStrafingRun
 {
 	Base		SkillDefaults
@@ -331,6 +359,7 @@ SkillStrafingRun
 	MaxRange	150
 	Power		22
 	ReuseTime	9
+	PerLevel	SkillStrafingRunPerLevel
 }
 
 // ---- Sabotage: stealth and dirty tricks ----
@@ -384,6 +413,14 @@ SkillCorrosiveMine
 	ReuseTime	10
 }
 
+SkillBackstabPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	5
+	MaxDamage	8
+	Power		2
+}
+
 SkillBackstab
 {
 	Base		SkillDefaults
@@ -400,6 +437,7 @@ SkillBackstab
 	Power		18
 	ReuseTime	12
 	MaxRange	60
+	PerLevel	SkillBackstabPerLevel
 }
 
 SkillBoardingParty
@@ -493,6 +531,7 @@ SkillIonStorm
 	Spell		1
 	StandStillToCast	1
 	CastingAnimation	cast
+	TotalTime	1.5
 	AreaEffect	"Effects/ionStorm"
 	StatusEffect	EffectIonStorm
 	AllEnemies	1
@@ -537,6 +576,13 @@ SkillRepairNanites
 	StartingSkillLevel	1
 }
 
+SkillEmergencyRepairPerLevel
+{
+	Base		SkillDefaults
+	Heal		15
+	Power		2
+}
+
 SkillEmergencyRepair
 {
 	Base		SkillDefaults
@@ -551,6 +597,7 @@ SkillEmergencyRepair
 	Power		30
 	ReuseTime	40
 	Linked		SkillRepairNanites
+	PerLevel	SkillEmergencyRepairPerLevel
 }
 
 SkillPowerRouting
@@ -617,6 +664,13 @@ SkillMonsterFrenzy
 	BasePriority	4
 }
 
+SkillMonsterSpitPerLevel
+{
+	Base		SkillDefaults
+	MinDamage	1
+	MaxDamage	2
+}
+
 SkillMonsterSpit
 {
 	Base		SkillDefaults
@@ -633,4 +687,5 @@ SkillMonsterSpit
 	MaxRange	200
 	ReuseTime	5
 	BasePriority	2
+	PerLevel	SkillMonsterSpitPerLevel
 }

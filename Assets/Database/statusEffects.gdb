@@ -301,3 +301,125 @@ StatusEffectSurprisePenalty
 	TotalTime	3.0
 	StatChangeRadar	-10
 }
+
+// ---- what combat lays on its own ----
+// The lasting part of a hit of a damage type ("DamageOverTimePercent" of the settings): its level
+// is the damage still to come, dealt in two ticks of half a point per level each.
+
+StatusEffectBasicPerLevel
+{
+	Base		StatusEffectDefaults
+	HealthChange	-0.5
+}
+
+StatusEffectBasicDefaults
+{
+	Base		StatusEffectDefaults
+	BaseOnly	1
+	EffectType	Normal
+	TickTime	1.0
+	TotalTime	2.0
+	HealthChange	-0.5
+	PerLevel	StatusEffectBasicPerLevel
+}
+
+StatusEffectBasicPhysical
+{
+	Base		StatusEffectBasicDefaults
+	Name		"$$StatusEffectBasicPhysical$$"
+	Desc		"$$StatusEffectBasicPhysicalDesc$$"
+	DamageType	Physical
+}
+
+StatusEffectBasicFire
+{
+	Base		StatusEffectBasicDefaults
+	Name		"$$StatusEffectBasicFire$$"
+	Desc		"$$StatusEffectBasicFireDesc$$"
+	DamageType	Fire
+}
+
+StatusEffectBasicCold
+{
+	Base		StatusEffectBasicDefaults
+	Name		"$$StatusEffectBasicCold$$"
+	Desc		"$$StatusEffectBasicColdDesc$$"
+	DamageType	Cold
+	StatMultMovement	-0.1
+}
+
+StatusEffectBasicPoison
+{
+	Base		StatusEffectBasicDefaults
+	Name		"$$StatusEffectBasicPoison$$"
+	Desc		"$$StatusEffectBasicPoisonDesc$$"
+	DamageType	Poison
+}
+
+StatusEffectBasicLightning
+{
+	Base		StatusEffectBasicDefaults
+	Name		"$$StatusEffectBasicLightning$$"
+	Desc		"$$StatusEffectBasicLightningDesc$$"
+	DamageType	Lightning
+}
+
+StatusEffectBasicMagic
+{
+	Base		StatusEffectBasicDefaults
+	Name		"$$StatusEffectBasicMagic$$"
+	Desc		"$$StatusEffectBasicMagicDesc$$"
+	DamageType	Magic
+}
+
+// A stunning blow: a second without moving, firing or using skills.
+StatusEffectStunningBlow
+{
+	Base		StatusEffectDefaults
+	Name		"$$StatusEffectStunningBlow$$"
+	Desc		"$$StatusEffectStunningBlowDesc$$"
+	EffectType	OnlyOneKeepOld
+	StatusType	Distracted
+	TotalTime	1.0
+	CantMove	1
+	CantAttack	1
+	CantUseSkills	1
+}
+
+// A deep wound bleeds a quarter of the hit again over five seconds; its level is the hit's damage.
+StatusEffectDeepWoundPerLevel
+{
+	Base		StatusEffectDefaults
+	HealthChange	-0.05
+}
+
+StatusEffectDeepWound
+{
+	Base		StatusEffectDefaults
+	Name		"$$StatusEffectDeepWound$$"
+	Desc		"$$StatusEffectDeepWoundDesc$$"
+	EffectType	Combine
+	TickTime	1.0
+	TotalTime	5.0
+	HealthChange	-0.05
+	PerLevel	StatusEffectDeepWoundPerLevel
+}
+
+// Casting holds the caster still for a twentieth of a second per level.
+StatusEffectStandStillPerLevel
+{
+	Base		StatusEffectDefaults
+	TotalTime	0.05
+}
+
+StatusEffectStandStill
+{
+	Base		StatusEffectDefaults
+	Name		"$$StatusEffectStandStill$$"
+	Desc		"$$StatusEffectStandStillDesc$$"
+	EffectType	OnlyOne
+	TotalTime	0.05
+	CantMove	1
+	Public		0
+	PerLevel	StatusEffectStandStillPerLevel
+}

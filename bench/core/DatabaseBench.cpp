@@ -1,6 +1,6 @@
 // Speed of the definition database: parsing the bundled database through the file system, a
 // generated one and the large one that bench/make-large-database.sh writes (beside a plain
-// key/value line splitter over the same bytes, with the heap the loaded database holds), entries
+// splitter of the same entries into key/value pairs, with the heap the loaded database holds), entries
 // that override one another level upon level, and finding entries by name and by id.
 #include "core/Database.h"
 
@@ -12,7 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,41 +54,218 @@ std::string generatedDefinitions(int& entries)
     return text;
 }
 
-// The baseline for loading: every line split into a key and a value (quotes taken off), as a
-// careful engineer would read a plain key/value file, with comments, braces and empty lines
-// skipped. The pairs point into the text.
+// The baseline for loading: each entry's name and key/value pairs as views into the text (quotes
+// taken off), the pairs of all entries in one list and the entries in a hash table by name, as a
+// careful engineer would read a file of named blocks of pairs. Tokens are separated by blanks and
+// line ends; "//" starts a comment that runs to the line end; a double-quoted token may hold
+// blanks. The keys "Base", "Type" and "BaseOnly" are pairs here like any other.
 using Pair = std::pair<std::string_view, std::string_view>;
 
-void splitLines(std::string_view text, std::vector<Pair>& pairs)
+struct SplitEntry
 {
-    std::size_t at = 0;
-    while (at < text.size())
+    std::string_view name;
+    const Pair* pairs;
+    uint32_t pairCount;
+};
+
+// The pairs of each text in a list of its own; the entries by name in an open-addressed table of
+// their places (linear probing, at most half full).
+struct Split
+{
+    std::vector<std::unique_ptr<std::vector<Pair>>> pairs;
+    std::vector<SplitEntry> entries;
+    std::vector<uint32_t> byName; // place + 1; 0 for an empty slot
+
+    void index(uint32_t place)
     {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos)
-            continue;
-        line = line.substr(first);
-        if (line[0] == '{' || line[0] == '}' || line.starts_with("//"))
-            continue;
-        const std::size_t blank = line.find_first_of(" \t");
-        std::string_view key = line.substr(0, blank);
-        std::string_view value;
-        if (blank != std::string_view::npos)
+        if ((place + 1) * 2 > byName.size())
         {
-            value = line.substr(blank);
-            const std::size_t start = value.find_first_not_of(" \t");
-            const std::size_t stop = value.find_last_not_of(" \t\r");
-            value = start == std::string_view::npos ? std::string_view() : value.substr(start, stop - start + 1);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
+            byName.assign(std::max<std::size_t>(1024, byName.size() * 2), 0);
+            for (uint32_t k = 0; k < place; ++k)
+                insert(k);
         }
-        pairs.emplace_back(key, value);
+        insert(place);
     }
+
+private:
+    void insert(uint32_t place)
+    {
+        const std::size_t mask = byName.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(entries[place].name) & mask;
+        while (byName[at] != 0)
+            at = (at + 1) & mask;
+        byName[at] = place + 1;
+    }
+};
+
+// Reads tokens from a text that a 0 byte follows (a std::string's), which ends every scan without
+// a test of the position on each byte; a 0 byte inside the text is text.
+class SplitReader
+{
+public:
+    explicit SplitReader(const std::string& text) : at(text.c_str()), end(text.c_str() + text.size()) {}
+    // The next token; without crossLines, none once the line ends.
+    bool next(std::string_view& token, bool crossLines)
+    {
+        while (true)
+        {
+            switch (classOf(*at))
+            {
+            case Blank:
+                ++at;
+                continue;
+            case LineEnd:
+                if (!crossLines)
+                    return false;
+                ++at;
+                continue;
+            case Quote:
+            {
+                const char* start = ++at;
+                at = endOf(start, '"');
+                token = std::string_view(start, static_cast<std::size_t>(at - start));
+                if (at != end)
+                    ++at;
+                return true;
+            }
+            case Slash:
+                if (at[1] == '/')
+                {
+                    at = endOf(at, '\n');
+                    continue;
+                }
+                break;
+            case Zero:
+                if (at == end)
+                    return false;
+                break;
+            case Other:
+                break;
+            }
+            const char* start = at++;
+            while (true)
+            {
+                while (classOf(*at) == Other)
+                    ++at;
+                if ((*at == '/' && at[1] != '/') || (*at == '\0' && at != end))
+                    ++at;
+                else
+                    break;
+            }
+            token = std::string_view(start, static_cast<std::size_t>(at - start));
+            return true;
+        }
+    }
+
+private:
+    enum Class : uint8_t
+    {
+        Other,
+        Blank,
+        LineEnd,
+        Quote,
+        Slash,
+        Zero
+    };
+    static Class classOf(char c) { return classes[static_cast<uint8_t>(c)]; }
+    // The first c at or after from, else the end.
+    const char* endOf(const char* from, char c) const
+    {
+        const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    }
+    static constexpr std::array<Class, 256> classes = [] {
+        std::array<Class, 256> table{};
+        table[' '] = table['\t'] = table['\r'] = Blank;
+        table['\n'] = LineEnd;
+        table['"'] = Quote;
+        table['/'] = Slash;
+        table[0] = Zero;
+        return table;
+    }();
+
+    const char* at;
+    const char* end;
+};
+
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+[[gnu::noipa]] void splitEntries(const std::string& text, Split& split)
+{
+    SplitReader reader(text);
+    std::string_view name, word, key, value;
+    std::vector<Pair>& pairs = *split.pairs.emplace_back(std::make_unique<std::vector<Pair>>());
+    std::vector<uint32_t> firsts;
+    const std::size_t firstEntry = split.entries.size();
+    while (reader.next(name, true))
+    {
+        // "Name", "Name overrides Other" or "Name addsTo Other", then the opening brace.
+        if (reader.next(word, true) && (sameNoCase(word, "overrides") || sameNoCase(word, "addsTo")))
+        {
+            reader.next(word, false);
+            reader.next(word, true);
+        }
+        const std::size_t first = pairs.size();
+        while (reader.next(key, true) && !key.empty() && key != "}")
+            if (reader.next(value, false))
+                pairs.emplace_back(key, value);
+        firsts.push_back(static_cast<uint32_t>(first));
+        split.entries.push_back(SplitEntry{name, nullptr, static_cast<uint32_t>(pairs.size() - first)});
+        split.index(static_cast<uint32_t>(split.entries.size() - 1));
+    }
+    // The list no longer moves: the entries can point into it.
+    for (std::size_t k = 0; k < firsts.size(); ++k)
+        split.entries[firstEntry + k].pairs = pairs.data() + firsts[k];
+}
+
+// True when the database holds what the split found: the same entries in the same order, each
+// with the same base, type and pairs (every value of each key in file order).
+bool sameContent(Database& database, const Split& split)
+{
+    if (database.entryCount() != static_cast<int>(split.entries.size()))
+        return false;
+    std::vector<std::string> values;
+    for (std::size_t index = 0; index < split.entries.size(); ++index)
+    {
+        const SplitEntry& expected = split.entries[index];
+        const DatabaseEntry* entry = database.entryAt(static_cast<int>(index));
+        if (entry->name() != expected.name)
+            return false;
+        std::string_view base;
+        std::string_view type;
+        int ownPairs = 0;
+        for (uint32_t k = 0; k < expected.pairCount; ++k)
+        {
+            const auto& [key, value] = expected.pairs[k];
+            if (key == "Base")
+                base = value;
+            else if (key == "Type")
+                type = value;
+            else if (key != "BaseOnly")
+            {
+                ++ownPairs;
+                // This entry's own values come first: the look-up stops at its level.
+                entry->getStringList(key, values, true, true);
+                std::size_t seen = 0;
+                for (uint32_t j = 0; j < expected.pairCount; ++j)
+                {
+                    const Pair& other = expected.pairs[j];
+                    if (sameNoCase(other.first, key) && (seen >= values.size() || values[seen++] != other.second))
+                        return false;
+                }
+                if (seen != values.size())
+                    return false;
+            }
+        }
+        if (ownPairs != entry->valueCount() || (entry->base() ? entry->base()->name() : std::string()) != base ||
+            entry->ownType() != databaseEntryTypeFromName(type))
+            return false;
+    }
+    return true;
 }
 
 // The files of the large database, in name order; empty when there is none.
@@ -123,10 +303,24 @@ void BM_DatabaseLoadLarge(benchmark::State& state)
     for (const std::string& text : texts)
         textBytes += static_cast<int64_t>(text.size());
     setLogSink(quiet);
+    Split split;
+    {
+        Database database;
+        for (const std::string& text : texts)
+        {
+            database.loadSubDatabaseText("large.gdb", text, -1, DatabaseEntryType::None, -1);
+            splitEntries(text, split);
+        }
+        if (!sameContent(database, split))
+        {
+            setLogSink(nullptr);
+            state.SkipWithError("the baseline's entries differ from the database's");
+            return;
+        }
+    }
     using Clock = std::chrono::steady_clock;
     Clock::duration loading{};
     Clock::duration splitting{};
-    std::vector<Pair> pairs;
     double heap = 0.0;
     int entries = 0;
     for (auto _ : state)
@@ -138,16 +332,17 @@ void BM_DatabaseLoadLarge(benchmark::State& state)
             database->loadSubDatabaseText("large.gdb", text, -1, DatabaseEntryType::None, -1);
         const Clock::time_point loaded = Clock::now();
         heap = static_cast<double>(MemorySystem::stats(MemoryTotal).bytes - before);
-        pairs.clear();
+        auto fresh = std::make_unique<Split>();
         for (const std::string& text : texts)
-            splitLines(text, pairs);
-        benchmark::DoNotOptimize(pairs.data());
-        const Clock::time_point split = Clock::now();
+            splitEntries(text, *fresh);
+        benchmark::DoNotOptimize(fresh->entries.data());
+        const Clock::time_point splitDone = Clock::now();
         loading += loaded - start;
-        splitting += split - loaded;
+        splitting += splitDone - loaded;
         entries = database->entryCount();
         state.PauseTiming();
         database.reset();
+        fresh.reset();
         state.ResumeTiming();
     }
     setLogSink(nullptr);

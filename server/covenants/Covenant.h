@@ -51,6 +51,8 @@ public:
     // ---- What its members tell it and ask of it; nothing, and no bonus, until the upkeep rules.
     // A member died: its lifestone pays for the loss.
     virtual void onMemberDied(Sentient* /*member*/) {}
+    // A member took damage from the attacker (over time: from a lasting effect).
+    virtual void onMemberAttacked(Entity* /*member*/, Entity* /*attacker*/, int32_t /*amount*/, bool /*overTime*/) {}
     // A member gained experience of an ExperienceKind from a source of the level.
     virtual void addInfluenceFromXp(int32_t /*level*/, int32_t /*kind*/, int32_t /*xp*/) {}
     // The experience a member gained goes to the covenant's shared adventure.

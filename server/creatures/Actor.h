@@ -118,6 +118,10 @@ public:
     // modifiers of its level; 0 without an archetype.
     float getKilledReputationChange() const;
 
+    // A planet with a guard in orbit: combat weighs damage to it by "GuardedPlanetDamageMult"
+    // instead of "UnguardedPlanetDamageMult". No guard until the planets' rules.
+    virtual bool isDefended() const { return false; }
+
     // ---- A planet's figures for a population P (in thousands); a creature without a planet's
     // rules produces nothing.
     virtual float getFoodProduction(float /*population*/) const { return 0.0f; }

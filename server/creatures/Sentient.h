@@ -267,6 +267,8 @@ public:
     // The record of that kind about that entity; null when none.
     const CombatEventRecord* findCombatEvent(int32_t kind, int32_t value) const;
     void forgetCombatEventKind(int32_t kind);
+    // The record of that kind about that entity is freed.
+    void forgetCombatEvent(int32_t kind, int32_t value);
 
     // ---- Timed actions (SentientTimedActions.cpp).
     // False while a "UseSkill" is pending and no skill or the same skill is given.
@@ -312,6 +314,24 @@ public:
     SkillList& getSkills() const { return *skills; }
     // A skill tree level the creature holds (tree 0..2, index 0..19).
     virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
+
+    // ---- What skill uses and combat ask of a creature beyond the rules above. Each answers as a
+    // creature without the rules that own it would (status effects, groups, morale, a player's
+    // messages): it may act, it has no morale, its group in range is nobody, it shows no message,
+    // sends no facing, equips nothing and does not destroy itself. Forgetting its attackers
+    // empties their list.
+    // With isAttack: nothing forbids attacks; else nothing forbids skills (spells with isSpell).
+    virtual bool canAct(bool /*isSpell*/, bool /*isAttack*/) const { return true; }
+    virtual float getMorale() const { return 0.0f; }
+    // Its group (top leader and followers) within range of it.
+    virtual void collectGroupInRange(std::vector<Sentient*>& out, float /*range*/) const { out.clear(); }
+    // A text of a MessageType for its player.
+    virtual void showMessage(const std::string& /*text*/, int32_t /*type*/) {}
+    virtual void sendFacing() {}
+    // A new item of the list equipped (a skill's "AddItemInList").
+    virtual void equipNewItem(const DatabaseEntry* /*list*/) {}
+    virtual void destroySelf() {}
+    void clearAttackers() { attackers.clear(); }
 
     // ---- Inventory (Sentient.cpp): the creature's own, made with it.
     InventoryBase* getInventory() const override { return inventory.get(); }

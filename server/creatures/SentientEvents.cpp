@@ -125,5 +125,5 @@ void Sentient::onAttackEvent(Event& event)
 {
     auto* target = dynamic_cast<Entity*>(event.readEntity());
     if (target && g_combatSystem)
-        onAttackResolved(g_combatSystem->attackWithOwnerDamage(this, target, nullptr, 1.0f));
+        onAttackResolved(g_combatSystem->attackWithBonuses(this, target, nullptr, false, 1.0f));
 }

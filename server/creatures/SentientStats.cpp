@@ -483,8 +483,9 @@ int32_t Sentient::applyDynamicStat(int32_t stat, const Skill* context, int32_t k
 float Sentient::dynamicFlatBonus(int32_t stat, const Skill* context, int32_t key, int32_t pass) const
 {
     float sum = 0.0f;
-    if (isUsableActiveSkill(context, *this))
-        sum += context->getDynamicStatContribution(stat, true);
+    // The skill in use adds its own flat value in the first pass only.
+    if (pass == 0 && isUsableActiveSkill(context, *this))
+        sum += context->getDynamicFlatValue(stat, context);
     sum += skills->getDynamicFlatBonus(stat, context, key, pass);
     if (pass != 0)
         return sum;
@@ -504,7 +505,7 @@ float Sentient::dynamicPercentBonus(int32_t stat, const Skill* context, int32_t 
         g_gameSettings->useStrengthDamageBonusDynamicSkillDamage)
         sum += getStrengthDamageFactor();
     if (isUsableActiveSkill(context, *this))
-        sum += context->getDynamicStatContribution(stat, false);
+        sum += context->getDynamicPercentValue(stat);
     sum += skills->getDynamicPercentBonus(stat, context, key);
     for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
         sum += effect->getDynamicPercentBonus(stat);

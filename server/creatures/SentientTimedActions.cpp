@@ -119,7 +119,7 @@ void Sentient::onUseSkillEvent(Event& event)
     auto* target = dynamic_cast<Entity*>(event.readEntity());
     const int32_t extra = event.payload.readInt(32);
     if (skill)
-        skill->useAfterCast(hasTarget ? target : nullptr, this, extra);
+        Skill::use(hasTarget ? target : nullptr, skill, this, extra, false, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

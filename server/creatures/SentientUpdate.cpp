@@ -131,3 +131,10 @@ void Sentient::forgetCombatEventKind(int32_t kind)
         if (record.kind == kind)
             record = CombatEventRecord();
 }
+
+void Sentient::forgetCombatEvent(int32_t kind, int32_t value)
+{
+    for (CombatEventRecord& record : combatEvents)
+        if (record.value != -1 && record.kind == kind && record.value == value)
+            record = CombatEventRecord();
+}

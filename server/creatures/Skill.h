@@ -1,23 +1,66 @@
 // Skill is the server's skill: one learned skill of a creature, the skill an object or trap
-// performs, or one of the four skills an item grants. It keeps the shared rules of SkillBase
-// (definition, tree place, forced level, reuse timer, granting item); its use and effects arrive
-// with the creatures' own rules, so until then a skill is made, initialised, updated and used
-// without effect. Owned by its owner (the creature's list, the object, the item); main thread only.
+// performs, or one of the four skills an item grants. To the shared rules of SkillBase (definition,
+// tree place, forced level, reuse timer, granting item) it adds what only the authoritative side
+// needs: whether it may be used now (a SkillUseResult, with a message for the player), the use
+// itself with its reuse timer and the "usedSkill"/"usedItem" report to the owning player's client,
+// the performance with casting, animation markers, success chance, effects in their fixed order
+// and costs, the per-tick update (reuse countdown, the use checks of computer-controlled owners,
+// passive effects, automatic use), the passive bonuses it adds to its holder's stats, and the
+// rating monsters choose their skills by.
+//
+// Skill.cpp holds the use and its checks, SkillPerform.cpp the performance and its world effects,
+// SkillRules.cpp the tick, the passive bonuses and the rating. The special effects (summons,
+// raising, boarding ...) and the attacks and support of the victims are named members below that
+// do nothing yet; their own rules fill them in.
+//
+// Owned by its owner (the creature's skill list, the object, the trap, the item); every entity it
+// refers to beyond its owner is held weakly, so a skill deleted by a rebuild of its list leaves
+// pending uses that find nothing. Main thread only.
 #pragma once
 
+#include "core/RandomTimer.h"
+#include "core/SafePointer.h"
 #include "model/SkillBase.h"
 
 #include <cstdint>
+#include <string>
 
 class DamageList;
 class Entity;
+class ItemBase;
+class Player;
 class Projectile;
+class Sentient;
 class SkillDefinition;
 struct WorldPosition;
 
 class Skill : public SkillBase
 {
 public:
+    // The use modes: a normal use (commands, behaviours), the use that completes a cast, and a
+    // triggered use that never waits (items, status effects, automatic use, an animation marker).
+    enum UseMode : int32_t
+    {
+        NormalUse = 0,
+        CastCompletion = 1,
+        TriggeredUse = 2,
+    };
+    // What perform answers.
+    enum PerformResult : int32_t
+    {
+        Failed = 0,
+        Performed = 1,
+        Scheduled = 2,
+        NotPerformed = 3, // another use of the skill is pending: no report
+    };
+    // What castPhase answers.
+    enum CastPhase : int32_t
+    {
+        CastFirst = 1,
+        WaitForMarker = 2,
+        PerformNow = 3,
+    };
+
     // Objects' and traps' skills stand at tree 0, place 0.
     Skill()
     {
@@ -27,42 +70,128 @@ public:
     explicit Skill(const SkillDefinition* skillDefinition) : Skill() { definition = skillDefinition; }
     Skill(const Skill&) = delete;
     Skill& operator=(const Skill&) = delete;
+    ~Skill() override = default;
 
-    // Prepares the skill after it was made (its timers, its level source).
-    virtual void initialize() {}
-    // Performs the skill with `performer` as its user; the three options are the use's kind, its
-    // forced flag and its item. The answer is the use's result code (0: nothing happened).
-    virtual int32_t use(Entity* /*performer*/, int32_t /*kind*/, int32_t /*forced*/, int32_t /*item*/) { return 0; }
-    // Performs the skill from the performer at a target (none: where the performer aims); itemUse
-    // marks the use of the item that grants it. The answer is the use's result code, 0 when it
-    // was performed.
-    virtual int32_t useOn(Entity* /*performer*/, Entity* /*target*/, bool /*itemUse*/) { return 0; }
+    // ---- The use (Skill.cpp).
+    // Every use enters here: canUse (with the user's current target when the settings'
+    // "AutoAttack" is set), then perform. A performed use starts the reuse timer and reports
+    // success to the user's client; a failed one shows its message and reports failure. True when
+    // the skill was performed at once.
+    static bool use(Entity* target, Skill* skill, Entity* user, int32_t mode, bool keepTimedAction, ItemBase* item);
+    // Whether the user may use the skill now: the first failing test's code. A set
+    // ignoreStatRequirement passes over the stat requirement.
+    SkillUseResult canUse(Entity* user, Entity* target, int32_t mode, bool ignoreStatRequirement,
+                          const ItemBase* item) const;
+    // The code's message to the user (a player sees it); nothing for the codes without a text.
+    static void showUseFailure(SkillUseResult code, Entity* user);
+    // "usedItem %d %d %d" (with an item) or "usedSkill %d %d %d" to the user's client.
+    static void sendUsed(Entity* user, const ItemBase* item, const Skill* skill, bool success);
+    // The power a use costs the user: the definition's cost through the user's PowerNeeded.
+    int32_t getPowerNeeded(const Entity* user) const;
+    // Whom a monster uses the skill on: the weakest of its group for a heal, the first that takes
+    // a buff, itself for a "Self" skill, else its target.
+    Entity* getSkillTarget(Entity* user) const;
+    // A projectile within "MaxRange" slow enough to target, drawn at random; none when there is none.
+    Entity* findProjectileTarget(Entity* user, bool enemiesOnly) const;
+    // Whether the target suits the skill's kind of target (friend, enemy, dead body, lock).
+    bool isValidTargetFor(Entity* target) const;
+    // A boarding skill passes over the use check's enemy test while it boards.
+    bool skipsEnemyCheck() const override;
 
-    // ---- What a trap's skill does when the trap goes off. Until the skills' own rules arrive,
-    // only the projectile flies (fireProjectile); the other effects do nothing.
-    // The skill's effect on the victim and the targets it gathers.
-    virtual void performOn(Entity* /*victim*/) {}
-    // The skill's monsters, spawned for the owner against the victim.
-    virtual void spawnMonsters(Entity* /*owner*/, Entity* /*victim*/) {}
-    // The skill's wind, blowing from the position with the definition's distance and power.
-    virtual void blowWind(const WorldPosition& /*from*/, float /*distance*/, float /*power*/) {}
-    // The definition's "Projectile" launched from the owner at the position against the victim,
-    // at the skill's level; none without a definition, a projectile name or a table slot.
-    virtual Projectile* fireProjectile(Entity* owner, Entity* victim, const WorldPosition& position);
+    // ---- The performance (SkillPerform.cpp).
+    // What a use does once allowed: 0 failed, 1 performed, 2 scheduled, 3 not performed.
+    int32_t perform(Entity* user, Entity* target, int32_t mode, bool keepTimedAction, ItemBase* item);
+    // When the use happens: 1 a cast first, 2 at the animation's marker, 3 now.
+    int32_t castPhase(int32_t mode, Entity* user) const;
+    // "TotalTime" at the level (a spell's through the user's CastTime), and what of it the skill's
+    // animation does not cover.
+    float getCastTime(const Entity* user) const;
+    float getCastDelay(const Entity* user) const;
+    // The skill's animation: "Animation", or "attack" for a basic attack without one.
+    std::string animationName() const;
+    // The combat events the skill's required entity states used up are freed.
+    void clearConsumedEvents(Entity* user, Entity* target);
+    // The world effects at a position: the area model, the gust, the doors shut and locked.
+    void showAreaEffect(const WorldPosition& position);
+    void gustOfWind(const WorldPosition& position);
+    void shutDoors(const WorldPosition& position);
+    void lockDoors(const WorldPosition& position);
+    // The definition's "Projectile" launched by the user at the target (none: at the point), at the
+    // skill's level; an extra shot takes "ProjectileExtra" when it names one. It becomes
+    // lastProjectile. None without a projectile name or a table slot.
+    Projectile* fireProjectile(Entity* user, Entity* target, const WorldPosition& point, bool extraShot);
 
-    // Completes a cast the user started (the use of a pending "UseSkill" event), at the target or
-    // without one; extra is the value the cast was started with. Nothing until the skills' own
-    // rules; true when the skill was performed.
-    virtual bool useAfterCast(Entity* /*target*/, Entity* /*user*/, int32_t /*extra*/) { return false; }
+    // ---- What the performance dispatches to the special effects and to the victims' attacks and
+    // support. Neutral until their own rules: no victim, no recipient, no success.
+    virtual bool attackTargets(Entity* /*target*/, Entity* /*user*/, ItemBase* /*item*/, bool& /*stealSuccess*/)
+    {
+        return false;
+    }
+    virtual bool supportTargets(Entity* /*target*/, Entity* /*user*/) { return false; }
+    virtual bool useOnDeadBody(Entity* /*user*/, Entity* /*body*/) { return false; }
+    virtual void alertFaction(Entity* /*user*/) {}
+    virtual void applyMoraleChange(Entity* /*user*/) {}
+    virtual bool summonMonsters(Entity* /*user*/, Entity* /*target*/) { return false; }
+    virtual void spawnSkillObject(Entity* /*user*/, Entity* /*target*/) {}
+    virtual bool reverseProjectiles(Entity* /*user*/) { return false; }
+    virtual void rerollPowerups(Entity* /*user*/, int32_t /*tries*/) {}
+    virtual void stopBoarding(Entity* /*user*/, bool /*forced*/) {}
+    virtual void updateBoarding(ItemBase* /*item*/) {}
 
-    // Boarding: whether the definition boards ships, and whether the skill is boarding now.
-    virtual bool isBoardingSkill() const { return false; }
-    virtual bool isBoarding() const { return false; }
+    // ---- The tick and the owner (SkillRules.cpp).
+    // The reuse countdown, the use check of an owner that is no player, the passive effect, the
+    // automatic use and boarding; nothing at level 0. item is the item that grants the skill.
+    void update(float seconds) override { update(seconds, nullptr); }
+    void update(float seconds, ItemBase* item);
+    // Enabled again for a player; a computer-controlled owner waits for its next use check.
+    void restartUseCheck();
+    void setOwner(EntityBase* newOwner) override;
+    Sentient* getOwnerSentient() const { return ownerSentient; }
+    Player* getOwnerPlayer() const { return ownerPlayer; }
+    // The skill's level went up: its item from "AddItemInList", its stats on increase.
+    void onLevelRaised(int32_t newLevel);
+    bool isBoarding() const { return boarding; }
+    // Whether the definition boards ships.
+    bool isBoardingSkill() const;
+    // A passive skill's status effect is ended, so that the tick lays it again at the current level.
+    void refreshPassiveEffect(bool suppress);
 
-    // What a passive skill adds to its holder's stat sums: to a stat in a summing pass, to a
-    // stat's percentage, and to a dynamic stat (first: the first summing pass's value, else the
-    // value returned on request). Nothing until the creatures' rules give skills their effects.
-    virtual void addStatContribution(int32_t /*stat*/, int32_t /*pass*/, const Entity* /*holder*/, float& /*sum*/) const {}
-    virtual float getPercentContribution(int32_t /*stat*/, const Entity* /*holder*/) const { return 0.0f; }
-    virtual float getDynamicStatContribution(int32_t /*stat*/, bool /*first*/) const { return 0.0f; }
+    // ---- Passive bonuses (SkillRules.cpp): what the skill adds at its level, for the skill list's
+    // sums, an item's passive skill and a skill in use. stat is a CharacterStat (flat, percent)
+    // or a DynamicCharacterStat (dynamic); an ExtraDamage value also counts power beyond the
+    // context skill's cost.
+    void addStatContribution(int32_t stat, int32_t pass, const Entity* holder, float& sum) const;
+    float getPercentContribution(int32_t stat, const Entity* holder) const;
+    float getDynamicStatContribution(int32_t stat, bool first) const;
+    float getDynamicFlatValue(int32_t stat, const Skill* context) const;
+    float getDynamicPercentValue(int32_t stat) const;
+    // Whether a passive skill adds its bonuses to the context skill and status-effect key.
+    bool enhancesContext(const Skill* context, int32_t key) const;
+
+    // ---- What monsters weigh (SkillRules.cpp).
+    // Sets priority: 0 when the skill may not be used now, else its kind's rating.
+    void rate(Entity* owner);
+    // The hate a monster feels toward a user it sees helped by the skill.
+    float getBuffHate(const Entity* user) const;
+    // The skill's heal for the target; a healer doubles it by a critical heal.
+    int32_t getHealAmount(const Entity* target, const Entity* healer) const;
+
+    // ---- State.
+    float priority = 0.0f;          // the rating of the last rate
+    RandomTimer useCheckTimer;      // owners that are no players: time to the next use check
+    bool enabled = true;            // may be used in mode 0 (always, for a player's skill)
+    SafePointer lastProjectile;     // the last projectile the skill launched
+    bool boarding = false;          // a boarding by this skill is under way
+    SafePointer boardedShip;        // the ship being boarded
+    int32_t boardingKey = 0;        // status-effect source key of the boarding party on that ship
+
+private:
+    // The effects of a performance that succeeded, in their order; false when one that must
+    // succeed does not.
+    bool performEffects(Entity* user, Entity* target, ItemBase* item);
+    // Costs and the after-use bookkeeping.
+    void payCosts(Entity* user);
+
+    Sentient* ownerSentient = nullptr; // the owner when it is a creature
+    Player* ownerPlayer = nullptr;     // the owner when it is a player
 };

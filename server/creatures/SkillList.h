@@ -1,9 +1,9 @@
 // SkillList is a creature's set of skills on the server: the shared SkillListBase (three trees of
 // twenty places, rebuilt from the character class) making server Skills. It counts its rebuilds, so
 // that a reference to one of its skills taken before a rebuild (a pending skill use) reads as none
-// after it. The bonus sums that the stat computation asks of the passive skills (per stat and
-// pass, percentages, dynamic stats, damage phases) belong to the skill rules and add nothing yet.
-// Owned by its creature; main thread only.
+// after it. It answers the bonus sums the stat computation asks of the skills, each over the
+// skills that count (their required item equipped and their stat requirement met) at their own
+// levels, and picks the best-rated skill for a monster. Owned by its creature; main thread only.
 #pragma once
 
 #include "model/SkillListBase.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class DamageList;
+class Entity;
 class Skill;
 
 class SkillList final : public SkillListBase
@@ -23,23 +24,39 @@ public:
     int32_t getGeneration() const { return generation; }
     Skill* findSkill(int32_t tree, int32_t place) const;
 
-    // ---- The passive skills' bonuses to the holder's stats: nothing until the skill rules.
-    void addStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
-    float getStatPercent(int32_t /*stat*/) const { return 0.0f; }
-    float getDynamicFlatBonus(int32_t /*stat*/, const Skill* /*context*/, int32_t /*key*/, int32_t /*pass*/) const
-    {
-        return 0.0f;
-    }
-    float getDynamicPercentBonus(int32_t /*stat*/, const Skill* /*context*/, int32_t /*key*/) const { return 0.0f; }
-    float getDefensiveFlatBonus(int32_t /*stat*/, int32_t /*pass*/) const { return 0.0f; }
-    float getDefensivePercentBonus(int32_t /*stat*/) const { return 0.0f; }
-    void addDamageBonuses(int32_t /*phase*/, DamageList& /*damage*/) const {}
-    float getDamagePercent(int32_t /*damageType*/) const { return 0.0f; }
+    // ---- The bonus sums.
+    // "StatChange" of the stat in passes 0 and 1, from skills that neither apply their stats on
+    // a level rise nor on use.
+    void addStatBonus(int32_t stat, int32_t pass, double& value) const;
+    // "StatMult" of the stat.
+    float getStatPercent(int32_t stat) const;
+    // "DynamicStatChange" (pass 0 only) and "DynamicStatMult" of the passive skills that enhance
+    // the context skill and the status-effect key.
+    float getDynamicFlatBonus(int32_t stat, const Skill* context, int32_t key, int32_t pass) const;
+    float getDynamicPercentBonus(int32_t stat, const Skill* context, int32_t key) const;
+    // "DefendingDynamicStatChange" (pass 0 only) and "DefendingDynamicStatMult".
+    float getDefensiveFlatBonus(int32_t stat, int32_t pass) const;
+    float getDefensivePercentBonus(int32_t stat) const;
+    // Some counting skill lists the ItemRequirement under "ItemRequirement".
+    bool grantsItemRequirement(int32_t requirement) const;
+    // Damage phase 1: the passive skills' MinDamage and MaxDamage "StatChange" as Physical damage.
+    void addDamageBonuses(int32_t phase, DamageList& damage) const;
+    // The passive skills' "StatMult" of MaxDamage, for Physical damage.
+    float getDamagePercent(int32_t damageType) const;
+
+    // ---- Monsters' choice: every skill is rated for the owner; the first strictly better than
+    // all before it (and above 0) is bestSkill.
+    void pickBestSkill(Entity* owner);
+    Skill* bestSkill = nullptr;
 
 protected:
     std::unique_ptr<SkillBase> createSkill() override;
-    void layoutTrees() override { ++generation; }
+    void layoutTrees() override;
 
 private:
+    // Calls visit for every skill that counts, in list order.
+    template <typename Visit>
+    void forEachCounting(Visit visit) const;
+
     int32_t generation = 0; // rebuilds so far
 };

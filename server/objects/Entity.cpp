@@ -175,7 +175,7 @@ void Entity::loadFromEntry(DatabaseEntry* definition)
     if (const SkillDefinition* skill = g_gameSettings ? g_gameSettings->findSkillDefinition(values.useSkill) : nullptr)
     {
         useSkill = std::make_unique<Skill>(skill);
-        useSkill->initialize();
+        useSkill->initialise();
     }
     disappearAfterUse = values.disappearAfterUse;
     disappearOnDeath = values.disappearOnDeath;
@@ -376,7 +376,7 @@ void Entity::activate(Entity* user)
     if (useStatusEffect && user)
         user->addStatusEffect(useStatusEffect, nullptr, 1, false);
     if (useSkill && user)
-        useSkill->use(user, 0, 1, 0);
+        Skill::use(nullptr, useSkill.get(), user, Skill::NormalUse, true, nullptr);
     if (disappearAfterUse)
         fadeRemove(DisappearSeconds);
     if (user && !useSoundName.empty())

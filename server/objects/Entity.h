@@ -41,6 +41,7 @@ namespace EntityFlags
 {
 enum ServerValue : uint32_t
 {
+    FreeSkills = 0x4,        // its skills cost it no power (a debug aid)
     DebugDamage = 0x8,       // a creature's damage lists gain 100000 physical (a debug aid)
     CannotDie = 0x20,        // damage that would kill restores full health instead
     IgnoresCollision = 0x80, // every spot counts as free for it
@@ -195,6 +196,15 @@ public:
     virtual bool isAlly(const Entity* /*other*/) const { return false; }
     virtual bool isEnemy(const Entity* /*other*/) const { return true; }
     virtual void getHitSoundName(int32_t /*kind*/, std::string& out) const { out.clear(); }
+    // What combat and skills ask of a target: special hits take hold on it, its own combat
+    // effect of an AttackSoundType ("": the settings'), where its user aims (its own position),
+    // its reaction to a skill used on it, and whether it may be consumed.
+    virtual bool canBeCriticallyHit() const { return true; }
+    virtual bool canGetDeepWounds() const { return true; }
+    virtual void getCombatEffectName(int32_t /*kind*/, std::string& out) const { out.clear(); }
+    virtual void getAimPosition(WorldPosition& out) const { out = position; }
+    virtual void onSkillUsedOn(Entity* /*user*/, Skill* /*skill*/) {}
+    virtual bool canBeEaten() const { return false; }
     virtual void getVoiceSoundName(int32_t /*kind*/, std::string& out) const { out.clear(); }
     virtual void addDamageBonuses(Skill* /*skill*/, Entity* /*target*/, DamageList& /*damage*/) {}
     // Where the entity belongs; the empty position for an object.

@@ -146,8 +146,8 @@ void Item::rebuildSkills()
         skill->tree = -1;
         skill->place = -1;
         skill->fixedLevel = level;
-        skill->owner = holder;
-        skill->initialize();
+        skill->setOwner(holder);
+        skill->initialise();
         return skill;
     };
     useSkill = make(onUseSkillName, skillLevel());
@@ -177,10 +177,15 @@ void Item::update(float seconds, Sentient* holder)
         installTimeLeft = std::max(0.0f, installTimeLeft - seconds);
     if (selfRepairActive)
         selfRepairLeft = std::max(0.0f, selfRepairLeft - seconds);
-    if (useSkill)
-        useSkill->update(seconds);
-    if (passiveSkill)
-        passiveSkill->update(seconds);
+    // The skills act for whoever holds the item now.
+    for (Skill* skill : {useSkill.get(), passiveSkill.get()})
+    {
+        if (!skill)
+            continue;
+        if (skill->owner != holder)
+            skill->setOwner(holder);
+        skill->update(seconds, this);
+    }
     if (installing && installTimeLeft <= 0.0f)
     {
         cancelInstall();
@@ -366,7 +371,7 @@ void Item::onSuccessfulHit(Entity* victim, int32_t /*damage*/, bool counts, bool
     if (!holder || !isWorking() || !dynamic_cast<Sentient*>(victim) || !counts || excluded)
         return;
     if (onHitSkill && roll(onHitChance))
-        onHitSkill->useOn(holder, victim, false);
+        Skill::use(victim, onHitSkill.get(), holder, Skill::TriggeredUse, true, nullptr);
     if (lifeStealPerHit > 0.0f && g_randomSystem)
         holder->changeHealth(g_randomSystem->roundRandomly(lifeStealPerHit), holder, false);
     if (manaStealPerHit > 0.0f)
@@ -378,7 +383,7 @@ void Item::onWhenHit(Entity* attacker, bool ignored, Sentient* holder)
     if (!holder || !isWorking() || ignored)
         return;
     if (whenHitSkill && roll(whenHitChance))
-        whenHitSkill->useOn(holder, attacker, false);
+        Skill::use(attacker, whenHitSkill.get(), holder, Skill::TriggeredUse, true, nullptr);
 }
 
 void Item::onSuccessfulKill(Entity* victim, Sentient* holder, const Skill* killingSkill)

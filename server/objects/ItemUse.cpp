@@ -249,7 +249,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
                 actor->forgetOpponent(holder);
 
     // 16: the use skill; a refusal ends the use.
-    if (useSkill && useSkill->useOn(holder, target, true) != 0)
+    if (useSkill && !Skill::use(target, useSkill.get(), holder, Skill::TriggeredUse, true, this))
         return false;
 
     // 17: a guard answers the call.

@@ -298,7 +298,7 @@ void Projectile::prepare()
     Entity* aimed = getTargetEntity();
     if (projectileType == ProjectileType::Beam && damage.hasDamage() && aimed && g_combatSystem)
     {
-        totalDamage += g_combatSystem->dealDamage(launcher, aimed, damage, false, liveSkill(), combatFlag);
+        totalDamage += g_combatSystem->dealDamage(launcher, aimed, damage, false, false, liveSkill(), combatFlag);
         if (launcher)
             launcher->reportDamageDealt(totalDamage);
     }
@@ -794,18 +794,20 @@ void Projectile::hit(Entity* victim)
         if (beamAttack)
             spawnChild(this, this, victim, false);
         else if (ownerWeaponAttack)
-            totalDamage += g_combatSystem->attackWithOwnerDamage(launcher, victim, launchSkill, ownerDamageMult * factor);
+            totalDamage +=
+                g_combatSystem->attackWithBonuses(launcher, victim, launchSkill, true, ownerDamageMult * factor);
         else if (ownerDamage)
             totalDamage +=
-                g_combatSystem->dealOwnerDamage(launcher, victim, launchSkill, ownerDamageMult * factor, combatFlag);
+                g_combatSystem->dealDamageWithBonuses(launcher, victim, launchSkill, ownerDamageMult * factor, combatFlag);
         else if (damage.hasDamage())
         {
             // Scaled in a list of its own, kept between hits: a ring's pulses allocate nothing.
             scaledDamage.assign(damage);
             scaledDamage.scale(factor);
-            totalDamage += rollToHit ? g_combatSystem->attack(launcher, victim, launchSkill, scaledDamage)
+            // The missile has reached its victim: no range test, only the hit roll.
+            totalDamage += rollToHit ? g_combatSystem->attack(launcher, victim, launchSkill, true, scaledDamage)
                                      : g_combatSystem->dealDamage(launcher, victim, scaledDamage, constantDamage,
-                                                                  launchSkill, combatFlag);
+                                                                  false, launchSkill, combatFlag);
         }
     }
     // The hit may have removed the victim or the owner from the world.
@@ -833,7 +835,7 @@ void Projectile::hit(Entity* victim)
             if (!splashed || splashed != splashVictims[i] || splashed == launcher)
                 continue;
             totalDamage +=
-                g_combatSystem->dealDamage(launcher, splashed, splashDamage, false, launchSkill, combatFlag);
+                g_combatSystem->dealDamage(launcher, splashed, splashDamage, false, false, launchSkill, combatFlag);
             launcher = getOwnerEntity();
         }
     }

@@ -131,7 +131,7 @@ void Trap::initFromDatabase(DatabaseEntry* definition)
         return;
     }
     trapSkill = std::make_unique<Skill>(skill);
-    trapSkill->initialize();
+    trapSkill->initialise();
     trapSkill->setOwner(getOwner());
 }
 
@@ -308,12 +308,12 @@ bool Trap::applySkill(Entity* carrier, Entity* target)
     const SkillDefinitionValues& values = definition.getValues();
     if (values.monstersToSpawn >= 1 || values.maxMonstersToSpawn >= 1)
     {
-        trapSkill->spawnMonsters(carrier, target);
+        trapSkill->summonMonsters(carrier, target);
         return true;
     }
     if (values.windDistance > 0.0f && values.windPower > 0.0f)
     {
-        trapSkill->blowWind(carrier->position, values.windDistance, values.windPower);
+        trapSkill->gustOfWind(carrier->position);
         if (!values.areaEffect.empty() && g_game)
             g_game->spawnTemporaryModel(values.areaEffect, carrier->position, values.effectTime, nullptr);
         return true;
@@ -333,7 +333,7 @@ bool Trap::applySkill(Entity* carrier, Entity* target)
     }
     if (!values.projectile.empty())
     {
-        launchedProjectile = trapSkill->fireProjectile(carrier, target, carrier->position);
+        launchedProjectile = trapSkill->fireProjectile(carrier, target, carrier->position, false);
         return true;
     }
     const StatusEffectBase* effect = definition.getStatusEffect();
@@ -345,7 +345,7 @@ bool Trap::applySkill(Entity* carrier, Entity* target)
             spent = true;
             return false;
         }
-        trapSkill->performOn(target);
+        Skill::use(target, trapSkill.get(), carrier, Skill::TriggeredUse, true, nullptr);
         return true;
     }
     DatabaseEntry* effectEntry = effect->getEntry();

@@ -462,7 +462,7 @@ void Weather::tryLightning(const WeatherFront& front)
     const float perLevel = uniform(settings.lightningDamageMinPerLevel, settings.lightningDamageMaxPerLevel);
     const int32_t damage = static_cast<int32_t>(std::floor(perLevel * static_cast<float>(lowest)));
     if (damage > 0 && g_combatSystem)
-        g_combatSystem->dealDamageInRadius(strike, LightningDamageRange, damage, LightningDamageType, destination);
+        g_combatSystem->areaDamage(damage, destination, strike, LightningDamageRange, LightningDamageType, true);
 }
 
 void Weather::tryTornado(const WeatherFront& front)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -575,14 +576,17 @@ TEST(BitStreamTest, MixedRunsMatchTheBitByBitEncoding)
     EXPECT_EQ(words.getBitCount(), static_cast<int32_t>(expected.size() * 8));
 }
 
-// A stream that is reset and written again holds exactly what a new stream would, in both forms;
-// a bit-packed write at an earlier position ORs its bits into the bytes already there.
+// A stream that is reset and written again holds exactly what a new stream would, in both forms
+// and when it turns to the other form (the word form's reset leaves its bytes, which the
+// bit-packed form must not OR into); a bit-packed write at an earlier position ORs its bits into
+// the bytes already there.
 TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
 {
-    for (bool bitPacked : {true, false})
+    const std::pair<bool, bool> forms[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+    for (const auto& [wasPacked, bitPacked] : forms)
     {
         BitStream reused;
-        reused.setBitPacked(bitPacked);
+        reused.setBitPacked(wasPacked);
         for (int i = 0; i < 300; ++i)
             reused.writeInt(32, -1);
         reused.writeString("a long text that fills the bytes with ones");
@@ -597,7 +601,7 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
             stream->writeString("ab");
             stream->writeFloat(0.5f);
         }
-        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << bitPacked;
+        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << wasPacked << bitPacked;
         EXPECT_EQ(reused.getBitCount(), fresh.getBitCount());
     }
 
@@ -610,4 +614,61 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
     EXPECT_EQ(stream.getCursor(), 1);
     EXPECT_EQ(stream.getBitOffset(), 4);
     EXPECT_EQ(stream.getBitCount(), 24);
+}
+
+// Bit-packed texts of any byte values (those next to 0 and the high ones too) end at their first
+// 0 byte, at every bit offset and length; without a 0 byte before the end the read fails with
+// the text so far.
+TEST(BitStreamTest, TextsOfAnyByteValueEndAtTheirZero)
+{
+    const char values[] = {'\x01', '\x7F', '\x80', '\xFF', 'a', '\x02'};
+    for (int offset = 0; offset < 8; ++offset)
+        for (size_t length = 0; length <= 17; ++length)
+        {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << length);
+            std::string text;
+            for (size_t i = 0; i < length; ++i)
+                text.push_back(values[(i + length) % std::size(values)]);
+            BitStream stream = packed();
+            stream.writeBits(0, offset);
+            stream.writeString(text);
+            stream.writeString(std::string(1, '\x01'));
+            stream.rewind();
+            stream.readBits(offset, false);
+            EXPECT_EQ(stream.readString(), text);
+            EXPECT_EQ(stream.readString(), "\x01");
+            EXPECT_FALSE(stream.hasFailed());
+
+            // The same bytes cut before the text's 0 byte.
+            Bytes cut = bytesOf(stream);
+            cut.resize(static_cast<size_t>(offset + 8 * length) / 8 + ((offset + 8 * length) % 8 != 0 ? 1 : 0));
+            BitStream truncated = received(cut, true);
+            truncated.readBits(offset, false);
+            EXPECT_EQ(truncated.readString(), text.substr(0, (cut.size() * 8 - static_cast<size_t>(offset)) / 8));
+            EXPECT_TRUE(truncated.hasFailed());
+        }
+}
+
+// The bit count follows every write of either form, also when a stream turns to the other form
+// between writes, and counts whole bytes for received ones. (Copies keep it: CopyBytesTo.)
+TEST(BitStreamTest, BitCountFollowsTheWritesOfEitherForm)
+{
+    for (bool firstPacked : {true, false})
+    {
+        BitStream stream;
+        stream.setBitPacked(firstPacked);
+        stream.writeInt(32, 70000);     // bit-packed 33; word form 32
+        stream.writeString("abc");      // 32 either way
+        stream.writeBool(true);         // 1; 32
+        stream.writeDouble(0.5);        // 64 either way
+        stream.writeChar(-1);           // 8 either way
+        const int32_t firstBits = firstPacked ? 33 + 32 + 1 + 64 + 8 : 32 + 32 + 32 + 64 + 8;
+        EXPECT_EQ(stream.getBitCount(), firstBits) << firstPacked;
+        stream.setBitPacked(!firstPacked);
+        stream.writeInt(8, 5);          // bit-packed 8; word form 32
+        EXPECT_EQ(stream.getBitCount(), firstBits + (firstPacked ? 32 : 8)) << firstPacked;
+    }
+    const Bytes bytes = {1, 2, 3};
+    EXPECT_EQ(received(bytes, true).getBitCount(), 24);
+    EXPECT_EQ(received(bytes, false).getBitCount(), 24);
 }

@@ -1,8 +1,8 @@
-// A writer's message recorded against no reference or a flat one keeps its whole tree in one list
-// of entries. Written against such a reference it must write what the tree form writes against the
-// same reference in the tree form, and end with the same entries, flags and sequences of change,
-// whether the layouts agree or part (elements added or dropped, children appearing, a value where
-// the reference has a child, a list that only the tree form records).
+// A writer's message keeps its whole tree in one list of entries (the flat form), against a
+// reference in either form. It must write what the tree form writes against the same reference,
+// and end with the same entries, flags and sequences of change, whether the layouts agree or part
+// (elements added or dropped, children appearing, a value where the reference has a child, a list
+// that only the tree form records).
 #include "core/DeltaMessage.h"
 
 #include "core/BitStream.h"
@@ -104,8 +104,10 @@ struct Written
     std::unique_ptr<DeltaMessage> message;
 };
 
+// With treeForm the message is inspected before it is written: it is recorded again in the tree
+// form.
 Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
-               DeltaMessage* fallback = nullptr)
+               DeltaMessage* fallback = nullptr, bool treeForm = false)
 {
     BitStream stream;
     stream.setBitPacked(true);
@@ -114,6 +116,8 @@ Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, in
     stream.beginMessageWrite(reference, true);
     write(stream, shape, fallback);
     stream.setMessageMode(false);
+    if (treeForm)
+        stream.getMessage()->entryCount();
     stream.getMessage()->writeEntries();
     Written result;
     result.bytes.assign(stream.data(), stream.data() + stream.size());
@@ -168,8 +172,9 @@ protected:
     MessagePool pool;
 };
 
-// The same datagram written against the reference in the flat form and in the tree form (an
-// inspected message takes the tree form, and a message recorded against one records in it).
+// The same datagram written flat against the reference in the flat form, and recorded in the tree
+// form against the reference in the tree form (an inspected message takes the tree form); then
+// the flat form against the reference in the tree form.
 TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
 {
     const ShapeCase& c = GetParam();
@@ -183,15 +188,20 @@ TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
         treeReference.message->entryCount();
 
         Written flat = record(flatReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
-        Written tree = record(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+        Written tree = record(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get(), true);
+        Written flatOnTree = record(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
         EXPECT_EQ(flat.bits, tree.bits) << c.name;
         EXPECT_EQ(flat.bytes, tree.bytes) << c.name;
+        EXPECT_EQ(flatOnTree.bytes, tree.bytes) << c.name;
         EXPECT_EQ(described(*flat.message), described(*tree.message)) << c.name;
+        EXPECT_EQ(described(*flatOnTree.message), described(*tree.message)) << c.name;
 
-        // And the next datagram, against those two.
+        // And the next datagram, against those.
         Written flatNext = record(flat.message.get(), c.before, 7, 6, fallback.message.get());
-        Written treeNext = record(tree.message.get(), c.before, 7, 6, fallback.message.get());
+        Written treeNext = record(tree.message.get(), c.before, 7, 6, fallback.message.get(), true);
+        Written flatOnTreeNext = record(flatOnTree.message.get(), c.before, 7, 6, fallback.message.get());
         EXPECT_EQ(flatNext.bytes, treeNext.bytes) << c.name;
+        EXPECT_EQ(flatOnTreeNext.bytes, treeNext.bytes) << c.name;
         EXPECT_EQ(described(*flatNext.message), described(*treeNext.message)) << c.name;
     }
 }
@@ -242,6 +252,36 @@ INSTANTIATE_TEST_SUITE_P(
             name += (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z') ? *at : '_';
         return name;
     });
+
+// A datagram with a list is recorded in the tree form, and so is one whose nested message is
+// compared with a baseline. Once the layout holds again, the chain is flat (its entries are its
+// whole tree), writing what the tree form writes.
+TEST(DeltaMessageFlatChainTest, AChainIsFlatAgainAfterATreeFormDatagram)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    Written baseline = record(nullptr, {value(9000), value(9001), value(9002)}, 1, 0);
+    const Shape withList = {value(4711), Node{Node::IntList, 3}, nested({value(9000), value(5), value(9002)}, true, true)};
+    const Shape withFallback = {value(1), nested({value(9000), value(5), value(9002)}, true, true)};
+    for (const Shape& first : {withList, withFallback})
+    {
+        Written treeForm = record(nullptr, first, 2, 1, baseline.message.get());
+        ASSERT_LT(treeForm.message->storedEntryCount(), 5u);
+
+        // The layout changes here (no list, no fallback compared), then holds.
+        Written second = record(treeForm.message.get(), creature(340, 9001, 3), 3, 2, baseline.message.get());
+        Written third = record(second.message.get(), creature(339, 9001, 3), 4, 3, baseline.message.get());
+        Written secondInTreeForm =
+            record(treeForm.message.get(), creature(340, 9001, 3), 3, 2, baseline.message.get(), true);
+        Written thirdInTreeForm =
+            record(secondInTreeForm.message.get(), creature(339, 9001, 3), 4, 3, baseline.message.get(), true);
+        EXPECT_EQ(third.message->storedEntryCount(), 18u); // 9 of the root, 3 nested, 2 in each element
+        EXPECT_EQ(third.bytes, thirdInTreeForm.bytes);
+        EXPECT_EQ(third.bits, thirdInTreeForm.bits);
+        EXPECT_EQ(described(*third.message), described(*thirdInTreeForm.message));
+    }
+    g_messagePool = nullptr;
+}
 
 // A message kept as the next reference outlives the one it was written against: it serves as a
 // reference, is read against and inspected without reaching the message that is gone.

@@ -61,7 +61,7 @@ public:
 class CountingCombat : public CombatSystem
 {
 public:
-    int32_t dealDamage(Entity*, Entity*, const DamageList&, bool, Skill*, bool) override
+    int32_t dealDamage(Entity*, Entity*, const DamageList&, bool, bool, Skill*, bool) override
     {
         ++blows;
         return 1;

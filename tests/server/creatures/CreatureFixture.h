@@ -189,9 +189,10 @@ public:
 class CreatureFixture : public EntityFixture
 {
 protected:
-    CreatureFixture()
+    // extraDefinitions: entries a test adds to the creatures' database.
+    explicit CreatureFixture(const std::string& extraDefinitions = std::string())
     {
-        define(std::string(skill_testing::skillDefaults) + creatureDefinitions);
+        define(std::string(skill_testing::skillDefaults) + creatureDefinitions + extraDefinitions);
         settings.buildSkillTreeRegistry();
         settings.buildHullRegistry();
         settings.buildCharacterClassRegistry();

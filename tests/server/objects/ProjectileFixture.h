@@ -25,11 +25,11 @@ public:
         bool constant = false;
     };
 
-    int32_t attack(Entity* attacker, Entity* victim, Skill*, const DamageList& damage) override
+    int32_t attack(Entity* attacker, Entity* victim, Skill*, bool, const DamageList& damage) override
     {
         return record(attacker, victim, damage, true, false);
     }
-    int32_t dealDamage(Entity* attacker, Entity* victim, const DamageList& damage, bool constant, Skill*,
+    int32_t dealDamage(Entity* attacker, Entity* victim, const DamageList& damage, bool constant, bool, Skill*,
                        bool) override
     {
         return record(attacker, victim, damage, false, constant);

@@ -234,6 +234,9 @@ TEST_F(WeatherTest, StormsKeepToTheCalendar)
     EXPECT_EQ(game->countEntities(), before + 1) << "no player: no strike (only the puddle stands)";
 
     connectPlayer("Anna", 1, 32.0f, 32.0f);
+    // The strike's damage goes through combat whole: all of it to the structure, all at once.
+    settings.damageAgainstStructure.fill(1.0f);
+    settings.directDamagePercent.fill(1.0f);
     std::vector<TestEntity*> corners;
     for (const Vector2 corner : {Vector2{0.0f, 0.0f}, Vector2{63.0f, 0.0f}, Vector2{0.0f, 63.0f}, Vector2{63.0f, 63.0f}})
     {
