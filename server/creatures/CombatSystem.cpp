@@ -11,7 +11,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/RuleFormulas.h"
 #include "model/DamageList.h"
-#include "net/ServerSystem.h"
+#include "net/server/ServerSystem.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/Skill.h"
 #include "server/game/Game.h"

@@ -330,7 +330,6 @@ public:
     virtual void sendFacing() {}
     // A new item of the list equipped (a skill's "AddItemInList").
     virtual void equipNewItem(const DatabaseEntry* /*list*/) {}
-    virtual void destroySelf() {}
     void clearAttackers() { attackers.clear(); }
 
     // ---- Inventory (Sentient.cpp): the creature's own, made with it.
