@@ -102,6 +102,8 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
     ASSERT_TRUE(app.start());
     auto* graphics = dynamic_cast<ShootingGraphics*>(g_graphicsSystem);
     ASSERT_NE(graphics, nullptr);
+    // The window takes the focus in its first frames, and a change of focus forgets the keys.
+    app.runFrames(3);
     const int key = g_virtualKeySystem->getBoundKey(g_virtualKeySystem->findAction("VirtualTakeScreenshot", true));
     const std::string folder = app.userDir() + "/Screenshots";
     std::vector<std::string> said; // the log lines expected
