@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -49,6 +48,21 @@ uint16_t readU16(const uint8_t* at)
 uint16_t pack565(float red, float green, float blue)
 {
     return packColorRGB565(Color{red, green, blue});
+}
+
+// Calls visit(position 4y + x in the block, index of the pixel in the level) for each texel of the
+// block at (bx, by) that lies inside a level of width x height, in position order.
+template <typename Visit>
+void forEachTexelInside(int32_t bx, int32_t by, int32_t width, int32_t height, Visit visit)
+{
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+        {
+            const int32_t px = bx * 4 + x;
+            const int32_t py = by * 4 + y;
+            if (px < width && py < height)
+                visit(4 * y + x, static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px));
+        }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,20 +429,13 @@ const uint8_t* decodeLevel(const uint8_t* blocks, CtxFormat format, int32_t widt
             uint8_t colors[4][4];
             decodeColorBlock(colorBlock, colors);
             const uint32_t bits = static_cast<uint32_t>(readCacheField(colorBlock + 4));
-            for (int32_t y = 0; y < 4; ++y)
-                for (int32_t x = 0; x < 4; ++x)
-                {
-                    const int32_t px = bx * 4 + x;
-                    const int32_t py = by * 4 + y;
-                    if (px >= width || py >= height)
-                        continue;
-                    const int32_t position = 4 * y + x;
-                    const uint8_t* color = colors[(bits >> (2 * position)) & 3];
-                    uint8_t* pixel = out + (static_cast<size_t>(py) * width + px) * outputBytes;
-                    std::memcpy(pixel, color, static_cast<size_t>(std::min(outputBytes, 3)));
-                    if (outputBytes == 4)
-                        pixel[3] = format == CtxDxt1 ? color[3] : alphas[position];
-                }
+            forEachTexelInside(bx, by, width, height, [&](int32_t position, size_t index) {
+                const uint8_t* color = colors[(bits >> (2 * position)) & 3];
+                uint8_t* pixel = out + index * static_cast<size_t>(outputBytes);
+                std::memcpy(pixel, color, static_cast<size_t>(std::min(outputBytes, 3)));
+                if (outputBytes == 4)
+                    pixel[3] = format == CtxDxt1 ? color[3] : alphas[position];
+            });
             blocks += blockBytes;
         }
     return blocks;
@@ -469,10 +476,7 @@ void CtxHeader::read(const uint8_t* bytes, size_t fileSize)
     *this = CtxHeader();
     if (fileSize < ctxHeaderSize)
         return;
-    height = readCacheField(bytes) & 0xFFFF;
-    width = readCacheField(bytes + 4) & 0xFFFF;
-    bytesPerPixel = readCacheField(bytes + 8);
-    mipCount = readCacheField(bytes + 12);
+    readCacheHeaderFields(bytes, height, width, bytesPerPixel, mipCount);
     for (int32_t i = 0; i < 3; ++i)
         if (std::memcmp(bytes + 16, fourCCs[i], 4) == 0)
             format = static_cast<CtxFormat>(i);
@@ -520,19 +524,9 @@ uint64_t ctxFileSize(int32_t width, int32_t height, int32_t bytesPerPixel, int32
 
 bool isWholeCtxFile(const std::string& path)
 {
-    std::FILE* file = openDiskFile(path, "rb");
-    if (!file)
-        return false;
-    uint8_t bytes[ctxHeaderSize] = {};
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = sized ? std::ftell(file) : -1;
-    std::fclose(file);
-    if (size < 0)
-        return false;
     CtxHeader header;
-    header.read(bytes, got);
-    return header.fits(static_cast<uint64_t>(size)) && header.matchesPixelSize();
+    uint64_t size = 0;
+    return readCacheFileHeader(path, ctxHeaderSize, header, size) && header.fits(size) && header.matchesPixelSize();
 }
 
 void expandRgb565(uint16_t color, int32_t& red, int32_t& green, int32_t& blue)
@@ -575,24 +569,17 @@ void compressCtxLevel(const uint8_t* pixels, int32_t width, int32_t height, int3
         for (int32_t bx = 0; bx < blocksWide; ++bx)
         {
             block.count = 0;
-            for (int32_t y = 0; y < 4; ++y)
-                for (int32_t x = 0; x < 4; ++x)
-                {
-                    const int32_t px = bx * 4 + x;
-                    const int32_t py = by * 4 + y;
-                    if (px >= width || py >= height)
-                        continue;
-                    const size_t index = static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px);
-                    const uint8_t* pixel = pixels + index * static_cast<size_t>(bytesPerPixel);
-                    Texel& texel = block.texels[static_cast<size_t>(block.count)];
-                    texel.rgb[0] = pixel[0];
-                    texel.rgb[1] = pixel[1];
-                    texel.rgb[2] = pixel[2];
-                    texel.alpha = bytesPerPixel == 4 ? pixel[3] : 255;
-                    texel.packed = packed[index];
-                    block.at[static_cast<size_t>(block.count)] = static_cast<int8_t>(4 * y + x);
-                    ++block.count;
-                }
+            forEachTexelInside(bx, by, width, height, [&](int32_t position, size_t index) {
+                const uint8_t* pixel = pixels + index * static_cast<size_t>(bytesPerPixel);
+                Texel& texel = block.texels[static_cast<size_t>(block.count)];
+                texel.rgb[0] = pixel[0];
+                texel.rgb[1] = pixel[1];
+                texel.rgb[2] = pixel[2];
+                texel.alpha = bytesPerPixel == 4 ? pixel[3] : 255;
+                texel.packed = packed[index];
+                block.at[static_cast<size_t>(block.count)] = static_cast<int8_t>(position);
+                ++block.count;
+            });
             if (!opaqueFormat)
                 writeAlphaBlock(block, out);
             writeColorBlock(block, opaqueFormat, quality, out);
@@ -702,19 +689,10 @@ void buildCtxFiles(int directoryKind)
     if (!g_fileSystem)
         return;
     // As for the rtx caches: the expansion's folder is built as a kind of its own.
-    std::vector<std::string> sources;
-    g_fileSystem->listFiles("", "tga", sources, directoryKind, true, true, false, true);
-    for (const std::string& source : sources)
+    for (const std::string& source : tgaSourcesToBuild(directoryKind, "ctx", &isWholeCtxFile))
     {
         const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
-        FileTime unused;
-        if (!getDiskFileTime(sourcePath, unused))
-            continue;
         const std::string target = replaceExtension(source, "ctx");
-        // A cache cut short or failing its checks is built again even when newer than its source.
-        if (!g_fileSystem->isNewer(source, target, directoryKind) &&
-            isWholeCtxFile(g_fileSystem->fullPath(target, directoryKind)))
-            continue;
         TgaImage image;
         if (!image.load(sourcePath))
             continue;

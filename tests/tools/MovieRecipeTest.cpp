@@ -6,19 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-namespace
-{
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-}
+using testing_support::readFile;
 
 // The intro movie in Assets/ is exactly what its recipe encodes.
 TEST(MovieRecipeTest, BundledMoviesMatchTheirRecipes)

@@ -8,19 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-namespace
-{
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-}
+using testing_support::readFile;
 
 // The built-in textures in Assets/ are exactly what their recipes make.
 TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)

@@ -5,31 +5,20 @@
 #include "graphics/render/ImageFiles.h"
 #include "graphics/render/TgaWriter.h"
 #include "platform/win/WinFileSystem.h"
+#include "tools/RecipeTool.h"
 #include "tools/texturemaker/TextureRecipe.h"
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 int main(int argumentCount, char** arguments)
 {
-    if (argumentCount != 3)
-    {
-        std::fprintf(stderr, "usage: maketextures <recipe file> <asset folder>\n");
-        return 2;
-    }
-    std::ifstream file(arguments[1], std::ios::binary);
-    if (!file)
-    {
-        std::fprintf(stderr, "Can't read %s\n", arguments[1]);
-        return 1;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    int exitCode = 0;
+    if (!readRecipeFile(argumentCount, arguments, "maketextures", text, exitCode))
+        return exitCode;
     std::vector<TextureRecipe> recipes;
     std::string error;
-    if (!parseTextureRecipes(text.str(), recipes, error))
+    if (!parseTextureRecipes(text, recipes, error))
     {
         std::fprintf(stderr, "%s: %s\n", arguments[1], error.c_str());
         return 1;

@@ -1,6 +1,7 @@
-// The game's renderer with a real window and GL context (llvmpipe under Xvfb without a display)
-// for the benchmarks that time work through the driver: the host platform, the user variables
-// and commands it registers, no swap interval. One at a time, on the benchmark's thread.
+// The game's renderer with the host platform and the user variables and commands it registers,
+// for the benchmarks of the renderer; those that time work through the driver open its real window
+// and GL context (llvmpipe under Xvfb without a display), without a swap interval. One at a time,
+// on the benchmark's thread.
 #pragma once
 
 #include "core/CommandSystem.h"
@@ -16,7 +17,9 @@ namespace bench_support
 class BenchWindow
 {
 public:
-    BenchWindow()
+    // The window opens now unless the benchmark sets variables first and opens it itself (or
+    // needs none).
+    explicit BenchWindow(bool openNow = true)
     {
         installHostPlatform(PlatformDialogs::Suppress);
         setLogSink(&quiet);
@@ -26,12 +29,19 @@ public:
         graphics = std::make_unique<WinGraphicsSystem>();
         g_graphicsSystem = graphics.get();
         graphics->registerCommands();
+        if (openNow)
+            open();
+    }
+    void open()
+    {
         userVars.setString("monitorSync", "0");
         graphics->initGL(1);
+        opened = true;
     }
     ~BenchWindow()
     {
-        graphics->closeWindow();
+        if (opened)
+            graphics->closeWindow();
         graphics.reset();
         g_graphicsSystem = nullptr;
         g_commandSystem = nullptr;
@@ -48,5 +58,6 @@ public:
 
 private:
     static void quiet(int, const char*) {}
+    bool opened = false;
 };
 }

@@ -8,6 +8,7 @@
 #include "platform/win/WinGraphicsSystem.h"
 #include "tests/graphics/movie/TestMovies.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FrameCopy.h"
 #include "tests/support/GLRecorder.h"
 #include "tests/support/NeutralGraphics.h"
 
@@ -280,24 +281,18 @@ class ScreenReadingGraphics : public WinGraphicsSystem
 public:
     void swapBuffers() override
     {
-        screenWidth = getScreenWidth();
-        screenHeight = getScreenHeight();
-        screen.assign(static_cast<size_t>(screenWidth * screenHeight * 3), 0);
-        g_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        g_gl.ReadPixels(0, 0, screenWidth, screenHeight, GL_RGB, GL_UNSIGNED_BYTE, screen.data());
+        screen.read();
         WinGraphicsSystem::swapBuffers();
     }
     // The red byte at a point of the 640 x 480 virtual screen (y down).
     int redAt(float x, float y) const
     {
-        const int px = static_cast<int>(x * static_cast<float>(screenWidth) / 640.0f);
-        const int py = screenHeight - 1 - static_cast<int>(y * static_cast<float>(screenHeight) / 480.0f);
-        return screen[static_cast<size_t>((py * screenWidth + px) * 3)];
+        const int px = static_cast<int>(x * static_cast<float>(screen.width) / 640.0f);
+        const int py = screen.height - 1 - static_cast<int>(y * static_cast<float>(screen.height) / 480.0f);
+        return screen.pixels[static_cast<size_t>((py * screen.width + px) * 3)];
     }
 
-    std::vector<uint8_t> screen; // bottom row first
-    int screenWidth = 0;
-    int screenHeight = 0;
+    testing_support::FrameCopy screen;
 };
 }
 
@@ -318,7 +313,7 @@ TEST(MovieSystemTest, PicturesAreUprightAndFittedOnScreen)
     MovieSystem& movies = *g_movieSystem;
     ASSERT_TRUE(movies.isBrandingActive());
     movies.update(0.1f);
-    ASSERT_EQ(graphics->screenWidth, 1024);
+    ASSERT_EQ(graphics->screen.width, 1024);
     EXPECT_GT(graphics->redAt(320, 60), 230) << "the splash's white half on top";
     EXPECT_LT(graphics->redAt(320, 420), 25);
     ASSERT_TRUE(movies.handleSkipKey(true));

@@ -17,6 +17,7 @@
 #include "graphics/render/TgaReader.h"
 #include "graphics/render/TgaWriter.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FrameCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,11 @@ public:
         if (!drawScene)
             return;
         drawScene();
-        width = getScreenWidth();
-        height = getScreenHeight();
-        pixels.assign(static_cast<size_t>(width * height * 3), 0);
-        g_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        g_gl.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        frame.read();
     }
 
     std::function<void()> drawScene;
-    std::vector<uint8_t> pixels; // RGB, bottom row first
-    int width = 0;
-    int height = 0;
+    testing_support::FrameCopy frame;
 };
 
 using Means = std::array<std::array<std::array<double, 3>, columns>, rows>;
@@ -94,17 +89,17 @@ void compareWithGolden(const std::string& name, const SceneReadingGraphics& grap
     const std::string path = std::string(TE_FIXTURE_DIR) + "/images/" + name + ".tga";
     if (const char* write = std::getenv("TE_WRITE_GOLDEN"); write && std::string(write) == "1")
     {
-        std::ofstream(path, std::ios::binary) << encodeTga(graphics.height, 3, graphics.pixels.data(), graphics.width);
+        std::ofstream(path, std::ios::binary) << encodeTga(graphics.frame.height, 3, graphics.frame.pixels.data(), graphics.frame.width);
         return;
     }
     TgaImage golden;
     ASSERT_TRUE(golden.load(path)) << path;
-    ASSERT_EQ(golden.header.width, graphics.width);
-    ASSERT_EQ(golden.header.height, graphics.height);
-    std::vector<uint8_t> goldenPixels(golden.pixels(), golden.pixels() + graphics.pixels.size());
+    ASSERT_EQ(golden.header.width, graphics.frame.width);
+    ASSERT_EQ(golden.header.height, graphics.frame.height);
+    std::vector<uint8_t> goldenPixels(golden.pixels(), golden.pixels() + graphics.frame.pixels.size());
     swapRedBlue(goldenPixels.data(), goldenPixels.size() / 3, 3);
-    const Means expected = regionMeans(goldenPixels, graphics.width, graphics.height);
-    const Means actual = regionMeans(graphics.pixels, graphics.width, graphics.height);
+    const Means expected = regionMeans(goldenPixels, graphics.frame.width, graphics.frame.height);
+    const Means actual = regionMeans(graphics.frame.pixels, graphics.frame.width, graphics.frame.height);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
             for (int c = 0; c < 3; ++c)
@@ -202,11 +197,11 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
 
     app.execute("r_bloom 0");
     app.runFrames(2);
-    const Means plain = regionMeans(graphics->pixels, graphics->width, graphics->height);
+    const Means plain = regionMeans(graphics->frame.pixels, graphics->frame.width, graphics->frame.height);
     compareWithGolden("scene", *graphics);
     app.execute("r_bloom 1");
     app.runFrames(2);
-    const Means bloomed = regionMeans(graphics->pixels, graphics->width, graphics->height);
+    const Means bloomed = regionMeans(graphics->frame.pixels, graphics->frame.width, graphics->frame.height);
     compareWithGolden("sceneBloom", *graphics);
     graphics->drawScene = nullptr;
 

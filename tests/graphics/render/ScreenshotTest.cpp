@@ -8,6 +8,7 @@
 #include "core/input/InputSystem.h"
 #include "graphics/render/ImageFiles.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FrameCopy.h"
 #include "tests/support/NeutralGraphics.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,10 @@ public:
         drawRawQuad(0, -1.0f, -1.0f, 0.0f, 0.0f, {1.0f, 0.0f, 0.0f}, 1.0f, GL_CLAMP, 0.0f, 0.0f, 1.0f, 1.0f, GL_ONE,
                     GL_ZERO);
     }
-    void beforeSwap() override
-    {
-        frameWidth = getScreenWidth();
-        frameHeight = getScreenHeight();
-        frame.assign(static_cast<size_t>(frameWidth * frameHeight * 3), 0);
-        g_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        g_gl.ReadPixels(0, 0, frameWidth, frameHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
-    }
+    void beforeSwap() override { frame.read(); }
     void addCenterText(const std::string& text) override { centerTexts.push_back(text); }
 
-    std::vector<uint8_t> frame; // bottom row first
-    int frameWidth = 0;
-    int frameHeight = 0;
+    testing_support::FrameCopy frame;
     std::vector<std::string> centerTexts;
 };
 
@@ -145,11 +137,11 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
         const Image image = decodeShot(file, extension);
         ASSERT_EQ(image.width, c.width);
         ASSERT_EQ(image.height, c.height);
-        ASSERT_EQ(graphics->frameWidth, 1024);
+        ASSERT_EQ(graphics->frame.width, 1024);
         // The frame's picture: red at the bottom-left, blue-grey at the top-right.
-        EXPECT_EQ(std::vector<uint8_t>(graphics->frame.begin(), graphics->frame.begin() + 3),
+        EXPECT_EQ(std::vector<uint8_t>(graphics->frame.pixels.begin(), graphics->frame.pixels.begin() + 3),
                   (std::vector<uint8_t>{255, 0, 0}));
-        EXPECT_EQ(std::vector<uint8_t>(graphics->frame.end() - 3, graphics->frame.end()),
+        EXPECT_EQ(std::vector<uint8_t>(graphics->frame.pixels.end() - 3, graphics->frame.pixels.end()),
                   (std::vector<uint8_t>{51, 102, 153}));
         long differences = 0;
         int largest = 0;
@@ -157,7 +149,7 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
             for (int x = 0; x < image.width * 3; ++x)
             {
                 const int shot = image.pixels[static_cast<size_t>(y * image.width * 3 + x)];
-                const int shown = graphics->frame[static_cast<size_t>(y * graphics->frameWidth * 3 + x)];
+                const int shown = graphics->frame.pixels[static_cast<size_t>(y * graphics->frame.width * 3 + x)];
                 differences += std::abs(shot - shown);
                 largest = std::max(largest, std::abs(shot - shown));
             }
