@@ -86,8 +86,8 @@ TEST(ImageFilesTest, PngRowsHeaderAndSignificantBits)
 }
 
 // The JPEG writer stores the buffer's first row at the bottom and the reader gives it back first
-// (a JPEG from our writer read again, within its loss); the reader gives the bottom row first (a 3 x 2 image, white on top of black, read from a file libjpeg made), three bytes a pixel
-// even from a grayscale file.
+// (a JPEG from our writer read again, within its loss); a file libjpeg made itself (3 x 2, white
+// on top of black) reads with its bottom row first, three bytes a pixel even from a grayscale file.
 TEST(ImageFilesTest, JpegRowOrderAndRgbOutput)
 {
     // 16 x 16, the lower half red and the upper half blue (flat 8 x 8 blocks, whatever the chroma
