@@ -1,8 +1,9 @@
 // The input system's frame step as the game runs it, over SDL's devices without a window: a
-// frame with no event against a frame that only polls SDL's keyboard state of 256 bytes (a loop
-// over them, and the same with the bytes compared at once first), and frames with 1 and 100 key
-// events queued by the window procedure, whose cost must grow no faster than the events (ratio:
-// the 100 events' extra cost over 100 times one event's).
+// frame with no event against the fastest frame that only polls SDL's keyboard state of 256 bytes
+// (the bytes compared with the last frame's at once; the same frame comparing them one by one is
+// shown beside it, its ratio as loop_ratio), and frames with 1 and 100 key events queued by the
+// window procedure, whose cost must grow no faster than the events (ratio: the 100 events' extra
+// cost over 100 times one event's).
 #include "bench/core/PairedTiming.h"
 #include "core/CommandSystem.h"
 #include "core/TimerSystem.h"
@@ -12,6 +13,7 @@
 #include "platform/host/HostInput.h"
 #include "platform/win/WinInputSystem.h"
 #include "platform/win/WinTimerSystem.h"
+#include "ui/framework/UISystem.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -29,9 +31,12 @@ class Screen : public RendererServices
 public:
     int getScreenWidth() const override { return 1024; }
     int getScreenHeight() const override { return 768; }
+    // As the renderer answers it: in one call, from the sizes it keeps.
+    ScreenPlacement getScreenPlacement() const override { return {1024, 768, 0, 0}; }
 };
 
-// The systems the update reads, the client's "keyPress" handler counting the lines, and the
+// The systems the update reads (the UI among them, which answers whether the layout is centred
+// every frame from its setting), the client's "keyPress" handler counting the lines, and the
 // platform's input system started as the game starts it.
 struct RunningInput
 {
@@ -43,6 +48,7 @@ struct RunningInput
         g_virtualKeySystem = &keys;
         g_timerSystem = &timer;
         g_rendererServices = &screen;
+        ui.registerVariables();
         timer.tick();
         commands.registerCommand([this](const CommandArguments&) { ++keyLines; }, "ibb", "keyPress", "", "", true);
         g_inputSystem = &input;
@@ -81,6 +87,7 @@ struct RunningInput
     VirtualKeySystem keys;
     WinTimerSystem timer;
     Screen screen;
+    UISystem ui;
     WinInputSystem input;
     long keyLines = 0;
 };
@@ -103,25 +110,33 @@ long pollKeyboard(std::array<uint8_t, 256>& last, bool compareFirst)
     return changes;
 }
 
-// Against a loop that reads the 256 bytes of SDL's keyboard state.
-void BM_InputUpdateWithoutEvents(benchmark::State& state)
+// A frame without events against a frame that polls the keyboard's state: both find nothing.
+void runWithoutEvents(benchmark::State& state, bool compareFirst)
 {
     RunningInput running;
     std::array<uint8_t, 256> last{};
     bench::runPaired(
-        state, [&] { running.input.update(); }, [&] { benchmark::DoNotOptimize(pollKeyboard(last, false)); }, 64);
+        state, [&] { running.input.update(); }, [&] { benchmark::DoNotOptimize(pollKeyboard(last, compareFirst)); },
+        64);
+    if (running.keyLines != 0 || pollKeyboard(last, compareFirst) != 0)
+        state.SkipWithError("a frame without events found one");
+}
+
+// Against the fastest such frame: the bytes compared at once.
+void BM_InputUpdateWithoutEvents(benchmark::State& state)
+{
+    runWithoutEvents(state, true);
 }
 BENCHMARK(BM_InputUpdateWithoutEvents);
 
-// Against the fastest such frame: the bytes compared at once.
-void BM_InputUpdateWithoutEventsAgainstCompare(benchmark::State& state)
+// Beside it, for information: the bytes compared one by one.
+void BM_InputUpdateWithoutEventsAgainstByteLoop(benchmark::State& state)
 {
-    RunningInput running;
-    std::array<uint8_t, 256> last{};
-    bench::runPaired(
-        state, [&] { running.input.update(); }, [&] { benchmark::DoNotOptimize(pollKeyboard(last, true)); }, 64);
+    runWithoutEvents(state, false);
+    state.counters["loop_ratio"] = state.counters["ratio"];
+    state.counters.erase("ratio");
 }
-BENCHMARK(BM_InputUpdateWithoutEventsAgainstCompare);
+BENCHMARK(BM_InputUpdateWithoutEventsAgainstByteLoop);
 
 // One loop times frames of no event, 1 event and 100 events in turn.
 void BM_InputUpdateKeyEvents(benchmark::State& state)

@@ -123,6 +123,11 @@ bool InputSystem::isPadInUse()
     return false;
 }
 
+bool InputSystem::devicesAtRest()
+{
+    return false;
+}
+
 void InputSystem::poll() {}
 
 bool InputSystem::init(void*)
@@ -195,32 +200,49 @@ bool InputSystem::finishInit()
 
 void InputSystem::update()
 {
-    readKeyboard();
-    pollPad();
-    readJoystick();
-
-    // One repeat a frame at most; the next one counts from now, not from the missed deadline.
-    if (repeatingKey != -1 || repeatingPadButton != -1)
+    // Most frames the devices have had nothing new: then none is read. Their count is taken before
+    // the reads, so that a change during them is read in the next frame.
+    const uint32_t changes = deviceChanges ? deviceChanges->load(std::memory_order_acquire) : 0;
+    const bool quiet = devicesRested && cursorReadOk && changes == deviceChangesRead;
+    if (!quiet)
     {
-        const TimeSpan now = uptime();
-        if (repeatingKey != -1 && TimeSpan::isLessOrEqual(nextKeyRepeat, now))
-        {
-            runLine(formatString("keyPress %d 1 1", repeatingKey));
-            nextKeyRepeat = now.addSeconds(repeatInterval);
-        }
-        if (repeatingPadButton != -1 && TimeSpan::isLessOrEqual(nextPadRepeat, now))
-        {
-            runLine(formatString("joystickButtonPress %d 1 1", repeatingPadButton));
-            nextPadRepeat = now.addSeconds(repeatInterval);
-        }
+        deviceChangesRead = changes;
+        readKeyboard();
+        pollPad();
+        readJoystick();
+        devicesRested = deviceChanges && devicesAtRest();
     }
 
-    updateCursor();
+    if (repeatingKey != -1 || repeatingPadButton != -1)
+        runRepeats();
 
-    if (joystickEnabledVar.isReady(false) && joystickEnabledVar.get()->isChanged())
+    if (quiet)
+        setMousePosition(cursorReadX, cursorReadY);
+    else
+        updateCursor();
+
+    // The flag first: most frames it is off, and the reference's readiness is a call away.
+    UserVar* joystickEnabled = joystickEnabledVar.get();
+    if (joystickEnabled && joystickEnabled->isChanged() && joystickEnabledVar.isReady(false))
     {
         clearJoystickState();
-        joystickEnabledVar.get()->clearChanged();
+        joystickEnabled->clearChanged();
+    }
+}
+
+void InputSystem::runRepeats()
+{
+    // One repeat a frame at most; the next one counts from now, not from the missed deadline.
+    const TimeSpan now = uptime();
+    if (repeatingKey != -1 && TimeSpan::isLessOrEqual(nextKeyRepeat, now))
+    {
+        runLine(formatString("keyPress %d 1 1", repeatingKey));
+        nextKeyRepeat = now.addSeconds(repeatInterval);
+    }
+    if (repeatingPadButton != -1 && TimeSpan::isLessOrEqual(nextPadRepeat, now))
+    {
+        runLine(formatString("joystickButtonPress %d 1 1", repeatingPadButton));
+        nextPadRepeat = now.addSeconds(repeatInterval);
     }
 }
 
@@ -366,40 +388,42 @@ void InputSystem::onFocusChange()
 
 void InputSystem::setMousePosition(int screenX, int screenY)
 {
-    const RendererServices* screen = g_rendererServices;
-    if (!screen)
+    const RendererServices* renderer = g_rendererServices;
+    if (!renderer)
         return;
-    const int width = screen->getScreenWidth();
-    const int height = screen->getScreenHeight();
-    // A window with no area yet maps nothing.
-    if (width <= 0 || height <= 0)
-        return;
-    const bool fullScreen = screen->isFullScreen();
-    const int left = fullScreen ? 0 : screen->getClientLeft();
-    const int top = fullScreen ? 0 : screen->getClientTop();
     const bool centred = g_uiServices && g_uiServices->isWidescreenCentered();
+    const RendererServices::ScreenPlacement screen = renderer->getScreenPlacement();
+    // A window with no area yet maps nothing.
+    if (screen.width <= 0 || screen.height <= 0)
+        return;
     // A cursor that stayed where it was over the same screen maps where it did: most frames skip
     // the arithmetic.
-    const PointerMapping mapping{screenX - left, screenY - top, width, height, centred};
-    if (mapping == lastMapping)
+    const PointerMapping mapping{screenX - screen.left, screenY - screen.top, screen.width, screen.height, centred};
+    if (!(mapping == lastMapping))
     {
-        mouseX = lastMappedX;
-        mouseY = lastMappedY;
-        return;
+        lastMapping = mapping;
+        mapPointer();
     }
-    const float screenWidth = static_cast<float>(width);
-    const float screenHeight = static_cast<float>(height);
-    mouseX = roundToInt(static_cast<float>(mapping.x) / screenWidth * virtualWidth);
-    mouseY = roundToInt(static_cast<float>(mapping.y) / screenHeight * virtualHeight);
+    mouseX = lastMappedX;
+    mouseY = lastMappedY;
+}
+
+// Apart from the frame's path, which meets a new mapping seldom.
+[[gnu::noinline]] void InputSystem::mapPointer()
+{
+    const PointerMapping& mapping = lastMapping;
+    const float screenWidth = static_cast<float>(mapping.width);
+    const float screenHeight = static_cast<float>(mapping.height);
+    int32_t x = roundToInt(static_cast<float>(mapping.x) / screenWidth * virtualWidth);
+    const int32_t y = roundToInt(static_cast<float>(mapping.y) / screenHeight * virtualHeight);
     // The centred 4:3 layout of a wide display spreads over the whole width.
-    if (centred)
+    if (mapping.centred)
     {
         const float aspect = screenWidth / screenHeight;
-        mouseX = roundToInt(aspect * static_cast<float>(mouseX - virtualCentreX) / standardAspect) + virtualCentreX;
+        x = roundToInt(aspect * static_cast<float>(x - virtualCentreX) / standardAspect) + virtualCentreX;
     }
-    lastMapping = mapping;
-    lastMappedX = mouseX;
-    lastMappedY = mouseY;
+    lastMappedX = x;
+    lastMappedY = y;
 }
 
 void InputSystem::setVirtualMousePosition(int32_t x, int32_t y)
@@ -412,10 +436,13 @@ void InputSystem::updateCursor()
 {
     int x = 0;
     int y = 0;
-    if (!getCursorPosition(x, y))
+    cursorReadOk = getCursorPosition(x, y);
+    if (!cursorReadOk)
         return;
     const int readX = x;
     const int readY = y;
+    cursorReadX = x;
+    cursorReadY = y;
 
     Vector2 stick;
     bool driven = false;

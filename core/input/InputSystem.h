@@ -19,6 +19,7 @@
 #include "core/Vector2.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -142,6 +143,10 @@ public:
     std::string padButtonName(int button) override;
 
 protected:
+    // After a frame's reads: whether the devices hold nothing that must be polled every frame (a
+    // pad, a joystick, a stick off centre, a keyboard to win back), so that watching their change
+    // count (deviceChanges) is enough. The base has no devices and answers false.
+    virtual bool devicesAtRest();
     // Runs one line of this system, locally with internal commands allowed.
     static void runLine(const std::string& line);
     static TimeSpan uptime();
@@ -163,6 +168,11 @@ protected:
     int32_t repeatingPadButton = -1;                            // the pad button that repeats
     TimeSpan nextPadRepeat;
     float padCursorTime = 0.0f;                                 // seconds gathered for the next pad step
+    // Devices that count their changes (a record buffered, the cursor moved, the devices started
+    // or stopped) point this at their count. While it stands and the last frame that read them
+    // left them at rest, a frame reads none of them, and the cursor stands where that read found
+    // it: only the screen under it may have changed.
+    const std::atomic<uint32_t>* deviceChanges = nullptr;
     bool initialised = false;                                   // set by finishInit
     float initialRepeatDelay = 0.5f;                            // the desktop's usual delay ...
     float repeatInterval = 1.0f / 30.0f;                        // ... and rate until told otherwise
@@ -177,9 +187,18 @@ protected:
         bool centred = false;
         bool operator==(const PointerMapping& other) const = default;
     };
+    // Works out the pointer of lastMapping, newly met.
+    void mapPointer();
+    // The held key's and pad button's repeats that are due.
+    void runRepeats();
     PointerMapping lastMapping;                                 // width 0: nothing mapped yet
     int32_t lastMappedX = 0;
     int32_t lastMappedY = 0;
+    bool cursorReadOk = false;                                  // the cursor as the last update read it
+    int32_t cursorReadX = 0;
+    int32_t cursorReadY = 0;
+    uint32_t deviceChangesRead = 0;                             // the count as of the last frame that
+    bool devicesRested = false;                                 // read the devices, and devicesAtRest then
     UserVarRef keyboardTypeVar;                                 // loc_keyboardType
     UserVarRef debugVar;                                        // i_debug
     UserVarRef joystickEnabledVar;                              // i_joystickEnabled

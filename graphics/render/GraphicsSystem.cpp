@@ -657,12 +657,17 @@ const ResourceHandle& GraphicsSystem::getBuiltInShader(BuiltInShader shader) con
 
 int GraphicsSystem::getScreenWidth() const
 {
-    return fullscreen ? width : static_cast<int>(std::floor(viewportWidth + 0.5f));
+    return fullscreen ? width : viewportPixelWidth;
 }
 
 int GraphicsSystem::getScreenHeight() const
 {
-    return fullscreen ? height : static_cast<int>(std::floor(viewportHeight + 0.5f));
+    return fullscreen ? height : viewportPixelHeight;
+}
+
+RendererServices::ScreenPlacement GraphicsSystem::getScreenPlacement() const
+{
+    return {getScreenWidth(), getScreenHeight(), fullscreen ? 0 : windowX, fullscreen ? 0 : windowY};
 }
 
 void GraphicsSystem::showCursor()
@@ -686,6 +691,9 @@ void GraphicsSystem::setViewport(float x, float y, float viewWidth, float viewHe
         viewportY = y;
         viewportWidth = viewWidth;
         viewportHeight = viewHeight;
+        // Rounded once here: the screen's size is asked every frame.
+        viewportPixelWidth = static_cast<int32_t>(std::floor(viewWidth + 0.5f));
+        viewportPixelHeight = static_cast<int32_t>(std::floor(viewHeight + 0.5f));
     }
     if (!getWindowHandle())
         return;

@@ -268,13 +268,14 @@ public:
     // The window gained or lost the input focus.
     virtual void handleFocusChange(bool gained) = 0;
     // In full screen the display size, in a window the remembered viewport's size.
-    int getScreenWidth() const override;
-    int getScreenHeight() const override;
-    bool isFullScreen() const override { return fullscreen; }
+    int getScreenWidth() const final;
+    int getScreenHeight() const final;
+    bool isFullScreen() const final { return fullscreen; }
     // The client area's corner as the window's last move reported it.
-    int getClientLeft() const override { return windowX; }
-    int getClientTop() const override { return windowY; }
+    int getClientLeft() const final { return windowX; }
+    int getClientTop() const final { return windowY; }
     float getFrameTime() const override { return batch.frameTime; }
+    ScreenPlacement getScreenPlacement() const final;
     virtual void setCursor(int cursor) = 0;
     virtual bool hasCursor(int cursor) = 0;
     virtual ResourceHandle getCursorTexture(int cursor) = 0;
@@ -712,6 +713,8 @@ protected:
     float viewportY = 0.0f;
     float viewportWidth = 800.0f;
     float viewportHeight = 600.0f;
+    int32_t viewportPixelWidth = 800;            // the remembered viewport's size in whole pixels,
+    int32_t viewportPixelHeight = 600;           // the screen's size in a window
     unsigned lastCapSleep = 0;                   // what frameRateCapSleep returned last time
     bool framePacedByDisplay = false;            // the driver took a swap interval other than 0
     std::array<int32_t, 3> renderTextureNames{-1, -1, -1}; // render-to-texture passes, bloom among them

@@ -25,6 +25,17 @@ public:
     virtual int getClientLeft() const { return 0; }
     virtual int getClientTop() const { return 0; }
     virtual float getFrameTime() const { return 0.0f; }
+
+    // The drawn area's size and its top-left corner on the desktop ((0, 0) in full screen) at
+    // once, as the input system maps the cursor with them every frame.
+    struct ScreenPlacement
+    {
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+    };
+    virtual ScreenPlacement getScreenPlacement() const { return {}; }
 };
 
 // The running renderer, or null.

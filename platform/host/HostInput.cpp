@@ -227,6 +227,8 @@ struct HostSdlInput::Impl
     };
 
     bool started = false;              // the controller services are ours to end
+    bool watching = false;             // SDL's events are counted as changes (with the event
+                                       // services held, so that the watch stays)
     bool keyboardOpen = false;
     bool keyboardAcquired = false;
     RecordBuffer keys;                 // the window's key changes
@@ -263,6 +265,14 @@ struct HostSdlInput::Impl
         const Axis* axis = axisAt(index);
         return axis ? hostScaleAxis(SDL_JoystickGetAxis(joystick, index), axis->min, axis->max, axis->deadZone) : 0;
     }
+    // SDL moves its cursor, the mouse focus and the window's place only together with an event
+    // it queues (motion, the window's moves, enter and leave): every queued event counts as a
+    // change. SDL calls this as it queues the event, on whichever thread queues it.
+    static int SDLCALL countEvent(void* devices, SDL_Event* /*event*/)
+    {
+        static_cast<HostSdlInput*>(devices)->noteChange();
+        return 0;
+    }
 };
 
 HostSdlInput::HostSdlInput() : impl(std::make_unique<Impl>()) {}
@@ -289,7 +299,10 @@ bool HostSdlInput::takeEvent(const SDL_Event& event, uint32_t windowId, HostMous
         // The input system repeats held keys itself.
         const int key = hostGameKeyCode(event.key.keysym.scancode);
         if (event.key.windowID == windowId && !event.key.repeat && key != 0 && d.keyboardAcquired)
+        {
             d.keys.push({static_cast<uint32_t>(key), event.type == SDL_KEYDOWN ? 0x80u : 0u, 0});
+            noteChange();
+        }
         return false;
     }
     case SDL_MOUSEMOTION:
@@ -314,18 +327,27 @@ bool HostSdlInput::takeEvent(const SDL_Event& event, uint32_t windowId, HostMous
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
         if (d.joystickAcquired && event.jbutton.which == d.joystickId && event.jbutton.button < hostJoystickButtons)
+        {
             d.joystickEvents.push({HostJoyButton0 + event.jbutton.button, event.type == SDL_JOYBUTTONDOWN ? 0x80u : 0u, 0});
+            noteChange();
+        }
         return false;
     case SDL_JOYHATMOTION:
         if (d.joystickAcquired && event.jhat.which == d.joystickId && event.jhat.hat < hostJoystickPovs)
+        {
             d.joystickEvents.push({HostJoyPov0 + 4u * event.jhat.hat, hostPovFromHat(event.jhat.value), 0});
+            noteChange();
+        }
         return false;
     case SDL_JOYAXISMOTION:
         if (d.joystickAcquired && event.jaxis.which == d.joystickId)
             if (const Impl::Axis* axis = d.axisAt(event.jaxis.axis))
+            {
                 d.joystickEvents.push({axis->offset,
                                        static_cast<uint32_t>(hostScaleAxis(event.jaxis.value, axis->min, axis->max, axis->deadZone)),
                                        axis->appData});
+                noteChange();
+            }
         return false;
     default:
         return false;
@@ -344,6 +366,15 @@ bool HostSdlInput::start()
     // the window's events.
     if (!impl->started && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         impl->started = true;
+    // SDL's events are watched while its event services run; they are held here, since their end
+    // would drop the watch.
+    if (!impl->watching && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+    {
+        SDL_AddEventWatch(&Impl::countEvent, this);
+        impl->watching = true;
+    }
+    changeCounting = impl->watching;
+    noteChange();
     return true;
 }
 
@@ -357,6 +388,14 @@ void HostSdlInput::stop()
     if (impl->started)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     impl->started = false;
+    if (impl->watching)
+    {
+        SDL_DelEventWatch(&Impl::countEvent, this);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    impl->watching = false;
+    changeCounting = false;
+    noteChange();
 }
 
 bool HostSdlInput::openKeyboard()
@@ -419,13 +458,18 @@ bool HostSdlInput::getCursorPosition(int& x, int& y)
         y += top;
         return true;
     }
+    // Away from the window, the desktop's cursor moves without an event; without a desktop (no
+    // video) SDL's own cursor is the one its events move.
     SDL_GetGlobalMouseState(&x, &y);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        noteChange();
     return true;
 }
 
 void HostSdlInput::setCursorPosition(int x, int y)
 {
     SDL_WarpMouseGlobal(x, y);
+    noteChange();
 }
 
 bool HostSdlInput::getPadState(HostPadState& state)

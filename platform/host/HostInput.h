@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -128,7 +129,16 @@ constexpr int32_t hostWheelNotch = 120;
 class HostInputDevices
 {
 public:
+    HostInputDevices() = default;
     virtual ~HostInputDevices() = default;
+    // A copy reports what its original does: to a reader of either, that counts as a change.
+    HostInputDevices(const HostInputDevices& other) : changeCounting(other.changeCounting) {}
+    HostInputDevices& operator=(const HostInputDevices& other)
+    {
+        changeCounting = other.changeCounting;
+        noteChange();
+        return *this;
+    }
 
     // The device services as a whole; false when there is no input at all.
     virtual bool start() = 0;
@@ -166,6 +176,23 @@ public:
     virtual void closeJoystick() = 0;
     virtual HostReadResult readJoystickState(HostJoystickState& state) = 0;
     virtual HostReadResult readJoystickBuffer(HostInputRecord* records, int capacity, int& count) = 0;
+
+    // Devices that count their changes: the count moves whenever what they report may have
+    // changed (a record buffered, the cursor moved or put, the devices started or stopped), so
+    // while it stands a reader that has read them all once has nothing new to read. Devices that
+    // keep no count say so here and are read in full every frame. The counter itself is read
+    // without a call, as the input system watches it every frame.
+    bool countsChanges() const { return changeCounting; }
+    uint32_t changeCount() const { return changes.load(std::memory_order_acquire); }
+    const std::atomic<uint32_t>& changeCounter() const { return changes; }
+
+protected:
+    // Any thread may note a change.
+    void noteChange() { changes.fetch_add(1, std::memory_order_acq_rel); }
+    bool changeCounting = false;
+
+private:
+    std::atomic<uint32_t> changes{0};
 };
 
 // Conversions of SDL's values into the devices' shapes.

@@ -109,9 +109,12 @@ std::array<uint8_t, 4> povDirections(uint32_t angle)
 }
 }
 
-WinInputSystem::WinInputSystem() : devices(hostInput()) {}
+WinInputSystem::WinInputSystem() : WinInputSystem(hostInput()) {}
 
-WinInputSystem::WinInputSystem(HostInputDevices& devices) : devices(devices) {}
+WinInputSystem::WinInputSystem(HostInputDevices& devices) : devices(devices)
+{
+    deviceChanges = &devices.changeCounter();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start and end
@@ -212,6 +215,17 @@ void WinInputSystem::reacquireJoystick()
 {
     joystickAcquired = devices.acquireJoystick();
     clearJoystickState();
+}
+
+bool WinInputSystem::devicesAtRest()
+{
+    // At rest when the devices count their changes, the keyboard reads cleanly, and no pad or
+    // joystick is polled nor left its sticks off centre. Between two frames this moves only as the
+    // devices start or stop, which moves their count.
+    const bool sticksCentred =
+        current.leftX == 0.0f && current.leftY == 0.0f && current.rightX == 0.0f && current.rightY == 0.0f;
+    return devices.countsChanges() && keyboardOpen && keyboardAcquired && !keyboardLost && !padPresent &&
+           !joystickOpen && sticksCentred;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     bool hasJoystick() const { return joystickOpen; }
     bool hasRightStick() const { return hasRx && hasRy; }
 
+protected:
+    bool devicesAtRest() override;
+
 private:
     // Finds the pad, else the first joystick that can be set up; applies the default bindings
     // on the first run with one.

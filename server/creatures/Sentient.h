@@ -317,17 +317,13 @@ public:
 
     // ---- What skill uses and combat ask of a creature beyond the rules above. Each answers as a
     // creature without the rules that own it would (status effects, groups, morale, a player's
-    // messages): it may act, it has no morale, its group in range is nobody, it shows no message,
-    // sends no facing, equips nothing and does not destroy itself. Forgetting its attackers
-    // empties their list.
+    // messages): it may act, it has no morale, its group in range is nobody and it equips
+    // nothing. Forgetting its attackers empties their list.
     // With isAttack: nothing forbids attacks; else nothing forbids skills (spells with isSpell).
     virtual bool canAct(bool /*isSpell*/, bool /*isAttack*/) const { return true; }
     virtual float getMorale() const { return 0.0f; }
     // Its group (top leader and followers) within range of it.
     virtual void collectGroupInRange(std::vector<Sentient*>& out, float /*range*/) const { out.clear(); }
-    // A text of a MessageType for its player.
-    virtual void showMessage(const std::string& /*text*/, int32_t /*type*/) {}
-    virtual void sendFacing() {}
     // A new item of the list equipped (a skill's "AddItemInList").
     virtual void equipNewItem(const DatabaseEntry* /*list*/) {}
     void clearAttackers() { attackers.clear(); }

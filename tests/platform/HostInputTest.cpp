@@ -1,11 +1,14 @@
 // The host layer's input devices over SDL: the codes of keys and buttons, the conversions of
 // SDL's values, the window's events taken into the keyboard's buffer or made into mouse
-// messages, and SDL's own virtual pad and joystick read as the game's pad and joystick.
+// messages, the changes the devices count (on a real display too), and SDL's own virtual pad and
+// joystick read as the game's pad and joystick.
 #include "platform/host/HostInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -169,6 +172,148 @@ TEST(HostInputTest, MouseEventsBecomeMouseMessages)
     motion.motion.state = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK;
     ASSERT_TRUE(devices.takeEvent(motion, gameWindow, mouse));
     EXPECT_EQ(mouse.buttons, HostMouseLeft | HostMouseMiddle) << "motion says what is held";
+}
+
+// Started, the devices count their changes: every event SDL queues (it moves the cursor only
+// with one), every key record buffered and every cursor put. Reading them changes nothing, and
+// stopped they count no more.
+TEST(HostInputTest, ChangesAreCounted)
+{
+    HostSdlInput devices;
+    EXPECT_FALSE(devices.countsChanges());
+    ASSERT_TRUE(devices.start());
+    ASSERT_TRUE(devices.countsChanges());
+    ASSERT_TRUE(devices.openKeyboard());
+    ASSERT_TRUE(devices.acquireKeyboard());
+
+    uint32_t count = devices.changeCount();
+    auto moved = [&] {
+        const uint32_t now = devices.changeCount();
+        const bool changed = now != count;
+        count = now;
+        return changed;
+    };
+    SDL_Event queued{};
+    queued.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&queued), 1) << SDL_GetError();
+    EXPECT_TRUE(moved()) << "an event queued";
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+    }
+    moved();
+
+    HostMouseMessage mouse;
+    devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true), gameWindow, mouse);
+    EXPECT_FALSE(moved()) << "a repeat buffers nothing";
+    devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), gameWindow, mouse);
+    EXPECT_TRUE(moved()) << "a key buffered";
+    readKeys(devices, HostReadResult::Ok);
+    readKeys(devices, HostReadResult::Ok);
+    EXPECT_FALSE(moved()) << "reading the keyboard";
+
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(devices.getCursorPosition(x, y));
+    // A desktop's cursor (with video running) moves unseen, so reading it counts as a change.
+    EXPECT_EQ(moved(), SDL_WasInit(SDL_INIT_VIDEO) != 0) << "reading the cursor";
+    devices.setCursorPosition(x, y);
+    EXPECT_TRUE(moved()) << "putting the cursor";
+
+    devices.stop();
+    EXPECT_FALSE(devices.countsChanges());
+    EXPECT_TRUE(moved()) << "stopping";
+    SDL_PushEvent(&queued);
+    EXPECT_FALSE(moved()) << "SDL's events are watched no more";
+    SDL_FlushEvent(SDL_USEREVENT);
+}
+
+// On a real display, what the desktop does to the window and the pointer is counted: the pointer
+// moved into the window (and read there, which counts nothing), the input focus lost and given
+// back, the window resized; with the pointer away from the window every read counts, as the
+// desktop moves it unseen. It runs in a child process, since the other tests expect SDL's video
+// not to be started.
+TEST(HostInputDeathTest, RealWindowsChangesAreCounted)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    EXPECT_EXIT(
+        {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                std::_Exit(2);
+            SDL_Window* window = SDL_CreateWindow("input", 40, 30, 320, 240, SDL_WINDOW_SHOWN);
+            SDL_Window* other = SDL_CreateWindow("other", 600, 10, 40, 40, SDL_WINDOW_SHOWN);
+            HostSdlInput devices;
+            if (!window || !other || !devices.start())
+                std::_Exit(3);
+            // The display's answers take a while: SDL's events are pumped until the condition
+            // holds (or a few seconds pass).
+            auto pumpUntil = [](auto condition) {
+                for (int turn = 0; turn < 200 && !condition(); ++turn)
+                {
+                    SDL_PumpEvents();
+                    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+                    SDL_Delay(10);
+                }
+                return condition();
+            };
+            // The windows' first events out of the way.
+            int turns = 0;
+            pumpUntil([&] { return ++turns > 10; });
+            int left = 0;
+            int top = 0;
+            SDL_GetWindowPosition(window, &left, &top);
+            uint32_t count = devices.changeCount();
+            auto counted = [&] {
+                const uint32_t now = devices.changeCount();
+                const bool changed = now != count;
+                count = now;
+                return changed ? "counted" : "standing";
+            };
+            int x = 0;
+            int y = 0;
+
+            SDL_WarpMouseInWindow(window, 100, 60);
+            pumpUntil([&] {
+                int relativeX = 0;
+                SDL_GetMouseState(&relativeX, nullptr);
+                return SDL_GetMouseFocus() == window && relativeX == 100;
+            });
+            devices.getCursorPosition(x, y);
+            const char* entered = counted();
+            // Over the window SDL knows the pointer from its events: reading it moves no count.
+            devices.getCursorPosition(x, y);
+            devices.getCursorPosition(x, y);
+            std::fprintf(stderr, "inside: %s at %d,%d, read again: %s\n", entered, x - left, y - top, counted());
+
+            auto focus = [&](SDL_Window* taking) {
+                SDL_SetWindowInputFocus(taking);
+                pumpUntil([&] { return SDL_GetKeyboardFocus() == taking; });
+            };
+            focus(window);
+            counted();
+            focus(other);
+            const char* lost = counted();
+            focus(window);
+            std::fprintf(stderr, "focus: %s %s\n", lost, counted());
+
+            SDL_SetWindowSize(window, 400, 300);
+            pumpUntil([&] { return devices.changeCount() != count; });
+            std::fprintf(stderr, "resized: %s\n", counted());
+
+            devices.setCursorPosition(left + 500, top + 350);
+            pumpUntil([] { return SDL_GetMouseFocus() == nullptr; });
+            counted();
+            devices.getCursorPosition(x, y);
+            const char* first = counted();
+            devices.getCursorPosition(x, y);
+            std::fprintf(stderr, "away: %s %s at %d,%d\n", first, counted(), x - left, y - top);
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "inside: counted at 100,60, read again: standing\nfocus: counted counted\nresized: counted\n"
+        "away: counted counted at 500,350\n");
 }
 
 // SDL's virtual game controller read as the pad: its buttons, its sticks with y growing upwards

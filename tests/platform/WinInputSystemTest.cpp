@@ -669,6 +669,83 @@ TEST_F(WinInputSystemTest, Rumble)
     EXPECT_EQ(devices.motors.back(), (std::pair<uint16_t, uint16_t>{0, 0}));
 }
 
+// Over devices that count their changes, a frame after one in which nothing changed reads no
+// device, yet a held key repeats. A change brings the reads back for a frame; so does a lost
+// keyboard, until a read goes through; and a pad is polled every frame.
+TEST_F(WinInputSystemTest, QuietFramesOverCountingDevices)
+{
+    class CountingDevices : public FakeDevices
+    {
+    public:
+        CountingDevices() { changeCounting = true; }
+        // Something the devices report changed.
+        void change() { noteChange(); }
+        bool start() override
+        {
+            change();
+            return FakeDevices::start();
+        }
+        HostReadResult readKeyboardBuffer(HostInputRecord* records, int capacity, int& count) override
+        {
+            ++keyboardReads;
+            return FakeDevices::readKeyboardBuffer(records, capacity, count);
+        }
+        bool getCursorPosition(int& x, int& y) override
+        {
+            ++cursorReads;
+            return FakeDevices::getCursorPosition(x, y);
+        }
+        bool getPadState(HostPadState& state) override
+        {
+            ++padReads;
+            return FakeDevices::getPadState(state);
+        }
+        int keyboardReads = 0;
+        int cursorReads = 0;
+        int padReads = 0;
+    };
+    CountingDevices counting;
+    counting.cursorX = 320;
+    counting.cursorY = 200;
+    input = std::make_unique<WinInputSystem>(counting);
+    g_inputSystem = input.get();
+    input->registerVars();
+    ASSERT_TRUE(input->init(nullptr));
+    ASSERT_TRUE(input->finishInit());
+    input->setRepeatTiming(0.5f, 0.25f);
+    frame(0);
+    frame(125);
+    EXPECT_EQ(counting.keyboardReads, 1);
+    EXPECT_EQ(counting.cursorReads, 1);
+    EXPECT_EQ(input->getMouseX(), 320);
+
+    counting.keys = {key(30, true)};
+    counting.cursorX = 160;
+    counting.change();
+    EXPECT_EQ(frame(250), std::vector<std::string>{"keyPress 30 1 0"});
+    EXPECT_EQ(input->getMouseX(), 160);
+    EXPECT_EQ(frame(750), std::vector<std::string>{"keyPress 30 1 1"});
+    EXPECT_EQ(counting.keyboardReads, 2);
+    EXPECT_EQ(counting.cursorReads, 2);
+
+    counting.keyboardResult = HostReadResult::Failed;
+    counting.change();
+    frame(800);
+    frame(850);
+    frame(900);
+    EXPECT_EQ(counting.keyboardReads, 4) << "the lost keyboard's next read, then quiet";
+
+    counting.padAttached = true;
+    input->restart();
+    const int padReads = counting.padReads;
+    frame(1000);
+    frame(1125);
+    frame(1250);
+    EXPECT_EQ(counting.padReads, padReads + 3);
+    EXPECT_EQ(counting.keyboardReads, 7);
+    input.reset();
+}
+
 // Start-up without the device services fails with the system's line; a start keeps its instance.
 TEST_F(WinInputSystemTest, StartFailsWithoutDevices)
 {

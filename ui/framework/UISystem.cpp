@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/TimerSystem.h"
 #include "core/UserVar.h"
+#include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "ui/framework/UIMenu.h"
@@ -428,8 +429,11 @@ bool UISystem::isFullScreenMenuShown()
 
 bool UISystem::isWidescreenCentered() const
 {
+    // Asked every frame (the input system maps the cursor with it): the setting, off in most
+    // games, is read before the registry's readiness, which is a call away.
     const UserVarRef& centre = var(UIVar::CenterWidescreenUI);
-    if (!centre.isReady(false) || !centre.getBool() || !g_graphicsSystem)
+    const UserVar* setting = centre.get();
+    if (!setting || !g_userVarSystem || !setting->getBool() || !centre.isReady(false) || !g_graphicsSystem)
         return false;
     const int height = g_graphicsSystem->getScreenHeight();
     if (height <= 0)

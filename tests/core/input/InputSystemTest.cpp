@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -329,6 +330,95 @@ TEST_F(InputSystemTest, SticksDriveTheCursor)
     input->heldPadButton = 5;
     frame(0);
     EXPECT_EQ(input->moves.back(), (std::pair<int, int>{485, 293}));
+}
+
+// A frame whose devices counted no change since a read left them at rest reads none of them, yet
+// runs the rest of the frame: a held key repeats, the cursor as last read maps anew when the
+// screen changes under it, and a change of i_joystickEnabled clears the pad. Until a cursor read
+// has stood, and while the devices are not at rest, every frame reads; a change counted during
+// the reads is read in the next frame.
+TEST_F(InputSystemTest, QuietFramesReadNoDevice)
+{
+    class QuietInput : public ScriptedInput
+    {
+    public:
+        QuietInput() { deviceChanges = &changes; }
+        bool devicesAtRest() override { return atRest; }
+        void readKeyboard() override
+        {
+            ++keyboardReads;
+            if (changeWhileRead)
+                ++changes;
+            changeWhileRead = false;
+            ScriptedInput::readKeyboard();
+        }
+        bool getCursorPosition(int& x, int& y) override
+        {
+            ++cursorReads;
+            return ScriptedInput::getCursorPosition(x, y);
+        }
+        std::atomic<uint32_t> changes{0};
+        bool atRest = true;
+        bool changeWhileRead = false;
+        int keyboardReads = 0;
+        int cursorReads = 0;
+    };
+    auto made = std::make_unique<QuietInput>();
+    QuietInput& quiet = *made;
+    input = std::move(made);
+    g_inputSystem = input.get();
+    input->registerVars();
+    input->setRepeatTiming(0.5f, 0.25f);
+
+    quiet.cursorReadable = false;
+    frame(0);
+    quiet.cursorReadable = true;
+    frame(0);
+    frame(0);
+    EXPECT_EQ(quiet.keyboardReads, 2) << "no cursor read stood before the second frame";
+    EXPECT_EQ(quiet.cursorReads, 2);
+
+    ++quiet.changes;
+    quiet.cursorX = 511;
+    quiet.cursorY = 383;
+    EXPECT_EQ(frame(1000, {"k+30"}), std::vector<std::string>{"keyPress 30 1 0"});
+    EXPECT_TRUE(frame(1250).empty());
+    EXPECT_EQ(frame(1500), std::vector<std::string>{"keyPress 30 1 1"});
+    EXPECT_EQ(quiet.keyboardReads, 3);
+    EXPECT_EQ(quiet.cursorReads, 3);
+    EXPECT_EQ(input->getMouseX(), 319);
+    EXPECT_EQ(input->getMouseY(), 239);
+
+    // 511 / 2048 x 640 = 159.7, 383 / 1536 x 480 = 119.7.
+    screen.width = 2048;
+    screen.height = 1536;
+    frame(1625);
+    EXPECT_EQ(input->getMouseX(), 160);
+    EXPECT_EQ(input->getMouseY(), 120);
+
+    const int clears = quiet.padClears;
+    g_userVarSystem->setString("i_joystickEnabled", "0");
+    frame(1750);
+    EXPECT_EQ(quiet.padClears, clears + 1);
+    EXPECT_EQ(quiet.cursorReads, 3);
+
+    // Not at rest (a pad, say): every frame reads, until a read finds them at rest again.
+    quiet.atRest = false;
+    ++quiet.changes;
+    frame(1800);
+    frame(1850);
+    quiet.atRest = true;
+    frame(1900);
+    frame(1950);
+    EXPECT_EQ(quiet.keyboardReads, 6);
+
+    quiet.changeWhileRead = true;
+    ++quiet.changes;
+    frame(2000);
+    frame(2050);
+    frame(2100);
+    EXPECT_EQ(quiet.keyboardReads, 8);
+    EXPECT_EQ(quiet.cursorReads, 8);
 }
 
 // The tables behind isKeyDown and isMouseButtonDown, the key bindings over them, the characters

@@ -41,6 +41,10 @@ public:
     int getClientLeft() const override { return left; }
     int getClientTop() const override { return top; }
     float getFrameTime() const override { return frameTime; }
+    ScreenPlacement getScreenPlacement() const override
+    {
+        return {width, height, fullScreen ? 0 : left, fullScreen ? 0 : top};
+    }
     int width = 1024;
     int height = 768;
     bool fullScreen = false;

@@ -35,9 +35,9 @@ public:
         return isAttack ? !cantAttack : !cantUseSkills && !(isSpell && cantUseSpells);
     }
     float getMorale() const override { return morale; }
-    void showMessage(const std::string& text, int32_t type) override
+    void showMessage(const std::string& text, int32_t type) const override
     {
-        record("message " + text + " " + std::to_string(type));
+        const_cast<Fighter*>(this)->record("message " + text + " " + std::to_string(type));
     }
     void getHitSoundName(int32_t kind, std::string& out) const override
     {
