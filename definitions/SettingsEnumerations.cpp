@@ -1,6 +1,7 @@
 #include "definitions/SettingsEnumerations.h"
 
 #include <iterator>
+#include <mutex>
 
 #define TE_ENUM_NAME(name) #name,
 
@@ -96,12 +97,18 @@ const SettingsEnumeration settingsEnumerations[] = {
 
 void fillSettingsEnumerations()
 {
-    for (const SettingsEnumeration& row : settingsEnumerations)
-    {
-        row.table->init(row.name, row.count);
-        for (int i = 0; i < row.count; ++i)
-            row.table->setValueName(i, row.names[i]);
-    }
+    // Their content never changes, so they are filled once: a later GameSettings (the neutral one
+    // of currentSettings, made in the middle of the start) never rewrites a table the resource
+    // loader thread is reading a model file with.
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        for (const SettingsEnumeration& row : settingsEnumerations)
+        {
+            row.table->init(row.name, row.count);
+            for (int i = 0; i < row.count; ++i)
+                row.table->setValueName(i, row.names[i]);
+        }
+    });
 }
 
 int32_t itemTimerFromName(std::string_view text)
