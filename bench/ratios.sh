@@ -24,6 +24,9 @@ goals=(
   "bench_core:newDeleteBesideMallocFree"
   "bench_definitions:SettingsBuildBundled"
   "bench_app:StartAndStop"
+  "bench_graphics_effects:ParticleStep"
+  "bench_graphics_effects:StartStopEffect"
+  "bench_graphics_render:LightScene"
 )
 # The game opens a window: without a display the programs run under a virtual one.
 display=()
@@ -58,6 +61,9 @@ sort -k1,1 -k2,2 -k3,3g "$figures" | awk '
       if (figure ~ /^BM_DatabaseLoadLarge/) return 3
       if (figure ~ /^newDeleteBesideMallocFree/) return 1.25
       if (figure ~ /StartAndStop/) return 1.3
+      if (figure ~ /^BM_ParticleStep/) return 2.2
+      if (figure ~ /^BM_StartStopEffect/) return 12
+      if (figure ~ /^BM_LightScene/) return 1.3
     }
     if (what == "heapPerTextByte") return 2
     if (what == "stop_ms" || what == "worst_stop_ms") return 25

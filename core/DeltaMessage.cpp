@@ -899,25 +899,30 @@ void DeltaMessage::appendSent(const DeltaEntry& entry)
 
 void DeltaMessage::clearRecording()
 {
-    entries.clear();
     if (has(HoldsLists))
     {
         changeFlags.clear();
         intValues.clear();
     }
+    clearFlatRecording();
     reference = nullptr;
     referenceEntries = nullptr;
     referenceCount = 0;
     active = this;
     parent = nullptr;
-    stringCount = 0;
     boolListCount = 0;
     computedFlags = 0;
     childrenUsed = 0;
     unsettledChildren = 0;
+    noneChanged = false;
+}
+
+void DeltaMessage::clearFlatRecording()
+{
+    entries.clear();
+    stringCount = 0;
     changedCount = 0;
     changedBits = 0;
-    noneChanged = false;
     fixedLayout = true;
     corrupt = false;
     state = FlagsCurrent;
@@ -959,18 +964,26 @@ void DeltaMessage::resetAsNew()
 void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
                                      int32_t acknowledged, bool compact)
 {
-    // An emptied message has no flags to invalidate and no children to rebind.
-    clearRecording();
+    // An emptied message has no flags to invalidate and no children to rebind. A message that
+    // stayed flat since it was last emptied (a chain's datagrams mostly) changed only what flat
+    // recording changes.
+    if (flat)
+        clearFlatRecording();
+    else
+        clearRecording();
     storeKind = 0;
     storeId = 0;
     stream = newStream;
     reference = newReference;
-    referenceEntries = newReference ? newReference->entries.data() : nullptr;
-    referenceCount = newReference ? newReference->entries.size() : 0;
+    linkEntries(newReference);
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
-    beginFlat();
+    // A chain's next datagram (the common case) here, without the call.
+    if (newReference && newReference->flat)
+        beginFlatOnFlat(*newReference);
+    else
+        beginFlat();
 }
 
 // ---- flat recording ----
@@ -982,9 +995,7 @@ void DeltaMessage::beginFlat()
         return;
     if (reference->flat)
     {
-        flatReferenceChildren = reference->flatChildren;
-        referenceTexts = reference->stringValues.data();
-        referenceTextCount = reference->stringCount;
+        beginFlatOnFlat(*reference);
         return;
     }
     if (!referenceLayout)
@@ -994,8 +1005,7 @@ void DeltaMessage::beginFlat()
     layout.children = 0;
     layout.entries.resizeForOverwrite(treeEntryCount(*reference));
     layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
-    referenceEntries = layout.entries.data();
-    referenceCount = layout.entries.size();
+    linkEntries(layout.entries.data(), layout.entries.size());
     flatReferenceChildren = layout.children;
     referenceTexts = layout.texts.data();
     referenceTextCount = layout.textCount;
@@ -1089,8 +1099,7 @@ void DeltaMessage::replayInTreeForm()
     std::size_t nextFallback = 0;
 
     // Recorded again in the tree form, against the same reference and sequences.
-    referenceEntries = kept ? kept->entries.data() : nullptr;
-    referenceCount = kept ? kept->entries.size() : 0;
+    linkEntries(kept);
     std::size_t ends[flatDepthLimit];
     int32_t endCount = 0;
     int32_t nextOpen = 0;
@@ -1190,8 +1199,7 @@ void DeltaMessage::linkReference()
     }
     else if (reference)
         reference->unflatten();
-    referenceEntries = reference ? reference->entries.data() : nullptr;
-    referenceCount = reference ? reference->entries.size() : 0;
+    linkEntries(reference);
 }
 
 void DeltaMessage::rebuildTree(const DeltaEntry* flatEntries, std::size_t first, std::size_t end,

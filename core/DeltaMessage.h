@@ -105,6 +105,15 @@ public:
         if (++total == room)
             grow();
     }
+    // commit where the caller knows there is room for one more after it (fewer than reserveBeyond's
+    // count of entries are held).
+    void commitInRoom() { ++total; }
+    // Room for count entries and one more, so that the entries up to count go in by commitInRoom.
+    void reserveBeyond(std::size_t count)
+    {
+        while (count >= room)
+            grow();
+    }
     // count entries, those beyond the old size left as they were, for the caller to overwrite.
     void resizeForOverwrite(std::size_t count)
     {
@@ -224,8 +233,7 @@ public:
         if (message && message->flat)
             message->unflatten();
         reference = message;
-        referenceEntries = message ? message->entries.data() : nullptr;
-        referenceCount = message ? message->entries.size() : 0;
+        linkEntries(message);
     }
     int32_t getMessageSequence() const { return messageSequence; }
     void setMessageSequence(int32_t sequence)
@@ -306,6 +314,7 @@ private:
         int32_t place;         // the child's entry
         int32_t changedAtOpen; // changedCount when it opened
         int32_t childIndex;    // its number among its parent's children
+        int32_t settledEnd;    // the place after its run when its entry was recorded settled, else -1
     };
     static constexpr int32_t flatDepthLimit = 8;
     static constexpr int32_t flatPlacesKept = 16;
@@ -331,6 +340,14 @@ private:
     // length, and its texts in one list, as a flat recording of it would hold them. It is laid out
     // once per recording, into storage the message keeps.
     void beginFlat();
+    // beginFlat for a flat reference: its entries and texts are compared as they stand.
+    void beginFlatOnFlat(const DeltaMessage& flatReference)
+    {
+        flat = true;
+        flatReferenceChildren = flatReference.flatChildren;
+        referenceTexts = flatReference.stringValues.data();
+        referenceTextCount = flatReference.stringCount;
+    }
     struct FlatLayout
     {
         DeltaEntryList entries;
@@ -401,6 +418,9 @@ private:
     [[gnu::noinline]] void appendSent(const DeltaEntry& entry);
     // The message's own state emptied, its storage and children's objects kept.
     void clearRecording();
+    // clearRecording for a message that has been flat since it was emptied: the tree form's
+    // fields (its children, lists, reader's flags, open chain) are as emptying left them.
+    void clearFlatRecording();
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
     void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
@@ -476,6 +496,21 @@ private:
     // The reference's entries as recording found them (null and 0 without a reference).
     const DeltaEntry* referenceEntries = nullptr;
     std::size_t referenceCount = 0;
+    // Compares with these entries from now on: the own entries have room for as many, so that an
+    // entry recorded at a place the reference has goes in without a test of the room.
+    void linkEntries(const DeltaEntry* first, std::size_t count)
+    {
+        referenceEntries = first;
+        referenceCount = count;
+        entries.reserveBeyond(count);
+    }
+    void linkEntries(const DeltaMessage* message)
+    {
+        if (message)
+            linkEntries(message->entries.data(), message->entries.size());
+        else
+            linkEntries(nullptr, 0);
+    }
     // The innermost open message of this one's open chain (itself when none is open): where
     // values go. Every message on the chain keeps it, so that a value finds it in one step.
     DeltaMessage* active = this;
@@ -618,7 +653,7 @@ template <typename Same>
             mine.changed = true;
             noteChanged(place);
         }
-        entries.commit();
+        entries.commitInRoom(); // a place the reference has: there is room beyond it
     }
     else if (reference)
         appendSent(makeEntry(kind, isSigned, reliable, true, bits, valueIndex, count, messageSequence, value));
@@ -859,8 +894,7 @@ inline void DeltaMessage::beginAsChild(DeltaMessage* parentMessage, int32_t plac
         intValues.clear();
     }
     reference = referenceChild;
-    referenceEntries = referenceChild ? referenceChild->entries.data() : nullptr;
-    referenceCount = referenceChild ? referenceChild->entries.size() : 0;
+    linkEntries(referenceChild);
     active = this;
     messageSequence = parentMessage->messageSequence;
     acknowledgedSequence = parentMessage->acknowledgedSequence;
@@ -936,6 +970,11 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
     const int32_t childIndex = flatChildIndex;
     const bool element = kind == DeltaEntryKind::Element;
     bool agrees;
+    // Where the child ends when it is the reference's child unchanged, with nothing to send again:
+    // its entry is then recorded as its closing would settle it, and the closing only checks that.
+    int32_t settledEnd = -1;
+    int32_t settledRun = 0;
+    int32_t settledIn = -1;
     if (reference)
     {
         // The tree form compares the child with the reference's child at the same number, which
@@ -946,6 +985,12 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
             const DeltaEntry& theirs = referenceEntries[place];
             agrees = theirs.kind == kind && theirs.present == present && theirs.valueIndex == childIndex &&
                      theirs.count == (element ? number : 0) && (element || present || !fallbackReference);
+            if ((element || present) && theirs.changedInSequence <= acknowledgedSequence)
+            {
+                settledRun = theirs.bits;
+                settledIn = theirs.changedInSequence;
+                settledEnd = static_cast<int32_t>(place) + 1 + settledRun;
+            }
         }
     }
     else
@@ -958,10 +1003,13 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
         flatOpenApart(kind, present, number, fallbackReference);
         return;
     }
-    entries.next() = makeEntry(kind, false, true, false, 0, childIndex, element ? number : 0, -1, DeltaEntry::Scalar{},
-                               !element && present);
-    entries.commit();
-    flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex};
+    entries.next() = makeEntry(kind, false, true, false, settledRun, childIndex, element ? number : 0, settledIn,
+                               DeltaEntry::Scalar{}, !element && present);
+    if (reference)
+        entries.commitInRoom(); // a place the reference has
+    else
+        entries.commit();
+    flatFrames[flatDepth] = FlatFrame{static_cast<int32_t>(place), changedCount, childIndex, settledEnd};
     ++flatDepth;
     ++flatChildren;
     if (fallbackReference)
@@ -972,6 +1020,14 @@ inline void DeltaMessage::flatOpen(DeltaEntryKind kind, bool present, int32_t nu
 inline void DeltaMessage::flatClose()
 {
     const FlatFrame& frame = flatFrames[flatDepth - 1];
+    if (frame.settledEnd == static_cast<int32_t>(entries.size()) && frame.changedAtOpen == changedCount) [[likely]]
+    {
+        // The reference's child unchanged, as its opening recorded it: what follows finds the same.
+        flatChildIndex = frame.childIndex + 1;
+        if (--flatDepth == 0)
+            flatRootSkipped += frame.settledEnd - frame.place - 1;
+        return;
+    }
     const std::size_t place = static_cast<std::size_t>(frame.place);
     DeltaEntry& mine = entries[place];
     const int32_t run = static_cast<int32_t>(entries.size() - place - 1);

@@ -2,6 +2,7 @@
 
 #include "core/NumericUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -87,6 +88,19 @@ bool Tokenizer::endedAt(size_t at) const
 bool Tokenizer::atEnd() const
 {
     return begin_ == nullptr || position_ == nullptr || endedAt(offset());
+}
+
+int32_t Tokenizer::lineNumber() const
+{
+    if (begin_ == nullptr || position_ == nullptr)
+        return 0;
+    const size_t step = wide_ ? 2 : 1;
+    const size_t end = std::min(offset(), static_cast<size_t>(length_));
+    int32_t line = 1;
+    for (size_t at = 0; at + step <= end; at += step)
+        if (unitAt(at) == '\n')
+            ++line;
+    return line;
 }
 
 unsigned Tokenizer::unitAt(size_t at) const

@@ -56,6 +56,8 @@ public:
     // State, for loaders and formats that report or resume where they stand.
     bool atEnd() const;
     size_t offset() const { return static_cast<size_t>(position_ - begin_); }
+    // The line (from 1) the scan stands on; for reports of bad values, it counts from the start.
+    int32_t lineNumber() const;
     bool inQuote() const { return inQuote_; }
     bool isWide() const { return wide_; }
     void setWide(bool wide) { wide_ = wide; }

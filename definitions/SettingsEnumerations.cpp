@@ -1,7 +1,6 @@
 #include "definitions/SettingsEnumerations.h"
 
 #include <iterator>
-#include <mutex>
 
 #define TE_ENUM_NAME(name) #name,
 
@@ -95,20 +94,20 @@ const SettingsEnumeration settingsEnumerations[] = {
 };
 }
 
+// The content never changes, so only the first call fills: a settings object made later (the
+// stand-in that answers while none is loaded) must not rewrite tables the loader thread reads.
 void fillSettingsEnumerations()
 {
-    // Their content never changes, so they are filled once: a later GameSettings (the neutral one
-    // of currentSettings, made in the middle of the start) never rewrites a table the resource
-    // loader thread is reading a model file with.
-    static std::once_flag filled;
-    std::call_once(filled, [] {
+    static const bool filled = [] {
         for (const SettingsEnumeration& row : settingsEnumerations)
         {
             row.table->init(row.name, row.count);
             for (int i = 0; i < row.count; ++i)
                 row.table->setValueName(i, row.names[i]);
         }
-    });
+        return true;
+    }();
+    (void)filled;
 }
 
 int32_t itemTimerFromName(std::string_view text)

@@ -156,8 +156,8 @@ extern EnumTable gateTypeTable;
 extern EnumTable worldShapeTable;
 extern EnumTable leadershipInvolvementTable;
 
-// Names, sizes and fills the 22 tables in their fixed order; every default is 0. Called by the
-// settings object's constructor.
+// Names, sizes and fills the 22 tables in their fixed order, once; every default is 0. Called by
+// the settings object's constructor.
 void fillSettingsEnumerations();
 
 // Lookups bound to their tables.

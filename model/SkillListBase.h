@@ -65,6 +65,12 @@ protected:
 
     // A new, default skill of the side's own class.
     virtual std::unique_ptr<SkillBase> createSkill() = 0;
+    // Appends a skill made outside the trees (one given by name); the list owns it.
+    SkillBase* appendSkill(std::unique_ptr<SkillBase> skill)
+    {
+        skills.push_back(std::move(skill));
+        return skills.back().get();
+    }
     // After every rebuild; the client lays out the display columns of each tree.
     virtual void layoutTrees() = 0;
 

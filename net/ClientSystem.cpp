@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
+#include "graphics/effects/EffectServices.h"
 #include "graphics/movie/MovieServices.h"
 #include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
@@ -172,8 +173,22 @@ void ClientSystem::receiveFrame()
 }
 void ClientSystem::update(float frameTime)
 {
+    const bool paused = isPaused();
+    for (float remaining = frameTime; remaining > 0.0f; remaining -= updateStep)
+    {
+        const float step = remaining < updateStep ? remaining : updateStep;
+        if (!paused && g_rendererServices)
+            g_rendererServices->clearLights();
+        if (g_effectServices)
+            g_effectServices->update(step);
+    }
     if (g_rendererServices)
         g_rendererServices->advanceTime(frameTime);
+}
+
+Vector2 ClientSystem::projectPosition(const WorldPosition3D& position) const
+{
+    return g_rendererServices ? g_rendererServices->projectPosition(position) : Vector2{};
 }
 
 void ClientSystem::draw(float frameTime)

@@ -6,6 +6,7 @@
 #include "core/SafePointer.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition.h"
+#include "core/WorldPosition3D.h"
 #include "net/transport/FragmentAssembly.h"
 #include "net/transport/NetAddress.h"
 #include "net/transport/NetSocket.h"
@@ -14,10 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class BitStream;
 class CovenantBase;
 class EntityBase;
+class Hull;
+class InventoryBase;
 class PlayerClient;
 class RenderedEntity;
 
@@ -46,10 +50,13 @@ public:
     virtual void registerCommands();
     virtual void shutdown();
 
-    // The three per-frame steps, in this order in the frame; the receive runs the input
-    // system's update first.
+    // The three per-frame steps, in this order in the frame; the receive runs the input system's
+    // update first. update cuts the frame into steps of at most updateStep seconds: each step that
+    // is not paused empties the light list, and every step advances the effects (which stand still
+    // while paused unless a menu shows a model).
     virtual void receiveFrame();
     virtual void update(float frameTime);
+    static constexpr float updateStep = 0.05f;
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
     // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
@@ -116,8 +123,24 @@ public:
     virtual CovenantBase* getPlayerCovenant() { return nullptr; }
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
+    // The virtual-screen point of a world position through the renderer's view and projection.
+    Vector2 projectPosition(const WorldPosition3D& position) const;
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const { return false; }
+    // The entity under the pointer that the player may pick (the player's pick filter), the slot
+    // of another player of the game that an entity is (-1 for none), the inventory the client keeps
+    // for a stash that is not the player's, and an entity's hull: none while no game is mirrored.
+    virtual EntityBase* pickEntityAtPointer() { return nullptr; }
+    virtual int32_t findPlayerSlot(const EntityBase* /*entity*/) const { return -1; }
+    virtual InventoryBase* getOtherStashInventory() { return nullptr; }
+    virtual const Hull* getHullOf(const EntityBase* /*entity*/) const { return nullptr; }
+    // Whether the entity takes an item the player forces on it (its covenant's stance decides).
+    virtual bool acceptsForceUse(const EntityBase* /*entity*/) const { return false; }
+
+    // The command lines for the server, in the order queued; the session sends them with its next
+    // state packet and empties the list.
+    void queueServerCommand(const std::string& line) { serverCommands.push_back(line); }
+    std::vector<std::string> serverCommands;
 
     // Where the game is seen and heard from: the local player's position while a game is shown
     // and the level editor is closed, else zone -1 (the camera's target, the zone the scene draws,

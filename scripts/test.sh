@@ -28,7 +28,17 @@ cmake --build "$build" -j "$jobs"
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+if ! with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300; then
+  # The leak checker's tracer now and then crashes at a program's exit after all its tests passed
+  # ("Tracer caught signal 11", a fault of the sanitizer runtime, not of the program). Then the
+  # failed programs run once more; any real failure fails again.
+  if grep -q 'Tracer caught signal' "$build/Testing/Temporary/LastTest.log"; then
+    echo "The leak checker's tracer crashed; the failed test programs run once more."
+    with_display ctest --test-dir "$build" --output-on-failure --rerun-failed --timeout 300
+  else
+    exit 1
+  fi
+fi
 
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON >/dev/null
 cmake --build "$tsan_build" -j "$jobs" --target test_core test_app

@@ -63,9 +63,9 @@ ClassVanguard
 	Scale			1
 	Male			1
 	PlayerChosenSkillTrees	0
-	CombatEffectCriticalHit	"Effects/hitCritical"
-	CombatEffectCrushingBlow	"Effects/hitCrushing"
-	CombatEffectNormalHit	"Effects/hitNormal"
+	CombatEffectCriticalHit	"Effects/hitCritical.eff"
+	CombatEffectCrushingBlow	"Effects/hitCrushing.eff"
+	CombatEffectNormalHit	"Effects/hitNormal.eff"
 	BaseStrength		14
 	BaseDexterity		10
 	BaseVitality		14
@@ -141,9 +141,9 @@ ClassCorsair
 	Scale			1
 	Male			0
 	PlayerChosenSkillTrees	0
-	CombatEffectCriticalHit	"Effects/hitCritical"
-	CombatEffectDeepWounds	"Effects/hitBleed"
-	CombatEffectNormalHit	"Effects/hitNormal"
+	CombatEffectCriticalHit	"Effects/hitCritical.eff"
+	CombatEffectDeepWounds	"Effects/hitBleed.eff"
+	CombatEffectNormalHit	"Effects/hitNormal.eff"
 	BaseStrength		9
 	BaseDexterity		15
 	BaseVitality		10
@@ -213,8 +213,8 @@ ClassMystic
 	Scale			0.95
 	Male			0
 	PlayerChosenSkillTrees	0
-	CombatEffectCriticalHit	"Effects/hitPsiCritical"
-	CombatEffectNormalHit	"Effects/hitPsi"
+	CombatEffectCriticalHit	"Effects/hitPsiCritical.eff"
+	CombatEffectNormalHit	"Effects/hitPsi.eff"
 	BaseStrength		6
 	BaseDexterity		9
 	BaseVitality		9

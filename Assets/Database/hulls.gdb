@@ -1,5 +1,7 @@
-// Ship hulls. The three Tolv hulls form one upgrade line: each follows the one before it and asks
-// for a higher captain rating, so a ship's next hull is the next entry here.
+// Ship hulls. The Tolv hulls form one upgrade line: each follows the one before it and asks for at
+// least the captain rating of the one before, so a ship's next hull is the next entry here. The
+// Gunship asks for the Frigate's rating: a captain's upgrade keeps to the Frigate, the first of
+// the two, and a Gunship is only ever given by name.
 
 HullScout
 {
@@ -60,6 +62,33 @@ HullFrigate
 	SlotPosition	"200 140"
 	SlotIndex	33
 	SlotPosition	"200 180"
+	SlotIndex	34
+	SlotPosition	"240 140"
+}
+
+HullGunship
+{
+	Type		Hull
+	Name		"$$HullGunship$$"
+	ModelName	"Models/Ships/tolvFrigate.mdl"
+	Scale		1.05
+	BaseStructure	230
+	Weight		110
+	Defense		20
+	MinCaptain	5
+	BonusStrength	3
+	SlotIndex	1
+	SlotPosition	"40 60"
+	SlotIndex	2
+	SlotPosition	"80 60"
+	SlotIndex	3
+	SlotPosition	"120 60"
+	SlotIndex	20
+	SlotPosition	"120 100"
+	SlotIndex	30
+	SlotPosition	"120 140"
+	SlotIndex	31
+	SlotPosition	"160 140"
 	SlotIndex	34
 	SlotPosition	"240 140"
 }

@@ -10,6 +10,7 @@ ItemDefaults
 	Type			Item
 	BaseOnly		1
 	ItemType		Other
+	Color			"1 1 1"
 	ItemRequirement		None
 	ItemTimer		None
 	DurabilityTiedToStat	None
@@ -1105,3 +1106,71 @@ ItemChipTargeting
 	SpawnChance		3
 }
 
+
+// ---- the captain's reading, a flare to throw, a patch to hand to an ally, sealed cargo and a
+// lens with a free socket ----
+
+ItemTomeStarCharts
+{
+	Base			ItemDefaults
+	Name			"$$ItemTomeStarCharts$$"
+	Desc			"$$ItemTomeStarChartsDesc$$"
+	TextureName		"Items/tomeStarCharts"
+	ItemType		Tome
+	ItemLevel		2
+	TextFile		"Texts/Tomes/starCharts.txt"
+	DropSoundName		"Sounds/dropSmall"
+	BaseValue		30
+	SpawnChance		2
+}
+
+ItemFlareCharge
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemFlareCharge$$"
+	Desc			"$$ItemFlareChargeDesc$$"
+	TextureName		"Items/flareCharge"
+	ItemType		Other
+	ItemLevel		2
+	MaxStack		10
+	CanBeThrown		1
+	SpawnChance		4
+}
+
+ItemHullPatch
+{
+	Base			ItemConsumableBase
+	Name			"$$ItemHullPatch$$"
+	Desc			"$$ItemHullPatchDesc$$"
+	TextureName		"Items/hullPatch"
+	ItemLevel		3
+	MaxStack		5
+	CanForceUse		1
+	HealthGainPercent	0.15
+	SpawnChance		4
+}
+
+ItemSealedCrate
+{
+	Base			ItemDefaults
+	Name			"$$ItemSealedCrate$$"
+	Desc			"$$ItemSealedCrateDesc$$"
+	TextureName		"Items/sealedCrate"
+	ItemLevel		4
+	NeedToIdentify		1
+	DropSoundName		"Sounds/dropSmall"
+	BaseValue		60
+	SpawnChance		3
+}
+
+ItemSocketedLens
+{
+	Base			ItemSensorArray
+	Name			"$$ItemSocketedLens$$"
+	Desc			"$$ItemSocketedLensDesc$$"
+	TextureName		"Items/socketedLens"
+	ItemLevel		4
+	MagicModifier		MagicSocketed
+	TechVersion		4
+	ShowTechVersionOnIcon	1
+}

@@ -507,3 +507,12 @@ MagicChipTargeting
 	ValueBase			20
 }
 
+
+// A free socket for a chip; it comes only with the items that name it.
+MagicSocketed
+{
+	Base				ModifierTypeChip
+	Name				"$$ModSocketed$$"
+	AddsSocket			1
+	ValueBase			10
+}

@@ -211,6 +211,9 @@ ArchetypeSentinel
 	ArchetypeName			"Sentinel"
 	Skill				SkillFlakBurst
 	ModelName			"Models/Stations/sentinel.mdl"
+	LightType			Normal
+	LightIntensity			1.4
+	LightColor			"1.0 0.55 0.35"
 	FactionName			Machines
 	InitChance			0.5
 	SpawnChance			3
@@ -330,9 +333,10 @@ ArchetypeStar
 	Scale				4.0
 	Radius				120
 	SelectRadius			140
-	LightType			Normal
-	LightIntensity			2.0
+	LightType			Star
+	LightIntensity			6.0
 	LightColor			"1.0 0.95 0.8"
+	Lensflare			"Effects/starFlare.flr"
 	CanMove				0
 	CanFly				0
 	CanTurn				0
@@ -354,6 +358,9 @@ ArchetypePlanet
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Planet"
 	ModelName			"Models/Celestial/planet.mdl"
+	LightType			Planet
+	LightIntensity			1.5
+	LightColor			"0.55 0.65 0.9"
 	RandomNameFile			planets
 	InitChance			0
 	SpawnChance			0

@@ -360,6 +360,7 @@ SkillStrafingRun
 	Power		22
 	ReuseTime	9
 	PerLevel	SkillStrafingRunPerLevel
+	StatusEffect	EffectStrafed
 }
 
 // ---- Sabotage: stealth and dirty tricks ----
@@ -438,6 +439,7 @@ SkillBackstab
 	ReuseTime	12
 	MaxRange	60
 	PerLevel	SkillBackstabPerLevel
+	StatusEffect	EffectExposed
 }
 
 SkillBoardingParty

@@ -1,6 +1,8 @@
 // Status effects that the skills of the player and monster classes lay on their targets or on
-// themselves. Every effect names its stacking rule, status kind, damage kind and removal event so
-// that none falls back to a default. A "PerLevel" entry holds what one more skill level adds.
+// themselves, and those that combat and the creatures lay by name. Every effect names its stacking
+// rule, status kind, damage kind and removal event so that none falls back to a default, and its
+// own stacking group, so that only effects of its own kind stack with it. A "PerLevel" entry holds
+// what one more skill level adds.
 
 StatusEffectDefaults
 {
@@ -25,6 +27,7 @@ EffectPlasmaBurnPerLevel
 EffectPlasmaBurn
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectPlasmaBurn
 	Name		"$$EffectPlasmaBurn$$"
 	Desc		"$$EffectPlasmaBurnDesc$$"
 	DamageType	Fire
@@ -45,6 +48,7 @@ EffectCorrosionPerLevel
 EffectCorrosion
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectCorrosion
 	Name		"$$EffectCorrosion$$"
 	Desc		"$$EffectCorrosionDesc$$"
 	DamageType	Poison
@@ -59,6 +63,7 @@ EffectCorrosion
 EffectIonStorm
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectIonStorm
 	Name		"$$EffectIonStorm$$"
 	Desc		"$$EffectIonStormDesc$$"
 	DamageType	Lightning
@@ -74,6 +79,7 @@ EffectIonStorm
 EffectStunned
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectStunned
 	Name		"$$EffectStunned$$"
 	Desc		"$$EffectStunnedDesc$$"
 	EffectType	OnlyOneKeepOld
@@ -88,6 +94,7 @@ EffectStunned
 EffectTractorLock
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectTractorLock
 	Name		"$$EffectTractorLock$$"
 	Desc		"$$EffectTractorLockDesc$$"
 	EffectType	OnlyOne
@@ -98,6 +105,7 @@ EffectTractorLock
 EffectSensorJam
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectSensorJam
 	Name		"$$EffectSensorJam$$"
 	Desc		"$$EffectSensorJamDesc$$"
 	EffectType	OnlyOne
@@ -111,6 +119,7 @@ EffectSensorJam
 StatusEffectSurprisePenalty
 {
 	Base		StatusEffectDefaults
+	GroupName	StatusEffectSurprisePenalty
 	Name		"$$StatusEffectSurprisePenalty$$"
 	Desc		"$$StatusEffectSurprisePenaltyDesc$$"
 	EffectType	OnlyOneKeepOld
@@ -122,6 +131,7 @@ StatusEffectSurprisePenalty
 EffectMindFog
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectMindFog
 	Name		"$$EffectMindFog$$"
 	Desc		"$$EffectMindFogDesc$$"
 	DamageType	Magic
@@ -145,6 +155,7 @@ EffectOverchargePerLevel
 EffectOvercharge
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectOvercharge
 	Name		"$$EffectOvercharge$$"
 	Desc		"$$EffectOverchargeDesc$$"
 	EffectType	OnlyOneKeepOldResetTime
@@ -157,9 +168,11 @@ EffectOvercharge
 EffectHardenedPlating
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectHardenedPlating
 	Name		"$$EffectHardenedPlating$$"
 	Desc		"$$EffectHardenedPlatingDesc$$"
 	EffectType	OnlyOne
+	Save		1
 	TotalTime	15.0
 	StatChangeArmor	25
 	StatChangeResistancePhysical	10
@@ -168,6 +181,7 @@ EffectHardenedPlating
 EffectShieldHarmonics
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectShieldHarmonics
 	Name		"$$EffectShieldHarmonics$$"
 	Desc		"$$EffectShieldHarmonicsDesc$$"
 	EffectType	OnlyOne
@@ -179,6 +193,7 @@ EffectShieldHarmonics
 EffectAfterburner
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectAfterburner
 	Name		"$$EffectAfterburner$$"
 	Desc		"$$EffectAfterburnerDesc$$"
 	EffectType	OnlyOneKeepOldResetTime
@@ -190,9 +205,10 @@ EffectAfterburner
 EffectCloaked
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectCloaked
 	Name		"$$EffectCloaked$$"
 	Desc		"$$EffectCloakedDesc$$"
-	EffectType	OnlyOne
+	EffectType	Cancel
 	TotalTime	12.0
 	EntityState	Stealthed
 	DamageBreaks	1
@@ -203,6 +219,7 @@ EffectCloaked
 EffectRepairNanites
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectRepairNanites
 	Name		"$$EffectRepairNanites$$"
 	Desc		"$$EffectRepairNanitesDesc$$"
 	EffectType	Combine
@@ -214,6 +231,7 @@ EffectRepairNanites
 EffectPsiWard
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectPsiWard
 	Name		"$$EffectPsiWard$$"
 	Desc		"$$EffectPsiWardDesc$$"
 	DamageType	Magic
@@ -226,26 +244,15 @@ EffectPsiWard
 EffectBerserk
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectBerserk
 	Name		"$$EffectBerserk$$"
 	Desc		"$$EffectBerserkDesc$$"
 	EffectType	OnlyOneKeepOld
+	OnHitSkill	SkillMonsterSpit
+	SkillChance	0.15
 	TotalTime	8.0
 	StatMultAttackSpeed	0.3
 	StatChangeDefense	-15
-}
-
-// ---- the creatures' own ----
-
-// Every creature and player carries it from its creation: each tick regenerates its health,
-// shields, plating and power at its own rates. Never shown.
-StatusEffectBasicRegen
-{
-	Base		StatusEffectDefaults
-	EffectType	OnlyOneExact
-	Public		0
-	Forever		1
-	TickTime	1.0
-	BasicRegen	1
 }
 
 // ---- item set bonuses ----
@@ -253,6 +260,7 @@ StatusEffectBasicRegen
 EffectVoidWalkerWard
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectVoidWalkerWard
 	Name		"$$EffectVoidWalkerWard$$"
 	Desc		"$$EffectVoidWalkerWardDesc$$"
 	EffectType	OnlyOneExact
@@ -266,6 +274,7 @@ EffectVoidWalkerWard
 EffectVoidWalkerCommand
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectVoidWalkerCommand
 	Name		"$$EffectVoidWalkerCommand$$"
 	Desc		"$$EffectVoidWalkerCommandDesc$$"
 	EffectType	OnlyOneExact
@@ -283,6 +292,7 @@ EffectVoidWalkerCommand
 EffectVoidWalkerInspired
 {
 	Base		StatusEffectDefaults
+	GroupName	EffectVoidWalkerInspired
 	Name		"$$EffectVoidWalkerInspired$$"
 	Desc		"$$EffectVoidWalkerInspiredDesc$$"
 	EffectType	OnlyOneKeepOldResetTime
@@ -291,49 +301,75 @@ EffectVoidWalkerInspired
 	StatChangeDefense	5
 }
 
-// Caught unawares by the noise of a forced chest or door: slower to react for a moment.
-StatusEffectSurprisePenalty
+// ---- stacking by count and toggles ----
+
+// Every strafing pass leaves its own mark: the marks stack without limit.
+EffectStrafed
 {
 	Base		StatusEffectDefaults
-	Name		"$$StatusEffectSurprisePenalty$$"
-	Desc		"$$StatusEffectSurprisePenaltyDesc$$"
-	EffectType	OnlyOne
-	TotalTime	3.0
-	StatChangeRadar	-10
+	GroupName	EffectStrafed
+	Name		"$$EffectStrafed$$"
+	Desc		"$$EffectStrafedDesc$$"
+	TotalTime	5.0
+	StatChangeDefense	-3
 }
 
-// ---- what combat lays on its own ----
-// The lasting part of a hit of a damage type ("DamageOverTimePercent" of the settings): its level
-// is the damage still to come, dealt in two ticks of half a point per level each.
+// A backstab exposes the hull; at most three exposures at a time.
+EffectExposed
+{
+	Base		StatusEffectDefaults
+	GroupName	EffectExposed
+	Name		"$$EffectExposed$$"
+	Desc		"$$EffectExposedDesc$$"
+	EffectType	MaxCount
+	MaxCount	3
+	TotalTime	6.0
+	StatChangeArmor	-8
+}
 
+// ---- laid by the creatures and by combat ----
+
+// Every creature carries it from its creation: the regeneration of health, shields, plating and
+// power, once a second.
+StatusEffectBasicRegen
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectBasicRegen
+	Name		"$$StatusEffectBasicRegen$$"
+	Desc		"$$StatusEffectBasicRegenDesc$$"
+	EffectType	OnlyOneKeepOld
+	Public		0
+	Forever		1
+	TickTime	1.0
+	BasicRegen	1
+}
+
+// The lasting part of a hit, by damage type: the level is the damage still to come, dealt a
+// quarter at a time over four seconds; a new hit of the type folds into the old one.
 StatusEffectBasicPerLevel
 {
 	Base		StatusEffectDefaults
-	HealthChange	-0.5
-}
-
-StatusEffectBasicDefaults
-{
-	Base		StatusEffectDefaults
-	BaseOnly	1
-	EffectType	Normal
-	TickTime	1.0
-	TotalTime	2.0
-	HealthChange	-0.5
-	PerLevel	StatusEffectBasicPerLevel
+	HealthChange	-0.25
 }
 
 StatusEffectBasicPhysical
 {
-	Base		StatusEffectBasicDefaults
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectBasicPhysical
 	Name		"$$StatusEffectBasicPhysical$$"
 	Desc		"$$StatusEffectBasicPhysicalDesc$$"
+	EffectType	Combine
 	DamageType	Physical
+	TickTime	1.0
+	TotalTime	4.0
+	HealthChange	-0.25
+	PerLevel	StatusEffectBasicPerLevel
 }
 
 StatusEffectBasicFire
 {
-	Base		StatusEffectBasicDefaults
+	Base		StatusEffectBasicPhysical
+	GroupName	StatusEffectBasicFire
 	Name		"$$StatusEffectBasicFire$$"
 	Desc		"$$StatusEffectBasicFireDesc$$"
 	DamageType	Fire
@@ -341,16 +377,17 @@ StatusEffectBasicFire
 
 StatusEffectBasicCold
 {
-	Base		StatusEffectBasicDefaults
+	Base		StatusEffectBasicPhysical
+	GroupName	StatusEffectBasicCold
 	Name		"$$StatusEffectBasicCold$$"
 	Desc		"$$StatusEffectBasicColdDesc$$"
 	DamageType	Cold
-	StatMultMovement	-0.1
 }
 
 StatusEffectBasicPoison
 {
-	Base		StatusEffectBasicDefaults
+	Base		StatusEffectBasicPhysical
+	GroupName	StatusEffectBasicPoison
 	Name		"$$StatusEffectBasicPoison$$"
 	Desc		"$$StatusEffectBasicPoisonDesc$$"
 	DamageType	Poison
@@ -358,7 +395,8 @@ StatusEffectBasicPoison
 
 StatusEffectBasicLightning
 {
-	Base		StatusEffectBasicDefaults
+	Base		StatusEffectBasicPhysical
+	GroupName	StatusEffectBasicLightning
 	Name		"$$StatusEffectBasicLightning$$"
 	Desc		"$$StatusEffectBasicLightningDesc$$"
 	DamageType	Lightning
@@ -366,46 +404,50 @@ StatusEffectBasicLightning
 
 StatusEffectBasicMagic
 {
-	Base		StatusEffectBasicDefaults
+	Base		StatusEffectBasicPhysical
+	GroupName	StatusEffectBasicMagic
 	Name		"$$StatusEffectBasicMagic$$"
 	Desc		"$$StatusEffectBasicMagicDesc$$"
 	DamageType	Magic
 }
 
-// A stunning blow: a second without moving, firing or using skills.
+// A stunning blow: a moment without movement, attacks or skills; a second blow changes nothing.
 StatusEffectStunningBlow
 {
 	Base		StatusEffectDefaults
+	GroupName	StatusEffectStunningBlow
 	Name		"$$StatusEffectStunningBlow$$"
 	Desc		"$$StatusEffectStunningBlowDesc$$"
 	EffectType	OnlyOneKeepOld
 	StatusType	Distracted
-	TotalTime	1.0
+	TotalTime	1.5
 	CantMove	1
 	CantAttack	1
 	CantUseSkills	1
 }
 
-// A deep wound bleeds a quarter of the hit again over five seconds; its level is the hit's damage.
+// A deep wound bleeds a tenth of its level a second for five seconds (the level is the damage of
+// the hit); wounds fold into one another.
 StatusEffectDeepWoundPerLevel
 {
 	Base		StatusEffectDefaults
-	HealthChange	-0.05
+	HealthChange	-0.1
 }
 
 StatusEffectDeepWound
 {
 	Base		StatusEffectDefaults
+	GroupName	StatusEffectDeepWound
 	Name		"$$StatusEffectDeepWound$$"
 	Desc		"$$StatusEffectDeepWoundDesc$$"
 	EffectType	Combine
 	TickTime	1.0
 	TotalTime	5.0
-	HealthChange	-0.05
+	HealthChange	-0.1
 	PerLevel	StatusEffectDeepWoundPerLevel
 }
 
-// Casting holds the caster still for a twentieth of a second per level.
+// Holds a caster still while it casts: a twentieth of a second per level.
 StatusEffectStandStillPerLevel
 {
 	Base		StatusEffectDefaults
@@ -415,11 +457,12 @@ StatusEffectStandStillPerLevel
 StatusEffectStandStill
 {
 	Base		StatusEffectDefaults
+	GroupName	StatusEffectStandStill
 	Name		"$$StatusEffectStandStill$$"
 	Desc		"$$StatusEffectStandStillDesc$$"
 	EffectType	OnlyOne
+	Public		0
 	TotalTime	0.05
 	CantMove	1
-	Public		0
 	PerLevel	StatusEffectStandStillPerLevel
 }

@@ -2,8 +2,7 @@
 // through a real window at 1280 x 720 with no swap interval (llvmpipe under Xvfb on a machine
 // without a display), with the heap allocations of a warm frame; and reading every bundled menu
 // file into menus, in milliseconds.
-#include "app/Application.h"
-#include "app/SystemCreation.h"
+#include "bench/ui/GameInProcess.h"
 #include "core/ColorSystem.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
@@ -14,58 +13,19 @@
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "platform/win/WinFileSystem.h"
-#include "platform/win/WinPlatformSystem.h"
 #include "ui/framework/UISystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
 void quiet(int, const char*) {}
 
-// The game started in this process on the repository's content, with a fresh user folder.
-class GameInProcess
-{
-public:
-    GameInProcess()
-    {
-        home = std::filesystem::temp_directory_path() / ("te-menubench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(home / "TolvEnvoy" / "User");
-        std::ofstream(home / "TolvEnvoy" / "User" / "user.cfg")
-            << "r_width \"1280\"\nr_height \"720\"\nmonitorSync \"0\"\nautoBuildTextures \"0\"\n";
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        if (chdir(TE_SOURCE_DIR) != 0)
-            std::abort();
-        overrideSystemRole("platform", [] { installHostPlatform(PlatformDialogs::Suppress); });
-        initApplication(nullptr, 1);
-        // The menus' textures and fonts load on the loader thread, which draws on the frame's
-        // context between frames.
-        for (int frame = 0; frame < 20; ++frame)
-            g_graphicsSystem->drawFrame(0.016f);
-        g_resourceSystem->waitForQueue();
-        for (int frame = 0; frame < 20; ++frame)
-            g_graphicsSystem->drawFrame(0.016f);
-    }
-    ~GameInProcess()
-    {
-        shutdownApplication(false);
-        clearSystemRoleOverrides();
-        std::filesystem::remove_all(home);
-    }
-
-private:
-    std::filesystem::path home;
-};
-
 void BM_OpeningMenuFrame(benchmark::State& state)
 {
-    GameInProcess game;
+    bench::GameInProcess game;
     if (!g_uiSystem->isMenuShown("Main") || !g_uiSystem->isMenuShown("Help"))
     {
         state.SkipWithError("the opening menus are not shown");

@@ -13,6 +13,17 @@
 #include <string>
 
 class CovenantBase;
+class ItemBase;
+class RecruitBase;
+class RenderedEntity;
+
+// The client's item modes: a click on an item slot repairs, pays, gambles ... instead of picking
+// the item up. Each is switched by the console command of its name with an on/off argument.
+enum class ItemMode : int32_t
+{
+    Repair, PayCrew, Gambling, ReducePowerLoad, Enhance, IncreaseDurability, CustomOrder,
+    Count
+};
 
 class GameClient : public GameBase
 {
@@ -46,6 +57,12 @@ public:
         gust = 0.0f;
     }
     virtual float getWeatherIntensity() const { return 0.0f; }
+    // The weather's intensity at the local player's zone times the weather scale of the weather
+    // settings: what weather particles emit by. None until the client's weather runs.
+    virtual float getWeatherParticleScale() const { return 0.0f; }
+    // The line-of-sight brightness of a position, 0 to 1, from the client's visibility field; all
+    // bright until the client keeps one.
+    virtual float getVisibility(const WorldPosition& /*position*/) const { return 1.0f; }
     // Whether the player sees the cell of a position now (fog of war); everything is seen until
     // the client keeps its visibility field.
     virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
@@ -56,6 +73,30 @@ public:
     virtual CovenantBase* getCovenantClient(int32_t /*index*/) { return nullptr; }
     virtual CovenantBase* getLastCovenantClient() { return nullptr; }
     virtual int32_t getListedCovenant(int32_t /*n*/) { return -1; }
+
+    // The item modes (ItemMode); switching one on ends a drag.
+    bool isItemMode(ItemMode mode) const { return itemModes[static_cast<size_t>(mode)]; }
+    void setItemMode(ItemMode mode, bool on);
+    // The sound a "GameSystem" setting names ("SoundNameItemPickup", "SoundNameSkillIncrease"),
+    // played at the local player.
+    void playSettingSound(const char* key) const;
+    // What the slots ask of the client's quests and crew, neutral until they are mirrored: whether
+    // an active NeededItem quest asks for the item, the crew member the player targets, and the
+    // preview character's skill raise (its points spent locally, then "updateFakePlayer").
+    virtual bool isItemNeededByQuest(const ItemBase* /*item*/) const { return false; }
+    virtual RecruitBase* getTargetRecruit() { return nullptr; }
+    virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
+    // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
+    // that carry client-side models (model particles). createFakeEntity makes a client entity in
+    // the first empty fake slot and gives its index, -1 when all are used (as they are until the
+    // table is mirrored); releaseFakeEntity deletes the one at an index of 4000 or more.
+    static constexpr int32_t firstFakeEntity = 4000;
+    static constexpr int32_t entityTableSize = 4100;
+    virtual int32_t createFakeEntity() { return -1; }
+    virtual void releaseFakeEntity(int32_t /*index*/) {}
+    // The client entity attached to an entity at one of its tags (its parent entity number and
+    // parent tag); null for none.
+    virtual RenderedEntity* findAttachedEntity(const RenderedEntity* /*entity*/, int32_t /*tag*/) { return nullptr; }
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
@@ -69,11 +110,22 @@ public:
     // Escape ends the mode.
     bool throwItemMode = false;
     bool fillItemMode = false;
+    // The group and place of the item being thrown or filled.
+    int32_t throwGroup = 0;
+    int32_t throwPlace = -1;
+    int32_t fillGroup = 0;
+    int32_t fillPlace = -1;
     // The covenant the player selected on the covenant screens, -1 for none.
     int32_t selectedCovenant = -1;
+    // The calendar day of the game's year, 0 to 359 (freezing weather before day 90).
+    int32_t dayOfYear = 0;
+    // The player's line of sight does not darken the scene.
+    bool lineOfSightDisabled = false;
     // The local player's two looping movement sounds; sound scales them by
     // s_volumePlayerMovement. None until the client game requests them.
     std::array<ResourceHandle, 2> playerMovementSounds;
+    // By ItemMode.
+    std::array<bool, static_cast<size_t>(ItemMode::Count)> itemModes{};
 };
 
 extern GameClient* g_gameClient;

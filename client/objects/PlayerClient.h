@@ -1,17 +1,25 @@
 // The client's mirror of the local player as the application spine sees it. Owned by the client
-// system while a game runs; main thread only.
+// system while a game runs; main thread only. It is an entity of its own, not the entity-table
+// entry of the player's number, and effects (the weather's) are started on it.
 #pragma once
 
+#include "client/objects/RenderedEntity.h"
 #include "core/WorldPosition.h"
 
 #include <cstdint>
 #include <string>
 
-class PlayerClient
+class EntityBase;
+class Hull;
+class ItemBase;
+class SkillBase;
+class SkillListBase;
+
+class PlayerClient : public RenderedEntity
 {
 public:
     PlayerClient() = default;
-    virtual ~PlayerClient() = default;
+    ~PlayerClient() override = default;
 
     // The character was loaded from a file rather than made in the front end.
     virtual bool isLoadedCharacter() const { return loadedCharacter; }
@@ -23,6 +31,38 @@ public:
     virtual int32_t getStat(int32_t /*stat*/) const { return 0; }
     virtual WorldPosition getPosition() const { return {}; }
     virtual bool isInRaid() const { return false; }
+
+    // What the item and skill slots ask of the player, neutral until the mirror holds a
+    // character: the entity it interacts with (a vendor, a stash ...; the hovered one with the
+    // flag), the seconds left of an item timer, whether the bag window of a container place is
+    // shown, whether an item beats what it wears (by price when asked), the ready hints of slot
+    // widgets (kept only while ui_showUseHints is on), its hull and its skills.
+    virtual EntityBase* getInteractionEntity(bool /*withHovered*/) const { return nullptr; }
+    virtual float getItemTimerLeft(int32_t /*timer*/) const { return 0.0f; }
+    virtual bool isBagMenuOpen(int32_t /*group*/, int32_t /*place*/) const { return false; }
+    virtual bool isBetterThanEquipped(const ItemBase* /*item*/, bool /*byPrice*/) const { return false; }
+    virtual void addUseHint(SafeClass* /*widget*/) {}
+    virtual void removeUseHint(SafeClass* /*widget*/) {}
+    virtual const Hull* getHull() const { return nullptr; }
+    virtual SkillListBase* getSkillList() const { return nullptr; }
+    // Skill use: whether it has the power for the skill's level (and tells the player
+    // "NotEnoughPower" when not), the use check's SkillUseResult (0 usable), the use on an entity or
+    // at the pointer (the "useSkill" command), and the tree and place of its basic attack.
+    virtual bool canUseSkill(const SkillBase* /*skill*/) const { return false; }
+    virtual void reportNotEnoughPower() {}
+    virtual int32_t getSkillUseResult(const SkillBase* /*skill*/) const { return 0; }
+    virtual void useSkillOn(int32_t /*tree*/, int32_t /*place*/, EntityBase* /*target*/) {}
+    virtual void useSkillAtCursor(int32_t /*tree*/, int32_t /*place*/) {}
+    virtual void getBasicAttackSkill(int32_t& tree, int32_t& place) const
+    {
+        tree = -1;
+        place = -1;
+    }
+    // The player's state flags (the bits skills require of their user).
+    virtual uint32_t getStateFlags() const { return 0; }
+
+    // Set for the character shown before a game starts: its skill points are spent locally.
+    bool preview = false;
 
 protected:
     bool loadedCharacter = false; // came from a character file

@@ -55,9 +55,12 @@ struct BundledFiles
 
 const BundledFiles bundledFiles[] = {
     {"areaFile", "Assets/Levels", ".ara", "\x55\x00"sv}, // blocks of 2 x 2 tiles, 2 x 2 blocks
+    {"beamFile", "Assets/Effects", ".bem", ""sv},
     {"configFile", "User", ".cfg", ""sv},
     {"covenantDefinitions", "Assets/Database", ".gdb", ""sv},
     {"database", "Assets/Database", ".gdb", ""sv},
+    {"effectFile", "Assets/Effects", ".eff", ""sv},
+    {"flareFile", "Assets/Effects", ".flr", ""sv},
     {"fontFile", "Assets/Fonts", ".fnt", ""sv},
     {"gameSettings", "Assets/Database", ".gdb", ""sv},
     {"itemDefinitions", "Assets/Database", ".gdb", ""sv},
@@ -69,6 +72,7 @@ const BundledFiles bundledFiles[] = {
     {"questDefinitions", "Assets/Database", ".gdb", ""sv},
     {"shaderFile", "Assets/Shaders", ".sdr", ""sv},
     {"skillRules", "Assets/Database", ".gdb", ""sv},
+    {"swipeFile", "Assets/Effects", ".swp", ""sv},
     {"textureFile", "Assets/Textures", ".tga", "\x00"sv}, // the tga loader
     {"tokenizer", "Assets/Database", ".gdb", "\x00"sv},    // narrow text, every kind of read
 };

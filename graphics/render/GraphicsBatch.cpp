@@ -156,6 +156,12 @@ void GraphicsSystem::advanceTime(float frameSeconds)
         batch.shaderClock -= 60.0f;
 }
 
+void GraphicsSystem::clearLights()
+{
+    if (g_lightingSystem)
+        g_lightingSystem->clearLights();
+}
+
 int32_t GraphicsSystem::getStageColorMode(const ShaderStage& stage) const
 {
     const bool forcedAlpha = batch.surface && batch.surface->alpha != 1.0f;
@@ -432,7 +438,7 @@ void GraphicsSystem::computeStageColors(const ShaderStage& stage, int32_t colorM
     {
         float v = evaluateWave(stage.colorWave, 0.0f);
         if (stage.colorGen == ColorGen::WaveAndLineOfSight && g_lightingSystem)
-            v *= g_lightingSystem->getVisibility(viewZone, batch.origin);
+            v *= g_lightingSystem->getVisibility({viewZone.zone, batch.origin.x, batch.origin.y, true});
         setConstant({v, v, v});
         break;
     }
@@ -551,7 +557,7 @@ void GraphicsSystem::fillSphereColors(const Color* factor, bool fullBright)
         if (fullBright)
             entity->lightCube.fill(white);
         else if (g_lightingSystem)
-            g_lightingSystem->computeSphereColors(*entity, entity->lightCube);
+            g_lightingSystem->computeSphereColors(entity->getRotation(), entity->getLightPosition(), entity->lightCube);
         else
             entity->lightCube.fill(white);
         if (isHighlighted(batch.entity))

@@ -144,6 +144,11 @@ bool GraphicsSystem::isBehindCamera(const WorldPosition3D& position) const
     return toPoint.x * toTarget.x + toPoint.y * toTarget.y < 0.0f;
 }
 
+Vector2 GraphicsSystem::projectPosition(const WorldPosition3D& position) const
+{
+    return projectToScreen(toRenderPosition(position));
+}
+
 Vector2 GraphicsSystem::projectToScreen(const Vector3& renderPosition) const
 {
     // Eye coordinates through the view matrix (column-major).

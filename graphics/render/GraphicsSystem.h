@@ -391,8 +391,9 @@ public:
     // The horizontal direction to the point points away from the one to the view target.
     bool isBehindCamera(const WorldPosition3D& position) const;
     // The 640 x 480 virtual-screen point of a render position through the view and projection of
-    // the last setModelView.
+    // the last setModelView; projectPosition takes a world position.
     Vector2 projectToScreen(const Vector3& renderPosition) const;
+    Vector2 projectPosition(const WorldPosition3D& position) const override;
     // The GL state 2-D drawing expects: no depth test or writes, no culling, alpha test or stencil
     // (unless overdraw is measured), colour writes on.
     void resetStateFor2D();
@@ -475,6 +476,8 @@ public:
     void setBatchRotation(const Matrix3& rotation);
     // The shader clock, once per client update (held while the client is paused).
     void advanceTime(float frameSeconds) override;
+    // Empties the LightingSystem's list at a client update step.
+    void clearLights() override;
     RenderBatch& getBatch() { return batch; }
     // The colour mode a stage draws with now (see computeVertexColorMode).
     int32_t getStageColorMode(const ShaderStage& stage) const;

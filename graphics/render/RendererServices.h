@@ -1,9 +1,14 @@
 // What the client asks of the renderer once per main-loop turn: the overdraw measure's start, the
-// shader clock's step with the client's update, whether the window can be drawn, the frame itself,
-// and the texture names other threads gave back; and what the input system reads to map the cursor
-// onto the virtual screen. The renderer implements it and installs itself in g_rendererServices
-// while it exists; with none installed nothing is drawn and the screen has no size. Main thread only.
+// shader clock's step with the client's update, the emptied light list of each update step that
+// runs, whether the window can be drawn, the frame itself, and the texture names other threads
+// gave back; where a world position lands on the 640 x 480 virtual screen; and what the input
+// system reads to map the cursor onto the virtual screen. The renderer implements it and installs
+// itself in g_rendererServices while it exists; with none installed nothing is drawn, the screen
+// has no size and every position projects to (0, 0). Main thread only.
 #pragma once
+
+#include "core/Vector2.h"
+#include "core/WorldPosition3D.h"
 
 class RendererServices
 {
@@ -11,6 +16,9 @@ public:
     virtual ~RendererServices() = default;
 
     virtual void advanceTime(float /*frameSeconds*/) {}
+    // The lights of the scene are added again in every update step that is not paused.
+    virtual void clearLights() {}
+    virtual Vector2 projectPosition(const WorldPosition3D& /*position*/) const { return {}; }
     virtual bool isDrawable() const { return false; }
     virtual void drawFrame(float /*frameSeconds*/) {}
     virtual void flushTextureDeletions() {}

@@ -1,7 +1,11 @@
-// What the client asks of the sound system once per main-loop turn: its per-frame upkeep, run by
-// the client's draw. The sound system implements it and installs itself in g_soundServices while
-// it exists; with none installed nothing happens. Main thread only.
+// What the client asks of the sound system: its per-frame upkeep, run by the client's draw once
+// per main-loop turn, and the sounds the client's objects play at the local player (an item's drop
+// sound, the pick-up and skill sounds the settings name). The sound system implements it and
+// installs itself in g_soundServices while it exists; with none installed nothing happens. Main
+// thread only.
 #pragma once
+
+#include <string>
 
 class SoundServices
 {
@@ -9,6 +13,8 @@ public:
     virtual ~SoundServices() = default;
 
     virtual void update() {}
+    // Plays the sound file of that name at the local player; an empty name plays nothing.
+    virtual void playAtLocalPlayer(const std::string& /*soundName*/) {}
 };
 
 // The running sound system, or null.

@@ -726,6 +726,15 @@ WorldPosition3D SoundSystem::viewPosition()
     return place;
 }
 
+void SoundSystem::playAtLocalPlayer(const std::string& soundName)
+{
+    if (soundName.empty() || !g_resourceSystem)
+        return;
+    ResourceHandle sound;
+    g_resourceSystem->request(soundName, sound);
+    playSound(0, sound, localPlayerId(), false, WorldPosition3D(), 0.0f, 0.0f);
+}
+
 int32_t SoundSystem::localPlayerId()
 {
     const EntityBase* player = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;

@@ -38,6 +38,8 @@ public:
     virtual bool init(SoundDriver* driver);
     // Once a frame: focus, volumes, pause, the channels, the listener and the driver's streams.
     void update() override;
+    // The sound requested by name (the resource manager shares it) and started at the local player.
+    void playAtLocalPlayer(const std::string& soundName) override;
     // Stops every channel, unloads the wav and ogg files and shuts the driver down.
     virtual void shutdown();
 

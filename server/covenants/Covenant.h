@@ -81,6 +81,10 @@ public:
     {
     }
     virtual void onRaided(int32_t /*raiderIndex*/) {}
+    // The creature takes part in this covenant's raid; and some covenant but `except` raids this
+    // one. Nobody raids until the raid rules arrive.
+    virtual bool isRaidEnemy(const Sentient* /*creature*/) const { return false; }
+    virtual bool isBeingRaided(int32_t /*except*/) const { return false; }
     virtual void onRaidOver(Covenant* /*raider*/) {}
     virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
     // The relation with the other became Peace (oldTreaty was this side's before).

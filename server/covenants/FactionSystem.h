@@ -35,6 +35,8 @@ public:
     virtual void resetReputations() {}
     // The faction of the name; none until factions are read.
     virtual Faction* findFaction(const std::string& /*name*/) const { return nullptr; }
+    // The index of the faction of the name, made when missing; -1 until factions are read.
+    virtual int32_t getOrAddFaction(const std::string& /*name*/) { return -1; }
     // Whether either faction has the other marked as at war; the war flags cleared both ways.
     virtual bool isAtWar(const Faction* /*a*/, const Faction* /*b*/) const { return false; }
     virtual void endWar(Faction* /*a*/, Faction* /*b*/) {}

@@ -17,6 +17,7 @@ namespace
 {
 // Event types of the running event system; defined again at every start-up.
 const Event* enemyHealedType = nullptr;
+const Event* enemyBuffedType = nullptr;
 const Event* heardSoundType = nullptr;
 
 float defaultReputation()
@@ -28,12 +29,18 @@ float defaultReputation()
 void Actor::defineEvents()
 {
     enemyHealedType = g_eventSystem ? g_eventSystem->defineEvent("EnemyHealed") : nullptr;
+    enemyBuffedType = g_eventSystem ? g_eventSystem->defineEvent("EnemyBuffed") : nullptr;
     heardSoundType = g_eventSystem ? g_eventSystem->defineEvent("HeardSound") : nullptr;
 }
 
 const Event* Actor::enemyHealedEvent()
 {
     return enemyHealedType;
+}
+
+const Event* Actor::enemyBuffedEvent()
+{
+    return enemyBuffedType;
 }
 
 const Event* Actor::heardSoundEvent()

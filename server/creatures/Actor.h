@@ -37,10 +37,12 @@ class Actor : public Sentient
 {
 public:
     // The "Actor" listener type's event types: "EnemyHealed" (the healed creature, the healer and
-    // the health gained) and "HeardSound", whose payload names the entity heard.
+    // the health gained), "EnemyBuffed" (the strengthened creature, the source and the unsigned
+    // value) and "HeardSound", whose payload names the entity heard.
     static void defineEvents();
     // The event types; null before defined.
     static const Event* enemyHealedEvent();
+    static const Event* enemyBuffedEvent();
     static const Event* heardSoundEvent();
     ListenerType* getListenerType() const override { return findListenerType("Actor"); }
 

@@ -22,9 +22,6 @@
 
 namespace
 {
-// A leader chain longer than this has looped back on itself (each creature follows at most one).
-constexpr int32_t MaxLeaderChain = 4000;
-
 // The floating text of a hit: the first special hit's token with the total, else the total.
 std::string damageText(const CombatSystem::SpecialHits& hits, int32_t total)
 {
@@ -37,21 +34,6 @@ std::string damageText(const CombatSystem::SpecialHits& hits, int32_t total)
     if (hits.deepWound)
         return makeLocKey("DeepHitPrint", "%d", total);
     return formatString("%d", total);
-}
-
-// The killer's group in the order it shares a kill: its top leader, then that leader's followers.
-void collectKillGroup(Sentient& killer, std::vector<Sentient*>& out)
-{
-    Sentient* top = &killer;
-    for (int32_t steps = 0; top->getLeader() && steps < MaxLeaderChain; ++steps)
-        top = top->getLeader();
-    out.clear();
-    out.push_back(top);
-    std::vector<Sentient*> followers;
-    top->collectFollowers(followers);
-    for (Sentient* follower : followers)
-        if (follower && follower != top)
-            out.push_back(follower);
 }
 }
 
@@ -127,7 +109,8 @@ void CombatSystem::awardKillExperience(Sentient* killer, Sentient* victim)
     const int32_t victimLevel = victim->getLevel();
     const int32_t score = victim->getScoreValue();
     std::vector<Sentient*> group;
-    collectKillGroup(*killer, group);
+    // In the order it shares a kill: its top leader, then that leader's followers.
+    killer->collectGroup(group);
     for (Sentient* member : group)
     {
         if (!member->canGainXp())

@@ -1,5 +1,5 @@
 // The creature's life cycle and the plain parts of it: its stat vector, inventory, item timers,
-// followers, money, allegiance and the small answers other rules ask of any creature.
+// money, allegiance and the small answers other rules ask of any creature.
 #include "server/creatures/Sentient.h"
 
 #include "core/StringUtil.h"
@@ -49,8 +49,7 @@ Sentient::~Sentient()
     inventory.reset();
     skills.reset();
     statusEffects.clear();
-    if (Sentient* head = getLeader())
-        head->dropFollower(this);
+    removeFollower(this, getLeader());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,34 +89,6 @@ float Sentient::getSkillBonus(int32_t stat, int32_t attribute) const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Status effects
-
-void Sentient::getStatusEffects(std::vector<StatusEffectBase*>& out) const
-{
-    out.clear();
-    for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
-        out.push_back(effect.get());
-}
-
-void Sentient::handleSimpleEvent(int32_t kind, Entity* other)
-{
-    for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
-        effect->onSimpleEvent(kind, other);
-}
-
-bool Sentient::isPet() const
-{
-    return std::any_of(statusEffects.begin(), statusEffects.end(),
-                       [](const std::unique_ptr<StatusEffect>& effect) { return effect->pet && !effect->ended; });
-}
-
-bool Sentient::isBlinded() const
-{
-    return std::any_of(statusEffects.begin(), statusEffects.end(),
-                       [](const std::unique_ptr<StatusEffect>& effect) { return effect->cantSee && !effect->ended; });
-}
-
-// ---------------------------------------------------------------------------------------------
 // Inventory
 
 ItemBase* Sentient::getInventoryItem(int32_t group, int32_t place) const
@@ -147,24 +118,6 @@ int32_t Sentient::receiveItem(ItemBase* item, int32_t group, bool deleteMerged)
 bool Sentient::useItem(int32_t group, int32_t slot, Entity* target, const WorldPosition& position)
 {
     return inventory->useItemAt(slot, group, this, dynamic_cast<Player*>(this), target, &position);
-}
-
-void Sentient::dropItem(Player* player, int32_t group, int32_t slot, Entity* /*selected*/)
-{
-    Item* item = inventory->getItemAt(group, slot);
-    if (!item)
-        return;
-    const Entity* told = player ? static_cast<const Entity*>(player) : this;
-    if (item->isUndroppable())
-    {
-        if (g_game)
-            g_game->sendMessageTo("$$CantDropItem$$", MessageType::Refusal, told, 0);
-        return;
-    }
-    inventory->removeItem(slot, group);
-    // The ground takes the item; when no spot takes it, it goes back where it was.
-    if (!ItemGround::dropItem(position, true, item, false, true, false))
-        inventory->addItem(group, slot, item, 0, false);
 }
 
 int32_t Sentient::countCrew() const
@@ -228,51 +181,6 @@ int32_t Sentient::getFactionIndex() const
 bool Sentient::isFriendlyTo(const Sentient* other) const
 {
     return g_factionSystem && g_factionSystem->getAttitude(this, other) > Attitude::Neutral;
-}
-
-bool Sentient::isUnderAttack(bool /*onlyTargetingMe*/, bool /*targetInGroup*/, bool /*needSight*/,
-                             float /*maxDistance*/, bool /*needMobile*/) const
-{
-    // The group rules keep the attackers; until then nobody is recorded as attacking.
-    return false;
-}
-
-bool Sentient::addFollower(Sentient* follower, int32_t limit)
-{
-    if (!follower || follower == this)
-        return false;
-    std::vector<Sentient*> current;
-    collectFollowers(current);
-    if (std::find(current.begin(), current.end(), follower) != current.end())
-        return true;
-    if (limit >= 0 && static_cast<int32_t>(current.size()) >= limit)
-        return false;
-    followers.emplace_back(follower);
-    return true;
-}
-
-void Sentient::dropFollower(const Sentient* follower)
-{
-    followers.erase(std::remove_if(followers.begin(), followers.end(),
-                                   [follower](const SafePointer& p) { return !p || p.get() == follower; }),
-                    followers.end());
-}
-
-void Sentient::collectFollowers(std::vector<Sentient*>& out) const
-{
-    out.clear();
-    for (const SafePointer& pointer : followers)
-        if (Sentient* follower = pointer.getAs<Sentient>())
-            out.push_back(follower);
-}
-
-Sentient* Sentient::getFirstFollower() const
-{
-    for (const SafePointer& pointer : followers)
-        if (Sentient* follower = pointer.getAs<Sentient>())
-            if (follower->health > 0 || follower->maxHealth <= 0)
-                return follower;
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

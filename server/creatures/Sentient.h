@@ -8,12 +8,16 @@
 // skill use, an identification, using an entity, covert operations, an attack at its animation's
 // marker), which are delayed events of the Game announced to its client with "timer %d %f %d".
 //
-// The body is split by topic: Sentient.cpp (life cycle, inventory, item timers, followers, money),
+// The body is split by topic: Sentient.cpp (life cycle, inventory, item timers, money),
 // SentientEvents.cpp (event types, handlers, dispatch), SentientStats.cpp (the stat passes and the
 // dynamic stats), SentientDamage.cpp (damage, hits, kills, death), SentientExperience.cpp
 // (experience, debt, level-ups, reputation), SentientPower.cpp (power gains and regeneration),
 // SentientUpdate.cpp (the tick and the combat-event memory), SentientTimedActions.cpp and
-// SentientCovert.cpp (the covert operations' events).
+// SentientCovert.cpp (the covert operations' events), SentientStatusEffects.cpp (admitting,
+// stacking, ending and asking about status effects), SentientGroups.cpp (leaders and followers,
+// attackers, allegiance, warps, skills by place), SentientItems.cpp (giving, equipping and dropping
+// items, theft), SentientHulls.cpp (hulls and ship upgrades) and SentientStreams.cpp (the save and
+// network blocks).
 //
 // Owned like every Entity by the Game's table; a Sentient is never made on its own by the game.
 // Main thread only.
@@ -30,8 +34,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CharacterClass;
@@ -287,8 +293,6 @@ public:
     void cancelTimedAction();
     // The attack animation toward the target, and the "Attack" event at its marker.
     void playAttackAnimation();
-    // Whether the creature may attack now; the status effects' rules say when it may not.
-    virtual bool canAttackNow() const { return true; }
     // The result of an attack this creature's "Attack" event made.
     virtual void onAttackResolved(int32_t /*result*/) {}
     // The announcement of a timed action to the creature's client.
@@ -297,36 +301,93 @@ public:
     static Skill* readSkillHandle(Event& event);
     static void writeSkillHandle(Event& event, const Skill* skill);
 
-    // ---- Status effects. Live effects in the order they were attached; their rules (attaching,
-    // stacking, ending) arrive with the status-effect Parts.
+    // ---- Status effects (SentientStatusEffects.cpp). Live effects in the order they were
+    // attached. Only updateStatusEffects takes effects out of the list: every other walk marks
+    // them ended, and an ended effect answers hasStatusEffect and the flag queries until it goes.
     const std::vector<std::unique_ptr<StatusEffect>>& getStatusEffectList() const { return statusEffects; }
+    void addStatusEffect(DatabaseEntry* definition, Entity* inflicter, int32_t level, int32_t sourceKey) override;
+    // Only an entry of type StatusEffect makes an effect; another entry of the name is refused
+    // with a warning.
+    void addStatusEffectByName(const std::string& name, Entity* inflicter, int32_t level,
+                               int32_t sourceKey) override;
+    // Admits the effect under its StatusEffectType stacking rule; the effect is kept or deleted.
+    void attachStatusEffect(std::unique_ptr<StatusEffect> effect, Entity* inflicter, int32_t sourceKey);
+    // The first effect of the list that counts as the same as the effect from that inflicter
+    // (OnePerInflicter matches only the inflicter's own); and how many do.
+    StatusEffect* findSameStatusEffect(const StatusEffect& effect, const Entity* inflicter) const;
+    int32_t countSameStatusEffects(const StatusEffect& effect, const Entity* inflicter) const;
+    // Whether the effect may be laid on the creature: OnlyOne, OnePerInflicter and OnlyOneExact
+    // refuse a second one, then the effect's own test. The definition form asks for it at level 1.
+    virtual bool canReceiveStatusEffect(const StatusEffect& effect, const Entity* inflicter) const;
+    bool canReceiveStatusEffect(const DatabaseEntry* definition, const Entity* inflicter) const override;
+    static bool canReceiveStatusEffectByName(const Entity* target, const std::string& name, const Entity* inflicter);
+    // The effects' ticks; finished effects leave the list (with no time passed they are only
+    // marked ended), and the stats follow.
+    void updateStatusEffects(float seconds);
+    // Queries; "live" effects are those not ended.
+    bool hasStatusEffectNamed(std::string_view name) const;
+    bool hasStatusEffectFromSource(int32_t key) const;
+    bool hasStatusEffect(int32_t statusType) const override;
+    int32_t countStatusEffectsOfDefinition(const DatabaseEntry* definition) const;
+    // Appends the live "Public" effects that apply now.
     void getStatusEffects(std::vector<StatusEffectBase*>& out) const override;
-    void handleSimpleEvent(int32_t kind, Entity* other) override;
-    bool isPet() const override;
+    int32_t countBoarderEffects() const;
+    // One more than the largest source key of the list (1 when none).
+    int32_t nextSourceKey() const;
+    // The flag queries, each over the whole list, ended effects included (isDamageable: live
+    // ones only).
     virtual bool isBlinded() const;
-    // Ends the effect of that definition (every one of them with all, else the first).
-    virtual void endStatusEffect(const DatabaseEntry* /*definition*/, bool /*all*/) {}
-    // It bears a status effect of that name, or whose definition sets that flag ("InCivilWar",
-    // "StopsConstruction").
-    virtual bool hasStatusEffectFlag(const std::string& /*nameOrFlag*/) const { return false; }
+    bool canAttackNow() const;
+    bool canAct(bool isSpell, bool isAttack) const;
+    bool isDamageable() const override;
+    bool hasDamageBreakEffect() const;
+    bool isPet() const override;
+    bool mustFocus() const;
+    bool allowsPlayerToAttack() const;
+    bool disallowsPlayerToAttack() const;
+    bool isDrunk() const;
+    bool isInCivilWar() const;
+    bool hasGenocideEffect() const;
+    bool canFightNpcs() const;
+    bool canConstruct() const;
+    bool hasMarkedStatusEffect() const;
+    // An effect on the target hurts it over time.
+    bool isHarmedOverTime(const Entity* target) const;
+    // Ending and weakening: each marks effects ended.
+    // The first live effect of the definition, or every one with all.
+    virtual void endStatusEffect(const DatabaseEntry* definition, bool all);
+    void endStatusEffectByName(const std::string& name);
+    void endStatusEffectsFromSource(int32_t key);
+    void endAllStatusEffects();
+    // The absorbing strength of the effects of that name (case counts) falls by the amount.
+    void weakenStatusEffects(const std::string& name, int32_t amount);
+    // The harm over time of the effects of that name (case counts), or of that DamageType, falls
+    // by the amount; an effect whose harm is gone ends.
+    void cureStatusEffects(const std::string& name, float amount);
+    void cureStatusEffectsOfType(int32_t damageType, float amount);
+    // Events: a SimpleEvent goes to every effect in list order; a hit's amount passes through
+    // every effect's absorption.
+    void handleSimpleEvent(int32_t kind, Entity* other) override;
+    float adjustByStatusEffects(int32_t kind, float value, Entity* attacker) override;
+    // The inflicters of its "Boarder" effects release what they maintain on it.
+    void notifyBoarderInflicters();
+    void releaseMaintainedEffects(Entity* target, int32_t key) override;
+    // A skill of the source strengthened this creature: its attackers hear "EnemyBuffed".
+    void notifyEnemyBuffed(Entity* source, int32_t value);
+    // Enough items of the set effect's set are worn.
+    bool isItemSetComplete(const StatusEffectBase* setEffect) const;
+    // What an effect asks of its holder; nothing here, the kinds answer.
+    virtual void revertFaction() {}
+    // The action a player's client reports (PartiallyFocusedAction while partly focused); 0.
+    static constexpr int32_t PartiallyFocusedAction = 2;
+    virtual int32_t getActionState() const { return 0; }
 
     // ---- Skills.
     SkillList& getSkills() const { return *skills; }
     // A skill tree level the creature holds (tree 0..2, index 0..19).
     virtual void setSkillLevel(int32_t /*tree*/, int32_t /*index*/, int32_t /*level*/) {}
-
-    // ---- What skill uses and combat ask of a creature beyond the rules above. Each answers as a
-    // creature without the rules that own it would (status effects, groups, morale, a player's
-    // messages): it may act, it has no morale, its group in range is nobody and it equips
-    // nothing. Forgetting its attackers empties their list.
-    // With isAttack: nothing forbids attacks; else nothing forbids skills (spells with isSpell).
-    virtual bool canAct(bool /*isSpell*/, bool /*isAttack*/) const { return true; }
+    // The morale a skill's "MinMorale" asks for; none until the morale rules.
     virtual float getMorale() const { return 0.0f; }
-    // Its group (top leader and followers) within range of it.
-    virtual void collectGroupInRange(std::vector<Sentient*>& out, float /*range*/) const { out.clear(); }
-    // A new item of the list equipped (a skill's "AddItemInList").
-    virtual void equipNewItem(const DatabaseEntry* /*list*/) {}
-    void clearAttackers() { attackers.clear(); }
 
     // ---- Inventory (Sentient.cpp): the creature's own, made with it.
     InventoryBase* getInventory() const override { return inventory.get(); }
@@ -344,16 +405,31 @@ public:
     // Uses the item at (group, slot) on the target at the position for the player commanding it;
     // an item used up leaves its place. True when it was used up.
     virtual bool useItem(int32_t group, int32_t slot, Entity* target, const WorldPosition& position);
-    // Drops the item at (group, slot) at the creature's feet for the player; "$$CantDropItem$$"
-    // when it may not leave.
-    virtual void dropItem(Player* player, int32_t group, int32_t slot, Entity* selected);
+    // Drops the item at (group, slot) on the ground at the creature's feet, asked by the asker
+    // (a player's command); a boarding or undroppable item stays, and a vendor's or player's
+    // Loot answers "$$CantDropItem$$" (SentientItems.cpp).
+    virtual void dropItem(Entity* asker, int32_t group, int32_t slot, Entity* selected);
+    void dropAllEquipment();
+    // A new item of the definition given to the creature's equipment (SentientItems.cpp): a random
+    // one at the level (0: the creature's), tried at lower levels while it does not fit, or a
+    // plain one; an occupied fixed place is taken only with replace.
+    void giveItem(DatabaseEntry* definition, bool random, int32_t level, bool replace) override;
+    // A plain item of the definition put at a free Equipment place; a taken fixed place passes
+    // the definition's follow-up on instead.
+    void equipNewItem(const DatabaseEntry* definition);
+    // Any item of the 37 groups matches; the first match of groups 0 to 4 is used.
+    bool hasItemMatching(const std::function<bool(const Item&)>& condition) const;
+    bool useFirstItemMatching(const std::function<bool(const Item&)>& condition);
+    bool meetsItemRequirement(int32_t requirement) const override;
+    // The hull's slots and the class's rules decide the Equipment places.
+    bool canEquipAt(int32_t group, int32_t place, const ItemBase* item) const override;
+    // Its equipment changed: what the equipped items give is taken up again; a player's rules.
+    virtual void onEquipmentChanged() {}
     // Identify and repair everything it carries: the creatures' services with their prices.
     virtual void identifyAll() {}
     virtual void repairAll() {}
     // An item identified for it.
     virtual void onItemFound(Item* /*item*/) {}
-    // Its equipment changed: what the equipped items give is taken up again; a player's rules.
-    virtual void onEquipmentChanged() {}
     // Crew members among its equipment.
     int32_t countCrew() const;
     // Item timers, one per ItemTimer kind: ready when not running. A player keeps its own.
@@ -378,27 +454,106 @@ public:
     virtual bool isAtPeaceWith(const Entity* /*other*/) const { return false; }
     // Above neutral in the faction system's eyes.
     virtual bool isFriendlyTo(const Sentient* other) const;
-    Sentient* getLeader() const { return leader.getAs<Sentient>(); }
-    // It stops following its leader; the creatures' following rules.
-    virtual void removeFollower(Sentient* /*leader*/) {}
-    // Its followers (ships, guards): joined at most limit deep (-1 no limit), in the order they
-    // joined; the ones that died are passed over.
-    bool addFollower(Sentient* follower, int32_t limit);
-    void dropFollower(const Sentient* follower);
-    void collectFollowers(std::vector<Sentient*>& out) const;
-    Sentient* getFirstFollower() const;
-    // An attacker within the distance fights it (or its group); nobody until the attackers are
-    // kept by the group rules. "attacked" is (false, false, true, 300, false), "in combat"
-    // (false, true, false, 300, false).
-    virtual bool isUnderAttack(bool onlyTargetingMe, bool targetInGroup, bool needSight, float maxDistance,
-                               bool needMobile) const;
     virtual bool isCovenantGuard() const { return false; }
     bool isTargetable() const override { return true; }
+    // Allies: the same covenant, its followers and its leader. Enemies: what it may attack, unless
+    // at peace, allied, itself or without health.
+    bool isAlly(const Entity* other) const override;
+    bool isEnemy(const Entity* other) const override;
+    // It raids with its covenant and stands within 750 of the raid target's home.
+    bool isNearRaidTargetHome() const;
+    // No wall on the straight line to the position and no entity that stops it close to the line
+    // (the Game's line test with its collision mask).
+    bool hasClearPathTo(const WorldPosition& target) const;
+    // A long jump shakes off the homing projectiles aimed at it, another zone its attackers; a
+    // skill in use stops.
+    void warp(const WorldPosition& target, int32_t flag) override;
+
+    // ---- Groups (SentientGroups.cpp): a leader and its followers. A creature with a leader has
+    // no followers and the other way round; a group's members share groupShareFactor.
+    Sentient* getLeader() const { return leader.getAs<Sentient>(); }
+    // Leaves the current leader and points at the new one, without joining its list.
+    void setLeader(Sentient* newLeader);
+    static bool canAddFollower(int32_t limit, const Sentient* follower, const Sentient* head);
+    static void addFollower(int32_t limit, Sentient* follower, Sentient* head);
+    // The follower leaves the leader's list (its first entry of it) and follows nobody.
+    static void removeFollower(Sentient* follower, Sentient* head);
+    void removeAllFollowers();
+    // The followers that still exist, and the entity numbers of the list (-1 for a gone one).
+    void getFollowers(std::vector<Sentient*>& out) const;
+    void getFollowerIds(std::vector<int32_t>& out) const;
+    Sentient* getFirstFollower() const;
+    int32_t followerIndex(const Entity* entity) const;
+    // The leader reached by following the leaders up (itself without one); the top leader, then
+    // each of its followers.
+    const Sentient* getTopLeader() const;
+    void collectGroup(std::vector<Sentient*>& out) const;
+    bool isInGroupOf(const Sentient* other) const;
+    // A follower's leader and fellow followers within the range (itself among them); nobody for a
+    // creature without leader.
+    virtual void collectGroupInRange(std::vector<Sentient*>& out, float range) const;
+    // Each member's share factor: 1/n + (1 - 1/n) x 0.5 for the head's group of n.
+    static void updateGroupShareFactor(Sentient* head);
+    void notifyGroupAttacked(Entity* attacker, Sentient* victim);
+    void notifyFollowersOfAttack(Entity* target);
+    virtual void onGroupAttacked(Entity* /*attacker*/, Sentient* /*victim*/) {}
+    virtual void onLeaderAttacks(Entity* /*target*/) {}
+
+    // ---- Attackers (SentientGroups.cpp): each entity at most once.
+    void addAttacker(Entity* attacker) override;
+    void removeAttacker(const Entity* attacker) override;
+    void onAttackedBy(Entity* attacker) override;
+    // Some living, targetable, animate attacker within maxDistance (0: anywhere) that it sees
+    // (needSight), that can move (needMobile) and that targets it (onlyTargetingMe) or its group
+    // (targetInGroup). "attacked" is (false, false, true, 300, false), "in combat" (false, true,
+    // false, 300, false).
+    virtual bool isUnderAttack(bool onlyTargetingMe, bool targetInGroup, bool needSight, float maxDistance,
+                               bool needMobile) const;
+    Entity* nearestAttacker() const;
+    // The attackers that are actors forget it, then the list empties.
+    void clearAttackers();
+    const std::vector<SafePointer>& getAttackers() const { return attackers; }
+
+    // ---- Skills by place and name (SentientGroups.cpp).
+    Skill* addSkillByName(const std::string& name, int32_t level);
+    // The skill at the tree place used on the target, else on the entity it uses, else untargeted;
+    // 0 without a skill there.
+    int32_t useSkillAt(int32_t tree, int32_t place, Entity* target);
+    Skill* findSkillAt(int32_t tree, int32_t place) const;
+    Skill* findSkillNamed(const std::string& name) const;
+    Skill* skillAtIndex(int32_t index) const;
+    // The user activates the entity of that number: only a living user in the entity's zone.
+    static void activateEntityByIndex(int32_t index, Entity* user);
 
     // ---- Money (Sentient.cpp): added up to "MaxMoney" (not below 0), or changed by a signed
     // amount that may leave a debt.
     virtual void addMoney(int32_t amount);
     virtual void changeMoney(int32_t amount);
+    // Money of the victim, up to what it has, changes hands; the victim hears "GoldStolen". False
+    // when nothing was taken (SentientItems.cpp).
+    virtual bool stealGold(Sentient* victim, int32_t amount);
+
+    // ---- Hulls (SentientHulls.cpp). The stat Hull mirrors the hull's index, -1 for none.
+    void setHull(const Hull* newHull, bool update);
+    void setHullByName(const std::string& name);
+    void setHullByIndex(int32_t index, bool update);
+    // The best hull of the class's range for the captain level, announced to the creature's client
+    // when it changes.
+    void applyShipUpgrade(int32_t captainLevel);
+    // Whether its hull's model and upgrades make its ship (a player's do); its own model back
+    // after an effect changed it (the kinds' own model rules).
+    virtual bool usesShipUpgrades() const { return false; }
+    virtual void updateShipModel() {}
+
+    // ---- Streams (SentientStreams.cpp): the group block of saves, the block of saved status
+    // effects and the creature block of the network state.
+    void writeSave(BitStream& stream) const override;
+    // Fails the stream, adding nothing, for a follower count the stream cannot hold.
+    void readSave(int32_t version, BitStream& stream) override;
+    void writeSavedStatusEffects(BitStream& stream) const;
+    // The effects come back through the stacking rules with full durations.
+    void readSavedStatusEffects(BitStream& stream);
+    void writeKindState(BitStream& stream, const Entity* receiver) const override;
 
     // ---- What the Game, the town and the objects ask of a creature.
     virtual bool isMale() const;
@@ -425,12 +580,6 @@ public:
     virtual void sendFacing() const {}
     // The largest heal it gave, for its records; a player keeps them.
     virtual void recordHealing(int32_t /*amount*/) {}
-    // Its model again after a change wore off: the kinds' own model rules.
-    virtual void updateShipModel() {}
-    // Whether its hull's model and upgrades make its ship (a player's do), and the best ship
-    // upgrade its Captain rating allows; the hull rules.
-    virtual bool usesShipUpgrades() const { return false; }
-    virtual void applyShipUpgrade(int32_t /*captain*/) {}
     // It destroys itself (a "Suicide" effect); the kinds' rules.
     virtual void destroySelf() {}
     // Where it lives (an NPC) or returns to (a follower), once set; getHomePosition gives it.
@@ -480,8 +629,6 @@ private:
     void restartPowerTimer();
     // The plating components take m durability off, in place order.
     void wearPlatingComponents(int32_t amount);
-    // The effects' ticks; those that ask for it leave the list.
-    void updateStatusEffects(float seconds);
     // The entity state bits rebuilt from the effects, the attackers and the combat events.
     void updateEntityStates(float seconds);
 

@@ -63,7 +63,7 @@ void Sentient::onDamaged(int32_t /*amount*/, Entity* attacker, bool overTime, bo
     {
         const std::string effect = g_gameSettings->randomLowHealthStatusEffect();
         if (!effect.empty())
-            addStatusEffectByName(effect, this, 1, false);
+            addStatusEffectByName(effect, this, 1, 0);
     }
 }
 
@@ -230,7 +230,7 @@ void Sentient::onKill(Entity* victim, bool flag, const Skill* skill)
         // The whole group hears of it: the head (its leader, or itself) and the head's followers.
         Sentient* head = getLeader() ? getLeader() : this;
         std::vector<Sentient*> group;
-        head->collectFollowers(group);
+        head->getFollowers(group);
         group.insert(group.begin(), head);
         for (Sentient* member : group)
         {

@@ -77,10 +77,11 @@ const Event* Sentient::covertEvent(int32_t operation)
 
 void Sentient::dispatchEvent(Event& event)
 {
-    for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
+    // By index: an effect's reaction may add effects to this creature.
+    for (size_t i = 0; i < statusEffects.size(); ++i)
     {
         event.payload.rewind();
-        effect->onEvent(event);
+        statusEffects[i]->onEvent(event);
     }
     for (int32_t place = 0; place < EquipedLocation::Count; ++place)
         if (Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))

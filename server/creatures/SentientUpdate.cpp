@@ -46,19 +46,6 @@ void Sentient::update(float seconds)
     updatePowerDirection();
 }
 
-void Sentient::updateStatusEffects(float seconds)
-{
-    // Effects whose tick asks for it leave the list; the stats then follow.
-    const auto ended = [this, seconds](const std::unique_ptr<StatusEffect>& effect) {
-        return effect->update(*this, seconds);
-    };
-    const auto first = std::remove_if(statusEffects.begin(), statusEffects.end(), ended);
-    if (first == statusEffects.end())
-        return;
-    statusEffects.erase(first, statusEffects.end());
-    updateStats(false);
-}
-
 void Sentient::updateEntityStates(float seconds)
 {
     for (CombatEventRecord& record : combatEvents)

@@ -12,8 +12,6 @@
 #include "definitions/GameSettings.h"
 #include "definitions/SkillDefinition.h"
 #include "model/ItemBase.h"
-#include "net/server/ServerClient.h"
-#include "net/server/ServerSystem.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
@@ -162,16 +160,13 @@ void Skill::showUseFailure(SkillUseResult code, Entity* user)
 
 void Skill::sendUsed(Entity* user, const ItemBase* item, const Skill* skill, bool success)
 {
-    if (!dynamic_cast<Player*>(user) || !g_serverSystem)
-        return;
-    ServerClient* client = g_serverSystem->findClientOfPlayer(user);
-    if (!client)
+    if (!dynamic_cast<Player*>(user) || !g_game)
         return;
     const int32_t flag = success ? 1 : 0;
     if (item)
-        client->queueCommand(formatString("usedItem %d %d %d", item->groupIndex, item->slotIndex, flag));
+        g_game->sendToClientOf(user, formatString("usedItem %d %d %d", item->groupIndex, item->slotIndex, flag));
     else if (skill)
-        client->queueCommand(formatString("usedSkill %d %d %d", skill->tree, skill->place, flag));
+        g_game->sendToClientOf(user, formatString("usedSkill %d %d %d", skill->tree, skill->place, flag));
 }
 
 bool Skill::skipsEnemyCheck() const

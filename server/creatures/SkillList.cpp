@@ -144,3 +144,14 @@ void SkillList::pickBestSkill(Entity* owner)
         }
     }
 }
+
+Skill* SkillList::addSkill(const SkillDefinition* definition)
+{
+    auto* skill = static_cast<Skill*>(findByDefinition(definition));
+    if (!skill)
+        skill = static_cast<Skill*>(appendSkill(createSkill()));
+    skill->definition = definition;
+    skill->cooldown = RandomTimer();
+    skill->initialise();
+    return skill;
+}

@@ -13,6 +13,7 @@
 class DamageList;
 class Entity;
 class Skill;
+class SkillDefinition;
 
 class SkillList final : public SkillListBase
 {
@@ -23,6 +24,9 @@ public:
     // Grows at every rebuild.
     int32_t getGeneration() const { return generation; }
     Skill* findSkill(int32_t tree, int32_t place) const;
+    // The list's skill of the definition, else a new one appended; either way set afresh to the
+    // definition with its timers reset and initialised.
+    Skill* addSkill(const SkillDefinition* definition);
 
     // ---- The bonus sums.
     // "StatChange" of the stat in passes 0 and 1, from skills that neither apply their stats on

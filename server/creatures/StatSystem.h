@@ -1,5 +1,6 @@
-// The kill statistics: a GameSystem that counts what is killed, by whom. One object while the
-// game rules are set up (g_statSystem), listening to the Game's kills; main thread only.
+// The kill statistics: a GameSystem that counts the players' kills, deaths and destroyed planets
+// in their CharacterFunStat counters. One object while the game rules are set up (g_statSystem),
+// listening to the Game's kills; main thread only.
 #pragma once
 
 #include "server/game/GameSystem.h"
@@ -10,6 +11,10 @@ public:
     // Makes the statistics when missing; they join the kill listeners.
     static void create();
     static void destroy();
+
+    // A kill of a creature that counts in statistics: a killing player counts a Kill (and a
+    // destroyed planet), a killed player a Death. Nothing with flag set.
+    void onKill(Entity* killer, Entity* victim, bool flag) override;
 };
 
 extern StatSystem* g_statSystem;

@@ -85,7 +85,7 @@ void removeNpc(Game& g, Arguments a, Player& p)
     PlayerCovenant* covenant = playerCovenant(p);
     if (!target || !covenant)
         return;
-    target->removeFollower(&p);
+    Sentient::removeFollower(target, &p);
     covenant->updateParty();
 }
 void kickout(Game&, Arguments a, Player& p)

@@ -253,7 +253,7 @@ int32_t Game::countGroupMembersOfType(const Entity* entity, int32_t shipMission)
     if (!leader)
         return 0;
     std::vector<Sentient*> members;
-    leader->collectFollowers(members);
+    leader->getFollowers(members);
     int32_t count = 0;
     for (const Sentient* member : members)
         if (const auto* actor = dynamic_cast<const Actor*>(member); actor && actor->shipMission == shipMission)

@@ -178,7 +178,7 @@ bool Game::splitRace(Covenant* covenant)
     covenant->collectPlanets(planets);
     std::vector<Actor*> inCivilWar;
     for (Actor* planet : planets)
-        if (planet->hasStatusEffectFlag("InCivilWar"))
+        if (planet->isInCivilWar())
             inCivilWar.push_back(planet);
     Actor* split = nullptr;
     if (!inCivilWar.empty())
@@ -379,7 +379,7 @@ void Game::givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* kille
     std::string race;
     // The undead enhancement is a status effect by that name.
     float chance = 0.0f;
-    if (killerActor && killerActor->hasStatusEffectFlag("EnhancementNewUndead"))
+    if (killerActor && killerActor->hasStatusEffectNamed("EnhancementNewUndead"))
     {
         race = "RaceShadowSubraceZombie";
         chance = 1.0f;
@@ -439,11 +439,11 @@ void Game::givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* kille
 
     const CovenantDefinition* newDefinition = target->getDefinition();
     if (killerActor && newDefinition && newDefinition->CanRecruitMonsters &&
-        !planetActor->hasStatusEffectFlag("StopsConstruction") && !planetActor->getFirstFollower() &&
+        planetActor->canConstruct() && !planetActor->getFirstFollower() &&
         !killerActor->isSpecialMonster() && !killerActor->alwaysReadyToSend &&
         (!killerActor->monsterType || killerActor->monsterType->getRarity() < MonsterRarity::Unique))
     {
-        planetActor->addFollower(killerActor, -1);
+        Sentient::addFollower(-1, killerActor, planetActor);
         killerActor->setCovenantIndex(target->covenantIndex);
     }
 
@@ -516,13 +516,13 @@ void Game::transferShips(Sentient* newLeader, Sentient* oldLeader)
     if (!newLeader || !oldLeader)
         return;
     std::vector<Sentient*> followers;
-    oldLeader->collectFollowers(followers);
+    oldLeader->getFollowers(followers);
     for (Sentient* follower : followers)
     {
         if (follower->shipKind != 3)
             continue;
-        oldLeader->dropFollower(follower);
-        newLeader->addFollower(follower, -1);
+        Sentient::removeFollower(follower, oldLeader);
+        Sentient::addFollower(-1, follower, newLeader);
         follower->setHome(newLeader->position);
     }
 }

@@ -315,7 +315,7 @@ void Game::onPlayerResurrected(Entity* entity)
     for (int32_t id = 0; id < getQuestListSize(); ++id)
         if (const Quest* quest = getQuest(id); quest && quest->definition && quest->questType == QuestType::NewNpc &&
                                                quest->acceptsResurrected(entity))
-            entity->addStatusEffect(quest->definition->statusEffect, nullptr, quest->level, false);
+            entity->addStatusEffect(quest->definition->statusEffect, nullptr, quest->level, 0);
     const Player* player = dynamic_cast<const Player*>(entity);
     if (!player || !g_gameSettings)
         return;
@@ -420,7 +420,7 @@ void Game::secretFound(Entity* finder, int32_t level, bool secret, bool illusion
 void Game::makeNoise(Entity* victim, Entity* object, float range)
 {
     if (victim)
-        victim->addStatusEffectByName(SurprisePenalty, object, 1, false);
+        victim->addStatusEffectByName(SurprisePenalty, object, 1, 0);
     broadcastHeardSound(object, victim, range);
 }
 
@@ -485,7 +485,7 @@ bool Game::collectQuestItem(Player* player, ItemBase* item)
     if (!quest->failed && quest->completed)
         completeQuest(id);
     if (player && definition->applyStatusEffectOnPickup)
-        player->addStatusEffect(definition->statusEffect, nullptr, level, false);
+        player->addStatusEffect(definition->statusEffect, nullptr, level, 0);
     return true;
 }
 

@@ -388,7 +388,7 @@ void Game::transferPlanet(Entity* planet, Covenant* covenant)
     if (auto* sentient = dynamic_cast<Sentient*>(planet))
     {
         std::vector<Sentient*> followers;
-        sentient->collectFollowers(followers);
+        sentient->getFollowers(followers);
         for (Sentient* follower : followers)
             follower->setCovenantIndex(covenant->covenantIndex);
     }

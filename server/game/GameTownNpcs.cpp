@@ -268,7 +268,7 @@ Actor* Game::createTownNpc(int32_t npcType, int32_t slot, const MonsterType* def
 
     // 5-7. Facing, the town's effect, full health and its purse.
     npc->facing = getTownNpcFacing(slot, place);
-    npc->addStatusEffectByName(TownNpcEffect, npc, 1, false);
+    npc->addStatusEffectByName(TownNpcEffect, npc, 1, 0);
     npc->health = npc->getMaxHealth();
     const float money = getModifiedValue(-1, static_cast<float>(g_gameSettings->rollMoneyForLevel(monsterLevel)),
                                          ModifiedChanceType::NpcMoney);

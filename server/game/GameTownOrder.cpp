@@ -193,7 +193,7 @@ void Game::addNpcFighter(Actor* npc)
 {
     if (!npc)
         return;
-    npc->addStatusEffectByName(NpcFightEffect, npc, 1, false);
+    npc->addStatusEffectByName(NpcFightEffect, npc, 1, 0);
     auto empty = std::find_if(npcFighters.begin(), npcFighters.end(), [](const SafePointer& f) { return !f; });
     if (empty != npcFighters.end())
         *empty = npc;

@@ -365,7 +365,7 @@ void Entity::use(Entity* user)
     if (isDeadObject(*this))
         return;
     if (useStatusEffect && user)
-        user->addStatusEffect(useStatusEffect, nullptr, 1, false);
+        user->addStatusEffect(useStatusEffect, nullptr, 1, 0);
 }
 
 void Entity::activate(Entity* user)
@@ -374,7 +374,7 @@ void Entity::activate(Entity* user)
         if (removal->delay <= 0.0f || findPendingEvent(EntityEvent::FadeTo))
             return;
     if (useStatusEffect && user)
-        user->addStatusEffect(useStatusEffect, nullptr, 1, false);
+        user->addStatusEffect(useStatusEffect, nullptr, 1, 0);
     if (useSkill && user)
         Skill::use(nullptr, useSkill.get(), user, Skill::NormalUse, true, nullptr);
     if (disappearAfterUse)

@@ -170,12 +170,23 @@ public:
         return false;
     }
     virtual bool hasStatusEffect(int32_t /*statusType*/) const { return false; }
-    virtual void addStatusEffectByName(const std::string& /*name*/, Entity* /*source*/, int32_t /*level*/,
-                                       bool /*flag*/)
+    // A status effect of the definition (or of the named entry) at the level, caused by the
+    // inflicter; sourceKey names the item, skill or object that keeps it (0 none). Only creatures
+    // take them.
+    virtual void addStatusEffectByName(const std::string& /*name*/, Entity* /*inflicter*/, int32_t /*level*/,
+                                       int32_t /*sourceKey*/)
     {
     }
-    virtual void addStatusEffect(DatabaseEntry* /*effect*/, Entity* /*source*/, int32_t /*level*/, bool /*flag*/) {}
+    virtual void addStatusEffect(DatabaseEntry* /*effect*/, Entity* /*inflicter*/, int32_t /*level*/,
+                                 int32_t /*sourceKey*/)
+    {
+    }
     virtual void handleSimpleEvent(int32_t /*kind*/, Entity* /*other*/) {}
+    // The effects this entity maintains on the target under the key end (a boarder's hold).
+    virtual void releaseMaintainedEffects(Entity* /*target*/, int32_t /*key*/) {}
+    // Who attacked it, remembered by creatures; objects forget at once.
+    virtual void addAttacker(Entity* /*attacker*/) {}
+    virtual void removeAttacker(const Entity* /*attacker*/) {}
     // The user receives the object's use status effect (nothing from a dead object).
     virtual void use(Entity* user);
     // A player clicked the object: its use effect, skill, disappearing and sound.
@@ -184,6 +195,8 @@ public:
     virtual void toggleUse(Entity* user);
     virtual void recordCombatEvent(int32_t /*kind*/, int32_t /*value*/) {}
     virtual float adjustByStatusEffects(int32_t /*kind*/, float value, Entity* /*other*/) { return value; }
+    // Whether damage that passed its status effects may still hurt it.
+    virtual bool isDamageable() const { return true; }
     // Position, health and the playing animation, to the log.
     virtual void printDebugInfo() const;
     virtual void setStat(int32_t /*stat*/, int32_t /*value*/) {}

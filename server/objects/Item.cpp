@@ -519,7 +519,7 @@ bool Item::applySetBonuses(Sentient* holder)
         DatabaseEntry* effect = bonus.effect ? bonus.effect->getEntry() : nullptr;
         if (!effect || worn < 1 || worn < bonus.needed || !holder->canReceiveStatusEffect(effect, holder))
             continue;
-        holder->addStatusEffect(effect, holder, 1, false);
+        holder->addStatusEffect(effect, holder, 1, 0);
         given = true;
     }
     return given;

@@ -189,6 +189,15 @@ public:
     float selfRepairStart = 0.0f;  // its length, 9.5 to 10.5 seconds
     float selfRepairLeft = 0.0f;   // seconds left
     bool donated = false;          // given to the town
+    // The hold a boarding item keeps on another creature: the effects it gave the target under
+    // the key end when the hold is released.
+    struct MaintainedEffects
+    {
+        bool active = false;
+        SafePointer target;
+        int32_t key = 0;
+    };
+    MaintainedEffects maintained;
 
 private:
     // Step 4 of the ticks: self-repair and the crew's mood, once per 9.5 to 10.5 seconds.

@@ -190,7 +190,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
 
     // 11: the item's status effect, from the holder itself.
     if (!statusEffectName.empty())
-        holder->addStatusEffectByName(statusEffectName, holder, statusEffectUseLevel ? itemLevel : 1, false);
+        holder->addStatusEffectByName(statusEffectName, holder, statusEffectUseLevel ? itemLevel : 1, 0);
 
     // 12: teleports home, beacons and quests end the use here.
     if (teleportHome)
@@ -270,7 +270,7 @@ bool Item::use(Sentient* holder, Player* player, Entity* target, const WorldPosi
             else
             {
                 guard->setUpAsGuard(holder);
-                guard->addStatusEffectByName(GuardStatusEffect, guard, 1, false);
+                guard->addStatusEffectByName(GuardStatusEffect, guard, 1, 0);
             }
         }
     }

@@ -589,7 +589,7 @@ void Projectile::flyStraight(float seconds)
         const uint32_t flags = EntityQueryFlags::Alive | (launcher ? EntityQueryFlags::Enemies : EntityQueryFlags::Any);
         g_game->findEntities(launcher, splashRadius, flags, position, false, splashVictims);
         for (size_t i = 0; i < splashVictims.size(); ++i)
-            splashVictims[i]->addStatusEffect(statusEffect, launcher, statusLevel, false);
+            splashVictims[i]->addStatusEffect(statusEffect, launcher, statusLevel, 0);
     }
     if (projectileType == ProjectileType::MovingRing && directionChangeChance > 0.0f && g_randomSystem)
         facing = directionToAngle(g_randomSystem->randomDirection());
@@ -743,7 +743,7 @@ void Projectile::pulseRing(float seconds)
         launcher = getOwnerEntity();
         if (projectileType == ProjectileType::Ring && statusEffect && g_game->getEntity(number) == victim &&
             (!launcher || launcher->isEnemy(victim)))
-            victim->addStatusEffect(statusEffect, launcher, statusLevel, false);
+            victim->addStatusEffect(statusEffect, launcher, statusLevel, 0);
     }
 }
 
@@ -816,7 +816,7 @@ void Projectile::hit(Entity* victim)
         victim = nullptr;
 
     if (statusEffect && victim && (!launcher || launcher->isEnemy(victim) || hitsEverything))
-        victim->addStatusEffect(statusEffect, launcher, statusLevel, false);
+        victim->addStatusEffect(statusEffect, launcher, statusLevel, 0);
 
     const WorldPosition hitPoint = isRing() && victim ? victim->position : position;
     if (splashRadius > 0.0f && splashDamage.hasDamage() && !noDamage && g_game && g_combatSystem)

@@ -356,11 +356,11 @@ bool Trap::applySkill(Entity* carrier, Entity* target)
         if (g_game)
             g_game->findEntitiesNearEntity(carrier, enemies, values.maxRange, EntityQueryFlags::Enemies, false);
         for (Entity* enemy : enemies)
-            enemy->addStatusEffect(effectEntry, carrier, level, false);
+            enemy->addStatusEffect(effectEntry, carrier, level, 0);
         return true;
     }
     if (target && (values.maxRange <= 0.0f || EntityBase::distanceTo(target, carrier, true) < values.maxRange))
-        target->addStatusEffect(effectEntry, carrier, level, false);
+        target->addStatusEffect(effectEntry, carrier, level, 0);
     return true;
 }
 

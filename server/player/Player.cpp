@@ -90,7 +90,7 @@ Player::Player()
     for (int32_t group = InventoryGroupIndex::Loot; group <= InventoryGroupIndex::LootBag8; ++group)
         items.setRedirected(group, true);
 
-    addStatusEffectByName("StatusEffectBasicRegen", this, 1, false);
+    addStatusEffectByName("StatusEffectBasicRegen", this, 1, 0);
     for (int32_t stat : unsetFunStats)
         funStats.set(stat, -1);
     for (std::unique_ptr<Quest>& slot : questSlots)

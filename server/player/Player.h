@@ -157,6 +157,8 @@ public:
     // Every player is an ally; the creature's rule for the rest.
     bool isAlly(const Entity* other) const override;
     bool isAtPeaceWith(const Entity* other) const override;
+    // The action its client reports is its action state (Attack is the partly focused one).
+    int32_t getActionState() const override { return actionCode; }
     Entity* getNpcPartner() const override { return actionTarget.getAs<Entity>(); }
     bool isNpcPartner(const Entity* other) const override { return other && actionTarget.get() == other; }
     // Where its last item or skill use aimed.

@@ -144,7 +144,7 @@ void Player::applyItemEffects()
         auto* effect = const_cast<DatabaseEntry*>(table.itemEffectStatusEffects[row]);
         if (level >= 0 && level >= best)
         {
-            addStatusEffect(effect, this, 1, false);
+            addStatusEffect(effect, this, 1, 0);
             best = level;
         }
         else

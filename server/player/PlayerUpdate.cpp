@@ -186,7 +186,7 @@ void Player::updateFriendlyPlanet()
         positionDistance(position, planet->position) < radius + planet->radius + g_gameSettings->nextToDistance;
     if (friendly)
     {
-        addStatusEffectByName(effectName, this, 1, false);
+        addStatusEffectByName(effectName, this, 1, 0);
         atFriendlyPlanet = true;
     }
     else if (atFriendlyPlanet)

@@ -38,6 +38,15 @@ public:
         return all;
     }
     bool contains(const std::string& part) const { return text().find(part) != std::string::npos; }
+    // The warning and error lines, joined.
+    std::string complaints() const
+    {
+        std::string all;
+        for (const Line& line : lines_)
+            if (line.level >= LogWarning)
+                all += line.text;
+        return all;
+    }
     void clear() { lines_.clear(); }
 
 private:

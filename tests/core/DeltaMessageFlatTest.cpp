@@ -104,12 +104,12 @@ struct Written
     std::unique_ptr<DeltaMessage> message;
 };
 
-// With treeForm the message is inspected before it is written: it is recorded again in the tree
-// form.
-Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
-               DeltaMessage* fallback = nullptr, bool treeForm = false)
+// Writes a datagram on the stream, emptied first. With treeForm the message is inspected before it
+// is written: it is recorded again in the tree form.
+void writeOn(BitStream& stream, DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+             DeltaMessage* fallback, bool treeForm)
 {
-    BitStream stream;
+    stream.reset();
     stream.setBitPacked(true);
     stream.setMessageSequence(sequence);
     stream.setAcknowledgedSequence(acknowledged);
@@ -119,6 +119,13 @@ Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, in
     if (treeForm)
         stream.getMessage()->entryCount();
     stream.getMessage()->writeEntries();
+}
+
+Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+               DeltaMessage* fallback = nullptr, bool treeForm = false)
+{
+    BitStream stream;
+    writeOn(stream, reference, shape, sequence, acknowledged, fallback, treeForm);
     Written result;
     result.bytes.assign(stream.data(), stream.data() + stream.size());
     result.bits = stream.getBitCount();
@@ -204,6 +211,27 @@ TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
         EXPECT_EQ(flatOnTreeNext.bytes, treeNext.bytes) << c.name;
         EXPECT_EQ(described(*flatNext.message), described(*treeNext.message)) << c.name;
     }
+}
+
+// A stream reused for a chain's datagrams keeps its message object through each reset: whether the
+// datagram before was dropped flat or in the tree form, the next one recorded on that object writes
+// and holds what one recorded on a new stream does.
+TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
+{
+    const ShapeCase& c = GetParam();
+    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    Written reference = record(nullptr, c.before, 5, 3, fallback.message.get());
+    BitStream reused;
+    for (bool droppedInTreeForm : {false, true, false})
+        for (int32_t acknowledged : {4, 5})
+        {
+            writeOn(reused, reference.message.get(), c.after, 6, acknowledged, fallback.message.get(), droppedInTreeForm);
+            writeOn(reused, reference.message.get(), c.after, 6, acknowledged, fallback.message.get(), false);
+            const Written fresh = record(reference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+            EXPECT_EQ(std::vector<uint8_t>(reused.data(), reused.data() + reused.size()), fresh.bytes) << c.name;
+            EXPECT_EQ(reused.getBitCount(), fresh.bits) << c.name;
+            EXPECT_EQ(described(*reused.getMessage()), described(*fresh.message)) << c.name;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

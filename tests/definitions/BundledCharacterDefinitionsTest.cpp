@@ -35,7 +35,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     // The entries of each type in the bundled files, BaseOnly ones left out.
     EXPECT_EQ(settings.skills().size(), 47); // the 44 of skills.gdb, per-level ones among them, and three of traps
     EXPECT_EQ(settings.skillTrees().size(), 7);
-    EXPECT_EQ(settings.hulls().size(), 3);
+    EXPECT_EQ(settings.hulls().size(), 4);
     EXPECT_EQ(settings.characterClasses().size(), 8);
     EXPECT_EQ(settings.attachments().size(), 5);
     EXPECT_EQ(settings.npcChats().size(), 10);

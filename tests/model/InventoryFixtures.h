@@ -99,6 +99,7 @@ struct TestOwner : EntityBase
         notices.push_back({'r', group, place, item});
     }
     const IntArray* getStats() const override { return hasStats ? &stats : nullptr; }
+    int32_t getStat(int32_t stat) const override { return hasStats ? stats.get(stat) : 0; }
     int32_t findEquipSlot(const ItemBase*) const override { return equipSlot; }
     bool canEquipItemType(int32_t slotType) const override { return slotType != refusedSlotType; }
     bool isCursedMode() const override { return cursedMode; }

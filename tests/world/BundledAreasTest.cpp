@@ -35,16 +35,6 @@ std::vector<DatabaseEntry*> areaEntries()
             entries.push_back(entry);
     return entries;
 }
-
-// Lines at warning or error level.
-std::string complaints(const CapturedLog& log)
-{
-    std::string text;
-    for (const CapturedLog::Line& line : log.lines())
-        if (line.level >= LogWarning)
-            text += line.text;
-    return text;
-}
 }
 
 TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)
@@ -149,7 +139,7 @@ TEST(BundledAreasTest, EntriesAndFilesLoadAndTheirLevelsLayOut)
             level.removeWatcher(1);
         }
     }
-    EXPECT_EQ(complaints(log), "");
+    EXPECT_EQ(log.complaints(), "");
     g_world->reset();
     app.quit();
 }

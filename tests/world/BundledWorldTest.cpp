@@ -27,15 +27,6 @@ constexpr uint32_t secretSeed = 4455u;
 // compare worlds made from the same state of it.
 constexpr uint32_t playState = 777u;
 
-std::string complaints(const CapturedLog& log)
-{
-    std::string text;
-    for (const CapturedLog::Line& line : log.lines())
-        if (line.level >= LogWarning)
-            text += line.text;
-    return text;
-}
-
 // The server's way: a seed of its own, the world, then the secret levels of its secret seed.
 std::string serverWorld(World& world, const std::string& name, int32_t difficulty, int32_t extra)
 {
@@ -87,7 +78,7 @@ TEST(BundledWorldTest, TheServersWorldIsTheClientsWorld)
         EXPECT_EQ(testing_support::worldDigest(client), generated);
     }
     g_worldServices = &server; // the one world of the program answers again
-    EXPECT_EQ(complaints(log), "");
+    EXPECT_EQ(log.complaints(), "");
 
     // What the bundled world is: tens of levels, one graph, a home system with its town first.
     const int32_t levels = server.getLevelCount();
@@ -136,7 +127,7 @@ TEST(BundledWorldTest, TheOpeningScreenWorldIsMadeQuietly)
     CapturedLog log;
     World& world = *g_world;
     serverWorld(world, "WorldOpeningScreen", 0, 4);
-    EXPECT_EQ(complaints(log), "");
+    EXPECT_EQ(log.complaints(), "");
     EXPECT_EQ(world.getWorldSizeName(), "Opening");
     EXPECT_GE(world.getLevelCount(), 5);
     EXPECT_FALSE(world.addsStarLanes());

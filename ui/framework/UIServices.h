@@ -26,6 +26,8 @@ public:
     virtual bool isAnyFullScreenMenuShown() const { return false; }
     // A menu of the live order covers the screen: clicks and the wheel stop at the menus.
     virtual bool isFullScreenMenuShown() { return false; }
+    // A shown menu displays a model (its effects run on while the game is paused).
+    virtual bool isAnyModelWidgetShown() { return false; }
 
     // The layout of the 640 x 480 screen: kept in a centred 4:3 area on a wide display, and the
     // space between the lines of a text.
@@ -42,6 +44,8 @@ public:
     virtual bool handleButton(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) { return false; }
     virtual bool handleJoystickButton(int /*button*/, bool /*down*/, bool /*repeat*/) { return false; }
     virtual bool handleScroll(int /*direction*/) { return false; }
+    // Ends a drag: the dragged widget is let go where it is.
+    virtual void endDrag() {}
 
     // The widget the client holds as its captured widget (it gets button events before the
     // menus): whether it is still shown, and its own button handling.

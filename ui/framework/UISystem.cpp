@@ -410,6 +410,32 @@ void UISystem::drawMenus(float frameSeconds)
             menuOrder[i]->draw();
 }
 
+void UISystem::drawCursor()
+{
+    auto* dragged = draggedWidget.getAs<UIWidget>();
+    if (!dragged)
+        return;
+    // Drawn where the pointer is, with nothing of its menu's place: every part of the widget that
+    // moves it goes aside for the draw and comes back after.
+    const Vector2 keptPosition = dragged->position;
+    const Vector2 keptOffset = dragged->offset;
+    UIMenu* keptMenu = dragged->parentMenu;
+    const bool keptIgnore = dragged->partiallyIgnoreWidescreenCenter;
+    const Vector2 extent = dragged->getScaledSize();
+    dragged->position = {static_cast<float>(mouseX()) - extent.x / 2.0f,
+                         static_cast<float>(mouseY()) - extent.y / 2.0f};
+    dragged->parentMenu = nullptr;
+    dragged->drawingAsDragged = true;
+    dragged->partiallyIgnoreWidescreenCenter = false;
+    dragged->offset = {};
+    dragged->draw();
+    dragged->position = keptPosition;
+    dragged->parentMenu = keptMenu;
+    dragged->drawingAsDragged = false;
+    dragged->partiallyIgnoreWidescreenCenter = keptIgnore;
+    dragged->offset = keptOffset;
+}
+
 bool UISystem::isAnyFullScreenMenuShown() const
 {
     for (const auto& menu : menus)
@@ -636,6 +662,14 @@ void UISystem::executeLine(const std::string& line)
     ++commandDepth;
     g_commandSystem->executeLine(line, CommandOrigin::Local, nullptr, nullptr, true);
     --commandDepth;
+}
+
+void UISystem::showStory(const std::string& textFile, const std::string& menuName)
+{
+    if (textFile.empty())
+        return;
+    storyText = textFile;
+    pushMenuByName(menuName);
 }
 
 bool UISystem::isDoubleClick(const TimeSpan& now, const TimeSpan& previous) const

@@ -111,6 +111,8 @@ public:
     void orderMenus(bool input, std::vector<UIMenu*>& out);
     void update(float seconds);
     void drawMenus(float frameSeconds) override;
+    // The dragged widget under the pointer, drawn at its own size centred on the pointer.
+    void drawCursor() override;
     bool isAnyFullScreenMenuShown() const override;
     bool isFullScreenMenuShown() override;
     bool isWidescreenCentered() const override;
@@ -122,6 +124,7 @@ public:
     bool handleButton(int button, bool down, int x, int y) override;
     bool handleJoystickButton(int button, bool down, bool repeat) override;
     bool handleScroll(int direction) override;
+    void endDrag() override { draggedWidget = nullptr; }
     bool isCapturedWidgetShown(SafeClass* widget) override;
     bool handleCapturedButton(SafeClass* widget, int button, bool down, int x, int y) override;
     bool wantsKeyboard();
@@ -134,7 +137,7 @@ public:
     void notifyPlayerChanged(bool flag);
     void clearPendingAll(int32_t value);
     std::string getMenuMusic();
-    bool isAnyModelWidgetShown();
+    bool isAnyModelWidgetShown() override;
     UIWidget* findSlotWidgetFor(int32_t value);
 
     // ---- Services for widgets and other systems ----
@@ -146,6 +149,9 @@ public:
     void removeBagMenu(UIMenu* menu);
     void layoutBagMenus();
     void startRepeatClick(UIWidget* widget, int32_t button);
+    // Shows a story text (a text file's name) in a menu pushed on the stack; an empty name changes
+    // nothing.
+    void showStory(const std::string& textFile, const std::string& menuName);
     // hoveredWidget = the widget under the pointer, once the system is ready.
     void refreshHoveredWidget();
 
@@ -181,6 +187,10 @@ public:
     SafePointer helpTopMenu;      // "HelpTop" and its widget "Help"
     SafePointer helpTopWidget;
     int32_t uiMode = UIMode::Normal;
+    // Item slots outline their items in the colour of the item's rarity, or of its component
+    // size (which also shows where a dragged component may go).
+    bool rarityOutlines = true;
+    bool componentOutlines = false;
     std::string storyText;
     SafePointer repeatWidget;     // the widget held for mouse auto-repeat
     int32_t repeatButton = -1;

@@ -17,6 +17,7 @@
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UIWidget.h"
 #include "ui/widgets/UIHelp.h"
+#include "ui/widgets/UIItemSlot.h"
 
 #include <cmath>
 
@@ -255,7 +256,24 @@ void toggleShowItemsCommand(const CommandArguments&)
         help->showItems = !help->showItems;
 }
 
-// The story texts, help topics and slot actions have no data to act on yet.
+// The item slot under the pointer sells its item to the vendor (into the vendor's stock) or buys
+// it back from the vendor's stock into any free place; or drops its item.
+void sellHighlightedItemCommand(const CommandArguments&)
+{
+    if (auto* slot = ui().hoveredWidget.getAs<UIItemSlot>())
+    {
+        slot->sellItem(InventoryGroupIndex::Loot, -1);
+        slot->buyItem(InventoryGroupIndex::Count, -1);
+    }
+}
+
+void clearSlotCommand(const CommandArguments&)
+{
+    if (auto* slot = ui().hoveredWidget.getAs<UIItemSlot>(); slot && slot->getItem())
+        slot->sendDropItem();
+}
+
+// The story texts and help topics have no data to act on yet.
 void laterCommand(const CommandArguments&) {}
 
 struct CommandRow
@@ -295,8 +313,8 @@ const CommandRow commandRows[] = {
     {laterCommand, "toggleWorldHistory", "Shows/hides the history for the world", "", "", true},
     {laterCommand, "showCharHistory", "Shows the history of the current char", "", "", true},
     {laterCommand, "showRescueText", "Shows the rescue text from the current selected entity", "", "", true},
-    {laterCommand, "sellHighlightedItem", "Sells the highlighted item", "", "", true},
-    {laterCommand, "clearSlot", "Clears the highlighted slot", "", "", true},
+    {sellHighlightedItemCommand, "sellHighlightedItem", "Sells the highlighted item", "", "", true},
+    {clearSlotCommand, "clearSlot", "Clears the highlighted slot", "", "", true},
     {setFocusCommand, "setFocus", "Sets the focus to the specified widget", "widgetName", "s", true},
     {moveWidgetYCommand, "moveWidgetY", "Moves the widget to a different position based on the parameters",
      "widgetName startX endX MethodName", "sdds", true},

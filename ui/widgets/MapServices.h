@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 class WorldMapServices
 {
 public:
@@ -17,6 +19,9 @@ public:
     virtual void draw() {}
     // Uploads every sector-map texture again from its kept pixels (after a video restart).
     virtual void reuploadTextures() {}
+    // How far a tile of a zone is explored on the map, weighted with its neighbours, 0 to 1;
+    // nothing is explored until the map keeps its record.
+    virtual float getExploredLevel(int32_t /*column*/, int32_t /*row*/, int32_t /*zone*/) const { return 0.0f; }
 };
 
 class MiniMapServices

@@ -1,9 +1,25 @@
-// A UISkillSlotRecruit shows a skill of a recruit. Until the class has its own keys and drawing it
-// behaves as a plain widget with the class's defaults. Owned by its menu; main thread.
+// A UISkillSlotRecruit shows one skill of the crew member the player targets: its icon, an outline
+// when learned, and its level. Owned by its menu; main thread only.
 #pragma once
 
+#include "core/ResourceHandle.h"
 #include "ui/framework/UIWidget.h"
+
+class RecruitBase;
+class SkillDefinition;
 
 class UISkillSlotRecruit : public UIWidget
 {
+public:
+    UISkillSlotRecruit();
+
+    void draw() override;
+    void update(float seconds) override;
+    bool getHighlightText(int32_t x, int32_t y, std::string& text, std::string& secondText) override;
+    bool parseParm(const std::string& key, Tokenizer& tokenizer) override;
+
+    int32_t skillIndex = -1;
+    const SkillDefinition* skillDefinition = nullptr;
+    int32_t level = -1;
+    ResourceHandle outlineTexture;
 };

@@ -1,7 +1,8 @@
 // Combat on the bundled settings, in a level of its own. An attack's cost is its fixed part (the
 // special-hit and hit rolls, the text, the sound) and one pipeline per damage entry: the paired
-// benchmark times an attack with the six damage types against the same attack with Physical alone
-// ("ratio", at most 6, as the entries dominate). Damage in a radius costs one query and one blow
+// benchmark times an attack with the six damage types against the same attack with Fire alone
+// ("ratio", at most 6, as the entries dominate). The lone entry is one that lays its lasting part as
+// a status effect, as five of the six do (Physical is dealt wholly at once on the bundled settings). Damage in a radius costs one query and one blow
 // per entity found: 30 creatures in the radius against 15 ("ratio", at most 2.2). Both count the
 // heap allocations of a call.
 #include "bench/core/PairedTiming.h"
@@ -94,7 +95,7 @@ void attackSixEntriesAgainstOne(benchmark::State& state)
     for (int32_t type = 0; type < DamageType::Count; ++type)
         six.add(type, 10, 20);
     DamageList one;
-    one.add(DamageType::Physical, 10, 20);
+    one.add(DamageType::Fire, 10, 20);
     // Warm: the first attack fills the event pool and the strings.
     arena.combat.attack(attacker, target, nullptr, true, six);
     const int64_t allocationsBefore = MemoryStats::get(MemoryTotal).allocations;

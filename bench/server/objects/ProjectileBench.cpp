@@ -3,9 +3,9 @@
 // tests and one blow each), and range(0) homing missiles each taking one step toward a far
 // target. Both count the heap allocations a warm tick makes, which should be none.
 #include "bench/model/BundledDatabase.h"
+#include "bench/server/creatures/CountingCombat.h"
 #include "core/EventSystem.h"
 #include "core/MemoryStats.h"
-#include "server/creatures/CombatSystem.h"
 #include "server/game/Game.h"
 #include "server/objects/Projectile.h"
 #include "world/WorldServices.h"
@@ -55,18 +55,6 @@ public:
     bool isEnemy(const Entity* other) const override { return other != this; }
     bool canAttack(const EntityBase* target) const override { return target != this; }
     bool isTargetable() const override { return true; }
-};
-
-// Combat that only counts the blows it is asked for.
-class CountingCombat : public CombatSystem
-{
-public:
-    int32_t dealDamage(Entity*, Entity*, const DamageList&, bool, bool, Skill*, bool) override
-    {
-        ++blows;
-        return 1;
-    }
-    int64_t blows = 0;
 };
 
 class Scene

@@ -89,14 +89,6 @@ const FolderNeeds folderNeeds[] = {
     {"Models/Parts/", {"idle"}, {"origin"}},
 };
 
-std::string complaints(const CapturedLog& log)
-{
-    std::string text;
-    for (const CapturedLog::Line& line : log.lines())
-        if (line.level >= LogWarning)
-            text += line.text;
-    return text;
-}
 }
 
 // The list above holds every path the database files name.
@@ -167,5 +159,5 @@ TEST(BundledModelsTest, EveryModelLoadsWhole)
                 EXPECT_GE(model->findBoneOrTag(point), 0) << point;
         }
     }
-    EXPECT_EQ(complaints(log), "");
+    EXPECT_EQ(log.complaints(), "");
 }

@@ -8,7 +8,7 @@
 #include "platform/win/WinGraphicsSystem.h"
 #include "tests/graphics/movie/TestMovies.h"
 #include "tests/support/AppHarness.h"
-#include "tests/support/FrameCopy.h"
+#include "tests/support/FrameReadingGraphics.h"
 #include "tests/support/GLRecorder.h"
 #include "tests/support/NeutralGraphics.h"
 
@@ -276,23 +276,22 @@ TEST(MovieSystemTest, BrandingSplashesFadeAndLeadToTheIntro)
 namespace
 {
 // The game's renderer reading each frame the movie player shows before it is swapped.
-class ScreenReadingGraphics : public WinGraphicsSystem
+class ScreenReadingGraphics : public testing_support::FrameReadingGraphics
 {
 public:
+    // The movie player swaps its own frames without the frame's hook: each is read at its swap.
     void swapBuffers() override
     {
-        screen.read();
+        FrameReadingGraphics::beforeSwap();
         WinGraphicsSystem::swapBuffers();
     }
     // The red byte at a point of the 640 x 480 virtual screen (y down).
     int redAt(float x, float y) const
     {
-        const int px = static_cast<int>(x * static_cast<float>(screen.width) / 640.0f);
-        const int py = screen.height - 1 - static_cast<int>(y * static_cast<float>(screen.height) / 480.0f);
-        return screen.pixels[static_cast<size_t>((py * screen.width + px) * 3)];
+        const int px = static_cast<int>(x * static_cast<float>(width) / 640.0f);
+        const int py = height - 1 - static_cast<int>(y * static_cast<float>(height) / 480.0f);
+        return pixels[static_cast<size_t>((py * width + px) * 3)];
     }
-
-    testing_support::FrameCopy screen;
 };
 }
 
@@ -313,7 +312,7 @@ TEST(MovieSystemTest, PicturesAreUprightAndFittedOnScreen)
     MovieSystem& movies = *g_movieSystem;
     ASSERT_TRUE(movies.isBrandingActive());
     movies.update(0.1f);
-    ASSERT_EQ(graphics->screen.width, 1024);
+    ASSERT_EQ(graphics->width, 1024);
     EXPECT_GT(graphics->redAt(320, 60), 230) << "the splash's white half on top";
     EXPECT_LT(graphics->redAt(320, 420), 25);
     ASSERT_TRUE(movies.handleSkipKey(true));

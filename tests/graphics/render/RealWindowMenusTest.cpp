@@ -9,7 +9,7 @@
 #include "core/input/InputSystem.h"
 #include "graphics/render/TextureRtx.h"
 #include "tests/support/AppHarness.h"
-#include "tests/support/FrameCopy.h"
+#include "tests/support/FrameReadingGraphics.h"
 #include "tests/support/NeutralGraphics.h"
 #include "ui/framework/UISystem.h"
 
@@ -23,35 +23,7 @@
 
 namespace
 {
-// The game's renderer, reading the whole frame back just before the swap.
-class FrameReadingGraphics : public WinGraphicsSystem
-{
-public:
-    void beforeSwap() override { frame.read(); }
-
-    // The pixels of a virtual rectangle (640 x 480 over the whole window) that pass a test.
-    size_t countIn(float left, float top, float right, float bottom,
-                   const std::function<bool(int r, int g, int b)>& test) const
-    {
-        size_t count = 0;
-        const int width = frame.width;
-        const int height = frame.height;
-        const int x0 = static_cast<int>(left * static_cast<float>(width) / 640.0f);
-        const int x1 = static_cast<int>(right * static_cast<float>(width) / 640.0f);
-        // GL's rows count from the bottom.
-        const int y0 = height - static_cast<int>(bottom * static_cast<float>(height) / 480.0f);
-        const int y1 = height - static_cast<int>(top * static_cast<float>(height) / 480.0f);
-        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
-            {
-                const uint8_t* p = &frame.pixels[static_cast<size_t>((y * width + x) * 3)];
-                count += test(p[0], p[1], p[2]) ? 1 : 0;
-            }
-        return count;
-    }
-
-    testing_support::FrameCopy frame;
-};
+using testing_support::FrameReadingGraphics;
 
 // The buttons' art is blue, darker at the bottom; its frame lighter blue.
 bool buttonBlue(int r, int g, int b)
@@ -138,7 +110,7 @@ TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
 
     // The textures and fonts load on the loader thread while the first frames run.
     runUntilDrawn(app, *graphics);
-    ASSERT_EQ(graphics->frame.width, 800);
+    ASSERT_EQ(graphics->width, 800);
 
     // The title's letters, the title bar, the three buttons with their captions, the hint panel.
     EXPECT_GT(graphics->countIn(160, 64, 480, 120, textBright), 200u);

@@ -1,132 +1,22 @@
-// A small scene through a real window, context and driver (an X display is needed; the test
-// command provides a virtual one): a block of floor tiles and three bundled models at frames of
-// their walk, attack and idle, seen by the default camera, with bloom off and on. Each picture is
-// compared with its golden image (tests/fixtures/images) by the mean colour of each of 8 x 6
-// regions, within a tolerance per channel, so that the driver's small rasterising differences do
-// not count; what must hold whatever the golden images say is checked on its own: the clear
-// colour around the block, grey plating under it, the models standing out, and bloom brightening
-// the picture. TE_WRITE_GOLDEN=1 writes the pictures as the new golden images.
-#include "platform/win/WinGraphicsSystem.h"
-
-#include "app/SystemCreation.h"
+// A small scene through a real window, context and driver: a block of floor tiles and three
+// bundled models at frames of their walk, attack and idle, seen by the default camera, with bloom
+// off and on, each picture compared with its golden image (tests/support/GoldenImage.h). What must
+// hold whatever the golden images say is checked on its own: the clear colour around the block,
+// grey plating under it, the models standing out, and bloom brightening the picture.
 #include "core/ResourceSystem.h"
 #include "graphics/model/ModelResource.h"
-#include "graphics/model/Skin.h"
 #include "graphics/render/ShaderSystem.h"
-#include "graphics/render/TextureResource.h"
-#include "graphics/render/TgaReader.h"
-#include "graphics/render/TgaWriter.h"
 #include "tests/support/AppHarness.h"
-#include "tests/support/FrameCopy.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
-#include <array>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-
-namespace
-{
-constexpr int columns = 8;
-constexpr int rows = 6;
-constexpr int tolerance = 10; // per channel, on a region's mean
-
-// The renderer drawing the test's scene just before the swap and reading the whole frame back.
-class SceneReadingGraphics : public WinGraphicsSystem
-{
-public:
-    void beforeSwap() override
-    {
-        if (!drawScene)
-            return;
-        drawScene();
-        frame.read();
-    }
-
-    std::function<void()> drawScene;
-    testing_support::FrameCopy frame;
-};
-
-using Means = std::array<std::array<std::array<double, 3>, columns>, rows>;
-
-// The mean colour of each region, regions counted from the bottom-left.
-Means regionMeans(const std::vector<uint8_t>& pixels, int width, int height)
-{
-    Means means{};
-    std::array<std::array<int, columns>, rows> counts{};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const int row = y * rows / height;
-            const int column = x * columns / width;
-            const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 3)];
-            for (int c = 0; c < 3; ++c)
-                means[row][column][c] += p[c];
-            ++counts[row][column];
-        }
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            for (int c = 0; c < 3; ++c)
-                means[row][column][c] /= std::max(counts[row][column], 1);
-    return means;
-}
-
-double brightness(const Means& means)
-{
-    double sum = 0.0;
-    for (const auto& row : means)
-        for (const auto& region : row)
-            sum += region[0] + region[1] + region[2];
-    return sum;
-}
-
-// Compares with the golden image of that name, or writes it when asked to.
-void compareWithGolden(const std::string& name, const SceneReadingGraphics& graphics)
-{
-    const std::string path = std::string(TE_FIXTURE_DIR) + "/images/" + name + ".tga";
-    if (const char* write = std::getenv("TE_WRITE_GOLDEN"); write && std::string(write) == "1")
-    {
-        std::ofstream(path, std::ios::binary) << encodeTga(graphics.frame.height, 3, graphics.frame.pixels.data(), graphics.frame.width);
-        return;
-    }
-    TgaImage golden;
-    ASSERT_TRUE(golden.load(path)) << path;
-    ASSERT_EQ(golden.header.width, graphics.frame.width);
-    ASSERT_EQ(golden.header.height, graphics.frame.height);
-    std::vector<uint8_t> goldenPixels(golden.pixels(), golden.pixels() + graphics.frame.pixels.size());
-    swapRedBlue(goldenPixels.data(), goldenPixels.size() / 3, 3);
-    const Means expected = regionMeans(goldenPixels, graphics.frame.width, graphics.frame.height);
-    const Means actual = regionMeans(graphics.frame.pixels, graphics.frame.width, graphics.frame.height);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(actual[row][column][c], expected[row][column][c], tolerance)
-                    << name << " region (" << column << ", " << row << ") channel " << c;
-}
-
-bool textureReady(const ResourceHandle& shader)
-{
-    const TextureResource* texture = g_resourceSystem->isLoaded(shader.index()) ? g_graphicsSystem->getShaderTexture(shader) : nullptr;
-    return texture && texture->glName > 0;
-}
-}
+using namespace testing_support;
 
 TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
 {
     testing_support::AppHarness app;
-    overrideSystemRole("graphics", [] {
-        auto* made = new SceneReadingGraphics();
-        delete g_graphicsSystem;
-        g_graphicsSystem = made;
-    });
-    // Without the compressed-texture cache the textures come from their .tga files with one level:
-    // they are sampled without mipmaps.
-    app.writeUserFile("user.cfg", "monitorSync \"0\"\nr_width \"320\"\nr_height \"240\"\nfilteringQuality \"0\"\n");
-    ASSERT_TRUE(app.start());
-    auto* graphics = dynamic_cast<SceneReadingGraphics*>(g_graphicsSystem);
+    SceneReadingGraphics* graphics = startSceneReading(app);
     ASSERT_NE(graphics, nullptr);
 
     ResourceHandle floor;
@@ -147,19 +37,11 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
     for (size_t i = 0; i < std::size(placed); ++i)
         g_resourceSystem->request(placed[i].model, models[i]);
     auto ready = [&] {
-        if (!textureReady(floor))
+        if (!isTextureUploaded(floor))
             return false;
         for (const ResourceHandle& handle : models)
-        {
-            const auto* model = g_resourceSystem->isLoaded(handle.index())
-                                    ? dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(handle))
-                                    : nullptr;
-            if (!model || !model->getSkin())
+            if (!isModelReady(handle))
                 return false;
-            for (const SkinEntry& entry : model->getSkin()->getEntries())
-                if (!textureReady(entry.shader))
-                    return false;
-        }
         return true;
     };
     for (int frame = 0; frame < 600 && !ready(); ++frame)
@@ -167,12 +49,7 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
     ASSERT_TRUE(ready());
 
     graphics->drawScene = [&] {
-        g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        const WorldPosition3D target{0, 100.0f, 100.0f, 0.0f, false};
-        const WorldPosition3D eye{0, 600.0f, -400.0f, 707.1068f, false};
-        graphics->setModelView(eye, target, 0.125f, true);
-        graphics->beginSurfaceFrame();
+        graphics->beginScene();
         for (int row = 0; row < 6; ++row)
             for (int column = 0; column < 6; ++column)
             {
@@ -197,11 +74,11 @@ TEST(RealWindowSceneTest, TilesAndAnimatedModelsWithBloomOffAndOn)
 
     app.execute("r_bloom 0");
     app.runFrames(2);
-    const Means plain = regionMeans(graphics->frame.pixels, graphics->frame.width, graphics->frame.height);
+    const RegionMeans plain = regionMeans(graphics->pixels, graphics->width, graphics->height);
     compareWithGolden("scene", *graphics);
     app.execute("r_bloom 1");
     app.runFrames(2);
-    const Means bloomed = regionMeans(graphics->frame.pixels, graphics->frame.width, graphics->frame.height);
+    const RegionMeans bloomed = regionMeans(graphics->pixels, graphics->width, graphics->height);
     compareWithGolden("sceneBloom", *graphics);
     graphics->drawScene = nullptr;
 

@@ -8,7 +8,7 @@
 #include "core/input/InputSystem.h"
 #include "graphics/render/ImageFiles.h"
 #include "tests/support/AppHarness.h"
-#include "tests/support/FrameCopy.h"
+#include "tests/support/FrameReadingGraphics.h"
 #include "tests/support/NeutralGraphics.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace
 {
 // The game's renderer over a known picture: its overlay pass paints the screen blue-grey with a
 // red lower-left quarter; the frame is read back before the swap.
-class ShootingGraphics : public WinGraphicsSystem
+class ShootingGraphics : public testing_support::FrameReadingGraphics
 {
 public:
     void drawOverdraw() override
@@ -32,10 +32,8 @@ public:
         drawRawQuad(0, -1.0f, -1.0f, 0.0f, 0.0f, {1.0f, 0.0f, 0.0f}, 1.0f, GL_CLAMP, 0.0f, 0.0f, 1.0f, 1.0f, GL_ONE,
                     GL_ZERO);
     }
-    void beforeSwap() override { frame.read(); }
     void addCenterText(const std::string& text) override { centerTexts.push_back(text); }
 
-    testing_support::FrameCopy frame;
     std::vector<std::string> centerTexts;
 };
 
@@ -137,11 +135,11 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
         const Image image = decodeShot(file, extension);
         ASSERT_EQ(image.width, c.width);
         ASSERT_EQ(image.height, c.height);
-        ASSERT_EQ(graphics->frame.width, 1024);
+        ASSERT_EQ(graphics->width, 1024);
         // The frame's picture: red at the bottom-left, blue-grey at the top-right.
-        EXPECT_EQ(std::vector<uint8_t>(graphics->frame.pixels.begin(), graphics->frame.pixels.begin() + 3),
+        EXPECT_EQ(std::vector<uint8_t>(graphics->pixels.begin(), graphics->pixels.begin() + 3),
                   (std::vector<uint8_t>{255, 0, 0}));
-        EXPECT_EQ(std::vector<uint8_t>(graphics->frame.pixels.end() - 3, graphics->frame.pixels.end()),
+        EXPECT_EQ(std::vector<uint8_t>(graphics->pixels.end() - 3, graphics->pixels.end()),
                   (std::vector<uint8_t>{51, 102, 153}));
         long differences = 0;
         int largest = 0;
@@ -149,7 +147,7 @@ TEST(ScreenshotTest, TheKeySavesTheFrameAboutToBeShown)
             for (int x = 0; x < image.width * 3; ++x)
             {
                 const int shot = image.pixels[static_cast<size_t>(y * image.width * 3 + x)];
-                const int shown = graphics->frame.pixels[static_cast<size_t>(y * graphics->frame.width * 3 + x)];
+                const int shown = graphics->pixels[static_cast<size_t>(y * graphics->width * 3 + x)];
                 differences += std::abs(shot - shown);
                 largest = std::max(largest, std::abs(shot - shown));
             }

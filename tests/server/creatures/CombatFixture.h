@@ -30,10 +30,6 @@ public:
     Entity* getRecordedKiller() const override { return recordedKiller.getAs<Entity>(); }
     bool canBeHurt() const override { return hurtable; }
     bool isInanimate() const override { return inanimate; }
-    bool canAct(bool isSpell, bool isAttack) const override
-    {
-        return isAttack ? !cantAttack : !cantUseSkills && !(isSpell && cantUseSpells);
-    }
     float getMorale() const override { return morale; }
     void showMessage(const std::string& text, int32_t type) const override
     {
@@ -71,9 +67,6 @@ public:
     bool gainsXp = true;
     bool hurtable = true;
     bool inanimate = false;
-    bool cantAttack = false;
-    bool cantUseSkills = false;
-    bool cantUseSpells = false;
     float xpValue = 10.0f;
     int32_t scoreValue = 0;
     float morale = 0.0f;

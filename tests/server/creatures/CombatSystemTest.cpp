@@ -413,17 +413,17 @@ TEST_F(CombatSystemTest, AKillIsSharedOverTheKillersGroupInOrder)
     Fighter* striker = fighter("Striker", 0.0f, 4.0f);
     for (Fighter* follower : {idle, striker})
     {
-        ASSERT_TRUE(leader->addFollower(follower, -1));
-        follower->leader = leader;
+        Sentient::addFollower(-1, follower, leader);
+        ASSERT_EQ(follower->getLeader(), leader);
     }
-    leader->groupShareFactor = 0.5f;
+    // Three members share 1/3 + 2/3 x 0.5 = 2/3 each of the 10 points.
     idle->gainsXp = false;
     target->setStat(CharacterStat::Level, 4);
     target->scoreValue = 3;
     target->health = 1;
     log.clear();
     combat().dealDamageOfType(5, striker, target, DamageType::Physical, false, false);
-    EXPECT_EQ(log, (std::vector<std::string>{"Leader xp 4 0 5", "Striker xp 4 0 10", "Striker killed Target",
+    EXPECT_EQ(log, (std::vector<std::string>{"Leader xp 4 0 6.66667", "Striker xp 4 0 6.66667", "Striker killed Target",
                                              "Target dies to Striker", "sound 4"}));
     EXPECT_EQ(leader->getStat(CharacterStat::Score), 3);
     EXPECT_EQ(idle->getStat(CharacterStat::Score), 0) << "who gains no experience gains no score";

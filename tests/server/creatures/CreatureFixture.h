@@ -122,6 +122,7 @@ class Creature : public Sentient
 public:
     using Sentient::attackers;
     using Sentient::combatEvents;
+    using Sentient::followers;
     using Sentient::hull;
     using Sentient::leader;
     using Sentient::powerTimer;
@@ -131,14 +132,23 @@ public:
     bool isFragileMode() const override { return fragile; }
     bool isClumsyMode() const override { return clumsy; }
     bool appliesBonuses() const override { return bonuses; }
+    bool canBeStunned() const override { return stunnable; }
+    bool isInanimate() const override { return !animate; }
+    bool canMove() const override { return mobile; }
+    int32_t calcMaxHealth() const override { return fixedMaxHealth >= 0 ? fixedMaxHealth : Sentient::calcMaxHealth(); }
+    void showMessage(const std::string& text, int32_t type) const override
+    {
+        const_cast<Creature*>(this)->log.push_back("message " + text + " " + std::to_string(type));
+    }
     Entity* getTarget() const override { return target.getAs<Entity>(); }
     bool isUnderAttack(bool, bool targetInGroup, bool, float, bool) const override
     {
         return targetInGroup ? inCombat : attacked;
     }
-    void addStatusEffectByName(const std::string& name, Entity*, int32_t level, bool) override
+    void addStatusEffectByName(const std::string& name, Entity* inflicter, int32_t level, int32_t key) override
     {
         log.push_back("effect " + name + " " + std::to_string(level));
+        Sentient::addStatusEffectByName(name, inflicter, level, key);
     }
     void handleSimpleEvent(int32_t kind, Entity* other) override
     {
@@ -166,11 +176,23 @@ public:
     bool fragile = false;
     bool clumsy = false;
     bool bonuses = true;
+    bool stunnable = true;
+    bool animate = false;
+    int32_t fixedMaxHealth = -1; // the maximum health every stat computation gives; -1 the class's
+    bool mobile = false;
     bool inCombat = false;
     bool attacked = false;
     SafePointer target;
     SafePointer forgetOnHearing;
     std::vector<std::string> log;
+};
+
+// An object that counts its activations.
+class Usable : public Entity
+{
+public:
+    void activate(Entity* user) override { users.push_back(user); }
+    std::vector<Entity*> users;
 };
 
 // A covenant that writes what its members tell it into a log.

@@ -79,15 +79,13 @@ TEST_F(SentientTest, WeakReferencesReadNoneOnceTheirCreatureIsGone)
     auto leader = std::make_unique<Creature>();
     auto first = std::make_unique<Creature>();
     auto second = std::make_unique<Creature>();
-    ASSERT_TRUE(leader->addFollower(first.get(), -1));
-    ASSERT_TRUE(leader->addFollower(second.get(), -1));
-    first->leader = leader.get();
-    second->leader = leader.get();
+    Sentient::addFollower(-1, first.get(), leader.get());
+    Sentient::addFollower(-1, second.get(), leader.get());
 
     // A follower leaves its leader's list as it goes.
     first.reset();
     std::vector<Sentient*> left;
-    leader->collectFollowers(left);
+    leader->getFollowers(left);
     EXPECT_EQ(left, std::vector<Sentient*>{second.get()});
 
     leader.reset();

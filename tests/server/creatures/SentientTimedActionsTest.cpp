@@ -8,14 +8,7 @@ namespace
 {
 using testing_support::Creature;
 using testing_support::CreatureFixture;
-
-// An object that counts its activations.
-class Usable : public Entity
-{
-public:
-    void activate(Entity* user) override { users.push_back(user); }
-    std::vector<Entity*> users;
-};
+using testing_support::Usable;
 
 class SentientTimedActionsTest : public CreatureFixture
 {

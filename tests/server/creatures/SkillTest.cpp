@@ -44,6 +44,8 @@ SkillTreeTest		{ Type SkillTree Skill SkillGrowth Skill SkillBrawn Skill SkillFo
 SkillTreePicks		{ Type SkillTree Skill SkillFirstPick Skill SkillSecondPick }
 ClassTester		{ Type Class Name "$$ClassTester$$" SkillTree SkillTreeTest }
 ClassPicker		{ Type Class Name "$$ClassPicker$$" SkillTree SkillTreePicks }
+EffectDisarmed		{ Type StatusEffect EffectType Normal StatusType Normal GroupName Disarmed TotalTime 10 CantAttack 1 }
+EffectSilenced		{ Type StatusEffect EffectType Normal StatusType Normal GroupName Silenced TotalTime 10 CantUseSpells 1 }
 )";
 
 class SkillTest : public CombatFixture
@@ -115,8 +117,12 @@ TEST_F(SkillTest, EveryUseCodeHasItsCondition)
          },
          Skill::NormalUse},
         {13, "SkillSneak", none, Skill::NormalUse},
-        {14, "SkillShove", [](SkillTest& t, Skill&, Entity*&) { t.user->cantAttack = true; }, Skill::NormalUse},
-        {15, "SkillBolt", [](SkillTest& t, Skill&, Entity*&) { t.user->cantUseSpells = true; }, Skill::NormalUse},
+        {14, "SkillShove",
+         [](SkillTest& t, Skill&, Entity*&) { t.user->addStatusEffectByName("EffectDisarmed", nullptr, 1, 0); },
+         Skill::NormalUse},
+        {15, "SkillBolt",
+         [](SkillTest& t, Skill&, Entity*&) { t.user->addStatusEffectByName("EffectSilenced", nullptr, 1, 0); },
+         Skill::NormalUse},
         {16, "SkillBlade", none, Skill::NormalUse},
         {17, "SkillLongShot",
          [](SkillTest& t, Skill&, Entity*& target) {
@@ -191,6 +197,16 @@ TEST_F(SkillTest, AFailedUseShowsItsTextAndReportsToThePlayer)
     EXPECT_EQ(linesOf(player), (std::vector<std::string>{"usedSkill 1 4 0", "usedSkill 1 4 1"}));
     EXPECT_TRUE(learned->cooldown.active);
     EXPECT_FLOAT_EQ(learned->cooldown.remaining, 4.0f) << "the reuse time starts with the use";
+
+    // The text of a failure reaches the player's client too, before the report.
+    std::unique_ptr<Skill> dear = skillOf("SkillCostly", player);
+    player->setStat(CharacterStat::Skill1, 1);
+    player->setStat(CharacterStat::Power, 0);
+    EXPECT_FALSE(Skill::use(nullptr, dear.get(), player, Skill::NormalUse, false, nullptr));
+    const std::vector<std::string> lines = linesOf(player);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].rfind("msg 4 \"$$NotEnoughPower", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "usedSkill 0 0 0");
 }
 
 TEST_F(SkillTest, AMonstersSkillWithoutUseChanceIsNeverEnabledAgain)

@@ -27,7 +27,7 @@ public:
 class Listener2 : public testing_support::TestEntity
 {
 public:
-    void addStatusEffectByName(const std::string& name, Entity* source, int32_t, bool) override
+    void addStatusEffectByName(const std::string& name, Entity* source, int32_t, int32_t) override
     {
         given.push_back({name, source});
     }

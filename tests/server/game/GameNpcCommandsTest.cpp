@@ -68,14 +68,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// Follows only the leader it is told to leave.
-class Companion : public Actor
-{
-public:
-    void removeFollower(Sentient* leader) override { leftLeader = leader; }
-    Sentient* leftLeader = nullptr;
-};
-
 // A planet of a covenant with the figures the test gives it.
 class Planet : public Actor
 {
@@ -177,18 +169,20 @@ TEST_F(GameNpcCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
 
 TEST_F(GameNpcCommandsTest, CompanionCommandsNeedThePlayersCovenant)
 {
-    auto* companion = spawn<Companion>(0, 11.0f, 10.0f);
+    auto* companion = spawn<Actor>(0, 11.0f, 10.0f);
+    Sentient::addFollower(-1, companion, player);
     const std::string c = std::to_string(companion->entityNumber);
     run("removeNpc " + c);
     run("kickout 5");
     run("stopRaid");
-    EXPECT_EQ(companion->leftLeader, nullptr) << "no player covenant";
+    EXPECT_EQ(companion->Sentient::getLeader(), player) << "no player covenant";
     auto* covenant = new RecordingCovenant();
     giveCovenant(covenant);
     run("removeNpc " + c);
     run("kickout 5");
     run("stopRaid");
-    EXPECT_EQ(companion->leftLeader, player);
+    EXPECT_EQ(companion->Sentient::getLeader(), nullptr);
+    EXPECT_EQ(player->getFirstFollower(), nullptr);
     EXPECT_EQ(covenant->calls, (std::vector<std::string>{"updateParty", "kickOut 5", "stopRaid"}));
 }
 

@@ -471,7 +471,8 @@ TEST_F(PlanetQueriesTest, QuestionsAboutPlanetsLevelsFollowersAndHeldQuests)
         auto* ship = spawn<Actor>(0, 30.0f, 30.0f);
         ship->maxHealth = ship->health = 5;
         ship->shipMission = mission;
-        ASSERT_TRUE(planet->addFollower(ship, -1));
+        Sentient::addFollower(-1, ship, planet);
+        ASSERT_EQ(ship->Sentient::getLeader(), planet);
     }
     EXPECT_EQ(game->countGroupMembersOfType(planet, 3), 2);
     EXPECT_EQ(game->countGroupMembersOfType(planet, 11), 1);

@@ -51,6 +51,17 @@ RaceShadowSubraceZombie
 	Name			Zombies
 	CanRecruitMonsters	1
 }
+InCivilWar
+{
+	Type			StatusEffect
+	InCivilWar		1
+	Forever			1
+}
+EnhancementNewUndead
+{
+	Type			StatusEffect
+	Forever			1
+}
 PlanetRocky
 {
 	Type			PlanetType
@@ -59,12 +70,15 @@ PlanetRocky
 }
 )";
 
-// A planet, or a monster, whose status effects the test names.
+// A planet, or a monster, bearing the status effects the test names.
 class RaceActor : public Actor
 {
 public:
-    bool hasStatusEffectFlag(const std::string& name) const override { return effects.count(name) != 0; }
-    std::set<std::string> effects;
+    void bear(const std::set<std::string>& names)
+    {
+        for (const std::string& name : names)
+            addStatusEffectByName(name, this, 1, 0);
+    }
 };
 
 class RacesTest : public EntityFixture
@@ -114,7 +128,7 @@ protected:
     {
         auto* made = spawn<RaceActor>(zone, 20.0f, 20.0f);
         made->monsterType = &planetKind;
-        made->effects = std::move(effects);
+        made->bear(effects);
         made->covenantIndex = owner ? owner->covenantIndex : -1;
         return made;
     }
@@ -315,7 +329,7 @@ TEST_F(RacesTest, APlanetKilledByTheUndeadFallsToTheZombiesWhoKeepTheKiller)
     RaceActor* victim = planet(korr, 1);
     planet(korr, 2);
     auto* killer = spawn<RaceActor>(1, 30.0f, 20.0f);
-    killer->effects = {"EnhancementNewUndead"};
+    killer->bear({"EnhancementNewUndead"});
     takeLines();
 
     game->givePlanetToKillerRace(victim, korr, killer);
@@ -336,7 +350,7 @@ TEST_F(RacesTest, AKillerSentToEveryoneIsNoPlanetGuard)
 {
     RaceActor* victim = planet(korr, 1);
     auto* killer = spawn<RaceActor>(1, 30.0f, 20.0f);
-    killer->effects = {"EnhancementNewUndead"};
+    killer->bear({"EnhancementNewUndead"});
     killer->alwaysReadyToSend = true;
     game->givePlanetToKillerRace(victim, korr, killer);
     EXPECT_EQ(victim->covenantIndex, spare->covenantIndex);
@@ -380,13 +394,13 @@ TEST_F(RacesTest, OnlyShipsFollowTheNewLeaderHome)
     shipA->shipKind = 3;
     shipB->shipKind = 3;
     for (TestEntity* follower : {shipA, shipB, guard})
-        oldLeader->addFollower(follower, -1);
+        Sentient::addFollower(-1, follower, oldLeader);
 
     game->transferShips(newLeader, oldLeader);
     std::vector<Sentient*> followers;
-    newLeader->collectFollowers(followers);
+    newLeader->getFollowers(followers);
     EXPECT_EQ(followers, (std::vector<Sentient*>{shipA, shipB}));
-    oldLeader->collectFollowers(followers);
+    oldLeader->getFollowers(followers);
     EXPECT_EQ(followers, (std::vector<Sentient*>{guard}));
     for (TestEntity* ship : {shipA, shipB})
     {

@@ -219,7 +219,7 @@ TEST_F(RelationsTest, PlanetsAreFoundInASquareAndTheirOwnersMarkTheLevel)
     Covenant* first = computer[0];
     Covenant* second = computer[1];
     auto* follower = spawn<TestEntity>(1, 22.0f, 20.0f);
-    planet->addFollower(follower, -1);
+    Sentient::addFollower(-1, follower, planet);
     planet->flags |= EntityFlags::GalaxyObject;
     EXPECT_TRUE(game->colonizePlanet(planet, first, false));
     EXPECT_EQ(planet->flags & EntityFlags::GalaxyObject, 0u);

@@ -95,7 +95,8 @@ public:
     bool isVendor() const override { return vendor; }
     int32_t findEquipSlot(const ItemBase*) const override { return BodyPlace; }
     bool canEquipAt(int32_t, int32_t, const ItemBase*) const override { return wearsAnything; }
-    void addStatusEffectByName(const std::string& effect, Entity*, int32_t, bool) override
+    bool meetsItemRequirement(int32_t) const override { return wearsAnything; }
+    void addStatusEffectByName(const std::string& effect, Entity*, int32_t, int32_t) override
     {
         effects.push_back(effect);
     }

@@ -39,7 +39,7 @@ DoorBulkhead		{ Base DoorPlain CanAttack 1 MinHealth 4 MaxHealth 4 FadeTime 2 }
 class Attacker : public TestEntity
 {
 public:
-    void addStatusEffectByName(const std::string& effect, Entity*, int32_t, bool) override
+    void addStatusEffectByName(const std::string& effect, Entity*, int32_t, int32_t) override
     {
         effects.push_back(effect);
     }

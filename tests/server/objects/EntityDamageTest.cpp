@@ -43,7 +43,7 @@ public:
         lastHitKind = HitKind::Components;
         return amount / 2;
     }
-    void addStatusEffect(DatabaseEntry* effect, Entity* source, int32_t level, bool flag) override
+    void addStatusEffect(DatabaseEntry* effect, Entity* source, int32_t level, int32_t flag) override
     {
         given.push_back({effect, source, level, flag});
     }
@@ -55,7 +55,7 @@ public:
         DatabaseEntry* effect;
         Entity* source;
         int32_t level;
-        bool flag;
+        int32_t flag;
     };
     int32_t shields = 0;
     int32_t plating = 0;

@@ -97,11 +97,11 @@ public:
     bool hasHome() const override { return home; }
     void updateStats(bool) override { ++statUpdates; }
     bool canReceiveStatusEffect(const DatabaseEntry*, const Entity*) const override { return true; }
-    void addStatusEffectByName(const std::string& effect, Entity*, int32_t level, bool) override
+    void addStatusEffectByName(const std::string& effect, Entity*, int32_t level, int32_t) override
     {
         effects.push_back(effect + " " + std::to_string(level));
     }
-    void addStatusEffect(DatabaseEntry* effect, Entity*, int32_t level, bool) override
+    void addStatusEffect(DatabaseEntry* effect, Entity*, int32_t level, int32_t) override
     {
         effects.push_back((effect ? effect->name() : std::string("?")) + " " + std::to_string(level));
     }

@@ -226,7 +226,8 @@ TEST_F(ItemGroundTest, AWorldResetWithItemsOnTheGroundReachesNoDeletedPlayer)
     EXPECT_EQ(client->player, nullptr);
     EXPECT_EQ(game->countEntities(), 0);
 }
-// A creature drops an item at its feet; an item that may not leave stays, and the player hears why.
+// A creature drops an item at its feet; an item that may not leave stays (the client's own slot
+// tells the player why).
 TEST_F(ItemGroundTest, ACreatureDropsAnItemAtItsFeetUnlessItMayNotLeave)
 {
     Item* potion = give("Potion", InventoryGroupIndex::Bag1, 0);
@@ -242,6 +243,6 @@ TEST_F(ItemGroundTest, ACreatureDropsAnItemAtItsFeetUnlessItMayNotLeave)
     takeLines();
     holder->dropItem(holder, InventoryGroupIndex::Bag1, 1, nullptr);
     EXPECT_EQ(holder->getItems().getItem(InventoryGroupIndex::Bag1, 1), bound);
-    EXPECT_EQ(takeLines(), std::vector<std::string>{message(MessageType::Refusal, "$$CantDropItem$$")});
+    EXPECT_TRUE(takeLines().empty());
 }
 } // namespace

@@ -105,11 +105,11 @@ public:
     using Sentient::reserveTimer;
     using Sentient::statusEffects;
 
-    void addStatusEffect(DatabaseEntry* effect, Entity*, int32_t level, bool) override
+    void addStatusEffect(DatabaseEntry* effect, Entity*, int32_t level, int32_t) override
     {
         log.push_back("add " + (effect ? effect->name() : std::string("none")) + " " + std::to_string(level));
     }
-    void addStatusEffectByName(const std::string& name, Entity*, int32_t level, bool) override
+    void addStatusEffectByName(const std::string& name, Entity*, int32_t level, int32_t) override
     {
         log.push_back("add " + name + " " + std::to_string(level));
     }
