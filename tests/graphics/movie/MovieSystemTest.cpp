@@ -154,6 +154,52 @@ TEST(MovieSystemTest, PlaysAMovieToItsEnd)
     app.quit();
 }
 
+// Without a sound channel to play its audio (sound not started), a movie runs on the wall clock:
+// its frames still follow each other at their times, the bar moving on, it ends after its length,
+// and a key press after its first frame skips it.
+TEST(MovieSystemTest, WithoutSoundTheWallClockTimesTheMovie)
+{
+    testing_support::AppHarness app;
+    writeFile(app.baseDir() + "/Assets/Movies/bar.ogv", movie_testing::barMovie(160, 120, 1.0f));
+    app.writeUserFile("user.cfg", "s_initSound \"0\"\n");
+    ASSERT_TRUE(app.start());
+    MovieSystem& movies = *g_movieSystem;
+    ASSERT_TRUE(app.executeCommand("playMovie Movies/bar.ogv"));
+    ASSERT_TRUE(movies.isMoviePlaying());
+    int shown = 0;
+    int lastBar = -1;
+    bool barMovedOn = true;
+    bool streamed = false;
+    const auto start = std::chrono::steady_clock::now();
+    runWhileActive(app, 10.0, [&] {
+        streamed = streamed || movies.getAudioChannel() >= 0;
+        if (movies.getFramesShown() != shown && movies.isMoviePlaying())
+        {
+            shown = movies.getFramesShown();
+            const int bar = barPosition(movies, 160, 4 + 10);
+            barMovedOn = barMovedOn && bar > lastBar;
+            lastBar = bar;
+        }
+    });
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(movies.isActive());
+    EXPECT_FALSE(streamed);
+    EXPECT_GE(shown, 12) << "at least half of its 25 frames";
+    EXPECT_TRUE(barMovedOn);
+    EXPECT_GE(played, 0.9);
+
+    ASSERT_TRUE(app.executeCommand("playMovie Movies/bar.ogv"));
+    while (movies.isActive() && movies.getFramesShown() == 0)
+        app.runFrames(1);
+    ASSERT_TRUE(movies.isMoviePlaying());
+    ASSERT_TRUE(app.executeCommand("keyPress 30 1 0"));
+    EXPECT_FALSE(movies.isActive());
+    // The one warning is the start's own: sound was left out.
+    for (const std::string& line : app.problemLines())
+        EXPECT_NE(line.find("Skipped sound system initialization"), std::string::npos) << line;
+    app.quit();
+}
+
 namespace
 {
 // Two intro movies told apart by their texture: 32 x 32 (32) and 64 x 48 (64).
