@@ -115,6 +115,13 @@ void setColorFromText(Color& colour, std::string_view text)
 
 std::string makeColorCode(int32_t index)
 {
+    // Texts are built with colour codes every frame: a palette index is spelt out by hand.
+    if (index >= 0 && index <= 999)
+    {
+        const char code[] = {'^', 'c', static_cast<char>('0' + index / 100), static_cast<char>('0' + index / 10 % 10),
+                             static_cast<char>('0' + index % 10)};
+        return std::string(code, sizeof code);
+    }
     char code[32];
     std::snprintf(code, sizeof(code), "%c%c%03d", '^', 'c', index);
     return code;

@@ -22,9 +22,9 @@ bool isQuoteCharacter(unsigned char c)
 {
     return c == '"' || c == 0x93 || c == 0x94;
 }
-}
 
-std::string escapePeerText(std::string_view text)
+
+std::string makeInert(std::string_view text, bool escapeQuotes)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
@@ -33,7 +33,7 @@ std::string escapePeerText(std::string_view text)
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f)
             continue;
-        if (isQuoteCharacter(u))
+        if (escapeQuotes && isQuoteCharacter(u))
         {
             out += '\\';
             out += c;
@@ -50,4 +50,15 @@ std::string escapePeerText(std::string_view text)
         out += c;
     }
     return out;
+}
+}
+
+std::string escapePeerText(std::string_view text)
+{
+    return makeInert(text, true);
+}
+
+std::string inertPeerText(std::string_view text)
+{
+    return makeInert(text, false);
 }

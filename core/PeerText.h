@@ -18,3 +18,6 @@ inline constexpr std::string_view InertTextCode = "^g001";
 // ($ @ # ~ < > ^ \) followed by InertTextCode, and preceded by it too when it opens the text, so
 // that no such sequence forms inside the text or with the text around it.
 std::string escapePeerText(std::string_view text);
+// The same for a peer's text that is shown rather than sent (a widget's text): the mark-up is
+// made inert alike, but quotes stay as they are, since no command line is split around them.
+std::string inertPeerText(std::string_view text);

@@ -77,12 +77,16 @@ void unescapeNewlinesIn(String& s)
 
 std::string formatStringV(const char* format, va_list args)
 {
+    // Most texts fit the stack buffer and are formatted once; a longer one a second time, whole.
+    char buffer[1024];
     va_list copy;
     va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    const int needed = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
     if (needed <= 0)
         return std::string();
+    if (needed < static_cast<int>(sizeof buffer))
+        return std::string(buffer, static_cast<size_t>(needed));
     std::string text(static_cast<size_t>(needed), '\0');
     // The string's own terminator slot takes vsnprintf's zero.
     std::vsnprintf(text.data(), text.size() + 1, format, args);

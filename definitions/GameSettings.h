@@ -106,6 +106,7 @@ public:
     CharacterClass* findCharacterClass(std::string_view name) const;
     CharacterClass* findCharacterClassByDisplayName(std::string_view name) const;
     int findCharacterClassIndexByDisplayName(std::string_view name) const; // 0 on a miss
+    int getClassIndexByName(std::string_view name) const;                  // 0 on a miss
     int genericMonsterClassIndex() const;                                   // 0 on a miss
     std::string getCharacterClassDisplayName(int index, bool stripTokens) const;
     std::string getClassMonsterName(int index) const;

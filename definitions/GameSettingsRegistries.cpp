@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "definitions/Enumerations.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -237,6 +238,11 @@ int GameSettings::findCharacterClassIndexByDisplayName(std::string_view name) co
         if (equalsNoCase(characterClassRegistry.get(i)->getDisplayName(), name))
             return i;
     return 0;
+}
+
+int GameSettings::getClassIndexByName(std::string_view name) const
+{
+    return std::max(0, characterClassRegistry.findIndexAnyCase(name, false));
 }
 
 int GameSettings::genericMonsterClassIndex() const

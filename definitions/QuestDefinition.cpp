@@ -502,3 +502,14 @@ void QuestDefinition::initFromDatabase(DatabaseEntry* source)
         answerQuestAlwaysOne[n] = e.getBool(alwaysOneKeys[i]);
     }
 }
+
+int32_t QuestDefinition::solvedFlag(int32_t sectionOffset) const
+{
+    const DatabaseEntry* entry = getEntry();
+    // A key the entry does not give reads as -1, which no player holds.
+    const int32_t exact = entry && entry->findValue("QuestSolvedBitExact") ? questSolvedBitExact : -1;
+    const int32_t bit = entry && entry->findValue("QuestSolvedBit") ? questSolvedBit : -1;
+    if (exact != -1)
+        return exact;
+    return bit != -1 ? bit + sectionOffset : -1;
+}

@@ -54,6 +54,9 @@ public:
 
     // What the settings search by and sum up.
     int32_t getQuestType() const { return questType; }
+    // The player flag that marks the quest solved: QuestSolvedBitExact when the entry gives it,
+    // else QuestSolvedBit plus the section offset; -1 when the entry gives neither (or -1).
+    int32_t solvedFlag(int32_t sectionOffset) const;
     float getRandomQuestChance() const { return randomQuestChance; }
     float getRandomEventChance() const { return randomEventChance; }
 

@@ -3,6 +3,7 @@
 #include "core/BitStream.h"
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
+#include "core/PeerText.h"
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
@@ -348,3 +349,16 @@ bool ClientSystem::isPaused() const
 void ClientSystem::clearPause(bool) {}
 void ClientSystem::rememberResumeCharacter() {}
 void ClientSystem::clearResumeCharacter() {}
+
+void ClientSystem::appendPlayerList(std::string& out) const
+{
+    for (int32_t place = 0; place < getSessionPlayerCount(); ++place)
+    {
+        out += "  ";
+        out += inertPeerText(getPlayerName(place));
+        const std::string location = getPlayerLocationName(place);
+        if (!location.empty())
+            out += " (" + location + ")";
+        out += "\n";
+    }
+}

@@ -123,6 +123,23 @@ public:
     virtual CovenantBase* getPlayerCovenant() { return nullptr; }
     virtual int32_t getPlayerCovenantIndex() const { return -1; }
     virtual Vector2 worldToScreen(const WorldPosition& /*position*/) { return {}; }
+    // The session's players, by their place in the session's list, as the interface reads
+    // them; none while no session is mirrored. A place outside the list gives -1, "" or 0.
+    virtual bool isNetworkSession() const { return false; }
+    virtual int32_t getSessionPlayerCount() const { return 0; }
+    // The entity number of the session player in a place.
+    virtual int32_t getSessionPlayer(int32_t /*place*/) const { return -1; }
+    virtual std::string getPlayerName(int32_t /*place*/) const { return std::string(); }
+    virtual int32_t getPlayerLevel(int32_t /*place*/) const { return 0; }
+    // The display name of the level where that player is; "" while its level is not known.
+    virtual std::string getPlayerLocationName(int32_t /*place*/) const { return std::string(); }
+    // The name of the session player with that entity number; "" for -1 or none.
+    virtual std::string getPlayerNameByEntity(int32_t /*entityNumber*/) const { return std::string(); }
+    // For every session player: "  ", its name (shown as typed), " (" its location ")" when the
+    // location is known, and "\n".
+    void appendPlayerList(std::string& out) const;
+    // The CharacterClass index of the local player, -1 before a character is chosen.
+    virtual int32_t getLocalPlayerClass() const { return -1; }
     // The virtual-screen point of a world position through the renderer's view and projection.
     Vector2 projectPosition(const WorldPosition3D& position) const;
     // The front end's background game runs (LAN answers are let in then).

@@ -2,6 +2,8 @@
 // program (g_masterServerClient). Main thread only.
 #pragma once
 
+#include <string>
+
 class BitStream;
 struct NetAddress;
 
@@ -28,11 +30,23 @@ public:
     // -1 without an active server, 1 without levels, else the first level's number.
     virtual int currentLevelNumber() const;
     bool isHostingInternetGame() const { return hosting; }
+    // The server list's requests: more servers, or a search, may be asked while the client is in
+    // neither of its busy states and the request's wait has run out.
+    bool canRequestMoreServers() const { return busyState == 0 && moreServersWait <= 0.0f; }
+    bool canSearchForServer() const { return busyState == 0 && searchWait <= 0.0f; }
+    bool hasFoundNoServers() const { return noServersFound; }
+    // The chosen zone's name, "Zone_None" when none is chosen.
+    std::string getZoneName() const { return zoneName.empty() ? std::string("Zone_None") : zoneName; }
     int lastRegisteredLevel() const { return registeredLevel; }
 
 protected:
     bool hosting = false;     // this machine hosts an internet game
     int registeredLevel = -1; // the level number sent with the last registration
+    int busyState = 0;           // 0 idle; else waiting for the server list or a search
+    float moreServersWait = 0.0f; // seconds before more servers may be asked for
+    float searchWait = 0.0f;      // seconds before the next search
+    bool noServersFound = false;  // the last list came back empty
+    std::string zoneName;         // the chosen zone, "" for none
 };
 
 extern MasterServerClient* g_masterServerClient;

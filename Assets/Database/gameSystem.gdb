@@ -443,6 +443,7 @@ GameSystem
 	SoundNameNewHelpTopic	"Sounds/UI/newHelpTopic.wav"
 	SoundNameItemPickup	"Sounds/UI/itemPickup.wav"
 	SoundNameSkillIncrease	"Sounds/UI/skillIncrease.wav"
+	SoundNameUseSlot	"Sounds/UI/useSlot.wav"
 	CombatEffectDeadlyHit	"Effects/Combat/deadlyHit.eff"
 	CombatEffectCriticalHit	"Effects/Combat/criticalHit.eff"
 	CombatEffectCrushingBlow	"Effects/Combat/crushingBlow.eff"

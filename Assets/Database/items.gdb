@@ -1124,6 +1124,20 @@ ItemTomeStarCharts
 	SpawnChance		2
 }
 
+ItemTomeBeaconHymn
+{
+	Base			ItemDefaults
+	Name			"$$ItemTomeBeaconHymn$$"
+	Desc			"$$ItemTomeBeaconHymnDesc$$"
+	TextureName		"Items/tomeStarCharts"
+	ItemType		Tome
+	ItemLevel		1
+	TextFile		"Texts/Tomes/beaconHymn.txt"
+	DropSoundName		"Sounds/dropSmall"
+	BaseValue		20
+	SpawnChance		2
+}
+
 ItemFlareCharge
 {
 	Base			ItemConsumableBase

@@ -36,6 +36,10 @@ UISystem
 	MinBusyFrames			10
 	GameMenu			HelpBottom
 	GameMenu			HelpTop
+	GameMenu			QuickUse
+	GameMenu			StatusBar
+	GameMenu			TargetPanel
+	GameMenu			CovenantPanel
 	MouseFirstRepeatTime		0.4
 	MouseOtherRepeatTime		0.1
 	RelationsCenter			"320 230"

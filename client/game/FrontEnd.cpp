@@ -1,5 +1,6 @@
 #include "client/game/FrontEnd.h"
 
+#include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
 #include "net/ClientSystem.h"
 
@@ -23,7 +24,7 @@ bool verifyClass()
 
 bool isUserProfileLoaded()
 {
-    return false;
+    return g_gameClient && g_gameClient->getProfile();
 }
 
 void saveUserProfile() {}

@@ -1,15 +1,35 @@
 #include "client/game/GameClient.h"
 
+#include "client/objects/PlayerClient.h"
+#include "core/ColorSystem.h"
 #include "core/CommandSystem.h"
+#include "core/PeerText.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
+#include "definitions/GameSettingsTexts.h"
+#include "definitions/QuestDefinition.h"
 #include "graphics/sound/SoundServices.h"
+#include "model/CovenantBase.h"
+#include "model/QuestBase.h"
+#include "net/ClientSystem.h"
 #include "ui/framework/UIServices.h"
+
+#include <algorithm>
 
 GameClient* g_gameClient = nullptr;
 
 namespace
 {
+bool isOpen(const QuestBase& quest)
+{
+    return quest.isValid() && !quest.failed && !quest.completed;
+}
+
+PlayerClient* localPlayer()
+{
+    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+}
+
 // The item modes' commands, in ItemMode order.
 struct ItemModeCommand
 {
@@ -27,6 +47,9 @@ constexpr ItemModeCommand itemModeCommands[] = {
 };
 static_assert(std::size(itemModeCommands) == static_cast<size_t>(ItemMode::Count));
 }
+
+GameClient::GameClient() = default;
+GameClient::~GameClient() = default;
 
 void GameClient::registerCommands()
 {
@@ -72,9 +95,13 @@ DeltaMessage* GameClient::getBaseline(int32_t)
     return nullptr;
 }
 
-std::string& GameClient::getCovenantName(std::string& text, int32_t)
+std::string& GameClient::getCovenantName(std::string& text, int32_t covenantIndex)
 {
-    text.clear();
+    const CovenantBase* covenant = getCovenantClient(covenantIndex);
+    if (!covenant || covenant->name.empty())
+        text = coloredCovenantName(covenant);
+    else
+        text = makeColorCode(covenant->getColor()) + inertPeerText(covenant->name) + makeColorCode(static_cast<int32_t>(ColorType::Pop));
     return text;
 }
 
@@ -87,3 +114,157 @@ float GameClient::getLeaderStrengthRatio(int32_t)
 }
 
 void GameClient::loadSettings() {}
+
+// ---------------------------------------------------------------------------------------------
+// Covenants
+
+CovenantBase* GameClient::getCovenantClient(int32_t index)
+{
+    return index >= 0 && index < getCovenantCount() ? covenants[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CovenantBase* GameClient::getLastCovenantClient()
+{
+    return getCovenantClient(getCovenantCount() - 1);
+}
+
+int32_t GameClient::getListedCovenant(int32_t n)
+{
+    const int32_t playerCovenant = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
+    std::vector<const CovenantBase*> listed;
+    for (const std::unique_ptr<CovenantBase>& covenant : covenants)
+        if (covenant && !covenant->eliminated && covenant->knowsCovenant(playerCovenant))
+            listed.push_back(covenant.get());
+    // The strongest first; equal power keeps the table's order.
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const CovenantBase* a, const CovenantBase* b) { return a->getPower() > b->getPower(); });
+    if (n < 0 || n >= static_cast<int32_t>(listed.size()))
+        return -1;
+    return listed[static_cast<size_t>(n)]->covenantIndex;
+}
+
+std::string GameClient::getColoredShortName(int32_t index)
+{
+    return coloredCovenantShortName(getCovenantClient(index));
+}
+
+int32_t GameClient::getRelationState(int32_t i, int32_t j)
+{
+    CovenantBase* covenant = getCovenantClient(i);
+    return covenant && j >= 0 && j < getCovenantCount() ? covenant->getTreaty(j) : 0;
+}
+
+int32_t GameClient::getTradeRouteSize(int32_t i, int32_t j)
+{
+    CovenantBase* covenant = getCovenantClient(i);
+    return covenant && j >= 0 && j < getCovenantCount() ? covenant->getTradeRoute(j) : 0;
+}
+
+void GameClient::setSelectedCovenant(int32_t index)
+{
+    if (index == selectedCovenant)
+        return;
+    selectedCovenant = index;
+    if (PlayerClient* player = localPlayer())
+        player->onCovenantSelected(index);
+}
+
+void GameClient::listTechnologyKnowledgeOffers(int32_t, std::vector<std::string>&) {}
+void GameClient::listContactOffers(int32_t, std::vector<std::string>&) {}
+void GameClient::listPlanetKnowledgeOffers(int32_t, std::vector<std::string>&) {}
+
+std::string GameClient::colorByCovenants(const std::string& text, int32_t)
+{
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quests
+
+QuestBase* GameClient::getQuest(int32_t index) const
+{
+    return index >= 0 && index < getQuestCount() ? quests[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool GameClient::hasQuestOfKinds(std::initializer_list<int32_t> questTypes) const
+{
+    for (const std::unique_ptr<QuestBase>& quest : quests)
+    {
+        if (!quest || !quest->definition || (quest->completed && !quest->failed) || quest->waveFlag)
+            continue;
+        if (std::find(questTypes.begin(), questTypes.end(), quest->questType) != questTypes.end())
+            return true;
+    }
+    return false;
+}
+
+bool GameClient::hasQuestPreventingWin(int32_t winKind) const
+{
+    return std::any_of(quests.begin(), quests.end(), [&](const std::unique_ptr<QuestBase>& quest) {
+        return quest && isOpen(*quest) && quest->preventsWin(winKind);
+    });
+}
+
+const QuestBase* GameClient::findShortestTimeLeadershipQuest() const
+{
+    const QuestBase* shortest = nullptr;
+    float least = 0.0f;
+    for (const std::unique_ptr<QuestBase>& quest : quests)
+    {
+        if (!quest || !isOpen(*quest) || !quest->definition->leadership || quest->definition->maxTime <= 0.0f)
+            continue;
+        const float left = quest->getTimeLeft(gameTime);
+        if (!shortest || left < least)
+        {
+            shortest = quest.get();
+            least = left;
+        }
+    }
+    return shortest;
+}
+
+int32_t GameClient::findSolvedQuest(const std::vector<int32_t>& questIndices) const
+{
+    for (const int32_t index : questIndices)
+        if (const QuestBase* quest = getQuest(index); quest && quest->isValid() && quest->completed && !quest->failed)
+            return index;
+    return -1;
+}
+
+int32_t GameClient::countLeadershipQuests(bool notHeld, bool notCompleted, bool notPreventingWin) const
+{
+    const PlayerClient* player = localPlayer();
+    if (!player)
+        return 0;
+    int32_t count = 0;
+    for (int32_t index = 0; index < getQuestCount(); ++index)
+    {
+        const QuestBase* quest = getQuest(index);
+        if (!quest || quest->failed || !quest->definition || !quest->definition->leadership)
+            continue;
+        const QuestDefinition& definition = *quest->definition;
+        if (notPreventingWin && (definition.preventsWinDiplomatic || definition.preventsWinMilitary ||
+                                 definition.preventsWinEconomic || definition.preventsWinFear ||
+                                 definition.preventsWinLegend))
+            continue;
+        if (notCompleted && quest->completed)
+            continue;
+        if (notHeld && player->findQuest(index))
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// World modifiers
+
+int32_t GameClient::getKnownWorldModifier(int32_t n) const
+{
+    return n >= 0 && n < getKnownWorldModifierCount() ? knownWorldModifiers[static_cast<size_t>(n)].entryId : -1;
+}
+
+int32_t GameClient::getKnownWorldModifierLevel(int32_t n) const
+{
+    return n >= 0 && n < getKnownWorldModifierCount() ? knownWorldModifiers[static_cast<size_t>(n)].level : -1;
+}

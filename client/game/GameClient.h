@@ -1,19 +1,31 @@
-// The client's mirror of the game as the application spine sees it: its creation with its
-// commands, the HUD message list and the opening-screen flag. It answers shared code's questions
-// as a GameBase on the client side. One object while the client game exists (g_gameClient).
+// The client's mirror of the game: its creation with its commands, the HUD message list, the
+// opening-screen flag, and the state the interface reads (the covenant and quest tables, the
+// outcome of the game, the vendor modes, the profile). It answers shared code's questions as a
+// GameBase on the client side. One object while the client game exists (g_gameClient).
 // Main thread only.
+//
+// The server's messages do not fill the mirror yet: its tables stay empty and its flags clear
+// until they do, so every question below has the answer of a game that holds nothing.
 #pragma once
 
+#include "client/game/UserProfile.h"
 #include "core/ResourceHandle.h"
+#include "core/TimeSpan.h"
 #include "core/WorldPosition.h"
 #include "model/GameBase.h"
+#include "model/PlayerFlags.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CovenantBase;
+class EntityBase;
 class ItemBase;
+class QuestBase;
 class RecruitBase;
 class RenderedEntity;
 
@@ -25,11 +37,33 @@ enum class ItemMode : int32_t
     Count
 };
 
+// The kinds of win and loss the game reports (CharacterFunStat values).
+namespace GameOutcomeKind
+{
+enum Value : int32_t
+{
+    None = 0,
+    Diplomatic = 38,
+    Military = 39,
+    Economic = 40,
+    Fear = 41,
+    Legend = 42,
+    Quests = 43,
+};
+}
+
+// One world modifier the game knows: its database entry id and its level (-1 for every level).
+struct KnownWorldModifier
+{
+    int32_t entryId = -1;
+    int32_t level = -1;
+};
+
 class GameClient : public GameBase
 {
 public:
-    GameClient() = default;
-    virtual ~GameClient() = default;
+    GameClient();
+    virtual ~GameClient();
 
     // Start-up: creates the client game and registers its commands, lists and verify functions.
     static void registerCommands();
@@ -39,8 +73,8 @@ public:
     // Adds a line to the HUD's message list (with the message sound unless silent).
     virtual void addMessageLine(const std::string& text, bool silent);
 
-    // Shared code's questions, answered from the client's mirrors: no baselines, covenants or
-    // world modifiers are mirrored yet.
+    // Shared code's questions, answered from the client's mirrors. A covenant's name is its
+    // coloured name; a name a player gave it is shown as typed, never read as mark-up.
     DeltaMessage* getBaseline(int32_t kind) override;
     std::string& getCovenantName(std::string& text, int32_t covenantIndex) override;
     void applyWorldModifiers(const DatabaseEntry* ambientObject, int32_t level, float& chance) override;
@@ -67,12 +101,65 @@ public:
     // the client keeps its visibility field.
     virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
 
-    // The covenant table as the UI reads it, none mirrored yet: the covenant at an index (never
-    // created here), the one with the highest index, and the n-th of the power ranking that the
-    // player's covenant knows (-1 past its end).
-    virtual CovenantBase* getCovenantClient(int32_t /*index*/) { return nullptr; }
-    virtual CovenantBase* getLastCovenantClient() { return nullptr; }
-    virtual int32_t getListedCovenant(int32_t /*n*/) { return -1; }
+    // ---- The covenant table; the player's covenant is the last ----
+    int32_t getCovenantCount() const { return static_cast<int32_t>(covenants.size()); }
+    // The covenant at an index (never created here); null outside the table.
+    virtual CovenantBase* getCovenantClient(int32_t index);
+    // The one with the highest index (the player's); null for an empty table.
+    virtual CovenantBase* getLastCovenantClient();
+    // The covenant index of the n-th entry of the power ranking that the player's covenant knows
+    // and that is not destroyed; -1 past its end.
+    virtual int32_t getListedCovenant(int32_t n);
+    // The covenant's short name between its colour code and "^c145"; "" outside the table.
+    std::string getColoredShortName(int32_t index);
+    // Treaty of covenant i with j (0 for an unknown index), and the size of their trade route.
+    int32_t getRelationState(int32_t i, int32_t j);
+    int32_t getTradeRouteSize(int32_t i, int32_t j);
+    // The covenant selected on the covenant screens; a change is told to the local player.
+    void setSelectedCovenant(int32_t index);
+    // The offers of a kind that the player could make to the covenant at an index, appended; the
+    // trade screen's lists, none while no trade is mirrored.
+    virtual void listTechnologyKnowledgeOffers(int32_t covenantIndex, std::vector<std::string>& out);
+    virtual void listContactOffers(int32_t covenantIndex, std::vector<std::string>& out);
+    virtual void listPlanetKnowledgeOffers(int32_t covenantIndex, std::vector<std::string>& out);
+    // The text coloured by the covenants present on a level; the text as it is until the
+    // client mirrors where covenants stand.
+    virtual std::string colorByCovenants(const std::string& text, int32_t level);
+
+    // ---- The quest table, by quest index ----
+    int32_t getQuestCount() const { return static_cast<int32_t>(quests.size()); }
+    QuestBase* getQuest(int32_t index) const;
+    // A quest with a definition, not completed without having failed, whose attack waves are
+    // not over, of one of the QuestTypes.
+    bool hasQuestOfKinds(std::initializer_list<int32_t> questTypes) const;
+    // A valid open quest whose definition prevents that kind of win (GameOutcomeKind).
+    bool hasQuestPreventingWin(int32_t winKind) const;
+    // The valid open Leadership quest with MaxTime above 0 and the least time left; null when none.
+    const QuestBase* findShortestTimeLeadershipQuest() const;
+    // The first of the quest indices that names a valid quest completed without failing (the
+    // solved quest of an entity's or a covenant's list); -1 when none.
+    int32_t findSolvedQuest(const std::vector<int32_t>& questIndices) const;
+    // Unfailed Leadership quests, with the filters asked: not held by the local player, not
+    // completed, not preventing a win. 0 without a local player.
+    int32_t countLeadershipQuests(bool notHeld, bool notCompleted, bool notPreventingWin) const;
+
+    // ---- The outcome of the game ----
+    // A game runs, the won (lost) flag is set and no end-of-game change is pending.
+    bool isGameWon() const { return gameRunning && gameWon && !endOfGameChangePending; }
+    bool isGameLost() const { return gameRunning && gameLost && !endOfGameChangePending; }
+    // A bit of the user's flag set kept by the game; false outside 0..82.
+    bool isGlobalPlayerFlagSet(int32_t bit) const
+    {
+        return bit >= 0 && bit < static_cast<int32_t>(globalPlayerFlags.size()) && globalPlayerFlags.test(bit);
+    }
+
+    // ---- The world's modifiers the game knows ----
+    int32_t getKnownWorldModifierCount() const { return static_cast<int32_t>(knownWorldModifiers.size()); }
+    int32_t getKnownWorldModifier(int32_t n) const;
+    int32_t getKnownWorldModifierLevel(int32_t n) const;
+
+    // The user's profile; null when none is loaded.
+    UserProfile* getProfile() const { return profile.get(); }
 
     // The item modes (ItemMode); switching one on ends a drag.
     bool isItemMode(ItemMode mode) const { return itemModes[static_cast<size_t>(mode)]; }
@@ -84,6 +171,13 @@ public:
     // an active NeededItem quest asks for the item, the crew member the player targets, and the
     // preview character's skill raise (its points spent locally, then "updateFakePlayer").
     virtual bool isItemNeededByQuest(const ItemBase* /*item*/) const { return false; }
+    // Whether the entity is where such a quest delivers the item, and the quest's line for the
+    // item's tooltip built from the token, for a player in the zone.
+    virtual bool isNeededItemTarget(const ItemBase* /*item*/, const EntityBase* /*entity*/) const { return false; }
+    virtual void appendNeededItemText(const ItemBase* /*item*/, const std::string& /*token*/, int32_t /*zone*/,
+                                      std::string& /*text*/) const
+    {
+    }
     virtual RecruitBase* getTargetRecruit() { return nullptr; }
     virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
@@ -126,6 +220,35 @@ public:
     std::array<ResourceHandle, 2> playerMovementSounds;
     // By ItemMode.
     std::array<bool, static_cast<size_t>(ItemMode::Count)> itemModes{};
+
+    // The mirrored tables: covenants by index (the player's last) and quests by quest index.
+    std::vector<std::unique_ptr<CovenantBase>> covenants;
+    std::vector<std::unique_ptr<QuestBase>> quests;
+    std::vector<KnownWorldModifier> knownWorldModifiers;
+    std::unique_ptr<UserProfile> profile;
+    TimeSpan gameTime; // the game clock
+
+    // The outcome, as the server reports it: won and lost, the pending mark the commands
+    // "adventureWon" and "adventureLost" set until the next game state is read, the confirm-win
+    // and losing flags, and the kinds (GameOutcomeKind).
+    bool gameWon = false;
+    bool gameLost = false;
+    bool endOfGameChangePending = false;
+    bool confirmWin = false;
+    bool losing = false;
+    int32_t winKind = GameOutcomeKind::None;
+    int32_t losingKind = GameOutcomeKind::None;
+    // Price factors of the supplies (above 1 when scarce).
+    float foodSupplyPriceFactor = 1.0f;
+    float drinkSupplyPriceFactor = 1.0f;
+    float itemSupplyPriceFactor = 1.0f;
+    // The user's flag set, used in place of the player's while useGlobalFlags is set.
+    bool useGlobalFlags = false;
+    std::bitset<PlayerFlag::Count> globalPlayerFlags;
+    // Texts the server sends: the last diplomacy response, the NPC chat, the persistent world.
+    std::string diplomacyResponse;
+    std::string npcChatText;
+    std::string persistentWorldName;
 };
 
 extern GameClient* g_gameClient;

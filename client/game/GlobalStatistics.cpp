@@ -1,6 +1,16 @@
 #include "client/game/GlobalStatistics.h"
 
+#include "core/StringUtil.h"
+
 GlobalStatistics* g_globalStatistics = nullptr;
+
+bool GlobalStatistics::hasUnlock(const std::string& name) const
+{
+    for (const std::string& unlock : unlocks)
+        if (equalsNoCase(unlock, name))
+            return true;
+    return false;
+}
 
 void GlobalStatistics::load() {}
 

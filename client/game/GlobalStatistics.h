@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The statistic the opening screen asks for: the best recorded Level.
 constexpr int StatisticTypeBest = 5;
@@ -18,6 +19,10 @@ public:
     virtual void load();
     // The best recorded value of a statistic and its text; value 0 and "" when nothing is recorded.
     virtual void getBestRecordText(int type, int index, int filter1, int filter2, std::string& text, int& value) const;
+    // The unlock list holds the name, case ignored.
+    bool hasUnlock(const std::string& name) const;
+
+    std::vector<std::string> unlocks; // unlocks earned by any user
 };
 
 extern GlobalStatistics* g_globalStatistics;

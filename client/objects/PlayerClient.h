@@ -1,24 +1,51 @@
-// The client's mirror of the local player as the application spine sees it. Owned by the client
-// system while a game runs; main thread only. It is an entity of its own, not the entity-table
-// entry of the player's number, and effects (the weather's) are started on it.
+// The client's mirror of the local player: what the application spine, the slots and the interface
+// read of it. Owned by the client system while a game runs; main thread only. It is an entity of
+// its own, not the entity-table entry of the player's number (which holds its inventory), and
+// effects (the weather's) are started on it.
+//
+// The mirror does not follow the server's messages yet: every answer below is the one of a
+// player that has nothing (no stats, quests, pets or trade), and the fields keep their neutral
+// values until the player's messages fill them.
 #pragma once
 
 #include "client/objects/RenderedEntity.h"
 #include "core/WorldPosition.h"
+#include "model/PlayerFlags.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EntityBase;
 class Hull;
 class ItemBase;
+class QuestBase;
+class SafeClass;
 class SkillBase;
 class SkillListBase;
+
+// What one place of the quick-use bar holds: kind 0 an item (first the inventory group, second the
+// place), 1 a skill (the tree and the place), 2 nothing; the item or skill definition's database
+// id (-1 none), and the slot's binding flag carried unchanged. An item binding whose place is -1
+// while its id is set has run out.
+struct UseSlotBinding
+{
+    int32_t kind = 2;
+    int32_t first = -1;
+    int32_t second = -1;
+    int32_t contentId = -1;
+    uint8_t flag = 0;
+    bool operator==(const UseSlotBinding&) const = default;
+};
 
 class PlayerClient : public RenderedEntity
 {
 public:
-    PlayerClient() = default;
+    static constexpr int32_t QuestSlotCount = 10;
+
+    PlayerClient() { questSlots.fill(-1); }
     ~PlayerClient() override = default;
 
     // The character was loaded from a file rather than made in the front end.
@@ -26,8 +53,7 @@ public:
     // The character's name: the chars/ files of its game are named after it.
     virtual const std::string& getName() const { return name; }
 
-    // What the UI reads of the player until the mirror holds a character: a stat by
-    // CharacterStat id (86 Level), the position, and whether a raid on or by it is running.
+    // A stat by CharacterStat id (86 Level), the position, and whether a raid on or by it runs.
     virtual int32_t getStat(int32_t /*stat*/) const { return 0; }
     virtual WorldPosition getPosition() const { return {}; }
     virtual bool isInRaid() const { return false; }
@@ -61,8 +87,88 @@ public:
     // The player's state flags (the bits skills require of their user).
     virtual uint32_t getStateFlags() const { return 0; }
 
+    // What the item tooltips ask, neutral until the mirror holds a character: the comparison of
+    // an item with what the player wears (nothing written when nothing compares), the equipment
+    // place an item is compared with (34 for none), and a help topic shown once.
+    virtual void getItemComparisonText(const ItemBase* /*item*/, const EntityBase* /*player*/, bool /*repurchase*/,
+                                       bool /*atVendor*/, bool /*flag*/, std::string& /*out*/) const
+    {
+    }
+    virtual int32_t findComparedEquipPlace(const ItemBase* /*item*/) const { return 34; }
+    virtual void showHelpTopic(const std::string& /*topic*/) {}
+
+    // The quick-use bar's bindings by place; the list grows to a place stored, a place never
+    // stored is empty, and a store that changes nothing (or names no place: 0 up to MaxUseSlots) is
+    // ignored.
+    static constexpr int32_t MaxUseSlots = 100;
+    void setUseSlotBinding(int32_t index, const UseSlotBinding& binding);
+    UseSlotBinding getUseSlotBinding(int32_t index) const;
+
     // Set for the character shown before a game starts: its skill points are spent locally.
     bool preview = false;
+    std::vector<UseSlotBinding> useSlotBindings; // by bar place
+
+    // What the player owns (its entity holds its class and inventory): its own copy of a quest by
+    // quest index, and whether its unlock lists hold the database entry of a name.
+    virtual QuestBase* findQuest(int32_t /*questIndex*/) const { return nullptr; }
+    virtual bool hasUnlock(const std::string& /*name*/) const { return false; }
+    // Texts built from the character: its title line, its challenge-mode marks (full: one line
+    // each), and the map text of a level.
+    virtual std::string getTitleText() const { return std::string(); }
+    virtual std::string getOptionsText(bool /*full*/) const { return std::string(); }
+    virtual std::string getLevelInfoText(int32_t /*level*/) const { return std::string(); }
+    // The covenant selected on the covenant screens changed (the bestiary learns of it).
+    virtual void onCovenantSelected(int32_t /*covenantIndex*/) {}
+
+    // ---- Flags and modes ----
+    // A bit of the player's flags; false outside 0..82.
+    bool isPlayerFlagSet(int32_t bit) const { return bit >= 0 && bit < PlayerFlag::Count && playerFlags.test(bit); }
+    bool isHardcoreMode() const { return isPlayerFlagSet(PlayerFlag::Hardcore); }
+    bool isSemiHardcore() const { return isPlayerFlagSet(PlayerFlag::SemiHardcore); }
+    bool isLonerChallenge() const { return isPlayerFlagSet(PlayerFlag::Loner); }
+    bool isCursedMode() const { return isPlayerFlagSet(PlayerFlag::Cursed); }
+    bool hasTeleportStone() const { return isPlayerFlagSet(PlayerFlag::TeleportStone); }
+    // With the UI's stay-still toggle var set, the player's toggle; else while one of the keys
+    // "VirtualStayStill1" and "VirtualStayStill2" is held.
+    bool isStayingStill() const;
+    // The player's current action code (14 while the gate map is on).
+    int32_t getActionCode() const { return actionCode; }
+
+    // ---- Quests ----
+    // The quest index in a slot; -1 outside 0..9 or when the slot is empty.
+    int32_t getQuestIndexInSlot(int32_t slot) const;
+    // The slot holds a quest of the player's that has a level and a definition.
+    bool hasQuestInSlot(int32_t slot) const;
+    // The player does not hold quest q as completed, the game's quest q exists and its
+    // definition's solved bit (QuestSolvedBitExact, else QuestSolvedBit plus the world's section)
+    // is among the player's flags.
+    bool canSkipQuest(int32_t questIndex) const;
+    // The valid open quest of the slots with MaxTime above 0 and without Leadership that has the
+    // least time left; with ConsiderUnacceptedTimedQuests also the game's Important quests of that
+    // kind. Null when none.
+    const QuestBase* findShortestTimeQuest() const;
+
+    // ---- Pets and trade ----
+    // The entities of the pet list that exist in the game's entity table and are pets.
+    int32_t countPets() const;
+    bool isTradeFinalized() const { return ownFinalizeMark == tradeStateNumber; }
+    bool isTradeFinalizedByPartner() const { return partnerFinalizeMark == tradeStateNumber; }
+
+    // ---- Mirrored state the interface reads ----
+    std::bitset<PlayerFlag::Count> playerFlags;      // the player's flags
+    std::array<int32_t, QuestSlotCount> questSlots{}; // quest index per slot, -1 empty
+    int32_t activeItemSet = 0;                       // 0 or 1
+    int32_t petMode = 0;                             // 0 defensive, 1 aggressive, 2 inactive
+    std::vector<int32_t> pets;                       // entity numbers of its pets
+    bool stayStillToggle = false;                    // the stay-still toggle's state
+    int32_t actionCode = 0;                          // the current action
+    int32_t requestingPlayer = -1;                   // entity number of who asked to trade
+    int32_t tradePartner = -1;                       // entity number of the trade partner
+    int32_t tradeStateNumber = 0;                    // grows with every change of the offers
+    int32_t ownFinalizeMark = -1;                    // trade state number it finalized at
+    int32_t partnerFinalizeMark = -1;                // ... and the partner's
+    float tradeWaitTimer = 0.0f;                     // seconds before a trade may change
+    bool requestingTrade = false;                    // sent "requestTrade", not cancelled
 
 protected:
     bool loadedCharacter = false; // came from a character file

@@ -581,6 +581,8 @@ public:
     const UserVarRef& var(RenderVar which) const { return vars[static_cast<size_t>(which)]; }
     GLStateCache& stateCache() { return *glState; }
     int32_t getFrameNumber() const { return frameNumber; }
+    // How far the list of text events is scrolled back to older events (0: the newest shown).
+    virtual int32_t getTextEventScrollOffset() const { return 0; }
     // 0 while the model editor is open, else r_shadows clamped to 0..4.
     int32_t getShadowMode() const;
     float getZoom() const { return zoom; }

@@ -39,15 +39,7 @@ DatabaseEntry* findQuestEntry(const std::string& name)
 
 bool isSolvedBitSet(const QuestDefinition& definition, const Player& player)
 {
-    const DatabaseEntry* entry = definition.getEntry();
-    // Unset bits read as -1, which no player holds.
-    const int32_t exact = entry && entry->findValue("QuestSolvedBitExact") ? definition.questSolvedBitExact : -1;
-    const int32_t bit = entry && entry->findValue("QuestSolvedBit") ? definition.questSolvedBit : -1;
-    int32_t tested = -1;
-    if (exact != -1)
-        tested = exact;
-    else if (bit != -1)
-        tested = bit + (g_worldServices ? g_worldServices->worldDifficultyLevel() : 0);
+    const int32_t tested = definition.solvedFlag(g_worldServices ? g_worldServices->worldDifficultyLevel() : 0);
     return tested >= 0 && player.hasFlag(tested);
 }
 

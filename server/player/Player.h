@@ -26,6 +26,7 @@
 #include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "definitions/TradeOffer.h"
+#include "model/PlayerFlags.h"
 #include "server/creatures/Sentient.h"
 #include "server/quests/Quest.h"
 
@@ -44,35 +45,6 @@ class KnownGateTable;
 class MonsterType;
 class PlayerCovenant;
 class Stash;
-
-// The bits of the player's flags that its rules name; the others are tutorial and solved-quest
-// bits whose numbers the data gives.
-namespace PlayerFlag
-{
-enum Value : int32_t
-{
-    TutorialEnded = 0,
-    Hardcore = 65,
-    Loner = 66,
-    Cursed = 67,
-    TeleportStone = 68, // the teleport stone is still unused
-    Ego = 69,
-    Unlucky = 70,
-    Poverty = 71,
-    HonourableDeath = 72,
-    Fragile = 73,
-    Clumsy = 74,
-    Lost = 75,
-    SemiHardcore = 76,
-    PrimaDonna = 77,
-    OnlyHope = 78,
-    Hunger = 79,
-    InEscapePod = 80,
-    BareBones = 81,
-    NoLife = 82,
-    Count = 83
-};
-}
 
 // The actions a client reports that mean something to the server (the others only choose which
 // inventory group the loot window shows).

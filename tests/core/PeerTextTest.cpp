@@ -88,4 +88,16 @@ TEST(PeerTextTest, NoMarkerFormsWithTheSurroundingText)
     EXPECT_EQ(line.find("@@"), std::string::npos) << line;
     EXPECT_EQ(escapePeerText("plain"), "plain") << "ordinary text is left alone";
 }
+
+// A peer's name shown in a widget: the mark-up is inert as in a command line, and quotes stay.
+TEST(PeerTextTest, ShownTextKeepsItsQuotesAndNoLiveCode)
+{
+    const std::string name = "\"Ace\" $$AchievementUnlocked$$^c001";
+    const std::string inert = inertPeerText(name);
+    bool liveCode = true;
+    EXPECT_EQ(shownText(inert, liveCode), name);
+    EXPECT_FALSE(liveCode);
+    EXPECT_EQ(inert.find("$$"), std::string::npos);
+    EXPECT_EQ(inertPeerText("plain"), "plain");
+}
 } // namespace

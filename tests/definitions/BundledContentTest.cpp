@@ -206,7 +206,7 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 87) << "with the beacons of five covenants, the technology item, a tome, a flare, a hull "
+    EXPECT_EQ(items, 88) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
                             "patch, a sealed crate and a socketed lens";
     EXPECT_EQ(madeAtRunTime, 14);
     app.quit();

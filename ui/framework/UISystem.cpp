@@ -11,6 +11,8 @@
 #include "graphics/render/GraphicsSystem.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UIWidget.h"
+#include "ui/widgets/UIHelp.h"
+#include "ui/widgets/UIItemSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -635,6 +637,22 @@ UIWidget* UISystem::findSlotWidgetFor(int32_t value)
         if (UIWidget* widget = menu->findSlotFor(value))
             return widget;
     return nullptr;
+}
+
+UIWidget* UISystem::findEquipmentSlotWidget(int32_t place) const
+{
+    for (const auto& menu : menus)
+        for (size_t i = 0; i < menu->widgetCount(); ++i)
+            if (auto* slot = dynamic_cast<UIItemSlot*>(menu->getWidget(i));
+                slot && slot->isSlotForPlace(InventoryGroupIndex::Equipment, place))
+                return slot;
+    return nullptr;
+}
+
+bool UISystem::areItemLabelsShown() const
+{
+    const auto* help = helpBottomWidget.getAs<UIHelp>();
+    return help && help->areItemLabelsShown();
 }
 
 // ---------------------------------------------------------------------------------------------

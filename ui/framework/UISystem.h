@@ -139,6 +139,11 @@ public:
     std::string getMenuMusic();
     bool isAnyModelWidgetShown() override;
     UIWidget* findSlotWidgetFor(int32_t value);
+    // The item slot of an equipment place in the loaded menus, null for none.
+    UIWidget* findEquipmentSlotWidget(int32_t place) const;
+    // Whether the items on the ground show their labels: the bottom help widget's answer, false
+    // without one.
+    bool areItemLabelsShown() const;
 
     // ---- Services for widgets and other systems ----
     // Each line as a local console line with internal commands allowed; results ignored.
@@ -152,6 +157,8 @@ public:
     // Shows a story text (a text file's name) in a menu pushed on the stack; an empty name changes
     // nothing.
     void showStory(const std::string& textFile, const std::string& menuName);
+    // The text file of the story being shown (set before its menu is pushed).
+    const std::string& currentTextFile() const { return storyText; }
     // hoveredWidget = the widget under the pointer, once the system is ready.
     void refreshHoveredWidget();
 

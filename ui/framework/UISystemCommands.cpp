@@ -18,6 +18,7 @@
 #include "ui/framework/UIWidget.h"
 #include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIItemSlot.h"
+#include "ui/widgets/UIUseSlot.h"
 
 #include <cmath>
 
@@ -267,9 +268,12 @@ void sellHighlightedItemCommand(const CommandArguments&)
     }
 }
 
+// A quick-use place under the pointer becomes empty; an item slot's item is dropped.
 void clearSlotCommand(const CommandArguments&)
 {
-    if (auto* slot = ui().hoveredWidget.getAs<UIItemSlot>(); slot && slot->getItem())
+    if (auto* place = ui().hoveredWidget.getAs<UIUseSlot>())
+        place->clear();
+    else if (auto* slot = ui().hoveredWidget.getAs<UIItemSlot>(); slot && slot->getItem())
         slot->sendDropItem();
 }
 

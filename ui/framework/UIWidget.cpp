@@ -2,6 +2,7 @@
 #include "ui/framework/UIWidget.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
@@ -311,8 +312,7 @@ void UIWidget::startRepeat()
 {
     if (repeatActive)
         return;
-    if (g_clientSystem)
-        g_clientSystem->capturedWidget = this;
+    captureInput();
     repeatActive = true;
 }
 
@@ -321,8 +321,28 @@ void UIWidget::stopRepeat()
     if (!repeatActive)
         return;
     repeatActive = false;
+    releaseInput();
+}
+
+void UIWidget::captureInput()
+{
+    if (g_clientSystem)
+        g_clientSystem->capturedWidget = this;
+    captured = true;
+}
+
+void UIWidget::releaseInput()
+{
+    if (!captured)
+        return;
+    captured = false;
     if (g_clientSystem && g_clientSystem->capturedWidget.get() == this)
         g_clientSystem->capturedWidget = nullptr;
+}
+
+bool UIWidget::holdsInput() const
+{
+    return captured && (!g_clientSystem || g_clientSystem->capturedWidget.get() == this);
 }
 
 bool UIWidget::isHotKeyDown() const
@@ -426,22 +446,13 @@ void UIWidget::updateText()
 
 std::string UIWidget::buildSourceText(const std::vector<TextSourceEntry>& list)
 {
+    // Most widgets have one source: its text is the widget's, without a copy.
+    if (list.size() == 1)
+        return textFromSource(list[0].id, list[0].intParam, list[0].strParam);
     std::string built;
     for (size_t i = 0; i < list.size(); ++i)
         built += textFromSource(list[i].id, list[i].intParam, list[i].strParam);
     return built;
-}
-
-// Every source answers the empty text until the game's texts are built for widgets.
-std::string UIWidget::textFromSource(int32_t, int32_t, const std::string&)
-{
-    return std::string();
-}
-
-// Every condition is false until the conditions are evaluated against the client's game.
-bool UIWidget::evaluateCondition(int32_t) const
-{
-    return false;
 }
 
 void UIWidget::addText(int32_t id, const std::string& value)
@@ -551,6 +562,8 @@ CovenantBase* UIWidget::resolveCovenant(bool fallback) const
 int32_t UIWidget::getEntityLevel() const
 {
     const EntityBase* entity = resolveEntity();
+    if (const auto* mirror = dynamic_cast<const EntityClient*>(entity))
+        return mirror->getLevel();
     return entity ? entity->getStat(CharacterStat::Level) : 0;
 }
 

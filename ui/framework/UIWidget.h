@@ -134,6 +134,12 @@ public:
     bool checkVerifyProcs() const;
     void startRepeat();
     void stopRepeat();
+    // Takes and gives back the client's input capture: the captured widget hears every button
+    // event before the menus (a held bar or slider hears its release wherever it happens).
+    void captureInput();
+    void releaseInput();
+    // Captured, and the client has not taken the capture away since (it drops a widget that hid).
+    bool holdsInput() const;
     bool isHotKeyDown() const;
 
     // ---- User variable ----
@@ -255,6 +261,7 @@ public:
     Vector2 highlightZonePosition;
     Vector2 highlightZoneSize;
     bool repeatActive = false;
+    bool captured = false;            // holds the client's input capture (captureInput)
     bool parentLinked = false;
     Vector2 parentLinkedOffset;
     bool autoPositionTowardsLevelCenter = false;

@@ -19,6 +19,9 @@ public:
     virtual void draw() {}
     // Uploads every sector-map texture again from its kept pixels (after a video restart).
     virtual void reuploadTextures() {}
+    // The level index the map shows (-1 none), and whether it shows its galaxy view.
+    virtual int32_t getShownLevel() const { return -1; }
+    virtual bool isGalaxyView() const { return false; }
     // How far a tile of a zone is explored on the map, weighted with its neighbours, 0 to 1;
     // nothing is explored until the map keeps its record.
     virtual float getExploredLevel(int32_t /*column*/, int32_t /*row*/, int32_t /*zone*/) const { return 0.0f; }
@@ -32,6 +35,8 @@ public:
     virtual void draw() {}
     // Uploads the minimap's 128 x 128 texture again from its kept pixels.
     virtual void reuploadTexture() {}
+    // The user variables drawUI and miniMapOn are both set.
+    virtual bool isShown() const { return false; }
 };
 
 // The running maps, or null.

@@ -1,5 +1,7 @@
 #include "ui/widgets/MiniMap.h"
 
+#include "core/UserVarSystem.h"
+
 MiniMap* g_miniMap = nullptr;
 
 MiniMap::MiniMap()
@@ -14,3 +16,8 @@ MiniMap::~MiniMap()
 }
 
 void MiniMap::registerVars() {}
+
+bool MiniMap::isShown() const
+{
+    return g_userVarSystem && g_userVarSystem->getBool("drawUI") && g_userVarSystem->getBool("miniMapOn");
+}

@@ -11,6 +11,7 @@ public:
     ~MiniMap() override;
 
     virtual void registerVars();
+    bool isShown() const override;
 };
 
 extern MiniMap* g_miniMap;

@@ -43,6 +43,14 @@ public:
     bool parseParm(const std::string& key, Tokenizer& tokenizer) override;
     std::string getIdentifierText() const override;
     bool acceptDrop(UIWidget* target) override;
+    // The tooltip: the item's description in the slot's context with its timer and quest lines
+    // (the comparison with what the player wears goes into extra), or the empty place's name.
+    // UIItemSlotTooltip.cpp.
+    bool getHighlightText(int32_t x, int32_t y, std::string& text, std::string& extra) override;
+    // The texture names of the comparison panel's two icons: this item's and the compared
+    // equipped item's.
+    bool getCompareText(int32_t x, int32_t y, std::string& ownIcon, std::string& equippedIcon) override;
+    void appendComparisonText(std::string& extra) const;
 
     // ---- UISlotBase operations ----
     SlotContents getSlotContents() const override { return {0, inventoryGroup, inventoryPlace}; }
@@ -71,6 +79,8 @@ public:
     bool isVisibleByRelations() const;
     // A gamble offer of an item that may not be gambled: drawn as the plain slot.
     bool isHiddenGamble() const;
+    // A tome whose shelf place on the player's bookshelf is taken.
+    bool isTomeOnBookshelf() const;
 
     // ---- Commands (also the UI commands "sellHighlightedItem" and "clearSlot") ----
     // Called on the vendor's slot: buy (or gamble) its item into the destination.

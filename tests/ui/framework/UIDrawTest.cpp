@@ -159,3 +159,45 @@ TEST_F(UIDrawTest, HotKeyLabelsFitTheirWidget)
     EXPECT_EQ(widget("")->buildHotKeyText("jump"), "");
     g_localizationSystem = nullptr;
 }
+
+// The widget's conditions are asked as the frame draws: the glow pulses over the texture while
+// its condition holds, the blink hides a widget of intensity 0 in the dark half-second, and the
+// selected condition takes the selected colour.
+TEST_F(UIDrawTest, ConditionsGlowBlinkAndSelect)
+{
+    UIWidget* glowing =
+        widget("texture Textures/Interface/white\nposition 0 0\nsize 40 20\nglowCondition UserVarSet\nuserVar alarm");
+    timer.advance(785); // a quarter of the glow's period: near full strength
+    ui->drawMenus(0.0f);
+    EXPECT_EQ(graphics->images.size(), 1u) << "the condition does not hold";
+    setVar("alarm", "1");
+    graphics->clearRecord();
+    ui->drawMenus(0.0f);
+    ASSERT_EQ(graphics->images.size(), 2u);
+    EXPECT_NEAR(graphics->images[1].alpha, 1.0f, 1e-3f);
+
+    menu->takeWidget(glowing);
+    UIWidget* blinking =
+        widget("texture Textures/Interface/white\nsize 40 20\nblinkCondition UserVarSet\nblinkIntensity 0\nuserVar alarm");
+    size_t drawn = 0;
+    for (int half = 0; half < 2; ++half)
+    {
+        graphics->clearRecord();
+        ui->drawMenus(0.0f);
+        drawn += graphics->images.size();
+        timer.advance(500);
+    }
+    EXPECT_EQ(drawn, 1u) << "shown in one half-second of the blink only";
+
+    menu->takeWidget(blinking);
+    widget("text Hello\nsize 40 20\nselectedCondition UserVarSet\nuserVar alarm");
+    graphics->clearRecord();
+    ui->drawMenus(0.0f);
+    ASSERT_EQ(graphics->texts.size(), 1u);
+    EXPECT_EQ(graphics->texts[0].color.y, 0.0f) << "palette colour 1, red";
+    setVar("alarm", "0");
+    graphics->clearRecord();
+    ui->drawMenus(0.0f);
+    ASSERT_EQ(graphics->texts.size(), 1u);
+    EXPECT_EQ(graphics->texts[0].color.y, 1.0f);
+}

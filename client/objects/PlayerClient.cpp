@@ -1,0 +1,108 @@
+#include "client/objects/PlayerClient.h"
+
+#include "client/game/GameClient.h"
+#include "client/objects/RenderedEntity.h"
+#include "core/UserVarSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/QuestDefinition.h"
+#include "model/EntityBase.h"
+#include "model/QuestBase.h"
+#include "net/ClientSystem.h"
+#include "world/WorldServices.h"
+
+namespace
+{
+bool isOpen(const QuestBase& quest)
+{
+    return quest.isValid() && !quest.failed && !quest.completed;
+}
+}
+
+bool PlayerClient::isStayingStill() const
+{
+    if (g_userVarSystem && g_userVarSystem->getBool("ui_useStayStillToggle"))
+        return stayStillToggle;
+    return g_clientSystem &&
+           (g_clientSystem->isVirtualKeyDown("VirtualStayStill1", 0) || g_clientSystem->isVirtualKeyDown("VirtualStayStill2", 0));
+}
+
+int32_t PlayerClient::getQuestIndexInSlot(int32_t slot) const
+{
+    return slot >= 0 && slot < QuestSlotCount ? questSlots[static_cast<size_t>(slot)] : -1;
+}
+
+bool PlayerClient::hasQuestInSlot(int32_t slot) const
+{
+    const int32_t index = getQuestIndexInSlot(slot);
+    const QuestBase* quest = index != -1 ? findQuest(index) : nullptr;
+    return quest && quest->isValid();
+}
+
+bool PlayerClient::canSkipQuest(int32_t questIndex) const
+{
+    const QuestBase* held = findQuest(questIndex);
+    if (held && held->completed && !held->failed)
+        return false;
+    const QuestBase* quest = g_gameClient ? g_gameClient->getQuest(questIndex) : nullptr;
+    if (!quest || !quest->definition)
+        return false;
+    const int32_t section = g_worldServices ? g_worldServices->worldDifficultyLevel() : 0;
+    return isPlayerFlagSet(quest->definition->solvedFlag(section));
+}
+
+const QuestBase* PlayerClient::findShortestTimeQuest() const
+{
+    const QuestBase* shortest = nullptr;
+    float least = 0.0f;
+    const TimeSpan now = g_gameClient ? g_gameClient->gameTime : TimeSpan();
+    auto consider = [&](const QuestBase* quest, bool important) {
+        if (!quest || !isOpen(*quest) || quest->definition->maxTime <= 0.0f || quest->definition->leadership)
+            return;
+        if (important && !quest->definition->important)
+            return;
+        const float left = quest->getTimeLeft(now);
+        if (!shortest || left < least)
+        {
+            shortest = quest;
+            least = left;
+        }
+    };
+    for (int32_t slot = 0; slot < QuestSlotCount; ++slot)
+        if (const int32_t index = getQuestIndexInSlot(slot); index != -1)
+            consider(findQuest(index), false);
+    if (g_gameSettings && g_gameSettings->considerUnacceptedTimedQuests && g_gameClient)
+        for (int32_t index = 0; index < g_gameClient->getQuestCount(); ++index)
+            consider(g_gameClient->getQuest(index), true);
+    return shortest;
+}
+
+int32_t PlayerClient::countPets() const
+{
+    if (!g_clientSystem)
+        return 0;
+    int32_t count = 0;
+    for (const int32_t number : pets)
+    {
+        RenderedEntity* entity = g_clientSystem->findEntity(number, false);
+        const EntityBase* shared = entity ? entity->getSharedEntity() : nullptr;
+        if (shared && shared->isPet())
+            ++count;
+    }
+    return count;
+}
+
+void PlayerClient::setUseSlotBinding(int32_t index, const UseSlotBinding& binding)
+{
+    if (index < 0 || index >= MaxUseSlots || getUseSlotBinding(index) == binding)
+        return;
+    if (useSlotBindings.size() <= static_cast<size_t>(index))
+        useSlotBindings.resize(static_cast<size_t>(index) + 1);
+    useSlotBindings[static_cast<size_t>(index)] = binding;
+}
+
+UseSlotBinding PlayerClient::getUseSlotBinding(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= useSlotBindings.size())
+        return {};
+    return useSlotBindings[static_cast<size_t>(index)];
+}

@@ -1,0 +1,16 @@
+#include "client/objects/PlayerCovenantClient.h"
+
+#include "model/EntityBase.h"
+
+std::string PlayerCovenantClient::getCovenantStatementText(int32_t covenantIndex) const
+{
+    for (const Statement& statement : statements)
+        if (statement.covenantIndex == covenantIndex)
+            return statement.text;
+    return std::string();
+}
+
+bool PlayerCovenantClient::isPotentialRecruit(const EntityBase* entity) const
+{
+    return entity && recruitOffer != -1 && entity->entityNumber == recruitOffer;
+}

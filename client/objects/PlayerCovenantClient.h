@@ -1,0 +1,51 @@
+// The client's mirror of the local player's covenant: the state every covenant shares and what the
+// diplomacy screens read of the player's side (requests and statements waiting for an answer, the
+// raid flags, the recruit on offer, the covenants it ignores). Held by the client system while a
+// game runs; main thread only.
+//
+// Covenant messages do not fill the mirror yet: until they do nothing waits and nothing is raided.
+#pragma once
+
+#include "model/CovenantBase.h"
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EntityBase;
+
+class PlayerCovenantClient : public CovenantBase
+{
+public:
+    // A statement a covenant made to the player's covenant.
+    struct Statement
+    {
+        int32_t covenantIndex = -1;
+        std::string text;
+    };
+
+    bool isPlayerCovenant() const override { return true; }
+
+    // The place of an outstanding diplomacy request or covenant statement; -1 when none.
+    int32_t findDiplomacyRequest() const { return diplomacyRequests.empty() ? -1 : 0; }
+    int32_t findCovenantStatement() const { return statements.empty() ? -1 : 0; }
+    // The text of the statement of the covenant at an index; "" when it made none.
+    std::string getCovenantStatementText(int32_t covenantIndex) const;
+    bool isFriendBeingRaided() const { return friendBeingRaided; }
+    // The recruit offer names the entity (false without one).
+    bool isPotentialRecruit(const EntityBase* entity) const;
+    bool isIgnoringCovenant(int32_t covenantIndex) const
+    {
+        return covenantIndex >= 0 && covenantIndex < MaxCovenants && ignoredCovenants.test(covenantIndex);
+    }
+
+    std::vector<int32_t> diplomacyRequests; // covenant indices asking for an answer
+    std::vector<Statement> statements;
+    bool beingRaided = false;
+    bool beingAttacked = false;
+    bool raiding = false;
+    bool friendBeingRaided = false;
+    int32_t recruitOffer = -1; // entity number of the recruit on offer, -1 none
+    std::bitset<MaxCovenants> ignoredCovenants;
+};

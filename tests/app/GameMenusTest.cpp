@@ -1,0 +1,68 @@
+// The bundled menus follow the game in the running program: the main menu's quit hint and version
+// line build their texts from their sources, the game's panels load with every condition and
+// source they name, and the status bar shows the local player's name and shows or hides its marks
+// as the player's state changes.
+#include "client/objects/PlayerClient.h"
+#include "net/ClientSystem.h"
+#include "tests/support/AppHarness.h"
+#include "ui/framework/UISystem.h"
+#include "ui/framework/UIWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+class Pilot : public PlayerClient
+{
+public:
+    Pilot() { name = "Ada"; }
+    int32_t getStat(int32_t stat) const override
+    {
+        const auto found = stats.find(stat);
+        return found == stats.end() ? 0 : found->second;
+    }
+    std::map<int32_t, int32_t> stats;
+};
+
+UIWidget* shownWidget(const std::string& path)
+{
+    UIWidget* widget = g_uiSystem->findWidgetByPath(path);
+    if (widget)
+        widget->updateText();
+    return widget;
+}
+
+TEST(GameMenusTest, BundledMenusFollowTheGame)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    app.runFrames(2);
+
+    const UIWidget* hint = shownWidget("Main::QuitHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text, "^c008$$PressHotKeyAction~<Q@@$$MainQuitAction$$@@>~$$^c145");
+    const UIWidget* version = shownWidget("Main::Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text, "$$MainVersion$$ 1.042");
+    for (const char* menu : {"StatusBar", "TargetPanel", "CovenantPanel"})
+        EXPECT_NE(g_uiSystem->findMenu(menu), nullptr) << menu;
+
+    Pilot pilot;
+    pilot.stats[CharacterStat::Level] = 7;
+    g_clientSystem->localPlayer = &pilot;
+    EXPECT_EQ(shownWidget("StatusBar::Name")->text, "Ada");
+    EXPECT_EQ(shownWidget("StatusBar::Level")->text, "$$LevelAbrev$$ 7");
+    const UIWidget* points = shownWidget("StatusBar::PointsWaiting");
+    EXPECT_FALSE(points->isShown(false));
+    pilot.stats[CharacterStat::AttributePointsLeft] = 3;
+    EXPECT_TRUE(points->isShown(false));
+    EXPECT_FALSE(shownWidget("TargetPanel::Repair")->isShown(false)) << "no target";
+    g_clientSystem->localPlayer = nullptr;
+
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+}
