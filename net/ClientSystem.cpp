@@ -9,6 +9,7 @@
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/effects/EffectServices.h"
+#include "graphics/movie/MovieServices.h"
 #include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/NetworkSystem.h"
@@ -109,6 +110,8 @@ bool ClientSystem::routeKey(int key, bool down, bool repeat)
                 return true;
     if (keyCapture && keyCapture(key, down, repeat))
         return true;
+    if (g_movieServices && g_movieServices->handleSkipKey(down))
+        return true;
     return g_uiServices && g_uiServices->handleKey(key, down, repeat);
 }
 
@@ -130,6 +133,8 @@ bool ClientSystem::routeButton(int button, bool down, int x, int y)
             capturedWidget = nullptr; // hidden since it took the input: the click goes on
     }
     if (g_debugSystem && g_debugSystem->isOpen() && g_debugSystem->handleMouse(button, down, x, y))
+        return true;
+    if (g_movieServices && g_movieServices->handleSkipKey(down))
         return true;
     if (g_uiServices && g_uiServices->handleButton(button, down, x, y))
         return true;
@@ -201,19 +206,22 @@ Vector2 ClientSystem::projectPosition(const WorldPosition3D& position) const
 
 void ClientSystem::draw(float frameTime)
 {
+    // A movie or the branding splash draws and swaps its own frames (and steps the sound itself);
+    // while it runs nothing else is drawn.
+    if (g_movieServices)
+        g_movieServices->update(frameTime);
+    const bool movieShown = g_movieServices && g_movieServices->isActive();
     if (RendererServices* renderer = g_rendererServices)
     {
-        if (renderer->isDrawable())
-        {
+        if (renderer->isDrawable() && !movieShown)
             renderer->drawFrame(frameTime);
-            // One press gives one screenshot: the frame has seen this frame's presses (keys and
-            // mouse buttons alike).
-            if (g_inputSystem)
-                g_inputSystem->clearPressedThisFrame();
-        }
+        // One press gives one screenshot: the frame has seen this frame's presses, keys and mouse
+        // buttons alike (a movie takes them for itself).
+        if (g_inputSystem && (renderer->isDrawable() || movieShown))
+            g_inputSystem->clearPressedThisFrame();
         renderer->flushTextureDeletions();
     }
-    if (g_soundServices)
+    if (g_soundServices && !movieShown)
         g_soundServices->update();
 }
 

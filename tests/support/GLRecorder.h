@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -128,10 +129,11 @@ Result GLRecorder::record(const char* name, const Tuple& arguments)
         recorder->append(text);
     if constexpr (std::tuple_size_v<Tuple> == 9)
     {
-        // TexImage2D: keep the level's bytes.
+        // TexImage2D: keep the level's bytes (TexSubImage2D has as many arguments, in other places).
         const auto [target, level, internal, width, height, border, format, type, pixels] = arguments;
         (void)target, (void)level, (void)internal, (void)border;
-        if (recorder && pixels && type == GL_UNSIGNED_BYTE && (format == GL_RGB || format == GL_RGBA))
+        if (recorder && pixels && type == GL_UNSIGNED_BYTE && (format == GL_RGB || format == GL_RGBA) &&
+            std::string_view(name) == "TexImage2D")
         {
             const size_t bytes = static_cast<size_t>(width * height * (format == GL_RGBA ? 4 : 3));
             const auto* first = static_cast<const uint8_t*>(pixels);
