@@ -66,6 +66,12 @@ public:
     // Whether the player sees the cell of a position now (fog of war); everything is seen until
     // the client keeps its visibility field.
     virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
+    // The map texture of an entity covering a level tile (a planet colours the map under it);
+    // none until the entity table is mirrored.
+    virtual ResourceHandle getEntityMapTextureAt(int32_t /*level*/, int32_t /*column*/, int32_t /*row*/) const
+    {
+        return {};
+    }
 
     // The covenant table as the UI reads it, none mirrored yet: the covenant at an index (never
     // created here), the one with the highest index, and the n-th of the power ranking that the
