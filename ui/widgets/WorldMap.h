@@ -7,6 +7,8 @@
 #include "core/ResourceHandle.h"
 #include "core/UserVarRef.h"
 #include "core/WorldPosition.h"
+#include "core/Vector2.h"
+#include "ui/widgets/MapBlip.h"
 #include "ui/widgets/MapServices.h"
 
 #include <array>
@@ -17,7 +19,9 @@
 
 class BitStream;
 class DatabaseEntry;
+class Level;
 class UIMenu;
+struct LevelLink;
 class UIScrollBar;
 
 // A notable object seen on a level (an entity whose entry has StoreInWorldMap).
@@ -47,6 +51,8 @@ public:
     std::vector<uint8_t> image;
     // The image changed since its texture was last sent.
     bool imageChanged = true;
+    // The GL texture of the image, -1 until the level is first drawn.
+    int32_t texture = -1;
     WorldPosition jumpGatePosition{-1, 0.0f, 0.0f, true};
     std::vector<WorldPosition> linkGatePositions;
     std::vector<StoredMapObject> storedObjects;
@@ -130,6 +136,43 @@ public:
     void storeObject(ExploredLevel& record, const WorldPosition& position, const std::string& name,
                      DatabaseEntry* entry, int32_t entityNumber);
 
+    // ---- The sector and galaxy views (WorldMapView.cpp) ----
+    void draw() override;
+    void reuploadTextures() override;
+    // A level's point in map units: its square's corner (or centre when centred) plus the point
+    // scaled to 256 units a level, with the view position and the scroll offset.
+    Vector2 mapPosition(int32_t level, const Vector2& point, bool centred) const;
+    // Map units to the 640 x 480 virtual screen and back, through the camera at the view position.
+    Vector2 mapToScreen(const Vector2& mapPoint) const;
+    WorldPosition screenToWorld(float x, float y) const;
+    bool isLevelOnScreen(int32_t level) const;
+    Vector2 galaxyPosition(int32_t level) const;
+    bool isLevelKnownInGalaxy(int32_t level) const;
+    // Sends the images changed since the last frame of the levels on screen; the count sent.
+    int32_t uploadLevelImages();
+    void releaseTextures();
+    const std::vector<MapBlip>& getIcons() const { return icons; }
+    void buildIcons();
+    // The icon nearest the pointer within 10 pixels becomes the hovered one (-1 for none).
+    void updateHover(float pointerX, float pointerY);
+    const std::string& getHoveredText() const { return hoveredText; }
+
+    // ---- Input (WorldMapInput.cpp) ----
+    bool handleButton(int32_t button, bool pressed, int32_t x, int32_t y) override;
+    bool handleScroll(int32_t direction) override;
+    static bool forwardCapturedButton(int button, bool down, int x, int y);
+
+    // ---- Icons (WorldMapIcons.cpp) ----
+    static int32_t linkGateKind(const Level& level, const LevelLink& link);
+    std::string linkGateText(const LevelLink& link) const;
+    void addLocalPlayerIcon(std::vector<MapBlip>& out) const;
+    void addGateIcons(std::vector<MapBlip>& out) const;
+    void addConnectionIcons(std::vector<MapBlip>& out) const;
+    void addStoredObjectIcons(std::vector<MapBlip>& out) const;
+    void addWayPointIcons(std::vector<MapBlip>& out) const;
+
+    // The icons of the last drawn frame; a click acts on the hovered one.
+    std::vector<MapBlip> icons;
     // The level offset and flags the commands move.
     int32_t levelOffset = 0;
     bool galaxy = false;
@@ -140,6 +183,18 @@ public:
     std::array<int32_t, 3> lastExploredCell{-1, -1, -1};
     int32_t verticalRange = 0;
     int32_t horizontalRange = 0;
+    // Scroll offsets (vertical, horizontal) of the sector and galaxy views.
+    int32_t sectorOffsetV = 0;
+    int32_t sectorOffsetH = 0;
+    int32_t galaxyOffsetV = 0;
+    int32_t galaxyOffsetH = 0;
+    bool offGrid = false;
+    int32_t homeColumn = 0;
+    int32_t homeRow = 0;
+    int32_t homeDepth = 0;
+    bool dragging = false;
+    int32_t dragX = 0;
+    int32_t dragY = 0;
 
 private:
     void registerVariables();
@@ -157,6 +212,16 @@ private:
     std::array<UIScrollBar*, 4> scrollBars{};
     int32_t mapSide = 64;
     std::vector<uint8_t> unexploredTemplate; // built on first use
+    std::string hoveredText;
+    Vector2 hoveredSize;
+    Vector2 hoveredCorner;
+    ResourceHandle starfield;
+    std::array<ResourceHandle, 9> kindTextures; // by kind up to 13, see textureOfKind
+    const ResourceHandle* textureOfKind(int32_t kind) const;
+    void loadTextures();
+    void drawSector();
+    void drawGalaxy();
+    void drawIcon(const MapBlip& icon);
 };
 
 extern WorldMap* g_worldMap;

@@ -6,12 +6,14 @@
 #include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/CommandRecord.h"
+#include "core/LocalizationText.h"
 #include "core/CommandSystem.h"
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "net/ClientSystem.h"
 #include "tests/world/PlayFixture.h"
 #include "ui/widgets/WorldMap.h"
+#include "world/Level.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,12 @@ using testing_support::PlayFixture;
 namespace
 {
 const char* const mapEntries = R"(
+WorldMapPlay
+{
+	Type	Info
+	WorldSize	SizePlay
+	GalaxyWidth	800
+}
 ObjectBeacon
 {
 	Type	Info
@@ -64,7 +72,7 @@ class WorldMapTest : public PlayFixture
 protected:
     WorldMapTest() : previousClient(g_clientSystem), previousGame(g_gameClient)
     {
-        start(mapEntries);
+        start(mapEntries, "WorldMapPlay");
         GameSettings& s = gameSettings();
         s.tileWidth = 40.0f;
         s.levelTileWidth = 64;
@@ -441,5 +449,95 @@ TEST_F(WorldMapTest, AMovingStoredEntityKeepsOneRecord)
     map.storeObject(record, place(0, 100.0f, 100.0f), "Other", beacon, 6);
     map.storeObject(record, place(0, 100.0f, 100.0f), "Nameless", nullptr, 7);
     EXPECT_EQ(record.storedObjectCount(), 2);
+}
+
+TEST_F(WorldMapTest, GalaxyPositionsFollowZoomAndScroll)
+{
+    world.getLevel(1)->mapX = -300.0f;
+    world.getLevel(1)->mapY = 200.0f;
+    map.galaxyZoom = 1.5f;
+    map.galaxyOffsetH = 2;
+    map.galaxyOffsetV = 1;
+    const Vector2 at = map.galaxyPosition(1);
+    EXPECT_FLOAT_EQ(at.x, 262.0f);
+    EXPECT_NEAR(at.y, 210.6667f, 1e-3f);
+    EXPECT_EQ(map.galaxyPosition(7).x, 0.0f);
+    EXPECT_FALSE(map.isLevelKnownInGalaxy(1));
+    map.getExploredLevel(1, true);
+    EXPECT_TRUE(map.isLevelKnownInGalaxy(1));
+}
+
+TEST_F(WorldMapTest, NeighbouringLevelsLieOneSquareApart)
+{
+    world.getLevel(0)->gridColumn = 3;
+    world.getLevel(0)->gridRow = 4;
+    world.getLevel(1)->gridColumn = 4;
+    world.getLevel(1)->gridRow = 4;
+    world.getLevel(2)->gridColumn = 3;
+    world.getLevel(2)->gridRow = 5;
+    client.player.position = place(0, 1000.0f, 500.0f);
+    const Vector2 home = map.mapPosition(0, {0.0f, 0.0f}, false);
+    const Vector2 east = map.mapPosition(1, {0.0f, 0.0f}, false);
+    const Vector2 north = map.mapPosition(2, {0.0f, 0.0f}, false);
+    EXPECT_FLOAT_EQ(east.x - home.x, 256.0f);
+    EXPECT_FLOAT_EQ(east.y, home.y);
+    EXPECT_FLOAT_EQ(north.y - home.y, 256.0f);
+    // The far edge of a level meets its neighbour's corner.
+    const Vector2 edge = map.mapPosition(0, {2560.0f, 0.0f}, false);
+    EXPECT_FLOAT_EQ(edge.x, east.x);
+    // The pointer over a map point finds the world point under it again.
+    const Vector2 screen = map.mapToScreen(map.mapPosition(0, {700.0f, 900.0f}, false));
+    const WorldPosition back = map.screenToWorld(screen.x, screen.y);
+    EXPECT_EQ(back.zone, 0);
+    EXPECT_NEAR(back.x, 700.0f, 0.1f);
+    EXPECT_NEAR(back.y, 900.0f, 0.1f);
+}
+
+TEST_F(WorldMapTest, LinkGatesAreStairsStarLanesOrWormholes)
+{
+    Level& dungeon = addLevel();
+    dungeon.isDungeon = true;
+    link(*world.getLevel(0), *world.getLevel(1), 0.0f, 0.0f, 0.0f, 0.0f, 2);
+    link(*world.getLevel(1), *world.getLevel(2), 0.0f, 0.0f, 0.0f, 0.0f, 3);
+    link(*world.getLevel(2), dungeon, 0.0f, 0.0f, 0.0f, 0.0f, 2);
+    const struct
+    {
+        int32_t level, link, kind;
+    } cases[] = {
+        {0, 0, MapBlipStarLane}, {1, 0, MapBlipStarLane}, {1, 1, MapBlipWormhole},
+        {2, 1, MapBlipStairsDown}, {3, 0, MapBlipStairsUp},
+    };
+    for (const auto& c : cases)
+    {
+        const Level& level = *world.getLevel(c.level);
+        EXPECT_EQ(WorldMap::linkGateKind(level, *level.getLink(c.link)), c.kind) << c.level << " " << c.link;
+    }
+    // The target's name shows once the map knows the target.
+    const LevelLink& home = *world.getLevel(1)->getLink(0);
+    EXPECT_EQ(map.linkGateText(home), makeLocKey("GateToHome", "%s %s", "$$GateTypeDungeon$$", "?"));
+    map.getExploredLevel(2, true);
+    const LevelLink& lane = *world.getLevel(1)->getLink(1);
+    EXPECT_EQ(map.linkGateText(lane), makeLocKey("WorldMapTo", "%s %s", "$$GateTypeDungeon2$$",
+                                                 world.getLevelDisplayName(2).c_str()));
+}
+
+TEST_F(WorldMapTest, StoredObjectsAndWayPointsBecomeIcons)
+{
+    client.player.position = place(1, 0.0f, 0.0f);
+    ExploredLevel& record = *map.getExploredLevel(1, true);
+    map.storeObject(record, place(1, 10.0f, 20.0f), "Beacon", g_database->findEntry("ObjectBeacon"), 3);
+    client.player.wayPoints.push_back({place(1, 5.0f, 5.0f), "", 0, -1});
+    client.player.wayPoints.push_back({place(1, 6.0f, 6.0f), "Home", 1, -1});
+    client.player.wayPoints.push_back({});
+    map.buildIcons();
+    std::vector<int32_t> kinds;
+    for (const MapBlip& icon : map.getIcons())
+        kinds.push_back(icon.kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{MapBlipLocalPlayer, MapBlipStoredObject, MapBlipWayPoint, MapBlipWayPoint}));
+    EXPECT_TRUE(map.getIcons()[0].onTop);
+    EXPECT_EQ(map.getIcons()[1].text, "Beacon");
+    EXPECT_FLOAT_EQ(map.getIcons()[1].size, 12.0f);
+    EXPECT_EQ(map.getIcons()[2].text, "^c000$$WayPointName$$^c145\n$$WayPointDesc$$");
+    EXPECT_EQ(map.getIcons()[3].text, "Home\n$$WayPointDesc$$");
 }
 }
