@@ -56,6 +56,9 @@ public:
     WorldPosition jumpGatePosition{-1, 0.0f, 0.0f, true};
     std::vector<WorldPosition> linkGatePositions;
     std::vector<StoredMapObject> storedObjects;
+    // By entity number, the stored object that entity updates (-1 none): the per-frame pass finds
+    // an entity's record without a search.
+    std::vector<int32_t> objectOfEntity;
 };
 
 class WorldMap : public WorldMapServices

@@ -371,24 +371,39 @@ void WorldMap::storeObject(ExploredLevel& record, const WorldPosition& position,
 {
     if (!entry)
         return;
-    // A moving entity keeps the entry it made since the map was loaded; entries read from a file
-    // are matched by position.
-    for (StoredMapObject& object : record.storedObjects)
-        if ((entityNumber != -1 && object.entityNumber == entityNumber) ||
-            (object.entityNumber == -1 && WorldPosition::isWithinSquare(object.position, position, 0.5f)))
+    // A moving entity keeps the record it made (or took over) since the map was loaded; records
+    // read from a file are matched by position, once.
+    if (entityNumber >= 0 && static_cast<size_t>(entityNumber) < record.objectOfEntity.size())
+        if (const int32_t known = record.objectOfEntity[static_cast<size_t>(entityNumber)]; known != -1)
         {
+            StoredMapObject& object = record.storedObjects[static_cast<size_t>(known)];
             object.name = name;
-            if (object.entityNumber == entityNumber)
-                object.position = position;
+            object.position = position;
             return;
         }
-    StoredMapObject& object = record.storedObjects.emplace_back();
-    object.position = position;
-    object.name = name;
-    object.entry = entry;
-    object.entityNumber = entityNumber;
-    const std::string texture = entry->getString("BlipTexture");
-    if (!texture.empty())
-        assignShader(texture, object.blipTexture, blipTextureKind);
-    object.blipSize = entry->getFloat("BlipTextureSize", 0.0f);
+    int32_t index = -1;
+    for (size_t i = 0; i < record.storedObjects.size() && index == -1; ++i)
+        if (record.storedObjects[i].entityNumber == -1 &&
+            WorldPosition::isWithinSquare(record.storedObjects[i].position, position, 0.5f))
+            index = static_cast<int32_t>(i);
+    if (index != -1)
+        record.storedObjects[static_cast<size_t>(index)].name = name;
+    else
+    {
+        StoredMapObject& object = record.storedObjects.emplace_back();
+        object.position = position;
+        object.name = name;
+        object.entry = entry;
+        const std::string texture = entry->getString("BlipTexture");
+        if (!texture.empty())
+            assignShader(texture, object.blipTexture, blipTextureKind);
+        object.blipSize = entry->getFloat("BlipTextureSize", 0.0f);
+        index = static_cast<int32_t>(record.storedObjects.size()) - 1;
+    }
+    if (entityNumber < 0)
+        return;
+    record.storedObjects[static_cast<size_t>(index)].entityNumber = entityNumber;
+    if (static_cast<size_t>(entityNumber) >= record.objectOfEntity.size())
+        record.objectOfEntity.resize(static_cast<size_t>(entityNumber) + 1, -1);
+    record.objectOfEntity[static_cast<size_t>(entityNumber)] = index;
 }
