@@ -11,17 +11,17 @@
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "net/ClientSystem.h"
+#include "tests/support/QuietPlatform.h"
 #include "tests/world/PlayFixture.h"
 #include "ui/widgets/WorldMap.h"
 #include "world/Level.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+using testing_support::ExitingPlatform;
 using testing_support::PlayFixture;
 
 namespace
@@ -39,17 +39,6 @@ ObjectBeacon
 	BlipTextureSize	12
 }
 )";
-
-// The program's fatal error as the player sees it: the text, then the end.
-class ExitingPlatform : public testing_support::QuietPlatform
-{
-public:
-    [[noreturn]] void fatalError(const char* text) override
-    {
-        std::fprintf(stderr, "%s", text);
-        std::exit(1);
-    }
-};
 
 class ViewPlayer : public PlayerClient
 {
@@ -420,6 +409,10 @@ TEST_F(WorldMapTest, RegistrationMakesTheVariablesAndTheCommands)
     EXPECT_FALSE(map.isGalaxyView());
     vars.findOrCreate("drawWorldMap", "", false)->setString("1");
     EXPECT_TRUE(map.isShown());
+    // A server cannot run them on the client: its lines name unknown commands.
+    for (const char* line : {"clearMap", "showGalaxyMap", "ZoomInMap"})
+        EXPECT_FALSE(commands.executeFromServer(line)) << line;
+    EXPECT_FALSE(map.isGalaxyView());
     g_worldMap = savedMap;
     g_commandSystem = savedCommands;
     g_userVarSystem = savedVars;
