@@ -30,8 +30,9 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
     // 40 built-in textures, 18 floor tiles of the level areas, 12 textures of the menus, 6
     // background pictures, 15 surfaces of the models, the loading picture, 17 textures of the item
-    // and skill slots, the 97 icons of the bundled items and skills and 10 effect sprites.
-    EXPECT_EQ(recipes.size(), 216u);
+    // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites and the
+    // sector map's 6 icons and galaxy background.
+    EXPECT_EQ(recipes.size(), 223u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

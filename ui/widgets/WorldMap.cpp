@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
+#include "graphics/render/GraphicsSystem.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/UIScrollBar.h"
@@ -39,6 +40,12 @@ struct MapCommand
 // ExploredLevel
 
 ExploredLevel::ExploredLevel(const std::vector<uint8_t>& unexplored) : image(unexplored) {}
+
+ExploredLevel::~ExploredLevel()
+{
+    if (texture != -1 && g_graphicsSystem)
+        g_graphicsSystem->releaseTextureName(texture);
+}
 
 void ExploredLevel::setLinkGatePosition(int32_t index, const WorldPosition& position)
 {

@@ -6,8 +6,8 @@
 
 #include "core/ResourceHandle.h"
 #include "core/UserVarRef.h"
-#include "core/WorldPosition.h"
 #include "core/Vector2.h"
+#include "core/WorldPosition.h"
 #include "ui/widgets/MapBlip.h"
 #include "ui/widgets/MapServices.h"
 
@@ -41,6 +41,10 @@ class ExploredLevel
 public:
     // The image starts as a copy of the unexplored template.
     explicit ExploredLevel(const std::vector<uint8_t>& unexplored);
+    // Releases the image's texture.
+    ~ExploredLevel();
+    ExploredLevel(const ExploredLevel&) = delete;
+    ExploredLevel& operator=(const ExploredLevel&) = delete;
 
     void setLinkGatePosition(int32_t index, const WorldPosition& position);
     WorldPosition getLinkGatePosition(int32_t index) const;
