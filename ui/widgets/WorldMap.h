@@ -227,6 +227,8 @@ private:
     const ResourceHandle* textureOfKind(int32_t kind) const;
     void loadTextures();
     void drawSector();
+    // Level names (wm_showZoneNames) and the names of gates and stored objects (wm_showStoredNames).
+    void drawNames();
     void drawGalaxy();
     void drawIcon(const MapBlip& icon);
 };

@@ -319,11 +319,47 @@ void WorldMap::drawSector()
 
     buildIcons();
     updateHover(pointerX(), pointerY());
+    drawNames();
     for (const bool onTop : {false, true})
         for (const MapBlip& icon : icons)
             if (icon.onTop == onTop)
                 drawIcon(icon);
     recentre = false;
+}
+
+void WorldMap::drawNames()
+{
+    const Vector3 white{1.0f, 1.0f, 1.0f};
+    const ResourceHandle* levelFont = g_graphicsSystem->getCommonTexture(CommonDefaultFont);
+    if (g_world && levelFont && showZoneNames.isReady(false) && showZoneNames.getBool())
+        for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+        {
+            if (!isLevelKnown(level) || !isLevelOnScreen(level))
+                continue;
+            const std::string text = g_world->getLevelDisplayName(level);
+            Vector2 size;
+            g_graphicsSystem->measureText(text, size, *levelFont);
+            const Vector2 at = mapToScreen(mapPosition(level, {0.0f, 0.0f}, true));
+            g_graphicsSystem->drawText(text, *levelFont, at.x - size.x / 2.0f,
+                                       at.y - size.y / 2.0f - (offGrid ? 70.0f : 0.0f), white, false, 1.0f, 0.0f);
+        }
+    const ResourceHandle* iconFont = g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
+    if (!iconFont || !showStoredNames.isReady(false) || !showStoredNames.getBool())
+        return;
+    for (const MapBlip& icon : icons)
+    {
+        const bool named = icon.kind == MapBlipGate || icon.kind == MapBlipStairsUp ||
+                           icon.kind == MapBlipStairsDown || icon.kind == MapBlipStoredObject ||
+                           icon.kind == MapBlipStarLane || icon.kind == MapBlipWormhole;
+        if (!named || !isLevelOnScreen(icon.position.zone))
+            continue;
+        Vector2 size;
+        g_graphicsSystem->measureText(icon.text, size, *iconFont);
+        const Vector2 at =
+            mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));
+        g_graphicsSystem->drawText(icon.text, *iconFont, at.x - size.x / 2.0f,
+                                   at.y - size.y - size.y * 0.25f / sectorZoom, white, false, 1.0f, 0.0f);
+    }
 }
 
 void WorldMap::drawGalaxy()

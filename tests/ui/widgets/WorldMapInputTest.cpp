@@ -7,6 +7,10 @@
 #include "core/Database.h"
 #include "tests/ui/framework/UIFixture.h"
 #include "ui/widgets/WorldMap.h"
+#include "world/Level.h"
+#include "world/World.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -15,6 +19,12 @@ using ui_testing::UIFixture;
 
 namespace
 {
+struct RecordingGraphicsText
+{
+    std::string text;
+    float x;
+};
+
 class ChoosingPlayer : public PlayerClient
 {
 public:
@@ -185,5 +195,41 @@ TEST_F(WorldMapInputTest, TheLeftButtonDragsAndAHiddenMapLetsEventsPass)
     EXPECT_FALSE(map.handleButton(1, true, 0, 0));
     EXPECT_FALSE(map.handleScroll(-1));
     EXPECT_FLOAT_EQ(map.sectorZoom, 0.7f);
+}
+
+// The sector frame over two explored levels side by side in the grid: their names are drawn
+// centred on their squares, one square (256 map units, 320 pixels at zoom 0.8) apart, and only
+// while wm_showZoneNames is set.
+TEST_F(WorldMapInputTest, LevelNamesAreDrawnOnTheirSquares)
+{
+    World world;
+    World* previousWorld = g_world;
+    g_world = &world;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto level = std::make_unique<Level>();
+        level->gridColumn = i;
+        level->gridRow = 0;
+        level->name = "System " + std::to_string(i);
+        world.appendLevel(std::move(level));
+    }
+    map.getExploredLevel(0, true);
+    map.getExploredLevel(1, true);
+    graphics->clearRecord();
+    map.draw();
+    std::vector<RecordingGraphicsText> names;
+    for (const auto& text : graphics->texts)
+        names.push_back({text.text, text.x});
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].text, "System 0");
+    EXPECT_EQ(names[1].text, "System 1");
+    EXPECT_NEAR(names[1].x - names[0].x, 320.0f, 0.01f);
+
+    g_userVarSystem->setString("wm_showZoneNames", "0");
+    graphics->clearRecord();
+    map.draw();
+    EXPECT_TRUE(graphics->texts.empty());
+    EXPECT_FALSE(map.getIcons().empty());
+    g_world = previousWorld;
 }
 }
