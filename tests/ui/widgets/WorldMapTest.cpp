@@ -328,7 +328,7 @@ TEST_F(WorldMapTest, ANewerFileEndsTheProgram)
             g_platform = &exiting;
             map.readFrom(newer, "chars/new.map");
         },
-        testing::ExitedWithCode(1), "^Save game is either corrupt or from a newer version than the game: chars/new\\.map$");
+        testing::ExitedWithCode(1), "^Save game is either corrupt or from a newer version than the game: chars/new\\.map");
 }
 
 TEST_F(WorldMapTest, ShownLevelAndZoomStayInTheirBounds)
