@@ -15,6 +15,7 @@
 #include "net/NetworkSystem.h"
 #include "net/transport/GameMessages.h"
 #include "ui/framework/UIServices.h"
+#include "ui/widgets/MapServices.h"
 
 ClientSystem* g_clientSystem = nullptr;
 
@@ -138,6 +139,8 @@ bool ClientSystem::routeButton(int button, bool down, int x, int y)
         return true;
     if (g_uiServices && g_uiServices->handleButton(button, down, x, y))
         return true;
+    if (g_worldMapServices && g_worldMapServices->handleButton(button, down, x, y))
+        return true;
     // Under a full-screen menu a click goes no further than the menus.
     return g_uiServices && g_uiServices->isFullScreenMenuShown();
 }
@@ -149,7 +152,9 @@ bool ClientSystem::routeJoystickButton(int button, bool down, bool repeat)
 
 bool ClientSystem::routeScroll(int direction)
 {
-    return g_uiServices && g_uiServices->handleScroll(direction);
+    if (g_uiServices && g_uiServices->handleScroll(direction))
+        return true;
+    return g_worldMapServices && g_worldMapServices->handleScroll(direction);
 }
 
 bool ClientSystem::isVirtualKeyDown(const std::string& name, int mode) const
