@@ -86,10 +86,6 @@ public:
     }
     // The player's state flags (the bits skills require of their user).
     virtual uint32_t getStateFlags() const { return 0; }
-    // What the world map asks, neutral until the mirror holds a character: the action the player
-    // performs (14 while it chooses a teleport destination) and a bit of its PlayerFlags.
-    virtual int32_t getActionCode() const { return 0; }
-    virtual bool hasPlayerFlag(int32_t /*bit*/) const { return false; }
     // Sets the player's target (none for null), cancelling the action under way when asked.
     virtual void setTarget(EntityBase* /*target*/, bool /*cancelAction*/) {}
 

@@ -276,7 +276,7 @@ void WorldMap::exploreStep()
     if (view.zone == -1)
         return;
     const PlayerClient* player = g_clientSystem->localPlayer;
-    if (player && player->hasPlayerFlag(noExplorationFlag))
+    if (player && player->isPlayerFlagSet(noExplorationFlag))
         return;
     const LevelCoordinates tile = World::tileOfPosition(view);
     if (lastExploredCell == std::array<int32_t, 3>{view.zone, tile.x, tile.y})

@@ -29,8 +29,6 @@ class ChoosingPlayer : public PlayerClient
 {
 public:
     WorldPosition getPosition() const override { return {2, 10.0f, 10.0f, true}; }
-    int32_t getActionCode() const override { return action; }
-    int32_t action = 0;
 };
 
 class JumpGame : public GameClient
@@ -126,7 +124,7 @@ TEST_F(WorldMapInputTest, ClicksActByActionViewAndHoveredKind)
         client.serverCommands.clear();
         game.messages.clear();
         g_userVarSystem->setString("drawWorldMap", "1");
-        player.action = c.action;
+        player.actionCode = c.action;
         map.galaxy = c.galaxy;
         map.levelOffset = 0;
         game.reachable = c.reachable;

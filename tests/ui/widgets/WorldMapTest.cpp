@@ -44,9 +44,7 @@ class ViewPlayer : public PlayerClient
 {
 public:
     WorldPosition getPosition() const override { return position; }
-    bool hasPlayerFlag(int32_t bit) const override { return bit == 75 && noExploration; }
     WorldPosition position;
-    bool noExploration = false;
 };
 
 class ViewClient : public ClientSystem
@@ -142,10 +140,10 @@ TEST_F(WorldMapTest, ExploringAroundTheViewRaisesTilesByDistanceAndNeverLowersTh
 TEST_F(WorldMapTest, TheFrameExploresOnlyWhenTheViewChangesTileAndNeverUnderFlag75)
 {
     client.player.position = tileCentre(0, 10, 10);
-    client.player.noExploration = true;
+    client.player.playerFlags.set(75);
     map.exploreStep();
     EXPECT_EQ(map.getExploredLevel(0, false), nullptr);
-    client.player.noExploration = false;
+    client.player.playerFlags.reset(75);
     map.exploreStep();
     ASSERT_EQ(alphaAt(0, 10, 10), 255);
     // Standing in the same tile explores nothing again.
