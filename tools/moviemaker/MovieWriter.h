@@ -26,6 +26,6 @@ using MovieFrameFunction = std::function<void(int32_t frame, std::vector<uint8_t
 // The sample of a channel at sample number sample (its time sample / rate), from -1 to 1.
 using MovieSampleFunction = std::function<float(int32_t sample, int32_t channel)>;
 
-// The whole file into out; false, with the reason in error, when an encoder refuses the spec.
+// The whole file into out; false, with the reason in error, when an encoder refuses the settings.
 bool encodeMovie(const MovieSpec& spec, const MovieFrameFunction& frameAt, const MovieSampleFunction& sampleAt,
                  std::string& out, std::string& error);
