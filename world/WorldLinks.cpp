@@ -260,6 +260,12 @@ Level* World::nearestSystem(float x, float y, const Level* self, const Level* ex
     return best;
 }
 
+int32_t World::findSystemNearest(float x, float y) const
+{
+    const Level* level = nearestSystem(x, y, nullptr, nullptr);
+    return level ? level->index : -1;
+}
+
 Level* World::nearestSystemInOtherGroup(const Level& from, const LaneGroups& groups) const
 {
     const int32_t own = groups.groupOfLevel[static_cast<size_t>(from.index)];

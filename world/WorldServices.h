@@ -105,6 +105,8 @@ public:
     virtual int32_t getHighestMonsterLevel() const { return 1; }
     // Width of the sector map's galaxy; 0 for a world without one.
     virtual float getGalaxyWidth() const { return 0.0f; }
+    // The level of the star system nearest a point of the sector map; -1 without one.
+    virtual int32_t findSystemNearest(float /*x*/, float /*y*/) const { return -1; }
     // The names of the world entry's "Modifier" list.
     virtual void getWorldModifierNames(std::vector<std::string>& /*names*/) const {}
 

@@ -336,7 +336,8 @@ CovenantDefaults
 	StartRandomItemMagicChance		20
 	StartRandomItemMinSpread		-1
 	StartRandomItemMaxSpread		1
-	StartNumRelicsPerLevel			0.1
+	StartNumRelicsPerLevel			0.3
+	BaseStartItem				ItemRepairKit
 
 	// Battles, quests and the lifestone
 	ChestChancePerBattle			0.2

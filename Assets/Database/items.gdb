@@ -475,6 +475,50 @@ ItemGuardSentinel
 	TextureName		"Items/guardSentinel"
 }
 
+// ---- relics: a covenant's treasures, kept in its house and shown on the pedestals beside its
+// lifestone; each multiplies covenant factors through its modifier ----
+
+ItemRelicBase
+{
+	Base			ItemDefaults
+	BaseOnly		1
+	ItemType		Relic
+	ModifiersAllowed	1
+	NoTrade			1
+	AlwaysIdentified	1
+	CanSpawnOnVendor	0
+	ItemLevel		1
+	AvailableAtAllLevels	1
+	BaseValue		200
+	BaseValuePerLevel	20
+	TextureName		"Items/beacon"
+	DropSoundName		"Sounds/dropSmall"
+}
+
+Relic1
+{
+	Base			ItemRelicBase
+	Name			"$$ItemRelic1$$"
+	Desc			"$$ItemRelic1Desc$$"
+	MagicModifier		MagicRelicOfTribute
+}
+
+Relic2
+{
+	Base			ItemRelicBase
+	Name			"$$ItemRelic2$$"
+	Desc			"$$ItemRelic2Desc$$"
+	MagicModifier		MagicRelicOfConcord
+}
+
+Relic3
+{
+	Base			ItemRelicBase
+	Name			"$$ItemRelic3$$"
+	Desc			"$$ItemRelic3Desc$$"
+	MagicModifier		MagicRelicOfTheStone
+}
+
 // ---- consumables ----
 
 ItemConsumableBase

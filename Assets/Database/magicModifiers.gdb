@@ -516,3 +516,38 @@ MagicSocketed
 	AddsSocket			1
 	ValueBase			10
 }
+
+
+// The relics' own modifiers: each multiplies covenant factors ("CovMult" + the factor's name,
+// "Base" and "PerLevel"); they come only with the relics that name them.
+ModifierTypeRelic
+{
+	Base				MagicModifierBase
+	BaseOnly			1
+}
+
+MagicRelicOfTribute
+{
+	Base				ModifierTypeRelic
+	Name				"$$ModRelicOfTribute$$"
+	CovMultTaxesBase		1.1
+	CovMultInfluenceBase		1.05
+	ValueBase			40
+}
+
+MagicRelicOfConcord
+{
+	Base				ModifierTypeRelic
+	Name				"$$ModRelicOfConcord$$"
+	CovMultDiplomacyPositiveBase	1.15
+	CovMultTradingBase		1.1
+	ValueBase			40
+}
+
+MagicRelicOfTheStone
+{
+	Base				ModifierTypeRelic
+	Name				"$$ModRelicOfTheStone$$"
+	CovMultLifeStoneBase		1.2
+	ValueBase			40
+}

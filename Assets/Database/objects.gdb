@@ -202,3 +202,31 @@ ObjectSharedStash
 	SolidType	Normal
 	HoldPosition	1
 }
+
+// A covenant's house: the life stone at its home and the four pedestals beside it that show the
+// relics it keeps. The covenant makes them again whenever its world is read.
+ObjectLifestone
+{
+	Type		Object
+	Name		"$$ObjectLifestoneName$$"
+	ModelName	"Models/Objects/ancientShrine.mdl"
+	Scale		1.5
+	Radius		2
+	Solid		1
+	SolidType	Normal
+	HoldPosition	1
+	DontSave	1
+	LightColor	"1 1 1"
+	LightFalloff	40
+}
+
+ObjectPedestal
+{
+	Type		Object
+	ModelName	"Models/Objects/stash.mdl"
+	Scale		0.6
+	Radius		1
+	Solid		1
+	HoldPosition	1
+	DontSave	1
+}

@@ -1,22 +1,141 @@
 // ActorCovenant is a computer-run covenant: it plans relations, treaties, trade and war on its
-// own. Owned by the Game's covenant list; main thread only.
+// own. The Game makes one for a new world or a galaxy event and sets it up (home, lifestone,
+// pedestals, colony, ships, money, items, relics, timers, faction), or reads it back from the
+// world save. Owned by the Game's covenant list; main thread only.
 #pragma once
 
+#include "core/RandomTimer.h"
+#include "core/TimeSpan.h"
+#include "core/WorldPosition.h"
 #include "definitions/GameSettings.h"
 #include "server/covenants/Covenant.h"
 #include "server/quests/Quest.h"
 
 #include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BitStream;
+class CovenantTrait;
+
+// How a computer covenant sees another covenant, by that covenant's index.
+struct CovenantOpinion
+{
+    float fear = 0.0f;
+    float tradeFactor = 0.0f;
+    float demandFactor = 0.0f;
+    float grievance = 0.0f;
+    float naturalHate = 0.0f;
+    int32_t sharedAdventureXp = 0; // experience of the adventures shared with it
+};
+
+// A place the covenant plans to explore.
+struct ExplorationTarget
+{
+    WorldPosition position;
+    int32_t kind = 0;
+    float weight = 0.0f;
+    TimeSpan noted;
+};
+
+// A diplomacy text it sent lately, kept so that it does not repeat itself.
+struct StatementRecord
+{
+    std::string key;
+    std::string first;
+    std::string second;
+    float remaining = 0.0f; // seconds
+};
 
 class ActorCovenant : public Covenant
 {
 public:
-    // A covenant solved a quest: the relation towards the solver changes by its band.
-    virtual void onQuestSolvedBy(bool /*flag*/, Covenant* /*solver*/) {}
-
     // The causes its relations are explained by, which the players may ask for (RelationCause).
     static constexpr int32_t RelationCauseCount = 10;
+    // The covenant block of the world save is written at this version.
+    static constexpr int32_t SaveVersion = 150;
+    // Save versions at which fields joined the block.
+    static constexpr int32_t LevelVersion = 105;
+    static constexpr int32_t FreeShipCreditsVersion = 110;
+    static constexpr int32_t LateLevelVersion = 118; // before it, the level follows the visited zones
+    static constexpr int32_t RelationCausesVersion = 120;
+    static constexpr int32_t StatementsVersion = 124;
+    static constexpr int32_t AllyBeaconVersion = 136;
+    static constexpr int32_t EliminatorVersion = 141;
+    // Limits a save block is checked against.
+    static constexpr int32_t MaxSavedZones = 1 << 16;
+    static constexpr int32_t MaxSavedTargets = 1 << 16;
+    static constexpr int32_t MaxSavedOfferItems = 1 << 10;
 
+    // A covenant with eight inactive timers, neutral opinions and MaxRecruits + 1 member places.
+    ActorCovenant();
+    ~ActorCovenant() override;
+
+    // ---- Set-up (ActorCovenantSetUp.cpp)
+    // A new covenant of a new world or a galaxy event, after its definition index is set: level
+    // max(1, level) + "StartingLevelBoost", home, difficulty, lifestone, pedestals, zone records,
+    // traits, guard powers; unless skipColony its home planet, starting ships, money, research,
+    // items and relics; then its timers and faction. Without a home zone it is eliminated at once.
+    void setUp(int32_t newLevel, int32_t newDifficulty, const WorldPosition& home, bool skipColony,
+               bool recordEmergence);
+    // The eight timers' bounds from the definition (started by the rules that use them) and the
+    // faction named by "FactionName".
+    void setUpTimersAndFaction();
+    // A lifestone of "ObjectLifestone" at the home with that health and maximum (-1 unset), held
+    // in place; none without the entry or room in the entity table.
+    void createLifestone(int32_t health, int32_t maxHealth);
+    // One scout, two guards and, outside adventure mode, a colony ship from the planet, unpaid.
+    void launchStartingShips(Actor* planet);
+    // A ship of the mission launched from the planet; the fleet rules launch it.
+    virtual void launchShip(Actor* /*planet*/, int32_t /*mission*/, bool /*paid*/) {}
+
+    // ---- Relations at the start
+    // Its starting relation toward the covenant of the index (drawn around the base relation,
+    // 0 in adventure mode), the treaty Unknown (War in adventure mode) and its natural hate.
+    void initRelationWith(int32_t covenantIndex);
+    void initRelationWith(Covenant* other) override;
+    void initRelationsWithAll();
+    // A newcomer of a galaxy event knows whom the reference knew: Peace with every covenant the
+    // reference has met. With initialise, the newcomer's and everyone's relations start first.
+    void inheritContacts(const Covenant* reference, bool initialise);
+    // Every relation back to its base relation; pacts and alliances fall back to Peace.
+    void resetRelations();
+    // The base relation toward a covenant index: 100 toward itself, toward the player's place
+    // (one past the list) its definition's toward "RacePlayer", else toward the other's race (50
+    // without a covenant there).
+    float startingRelationToward(int32_t covenantIndex) const;
+    float getStartingRelation(int32_t covenantIndex) const override { return startingRelationToward(covenantIndex); }
+
+    // ---- Saved state (ActorCovenantState.cpp)
+    // The covenant block of the world save, at SaveVersion.
+    void writeState(BitStream& stream) const;
+    // Reads a block of that save version and acts on it. False, with the stream failed, for a
+    // block that cannot be read whole or holds a count beyond its limits; the covenant is then
+    // unusable and the load is refused.
+    bool readState(BitStream& stream, int32_t version);
+
+    // ---- Plain questions
+    int32_t getDifficultyLevel() const { return difficulty; }
+    bool hasAdventureTarget() const { return adventureTargetSet; }
+    WorldPosition getTargetPosition() const { return adventureTarget; }
+    int32_t getFactionIndex() const override { return factionIndex; }
+    // The CovenantStat that stands for a CovenantPower index; -1 for another index.
+    static int32_t powerStat(int32_t power);
+    // The index-th name of the definition's "VendorItemSkew"; "" outside it.
+    std::string vendorSkewEntry(int32_t index) const;
+    int32_t getTraitCount() const override { return static_cast<int32_t>(traits.size()); }
+    // The index in the settings' trait list of its trait at a place; -1 for none.
+    int32_t getTrait(int32_t place) const override;
+    const DatabaseEntry* getResearchTech(int32_t place) const override
+    {
+        return place >= 0 && place < static_cast<int32_t>(researchTechs.size()) ? researchTechs[static_cast<size_t>(place)]
+                                                                                : nullptr;
+    }
+
+    // ---- Relations
+    // A covenant solved a quest: the relation towards the solver changes by its band.
+    virtual void onQuestSolvedBy(bool /*flag*/, Covenant* /*solver*/) {}
     // Every change of its relation toward another covenant: the amount scaled by both sides'
     // diplomacy factors and the other's relation multiplier at this covenant's difficulty
     // (positive selects the positive ones, whatever the amount's sign), applied, and booked under
@@ -25,6 +144,8 @@ public:
                           int32_t cause) override;
     // Its trade and demand factors toward the other after a relation change; the strategy's.
     virtual void updateTradeAndDemandFactors(int32_t /*covenantIndex*/) {}
+    // The opinion toward a covenant index; null outside 0..31.
+    CovenantOpinion* opinionOf(int32_t covenantIndex);
 
     // One level up, unless at the settings' MaxLevel; announced ("CovenantLevelUp") unless silent,
     // which the strategy rules do.
@@ -40,8 +161,55 @@ public:
         beaconValue = 0.0f;
     }
 
-    Quest questRecord; // a linked copy of the quest it is working on; empty when none
-    SafePointer beacon;      // the beacon object placed for it; none at first
-    float beaconValue = 0.0f; // what its beacon has earned it, cleared with the beacon
-    std::array<float, RelationCauseCount> relationCauses{}; // by cause 0..9
+    // ---- State, in the order of the save block where saved.
+    std::array<int32_t, 2> reservedCounters{1, 1}; // saved, not used otherwise
+    RandomTimer battleTimer;
+    RandomTimer adventureTimer;
+    RandomTimer adventureCooldownTimer;
+    RandomTimer thinkTimer;
+    RandomTimer adventureTypeTimer;
+    RandomTimer stopRaidTimer;
+    RandomTimer guardChangeTimer;
+    RandomTimer recountTimer;
+    std::array<RandomTimer*, 8> timers{&battleTimer,        &adventureTimer, &adventureCooldownTimer,
+                                        &thinkTimer,         &adventureTypeTimer, &stopRaidTimer,
+                                        &guardChangeTimer,   &recountTimer}; // counted down together
+    int32_t adventureState = 0;
+    SafePointer raidGate;       // the gate of a running raid
+    TimeSpan lastRaidEnd;       // when the last raid ended
+    TimeSpan raidStart;         // when the current raid started
+    float difficultyModifier = 1.0f; // drawn at set-up between the definition's bounds
+    Quest adventureQuest;       // the quest its adventures follow; a linked copy, empty when none
+    std::vector<const CovenantTrait*> traits; // owned by the settings; null for an unknown index
+    std::array<CovenantOpinion, MaxCovenants> opinions{};
+    std::vector<bool> visitedZones;     // zones its members have visited
+    float monsterGrievance = 0.0f; // toward attackers without covenant
+    bool adventureTargetSet = false; // not saved
+    WorldPosition adventureTarget;   // not saved
+    int32_t adventureType = 1;       // not saved
+    int32_t raidPartner = -1;        // the covenant whose raid request it follows
+    float raidBaselineOwn = 0.0f;
+    float raidBaselinePartner = 0.0f;
+    std::vector<std::vector<bool>> exploredSystems; // per zone, its explored star systems
+    std::vector<bool> fullyExploredZones;
+    std::vector<bool> exploredZones;
+    std::vector<std::unique_ptr<ExplorationTarget>> explorationTargets;
+    float desiredScoutGuardPower = 0.0f;
+    float desiredColonyGuardPower = 0.0f;
+    float desiredAttackGuardPower = 0.0f;
+    std::vector<std::string> researchedTechs; // names of the technologies researched
+    std::vector<const DatabaseEntry*> researchTechs; // the items of "ResearchTechName"
+    std::array<int32_t, 3> freeShipCredits{}; // free freighters, cruise liners, diplomats
+    std::array<float, RelationCauseCount> relationCauses{}; // toward the player covenant, by cause
+    std::vector<std::unique_ptr<StatementRecord>> recentStatements;
+    SafePointer allyBeacon;     // the beacon of the allied player
+    SafePointer beacon;         // the beacon object placed for it; none at first
+    float beaconValue = 0.0f;   // what its beacon has earned it, cleared with the beacon
+
+private:
+    // The recruits of a save block, made again near the home; false on a damaged record.
+    bool readMembers(BitStream& stream, int32_t version);
+    void readRelationRecord(BitStream& stream, int32_t index);
+    // Starting money, items and relics of a new covenant with its colony.
+    void giveStartingPossessions();
 };

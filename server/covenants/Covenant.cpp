@@ -2,7 +2,9 @@
 // routes earn against the game clock, its planets, relation records, regard and money.
 #include "server/covenants/Covenant.h"
 
+#include "core/BitStream.h"
 #include "core/Database.h"
+#include "core/DeltaMessage.h"
 #include "core/LocalizationText.h"
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
@@ -10,6 +12,7 @@
 #include "definitions/TradeOffer.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
+#include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
 #include "server/player/Recruit.h"
 
@@ -21,6 +24,9 @@
 Covenant::Covenant()
 {
     relicFactors.fill(1.0f);
+    inventory = std::make_unique<Inventory>();
+    // Guard items in places 0-3, relics in 4-7.
+    inventory->setGroupSize(InventoryGroupIndex::House, GuardPlaces + RelicPlaces);
 }
 
 Covenant::~Covenant() = default;
@@ -89,6 +95,29 @@ int32_t Covenant::countPlanets() const
     return static_cast<int32_t>(planets.size());
 }
 
+int32_t Covenant::countOtherHoldings() const
+{
+    int32_t count = 0;
+    if (!g_game || covenantIndex < 0)
+        return 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number)))
+            if (actor->covenantIndex == covenantIndex && !actor->isPlanet() && actor->shipMission > 0)
+                ++count;
+    return count;
+}
+
+void Covenant::writeKindState(BitStream& stream) const
+{
+    if (stream.isRecordingMessage() && stream.getMessage())
+    {
+        stream.getMessage()->beginElement(0);
+        stream.getMessage()->endChild();
+    }
+    else
+        stream.writeInt(32, 0, true);
+}
+
 Actor* Covenant::getFirstPlanet() const
 {
     std::vector<Actor*> planets;
@@ -110,7 +139,7 @@ bool Covenant::destroyIfNoPlanets(int32_t cause)
 {
     if (eliminated || countPlanets() > 0)
         return false;
-    onDestroyed(cause, 0, 0);
+    onDestroyed(cause, 1, 1);
     return true;
 }
 
@@ -120,19 +149,6 @@ void Covenant::changeRelationBy(int32_t index, float amount, bool positive, Enti
 {
     const float magnitude = std::fabs(amount);
     changeRelation(g_game ? g_game->getCovenant(index) : nullptr, positive ? magnitude : -magnitude);
-}
-
-void Covenant::setUpAsComputer(int32_t newLevel, int32_t newDifficulty, const WorldPosition& homePosition)
-{
-    level = newLevel;
-    difficulty = newDifficulty;
-    lifestonePosition = homePosition;
-    eliminated = false;
-    destroyedBy = nullptr;
-    // A covenant lives on the planet at its home when that planet is free.
-    if (g_game && homePosition.zone >= 0)
-        if (Actor* planet = g_game->findPlanetAt(homePosition))
-            g_game->colonizePlanet(planet, this, false);
 }
 
 void Covenant::clearRelationRecord(int32_t index)
@@ -395,6 +411,8 @@ void Covenant::update(float dt)
         setLifestoneLight(fraction);
     }
     stats.set(CovenantStat::AbsoluteInfluence, getInfluence());
+    if (checkGuards())
+        updateLifestoneStats();
 }
 
 void Covenant::updateLifestoneStats()
@@ -410,6 +428,7 @@ void Covenant::updateLifestoneStats()
             if (const ItemBase* relic = inventory->getItem(InventoryGroupIndex::House, place))
                 for (size_t m = 0; m < relicFactors.size() && m < relic->covenantMultipliers.size(); ++m)
                     relicFactors[m] *= relic->covenantMultipliers[m];
+    updateGuardCosts();
 
     int64_t summedHealth = 0;
     const Sentient* leader = getLeader();
@@ -524,7 +543,34 @@ void Covenant::payUpkeep()
             stats.set(CovenantStat::Money, static_cast<int32_t>(money - cost));
             return;
         }
-        // The guards' sale comes here once covenants keep guards in their house.
+        // Guards go first, the dearest of the house, then those in the leader's bags.
+        auto sell = [&](ItemBase* item) {
+            const int32_t price = item->getPrice(true);
+            const float percent = g_gameSettings ? g_gameSettings->sellPercent(0) : 0.0f;
+            stats.set(CovenantStat::Money,
+                      clampToInt(static_cast<int64_t>(stats.get(CovenantStat::Money)) +
+                                 static_cast<int64_t>(std::floor(static_cast<float>(price) * percent))));
+        };
+        const int32_t place = mostValuableGuardPlace();
+        if (Actor* guard = guardAt(place))
+        {
+            announce(makeLocKey("RanOutOfCrystalsHadToSellXGuard", "%s", g_game->getDisplayName(guard, false, false).c_str()));
+            sell(inventory->getItem(InventoryGroupIndex::House, place));
+            removeGuard(place);
+            inventory->deleteItemAt(InventoryGroupIndex::House, place);
+            updateLifestoneStats();
+            continue;
+        }
+        const auto [group, bagPlace] = findBagGuardItem();
+        if (bagPlace >= 0)
+        {
+            InventoryBase* bags = getLeader()->getInventory();
+            announce("$$RanOutOfCrystalsHadToSellGuardFromIinv$$");
+            sell(bags->getItem(group, bagPlace));
+            bags->deleteItemAt(group, bagPlace);
+            updateLifestoneStats();
+            continue;
+        }
         const int32_t route = bestTradeRoute();
         Covenant* partner = route >= 0 && g_game ? g_game->getCovenant(route) : nullptr;
         if (!partner)

@@ -4,24 +4,44 @@
 #pragma once
 
 #include "core/SafePointer.h"
+#include "core/TimeSpan.h"
 #include "definitions/InfluenceTally.h"
+#include "definitions/TradeOffer.h"
 #include "model/CovenantBase.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Actor;
+class BitStream;
 class DatabaseEntry;
 class Entity;
 class Item;
+class ItemBase;
 class Player;
 class Quest;
 class Recruit;
 class Sentient;
-struct TradeOfferItem;
-class TradeOffer;
+
+// The offer a covenant has made to another covenant, waiting for its answer; empty items: none.
+struct PendingOffer
+{
+    std::vector<TradeOfferItem> items;
+    int32_t kind = 0;            // the offer's kind (TradeOffer::offerKind)
+    bool goodsOnly = false;      // nothing but money and items, or nothing at all
+    int32_t value = 0;           // carried along with the offer; not saved
+    float duration = 0.0f;       // seconds the other side has to answer
+    bool timerRunning = false;   // the answer timer runs
+    bool firstOffer = true;      // a fresh record
+    float lastDuration = 0.0f;   // the time granted at the last sending
+    float remaining = 0.0f;      // seconds left before the offer lapses
+    int32_t repeatsLeft = 0;     // how often it is sent again after lapsing
+    bool boundToEntity = false;  // made to one entity (a player's character)
+    SafePointer entity;          // that entity
+};
 
 class Covenant : public CovenantBase
 {
@@ -96,7 +116,7 @@ public:
     // Its flat bonus to a member's stat in a pass of the member's stat computation.
     virtual void addMemberStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
     // The faction its members belong to; -1 none.
-    virtual int32_t getFactionIndex() const { return -1; }
+    virtual int32_t getFactionIndex() const { return factionIndex; }
 
     // Members joining and leaving keep the shared member counter.
     void addMember() { ++memberCounter; }
@@ -114,6 +134,56 @@ public:
     // The covenant is destroyed, by the covenant of that definition entry (null for none); it stays
     // in the Game's list so that indices hold.
     void markDestroyed(const DatabaseEntry* destroyer);
+
+    // ---- Offers it has made, one record per other covenant.
+    // The offer replaces whatever it had pending with that covenant (withdrawn first) and waits
+    // for its answer for the duration, sent again up to 4 times after lapsing.
+    void storePendingOffer(int32_t covenantIndex, const TradeOffer& offer, float duration, Entity* entity);
+    // The pending offer to the target is dropped; with force, or when it was made to another
+    // entity than the given one, the target receives an empty offer, which withdraws it.
+    void withdrawPendingOffer(Covenant* target, bool force, Entity* entity);
+    // The record for a covenant index; null outside 0..31.
+    PendingOffer* pendingOfferAt(int32_t covenantIndex);
+
+    // ---- Its house: guards stand at its home, relics on the pedestals beside the lifestone.
+    // The four pedestals of "ObjectPedestal" around the home, at the Game's pedestal offsets; a
+    // refused one stops the rest. Nothing without the entry.
+    void createPedestals();
+    // Where the guard of a House place stands: the home moved by (-2, +3), (+3, +3), (-2, -3) or
+    // (+3, -3) tiles; the home for any other place.
+    WorldPosition guardPosition(int32_t place) const;
+    Actor* guardAt(int32_t place) const;
+    // The guard monster of a guard item (one naming a monster type) at its place, as a rare
+    // monster of its type's level; nothing once eliminated or for an item naming no type.
+    void spawnGuard(const ItemBase* item, int32_t place);
+    // The guard of the place is deleted; the House item is left to the caller.
+    void removeGuard(int32_t place);
+    // The guard fades out and is removed after 5 seconds.
+    void fadeGuard(int32_t place);
+    // Every guard item of places 0-3 is deleted and its guard removed.
+    void removeAllGuards();
+    // The guard of the place goes free: no covenant, no guard, and its item broken.
+    void releaseGuard(int32_t place);
+    // The first place 0-3 without a usable guard item, else the one whose item is cheapest.
+    int32_t cheapestGuardPlace() const;
+    // The place 0-3 whose usable guard item is dearest; -1 without one.
+    int32_t mostValuableGuardPlace() const;
+    // The first guard item in the leader's bags: its group and place; place -1 for none.
+    std::pair<int32_t, int32_t> findBagGuardItem() const;
+    // GuardCosts: the upkeep of every whole guard item in the leader's bags and in places 0-3.
+    void updateGuardCosts();
+    // A guard that is gone or dead breaks its item (true when one did); a living guard's health
+    // becomes its item's stack, so that its price follows it.
+    bool checkGuards();
+    // A ground copy of the relic of House place 4-7 on its pedestal's "tag_relic"; hideRelic
+    // takes it away.
+    void showRelic(ItemBase* item, int32_t place);
+    void hideRelic(int32_t place);
+    // The first empty relic place, else the one holding the least worth.
+    int32_t cheapestRelicPlace() const;
+    // A relic goes into House place cheapestRelicPlace, replacing what was there, and is shown;
+    // the lifestone's values and the factors follow. False when it has no House group.
+    bool placeRelic(Item* relic);
 
     // ---- What the Game's diplomacy, races and destruction tell a covenant and ask of it. Until
     // the strategy rules arrive a covenant takes note of nothing and answers neutrally; the few
@@ -142,16 +212,25 @@ public:
     // for a cause 0..9.
     virtual void changeRelationBy(int32_t covenantIndex, float amount, bool positive, Entity* responsible,
                                   int32_t cause);
-    // Destroyed: it takes part in nothing any more. The arguments tell the strategy rules why.
-    virtual void onDestroyed(int32_t /*cause*/, int32_t /*flag1*/, int32_t /*flag2*/) { eliminated = true; }
+    // Destroyed, once: announced (with its main enemy as eliminator) when asked, its power stats,
+    // influence and money gone, at Peace without routes with everyone, its members killed and
+    // guards removed (kill) or sent away, its offers withdrawn and its lifestone dark.
+    virtual void onDestroyed(int32_t cause, int32_t kill, int32_t announce);
+    // Its main enemy, the eliminator named when it is destroyed; none until the strategy rules.
+    virtual Covenant* getMainEnemy() const { return nullptr; }
+    virtual void killMembers() {}
+    virtual void removeMembers() {}
+    // The relation below which it would rather be at war with the other: its definition's
+    // "RelationForPeaceTreaty" at its difficulty.
+    virtual float getWarThreshold(int32_t covenantIndex) const;
+    // On alert for the next 10 seconds of game time.
+    void raiseAlert();
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
     virtual void onEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
     // A death in the world: a computer covenant near a quest entity may change its relations.
     virtual void onQuestEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
 
-    // Set up as a computer covenant of that level and difficulty, at home at the position.
-    virtual void setUpAsComputer(int32_t newLevel, int32_t newDifficulty, const WorldPosition& homePosition);
     // Every relation record back to a fresh one (50, Unknown, no route).
     void clearRelationRecords();
     void clearRelationRecord(int32_t covenantIndex);
@@ -254,6 +333,20 @@ public:
     // Its planet nearest the position among its planets on the position's level; none there.
     Actor* findNearestPlanetOnLevel(const WorldPosition& position) const;
 
+    // ---- What the clients are told of it (CovenantRecords).
+    // The quest it offers; none until the quest rules give covenants quests.
+    virtual int32_t getQuestOfferId() const { return 0; }
+    // Its traits, each as its index in the settings' trait list (-1 none).
+    virtual int32_t getTraitCount() const { return 0; }
+    virtual int32_t getTrait(int32_t /*place*/) const { return -1; }
+    // The technology it researches at a place of its list; none.
+    virtual const DatabaseEntry* getResearchTech(int32_t /*place*/) const { return nullptr; }
+    // Actors of its colour in the entity table that are ships or stations, not planets.
+    int32_t countOtherHoldings() const;
+    // The kind's own element of its network record: an empty one (a list element with count 0
+    // in message mode, else a 32-bit 0).
+    virtual void writeKindState(BitStream& stream) const;
+
     // The sum of the four influence sources, held to the 32-bit range.
     int32_t getInfluence() const override;
     // A route earns the settings' trade-route value of its size for the time it has run, on the
@@ -277,4 +370,11 @@ public:
     std::array<float, CovenantMultiplier::Count> relicFactors; // by CovenantMultiplier; 1 without relics
     // Recruits by place; an empty place is null and is filled before the list grows.
     std::vector<std::unique_ptr<Recruit>> members;
+    std::array<SafePointer, GuardPlaces> guards;        // the guard monsters of House places 0-3
+    std::array<SafePointer, RelicPlaces> pedestals;     // the pedestals beside the lifestone
+    std::array<SafePointer, RelicPlaces> relicDisplays; // ground copies of the relics of places 4-7
+    std::array<PendingOffer, MaxCovenants> pendingOffers; // by the other covenant's index
+    TimeSpan alertUntil;        // game time until which it is on alert
+    int32_t factionIndex = -1;  // its faction in the faction system
+    int32_t adventurePartner = -1; // the covenant it adventures with
 };

@@ -2,134 +2,106 @@
 
 #include "core/BitStream.h"
 #include "core/DatabaseEntry.h"
+#include "core/DeltaMessage.h"
 #include "core/TimeSpan.h"
-#include "core/WorldPosition.h"
-#include "model/CovenantBase.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/quests/Quest.h"
 
 #include <string>
 #include <vector>
 
-void writeCovenantNetworkState(CovenantBase& covenant, BitStream& stream)
-{
-    constexpr bool reliable = true;
-    stream.writeInt(32, covenant.definitionIndex, reliable);
-    stream.writeString(covenant.name, reliable);
-    stream.writeInt(32, covenant.covenantIndex, reliable);
-    stream.writeInt(32, covenant.getLevel(), reliable);
-    stream.writeBool(covenant.eliminated, reliable);
-    stream.writeInt(32, covenant.getLifestoneHealth(), reliable);
-    stream.writeInt(32, covenant.getLifestoneMaxHealth(), reliable);
-    stream.writeInt(32, covenant.raidTarget, reliable);
-    stream.writeInt(32, covenant.stats.size(), reliable);
-    for (int32_t stat = 0; stat < covenant.stats.size(); ++stat)
-        stream.writeInt(32, covenant.stats.get(stat), reliable);
-    // Only records that exist are read here, so none is made on the way.
-    const int32_t records = covenant.getRelationCount();
-    stream.writeInt(32, records, reliable);
-    for (int32_t other = 0; other < records; ++other)
-    {
-        stream.writeFloat(covenant.getRelation(other), reliable);
-        stream.writeInt(32, covenant.getTreaty(other), reliable);
-        stream.writeInt(32, covenant.getTradeRoute(other), reliable);
-    }
-}
-
 namespace
 {
-struct SavedRelation
+constexpr bool Reliable = true;
+
+DeltaMessage* recordingMessage(BitStream& stream)
 {
-    float relation = 50.0f;
-    int32_t treaty = 0;
-    TimeSpan treatySince;
-    int32_t tradeRoute = 0;
-    TimeSpan tradeRouteSince;
-};
+    return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
 
-void writeCovenantSave(CovenantBase& covenant, BitStream& stream)
+// A list of count entries opens as a list element in message mode, as a plain count otherwise.
+void beginList(BitStream& stream, int32_t count)
 {
-    stream.writeString(covenant.getDefinitionEntry() ? covenant.getDefinitionEntry()->name() : std::string());
-    stream.writeString(covenant.name);
-    stream.writeInt(32, covenant.level);
-    stream.writeBool(covenant.eliminated);
-    stream.writeInt(32, covenant.memberCounter);
-    stream.writeInt(32, covenant.getLifestoneHealth());
-    stream.writeInt(32, covenant.getLifestoneMaxHealth());
-    stream.writeInt(32, covenant.lifestonePosition.zone);
-    stream.writeFloat(covenant.lifestonePosition.x);
-    stream.writeFloat(covenant.lifestonePosition.y);
-    stream.writeInt(32, covenant.raidTarget);
-    stream.writeInt(32, covenant.stats.size());
-    for (int32_t stat = 0; stat < covenant.stats.size(); ++stat)
-        stream.writeInt(32, covenant.stats.get(stat));
-    const int32_t records = covenant.getRelationCount();
-    stream.writeInt(32, records);
-    for (int32_t other = 0; other < records; ++other)
-    {
-        stream.writeFloat(covenant.getRelation(other));
-        stream.writeInt(32, covenant.getTreaty(other));
-        covenant.getTreatyStart(other).write(stream);
-        stream.writeInt(32, covenant.getTradeRoute(other));
-        covenant.getTradeRouteStart(other).write(stream);
-    }
+    if (DeltaMessage* message = recordingMessage(stream))
+        message->beginElement(count);
+    else
+        stream.writeInt(32, count, Reliable);
 }
 
-bool readCovenantSave(CovenantBase& covenant, BitStream& stream)
+void endList(BitStream& stream)
 {
-    const std::string definition = stream.readString();
-    const std::string name = stream.readString();
-    const int32_t level = stream.readInt(32);
-    const bool eliminated = stream.readBool();
-    const int32_t members = stream.readInt(32);
-    const int32_t lifestoneHealth = stream.readInt(32);
-    const int32_t lifestoneMaxHealth = stream.readInt(32);
-    WorldPosition lifestone;
-    lifestone.read(stream);
-    const int32_t raidTarget = stream.readInt(32);
-    const int32_t statCount = stream.readInt(32);
-    if (stream.hasFailed() || statCount != covenant.stats.size())
-    {
-        stream.markFailed();
-        return false;
-    }
-    std::vector<int32_t> stats(static_cast<size_t>(statCount));
-    for (int32_t& value : stats)
-        value = stream.readInt(32);
-    const int32_t records = stream.readInt(32);
-    if (stream.hasFailed() || records < 0 || records > CovenantBase::MaxCovenants)
-    {
-        stream.markFailed();
-        return false;
-    }
-    std::vector<SavedRelation> relations(static_cast<size_t>(records));
-    for (SavedRelation& saved : relations)
-    {
-        saved.relation = stream.readFloat();
-        saved.treaty = stream.readInt(32);
-        saved.treatySince.read(stream);
-        saved.tradeRoute = stream.readInt(32);
-        saved.tradeRouteSince.read(stream);
-    }
-    if (stream.hasFailed())
-        return false;
+    if (DeltaMessage* message = recordingMessage(stream))
+        message->endChild();
+}
 
-    covenant.setDefinitionByName(definition);
-    covenant.name = name;
-    covenant.level = level;
-    covenant.eliminated = eliminated;
-    covenant.memberCounter = members;
-    covenant.setLifestoneHealth(lifestoneHealth);
-    covenant.setLifestoneMaxHealth(lifestoneMaxHealth);
-    covenant.lifestonePosition = lifestone;
-    covenant.raidTarget = raidTarget;
-    for (int32_t stat = 0; stat < statCount; ++stat)
-        covenant.stats.set(stat, stats[static_cast<size_t>(stat)]);
-    for (int32_t other = 0; other < records; ++other)
+// Whether a covenant that targets this one is raiding it.
+bool isRaidedByItsTarget(Covenant& covenant)
+{
+    if (!g_game)
+        return false;
+    for (Covenant* other : g_game->getCovenants())
+        if (other && other != &covenant && !other->eliminated && other->raidTarget == covenant.covenantIndex &&
+            other->getTreaty(covenant.covenantIndex) == CovenantTreaty::Raid)
+            return true;
+    return false;
+}
+}
+
+void writeCovenantNetworkState(Covenant& covenant, BitStream& stream)
+{
+    stream.writeInt(32, covenant.definitionIndex, Reliable);
+    stream.writeString(covenant.getName(), Reliable);
+    stream.writeInt(32, covenant.lifestonePosition.zone, Reliable);
+    stream.writeFloat(covenant.lifestonePosition.x, Reliable);
+    stream.writeFloat(covenant.lifestonePosition.y, Reliable);
+    stream.writeBool(covenant.eliminated, Reliable);
+    stream.writeInt(32, covenant.destroyedBy ? static_cast<int32_t>(covenant.destroyedBy->id()) : -1, Reliable);
+    for (int32_t source = 0; source < InfluenceTally::SourceCount; ++source)
+        stream.writeInt(32, covenant.influence.amount(source), Reliable);
+    for (int32_t stat : {CovenantStat::GuardCosts, CovenantStat::People, CovenantStat::Items, CovenantStat::LifeStone,
+                         CovenantStat::House, CovenantStat::Money})
+        stream.writeInt(32, covenant.stats.get(stat), Reliable);
+    stream.writeInt(32, covenant.getLevel(), Reliable);
+    stream.writeInt(32, covenant.getLifestoneHealth(), Reliable);
+    stream.writeInt(32, covenant.getLifestoneMaxHealth(), Reliable);
+
+    const int32_t count = g_game ? g_game->getCovenantCount() : 0;
+    beginList(stream, count);
+    for (int32_t other = 0; other < count; ++other)
     {
-        const SavedRelation& saved = relations[static_cast<size_t>(other)];
-        covenant.setRelation(other, saved.relation);
-        covenant.setTreatyAt(other, saved.treaty, saved.treatySince, true);
-        covenant.setTradeRouteAt(other, saved.tradeRoute, saved.tradeRouteSince);
+        const bool held = other < CovenantBase::MaxCovenants;
+        stream.writeFloat(held ? covenant.getRelation(other) : 0.0f, Reliable);
+        stream.writeInt(32, held ? covenant.getTreaty(other) : CovenantTreaty::Peace, Reliable);
+        stream.writeInt(32, held ? covenant.getTradeRoute(other) : TradeRoute::None, Reliable);
+        const TimeSpan start = held ? covenant.getTradeRouteStart(other) : TimeSpan();
+        stream.writeInt(32, start.days, Reliable);
+        stream.writeInt(32, start.hours, Reliable);
+        stream.writeInt(32, start.minutes, Reliable);
+        stream.writeFloat(start.seconds, Reliable);
     }
-    return true;
+    endList(stream);
+
+    stream.writeInt(32, covenant.getQuestOfferId(), Reliable);
+    std::vector<int32_t> traits;
+    for (int32_t place = 0; place < covenant.getTraitCount(); ++place)
+        traits.push_back(covenant.getTrait(place));
+    stream.writeIntList(traits, Reliable);
+    stream.writeInt(32, covenant.getMoney(), Reliable);
+    stream.writeBool(isRaidedByItsTarget(covenant), Reliable);
+    stream.writeInt(32, covenant.raidTarget, Reliable);
+    std::vector<int32_t> quests;
+    for (int32_t id = 0; g_game && id < g_game->getQuestListSize(); ++id)
+        if (const Quest* quest = g_game->getQuest(id); quest && quest->isFromCovenant(&covenant))
+            quests.push_back(id);
+    stream.writeIntList(quests, Reliable);
+    stream.writeInt(32, covenant.countPlanets(), Reliable);
+    stream.writeInt(32, covenant.countOtherHoldings(), Reliable);
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        const DatabaseEntry* tech = covenant.getResearchTech(i);
+        stream.writeInt(32, tech ? static_cast<int32_t>(tech->id()) : -1, Reliable);
+    }
+    covenant.writeKindState(stream);
 }

@@ -527,14 +527,14 @@ void Game::copyQuestToCovenants(const Quest* quest)
 {
     for (Covenant* covenant : covenants)
         if (auto* computer = dynamic_cast<ActorCovenant*>(covenant))
-            computer->questRecord.copyFrom(quest);
+            computer->adventureQuest.copyFrom(quest);
 }
 
 void Game::clearCovenantQuests()
 {
     for (Covenant* covenant : covenants)
         if (auto* computer = dynamic_cast<ActorCovenant*>(covenant))
-            computer->questRecord.clear();
+            computer->adventureQuest.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

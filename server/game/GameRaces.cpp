@@ -121,7 +121,8 @@ ActorCovenant* reviveSlot(Game& game, int32_t slot, int32_t definitionIndex, con
     covenant->setDefinitionIndex(definitionIndex);
     covenant->eliminated = false;
     covenant->extra = false;
-    covenant->setUpAsComputer(parent.getLevel(), parent.difficulty, planet.position);
+    // The race takes its planets over from the parent: no colony of its own.
+    covenant->setUp(parent.getLevel(), parent.difficulty, planet.position, true, true);
     covenant->updateLifestoneStats();
     return covenant;
 }

@@ -232,7 +232,14 @@ void Game::writeWorldSave(BitStream& stream)
 
     stream.writeInt(32, static_cast<int32_t>(covenants.size()));
     for (Covenant* covenant : covenants)
-        writeCovenantSave(*covenant, stream);
+    {
+        // The list holds computer covenants only; a stranger is written as a blank one so that
+        // the count and the blocks stay in step.
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(covenant))
+            computer->writeState(stream);
+        else
+            ActorCovenant().writeState(stream);
+    }
     writePlayerCovenantBlock(stream);
     // The faction list and its reputations; the factions keep none of their own yet.
     stream.writeInt(32, 0);
@@ -481,7 +488,7 @@ bool Game::readWorldSave(BitStream& stream)
     {
         auto* covenant = new ActorCovenant();
         addCovenant(covenant);
-        if (!readCovenantSave(*covenant, stream))
+        if (!covenant->readState(stream, version))
             return false;
     }
     if (!readPlayerCovenantBlock(stream))

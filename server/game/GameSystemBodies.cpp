@@ -251,10 +251,16 @@ Actor* Game::findPlanetAt(const WorldPosition& position)
 
 Actor* Game::findBestFreePlanet(const WorldPosition& position, const Covenant* covenant)
 {
-    if (position.zone < 0 || !g_worldServices || position.zone >= g_worldServices->getLevelCount())
+    if (!g_worldServices)
+        return nullptr;
+    // A point of the sector map (no zone) lies in the star system nearest to it.
+    const int32_t zone = position.zone < 0 && g_worldServices->getGalaxyWidth() > 0.0f
+                             ? g_worldServices->findSystemNearest(position.x, position.y)
+                             : position.zone;
+    if (zone < 0 || zone >= g_worldServices->getLevelCount())
         return nullptr;
     std::vector<int32_t> numbers;
-    collectLevelEntities(position.zone, numbers);
+    collectLevelEntities(zone, numbers);
     Actor* best = nullptr;
     float bestRating = 0.0f;
     for (int32_t number : numbers)

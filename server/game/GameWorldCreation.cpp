@@ -427,15 +427,14 @@ void Game::createComputerCovenants(int32_t covenantStartingLevel, int32_t covena
         }
         if (!placed)
             drawCovenantStartPosition(home, true, covenant);
-        covenant->setUpAsComputer(std::max(g_world->getLowestMonsterLevel(), covenantStartingLevel),
-                                  covenantDifficulty, home);
+        covenant->setUp(std::max(g_world->getLowestMonsterLevel(), covenantStartingLevel), covenantDifficulty, home,
+                        false, false);
         covenant->updateLifestoneStats();
     }
 
     for (size_t i = firstCovenant; i < covenants.size(); ++i)
-        for (const Covenant* other : covenants)
-            if (other)
-                covenants[i]->ensureRelation(other->covenantIndex);
+        if (auto* computer = dynamic_cast<ActorCovenant*>(covenants[i]))
+            computer->initRelationsWithAll();
 
     std::vector<std::string> names1;
     std::vector<std::string> names2;

@@ -51,6 +51,14 @@ public:
     }
     // A surviving covenant's share of a won sector; nothing is kept until the registry keeps
     // records.
+    // A covenant of the definition appeared in a world (emerged: a galaxy event brought it);
+    // nothing is kept until the registry keeps records.
+    virtual void recordCovenantAppearance(const CovenantDefinition& /*definition*/, bool /*emerged*/) {}
+    // What earlier worlds add to the relation of the first race toward the second; none yet.
+    virtual float getRaceRelationAdjustment(const CovenantDefinition& /*from*/, const CovenantDefinition& /*to*/) const
+    {
+        return 0.0f;
+    }
     virtual void recordCovenantWinPoints(const CovenantDefinition& /*definition*/, float /*points*/) {}
     // A player died, killed by the entity (none: no killer); nothing is kept until the registry
     // keeps records.

@@ -8,6 +8,7 @@
 #include "core/SafePointer.h"
 #include "model/RecruitBase.h"
 #include "server/creatures/Sentient.h"
+#include "server/objects/Inventory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,9 @@
 class Recruit : public RecruitBase
 {
 public:
+    // Its own inventory, which its save record carries.
+    Recruit() { inventory = std::make_unique<Inventory>(); }
+
     // The stat of its actor when it has one, else of its stored record.
     int32_t getStat(int32_t stat) const
     {

@@ -3,6 +3,7 @@
 // member waits before it returns.
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Item.h"
 #include "server/player/Recruit.h"
 #include "tests/server/objects/EntityFixture.h"
 
@@ -188,3 +189,94 @@ TEST_F(CovenantUpkeepTest, TheWeakerTheStoneTheLongerAMemberWaits)
     EXPECT_FLOAT_EQ(covenant->getMemberRespawnTime(recruit), 0.0f);
 }
 } // namespace
+
+namespace
+{
+class CovenantGuardsTest : public CovenantUpkeepTest
+{
+protected:
+    // A guard item of the value and upkeep at a House place, with a living guard when asked.
+    Item* guardItem(int32_t place, int32_t value, int32_t upkeep, bool guarded)
+    {
+        auto* item = new Item();
+        item->archetypeEntry = entry("Korr");
+        item->cachedValue = value;
+        item->cachedTaxCost = upkeep;
+        covenant->inventory->placeItem(place, InventoryGroupIndex::House, item, 0, true);
+        if (guarded)
+            covenant->guards[static_cast<size_t>(place)].assign(member(50));
+        return item;
+    }
+};
+
+TEST_F(CovenantGuardsTest, UpkeepSellsTheDearestGuardedItemThenTheBagsOnePassAtATime)
+{
+    settings.useTaxes = true;
+    settings.useCrystalsAsGold = true;
+    settings.minSellPercent = 0.5f;
+    Actor* leader = member(100);
+    covenant->leader = leader;
+    leader->getInventory()->setGroupSize(InventoryGroupIndex::Bag1, 2);
+    auto* bagged = new Item();
+    bagged->archetypeEntry = entry("Korr");
+    bagged->cachedValue = 30;
+    bagged->cachedTaxCost = 10;
+    leader->getInventory()->placeItem(1, InventoryGroupIndex::Bag1, bagged, 0, true);
+    // The dearer item of the house has lost its guard: it is skipped once it is the dearest.
+    guardItem(0, 20, 30, false);
+    guardItem(1, 40, 20, true);
+    covenant->updateGuardCosts();
+    ASSERT_EQ(covenant->stats.get(CovenantStat::GuardCosts), 60);
+    covenant->stats.set(CovenantStat::Money, 10);
+
+    // -60 against 10: place 1 sells for 20 (30); -40 against 30: place 0 is dearest but has no
+    // guard, so the bag's guard sells for 15 (45); -30 is paid (15).
+    covenant->payUpkeep();
+
+    EXPECT_EQ(covenant->stats.get(CovenantStat::Money), 15);
+    EXPECT_EQ(covenant->inventory->getItem(InventoryGroupIndex::House, 1), nullptr);
+    EXPECT_EQ(covenant->guardAt(1), nullptr);
+    EXPECT_NE(covenant->inventory->getItem(InventoryGroupIndex::House, 0), nullptr);
+    EXPECT_EQ(leader->getInventory()->getItem(InventoryGroupIndex::Bag1, 1), nullptr);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::GuardCosts), 30);
+}
+
+TEST_F(CovenantGuardsTest, AGuardsHealthIsItsItemsStackAndItsDeathBreaksTheItem)
+{
+    Item* item = guardItem(2, 100, 25, true);
+    Actor* guard = covenant->guardAt(2);
+    covenant->updateGuardCosts();
+    ASSERT_EQ(covenant->stats.get(CovenantStat::GuardCosts), 25);
+
+    guard->health = 35;
+    covenant->update(0.0f);
+    EXPECT_EQ(item->stackCount, 35) << "its price follows the guard's health";
+    EXPECT_FALSE(item->isBroken());
+
+    guard->health = 0;
+    covenant->update(0.0f);
+    EXPECT_TRUE(item->isBroken());
+    EXPECT_EQ(covenant->stats.get(CovenantStat::GuardCosts), 0) << "a broken item costs nothing";
+}
+
+TEST_F(CovenantGuardsTest, DestructionHappensOnceAndTakesItsPowerGuardsAndMoney)
+{
+    settings.useCrystalsAsGold = true;
+    guardItem(0, 10, 5, true);
+    covenant->stats.set(CovenantStat::Money, 500);
+    covenant->stats.set(CovenantStat::People, 40);
+    covenant->influence.addCapped(InfluenceTally::World, 70, 1000);
+
+    covenant->onDestroyed(0, 1, 0);
+    EXPECT_TRUE(covenant->eliminated);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::Money), 0);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::People), 0);
+    EXPECT_EQ(covenant->getInfluence(), 0);
+    EXPECT_EQ(covenant->inventory->getItem(InventoryGroupIndex::House, 0), nullptr);
+    EXPECT_EQ(covenant->guardAt(0), nullptr);
+
+    covenant->stats.set(CovenantStat::Money, 7);
+    covenant->onDestroyed(0, 1, 0);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::Money), 7) << "a second destruction does nothing";
+}
+}

@@ -34,6 +34,7 @@ KorrRebels
 {
 	Type		Covenant
 	Name		Rebels
+	StartingRelation	35
 }
 KorrHill
 {
@@ -183,12 +184,13 @@ TEST_F(RacesTest, ARaceSplitsIntoItsRebelsOnItsCivilWarPlanets)
     RandomSystem replay = random;
     RaceActor* const civil[] = {burning, rioting};
     const int32_t pick = replay.randomInt(2, 0);
+    replay.nextFloat(0); // the rebels' difficulty modifier, drawn at their set-up
     const bool otherFollows = replay.nextFloat(0) < 0.75f;
     RaceActor* split = civil[pick];
     RaceActor* second = civil[1 - pick];
 
     ASSERT_TRUE(game->splitRace(korr));
-    EXPECT_EQ(random.getState(0), replay.getState(0)) << "two draws of stream 0";
+    EXPECT_EQ(random.getState(0), replay.getState(0)) << "three draws of stream 0";
     Covenant* rebels = game->getCovenant(spare->covenantIndex);
     EXPECT_EQ(rebels->getDefinitionName(), "Rebels") << "the destroyed slot takes the rebels";
     EXPECT_FALSE(rebels->eliminated);
@@ -428,7 +430,7 @@ TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsNoCovenantPastTheLast)
     EXPECT_TRUE(spare->eliminated);
     EXPECT_EQ(korr->getTreaty(vex->covenantIndex), CovenantTreaty::Peace);
     EXPECT_EQ(vex->getTreaty(korr->covenantIndex), CovenantTreaty::Peace);
-    EXPECT_FLOAT_EQ(korr->getRelation(vex->covenantIndex), 50.0f) << "the new definition's start";
+    EXPECT_FLOAT_EQ(korr->getRelation(vex->covenantIndex), 35.0f) << "the new definition's start";
     // The walk ends at the last covenant: no record for an index past it.
     EXPECT_EQ(korr->getRelationCount(), game->getCovenantCount());
     EXPECT_EQ(count(takeLines(), "msg 3 \"$$RaceOverthrow"), 1);

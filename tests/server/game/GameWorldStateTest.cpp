@@ -48,23 +48,37 @@ struct ReadWorld
     std::string persistentWorld;
 };
 
-// Skips one covenant's network state.
+// Skips one covenant's network state: definition, name, home, eliminated, eliminator, influence,
+// six power stats, level and lifestone, the relation records, quest offer, traits, money, raid
+// flag and target, its quests, holdings, ten research entries and the kind's empty element.
 void skipCovenant(BitStream& s)
 {
     s.readInt(32);
     s.readString();
-    for (int i = 0; i < 6; ++i)
-        i == 3 ? (void)s.readBool() : (void)s.readInt(32);
-    const int32_t stats = s.readInt(32);
-    for (int i = 0; i < stats; ++i)
+    s.readInt(32);
+    s.readFloat();
+    s.readFloat();
+    s.readBool();
+    for (int i = 0; i < 1 + 4 + 6 + 3; ++i)
         s.readInt(32);
     const int32_t records = s.readInt(32);
     for (int i = 0; i < records; ++i)
     {
         s.readFloat();
-        s.readInt(32);
-        s.readInt(32);
+        for (int k = 0; k < 5; ++k)
+            s.readInt(32);
+        s.readFloat();
     }
+    s.readInt(32);
+    std::vector<int32_t> list;
+    s.readIntList(list);
+    s.readInt(32);
+    s.readBool();
+    s.readInt(32);
+    s.readIntList(list);
+    for (int i = 0; i < 2 + 10; ++i)
+        s.readInt(32);
+    EXPECT_EQ(s.readInt(32), 0) << "the kind's empty element";
 }
 
 ReadWorld readWorld(BitStream& s, bool expansion)
