@@ -115,6 +115,36 @@ public:
     // unusable and the load is refused.
     bool readState(BitStream& stream, int32_t version);
 
+    // ---- The turn and the strategy think (ActorCovenantThink.cpp)
+    // The covenant's own upkeep, then, once the Game's strategy has started, its timers and think.
+    void update(float dt) override;
+    // When the think timer runs out: relations drift, then every covenant it knows goes through
+    // fear, trade and demand factors, grievance, dropped treaties, cancelled routes, an ended
+    // ceasefire and a declared war, in that order; monster grievance fades last.
+    void think();
+    void driftRelations();
+    void updateFear(Covenant* other);
+    // Grievance toward the other (none: toward monsters) fades by one think's worth.
+    void decayGrievance(Covenant* other);
+    // A pact or alliance whose threshold the relation has fallen below (with the cancelled-treaty
+    // value and the diplomacy factors); a trade route the relation no longer carries.
+    bool wantsToDropTreaty(Covenant& other);
+    bool wantsToCancelTradeRoute(Covenant& other);
+    // Above 0 when the relation has fallen below the war threshold, scaled by both sides' factors.
+    float relationDesireForWar(Covenant& other);
+    // Its relics' factor times its traits'.
+    float getFactor(int32_t multiplier) const override;
+    // "RelationForPeaceTreaty" at its difficulty x its StartWar factor, less its fear of the other.
+    float getWarThreshold(int32_t covenantIndex) const override;
+    // Its Honor factor x "RelationChangeCancelledTreaty" of the treaty.
+    float getDefinitionValue(int32_t treaty) const override;
+    float getGrievance(const Covenant* other) const;
+    // A promise of the first covenant about the second of that treaty kind; kept by the side
+    // treaty rules, none until then.
+    virtual bool hasSideTreaty(int32_t /*kind*/, int32_t /*first*/, int32_t /*second*/) const { return false; }
+    // The covenant it would most like to see beaten; none until the diplomacy texts' rules.
+    virtual Covenant* findLeadingCovenant(bool /*includePlayers*/) const { return nullptr; }
+
     // ---- Plain questions
     int32_t getDifficultyLevel() const { return difficulty; }
     bool hasAdventureTarget() const { return adventureTargetSet; }
@@ -142,8 +172,9 @@ public:
     // its cause when the other is a player covenant. A player covenant it has not met is skipped.
     void changeRelationBy(int32_t covenantIndex, float amount, bool positive, Entity* responsible,
                           int32_t cause) override;
-    // Its trade and demand factors toward the other after a relation change; the strategy's.
-    virtual void updateTradeAndDemandFactors(int32_t /*covenantIndex*/) {}
+    // Its trade and demand factors toward the other from its fear and relation, after every think
+    // and relation change.
+    void updateTradeAndDemandFactors(int32_t covenantIndex);
     // The opinion toward a covenant index; null outside 0..31.
     CovenantOpinion* opinionOf(int32_t covenantIndex);
 
@@ -207,6 +238,8 @@ public:
     float beaconValue = 0.0f;   // what its beacon has earned it, cleared with the beacon
 
 private:
+    // A covenant of the list it thinks about: not itself, present, surviving and met.
+    bool isThinkable(int32_t covenantIndex, Covenant*& other);
     // The recruits of a save block, made again near the home; false on a damaged record.
     bool readMembers(BitStream& stream, int32_t version);
     void readRelationRecord(BitStream& stream, int32_t index);

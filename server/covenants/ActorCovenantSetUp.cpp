@@ -43,7 +43,6 @@ bool gameIsInAdventureMode()
 ActorCovenant::ActorCovenant()
 {
     members.resize(static_cast<size_t>(std::max(0, g_gameSettings ? g_gameSettings->maxRecruits : 0) + 1));
-    adventureQuest.linkedCopy = true;
     inventory->setGroupSize(InventoryGroupIndex::Stash, 0);
 }
 

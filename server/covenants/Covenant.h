@@ -223,6 +223,8 @@ public:
     // The relation below which it would rather be at war with the other: its definition's
     // "RelationForPeaceTreaty" at its difficulty.
     virtual float getWarThreshold(int32_t covenantIndex) const;
+    // The definition's "RelationChangeCancelledTreaty" of a treaty kind.
+    virtual float getDefinitionValue(int32_t treaty) const;
     // On alert for the next 10 seconds of game time.
     void raiseAlert();
     // It destroyed that covenant (the player's side counts it).

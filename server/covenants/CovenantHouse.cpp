@@ -411,6 +411,12 @@ float Covenant::getWarThreshold(int32_t /*covenantIndex*/) const
     return definition->RelationForPeaceTreaty[static_cast<size_t>(difficulty)];
 }
 
+float Covenant::getDefinitionValue(int32_t treaty) const
+{
+    const CovenantDefinition* definition = getDefinition();
+    return definition ? definition->cancelledTreatyRelationChange(treaty) : 0.0f;
+}
+
 void Covenant::raiseAlert()
 {
     if (g_game)
