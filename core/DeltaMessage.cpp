@@ -961,8 +961,8 @@ void DeltaMessage::resetAsNew()
     compactMask = true;
 }
 
-void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
-                                     int32_t acknowledged, bool compact)
+void DeltaMessage::restartApart(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                int32_t acknowledged, bool compact)
 {
     // An emptied message has no flags to invalidate and no children to rebind. A message that
     // stayed flat since it was last emptied (a chain's datagrams mostly) changed only what flat
@@ -979,7 +979,6 @@ void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newRefe
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
-    // A chain's next datagram (the common case) here, without the call.
     if (newReference && newReference->flat)
         beginFlatOnFlat(*newReference);
     else

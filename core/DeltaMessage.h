@@ -203,8 +203,8 @@ public:
     void resetAsNew();
     // resetAsNew, then set up as a stream's message for writing, in one go: what BitStream's
     // beginMessageWrite leaves when it takes its kept message back.
-    void restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
-                           int32_t acknowledged, bool compact);
+    [[gnu::always_inline]] void restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                                  int32_t acknowledged, bool compact);
 
     // Links and settings.
     BitStream* getStream() const { return stream; }
@@ -421,6 +421,8 @@ private:
     // clearRecording for a message that has been flat since it was emptied: the tree form's
     // fields (its children, lists, reader's flags, open chain) are as emptying left them.
     void clearFlatRecording();
+    [[gnu::noinline]] void restartApart(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                        int32_t acknowledged, bool compact);
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
     void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
@@ -608,6 +610,44 @@ private:
 [[gnu::always_inline]] inline DeltaMessage* DeltaMessage::innermost()
 {
     return active;
+}
+
+// A chain's next datagram (the common case) inline: the message and its reference have stayed flat,
+// so only what flat recording changed is emptied, and the reference's entries and texts are
+// compared as they stand.
+inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                            int32_t acknowledged, bool compact)
+{
+    if (!flat || !newReference || !newReference->flat) [[unlikely]]
+    {
+        restartApart(newStream, newReference, sequence, acknowledged, compact);
+        return;
+    }
+    entries.clear();
+    stringCount = 0;
+    changedCount = 0;
+    changedBits = 0;
+    fixedLayout = true;
+    corrupt = false;
+    state = FlagsCurrent;
+    flatFallbacks.clear();
+    flatRootChildChanged = false;
+    flatDepth = 0;
+    flatChildIndex = 0;
+    flatRootSkipped = 0;
+    flatRootChanged = 0;
+    flatChildren = 0;
+    storeKind = 0;
+    storeId = 0;
+    stream = newStream;
+    reference = newReference;
+    linkEntries(newReference);
+    messageSequence = sequence;
+    acknowledgedSequence = acknowledged;
+    compactMask = compact;
+    flatReferenceChildren = newReference->flatChildren;
+    referenceTexts = newReference->stringValues.data();
+    referenceTextCount = newReference->stringCount;
 }
 
 // Whatever computed the flags before, they stand from now on.
