@@ -9,16 +9,9 @@
 
 namespace
 {
-[[gnu::noipa]] void writeDelta(BitStream& delta, DeltaMessage* reference, int16_t health)
+[[gnu::noipa]] void writeDeltaOnce(BitStream& delta, DeltaMessage* reference, int16_t health)
 {
-    delta.reset();
-    delta.setBitPacked(true);
-    delta.setMessageSequence(2);
-    delta.setAcknowledgedSequence(1);
-    delta.beginMessageWrite(reference, true);
-    writeEntity(delta, health);
-    delta.setMessageMode(false);
-    delta.getMessage()->writeEntries();
+    writeDelta(delta, reference, health);
 }
 
 [[gnu::noipa]] void writeRaw(BitStream& raw, int16_t health)
@@ -26,32 +19,6 @@ namespace
     raw.reset();
     raw.setBitPacked(true);
     writeEntity(raw, health);
-}
-
-// The first datagram's message, written against nothing, as the benchmark makes it.
-std::unique_ptr<DeltaMessage> firstMessage(Chain chain)
-{
-    BitStream first;
-    first.setBitPacked(true);
-    first.beginMessageWrite(nullptr, true);
-    writeEntity(first, 340);
-    first.setMessageMode(false);
-    first.getMessage()->writeEntries();
-    std::unique_ptr<DeltaMessage> reference = first.takeMessage();
-    if (chain != Chain::Flat)
-        reference->entryCount();
-    if (chain == Chain::AfterTreeForm)
-    {
-        BitStream second;
-        second.setBitPacked(true);
-        second.setMessageSequence(1);
-        second.beginMessageWrite(reference.get(), true);
-        writeEntity(second, 340);
-        second.setMessageMode(false);
-        second.getMessage()->writeEntries();
-        reference = second.takeMessage();
-    }
-    return reference;
 }
 }
 
@@ -70,9 +37,10 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::unique_ptr<DeltaMessage> reference = firstMessage(static_cast<Chain>(which / 2));
+        int32_t firstBytes = 0;
+        std::unique_ptr<DeltaMessage> reference = chainReference(static_cast<Chain>(which / 2), firstBytes);
         for (int i = 0; i < count; ++i)
-            writeDelta(stream, reference.get(), health);
+            writeDeltaOnce(stream, reference.get(), health);
     }
     stream.clear();
     g_messagePool = nullptr;
