@@ -421,8 +421,6 @@ private:
     // clearRecording for a message that has been flat since it was emptied: the tree form's
     // fields (its children, lists, reader's flags, open chain) are as emptying left them.
     void clearFlatRecording();
-    [[gnu::noinline]] void restartApart(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
-                                        int32_t acknowledged, bool compact);
     DeltaMessage* takeChildObject();
     // Empties a child object for its opening: its state as clearRecording leaves it, its links.
     void beginAsChild(DeltaMessage* parentMessage, int32_t place, bool fixed, bool readingMessage,
@@ -612,31 +610,17 @@ private:
     return active;
 }
 
-// A chain's next datagram (the common case) inline: the message and its reference have stayed flat,
-// so only what flat recording changed is emptied, and the reference's entries and texts are
-// compared as they stand.
+// A chain's next datagram (the common case) is set up here, inline: a message that stayed flat since
+// it was last emptied changed only what flat recording changes, and a flat reference's entries and
+// texts are compared as they stand.
 inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
                                             int32_t acknowledged, bool compact)
 {
-    if (!flat || !newReference || !newReference->flat) [[unlikely]]
-    {
-        restartApart(newStream, newReference, sequence, acknowledged, compact);
-        return;
-    }
-    entries.clear();
-    stringCount = 0;
-    changedCount = 0;
-    changedBits = 0;
-    fixedLayout = true;
-    corrupt = false;
-    state = FlagsCurrent;
-    flatFallbacks.clear();
-    flatRootChildChanged = false;
-    flatDepth = 0;
-    flatChildIndex = 0;
-    flatRootSkipped = 0;
-    flatRootChanged = 0;
-    flatChildren = 0;
+    // An emptied message has no flags to invalidate and no children to rebind.
+    if (flat) [[likely]]
+        clearFlatRecording();
+    else
+        clearRecording();
     storeKind = 0;
     storeId = 0;
     stream = newStream;
@@ -645,9 +629,32 @@ inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* 
     messageSequence = sequence;
     acknowledgedSequence = acknowledged;
     compactMask = compact;
-    flatReferenceChildren = newReference->flatChildren;
-    referenceTexts = newReference->stringValues.data();
-    referenceTextCount = newReference->stringCount;
+    if (newReference && newReference->flat) [[likely]]
+        beginFlatOnFlat(*newReference);
+    else
+        beginFlat();
+}
+
+inline void DeltaMessage::clearFlatRecording()
+{
+    entries.clear();
+    stringCount = 0;
+    changedCount = 0;
+    changedBits = 0;
+    fixedLayout = true;
+    corrupt = false;
+    state = FlagsCurrent;
+    flat = false;
+    flatChildren = 0;
+    flatFallbacks.clear();
+    flatRootChildChanged = false;
+    flatDepth = 0;
+    flatChildIndex = 0;
+    flatRootSkipped = 0;
+    flatRootChanged = 0;
+    flatReferenceChildren = 0;
+    referenceTexts = nullptr;
+    referenceTextCount = 0;
 }
 
 // Whatever computed the flags before, they stand from now on.
