@@ -917,28 +917,6 @@ void DeltaMessage::clearRecording()
     noneChanged = false;
 }
 
-void DeltaMessage::clearFlatRecording()
-{
-    entries.clear();
-    stringCount = 0;
-    changedCount = 0;
-    changedBits = 0;
-    fixedLayout = true;
-    corrupt = false;
-    state = FlagsCurrent;
-    flat = false;
-    flatChildren = 0;
-    flatFallbacks.clear();
-    flatRootChildChanged = false;
-    flatDepth = 0;
-    flatChildIndex = 0;
-    flatRootSkipped = 0;
-    flatRootChanged = 0;
-    flatReferenceChildren = 0;
-    referenceTexts = nullptr;
-    referenceTextCount = 0;
-}
-
 void DeltaMessage::clearForReuse()
 {
     clearRecording();
@@ -959,31 +937,6 @@ void DeltaMessage::resetAsNew()
     messageSequence = -1;
     acknowledgedSequence = -1;
     compactMask = true;
-}
-
-void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
-                                     int32_t acknowledged, bool compact)
-{
-    // An emptied message has no flags to invalidate and no children to rebind. A message that
-    // stayed flat since it was last emptied (a chain's datagrams mostly) changed only what flat
-    // recording changes.
-    if (flat)
-        clearFlatRecording();
-    else
-        clearRecording();
-    storeKind = 0;
-    storeId = 0;
-    stream = newStream;
-    reference = newReference;
-    linkEntries(newReference);
-    messageSequence = sequence;
-    acknowledgedSequence = acknowledged;
-    compactMask = compact;
-    // A chain's next datagram (the common case) here, without the call.
-    if (newReference && newReference->flat)
-        beginFlatOnFlat(*newReference);
-    else
-        beginFlat();
 }
 
 // ---- flat recording ----

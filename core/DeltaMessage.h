@@ -203,8 +203,8 @@ public:
     void resetAsNew();
     // resetAsNew, then set up as a stream's message for writing, in one go: what BitStream's
     // beginMessageWrite leaves when it takes its kept message back.
-    void restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
-                           int32_t acknowledged, bool compact);
+    [[gnu::always_inline]] void restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                                  int32_t acknowledged, bool compact);
 
     // Links and settings.
     BitStream* getStream() const { return stream; }
@@ -608,6 +608,53 @@ private:
 [[gnu::always_inline]] inline DeltaMessage* DeltaMessage::innermost()
 {
     return active;
+}
+
+// A chain's next datagram (the common case) is set up here, inline: a message that stayed flat since
+// it was last emptied changed only what flat recording changes, and a flat reference's entries and
+// texts are compared as they stand.
+inline void DeltaMessage::restartForWriting(BitStream* newStream, DeltaMessage* newReference, int32_t sequence,
+                                            int32_t acknowledged, bool compact)
+{
+    // An emptied message has no flags to invalidate and no children to rebind.
+    if (flat) [[likely]]
+        clearFlatRecording();
+    else
+        clearRecording();
+    storeKind = 0;
+    storeId = 0;
+    stream = newStream;
+    reference = newReference;
+    linkEntries(newReference);
+    messageSequence = sequence;
+    acknowledgedSequence = acknowledged;
+    compactMask = compact;
+    if (newReference && newReference->flat) [[likely]]
+        beginFlatOnFlat(*newReference);
+    else
+        beginFlat();
+}
+
+inline void DeltaMessage::clearFlatRecording()
+{
+    entries.clear();
+    stringCount = 0;
+    changedCount = 0;
+    changedBits = 0;
+    fixedLayout = true;
+    corrupt = false;
+    state = FlagsCurrent;
+    flat = false;
+    flatChildren = 0;
+    flatFallbacks.clear();
+    flatRootChildChanged = false;
+    flatDepth = 0;
+    flatChildIndex = 0;
+    flatRootSkipped = 0;
+    flatRootChanged = 0;
+    flatReferenceChildren = 0;
+    referenceTexts = nullptr;
+    referenceTextCount = 0;
 }
 
 // Whatever computed the flags before, they stand from now on.

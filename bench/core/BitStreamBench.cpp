@@ -601,22 +601,17 @@ enum class Chain
     AfterTreeForm, // the message written against that one in the tree form
 };
 
-// The entity's delta write against the first datagram's message, beside its raw write. With
-// Chain::TreeForm the reference is given the tree form first (inspecting a message does that), as
-// a datagram with a list, a nested message compared with a baseline or a layout that parted from
-// its reference's leaves it: each nested and element message is then a message object of its own,
-// which the write lays out flat to compare with. With Chain::AfterTreeForm the reference is the
-// message written against that one: the datagrams of the chain that follow.
-void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
+// The reference of runDeltaWrite's datagrams (the pool made first): the first datagram's message,
+// written against nothing, in the form the chain asks for; that datagram's size in firstBytes.
+std::unique_ptr<DeltaMessage> chainReference(Chain chain, int32_t& firstBytes)
 {
-    MessagePool pool;
-    g_messagePool = &pool;
     BitStream first;
     first.setBitPacked(true);
     first.beginMessageWrite(nullptr, true);
     writeEntity(first, 340);
     first.setMessageMode(false);
     first.getMessage()->writeEntries();
+    firstBytes = first.size();
     std::unique_ptr<DeltaMessage> reference = first.takeMessage();
     if (chain != Chain::Flat)
         reference->entryCount();
@@ -631,6 +626,35 @@ void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
         second.getMessage()->writeEntries();
         reference = second.takeMessage();
     }
+    return reference;
+}
+
+// One of runDeltaWrite's datagrams: the entity's delta write against the reference, on a stream
+// reset for it.
+inline void writeDelta(BitStream& delta, DeltaMessage* reference, int16_t health)
+{
+    delta.reset();
+    delta.setBitPacked(true);
+    delta.setMessageSequence(2);
+    delta.setAcknowledgedSequence(1);
+    delta.beginMessageWrite(reference, true);
+    writeEntity(delta, health);
+    delta.setMessageMode(false);
+    delta.getMessage()->writeEntries();
+}
+
+// The entity's delta write against the first datagram's message, beside its raw write. With
+// Chain::TreeForm the reference is given the tree form first (inspecting a message does that), as
+// a datagram with a list, a nested message compared with a baseline or a layout that parted from
+// its reference's leaves it: each nested and element message is then a message object of its own,
+// which the write lays out flat to compare with. With Chain::AfterTreeForm the reference is the
+// message written against that one: the datagrams of the chain that follow.
+void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
+{
+    MessagePool pool;
+    g_messagePool = &pool;
+    int32_t firstBytes = 0;
+    std::unique_ptr<DeltaMessage> reference = chainReference(chain, firstBytes);
 
     BitStream delta;
     ScratchPacker packer;
@@ -648,14 +672,7 @@ void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
     bench::runPaired(
         state,
         [&] {
-            delta.reset();
-            delta.setBitPacked(true);
-            delta.setMessageSequence(2);
-            delta.setAcknowledgedSequence(1);
-            delta.beginMessageWrite(reference.get(), true);
-            writeEntity(delta, health);
-            delta.setMessageMode(false);
-            delta.getMessage()->writeEntries();
+            writeDelta(delta, reference.get(), health);
             deltaBytes = delta.size();
             benchmark::DoNotOptimize(delta.data());
         },
@@ -665,7 +682,7 @@ void runDeltaWrite(benchmark::State& state, bool oneChanged, Chain chain)
             benchmark::DoNotOptimize(packer.out.data());
         },
         32);
-    state.counters["fullBytes"] = static_cast<double>(first.size());
+    state.counters["fullBytes"] = static_cast<double>(firstBytes);
     state.counters["deltaBytes"] = static_cast<double>(deltaBytes);
     state.SetLabel(oneChanged ? "one int changed" : "unchanged");
     state.SetItemsProcessed(state.iterations() * 32);
