@@ -63,6 +63,9 @@ public:
     // Health and covenant: the fields.
     virtual int32_t getHealth() const { return health; }
     virtual int32_t getMaxHealth() const { return maxHealth; }
+    // The value of the entity's timed event (a countdown, a charge ...) and its maximum, in
+    // seconds; 0 for an entity without one.
+    virtual float getTimedEventValue(bool /*maximum*/) const { return 0.0f; }
     virtual void setCovenantIndex(int32_t index) { covenantIndex = index; }
     virtual int32_t getCovenantIndex() const { return covenantIndex; }
     // (cos, sin) of the facing; out is filled and returned.

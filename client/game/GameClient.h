@@ -179,6 +179,12 @@ public:
     {
     }
     virtual RecruitBase* getTargetRecruit() { return nullptr; }
+    // The remembered text of a monster type with its info value (its level shown with the flag);
+    // "" until the client remembers monsters.
+    virtual std::string getSavedMonsterText(int32_t /*type*/, int32_t /*info*/, bool /*withLevel*/) const
+    {
+        return std::string();
+    }
     virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
     // that carry client-side models (model particles). createFakeEntity makes a client entity in

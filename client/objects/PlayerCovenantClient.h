@@ -48,4 +48,5 @@ public:
     bool friendBeingRaided = false;
     int32_t recruitOffer = -1; // entity number of the recruit on offer, -1 none
     std::bitset<MaxCovenants> ignoredCovenants;
+    IntArray funStats{CovenantFunStat::Count}; // worlds conquered, lost ... by CovenantFunStat
 };

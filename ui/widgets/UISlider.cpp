@@ -2,6 +2,7 @@
 // dragging the notch.
 #include "ui/widgets/UISlider.h"
 
+#include "core/NumericUtil.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 #include "core/UserVarSystem.h"
@@ -66,7 +67,7 @@ void UISlider::setFromMouse(float x)
     float t = extent.x > 0.0f ? (x - at.x) / extent.x : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     if (variableReady(userVar))
-        userVar.setString(formatString("%f", minValue + (maxValue - minValue) * t));
+        userVar.setString(formatFixed(minValue + (maxValue - minValue) * t, 6));
 }
 
 void UISlider::draw()
