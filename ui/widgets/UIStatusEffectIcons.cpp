@@ -14,6 +14,7 @@
 #include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace

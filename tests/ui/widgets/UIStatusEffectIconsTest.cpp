@@ -129,8 +129,7 @@ TEST_F(UIStatusEffectIconsTest, OnlyLongEffectsBlinkInTheirLastFiveSeconds)
     add("Long", 4.0f);
     add("Short", 4.0f);
     add("Endless", 4.0f);
-    StatusEffectBase& early = add("Long", 6.0f);
-    (void)early;
+    add("Long", 6.0f);
     // Find a moment in the dark half of the half-second blink: only the 60-second effect with 4
     // seconds left is gone then.
     bool sawDark = false;
