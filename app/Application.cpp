@@ -279,6 +279,7 @@ void initApplication(void* instance, int showMode)
     logPrint(LogNormal, "Done initializing\n");
     g_graphicsSystem->showCursor();
     g_movieSystem->registerBrandingVars();
+    g_movieSystem->startBranding();
     showOpeningScreen();
 }
 
@@ -307,10 +308,11 @@ void runFrame()
 
     FrameSleepInputs sleep;
     sleep.multiplayerServerRunning = multiplayerServerRunning();
-    sleep.movieBusy = g_movieSystem->isBusy();
+    sleep.movieBusy = g_movieSystem->isActive();
     sleep.windowActive = g_systemInfo->isWindowActive() && !g_systemInfo->isWindowMinimised();
-    sleep.frameRateCapMs =
-        g_graphicsSystem->frameRateCapSleep(frameElapsedMs, g_gameClient && g_gameClient->gameRunning);
+    // A movie needs the pace of a game, not the menus' few frames.
+    sleep.frameRateCapMs = g_graphicsSystem->frameRateCapSleep(
+        frameElapsedMs, (g_gameClient && g_gameClient->gameRunning) || sleep.movieBusy);
     g_platform->sleep(frameSleepMs(sleep));
 }
 

@@ -9,11 +9,13 @@
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
 #include "graphics/effects/EffectServices.h"
+#include "graphics/movie/MovieServices.h"
 #include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/NetworkSystem.h"
 #include "net/transport/GameMessages.h"
 #include "ui/framework/UIServices.h"
+#include "ui/widgets/MapServices.h"
 
 ClientSystem* g_clientSystem = nullptr;
 
@@ -95,7 +97,21 @@ void ClientSystem::registerCommands()
 
 bool ClientSystem::routeKey(int key, bool down, bool repeat)
 {
+    // The desktop's own chords (Alt+Tab, Alt+Return for full screen, Ctrl+Escape) are no keys of
+    // the game's.
+    struct Chord
+    {
+        int key, left, right;
+    };
+    constexpr Chord desktopChords[] = {{15, 56, 184}, {28, 56, 184}, {1, 29, 157}};
+    if (g_inputSystem)
+        for (const Chord& chord : desktopChords)
+            if (key == chord.key &&
+                (g_inputSystem->isKeyDown(chord.left, false) || g_inputSystem->isKeyDown(chord.right, false)))
+                return true;
     if (keyCapture && keyCapture(key, down, repeat))
+        return true;
+    if (g_movieServices && g_movieServices->handleSkipKey(down))
         return true;
     return g_uiServices && g_uiServices->handleKey(key, down, repeat);
 }
@@ -119,7 +135,11 @@ bool ClientSystem::routeButton(int button, bool down, int x, int y)
     }
     if (g_debugSystem && g_debugSystem->isOpen() && g_debugSystem->handleMouse(button, down, x, y))
         return true;
+    if (g_movieServices && g_movieServices->handleSkipKey(down))
+        return true;
     if (g_uiServices && g_uiServices->handleButton(button, down, x, y))
+        return true;
+    if (g_worldMapServices && g_worldMapServices->handleButton(button, down, x, y))
         return true;
     // Under a full-screen menu a click goes no further than the menus.
     return g_uiServices && g_uiServices->isFullScreenMenuShown();
@@ -132,7 +152,9 @@ bool ClientSystem::routeJoystickButton(int button, bool down, bool repeat)
 
 bool ClientSystem::routeScroll(int direction)
 {
-    return g_uiServices && g_uiServices->handleScroll(direction);
+    if (g_uiServices && g_uiServices->handleScroll(direction))
+        return true;
+    return g_worldMapServices && g_worldMapServices->handleScroll(direction);
 }
 
 bool ClientSystem::isVirtualKeyDown(const std::string& name, int mode) const
@@ -189,19 +211,22 @@ Vector2 ClientSystem::projectPosition(const WorldPosition3D& position) const
 
 void ClientSystem::draw(float frameTime)
 {
+    // A movie or the branding splash draws and swaps its own frames (and steps the sound itself);
+    // while it runs nothing else is drawn.
+    if (g_movieServices)
+        g_movieServices->update(frameTime);
+    const bool movieShown = g_movieServices && g_movieServices->isActive();
     if (RendererServices* renderer = g_rendererServices)
     {
-        if (renderer->isDrawable())
-        {
+        if (renderer->isDrawable() && !movieShown)
             renderer->drawFrame(frameTime);
-            // One press gives one screenshot: the frame has seen this frame's presses (keys and
-            // mouse buttons alike).
-            if (g_inputSystem)
-                g_inputSystem->clearPressedThisFrame();
-        }
+        // One press gives one screenshot: the frame has seen this frame's presses, keys and mouse
+        // buttons alike (a movie takes them for itself).
+        if (g_inputSystem && (renderer->isDrawable() || movieShown))
+            g_inputSystem->clearPressedThisFrame();
         renderer->flushTextureDeletions();
     }
-    if (g_soundServices)
+    if (g_soundServices && !movieShown)
         g_soundServices->update();
 }
 

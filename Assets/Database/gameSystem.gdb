@@ -720,6 +720,9 @@ GameSystem
 	UseHintOffset	"0 1.5"
 	UseHintOffset	"0 2.5"
 
+	// the movies played at start-up, in order, while ui_playIntroMovie is on
+	IntroMovie	"Movies/intro.ogv"
+
 	// monsters, respawning, difficulty and chests
 	MonsterRespawnTime	"180"
 	MonsterRespawnTimePlayerKilled	"30"

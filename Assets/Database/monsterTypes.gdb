@@ -268,6 +268,8 @@ StarYellowDwarf
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	BlipTexture			"Textures/Interface/circle.tga"
+	BlipTextureSize			40
 	Name				"Yellow dwarf"
 	PluralName			"Yellow dwarfs"
 	Level				1
@@ -285,6 +287,8 @@ StarRedDwarf
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	BlipTexture			"Textures/Interface/circle.tga"
+	BlipTextureSize			28
 	Name				"Red dwarf"
 	PluralName			"Red dwarfs"
 	Level				1

@@ -121,6 +121,8 @@ ObjectJumpGate
 	ObjectType	Gate
 	GateType	JumpGate
 	ModelName	"Models/Objects/jumpGate.mdl"
+	BlipTexture	"Textures/Icons/Objects/jumpGate.tga"
+	BlipTextureSize	14
 	Radius		3
 }
 

@@ -100,6 +100,15 @@ public:
     // Whether the player sees the cell of a position now (fog of war); everything is seen until
     // the client keeps its visibility field.
     virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
+    // Whether the player choosing a teleport destination can jump to a level; none can until the
+    // client mirrors the known gates.
+    virtual bool canJumpToLevel(int32_t /*level*/) const { return false; }
+    // The map texture of an entity covering a level tile (a planet colours the map under it);
+    // none until the entity table is mirrored.
+    virtual ResourceHandle getEntityMapTextureAt(int32_t /*level*/, int32_t /*column*/, int32_t /*row*/) const
+    {
+        return {};
+    }
 
     // ---- The covenant table; the player's covenant is the last ----
     int32_t getCovenantCount() const { return static_cast<int32_t>(covenants.size()); }

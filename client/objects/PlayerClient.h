@@ -91,6 +91,56 @@ public:
     }
     // The player's state flags (the bits skills require of their user).
     virtual uint32_t getStateFlags() const { return 0; }
+    // Sets the player's target (none for null), cancelling the action under way when asked.
+    virtual void setTarget(EntityBase* /*target*/, bool /*cancelAction*/) {}
+
+    // The position of the gate the player is bound to (zone -1 when none).
+    virtual WorldPosition getBoundGatePosition() const { return {}; }
+
+    // The player's way points; a record of zone -1 is free. A level holds at most limit of them
+    // (the interface's way-point colours): findWayPointSlot gives the record a new one of the
+    // level takes (the first free one, else a new one at the end), -1 at the limit.
+    struct WayPoint
+    {
+        WorldPosition position{-1, 0.0f, 0.0f, true};
+        std::string name;      // empty when placed from the map
+        int32_t colorSlot = 0; // the level's way points before it when placed
+        int32_t extra = -1;    // -1 from the map
+    };
+    int32_t findWayPointSlot(int32_t level, int32_t limit)
+    {
+        int32_t inLevel = 0;
+        int32_t free = -1;
+        for (size_t i = 0; i < wayPoints.size(); ++i)
+        {
+            if (wayPoints[i].position.zone == level)
+                ++inLevel;
+            else if (wayPoints[i].position.zone == -1 && free == -1)
+                free = static_cast<int32_t>(i);
+        }
+        if (inLevel >= limit)
+            return -1;
+        if (free != -1)
+            return free;
+        wayPoints.emplace_back();
+        return static_cast<int32_t>(wayPoints.size()) - 1;
+    }
+    void addWayPoint(int32_t slot, const WorldPosition& position, const std::string& wayPointName, int32_t extra)
+    {
+        if (slot < 0 || static_cast<size_t>(slot) >= wayPoints.size())
+            return;
+        int32_t inLevel = 0;
+        for (const WayPoint& other : wayPoints)
+            inLevel += other.position.zone == position.zone && position.zone != -1 ? 1 : 0;
+        wayPoints[static_cast<size_t>(slot)] = {position, wayPointName, inLevel, extra};
+    }
+    void removeWayPointAt(const WorldPosition& position)
+    {
+        for (WayPoint& wayPoint : wayPoints)
+            if (WorldPosition::equals(wayPoint.position, position))
+                wayPoint = WayPoint();
+    }
+    std::vector<WayPoint> wayPoints;
 
     // What the item tooltips ask, neutral until the mirror holds a character: the comparison of
     // an item with what the player wears (nothing written when nothing compares), the equipment

@@ -58,6 +58,9 @@
     X(void, TexImage2D, (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,    \
                          GLint border, GLenum format, GLenum type, const void* pixels),                      \
       (target, level, internalFormat, width, height, border, format, type, pixels))                         \
+    X(void, TexSubImage2D, (GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width,         \
+                            GLsizei height, GLenum format, GLenum type, const void* pixels),                 \
+      (target, level, xOffset, yOffset, width, height, format, type, pixels))                                \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,        \
                          void* pixels),                                                                      \
       (x, y, width, height, format, type, pixels))                                                           \

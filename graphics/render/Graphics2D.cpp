@@ -188,8 +188,9 @@ void GraphicsSystem::drawRawQuad(int32_t glName, float x0, float y0, float x1, f
 void GraphicsSystem::drawTextureQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color,
                                      float alpha, float s0, float t0, float s1, float t1, bool plainConversion)
 {
-    const Vector2 a = toScreen({x0, y0}, plainConversion);
-    const Vector2 b = toScreen({x1, y1}, plainConversion);
+    // The bottom-left corner first: (s0, t0) lands there, as texture rows run from the bottom up.
+    const Vector2 a = toScreen({x0, y1}, plainConversion);
+    const Vector2 b = toScreen({x1, y0}, plainConversion);
     drawRawQuad(glName, a.x, a.y, b.x, b.y, color, alpha, GL_CLAMP, s0, t0, s1, t1, GL_SRC_ALPHA,
                 GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -299,7 +299,7 @@ void GraphicsSystem::applyStage(const ShaderStage& stage, size_t stageIndex, int
     g_gl.GetError();
     if (!shader.useFiltering)
         state.setFilters(GL_NEAREST, GL_NEAREST);
-    else if (!shader.useMipMaps)
+    else if (!shader.useMipMaps || (texture && !texture->hasWholeMipChain()))
         state.setFilters(GL_LINEAR, GL_LINEAR);
     else
     {

@@ -138,6 +138,10 @@ void GraphicsSystem::drawFrame(float frameSeconds)
         g_gl.BindTexture(GL_TEXTURE_2D, 0);
         glState->resetTextureParameters();
     }
+    // The screenshot reads the back buffer while it still holds the frame: after the swap its
+    // contents are undefined.
+    if (isScreenshotKeyPressed())
+        takeScreenshot();
     beforeSwap();
     swapBuffers();
     releaseGLContext();
@@ -145,14 +149,16 @@ void GraphicsSystem::drawFrame(float frameSeconds)
         g_profilerSystem->endSection(frameSection);
 
     printTextureStatistics();
+}
+
+bool GraphicsSystem::isScreenshotKeyPressed() const
+{
     // Only a keyboard key can take a screenshot; a mouse or pad binding never does.
-    if (g_virtualKeySystem && g_inputSystem && screenshotAction >= 0 &&
-        g_virtualKeySystem->getDeviceKind(screenshotAction) == KeyDeviceKeyboard)
-    {
-        const int key = g_virtualKeySystem->getBoundKey(screenshotAction);
-        if (key >= 0 && key <= 255 && g_inputSystem->isKeyDown(key, true))
-            takeScreenshot();
-    }
+    if (!g_virtualKeySystem || !g_inputSystem || screenshotAction < 0 ||
+        g_virtualKeySystem->getDeviceKind(screenshotAction) != KeyDeviceKeyboard)
+        return false;
+    const int key = g_virtualKeySystem->getBoundKey(screenshotAction);
+    return key >= 0 && key <= 255 && g_inputSystem->isKeyDown(key, true);
 }
 
 bool GraphicsSystem::isCollisionGridShown() const

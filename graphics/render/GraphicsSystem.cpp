@@ -15,6 +15,7 @@
 #include "graphics/render/FontResource.h"
 #include "graphics/render/LightingSystem.h"
 #include "graphics/render/ShaderSystem.h"
+#include "graphics/render/TextureCtx.h"
 #include "graphics/render/TextureResource.h"
 #include "graphics/render/TextureRtx.h"
 #include "graphics/render/TgaWriter.h"
@@ -357,16 +358,16 @@ void GraphicsSystem::registerCommandTable()
     };
     const CommandRow rows[] = {
         {"generateTextures", "Generates a bunch of general textures", [this] { generateTextures(); }},
-        // The texture compressor and the cache builders come with their readers.
-        {"generateCompressionSingleColorTables", "Generates some tables the texture compressor uses", [] {}},
+        {"generateCompressionSingleColorTables", "Generates some tables the texture compressor uses",
+         [] { printSingleColorTables(); }},
         {"vidRestart", "Restarts the graphics system", [this] { restartVideo(); }},
         {"buildRtxs", "Builds all of the rtx files",
          [] {
              buildRtxFiles(DirAssets);
              buildRtxFiles(DirExpansionAssets);
          }},
-        {"buildCtxs", "Builds all of the ctx files", [] {}},
-        {"buildTgas", "Builds all of the tga files", [] {}},
+        {"buildCtxs", "Builds all of the ctx files", [this] { buildCtxCaches(); }},
+        {"buildTgas", "Builds all of the tga files", [] { buildTgaFiles(); }},
         {"reloadTextures", "Reloads the texture files",
          [this] {
              buildCtxCaches();
@@ -908,5 +909,5 @@ int32_t GraphicsSystem::nextPowerOfTwo(int32_t n)
 // Passes that belong to the code of their own Parts: neutral until it exists.
 
 void GraphicsSystem::drawTextEvents(bool) {}
-void GraphicsSystem::takeScreenshot() {}
 void GraphicsSystem::updateTextEvents() {}
+void GraphicsSystem::addCenterText(const std::string&) {}

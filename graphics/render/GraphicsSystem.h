@@ -441,7 +441,7 @@ public:
     // ---- Texture caches ----
     // Compressed textures are wanted and the driver takes them: textures come from .ctx files.
     bool compressedTexturesInUse() const;
-    // Builds the .ctx caches of the asset folders (nothing until the compressor exists).
+    // Builds the .ctx caches of the asset folder and the expansion's.
     void buildCtxCaches();
 
     // ---- Render surfaces: queued in a frame, sorted by key and drawn in batches ----
@@ -507,6 +507,9 @@ public:
     // Coordinates of the 2-D projection as they are.
     void drawRawQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,
                      GLint wrap, float s0, float t0, float s1, float t1, GLenum blendSource, GLenum blendDestination);
+    // A virtual-screen rectangle (x0, y0 its top-left corner) with a GL texture, blended by alpha:
+    // (s0, t0) at its bottom-left corner and (s1, t1) at its top-right, so that a texture whose rows
+    // run from the bottom up shows upright. plainConversion ignores the widescreen centring.
     void drawTextureQuad(int32_t glName, float x0, float y0, float x1, float y1, const Vector3& color, float alpha,
                          float s0, float t0, float s1, float t1, bool plainConversion);
     // stipple -1 draws a solid line, else the 16-bit pattern at factor 4.
@@ -541,8 +544,8 @@ public:
     // The font of a FontType, -1 when it has none yet.
     const ResourceHandle& getFontOfType(int32_t fontType);
 
-    // ---- Passes of the frame (the scene passes in GraphicsScene.cpp; the text-event,
-    // screenshot and texture-statistics bodies do nothing until their code exists) ----
+    // ---- Passes of the frame (the scene passes in GraphicsScene.cpp, the screenshot in
+    // GraphicsScreenshots.cpp; the text-event bodies do nothing until their code exists) ----
     // One whole frame of the loading picture with a quick tip, presented at once.
     virtual void drawLoadingScreen();
     virtual void setOrtho2D();
@@ -560,8 +563,14 @@ public:
     // while r_measureOverdraw is on (not together with stencil shadows).
     void beginOverdrawMeasure() override;
     virtual void printTextureStatistics();
+    // The frame's back buffer as an image file of r_screenshotType in the user folder's
+    // Screenshots, under the first free name; says where (or that it could not be written).
     virtual void takeScreenshot();
+    // The key bound to "VirtualTakeScreenshot" is a keyboard key pressed during this frame.
+    bool isScreenshotKeyPressed() const;
     virtual void updateTextEvents();
+    // A text in the middle of the screen for a moment (the text events' own line).
+    virtual void addCenterText(const std::string& text);
     virtual void buildMissingTextureCaches();
     // Narrow text, each byte one character.
     virtual void drawText(const std::string& text, const ResourceHandle& font, float x, float y, const Vector3& color,

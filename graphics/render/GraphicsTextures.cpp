@@ -6,6 +6,7 @@
 #include "core/ResourceSystem.h"
 #include "graphics/render/Shader.h"
 #include "graphics/render/ShaderSystem.h"
+#include "graphics/render/TextureCtx.h"
 #include "graphics/render/TextureResource.h"
 #include "graphics/render/TextureRtx.h"
 #include "core/Log.h"
@@ -227,8 +228,14 @@ int32_t GraphicsSystem::uploadTexture(const uint8_t* pixels, int32_t textureWidt
         source += size;
     }
 
+    // GL samples only the levels given: a texture short of levels would otherwise be incomplete
+    // under a mipmap filter, whoever sets one later, and draw white. A mipmap filter of its own
+    // only for a chain that reaches 1 x 1.
+    const int32_t levels = std::max(1, mipCount - skip);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     GLint minification = GL_LINEAR;
-    if (mipCount >= 2)
+    if (levels >= 2 &&
+        levels >= mipLevelCount(std::max(1, textureWidth >> skip), std::max(1, textureHeight >> skip)))
     {
         const UserVarRef& filtering = var(RenderVar::FilteringQuality);
         if (filtering.isReady(true))
@@ -281,7 +288,8 @@ bool GraphicsSystem::compressedTexturesInUse() const
 
 void GraphicsSystem::buildCtxCaches()
 {
-    // The compressor comes with the ctx cache; until then a missing .ctx falls back to its .tga.
+    buildCtxFiles(DirAssets);
+    buildCtxFiles(DirExpansionAssets);
 }
 
 void GraphicsSystem::buildMissingTextureCaches()

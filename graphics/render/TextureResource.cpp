@@ -5,21 +5,14 @@
 #include "core/ResourceSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderTypes.h"
-#include "graphics/render/TextureRtx.h"
+#include "graphics/render/TextureCtx.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-constexpr size_t ctxHeaderSize = 20;
 constexpr int32_t smallLevelSizes[3] = {4, 2, 1};
-
-// A size field of a cache header: its low 16 bits.
-int32_t lowSize(int32_t field)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(field) & 0xFFFF);
-}
 
 // r_postponeTextureUpload as a loader reads it: an unreadable variable is reported and counts as off.
 bool postponingUploads()
@@ -34,6 +27,7 @@ bool postponingUploads()
 void postponeOrUpload(TextureResource& texture, const uint8_t* pixels, int32_t width, int32_t height,
                       int32_t mipCount, int32_t kind)
 {
+    texture.mipCount = mipCount;
     if (postponingUploads())
     {
         texture.pendingKind = kind;
@@ -72,40 +66,11 @@ std::unique_ptr<Resource> placeholder(const std::string& name)
     return g_graphicsSystem ? g_graphicsSystem->createMissingTexture(name) : nullptr;
 }
 
-// The format of a ctx file's FourCC; 0 for one that names no format we upload.
-GLenum ctxFormat(const char* fourCC)
+// The GL format of a ctx file's block format.
+GLenum ctxGlFormat(CtxFormat format)
 {
-    if (std::memcmp(fourCC, "DXT1", 4) == 0)
-        return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    if (std::memcmp(fourCC, "DXT3", 4) == 0)
-        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    if (std::memcmp(fourCC, "DXT5", 4) == 0)
-        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    return 0;
-}
-
-// Pixels of the uncompressed tail of a square ctx file of that mip count.
-int64_t ctxTailPixels(int32_t mipCount)
-{
-    return mipCount >= 3 ? 21 : (mipCount == 2 ? 5 : (mipCount == 1 ? 1 : 0));
-}
-
-// The only size a valid ctx file of that header can have; the block size follows the format.
-uint64_t ctxFileSize(int32_t width, int32_t height, int32_t bytesPerPixel, int32_t mipCount, GLenum format)
-{
-    uint64_t total = ctxHeaderSize;
-    if (width == height)
-        total += static_cast<uint64_t>(ctxTailPixels(mipCount) * bytesPerPixel);
-    int32_t levelWidth = width;
-    int32_t levelHeight = height;
-    for (;;)
-    {
-        total += static_cast<uint64_t>(compressedLevelSize(levelWidth, levelHeight, format));
-        if (levelWidth == 1 && levelHeight == 1)
-            return total;
-        levelWidth = std::max(1, levelWidth / 2);
-        levelHeight = std::max(1, levelHeight / 2);
-    }
+    return format == CtxDxt1 ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                             : (format == CtxDxt3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
 }
 
 // A cache file that fails its checks is never drawn: the texture comes from the .tga it was built
@@ -136,6 +101,11 @@ TextureResource::~TextureResource()
 {
     if (glName > 0 && g_graphicsSystem)
         g_graphicsSystem->releaseTextureName(glName);
+}
+
+bool TextureResource::hasWholeMipChain() const
+{
+    return mipCount >= mipLevelCount(width, height);
 }
 
 bool isCompressedFormat(GLenum format)
@@ -233,29 +203,18 @@ std::unique_ptr<Resource> loadRtxTexture(const std::string& name, char* bytes, i
 std::unique_ptr<Resource> loadCtxTexture(const std::string& name, char* bytes, int32_t size, int32_t kind)
 {
     const size_t fileSize = bytes && size > 0 ? static_cast<size_t>(size) : 0;
-    const auto* header = reinterpret_cast<const uint8_t*>(bytes);
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bytesPerPixel = 0;
-    int32_t mipCount = 0;
-    GLenum format = 0;
-    if (fileSize >= ctxHeaderSize)
-    {
-        height = lowSize(readCacheField(header));
-        width = lowSize(readCacheField(header + 4));
-        bytesPerPixel = readCacheField(header + 8);
-        mipCount = readCacheField(header + 12);
-        format = ctxFormat(bytes + 16);
-    }
-    // The block size comes from the FourCC for the size rule as for the upload, so both agree on
-    // where the file ends; an unknown FourCC has no block size at all.
-    if (fileSize < ctxHeaderSize || format == 0 || (bytesPerPixel != 3 && bytesPerPixel != 4) || width < 1 ||
-        height < 1 || mipCount < 1 || mipCount > mipLevelCount(width, height) ||
-        fileSize != ctxFileSize(width, height, bytesPerPixel, mipCount, format))
+    CtxHeader header;
+    header.read(reinterpret_cast<const uint8_t*>(bytes), fileSize);
+    if (!header.fits(fileSize))
     {
         logPrint(LogNormal, "Bad ctx file - %s\n", name.c_str());
         return loadSourceInstead(name, kind);
     }
+    const int32_t width = header.width;
+    const int32_t height = header.height;
+    const int32_t bytesPerPixel = header.bytesPerPixel;
+    const int32_t mipCount = header.mipCount;
+    const GLenum format = ctxGlFormat(header.format);
     auto texture = std::make_unique<TextureResource>();
     texture->keepsBuffer = false;
     texture->width = static_cast<int16_t>(width);

@@ -43,7 +43,12 @@ public:
     GLenum glFormat = GL_RGB;   // format of the kept pixels
     int32_t pendingKind = -1;   // the texture kind to upload the kept pixels with
     int32_t pendingMipCount = 0;
+    int32_t mipCount = 1;       // levels its file holds (a .tga holds one)
     const uint8_t* pendingPixels = nullptr; // into the kept file bytes; null when nothing waits
+
+    // Whether its levels reach down to 1 x 1, so that a mipmap filter can sample it: a texture
+    // short of levels would draw white under one.
+    bool hasWholeMipChain() const;
 
     // The three smallest levels of a square cached texture as RGBA, for colour sampling.
     std::unique_ptr<uint8_t[]> level4x4;

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "graphics/render/TextureCtx.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,15 +60,20 @@ int32_t readCacheField(const uint8_t* at)
                                 (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
 }
 
+void readCacheHeaderFields(const uint8_t* bytes, int32_t& firstSize, int32_t& secondSize, int32_t& bytesPerPixel,
+                           int32_t& mipCount)
+{
+    firstSize = readCacheField(bytes) & 0xFFFF;
+    secondSize = readCacheField(bytes + 4) & 0xFFFF;
+    bytesPerPixel = readCacheField(bytes + 8);
+    mipCount = readCacheField(bytes + 12);
+}
+
 void RtxHeader::read(const uint8_t* bytes, size_t fileSize)
 {
     *this = RtxHeader();
-    if (fileSize < rtxHeaderSize)
-        return;
-    width = readCacheField(bytes) & 0xFFFF;
-    height = readCacheField(bytes + 4) & 0xFFFF;
-    bytesPerPixel = readCacheField(bytes + 8);
-    mipCount = readCacheField(bytes + 12);
+    if (fileSize >= rtxHeaderSize)
+        readCacheHeaderFields(bytes, width, height, bytesPerPixel, mipCount);
 }
 
 bool RtxHeader::fits(uint64_t fileSize) const
@@ -79,21 +85,24 @@ bool RtxHeader::fits(uint64_t fileSize) const
            fileSize == rtxFileSize(width, height, bytesPerPixel);
 }
 
-bool isWholeRtxFile(const std::string& path)
+bool readCacheFileHead(const std::string& path, uint8_t* bytes, size_t count, size_t& got, uint64_t& size)
 {
     std::FILE* file = openDiskFile(path, "rb");
     if (!file)
         return false;
-    uint8_t bytes[rtxHeaderSize] = {};
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    got = std::fread(bytes, 1, count, file);
     const bool sized = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = sized ? std::ftell(file) : -1;
+    const long end = sized ? std::ftell(file) : -1;
     std::fclose(file);
-    if (size < 0)
-        return false;
+    size = end < 0 ? 0 : static_cast<uint64_t>(end);
+    return end >= 0;
+}
+
+bool isWholeRtxFile(const std::string& path)
+{
     RtxHeader header;
-    header.read(bytes, got);
-    return header.fits(static_cast<uint64_t>(size));
+    uint64_t size = 0;
+    return readCacheFileHeader(path, rtxHeaderSize, header, size) && header.fits(size);
 }
 
 int32_t mipLevelCount(int32_t width, int32_t height)
@@ -239,29 +248,77 @@ bool TgaConverter::writeRtx() const
 // ---------------------------------------------------------------------------------------------
 // The builder
 
+namespace
+{
+// An .rtx from a .ctx without a .tga beside it (textures shipped compressed only): its decoded top
+// level with the chain built anew, into the per-user asset folder when the source is among the
+// game's own assets.
+void buildRtxFromCtx(const std::string& source, int directoryKind)
+{
+    const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
+    FileTime unused;
+    if (!getDiskFileTime(sourcePath, unused))
+        return;
+    // The .tga is the better source: the .ctx holds what the compressor kept of it.
+    if (g_fileSystem->fileExists(directoryKind, replaceExtension(source, "tga")))
+        return;
+    const std::string target = replaceExtension(source, "rtx");
+    if (!g_fileSystem->isNewer(source, target, directoryKind))
+        return;
+    TextureCtx ctx;
+    if (!ctx.read(source, directoryKind))
+        return;
+    TextureRtx texture;
+    texture.width = static_cast<int16_t>(ctx.header.width);
+    texture.height = static_cast<int16_t>(ctx.header.height);
+    texture.bytesPerPixel = ctx.header.bytesPerPixel;
+    texture.topLevel = ctx.pixels.data();
+    texture.buildMipChain();
+    const int targetKind = directoryKind == DirAssets ? DirUserAssets : directoryKind;
+    if (texture.write(targetKind, target))
+        logPrint(LogNormal, "Created compressed texture %s\n", g_fileSystem->fullPath(target, targetKind).c_str());
+    else
+        logPrint(LogError, "Failed to compress/save texture %s\n", g_fileSystem->fullPath(target, targetKind).c_str());
+}
+}
+
+std::vector<std::string> tgaSourcesToBuild(int directoryKind, const char* extension,
+                                           bool (*isWholeCache)(const std::string& path))
+{
+    std::vector<std::string> sources;
+    std::vector<std::string> toBuild;
+    if (!g_fileSystem)
+        return toBuild;
+    g_fileSystem->listFiles("", "tga", sources, directoryKind, true, true, false, true);
+    for (const std::string& source : sources)
+    {
+        // Only a file on disk can be converted; a member of an archive is not one.
+        FileTime unused;
+        if (!getDiskFileTime(g_fileSystem->fullPath(source, directoryKind), unused))
+            continue;
+        // A cache cut short (a start killed while writing one before caches were replaced safely,
+        // a full disk) is newer than its source but can never be drawn: it is built again.
+        const std::string cache = replaceExtension(source, extension);
+        if (g_fileSystem->isNewer(source, cache, directoryKind) ||
+            !isWholeCache(g_fileSystem->fullPath(cache, directoryKind)))
+            toBuild.push_back(source);
+    }
+    return toBuild;
+}
+
 void buildRtxFiles(int directoryKind)
 {
     if (!g_fileSystem)
         return;
     // The expansion's folder is a kind of its own: listing it under kind 0 too would build its
     // files twice, the second time against the wrong folder.
-    std::vector<std::string> sources;
-    g_fileSystem->listFiles("", "tga", sources, directoryKind, true, true, false, true);
-    // A .ctx source (its decoded top level, written into the per-user asset folder) comes with the
-    // ctx reader; until then only .tga sources are built.
-    for (const std::string& source : sources)
+    std::vector<std::string> compressed;
+    g_fileSystem->listFiles("", "ctx", compressed, directoryKind, true, true, false, true);
+    for (const std::string& source : compressed)
+        buildRtxFromCtx(source, directoryKind);
+    for (const std::string& source : tgaSourcesToBuild(directoryKind, "rtx", &isWholeRtxFile))
     {
-        // Only a file on disk can be converted; a member of an archive is not one.
-        const std::string sourcePath = g_fileSystem->fullPath(source, directoryKind);
-        FileTime unused;
-        if (!getDiskFileTime(sourcePath, unused))
-            continue;
-        // A cache cut short (a start killed while writing one before caches were replaced safely,
-        // a full disk) is newer than its source but can never be drawn: it is built again.
-        TgaConverter converter(stripExtension(sourcePath));
-        if (!g_fileSystem->isNewer(source, replaceExtension(source, "rtx"), directoryKind) &&
-            isWholeRtxFile(converter.path + ".rtx"))
-            continue;
+        TgaConverter converter(stripExtension(g_fileSystem->fullPath(source, directoryKind)));
         if (converter.convert())
             logPrint(LogNormal, "Created compressed texture %s\n", converter.path.c_str());
         else

@@ -27,6 +27,24 @@ int32_t buildMipChain(const uint8_t* topLevel, int32_t width, int32_t height, in
                       std::vector<uint8_t>& chain);
 // A 32-bit little-endian field of a cache file's header.
 int32_t readCacheField(const uint8_t* at);
+// The four fields both cache headers open with: two sizes (their low 16 bits; the .rtx has the
+// width first, the .ctx the height), the source's bytes per pixel and the mip count.
+void readCacheHeaderFields(const uint8_t* bytes, int32_t& firstSize, int32_t& secondSize, int32_t& bytesPerPixel,
+                           int32_t& mipCount);
+// The first bytes of a cache file on disk (got of them, fewer for a shorter file) and its size;
+// false when it cannot be opened or measured.
+bool readCacheFileHead(const std::string& path, uint8_t* bytes, size_t count, size_t& got, uint64_t& size);
+// The header (of headerSize bytes, at most 32) of a cache file on disk and the file's size.
+template <typename Header>
+bool readCacheFileHeader(const std::string& path, size_t headerSize, Header& header, uint64_t& size)
+{
+    uint8_t bytes[32] = {};
+    size_t got = 0;
+    if (headerSize > sizeof bytes || !readCacheFileHead(path, bytes, headerSize, got, size))
+        return false;
+    header.read(bytes, got);
+    return true;
+}
 
 // The header of an .rtx file, each size field's low 16 bits.
 struct RtxHeader
@@ -57,8 +75,8 @@ public:
     virtual ~TextureBase() = default;
 };
 
-// A texture made from decoded pixels (a ctx file's top level) and written as .rtx through the
-// file system.
+// A texture made from decoded pixels (a ctx file's top level, or a .tga's for the ctx builder)
+// whose chain is written as .rtx through the file system.
 class TextureRtx : public TextureBase
 {
 public:
@@ -104,6 +122,10 @@ public:
     int32_t topLevelSize = 0;
 };
 
-// Builds the .rtx of every .tga (and, once they can be read, every .ctx) in the folder of that
-// directory kind whose .rtx is missing, older than its source or fails its size rule.
+// The .tga files on disk in the folder of that directory kind (their paths within it) whose cache
+// of that extension is missing, older than the source or fails isWholeCache (given its full path).
+std::vector<std::string> tgaSourcesToBuild(int directoryKind, const char* extension,
+                                           bool (*isWholeCache)(const std::string& path));
+// Builds the .rtx of every .tga in the folder of that directory kind whose .rtx is missing, older
+// than its source or fails its size rule, and of every .ctx without a .tga beside it.
 void buildRtxFiles(int directoryKind);

@@ -1,6 +1,6 @@
 #include "graphics/render/TgaWriter.h"
 
-#include "core/FileSystem.h"
+#include "graphics/render/ImageFiles.h"
 
 namespace
 {
@@ -45,11 +45,5 @@ bool writeTga(int32_t height, int32_t bytesPerPixel, const uint8_t* pixels, int3
               const std::string& fileName, int directoryKind)
 {
     const std::string bytes = encodeTga(height, bytesPerPixel, pixels, width);
-    if (bytes.empty() || !g_fileSystem)
-        return false;
-    FileHandle* file = g_fileSystem->openFile(fileName, FileWrite, false, directoryKind);
-    if (!file)
-        return false;
-    const bool written = g_fileSystem->writeBytes(bytes, file);
-    return g_fileSystem->closeFile(file) && written;
+    return !bytes.empty() && writeImageFile(fileName, directoryKind, bytes);
 }

@@ -171,11 +171,64 @@ void* hostGLProcAddress(const char* name)
     return SDL_GL_GetProcAddress(name);
 }
 
+bool hostDesktopSize(int& width, int& height)
+{
+    hostFinishVideoStart();
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 void hostShowCursor(bool shown)
 {
     hostFinishVideoStart();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+HostCursor::~HostCursor()
+{
+    destroy();
+}
+
+bool HostCursor::create(const uint8_t* rgba, int width, int height, int hotX, int hotY)
+{
+    hostFinishVideoStart();
+    destroy();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    // The surface only borrows the pixels; SDL copies them into the cursor.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    if (!image)
+        return false;
+    cursor = SDL_CreateColorCursor(image, hotX, hotY);
+    SDL_FreeSurface(image);
+    this->hotX = hotX;
+    this->hotY = hotY;
+    return cursor != nullptr;
+}
+
+void HostCursor::destroy()
+{
+    if (!cursor)
+        return;
+    SDL_FreeCursor(cursor);
+    cursor = nullptr;
+}
+
+void HostCursor::apply() const
+{
+    if (cursor)
+        SDL_SetCursor(cursor);
+}
+
+bool HostCursor::isCurrent() const
+{
+    return cursor && SDL_GetCursor() == cursor;
 }
 
 HostGLWindow::~HostGLWindow()
@@ -190,7 +243,7 @@ bool HostGLWindow::create(const HostWindowRequest& request, std::string& error)
     setContextAttributes(request.samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (request.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN;
+        flags |= SDL_WINDOW_FULLSCREEN | (request.topMost ? SDL_WINDOW_ALWAYS_ON_TOP : 0);
     else if (request.borderless)
         flags |= SDL_WINDOW_BORDERLESS;
     window = SDL_CreateWindow(request.title.c_str(), request.x, request.y, request.width, request.height, flags);
@@ -212,7 +265,6 @@ bool HostGLWindow::create(const HostWindowRequest& request, std::string& error)
 
 void HostGLWindow::destroy()
 {
-    freeCursor();
     if (context)
     {
         SDL_GL_MakeCurrent(window, nullptr);
@@ -328,18 +380,25 @@ bool HostGLWindow::writeGammaRamp(const HostGammaRamp& ramp)
     return window && SDL_SetWindowGammaRamp(window, ramp[0].data(), ramp[1].data(), ramp[2].data()) == 0;
 }
 
-void HostGLWindow::useArrowCursor()
+void HostGLWindow::setGrab(bool on)
 {
-    if (!cursor)
-        cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    if (cursor)
-        SDL_SetCursor(cursor);
+    if (window)
+        SDL_SetWindowGrab(window, on ? SDL_TRUE : SDL_FALSE);
 }
 
-void HostGLWindow::freeCursor()
+bool HostGLWindow::isGrabbed() const
 {
-    if (!cursor)
+    return window && SDL_GetWindowGrab(window) == SDL_TRUE;
+}
+
+void HostGLWindow::setIcon(const uint8_t* rgba, int width, int height)
+{
+    if (!window)
         return;
-    SDL_FreeCursor(cursor);
-    cursor = nullptr;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+    if (!image)
+        return;
+    SDL_SetWindowIcon(window, image);
+    SDL_FreeSurface(image);
 }

@@ -1,5 +1,5 @@
 // SDL2's video as the platform layer sees it: the one game window with its OpenGL context, the
-// display modes, the swap interval, the gamma ramp, the system cursor and GL entry points. The
+// display modes, the swap interval, the gamma ramp, the system cursors and GL entry points. The
 // window and context are made and destroyed on the main thread; makeCurrent and release may run on
 // any thread that holds the renderer's context lock (SDL keeps the current context per thread).
 #pragma once
@@ -30,7 +30,8 @@ struct HostWindowRequest
     int height = 600;
     bool fullscreen = false;
     bool borderless = false;
-    int samples = 0; // multisample count, 0 for none
+    bool topMost = false; // a full-screen window stays above every other
+    int samples = 0;      // multisample count, 0 for none
 };
 
 // A gamma ramp: 256 entries each for red, green and blue.
@@ -54,10 +55,39 @@ std::vector<HostDisplayMode> hostListDisplayModes();
 // bits and 8 stencil bits can be made.
 std::vector<int> hostProbeSampleCounts();
 
+// The first display's desktop size; false when it cannot be read.
+bool hostDesktopSize(int& width, int& height);
+
 // Looks a GL entry point up by name (null when the driver lacks it).
 void* hostGLProcAddress(const char* name);
 // Shows or hides the system's cursor over the game window.
 void hostShowCursor(bool shown);
+
+// A colour cursor made from an RGBA image (rows top first, 4 bytes a pixel) with its hotspot.
+// Made and freed on the main thread; the system keeps the cursor that was set last.
+class HostCursor
+{
+public:
+    HostCursor() = default;
+    ~HostCursor();
+    HostCursor(const HostCursor&) = delete;
+    HostCursor& operator=(const HostCursor&) = delete;
+
+    // False, with no cursor, when SDL refuses the image (or video is not up).
+    bool create(const uint8_t* rgba, int width, int height, int hotX, int hotY);
+    void destroy();
+    bool exists() const { return cursor != nullptr; }
+    int hotspotX() const { return hotX; }
+    int hotspotY() const { return hotY; }
+    // Makes this the system cursor over the game window; whether it is.
+    void apply() const;
+    bool isCurrent() const;
+
+private:
+    SDL_Cursor* cursor = nullptr;
+    int hotX = 0;
+    int hotY = 0;
+};
 
 class HostGLWindow
 {
@@ -99,12 +129,13 @@ public:
     bool readGammaRamp(HostGammaRamp& ramp) const;
     bool writeGammaRamp(const HostGammaRamp& ramp);
 
-    // The system's arrow as the cursor.
-    void useArrowCursor();
-    void freeCursor();
+    // Keeps the pointer inside the window (a grab) or lets it go.
+    void setGrab(bool on);
+    bool isGrabbed() const;
+    // The window's icon from an RGBA image (rows top first).
+    void setIcon(const uint8_t* rgba, int width, int height);
 
 private:
     SDL_Window* window = nullptr;
     void* context = nullptr; // SDL_GLContext
-    SDL_Cursor* cursor = nullptr;
 };

@@ -1,13 +1,17 @@
 #include "platform/win/WinGraphicsSystem.h"
 
+#include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/SystemInfo.h"
 #include "core/input/InputSystem.h"
 #include "definitions/GameSettings.h"
+#include "graphics/render/ShaderSystem.h"
+#include "graphics/render/TgaReader.h"
 #include "platform/host/HostInput.h"
 #include "platform/win/WinPlatformSystem.h"
+#include "ui/framework/UIServices.h"
 
 #include <SDL.h>
 
@@ -19,6 +23,33 @@ namespace
 constexpr int minimisedPosition = -32000;
 constexpr int contextAttempts = 100;
 constexpr const char* defaultTitle = "Tolv Envoy";
+constexpr const char* windowIconFile = "Textures/Interface/windowIcon.tga";
+
+// The cursor kinds' textures and hotspots; a kind that shares another's texture shares its
+// cursor (source), so each file is built once.
+struct CursorRow
+{
+    const char* texture; // null: no cursor of this kind
+    int hotX;
+    int hotY;
+    int source;
+};
+constexpr CursorRow cursorRows[WinGraphicsSystem::cursorKindCount] = {
+    {nullptr, 0, 0, 0},
+    {"Textures/Cursors/normalCursor.tga", 0, 0, 1},
+    {"Textures/Cursors/attackCursor.tga", 0, 0, 2},
+    {"Textures/Cursors/lootCursor.tga", 0, 0, 3},
+    {"Textures/Cursors/useCursor.tga", 0, 0, 4},
+    {"Textures/Cursors/grabbedCursor.tga", 0, 0, 5},
+    {"Textures/Cursors/talkCursor.tga", 16, 16, 6},
+    {"Textures/Cursors/busyCursor.tga", 16, 16, 7},
+    {nullptr, 0, 0, 8},
+    {"Textures/Cursors/repairCursor.tga", 0, 0, 9},
+    {"Textures/Cursors/throwCursor.tga", 0, 0, 10},
+    {nullptr, 0, 0, 11},
+    {"Textures/Cursors/payingCrewCursor.tga", 0, 0, 12},
+    {"Textures/Cursors/payingCrewCursor.tga", 0, 0, 12},
+};
 
 // Gamma ramps that fall somewhere are not the display's own; they are left alone.
 bool isNonDecreasing(const HostGammaRamp& ramp)
@@ -59,32 +90,68 @@ WinGraphicsSystem::~WinGraphicsSystem()
 
 bool WinGraphicsSystem::setDisplayMode(int& modeWidth, int& modeHeight, int& frequency, bool allowFallback)
 {
-    auto tryMode = [&](int tryWidth, int tryHeight, int tryFrequency) {
-        if (!window.setFullscreenMode(tryWidth, tryHeight, tryFrequency))
-        {
-            logPrint(LogNormal, "Failed ChangeDisplaySettings w=%d h=%d f=%d b=%d err=%d\n", tryWidth, tryHeight,
-                     tryFrequency, 32, 0);
+    auto taken = [&](int takenWidth, int takenHeight, int takenFrequency) {
+        modeWidth = takenWidth;
+        modeHeight = takenHeight;
+        frequency = takenFrequency;
+        var(RenderVar::Width).setString(formatString("%d", takenWidth));
+        var(RenderVar::Height).setString(formatString("%d", takenHeight));
+        var(RenderVar::Freq).setString(formatString("%d", takenFrequency));
+        return true;
+    };
+    // A first run on the shipped defaults takes a mode of the desktop's shape.
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    if (allowFallback && isFirstRunDefaultMode() && findDesktopMode(desktopWidth, desktopHeight) &&
+        changeDisplayMode(desktopWidth, desktopHeight, 0, 32))
+        return taken(desktopWidth, desktopHeight, 0);
+
+    for (const int bits : {32, 24})
+    {
+        if (changeDisplayMode(modeWidth, modeHeight, frequency, bits))
+            return taken(modeWidth, modeHeight, frequency);
+        logPrint(LogNormal, "Failed ChangeDisplaySettings w=%d h=%d f=%d b=%d err=%d\n", modeWidth, modeHeight, frequency,
+                 bits, 0);
+    }
+    if (!allowFallback)
+        return false;
+    // Then the listed mode nearest the request, 800 x 600, and the desktop's own size.
+    auto fallBack = [&](int tryWidth, int tryHeight, int tryFrequency) {
+        if (!setDisplayMode(tryWidth, tryHeight, tryFrequency, false))
             return false;
-        }
         modeWidth = tryWidth;
         modeHeight = tryHeight;
         frequency = tryFrequency;
-        var(RenderVar::Width).setString(formatString("%d", tryWidth));
-        var(RenderVar::Height).setString(formatString("%d", tryHeight));
-        var(RenderVar::Freq).setString(formatString("%d", tryFrequency));
         return true;
     };
-    if (tryMode(modeWidth, modeHeight, frequency))
-        return true;
-    if (!allowFallback)
-        return false;
     int nearestWidth = modeWidth;
     int nearestHeight = modeHeight;
     int nearestFrequency = frequency;
     if (findClosestDisplayMode(nearestWidth, nearestHeight, nearestFrequency) &&
-        tryMode(nearestWidth, nearestHeight, nearestFrequency))
+        fallBack(nearestWidth, nearestHeight, nearestFrequency))
         return true;
-    return tryMode(800, 600, 0);
+    if (fallBack(800, 600, 0))
+        return true;
+    return readDesktopSize(desktopWidth, desktopHeight) && fallBack(desktopWidth, desktopHeight, 0);
+}
+
+bool WinGraphicsSystem::changeDisplayMode(int modeWidth, int modeHeight, int frequency, int)
+{
+    // SDL has no choice of depth: a second try at 24 bits asks for the same mode again.
+    return window.setFullscreenMode(modeWidth, modeHeight, frequency);
+}
+
+bool WinGraphicsSystem::readDesktopSize(int& desktopWidth, int& desktopHeight)
+{
+    return hostDesktopSize(desktopWidth, desktopHeight);
+}
+
+bool WinGraphicsSystem::findDesktopMode(int& modeWidth, int& modeHeight)
+{
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    return readDesktopSize(desktopWidth, desktopHeight) &&
+           findDisplayModeForAspect(desktopWidth, desktopHeight, modeWidth, modeHeight);
 }
 
 void WinGraphicsSystem::openWindow()
@@ -103,11 +170,24 @@ void WinGraphicsSystem::openWindow()
     onWindowMoved(clientX, clientY, getWindowLeft(), getWindowTop());
     if (WinPlatformSystem* platform = dynamic_cast<WinPlatformSystem*>(g_platform))
         platform->setWindowProcedure(&WinGraphicsSystem::windowProcedure);
+    setWindowIcon();
 
     acquireGLContext();
     loadGLExtensions();
     // SDL reports no first size, so the viewport starts from the drawable itself.
     takeWindowSize();
+    confineCursor(g_uiServices && g_uiServices->isConstrainMouse());
+}
+
+void WinGraphicsSystem::setWindowIcon()
+{
+    std::string bytes;
+    std::vector<uint8_t> rgba;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    if (g_fileSystem && g_fileSystem->readWholeFile(windowIconFile, DirAssets, bytes) &&
+        decodeTgaRgba(bytes, 256, rgba, iconWidth, iconHeight))
+        window.setIcon(rgba.data(), iconWidth, iconHeight);
 }
 
 void WinGraphicsSystem::takeWindowSize()
@@ -134,6 +214,7 @@ void WinGraphicsSystem::createWindow(const std::string& title, int x, int y, int
     request.height = windowHeight;
     request.fullscreen = var(RenderVar::Fullscreen).getBool();
     request.borderless = borderless;
+    request.topMost = var(RenderVar::TopWindow).getBool();
     // A sample count takes effect only when the probe found a format that has it.
     multisampleInUse = false;
     const int samples = var(RenderVar::AntiAliasingSamples).getInt();
@@ -212,17 +293,41 @@ void WinGraphicsSystem::handleFocusChange(bool gained)
     }
 }
 
-// The interface draws every cursor itself; the system shows its arrow.
-void WinGraphicsSystem::setCursor(int) {}
-
-bool WinGraphicsSystem::hasCursor(int)
+void WinGraphicsSystem::setCursor(int cursor)
 {
-    return false;
+    // Where the kind has none, or hardware cursors are off, the system shows nothing and the
+    // interface draws the cursor's texture.
+    const HostCursor* chosen = getHardwareCursor(cursor);
+    if (!chosen || !g_uiServices || !g_uiServices->isHardwareCursorOn())
+        chosen = &blankCursor;
+    if (chosen == appliedCursor || !chosen->exists())
+        return;
+    chosen->apply();
+    appliedCursor = chosen;
+    if (cursorHidden)
+        hideCursor();
+    else
+        showCursor();
 }
 
-ResourceHandle WinGraphicsSystem::getCursorTexture(int)
+const HostCursor* WinGraphicsSystem::getHardwareCursor(int cursor) const
 {
-    return ResourceHandle();
+    if (cursor < 0 || cursor >= cursorKindCount || !cursorRows[cursor].texture)
+        return nullptr;
+    const HostCursor& made = cursors[static_cast<size_t>(cursorRows[cursor].source)].cursor;
+    return made.exists() ? &made : nullptr;
+}
+
+bool WinGraphicsSystem::hasCursor(int cursor)
+{
+    return getHardwareCursor(cursor) != nullptr;
+}
+
+ResourceHandle WinGraphicsSystem::getCursorTexture(int cursor)
+{
+    if (cursor < 0 || cursor >= cursorKindCount)
+        return ResourceHandle();
+    return cursors[static_cast<size_t>(cursor)].texture;
 }
 
 void WinGraphicsSystem::showCursor()
@@ -240,6 +345,11 @@ void WinGraphicsSystem::hideCursor()
 void WinGraphicsSystem::swapBuffers()
 {
     window.swap();
+}
+
+void WinGraphicsSystem::confineCursor(bool on)
+{
+    window.setGrab(on);
 }
 
 int WinGraphicsSystem::getWindowLeft()
@@ -321,12 +431,99 @@ void WinGraphicsSystem::restoreGammaRamp()
 
 void WinGraphicsSystem::loadCursors()
 {
-    window.useArrowCursor();
+    freeCursors();
+    std::string bytes;
+    std::vector<uint8_t> rgba;
+    for (int kind = 0; kind < cursorKindCount; ++kind)
+    {
+        const CursorRow& row = cursorRows[kind];
+        if (!row.texture)
+            continue;
+        CursorRecord& record = cursors[static_cast<size_t>(kind)];
+        assignShader(row.texture, record.texture, ShaderKindInterface);
+        if (row.source != kind)
+            continue;
+        // A texture the system cannot show (too large, no alpha, damaged) is the interface's to draw.
+        if (g_fileSystem && g_fileSystem->readWholeFile(row.texture, DirAssets, bytes) &&
+            buildHardwareCursor(bytes, rgba))
+            record.cursor.create(rgba.data(), systemCursorSize, systemCursorSize, row.hotX, row.hotY);
+    }
+    const std::vector<uint8_t> clear(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
+    blankCursor.create(clear.data(), systemCursorSize, systemCursorSize, 0, 0);
+    // Until the interface has chosen, the normal cursor.
+    if (cursorIndex < 0)
+        cursorIndex = 1;
+    setCursor(cursorIndex);
 }
 
 void WinGraphicsSystem::freeCursors()
 {
-    window.freeCursor();
+    for (CursorRecord& record : cursors)
+    {
+        record.cursor.destroy();
+        record.texture.release();
+    }
+    blankCursor.destroy();
+    appliedCursor = nullptr;
+}
+
+bool WinGraphicsSystem::decodeTgaRgba(std::string_view file, int maxSide, std::vector<uint8_t>& rgba,
+                                      int& imageWidth, int& imageHeight)
+{
+    rgba.clear();
+    TgaHeader header;
+    if (!checkCursorTga(file, maxSide, header))
+        return false;
+    imageWidth = header.width;
+    imageHeight = header.height;
+    rgba.resize(4 * static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight));
+    copyTgaPixels(file, header, rgba.data(), imageWidth, false);
+    return true;
+}
+
+bool WinGraphicsSystem::buildHardwareCursor(std::string_view file, std::vector<uint8_t>& rgba)
+{
+    rgba.clear();
+    TgaHeader header;
+    if (!checkCursorTga(file, systemCursorSize, header))
+        return false;
+    // The texture in the corner of a clear cursor of the system's size.
+    rgba.assign(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
+    copyTgaPixels(file, header, rgba.data(), systemCursorSize, true);
+    return true;
+}
+
+bool WinGraphicsSystem::checkCursorTga(std::string_view file, int maxSide, TgaHeader& header)
+{
+    header.read(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    return checkTga(header, file.size()) == 0 && header.bitsPerPixel == 32 && header.width <= maxSide &&
+           header.height <= maxSide;
+}
+
+void WinGraphicsSystem::copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride,
+                                      bool mask)
+{
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(file.data()) + header.pixelOffset();
+    const size_t rowBytes = 4 * static_cast<size_t>(header.width);
+    for (int y = 0; y < header.height; ++y)
+    {
+        // The file keeps its rows bottom first unless its descriptor says otherwise, each pixel
+        // blue, green, red, alpha.
+        const uint8_t* from = pixels + rowBytes * static_cast<size_t>(header.topRowFirst() ? y : header.height - 1 - y);
+        uint8_t* to = rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (size_t x = 0; x < rowBytes; x += 4)
+        {
+            // The system's cursor is a mask: a pixel is drawn in its colour wherever it has any
+            // alpha, and not at all elsewhere.
+            const uint8_t alpha = from[x + 3];
+            if (mask && alpha == 0)
+                continue;
+            to[x] = from[x + 2];
+            to[x + 1] = from[x + 1];
+            to[x + 2] = from[x];
+            to[x + 3] = mask ? 255 : alpha;
+        }
+    }
 }
 
 void WinGraphicsSystem::windowProcedure(const SDL_Event& event)
@@ -357,6 +554,9 @@ void WinGraphicsSystem::handleWindowEvent(const SDL_Event& event)
             if (mouse.wheelDelta != 0)
                 g_inputSystem->onMouseScroll(mouse.wheelDelta);
         }
+        // The pointer moved over the window: the interface chooses its cursor.
+        if (event.type == SDL_MOUSEMOTION && event.motion.windowID == window.windowId() && g_uiServices)
+            g_uiServices->updateCursor();
         return;
     }
     if (event.window.windowID != window.windowId())
@@ -385,6 +585,8 @@ void WinGraphicsSystem::handleWindowEvent(const SDL_Event& event)
         const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         if (g_systemInfo)
             g_systemInfo->setWindowActive(gained);
+        // A window in the background never keeps the pointer.
+        confineCursor(gained && g_uiServices && g_uiServices->isConstrainMouse());
         handleFocusChange(gained);
         if (g_inputSystem)
             g_inputSystem->onFocusChange();

@@ -1,15 +1,21 @@
 // The platform's half of the renderer over the host layer's SDL2 video: the game window and its
-// OpenGL context, the display modes and multisample counts, the swap interval, gamma, the system
-// cursor, and the window's events (moves, resizes, focus). One object in g_graphicsSystem, made by
-// system creation. Everything runs on the main thread except makeContextCurrent and
+// OpenGL context, the display modes with their fallbacks and multisample counts, the swap
+// interval, gamma, the hardware cursors built from Textures/Cursors, the pointer's confinement,
+// and the window's events (moves, resizes, focus, Alt+Return). One object in g_graphicsSystem,
+// made by system creation. Everything runs on the main thread except makeContextCurrent and
 // releaseContext, which the GL context lock also calls on the resource loader thread.
 #pragma once
 
 #include "graphics/render/GraphicsSystem.h"
 #include "platform/host/HostVideo.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+struct TgaHeader;
 union SDL_Event;
 
 class WinGraphicsSystem : public GraphicsSystem
@@ -31,6 +37,7 @@ public:
     void showCursor() override;
     void hideCursor() override;
     void swapBuffers() override;
+    void confineCursor(bool on) override;
     int getWindowLeft() override;
     int getWindowTop() override;
     void applySwapInterval() override;
@@ -50,7 +57,47 @@ public:
     static void windowProcedure(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
 
+    // The desktop's size given to findDisplayModeForAspect: the first-run mode.
+    bool findDesktopMode(int& modeWidth, int& modeHeight);
+
+    // Cursor kinds 0 to 13 (UISystem's choice); a kind without a texture has no cursor.
+    static constexpr int cursorKindCount = 14;
+    // The system's cursor of a kind, null when it has none.
+    const HostCursor* getHardwareCursor(int cursor) const;
+    // The system draws cursors of at most this size.
+    static constexpr int systemCursorSize = 32;
+    // The hardware cursor image of a cursor TGA file: systemCursorSize square, RGBA rows top
+    // first, the texture in its top-left corner, every pixel with alpha opaque and the rest clear.
+    // False (rgba empty) unless the file is an uncompressed 32-bit TGA of at most that size with
+    // all its pixels.
+    static bool buildHardwareCursor(std::string_view file, std::vector<uint8_t>& rgba);
+    // The pixels of an uncompressed 32-bit TGA file of at most maxSide either way, as RGBA rows top
+    // first; false (rgba empty) for any other file or one short of its pixels.
+    static bool decodeTgaRgba(std::string_view file, int maxSide, std::vector<uint8_t>& rgba, int& imageWidth,
+                              int& imageHeight);
+
+protected:
+    // The host's answers, kept apart so that a test can play a display with its own modes: a
+    // full-screen mode of this size and frequency (bits is what was asked; the host has no depth
+    // choice), and the desktop's size.
+    virtual bool changeDisplayMode(int modeWidth, int modeHeight, int frequency, int bits);
+    virtual bool readDesktopSize(int& desktopWidth, int& desktopHeight);
+
 private:
+    // The header of a cursor or icon file, and whether it is an uncompressed 32-bit image of at
+    // most maxSide either way with all its pixels.
+    static bool checkCursorTga(std::string_view file, int maxSide, TgaHeader& header);
+    // A checked file's pixels as RGBA rows top first, stride pixels apart; with mask every pixel
+    // with alpha opaque and the rest left as they are.
+    static void copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride, bool mask);
+
+    struct CursorRecord
+    {
+        HostCursor cursor;      // none where the texture cannot be one
+        ResourceHandle texture; // the shader the interface draws instead
+    };
+    // The window's icon from Textures/Interface/windowIcon.tga (none when it cannot be read).
+    void setWindowIcon();
     // Fills the GL entry-point table and the extension strings from the current context.
     void loadGLExtensions();
     // The viewport from the window's drawable; in full screen also the size the interface is laid
@@ -60,4 +107,7 @@ private:
     HostGLWindow window;      // the game window and its context
     HostGammaRamp savedRamp{}; // the display's ramp found at start
     bool gammaChanged = false; // the ramp was written since
+    std::array<CursorRecord, cursorKindCount> cursors;
+    HostCursor blankCursor;                 // shown where the interface draws the cursor itself
+    const HostCursor* appliedCursor = nullptr; // the one set last
 };

@@ -116,15 +116,7 @@ TEST_F(SettingsTest, NoGameSystemEntryFailsTheCheck)
 }
 
 // A mismatch stops the program through the platform's fatal error with the exact text.
-class ExitingPlatform : public testing_support::QuietPlatform
-{
-public:
-    [[noreturn]] void fatalError(const char* text) override
-    {
-        std::fprintf(stderr, "%s", text);
-        std::exit(1);
-    }
-};
+using testing_support::ExitingPlatform;
 
 TEST_F(SettingsTest, VersionMismatchIsFatal)
 {

@@ -94,7 +94,8 @@ AppHarness::AppHarness() : root("app")
     const fs::path base = fs::path(root.path()) / "Game";
     fs::create_directories(base / "User");
     // The bundled assets as real folders of links to the files: whatever a run writes beside them
-    // (texture caches) stays in the run's own folder, never in the repository.
+    // (texture caches) stays in the run's own folder, never in the repository. The caches a game
+    // run from the repository left beside the sources are not bundled: each run builds its own.
     const fs::path assets = fs::path(sourceDir()) / "Assets";
     fs::create_directories(base / "Assets");
     for (const auto& entry : fs::recursive_directory_iterator(assets))
@@ -102,7 +103,7 @@ AppHarness::AppHarness() : root("app")
         const fs::path target = base / "Assets" / fs::relative(entry.path(), assets);
         if (entry.is_directory())
             fs::create_directories(target);
-        else
+        else if (entry.path().extension() != ".rtx" && entry.path().extension() != ".ctx")
             fs::create_symlink(entry.path(), target);
     }
     // The shipped configuration files sit in the read-only user folder beside Assets/.

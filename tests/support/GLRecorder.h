@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -128,9 +129,13 @@ Result GLRecorder::record(const char* name, const Tuple& arguments)
         recorder->append(text);
     if constexpr (std::tuple_size_v<Tuple> == 9)
     {
-        // TexImage2D: keep the level's bytes.
-        const auto [target, level, internal, width, height, border, format, type, pixels] = arguments;
-        (void)target, (void)level, (void)internal, (void)border;
+        // TexImage2D and TexSubImage2D: keep the level's or the part's bytes.
+        const bool part = std::string_view(name) == "TexSubImage2D";
+        const GLsizei width = part ? std::get<4>(arguments) : std::get<3>(arguments);
+        const GLsizei height = part ? std::get<5>(arguments) : std::get<4>(arguments);
+        const GLenum format = std::get<6>(arguments);
+        const GLenum type = std::get<7>(arguments);
+        const void* pixels = std::get<8>(arguments);
         if (recorder && pixels && type == GL_UNSIGNED_BYTE && (format == GL_RGB || format == GL_RGBA))
         {
             const size_t bytes = static_cast<size_t>(width * height * (format == GL_RGBA ? 4 : 3));

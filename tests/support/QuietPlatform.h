@@ -5,6 +5,7 @@
 
 #include "core/PlatformSystem.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -45,6 +46,18 @@ protected:
         hour24 = clockHour;
         minute = clockMinute;
         second = clockSecond;
+    }
+};
+
+// The same, whose fatal error writes its text to the error stream and ends the program with
+// code 1, as a death test expects.
+class ExitingPlatform : public QuietPlatform
+{
+public:
+    [[noreturn]] void fatalError(const char* text) override
+    {
+        std::fprintf(stderr, "%s", text);
+        std::exit(1);
     }
 };
 }

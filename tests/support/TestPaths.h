@@ -9,4 +9,6 @@ namespace testing_support
 std::string sourceDir();
 // tests/fixtures: small files made for the tests.
 std::string fixtureDir();
+// A file's bytes, read whole; empty when it cannot be read.
+std::string readFile(const std::string& path);
 }

@@ -1,5 +1,6 @@
 #include "tools/texturemaker/TextureRecipe.h"
 
+#include "graphics/render/ImageFiles.h"
 #include "graphics/render/TgaWriter.h"
 #include "tests/support/TestPaths.h"
 
@@ -7,19 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-namespace
-{
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-}
+using testing_support::readFile;
 
 // The built-in textures in Assets/ are exactly what their recipes make.
 TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
@@ -30,8 +21,9 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
     // 40 built-in textures, 18 floor tiles of the level areas, 15 textures of the menus, 6
     // background pictures, 15 surfaces of the models, the loading picture, 17 textures of the item
-    // and skill slots, the 97 icons of the bundled items and skills and 10 effect sprites.
-    EXPECT_EQ(recipes.size(), 219u);
+    // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites, the 10
+    // hardware cursors and the window's icon, and the sector map's 6 icons and galaxy background.
+    EXPECT_EQ(recipes.size(), 237u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
@@ -39,6 +31,23 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
                   readFile(root + "/Assets/" + recipe.path))
             << recipe.path << " differs from its recipe: run scripts/make-textures.sh";
     }
+}
+
+// The branding splash beside Assets/ is exactly what its recipe makes: a 640 x 480 picture, not a
+// power of two, written as JPEG.
+TEST(TextureRecipeTest, BundledSplashMatchesItsRecipe)
+{
+    const std::string root = testing_support::sourceDir();
+    std::vector<TextureRecipe> recipes;
+    std::string error;
+    ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/branding.recipe"), recipes, error)) << error;
+    ASSERT_EQ(recipes.size(), 1u);
+    const TextureRecipe& splash = recipes[0];
+    EXPECT_EQ(splash.path, "branding/splash1.jpg");
+    EXPECT_TRUE(splash.isJpeg());
+    std::string jpeg;
+    ASSERT_TRUE(encodeJpeg(splash.width, splash.render().data(), splash.height, pictureJpegQuality, jpeg));
+    EXPECT_EQ(jpeg, readFile(root + "/" + splash.path)) << "run scripts/make-textures.sh";
 }
 
 // Every tile texture a bundled area file names is made by a recipe.
@@ -113,6 +122,7 @@ TEST(TextureRecipeTest, BadRecipesAreRefusedWithTheirReason)
         const char* reason;
     } cases[] = {{"texture a.tga 3 4 32 { }", "a.tga: the size is not a power of two"},
                  {"texture a.tga 4 4 16 { }", "a.tga: the depth must be 24 or 32"},
+                 {"texture a.jpg 3 4 32 { }", "a.jpg: a JPEG has no alpha: the depth must be 24"},
                  {"texture a.tga 4 4 24 { spray 1 2 }", "a.tga: unknown step \"spray\""},
                  {"texture a.tga 4 4 24 {\n disc 1 2 3\n}", "a.tga: step \"disc\" needs 7 numbers"},
                  {"picture a.tga", "expected \"texture\", found \"picture\""}};

@@ -1,5 +1,6 @@
 #include "tools/texturemaker/TextureRecipe.h"
 
+#include "core/FileSystem.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 
@@ -113,6 +114,11 @@ float coverageAt(const RecipeStep& step, float x, float y, float* colour)
 }
 }
 
+bool TextureRecipe::isJpeg() const
+{
+    return hasExtension(path, "jpg");
+}
+
 std::vector<uint8_t> TextureRecipe::render() const
 {
     std::vector<Pixel> image(static_cast<size_t>(width * height), Pixel{0.0f, 0.0f, 0.0f, 0.0f});
@@ -158,6 +164,41 @@ std::vector<uint8_t> TextureRecipe::render() const
     return pixels;
 }
 
+bool parseRecipeSteps(Tokenizer& tokenizer, const std::string& path, std::vector<RecipeStep>& steps,
+                      std::string& error)
+{
+    if (!tokenizer.expectToken("{"))
+    {
+        error = path + ": \"{\" expected";
+        return false;
+    }
+    std::string word;
+    while (tokenizer.nextToken(word, true) && word != "}")
+    {
+        const StepShape* shape = nullptr;
+        for (const StepShape& candidate : stepShapes)
+            if (word == candidate.name)
+                shape = &candidate;
+        if (!shape)
+        {
+            error = path + ": unknown step \"" + word + "\"";
+            return false;
+        }
+        RecipeStep step;
+        step.name = word;
+        float value = 0.0f;
+        while (tokenizer.readFloat(false, value))
+            step.numbers.push_back(value);
+        if (step.numbers.size() < shape->numbers)
+        {
+            error = path + ": step \"" + word + "\" needs " + std::to_string(shape->numbers) + " numbers";
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
 bool parseTextureRecipes(std::string_view text, std::vector<TextureRecipe>& out, std::string& error)
 {
     Tokenizer tokenizer(text);
@@ -174,44 +215,21 @@ bool parseTextureRecipes(std::string_view text, std::vector<TextureRecipe>& out,
         recipe.width = tokenizer.getInt(false);
         recipe.height = tokenizer.getInt(false);
         recipe.bits = tokenizer.getInt(false);
-        if (!isPowerOfTwo(recipe.width) || !isPowerOfTwo(recipe.height))
+        // Textures must halve down to 1 x 1; a picture (the splash) is any size.
+        if (recipe.isJpeg() ? (recipe.width < 1 || recipe.height < 1)
+                            : (!isPowerOfTwo(recipe.width) || !isPowerOfTwo(recipe.height)))
         {
             error = recipe.path + ": the size is not a power of two";
             return false;
         }
-        if (recipe.bits != 24 && recipe.bits != 32)
+        if (recipe.isJpeg() ? recipe.bits != 24 : (recipe.bits != 24 && recipe.bits != 32))
         {
-            error = recipe.path + ": the depth must be 24 or 32";
+            error = recipe.path + (recipe.isJpeg() ? ": a JPEG has no alpha: the depth must be 24"
+                                                   : ": the depth must be 24 or 32");
             return false;
         }
-        if (!tokenizer.expectToken("{"))
-        {
-            error = recipe.path + ": \"{\" expected";
+        if (!parseRecipeSteps(tokenizer, recipe.path, recipe.steps, error))
             return false;
-        }
-        while (tokenizer.nextToken(word, true) && word != "}")
-        {
-            const StepShape* shape = nullptr;
-            for (const StepShape& candidate : stepShapes)
-                if (word == candidate.name)
-                    shape = &candidate;
-            if (!shape)
-            {
-                error = recipe.path + ": unknown step \"" + word + "\"";
-                return false;
-            }
-            RecipeStep step;
-            step.name = word;
-            float value = 0.0f;
-            while (tokenizer.readFloat(false, value))
-                step.numbers.push_back(value);
-            if (step.numbers.size() < shape->numbers)
-            {
-                error = recipe.path + ": step \"" + word + "\" needs " + std::to_string(shape->numbers) + " numbers";
-                return false;
-            }
-            recipe.steps.push_back(std::move(step));
-        }
         out.push_back(std::move(recipe));
     }
     return true;

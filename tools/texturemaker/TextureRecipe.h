@@ -1,10 +1,11 @@
 // A TextureRecipe describes one of the game's built-in textures in text: its file, its size and
 // depth, and a list of drawing steps (fills, discs, rings, rectangles, frames, lines, glows and
 // gradients) composed over each other. The texture maker renders every recipe of a recipe file
-// and writes the results through writeTga. Build-time tool code; one thread.
+// and writes the results through writeTga, or writeJpeg for a .jpg picture (the branding splash).
+// Build-time tool code; one thread.
 //
 // Recipe file: blocks of
-//     texture <path> <width> <height> <bits 24 or 32>
+//     texture <path> <width> <height> <bits 24 or 32>   (a .jpg picture: any size, 24 bits)
 //     {
 //         <step> <numbers ...>      one step per line
 //     }
@@ -15,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The JPEG quality of pictures: shown once and full screen, they keep nearly all of their detail.
+constexpr int32_t pictureJpegQuality = 90;
 
 struct RecipeStep
 {
@@ -32,9 +36,17 @@ struct TextureRecipe
 
     // The pixels, bytes R G B (A), bottom row first as TGA files store them.
     std::vector<uint8_t> render() const;
+    // A picture written as JPEG rather than a texture.
+    bool isJpeg() const;
 };
 
+class Tokenizer;
+// The block "{ <step> <numbers ...> ... }" of a recipe named path, from the tokenizer's position;
+// false, with the reason in error, as for parseTextureRecipes. The movie maker's title cards use it.
+bool parseRecipeSteps(Tokenizer& tokenizer, const std::string& path, std::vector<RecipeStep>& steps,
+                      std::string& error);
+
 // Every recipe of a file's text. False, with the reason (naming the recipe and the step) in error,
-// for an unknown step, a step short of numbers, a size that is not a power of two, or a depth
-// other than 24 and 32.
+// for an unknown step, a step short of numbers, a texture size that is not a power of two, or a
+// depth other than 24 and 32 (24 for a JPEG).
 bool parseTextureRecipes(std::string_view text, std::vector<TextureRecipe>& out, std::string& error);

@@ -1,34 +1,24 @@
-// The texture maker: renders every recipe of a recipe file and writes the textures, through the
-// game's TGA writer, below an asset folder.
+// The texture maker: renders every recipe of a recipe file and writes the textures (and pictures),
+// through the game's TGA and JPEG writers, below a folder.
 //     maketextures <recipe file> <asset folder>
 #include "core/FileSystem.h"
+#include "graphics/render/ImageFiles.h"
 #include "graphics/render/TgaWriter.h"
 #include "platform/win/WinFileSystem.h"
+#include "tools/RecipeTool.h"
 #include "tools/texturemaker/TextureRecipe.h"
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 int main(int argumentCount, char** arguments)
 {
-    if (argumentCount != 3)
-    {
-        std::fprintf(stderr, "usage: maketextures <recipe file> <asset folder>\n");
-        return 2;
-    }
-    std::ifstream file(arguments[1], std::ios::binary);
-    if (!file)
-    {
-        std::fprintf(stderr, "Can't read %s\n", arguments[1]);
-        return 1;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    int exitCode = 0;
+    if (!readRecipeFile(argumentCount, arguments, "maketextures", text, exitCode))
+        return exitCode;
     std::vector<TextureRecipe> recipes;
     std::string error;
-    if (!parseTextureRecipes(text.str(), recipes, error))
+    if (!parseTextureRecipes(text, recipes, error))
     {
         std::fprintf(stderr, "%s: %s\n", arguments[1], error.c_str());
         return 1;
@@ -44,7 +34,11 @@ int main(int argumentCount, char** arguments)
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
-        if (writeTga(recipe.height, recipe.bits / 8, pixels.data(), recipe.width, recipe.path, DirBase))
+        const bool written =
+            recipe.isJpeg()
+                ? writeJpeg(recipe.width, pixels.data(), recipe.height, recipe.path, pictureJpegQuality, DirBase)
+                : writeTga(recipe.height, recipe.bits / 8, pixels.data(), recipe.width, recipe.path, DirBase);
+        if (written)
             std::printf("%s\n", recipe.path.c_str());
         else
         {

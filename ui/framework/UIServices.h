@@ -21,6 +21,13 @@ public:
     virtual void drawHelpTop(float /*frameSeconds*/) {}
     // The dragged widget, else the cursor.
     virtual void drawCursor() {}
+    // Chooses the cursor kind for the pointer and sets it (the window asks when the pointer moves
+    // over it).
+    virtual void updateCursor() {}
+    // ui_hardwareCursor: the system draws the cursor where it has one (with no UI nothing else
+    // would); ui_constrainMouse: the pointer stays inside the focused window.
+    virtual bool isHardwareCursorOn() const { return true; }
+    virtual bool isConstrainMouse() const { return false; }
 
     // Some menu covers the whole screen: the 3-D scene is not drawn behind it.
     virtual bool isAnyFullScreenMenuShown() const { return false; }

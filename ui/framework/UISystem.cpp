@@ -438,6 +438,30 @@ void UISystem::drawCursor()
     dragged->offset = keptOffset;
 }
 
+void UISystem::updateCursor()
+{
+    if (ready)
+        applyCursorKind(getCursorKind());
+}
+
+int32_t UISystem::getCursorKind() const
+{
+    return draggedWidget.get() ? 8 : 1;
+}
+
+void UISystem::applyCursorKind(int32_t kind)
+{
+    GraphicsSystem* graphics = g_graphicsSystem;
+    if (!graphics)
+        return;
+    if (kind == CursorWait)
+        graphics->busyFrames = 0;
+    else if (graphics->cursorIndex == CursorWait && ++graphics->busyFrames <= settings.minBusyFrames)
+        return;
+    graphics->cursorIndex = kind;
+    graphics->setCursor(kind);
+}
+
 bool UISystem::isAnyFullScreenMenuShown() const
 {
     for (const auto& menu : menus)

@@ -113,6 +113,13 @@ public:
     void drawMenus(float frameSeconds) override;
     // The dragged widget under the pointer, drawn at its own size centred on the pointer.
     void drawCursor() override;
+    // Once set up: the kind for the pointer through applyCursorKind.
+    void updateCursor() override;
+    // 8 while a widget is dragged, else the normal cursor 1 (what lies under the pointer is not
+    // asked yet).
+    int32_t getCursorKind() const;
+    // Sets the renderer's cursor; once the busy cursor is set it stays through minBusyFrames calls.
+    void applyCursorKind(int32_t kind);
     bool isAnyFullScreenMenuShown() const override;
     bool isFullScreenMenuShown() override;
     bool isWidescreenCentered() const override;
@@ -178,7 +185,8 @@ public:
     bool showSimpleTips() const;
     bool showDamageNumbers() const;
     bool showXpNumbers() const;
-    bool isConstrainMouse() const;
+    bool isConstrainMouse() const override;
+    bool isHardwareCursorOn() const override;
     bool isAutoAttack() const;
     int32_t getMouseWheelAction() const;
     bool isUsingThrusterToggle() const;

@@ -366,6 +366,8 @@ void UISystem::registerCommands()
     if (g_resourceSystem && g_gameSettings)
         g_resourceSystem->request(g_gameSettings->getSettingText("SoundNameNewHelpTopic"), newHelpTopicSound);
     ready = true;
+    // The cursors loaded before the settings that choose between them were known.
+    updateCursor();
 }
 
 void UISystem::loadSettings()
@@ -425,7 +427,15 @@ bool UISystem::showXpNumbers() const
 
 bool UISystem::isConstrainMouse() const
 {
-    return var(UIVar::ConstrainMouse).getBool();
+    const UserVarRef& constrain = var(UIVar::ConstrainMouse);
+    return constrain.isReady(false) && constrain.getBool();
+}
+
+bool UISystem::isHardwareCursorOn() const
+{
+    // Until the setting is known the system shows its cursor, as the setting's default does.
+    const UserVarRef& hardware = var(UIVar::HardwareCursor);
+    return !hardware.isReady(false) || hardware.getBool();
 }
 
 bool UISystem::isAutoAttack() const

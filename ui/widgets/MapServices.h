@@ -25,6 +25,10 @@ public:
     // How far a tile of a zone is explored on the map, weighted with its neighbours, 0 to 1;
     // nothing is explored until the map keeps its record.
     virtual float getExploredLevel(int32_t /*column*/, int32_t /*row*/, int32_t /*zone*/) const { return 0.0f; }
+    // A mouse button offered after the menus: taken (true) while the map is shown.
+    virtual bool handleButton(int32_t /*button*/, bool /*pressed*/, int32_t /*x*/, int32_t /*y*/) { return false; }
+    // The wheel no widget took: zooms the shown map (1 in, -1 out); false while it is hidden.
+    virtual bool handleScroll(int32_t /*direction*/) { return false; }
 };
 
 class MiniMapServices

@@ -1,16 +1,236 @@
-// The sector map. One object for the life of the program (g_worldMap). Main thread only.
+// The sector and galaxy map: the memory of the levels the local player has explored (one RGBA
+// pixel per tile, the gates and notable objects seen there), saved beside the character as
+// chars/<name>.map, with its user variables and console commands. One object for the life of the
+// program (g_worldMap). Main thread only.
 #pragma once
 
+#include "core/ResourceHandle.h"
+#include "core/UserVarRef.h"
+#include "core/Vector2.h"
+#include "core/WorldPosition.h"
+#include "ui/widgets/MapBlip.h"
 #include "ui/widgets/MapServices.h"
 
-// Installs itself as the renderer's g_worldMapServices while it exists.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BitStream;
+class DatabaseEntry;
+class Level;
+class UIMenu;
+struct LevelLink;
+class UIScrollBar;
+
+// A notable object seen on a level (an entity whose entry has StoreInWorldMap).
+struct StoredMapObject
+{
+    WorldPosition position;
+    std::string name;              // the entity's tooltip text when last seen
+    DatabaseEntry* entry = nullptr; // not owned
+    ResourceHandle blipTexture;    // the entry's BlipTexture, none when empty
+    float blipSize = 0.0f;         // the entry's BlipTextureSize, 0 when missing
+    int32_t entityNumber = -1;     // the entity that stored it since the map was loaded, -1 when read
+};
+
+// The map's memory of one level.
+class ExploredLevel
+{
+public:
+    // The image starts as a copy of the unexplored template.
+    explicit ExploredLevel(const std::vector<uint8_t>& unexplored);
+    // Releases the image's texture.
+    ~ExploredLevel();
+    ExploredLevel(const ExploredLevel&) = delete;
+    ExploredLevel& operator=(const ExploredLevel&) = delete;
+
+    void setLinkGatePosition(int32_t index, const WorldPosition& position);
+    WorldPosition getLinkGatePosition(int32_t index) const;
+    int32_t linkGateCount() const { return static_cast<int32_t>(linkGatePositions.size()); }
+    int32_t storedObjectCount() const { return static_cast<int32_t>(storedObjects.size()); }
+
+    // side x side RGBA, index column + row x side; alpha is the explored amount (254 special).
+    std::vector<uint8_t> image;
+    // The image changed since its texture was last sent.
+    bool imageChanged = true;
+    // The GL texture of the image, -1 until the level is first drawn.
+    int32_t texture = -1;
+    WorldPosition jumpGatePosition{-1, 0.0f, 0.0f, true};
+    std::vector<WorldPosition> linkGatePositions;
+    std::vector<StoredMapObject> storedObjects;
+    // By entity number, the stored object that entity updates (-1 none): the per-frame pass finds
+    // an entity's record without a search.
+    std::vector<int32_t> objectOfEntity;
+};
+
 class WorldMap : public WorldMapServices
 {
 public:
+    static constexpr int32_t mapFileVersion = 150;
+    // Stored objects per level a map file may hold.
+    static constexpr int32_t maxStoredObjects = 4096;
+
     WorldMap();
     ~WorldMap() override;
+    WorldMap(const WorldMap&) = delete;
+    WorldMap& operator=(const WorldMap&) = delete;
 
+    // Start-up: the user variables, the menu's widgets, the map side and the seven commands.
     virtual void registerCommands();
+    // The "WorldMap" menu and its four scroll bars (again whenever the UI reloads its menus).
+    void findWidgets();
+
+    // ---- State ----
+    bool isShown() const override;
+    // The view level plus the level offset; the view level is -1 without a game.
+    int32_t getShownLevel() const;
+    int32_t getViewLevel() const;
+    bool isLevelKnown(int32_t level) const;
+    ExploredLevel* getExploredLevel(int32_t level, bool create);
+    uint8_t* getLevelImage(int32_t level, bool create);
+    int32_t exploredLevelCount() const { return static_cast<int32_t>(explored.size()); }
+    bool isGalaxyView() const;
+    bool isTeleportChoice() const;
+    void zoomIn();
+    void zoomOut();
+    void clear();
+    void checkWorldIdentity();
+    void showMapAbove();
+    void showMapBelow();
+    int32_t getMapSide() const { return mapSide; }
+    void setMapSide(int32_t side);
+
+    // ---- The saved map (WorldMapFile.cpp) ----
+    void write(const std::string& characterName) const;
+    void read(const std::string& characterName);
+    // The map's bytes, and reading them back; false (map cleared, error logged) when damaged.
+    void writeTo(BitStream& stream) const;
+    bool readFrom(BitStream& stream, const std::string& fileName);
+
+    // ---- Exploration (WorldMapExplore.cpp) ----
+    void update() override;
+    // The frame's exploration after the menu step: once the view has entered another tile, the
+    // tiles around it (never while the player's PlayerFlags bit 75 is set).
+    void exploreStep();
+    // The explored value a tile gets from a view at that distance, before it is compared.
+    static int32_t explorationValue(float distance, bool visible);
+    // Explores the tiles around a view position (the per-frame pass once the view's tile changed).
+    void exploreAround(const WorldPosition& view);
+    const std::vector<uint8_t>& getUnexploredTemplate();
+    void fillUnexplored(std::vector<uint8_t>& image);
+    float exploredFraction(int32_t level, int32_t column, int32_t row, bool alreadyWrapped) const;
+    float smoothedExplored(int32_t column, int32_t row, int32_t level) const;
+    float exploredAtPosition(const WorldPosition& position) const;
+    float getExploredLevel(int32_t column, int32_t row, int32_t zone) const override
+    {
+        return smoothedExplored(column, row, zone);
+    }
+    bool isEntityColoredTile(int32_t level, int32_t column, int32_t row) const;
+    void setTile(int32_t row, int32_t column, int32_t level, int32_t alpha, std::vector<uint8_t>& image);
+    // The tile's colour: an entity's map texture over it, else the level's map shader, as their
+    // 1 x 1 colour; false when neither gives one.
+    virtual bool sampleTileColor(int32_t level, int32_t column, int32_t row, uint8_t rgb[3],
+                                 bool& fromEntity) const;
+    void clearShownLevel();
+    void revealHomeLevel();
+    void recordGate(int32_t gateLevel, const WorldPosition& gatePosition, const DatabaseEntry* gateEntry,
+                    int32_t targetLevel);
+    WorldPosition getGatePosition(int32_t level, int32_t link) const;
+    WorldPosition getJumpGatePosition(int32_t level) const;
+    // Records an entity seen on a level (by its number, so that a moving one keeps its entry).
+    void storeObject(ExploredLevel& record, const WorldPosition& position, const std::string& name,
+                     DatabaseEntry* entry, int32_t entityNumber);
+
+    // ---- The sector and galaxy views (WorldMapView.cpp) ----
+    void draw() override;
+    void reuploadTextures() override;
+    // A level's point in map units: its square's corner (or centre when centred) plus the point
+    // scaled to 256 units a level, with the view position and the scroll offset.
+    Vector2 mapPosition(int32_t level, const Vector2& point, bool centred) const;
+    // Map units to the 640 x 480 virtual screen and back, through the camera at the view position.
+    Vector2 mapToScreen(const Vector2& mapPoint) const;
+    WorldPosition screenToWorld(float x, float y) const;
+    bool isLevelOnScreen(int32_t level) const;
+    Vector2 galaxyPosition(int32_t level) const;
+    bool isLevelKnownInGalaxy(int32_t level) const;
+    // Sends the images changed since the last frame of the levels on screen; the count sent.
+    int32_t uploadLevelImages();
+    void releaseTextures();
+    const std::vector<MapBlip>& getIcons() const { return icons; }
+    void buildIcons();
+    // The icon nearest the pointer within 10 pixels becomes the hovered one (-1 for none).
+    void updateHover(float pointerX, float pointerY);
+    const std::string& getHoveredText() const { return hoveredText; }
+
+    // ---- Input (WorldMapInput.cpp) ----
+    bool handleButton(int32_t button, bool pressed, int32_t x, int32_t y) override;
+    bool handleScroll(int32_t direction) override;
+    static bool forwardCapturedButton(int button, bool down, int x, int y);
+
+    // ---- Icons (WorldMapIcons.cpp) ----
+    static int32_t linkGateKind(const Level& level, const LevelLink& link);
+    std::string linkGateText(const LevelLink& link) const;
+    void addLocalPlayerIcon(std::vector<MapBlip>& out) const;
+    void addGateIcons(std::vector<MapBlip>& out) const;
+    void addConnectionIcons(std::vector<MapBlip>& out) const;
+    void addStoredObjectIcons(std::vector<MapBlip>& out) const;
+    void addWayPointIcons(std::vector<MapBlip>& out) const;
+
+    // The icons of the last drawn frame; a click acts on the hovered one.
+    std::vector<MapBlip> icons;
+    // The level offset and flags the commands move.
+    int32_t levelOffset = 0;
+    bool galaxy = false;
+    float galaxyZoom = 1.0f;
+    float sectorZoom = 0.8f;
+    bool recentre = true;
+    int32_t hoveredIcon = -1;
+    std::array<int32_t, 3> lastExploredCell{-1, -1, -1};
+    int32_t verticalRange = 0;
+    int32_t horizontalRange = 0;
+    // Scroll offsets (vertical, horizontal) of the sector and galaxy views.
+    int32_t sectorOffsetV = 0;
+    int32_t sectorOffsetH = 0;
+    int32_t galaxyOffsetV = 0;
+    int32_t galaxyOffsetH = 0;
+    bool offGrid = false;
+    int32_t homeColumn = 0;
+    int32_t homeRow = 0;
+    int32_t homeDepth = 0;
+    bool dragging = false;
+    int32_t dragX = 0;
+    int32_t dragY = 0;
+
+private:
+    void registerVariables();
+    void readLevel(BitStream& stream, ExploredLevel& record, int32_t linkLimit, bool& damaged);
+    void removeIsolatedPixels(std::vector<uint8_t>& image) const;
+
+    int32_t worldSizeId = -1;
+    uint32_t firstSeed = 0;
+    uint32_t secondSeed = 0;
+    std::vector<std::unique_ptr<ExploredLevel>> explored;
+    UserVarRef drawWorldMap;
+    UserVarRef showZoneNames;
+    UserVarRef showStoredNames;
+    UIMenu* menu = nullptr;
+    std::array<UIScrollBar*, 4> scrollBars{};
+    int32_t mapSide = 64;
+    std::vector<uint8_t> unexploredTemplate; // built on first use
+    std::string hoveredText;
+    Vector2 hoveredSize;
+    Vector2 hoveredCorner;
+    ResourceHandle starfield;
+    std::array<ResourceHandle, 9> kindTextures; // by kind up to 13, see textureOfKind
+    const ResourceHandle* textureOfKind(int32_t kind) const;
+    void loadTextures();
+    void drawSector();
+    // Level names (wm_showZoneNames) and the names of gates and stored objects (wm_showStoredNames).
+    void drawNames();
+    void drawGalaxy();
+    void drawIcon(const MapBlip& icon);
 };
 
 extern WorldMap* g_worldMap;

@@ -1,58 +1,25 @@
 // The renderer's hot paths: an empty frame through the real window and driver (1280 x 720, no
 // swap interval; llvmpipe under Xvfb on a machine without a display), culling 10,000 tile blocks
 // by sphere (r_CullTiles 1) and by box (2), and parsing 1,000 shader definitions.
+#include "bench/graphics/render/BenchWindow.h"
 #include "core/ColorSystem.h"
-#include "core/CommandSystem.h"
-#include "core/UserVarSystem.h"
 #include "graphics/render/ShaderDefinition.h"
-#include "platform/win/WinGraphicsSystem.h"
-#include "platform/win/WinPlatformSystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace
 {
-// The user variables and commands the renderer registers, without the rest of the game.
-class RendererSystems
-{
-public:
-    RendererSystems()
-    {
-        installHostPlatform(PlatformDialogs::Suppress);
-        userVars.setSetUp(true);
-        g_userVarSystem = &userVars;
-        g_commandSystem = &commands;
-        graphics = std::make_unique<WinGraphicsSystem>();
-        g_graphicsSystem = graphics.get();
-        graphics->registerCommands();
-    }
-    ~RendererSystems()
-    {
-        graphics.reset();
-        g_commandSystem = nullptr;
-        g_userVarSystem = nullptr;
-        uninstallHostPlatform();
-    }
-
-    UserVarSystem userVars;
-    CommandSystem commands;
-    std::unique_ptr<WinGraphicsSystem> graphics;
-};
-
 void BM_EmptyFrame(benchmark::State& state)
 {
-    RendererSystems systems;
+    bench_support::BenchWindow systems(false);
     systems.userVars.setString("r_width", "1280");
     systems.userVars.setString("r_height", "720");
-    systems.userVars.setString("monitorSync", "0");
-    systems.graphics->initGL(1);
+    systems.open();
     for (auto _ : state)
         systems.graphics->drawFrame(0.016f);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    systems.graphics->closeWindow();
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -60,7 +27,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // along the diagonal and down as the game's camera does: a few hundred blocks are kept.
 void BM_CullTileBlocks(benchmark::State& state)
 {
-    RendererSystems systems;
+    bench_support::BenchWindow systems(false);
     systems.userVars.setString("r_CullTiles", std::to_string(state.range(0)));
     systems.graphics->setViewport(0, 0, 1280, 720, true);
     systems.graphics->cameraPosition = {800.0f, 800.0f, 300.0f};

@@ -1,14 +1,11 @@
 // Texture loading through the real driver (llvmpipe under Xvfb without a display): a 512 x 512
-// 32-bit .tga checked, turned RGB(A) and uploaded, and the same texture's .rtx with its whole mip
-// chain, in megabytes of file per second.
-#include "core/CommandSystem.h"
-#include "core/Log.h"
-#include "core/UserVarSystem.h"
+// 32-bit .tga checked, turned RGB(A) and uploaded, and the same texture's .rtx and .ctx with their
+// whole mip chains, in megabytes of file per second.
+#include "bench/graphics/render/BenchWindow.h"
+#include "graphics/render/TextureCtx.h"
 #include "graphics/render/TextureResource.h"
 #include "graphics/render/TextureRtx.h"
 #include "graphics/render/TgaWriter.h"
-#include "platform/win/WinGraphicsSystem.h"
-#include "platform/win/WinPlatformSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,39 +15,6 @@
 
 namespace
 {
-void quiet(int, const char*) {}
-
-class WindowSystems
-{
-public:
-    WindowSystems()
-    {
-        installHostPlatform(PlatformDialogs::Suppress);
-        setLogSink(&quiet);
-        userVars.setSetUp(true);
-        g_userVarSystem = &userVars;
-        g_commandSystem = &commands;
-        graphics = std::make_unique<WinGraphicsSystem>();
-        g_graphicsSystem = graphics.get();
-        graphics->registerCommands();
-        userVars.setString("monitorSync", "0");
-        graphics->initGL(1);
-    }
-    ~WindowSystems()
-    {
-        graphics->closeWindow();
-        graphics.reset();
-        g_graphicsSystem = nullptr;
-        g_commandSystem = nullptr;
-        g_userVarSystem = nullptr;
-        setLogSink(nullptr);
-        uninstallHostPlatform();
-    }
-    UserVarSystem userVars;
-    CommandSystem commands;
-    std::unique_ptr<WinGraphicsSystem> graphics;
-};
-
 std::vector<uint8_t> pattern(int size)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(size * size * 4));
@@ -76,7 +40,7 @@ void loadRepeatedly(benchmark::State& state, const std::string& file,
 
 void BM_LoadTga(benchmark::State& state)
 {
-    WindowSystems systems;
+    bench_support::BenchWindow window;
     const std::vector<uint8_t> pixels = pattern(512);
     loadRepeatedly(state, encodeTga(512, 4, pixels.data(), 512), &loadTgaTexture, "bench.tga");
 }
@@ -84,13 +48,23 @@ BENCHMARK(BM_LoadTga)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadRtx(benchmark::State& state)
 {
-    WindowSystems systems;
+    bench_support::BenchWindow window;
     const std::vector<uint8_t> pixels = pattern(512);
     std::vector<uint8_t> chain;
     const int32_t levels = buildMipChain(pixels.data(), 512, 512, 4, chain);
     loadRepeatedly(state, encodeRtx(512, 512, 4, levels, chain), &loadRtxTexture, "bench.rtx");
 }
 BENCHMARK(BM_LoadRtx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadCtx(benchmark::State& state)
+{
+    bench_support::BenchWindow window;
+    const std::vector<uint8_t> pixels = pattern(512);
+    std::vector<uint8_t> chain;
+    const int32_t levels = buildMipChain(pixels.data(), 512, 512, 4, chain);
+    loadRepeatedly(state, encodeCtx(chain.data(), 512, 512, 4, levels, 0), &loadCtxTexture, "bench.ctx");
+}
+BENCHMARK(BM_LoadCtx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Building an .rtx chain from a 512 x 512 top level on the CPU.
 void BM_BuildMipChain(benchmark::State& state)

@@ -288,8 +288,9 @@ TEST_F(FrameTest, BusyCursor)
     EXPECT_FALSE(graphics->loadingScreenShown);
 }
 
-// Only a keyboard key pressed this frame takes a screenshot, once per press; a mouse binding
-// never does. The shipped configuration binds the action to PrintScreen.
+// Only a keyboard key pressed this frame takes a screenshot, once per press, before the swap (the
+// back buffer still holds the frame); a mouse binding never does. The shipped configuration binds
+// the action to F12 (the game's key code 88).
 TEST(FrameAppTest, ScreenshotKey)
 {
     GLRecorder recorder;
@@ -298,12 +299,14 @@ TEST(FrameAppTest, ScreenshotKey)
     ASSERT_TRUE(app.start());
     const int action = g_virtualKeySystem->findAction("VirtualTakeScreenshot", true);
     const int key = g_virtualKeySystem->getBoundKey(action);
-    ASSERT_GE(key, 0);
-    ASSERT_LE(key, 255);
+    ASSERT_EQ(key, 88);
+    recorder.clear();
     g_inputSystem->onKeyDown(key);
     g_inputSystem->onKeyUp(key);
     app.runFrames(2);
     EXPECT_EQ(recorder.count("takeScreenshot"), 1u);
+    const int shot = recorder.find("takeScreenshot");
+    EXPECT_LT(shot, recorder.find("SwapBuffers")) << "in the first frame, before its swap";
 
     g_virtualKeySystem->bindAction("VirtualTakeScreenshot", 0, KeyDeviceMouse);
     g_inputSystem->onMouseButton(0, true, true);

@@ -411,7 +411,8 @@ TEST(RendererAppTest, VideoRestartRebuildsInTheProcess)
     for (const std::string& call : recorder.calls())
     {
         deletions += call.rfind("DeleteTextures", 0) == 0 ? 1 : 0;
-        uploads += call.rfind("TexImage2D", 0) == 0 ? 1 : 0;
+        // The bundled textures come from their ctx caches, built at start-up: compressed uploads.
+        uploads += call.rfind("TexImage2D", 0) == 0 || call.rfind("CompressedTexImage2DARB", 0) == 0 ? 1 : 0;
     }
     EXPECT_GT(deletions, 10u);
     EXPECT_GE(uploads, deletions);

@@ -1,11 +1,13 @@
 // The game's own drawing through a real window, context and driver (an X display is needed; the
-// test command provides a virtual one): the fps line in the bundled Default font, and textures
-// the loader thread makes while frames run, drawn with their alpha or as the red cross.
+// test command provides a virtual one): the fps line in the bundled Default font, textures the
+// loader thread makes while frames run, drawn with their alpha or as the red cross, and a bundled
+// texture drawn through its mipmaps in its own colours from each kind of file.
 #include "platform/win/WinGraphicsSystem.h"
 
 #include "core/ResourceSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
+#include "graphics/render/TgaReader.h"
 #include "graphics/render/TgaWriter.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
@@ -154,4 +156,77 @@ TEST(RealWindowDrawingTest, LoadedTexturesDrawWithTheirAlpha)
     halfRedShader.release();
     missingShader.release();
     app.quit();
+}
+
+// A bundled floor tile drawn by a mipmapped shader shows its own colours whichever file it comes
+// from: its .tga (one level: no cache built), its .rtx or its .ctx (whole chains). A texture short
+// of levels under a mipmap filter would draw white. Drawn shrunk (64 texels onto 16 pixels, where
+// the mipmaps are sampled) and enlarged; the mean colour of the drawn pixels is the texture's.
+TEST(RealWindowDrawingTest, BundledTexturesDrawTheirColoursFromEachFileKind)
+{
+    const std::string tile = "Levels/Textures/deckPlating";
+    TgaImage image;
+    ASSERT_TRUE(image.load(std::string(TE_SOURCE_DIR) + "/Assets/" + tile + ".tga"));
+    ASSERT_EQ(image.header.bytesPerPixel(), 3);
+    const size_t count = static_cast<size_t>(image.header.width) * image.header.height;
+    double mean[3] = {0, 0, 0};
+    for (size_t i = 0; i < count; ++i)
+        for (int channel = 0; channel < 3; ++channel)
+            mean[channel] += image.pixels()[i * 3 + 2 - channel]; // the file holds B, G, R
+    for (double& channel : mean)
+        channel /= static_cast<double>(count);
+
+    const struct
+    {
+        std::string kind; // of the file the texture is read from
+        const char* config;
+    } cases[] = {
+        {"tga", "compressedTextures \"0\"\nautoBuildTextures \"0\"\n"},
+        {"rtx", "compressedTextures \"0\"\n"},
+        {"ctx", "compressedTextures \"1\"\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        testing_support::AppHarness app;
+        ReadingGraphics* graphics =
+            startReadingGame(app, std::string("monitorSync \"0\"\nfilteringQuality \"2\"\n") + c.config);
+        ASSERT_NE(graphics, nullptr);
+        const std::string cache = app.baseDir() + "/Assets/" + tile;
+        EXPECT_EQ(std::filesystem::exists(cache + ".rtx"), c.kind == "rtx");
+        EXPECT_EQ(std::filesystem::exists(cache + ".ctx"), c.kind == "ctx");
+        ResourceHandle shader;
+        assignShader(tile, shader, ShaderKindPlain);
+        float rect[4] = {100, 100, 116, 116};
+        graphics->drawBeforeRead = [&] {
+            g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            g_gl.Clear(GL_COLOR_BUFFER_BIT);
+            graphics->drawImage(shader, rect[0], rect[1], rect[2], rect[3], {1, 1, 1}, 1.0f);
+        };
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            app.runFrames(1);
+            const TextureResource* texture = g_graphicsSystem->getShaderTexture(shader);
+            if (g_resourceSystem->isLoaded(shader.index()) && texture && texture->glName > 0)
+                break;
+        }
+        for (const float side : {16.0f, 256.0f})
+        {
+            rect[2] = rect[0] + side;
+            rect[3] = rect[1] + side;
+            std::copy(rect, rect + 4, graphics->readArea);
+            app.runFrames(1);
+            double drawn[3] = {0, 0, 0};
+            const size_t pixels = graphics->pixels.size() / 3;
+            for (size_t i = 0; i < pixels; ++i)
+                for (int channel = 0; channel < 3; ++channel)
+                    drawn[channel] += graphics->pixels[i * 3 + static_cast<size_t>(channel)];
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(drawn[channel] / static_cast<double>(pixels), mean[channel], 8.0)
+                    << "side " << side << ", channel " << channel;
+        }
+        graphics->drawBeforeRead = nullptr;
+        shader.release();
+        app.quit();
+    }
 }

@@ -2,6 +2,7 @@
 // the ctx loader, asserted on the uploads the GL recorder sees.
 #include "graphics/render/TextureResource.h"
 
+#include "graphics/render/Shader.h"
 #include "graphics/render/TextureRtx.h"
 #include "tests/graphics/render/RendererFixture.h"
 
@@ -507,4 +508,56 @@ TEST_F(TextureLoadTest, TextureRtxWritesThroughTheFileSystem)
     const std::vector<uint8_t> uploaded = recorder.lastUpload();
     ASSERT_EQ(uploaded.size(), 3u); // the last level: 1 x 1
     EXPECT_EQ(uploaded, (std::vector<uint8_t>{10, 20, 30}));
+}
+
+// A texture short of levels must never be sampled through a mipmap filter (GL would draw it white):
+// GL is told to sample only the levels given, the upload filters only a chain that reaches 1 x 1
+// through the mipmaps, and a mipmapped stage draws the others with GL_LINEAR: a .tga, whose file
+// holds one level, and an .rtx whose header holds fewer levels than its size.
+TEST_F(TextureLoadTest, TexturesShortOfLevelsAreNeverMipFiltered)
+{
+    std::vector<uint8_t> chain;
+    const uint8_t top[12] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    const int32_t levels = buildMipChain(top, 2, 2, 3, chain);
+    writeAsset("Textures/chain.rtx", encodeRtx(2, 2, 3, levels, chain));
+    writeAsset("Textures/short.rtx", encodeRtx(2, 2, 3, 1, chain));
+    writeAsset("Textures/single.tga", tgaFile(2, 2, 24, std::string(12, '\x40')));
+    set("filteringQuality", "1");
+    const struct
+    {
+        const char* name;
+        GLint maxLevel;
+        GLint minification;
+    } cases[] = {{"Textures/single.tga", 0, GL_LINEAR},
+                 {"Textures/short.rtx", 0, GL_LINEAR},
+                 {"Textures/chain.rtx", 1, GL_LINEAR_MIPMAP_NEAREST}};
+    for (const auto& c : cases)
+    {
+        recorder.clear();
+        ResourceHandle handle;
+        g_resourceSystem->request(c.name, handle, 0);
+        loadAll();
+        EXPECT_EQ(recorder.count(glCall("TexParameteri", GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MAX_LEVEL),
+                                        c.maxLevel)),
+                  1u)
+            << c.name;
+        EXPECT_EQ(recorder.count(glCall("TexParameteri", GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MIN_FILTER),
+                                        c.minification)),
+                  1u)
+            << c.name << " at upload";
+        Shader shader;
+        shader.stages.push_back(std::make_unique<ShaderStage>());
+        shader.stages[0]->texture = handle;
+        ASSERT_TRUE(shader.useMipMaps);
+        graphics->acquireGLContext();
+        recorder.clear();
+        graphics->beginBatch(&shader);
+        graphics->addScreenQuad({0.0f, 0.0f}, {640.0f, 480.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+        graphics->flushBatch(nullptr, false);
+        graphics->releaseGLContext();
+        EXPECT_EQ(recorder.count(glCall("TexParameteri", GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MIN_FILTER),
+                                        c.minification)),
+                  1u)
+            << c.name << " drawn";
+    }
 }

@@ -372,3 +372,34 @@ TEST_F(UISystemTest, SelfRunningCommandListsStop)
     EXPECT_TRUE(log.contains("Menu commands nest too deeply: clickRandomWidget Loop::Self Loop::Self is not run\n"));
     EXPECT_TRUE(ui->isMenuShown("Loop"));
 }
+
+// The window asks for the cursor as the pointer moves: the normal one, the dragged widget's kind
+// while one is dragged; once uiBusy set the busy cursor it stays through MinBusyFrames asks and
+// gives way at the next.
+TEST_F(UISystemTest, CursorFollowsTheChoiceAfterTheBusyHold)
+{
+    Database database;
+    ASSERT_TRUE(database.loadSubDatabaseText("ui.gdb", "UISystem\n{\n Type Info\n MinBusyFrames 2\n}\n", -1,
+                                             DatabaseEntryType::None, -1));
+    g_database = &database;
+    ui->loadSettings();
+    g_database = nullptr;
+
+    ui->updateCursor();
+    EXPECT_EQ(graphics->lastCursor, 1);
+    UIMenu* slots = addMenu("name Slots");
+    ui->draggedWidget = addCounter(slots, "");
+    ui->updateCursor();
+    EXPECT_EQ(graphics->lastCursor, 8);
+    ui->draggedWidget = nullptr;
+
+    ASSERT_TRUE(run("uiBusy"));
+    EXPECT_EQ(graphics->lastCursor, CursorWait);
+    const int expected[] = {CursorWait, CursorWait, 1};
+    for (int cursor : expected)
+    {
+        ui->updateCursor();
+        EXPECT_EQ(graphics->lastCursor, cursor);
+        EXPECT_EQ(graphics->cursorIndex, cursor);
+    }
+}

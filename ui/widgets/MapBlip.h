@@ -1,0 +1,39 @@
+// One map icon: built anew every frame by the world map and by the minimap, copied by value.
+#pragma once
+
+#include "core/ResourceHandle.h"
+#include "core/Vector3.h"
+#include "core/WorldPosition.h"
+
+#include <cstdint>
+#include <string>
+
+// What an icon shows: it chooses the texture of an icon without its own and what a click does.
+enum MapBlipKind : int32_t
+{
+    MapBlipEntity = 0,          // an entity, another player, a town NPC area
+    MapBlipGate = 1,            // the bound gate, an activated jump gate; a level in the galaxy view
+    MapBlipCovenant = 2,        // a covenant's location
+    MapBlipConnection = 3,      // a level connection
+    MapBlipTownGate = 4,        // a town gate, the covenant gate
+    MapBlipLocalPlayer = 5,
+    MapBlipStairsUp = 6,        // a link gate to a lower level index, from or to a dungeon
+    MapBlipStairsDown = 7,      // a link gate to a higher level index, from or to a dungeon
+    MapBlipStoredObject = 10,
+    MapBlipStarLane = 11,       // a link of type 2 between levels that are no dungeons
+    MapBlipWormhole = 12,       // a link of another type between levels that are no dungeons
+    MapBlipWayPoint = 13,
+};
+
+struct MapBlip
+{
+    WorldPosition anchor{-1, 0.0f, 0.0f, true}; // the minimap pins by it
+    WorldPosition position{-1, 0.0f, 0.0f, true};
+    Vector3 color{0.0f, 0.0f, 0.0f};
+    int32_t kind = MapBlipEntity;
+    float size = 0.0f; // half the side of the drawn square, in map units
+    std::string text;  // tooltip text
+    int32_t index = -1; // a level, gate, town-gate or covenant index depending on the kind
+    ResourceHandle texture; // none takes the kind's texture
+    bool onTop = false;     // drawn in the second pass
+};

@@ -1,0 +1,445 @@
+// The sector view (the explored levels of one depth as 256-unit squares with their icons) and the
+// galaxy view (every known level as a disc at its galaxy position), drawn in place of the scene.
+#include "ui/widgets/WorldMap.h"
+
+#include "client/game/GameClient.h"
+#include "client/objects/PlayerClient.h"
+#include "core/ColorSystem.h"
+#include "core/DatabaseEntry.h"
+#include "core/LocalizationText.h"
+#include "definitions/GameSettings.h"
+#include "graphics/render/GLApi.h"
+#include "graphics/render/GraphicsSystem.h"
+#include "graphics/render/ShaderSystem.h"
+#include "graphics/render/TextureResource.h"
+#include "net/ClientSystem.h"
+#include "ui/framework/UISystem.h"
+#include "world/AreaDefinition.h"
+#include "world/Level.h"
+#include "world/World.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float squareSide = 256.0f;
+// Icons nearer the pointer than this (virtual pixels) are hovered.
+constexpr float hoverDistance = 10.0f;
+// Map icons and level images are clamped and not mipmapped.
+constexpr int32_t iconTextureKind = 6;
+constexpr int32_t backgroundTextureKind = 7;
+
+constexpr const char* kindTextureNames[] = {
+    "Textures/UI/stairsUp.tga",
+    "Textures/UI/stairsDown.tga",
+    "Textures/Icons/Objects/starlane.tga",
+    "Textures/Icons/Objects/wormhole.tga",
+    "Textures/Icons/Objects/waypoint.tga",
+    "Textures/Icons/Objects/jumpGate.tga",
+};
+
+float levelWidth()
+{
+    return g_gameSettings && g_gameSettings->levelWidth > 0.0f ? g_gameSettings->levelWidth : 1.0f;
+}
+
+float levelHeight()
+{
+    return g_gameSettings && g_gameSettings->levelHeight > 0.0f ? g_gameSettings->levelHeight : 1.0f;
+}
+
+float pointerX()
+{
+    return g_uiSystem ? static_cast<float>(g_uiSystem->mouseX()) : -1000.0f;
+}
+
+float pointerY()
+{
+    return g_uiSystem ? static_cast<float>(g_uiSystem->mouseY()) : -1000.0f;
+}
+
+WorldPosition viewPosition()
+{
+    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer)
+        return {};
+    return g_clientSystem->localPlayer->getPosition();
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+Vector2 WorldMap::mapPosition(int32_t level, const Vector2& point, bool centred) const
+{
+    int32_t column = 0;
+    int32_t row = 0;
+    if (!offGrid && level >= 0 && g_world)
+    {
+        const LevelGridPosition cell = g_world->getLevelGridPosition(level);
+        column = cell.column - homeColumn;
+        row = cell.row - homeRow;
+    }
+    const WorldPosition view = viewPosition();
+    Vector2 q{squareSide * static_cast<float>(column) + view.x, squareSide * static_cast<float>(row) + view.y};
+    if (!centred)
+    {
+        q.x -= squareSide / 2.0f;
+        q.y -= squareSide / 2.0f;
+    }
+    const int32_t v = galaxy ? galaxyOffsetV : sectorOffsetV;
+    const int32_t h = galaxy ? galaxyOffsetH : sectorOffsetH;
+    q.x += 4.0f * static_cast<float>(v - h);
+    q.y += -4.0f * static_cast<float>(h + v);
+    q.x += squareSide * point.x / levelWidth();
+    q.y += squareSide * point.y / levelHeight();
+    return q;
+}
+
+Vector2 WorldMap::mapToScreen(const Vector2& mapPoint) const
+{
+    const WorldPosition view = viewPosition();
+    return {320.0f + (mapPoint.x - view.x) / sectorZoom, 240.0f - (mapPoint.y - view.y) / sectorZoom};
+}
+
+WorldPosition WorldMap::screenToWorld(float x, float y) const
+{
+    const WorldPosition view = viewPosition();
+    const Vector2 mapPoint{view.x + (x - 320.0f) * sectorZoom, view.y - (y - 240.0f) * sectorZoom};
+    const int32_t shown = getShownLevel();
+    const Vector2 corner = mapPosition(shown, {0.0f, 0.0f}, false);
+    return {shown, (mapPoint.x - corner.x) * levelWidth() / squareSide,
+            (mapPoint.y - corner.y) * levelHeight() / squareSide, true};
+}
+
+bool WorldMap::isLevelOnScreen(int32_t level) const
+{
+    const int32_t shown = getShownLevel();
+    if (offGrid)
+        return level == shown;
+    if (!g_world)
+        return false;
+    const LevelGridPosition cell = g_world->getLevelGridPosition(level);
+    return cell.depth == g_world->getLevelGridPosition(shown).depth && cell.column >= 0 && cell.row >= 0;
+}
+
+Vector2 WorldMap::galaxyPosition(int32_t level) const
+{
+    const Level* found = g_world ? g_world->getLevel(level) : nullptr;
+    const float size = g_world ? g_world->getGalaxyWidth() : 0.0f;
+    if (!found || size <= 0.0f)
+        return {0.0f, 0.0f};
+    return {found->mapX * 200.0f / size / galaxyZoom + 320.0f - 4.0f * static_cast<float>(galaxyOffsetH),
+            -found->mapY * 200.0f / size / galaxyZoom + 240.0f + 4.0f * static_cast<float>(galaxyOffsetV)};
+}
+
+bool WorldMap::isLevelKnownInGalaxy(int32_t level) const
+{
+    const Level* found = g_world ? g_world->getLevel(level) : nullptr;
+    if (!found || (found->area && found->area->secretLevel))
+        return false;
+    return isLevelKnown(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+void WorldMap::loadTextures()
+{
+    if (!g_graphicsSystem || kindTextures[0].isSet())
+        return;
+    kindTextures[0] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Circle);
+    kindTextures[1] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Plus);
+    kindTextures[2] = g_graphicsSystem->getBuiltInShader(BuiltInShader::X);
+    for (size_t i = 0; i < std::size(kindTextureNames); ++i)
+        assignShader(kindTextureNames[i], kindTextures[3 + i], iconTextureKind);
+    assignShader("Textures/Backgrounds/starfield01.tga", starfield, backgroundTextureKind);
+}
+
+const ResourceHandle* WorldMap::textureOfKind(int32_t kind) const
+{
+    switch (kind)
+    {
+    case MapBlipCovenant: return &kindTextures[1];
+    case MapBlipStairsUp: return &kindTextures[3];
+    case MapBlipStairsDown: return &kindTextures[4];
+    case MapBlipStarLane: return &kindTextures[5];
+    case MapBlipWormhole: return &kindTextures[6];
+    case MapBlipWayPoint: return &kindTextures[7];
+    default: return &kindTextures[0];
+    }
+}
+
+int32_t WorldMap::uploadLevelImages()
+{
+    int32_t sent = 0;
+    if (!g_graphicsSystem)
+        return sent;
+    for (size_t level = 0; level < explored.size(); ++level)
+    {
+        ExploredLevel* record = explored[level].get();
+        if (!record || record->image.empty() || !isLevelOnScreen(static_cast<int32_t>(level)))
+            continue;
+        if (record->texture == -1)
+        {
+            record->texture = g_graphicsSystem->uploadTexture(record->image.data(), mapSide, mapSide, GL_RGBA, 1,
+                                                              iconTextureKind);
+            record->imageChanged = false;
+            ++sent;
+        }
+        else if (record->imageChanged)
+        {
+            // Only what exploration changed is sent again.
+            g_graphicsSystem->bindTexture(record->texture);
+            g_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mapSide, mapSide, GL_RGBA, GL_UNSIGNED_BYTE,
+                               record->image.data());
+            record->imageChanged = false;
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+void WorldMap::releaseTextures()
+{
+    for (const std::unique_ptr<ExploredLevel>& record : explored)
+        if (record && record->texture != -1)
+        {
+            if (g_graphicsSystem)
+                g_graphicsSystem->releaseTextureName(record->texture);
+            record->texture = -1;
+            record->imageChanged = true;
+        }
+}
+
+void WorldMap::reuploadTextures()
+{
+    // The old names died with the context: the next frame creates them again.
+    for (const std::unique_ptr<ExploredLevel>& record : explored)
+        if (record)
+        {
+            record->texture = -1;
+            record->imageChanged = true;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void WorldMap::draw()
+{
+    if (!g_graphicsSystem)
+        return;
+    loadTextures();
+    if (isGalaxyView())
+        drawGalaxy();
+    else
+        drawSector();
+}
+
+void WorldMap::updateHover(float pointerX, float pointerY)
+{
+    hoveredIcon = -1;
+    hoveredText.clear();
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < icons.size(); ++i)
+    {
+        if (!isLevelOnScreen(icons[i].position.zone))
+            continue;
+        const Vector2 screen = mapToScreen(
+            mapPosition(icons[i].position.zone, {icons[i].position.x, icons[i].position.y}, false));
+        const float distance = std::hypot(screen.x - pointerX, screen.y - pointerY);
+        if (distance < best)
+        {
+            best = distance;
+            hoveredIcon = static_cast<int32_t>(i);
+        }
+    }
+    if (hoveredIcon == -1 || best >= hoverDistance)
+    {
+        hoveredIcon = -1;
+        return;
+    }
+    MapBlip& icon = icons[static_cast<size_t>(hoveredIcon)];
+    icon.size *= 2.0f;
+    hoveredText = icon.text;
+    hoveredSize = {icon.size, icon.size};
+    const Vector2 screen = mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));
+    hoveredCorner = {screen.x - icon.size / 2.0f, screen.y - icon.size / 2.0f};
+}
+
+void WorldMap::drawIcon(const MapBlip& icon)
+{
+    if (!isLevelOnScreen(icon.position.zone))
+        return;
+    const Vector2 centre = mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));
+    const float half = icon.size / sectorZoom;
+    const ResourceHandle& shader = icon.texture.isSet() ? icon.texture : *textureOfKind(icon.kind);
+    const TextureResource* texture = shader.isSet() ? g_graphicsSystem->getShaderTexture(shader) : nullptr;
+    g_graphicsSystem->drawTextureQuad(texture ? texture->glName : -1, centre.x - half, centre.y - half,
+                                      centre.x + half, centre.y + half, icon.color, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                                      false);
+}
+
+void WorldMap::drawSector()
+{
+    const float grey = ((g_gameSettings ? g_gameSettings->outOfLevelMapColor : 0) + 0.5f) / 255.0f;
+    g_gl.ClearColor(grey, grey, grey, 1.0f);
+    g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    if (g_world)
+    {
+        const LevelGridPosition home = g_world->getLevelGridPosition(0);
+        homeColumn = home.column;
+        homeRow = home.row;
+        homeDepth = home.depth;
+    }
+    if (!g_clientSystem || !g_clientSystem->localPlayer)
+        return;
+    const int32_t shown = getShownLevel();
+    const LevelGridPosition cell = g_world ? g_world->getLevelGridPosition(shown) : LevelGridPosition{};
+    offGrid = !g_world || shown < 0 || cell.column < 0 || cell.row < 0;
+    g_graphicsSystem->setOrtho2D();
+    g_graphicsSystem->resetStateFor2D();
+
+    // The level squares, each 257 units wide so that no seam shows between neighbours.
+    uploadLevelImages();
+    for (size_t level = 0; level < explored.size(); ++level)
+    {
+        const ExploredLevel* record = explored[level].get();
+        if (!record || record->texture == -1 || !isLevelOnScreen(static_cast<int32_t>(level)))
+            continue;
+        const Vector2 corner = mapPosition(static_cast<int32_t>(level), {0.0f, 0.0f}, false);
+        const Vector2 a = mapToScreen(corner);
+        const Vector2 b = mapToScreen({corner.x + squareSide + 1.0f, corner.y + squareSide + 1.0f});
+        // Image row 0 is the level's south edge: at the bottom of the square.
+        g_graphicsSystem->drawTextureQuad(record->texture, a.x, b.y, b.x, a.y, {1.0f, 1.0f, 1.0f}, 1.0f, 0.0f, 1.0f,
+                                          1.0f, 0.0f, false);
+    }
+
+    buildIcons();
+    updateHover(pointerX(), pointerY());
+    drawNames();
+    for (const bool onTop : {false, true})
+        for (const MapBlip& icon : icons)
+            if (icon.onTop == onTop)
+                drawIcon(icon);
+    recentre = false;
+}
+
+void WorldMap::drawNames()
+{
+    const Vector3 white{1.0f, 1.0f, 1.0f};
+    const ResourceHandle* levelFont = g_graphicsSystem->getCommonTexture(CommonDefaultFont);
+    if (g_world && levelFont && showZoneNames.isReady(false) && showZoneNames.getBool())
+        for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+        {
+            if (!isLevelKnown(level) || !isLevelOnScreen(level))
+                continue;
+            const std::string text = g_world->getLevelDisplayName(level);
+            Vector2 size;
+            g_graphicsSystem->measureText(text, size, *levelFont);
+            const Vector2 at = mapToScreen(mapPosition(level, {0.0f, 0.0f}, true));
+            g_graphicsSystem->drawText(text, *levelFont, at.x - size.x / 2.0f,
+                                       at.y - size.y / 2.0f - (offGrid ? 70.0f : 0.0f), white, false, 1.0f, 0.0f);
+        }
+    const ResourceHandle* iconFont = g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
+    if (!iconFont || !showStoredNames.isReady(false) || !showStoredNames.getBool())
+        return;
+    for (const MapBlip& icon : icons)
+    {
+        const bool named = icon.kind == MapBlipGate || icon.kind == MapBlipStairsUp ||
+                           icon.kind == MapBlipStairsDown || icon.kind == MapBlipStoredObject ||
+                           icon.kind == MapBlipStarLane || icon.kind == MapBlipWormhole;
+        if (!named || !isLevelOnScreen(icon.position.zone))
+            continue;
+        Vector2 size;
+        g_graphicsSystem->measureText(icon.text, size, *iconFont);
+        const Vector2 at =
+            mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));
+        g_graphicsSystem->drawText(icon.text, *iconFont, at.x - size.x / 2.0f,
+                                   at.y - size.y - size.y * 0.25f / sectorZoom, white, false, 1.0f, 0.0f);
+    }
+}
+
+void WorldMap::drawGalaxy()
+{
+    const float size = g_world ? g_world->getGalaxyWidth() : 0.0f;
+    if (!g_clientSystem || !g_clientSystem->localPlayer || size <= 0.0f)
+        return;
+    g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    g_graphicsSystem->setOrtho2D();
+    g_graphicsSystem->resetStateFor2D();
+    icons.clear();
+    hoveredText.clear();
+    hoveredIcon = -1;
+
+    const int32_t view = g_clientSystem->localPlayer->getPosition().zone;
+    const float mouseX = pointerX();
+    const float mouseY = pointerY();
+    int32_t nearest = -1;
+    float best = std::numeric_limits<float>::max();
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+    {
+        if (!isLevelKnownInGalaxy(level) || (isTeleportChoice() && level == view))
+            continue;
+        const Vector2 at = galaxyPosition(level);
+        const float distance = std::hypot(at.x - mouseX, at.y - mouseY);
+        if (distance < best)
+        {
+            best = distance;
+            nearest = level;
+        }
+    }
+    if (nearest != -1 && best < hoverDistance)
+    {
+        MapBlip blip;
+        blip.kind = MapBlipGate;
+        blip.index = nearest;
+        icons.push_back(blip);
+        hoveredIcon = 0;
+        hoveredSize = {48.0f, 48.0f};
+        const Vector2 at = galaxyPosition(nearest);
+        hoveredCorner = {at.x - 24.0f, at.y - 24.0f};
+        hoveredText = g_world->getLevelDisplayName(nearest) + "\n" +
+                      makeLocKey("WorldMapStarDesc", "%s", g_world->getLevelDisplayName(nearest).c_str());
+    }
+
+    const TextureResource* background = starfield.isSet() ? g_graphicsSystem->getShaderTexture(starfield) : nullptr;
+    g_graphicsSystem->drawTextureQuad(background ? background->glName : -1, 0.0f, 0.0f, 640.0f, 480.0f,
+                                      {1.0f, 1.0f, 1.0f}, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, false);
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+    {
+        const Level* found = g_world->getLevel(level);
+        if (!isLevelKnown(level) || (found->area && found->area->secretLevel))
+            continue;
+        for (const LevelLink& link : found->links)
+            if (link.target > level && isLevelKnown(link.target))
+            {
+                const Color color = ColorSystem::getColor(link.kind == 3 ? 95 : 53);
+                g_graphicsSystem->drawLine(galaxyPosition(level), galaxyPosition(link.target), 1.5f,
+                                           {color.r, color.g, color.b}, 0xffff);
+            }
+    }
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+    {
+        if (!isLevelKnownInGalaxy(level))
+            continue;
+        const Level* found = g_world->getLevel(level);
+        float s = 24.0f;
+        ResourceHandle disc = kindTextures[0];
+        if (found->star)
+        {
+            const std::string name = found->star->getString("BlipTexture");
+            if (!name.empty())
+                assignShader(name, disc, iconTextureKind);
+            s = found->star->getFloat("BlipTextureSize", 0.0f) * 0.5f;
+        }
+        if (level == nearest && hoveredIcon == 0)
+            s *= 1.5f;
+        const TextureResource* texture = disc.isSet() ? g_graphicsSystem->getShaderTexture(disc) : nullptr;
+        const Vector2 at = galaxyPosition(level);
+        g_graphicsSystem->drawTextureQuad(texture ? texture->glName : -1, at.x - s, at.y - s, at.x + s, at.y + s,
+                                          {1.0f, 1.0f, 1.0f}, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, false);
+    }
+}
