@@ -1,45 +1,13 @@
 // The stat bar: its fill, the image it draws and its tooltip with the free power load.
 #include "ui/widgets/UIStatBar.h"
 
-#include "client/objects/PlayerClient.h"
 #include "core/LocalizationText.h"
 #include "core/NumericUtil.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 #include "definitions/CharacterClass.h"
 #include "graphics/render/GraphicsSystem.h"
-#include "net/ClientSystem.h"
 #include "ui/framework/UINames.h"
-
-namespace
-{
-// The regeneration line of a stat bar's tooltip: which bars show one, its token and the player
-// stat it reads (hundredths per second).
-struct RegenerationLine
-{
-    int32_t entityType;
-    int32_t kind;
-    int32_t stat;
-    const char* token;
-    int32_t playerStat;
-};
-
-const RegenerationLine regenerationLines[] = {
-    {UIEntity::PlayerServer, StatType::Other, StatOtherIndex::Shields, "RegeneratesShieldsPerSecond",
-     CharacterStat::TempShieldsRegen},
-    {UIEntity::PlayerServer, StatType::Other, StatOtherIndex::ArmorPlating, "RegeneratesArmorPlatingPerSecond",
-     CharacterStat::TempArmorPlatingRegen},
-    {UIEntity::PlayerServer, StatType::Other, StatOtherIndex::Health, "RegeneratesXHealthPerSecond",
-     CharacterStat::TempHealthRegen},
-    {UIEntity::PlayerClient, StatType::Normal, CharacterStat::Power, "RegeneratesPowerPerSecond",
-     CharacterStat::TempPowerRegen},
-};
-
-const PlayerClient* localPlayer()
-{
-    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-}
-}
 
 bool UIStatBar::parseParm(const std::string& key, Tokenizer& tokenizer)
 {
@@ -102,7 +70,6 @@ bool UIStatBar::getHighlightText(int32_t x, int32_t y, std::string& out, std::st
     else
         out += formatIntWithSeparators(value) + " / " + formatIntWithSeparators(maximum);
 
-    const PlayerClient* player = localPlayer();
     if (entityType == UIEntity::PlayerClient && kind == StatType::Normal && stat == CharacterStat::PowerLoad)
     {
         const int32_t free = maximum - value;
@@ -118,12 +85,6 @@ bool UIStatBar::getHighlightText(int32_t x, int32_t y, std::string& out, std::st
         out += "\n\n" + makeLocKey("PowerRegenFromUnusedPowerLoad", "%s", formatFixed(regeneration, 2).c_str());
         return true;
     }
-    for (const RegenerationLine& line : regenerationLines)
-        if (entityType == line.entityType && kind == line.kind && stat == line.stat)
-        {
-            const float perSecond = player ? static_cast<float>(player->getStat(line.playerStat)) / 100.0f : 0.0f;
-            out += "\n\n" + makeLocKey(line.token, "%s", formatFixed(perSecond, 2).c_str());
-            break;
-        }
+    appendRegenerationLine(out, UIEntity::PlayerServer);
     return true;
 }

@@ -23,6 +23,9 @@ public:
 
     // ---- UIWidget operations ----
     void draw() override;
+    // The tooltip: the stat explained (attribute gains now and at the next point, combat values
+    // against a monster of the player's level ...), see UIStatValueTooltip.cpp.
+    bool getHighlightText(int32_t x, int32_t y, std::string& out, std::string& secondText) override;
     bool parseParm(const std::string& key, Tokenizer& tokenizer) override;
     bool isAtMaximum() const override;
     bool canChange() const override;
@@ -70,10 +73,22 @@ public:
 protected:
     // The value of one stat index of the widget's kind.
     int32_t resolveValue(int32_t index) const;
+    // The tooltip's regeneration line of the pools ("\n\n" and a token of the player's rate); the
+    // health line belongs to widgets of healthEntityType.
+    void appendRegenerationLine(std::string& out, int32_t healthEntityType) const;
 
 private:
     int32_t getLocalStat(int32_t index) const;
     int32_t getEntityStat(int32_t index) const;
+
+    // Tooltip parts.
+    const CharacterClass* tooltipClass() const;
+    float skillBonus(int32_t stat, int32_t attribute) const;
+    void appendIncreaseHint(std::string& out) const;
+    void appendOtherTooltip(std::string& out) const;
+    bool buildNormalTooltip(std::string& out) const;
+    std::string attributeTooltip(const CharacterClass& characterClass) const;
+    std::string attributeGains(const CharacterClass& characterClass, int32_t points) const;
 };
 
 // The local player's character class, null without a player or class.

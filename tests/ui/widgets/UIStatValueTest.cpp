@@ -5,6 +5,7 @@
 #include "tests/ui/widgets/SlotFixture.h"
 
 #include "client/objects/PlayerCovenantClient.h"
+#include "core/LocalizationText.h"
 #include "tests/definitions/LoadedDefinitions.h"
 #include "tests/support/DecimalCommaLocale.h"
 #include "model/MoneyText.h"
@@ -22,8 +23,27 @@ GameSystem
 	MaxBaseStrength	20
 	MaxBaseVitality	30
 	AttributeBuyBackValueEachPoint	50
+	ArmorReasonablePerLevel	10
+	ArmorMaxPercent	0.75
 }
-Pilot { Type Class Name "$$Pilot$$" BaseStrength 10 BaseVitality 8 }
+Pilot
+{
+	Type	Class
+	Name	"$$Pilot$$"
+	BaseStrength	10
+	BaseVitality	8
+	PowerName	"$$Energy$$"
+	DamageMultPerStr	1
+	DefensePerDex	2
+	AttackPerDex	1.5
+	HealthPerVit	3
+	HealthRegenPerVit	2
+	StaminaPerVit	0.5
+	PowerPerInt	2
+	PowerRegenPerInt	0.05
+	ResistancePerSpr	0.25
+	PowerPerSpr	1
+}
 )";
 
 class StatClient : public SlotClient
@@ -63,10 +83,17 @@ protected:
         return dynamic_cast<UIStatValue*>(menu->getWidget(0));
     }
     void playerHasClass() { statClient.playerClass = definitions.settings.findCharacterClass("Pilot")->getIndex(); }
+    // The tooltip of a widget of these keys.
+    std::string tooltip(const std::string& keys)
+    {
+        std::string out, second;
+        return make(keys)->getHighlightText(0, 0, out, second) ? out : "(none)";
+    }
 
     LoadedDefinitions definitions{statData};
     StatClient statClient;
     StatPlayer player;
+    testing_support::TestOwner entity; // the player's ship, for tooltips of its class
     int menus = 0;
 };
 
@@ -208,5 +235,95 @@ TEST_F(UIStatValueTest, CovenantKindsReadTheCovenantMirrors)
     // The life stone of the widget's covenant, for a covenant subject.
     own.setLifestoneHealth(250);
     EXPECT_EQ(make("entityType PlayerCovenant stat Other CovenantHealth \"\"")->getValue(0), 250);
+}
+
+TEST_F(UIStatValueTest, AttributeTooltipsListTheGainsAtThisPointAndTheNext)
+{
+    playerHasClass();
+    statClient.player = &entity;
+    player.stats[CharacterStat::BaseVitality] = 12;
+    player.stats[CharacterStat::Vitality] = 12;
+    // Health floor(3 x 12) = 36, regeneration 2 x 12 / 100, stamina 12 x 0.5; then at 13 points.
+    EXPECT_EQ(tooltip("entityType PlayerClient stat Normal Vitality \"\""),
+              "$$Vitality$$\n$$VitalityDesc$$\n\n$$BaseAmount$$: 12\n$$CurrentAmount$$: 12\n"
+              "  +36 $$Health$$\n  +0.240 $$HealthRegen$$\n  +6.0 $$Stamina$$\n"
+              "\n$$StatAt$$ 13 $$Vitality$$:\n"
+              "  +39 $$Health$$\n  +0.260 $$HealthRegen$$\n  +6.5 $$Stamina$$\n");
+
+    // The other attributes' lines at 10 and at 11 points (a factor of 0 writes no line).
+    struct Case
+    {
+        const char* stat;
+        const char* atTen;
+        const char* atEleven;
+    };
+    const Case cases[] = {
+        {"Strength", "  +10.0% $$Damage$$\n", "  +11.0% $$Damage$$\n"},
+        {"Dexterity", "  +20 $$Defense$$\n  +15 $$Attack$$\n", "  +22 $$Defense$$\n  +16 $$Attack$$\n"},
+        {"Intelligence", "  +20 $$Energy$$\n  +0.50 $$Energy$$ $$RegenEverySecond$$\n",
+         "  +22 $$Energy$$\n  +0.55 $$Energy$$ $$RegenEverySecond$$\n"},
+        {"Spirit", "  +2.50 $$ToElementalResistances$$\n  +10 $$Energy$$\n",
+         "  +2.75 $$ToElementalResistances$$\n  +11 $$Energy$$\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stat);
+        player.stats[characterStatFromName(c.stat)] = 10;
+        const std::string text = tooltip(std::string("entityType PlayerClient stat Normal ") + c.stat + " \"\"");
+        const std::string expected = std::string("$$CurrentAmount$$: 10\n") + c.atTen + "\n$$StatAt$$ 11 $$" +
+                                     c.stat + "$$:\n" + c.atEleven;
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+    }
+
+    // A title given as highlightText replaces the name and description, and is repeated at the end.
+    const std::string titled = tooltip("entityType PlayerClient stat Normal Vitality \"\" highlightText \"Hull\"");
+    EXPECT_EQ(titled.substr(0, 20), "Hull\n\n$$BaseAmount$$");
+    EXPECT_EQ(titled.substr(titled.size() - 5), "\nHull");
+}
+
+TEST_F(UIStatValueTest, StatTooltipsNeedThePlayerAndForAttributesTheEntitysClass)
+{
+    player.stats[CharacterStat::Vitality] = 12;
+    // No entity: no class, so no tooltip for kind Normal.
+    EXPECT_EQ(tooltip("entityType PlayerClient stat Normal Vitality \"\""), "(none)");
+    // Other kinds need only the player: the name and the value as drawn.
+    player.kills = 5;
+    EXPECT_EQ(tooltip("entityType PlayerClient stat Fun Kills \"\""), "$$Kills$$\n5");
+
+    // A redirect to a widget with a tooltip shows that one unchanged.
+    addMenu("name Target\nStatValue\n{\ninternalName Kills\nentityType PlayerClient stat Fun Kills \"\"\n"
+            "highlightText \"Shown\"\n}\n");
+    EXPECT_EQ(tooltip("stat Fun Deaths \"\" highlightRedirect \"Target::Kills\""), "$$Kills$$\n5Shown");
+
+    statClient.localPlayer = nullptr;
+    EXPECT_EQ(tooltip("entityType PlayerClient stat Fun Kills \"\""), "(none)");
+}
+
+TEST_F(UIStatValueTest, CombatTooltipsMeasureTheValueAgainstAMonsterOfThePlayersLevel)
+{
+    playerHasClass();
+    statClient.player = &entity;
+    player.stats[CharacterStat::Level] = 5;
+    // Armour 50 against the reasonable 10 x 5: half the damage absorbed.
+    player.stats[CharacterStat::Armor] = 50;
+    EXPECT_EQ(tooltip("entityType PlayerClient stat Normal Armor \"\""),
+              "$$Armor$$\n\n$$CurrentAmount$$: 50\n" + makeLocKey("AbsorbXDamageFromLevelYMonster", "%s %d", "50%", 5));
+
+    // Only the avoidances of at least 1, Parry alone with one line break before it.
+    player.stats[CharacterStat::Parry] = 5;
+    const std::string defense = tooltip("entityType PlayerClient stat Normal Defense \"\"");
+    EXPECT_EQ(defense.substr(defense.size() - 15), "$$\n$$Parry$$: 5") << defense;
+    EXPECT_EQ(defense.find("$$Block$$"), std::string::npos);
+
+    // The regeneration line of the player's power, in hundredths per second.
+    player.stats[CharacterStat::TempPowerRegen] = 125;
+    const std::string power = tooltip("entityType PlayerClient stat Normal Power \"\"");
+    EXPECT_EQ(power, "$$Energy$$\n0\n\n" + makeLocKey("RegeneratesPowerPerSecond", "%s", "1.25"));
+
+    // The Captain tooltip without a hull: zeros, and no next hull.
+    player.stats[CharacterStat::Captain] = 3;
+    const std::string captain = tooltip("entityType PlayerClient stat Normal Captain \"\"");
+    EXPECT_NE(captain.find("  $$BaseStructure$$: 0\n"), std::string::npos);
+    EXPECT_EQ(captain.substr(captain.size() - 14), "$$NoNextHull$$");
 }
 }
