@@ -124,6 +124,12 @@ public:
     // Treaty of covenant i with j (0 for an unknown index), and the size of their trade route.
     int32_t getRelationState(int32_t i, int32_t j);
     int32_t getTradeRouteSize(int32_t i, int32_t j);
+    // The covenants the player's covenant knows, itself included: those that know it.
+    int32_t countKnownCovenants();
+    // How covenants a and b regard each other as the relations screen shows it: each one's
+    // relation toward the other, leaving out the player's covenant's own, averaged when both
+    // count; 0.5 for the player's covenant with itself. A missing record counts 0.
+    float getShownRelation(int32_t a, int32_t b);
     // The covenant selected on the covenant screens; a change is told to the local player.
     void setSelectedCovenant(int32_t index);
     // The offers of a kind that the player could make to the covenant at an index, appended; the
