@@ -1,12 +1,14 @@
 // The bundled menus follow the game in the running program: the main menu's quit hint and version
 // line build their texts from their sources, the game's panels load with every condition and
 // source they name, and the status bar shows the local player's name and shows or hides its marks
-// as the player's state changes, and the pilot's sheet shows the player's stats.
+// as the player's state changes, the pilot's sheet shows the player's stats, and the relations
+// screen finds its pages and the charts' toggles when it opens.
 #include "client/objects/PlayerClient.h"
 #include "net/ClientSystem.h"
 #include "tests/support/AppHarness.h"
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
+#include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIStatValue.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,18 @@ TEST(GameMenusTest, BundledMenusFollowTheGame)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->buildValueText(false, true), "$$LevelAbrev$$ 7");
     g_clientSystem->localPlayer = nullptr;
+
+    // The relations key's command opens the screen on its graph page; its buttons' commands
+    // reach it from the pages.
+    auto* relations = dynamic_cast<UIRelationsMenu*>(g_uiSystem->findMenu("CovenantRelations"));
+    ASSERT_NE(relations, nullptr);
+    app.execute("toggleMenu CovenantRelations");
+    EXPECT_EQ(relations->getCurrentSubMenu(), UIRelationsMenu::RelationsMain);
+    EXPECT_NE(relations->getToggle(true, 4).widget, nullptr);
+    EXPECT_NE(relations->getToggle(false, 3).widget, nullptr);
+    g_uiSystem->findMenu("RelationsMain")->runCommands({"ShowPowerCompare"});
+    EXPECT_EQ(relations->getCurrentSubMenu(), UIRelationsMenu::RelationsPowerCompare);
+    app.execute("toggleMenu CovenantRelations");
 
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -60,6 +60,7 @@ struct PanelWidget
     Need need;
     float x, y, width, height;
     int32_t textSource;      // UITextSource, None for none
+    const char* text;        // a fixed text in the large font, "" for none
     const char* texture;     // "" for none
     const char* highlight;   // "" for none
     float drawOrder;
@@ -72,23 +73,25 @@ struct PanelWidget
 
 // The panel's texts and icons after its crest (which is made first, as its hit area).
 const PanelWidget panelWidgets[] = {
-    {PanelWidget::Always, 0, -12, 64, 10, UITextSource::ColoredCovenantName, "", "", 0.0f, UICondition::None,
+    {PanelWidget::Always, 0, -12, 64, 10, UITextSource::ColoredCovenantName, "", "", "", 0.0f, UICondition::None,
      UICondition::None, true, true, true},
-    {PanelWidget::UseInfluence, 66, 0, 50, 15, UITextSource::CovenantInfluenceRank, "", "$$CovenantInfluenceRank$$",
+    {PanelWidget::UseInfluence, 66, 0, 50, 15, UITextSource::CovenantInfluenceRank, "", "", "$$CovenantInfluenceRank$$",
      0.0f, UICondition::None, UICondition::None, true, false, true},
-    {PanelWidget::ShowRank, 66, 15, 50, 15, UITextSource::CovenantPowerRank, "", "$$CovenantPowerRank$$", 0.0f,
+    {PanelWidget::ShowRank, 66, 15, 50, 15, UITextSource::CovenantPowerRank, "", "", "$$CovenantPowerRank$$", 0.0f,
      UICondition::None, UICondition::None, true, false, true},
-    {PanelWidget::UseTaxes, 66, 30, 50, 15, UITextSource::CovenantTaxes, "", "$$CovenantTaxes$$", 0.0f,
+    {PanelWidget::UseTaxes, 66, 30, 50, 15, UITextSource::CovenantTaxes, "", "", "$$CovenantTaxes$$", 0.0f,
      UICondition::None, UICondition::None, true, false, true},
-    {PanelWidget::Always, 40, 40, 24, 24, UITextSource::None, "Textures/Icons/questCompleted.tga", "", 1.5f,
+    {PanelWidget::Always, 40, 40, 24, 24, UITextSource::None, "", "Textures/Icons/questCompleted.tga", "", 1.5f,
      UICondition::HasSolvedQuest, UICondition::None, false, false, false},
-    {PanelWidget::Always, 40, 40, 24, 24, UITextSource::None, "Textures/Icons/questAvailable.tga", "", 1.5f,
+    {PanelWidget::Always, 40, 40, 24, 24, UITextSource::None, "", "Textures/Icons/questAvailable.tga", "", 1.5f,
      UICondition::HasQuestAvailable, UICondition::HasSolvedQuest, false, false, false},
-    {PanelWidget::Always, 40, 0, 24, 24, UITextSource::None, "Textures/Icons/betterItem.tga", "", 1.5f,
+    {PanelWidget::Always, 56, 56, 24, 24, UITextSource::None, "^c002*", "", "", 2.0f,
+     UICondition::HasQuestAvailableInSystem, UICondition::HasSolvedQuest, false, false, false},
+    {PanelWidget::Always, 40, 0, 24, 24, UITextSource::None, "", "Textures/Icons/betterItem.tga", "", 1.5f,
      UICondition::HasPurchaseDesire, UICondition::None, false, false, false},
-    {PanelWidget::Always, 0, 0, 24, 24, UITextSource::None, "Textures/Icons/diplomacyRequest.tga", "", 1.5f,
+    {PanelWidget::Always, 0, 0, 24, 24, UITextSource::None, "", "Textures/Icons/diplomacyRequest.tga", "", 1.5f,
      UICondition::AreIgnoringCovenant, UICondition::None, false, false, false},
-    {PanelWidget::Always, 2, 4, 16, 16, UITextSource::None, "Textures/Icons/notMetYet.tga", "", 2.0f,
+    {PanelWidget::Always, 2, 4, 16, 16, UITextSource::None, "", "Textures/Icons/notMetYet.tga", "", 2.0f,
      UICondition::AreIgnoringCovenant, UICondition::None, false, false, false},
 };
 
@@ -165,6 +168,11 @@ void UIRelationsMenu::buildCovenantPanels()
                 made->addText(row.textSource, "");
             if (*row.texture)
                 made->setTexture(row.texture);
+            if (*row.text && g_gameSettings)
+            {
+                made->text = row.text;
+                made->loadFont(g_gameSettings->getFontName(FontType::LargeDefault));
+            }
             if (*row.highlight)
                 made->highlightText = row.highlight;
             if (row.textSource == UITextSource::CovenantTaxes)
