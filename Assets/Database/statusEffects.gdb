@@ -252,7 +252,7 @@ EffectPsiWard
 	TextureName	"Icons/Effects/psiWard"
 	DamageType	Magic
 	EffectType	OnlyOne
-	TotalTime	20.0
+	TotalTime	60.0
 	AbsorbDamage	60
 	Strength	60
 }

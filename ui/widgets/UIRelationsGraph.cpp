@@ -15,6 +15,7 @@
 #include "ui/framework/UINames.h"
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
+#include "ui/widgets/UICovenantTraitIcon.h"
 #include "ui/widgets/UIStatBar.h"
 
 #include <cmath>
@@ -195,6 +196,12 @@ void UIRelationsMenu::buildCovenantPanels()
             bar->highlightText = "$$CovenantLifestoneHealth$$\n";
             addPanelWidget(menu, std::move(bar), i, 0, 66, 64, 5);
         }
+        // The trait icons under the crest (below the lifestone bar when there is one); left to
+        // right they show slots 0, 2, 1 and 3.
+        const float traitX[] = {7.0f, 41.0f, 24.0f, 58.0f};
+        for (int32_t slot = 0; slot < 4; ++slot)
+            addPanelWidget(menu, std::make_unique<UICovenantTraitIcon>(slot), i, traitX[slot], lifestone ? 73.0f : 66.0f,
+                           16, 16);
         menu.show();
     }
 }

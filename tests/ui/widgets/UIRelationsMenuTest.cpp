@@ -6,7 +6,10 @@
 #include "client/game/GameClient.h"
 #include "client/objects/CovenantClient.h"
 #include "client/objects/PlayerCovenantClient.h"
+#include "definitions/CovenantTrait.h"
 #include "tests/definitions/LoadedDefinitions.h"
+#include "ui/framework/UINames.h"
+#include "ui/widgets/UICovenantTraitIcon.h"
 #include "ui/widgets/UIRelationsMenu.h"
 
 #include <cmath>
@@ -259,5 +262,42 @@ TEST_F(UIRelationsMenuTest, ChartPointsSampleTheHistoryAndEndAtTheCurrentValue)
     own().history.clear();
     EXPECT_TRUE(screen->chartLines(false, listed).empty());
     EXPECT_EQ(listed.size(), 3u);
+}
+
+TEST_F(UIRelationsMenuTest, TraitIconsCountOnlyTraitsWithAPicture)
+{
+    makeCovenants(2);
+    CovenantTrait plain, militant, seers;
+    plain.Name = "$$Plain$$";
+    militant.Name = "$$Militant$$";
+    militant.Desc = "$$MilitantDesc$$";
+    militant.TextureName = "Icons/Traits/militant";
+    seers.Name = "$$Seers$$";
+    seers.TextureName = "Icons/Traits/seers";
+    static_cast<CovenantClient&>(*game.covenants[0]).traits = {&plain, &militant, &seers};
+
+    const struct
+    {
+        int32_t slot;
+        const char* texture;
+        const char* tooltip;
+    } cases[] = {
+        {0, "Icons/Traits/militant", "$$Militant$$\n$$MilitantDesc$$"},
+        {1, "Icons/Traits/seers", "$$Seers$$"},
+        {2, "", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        UICovenantTraitIcon icon(c.slot);
+        icon.entityType = UIEntity::EnemyCovenant;
+        icon.entityIndex = 0;
+        icon.update(0.0f);
+        EXPECT_EQ(icon.textureName, c.texture);
+        std::string out, second;
+        EXPECT_EQ(icon.getHighlightText(0, 0, out, second), c.tooltip != nullptr);
+        if (c.tooltip)
+            EXPECT_EQ(out, c.tooltip);
+    }
 }
 }
