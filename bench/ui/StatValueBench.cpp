@@ -48,11 +48,11 @@ std::string statMenu()
         text += "StatValue { entityType PlayerClient stat Normal " + std::string(stats[i % 20]) +
                 " \"\" conversionType " + conversions[i % 8] + (i % 5 == 0 ? " maxedColor Orange" : "") +
                 " position " + std::to_string(10 + (i % 4) * 150) + " " + std::to_string(10 + (i / 4) * 20) +
-                " size 140 16 }\n";
+                " size 140 16 drawOrder " + std::to_string(i) + " }\n";
     return text;
 }
 
-// Plain widgets at the same places, each holding its stat value's text.
+// Plain widgets at the same places and in the same order, each holding its stat value's text.
 std::string textMenu(const UIMenu& stats)
 {
     std::string text = "name TextScreen\n";
@@ -60,7 +60,7 @@ std::string textMenu(const UIMenu& stats)
     {
         const UIWidget& widget = *stats.getWidget(i);
         text += "Widget { text \"" + widget.text + "\" position " + std::to_string(widget.position.x) + " " +
-                std::to_string(widget.position.y) + " size 140 16 }\n";
+                std::to_string(widget.position.y) + " size 140 16 drawOrder " + std::to_string(i) + " }\n";
     }
     return text;
 }
