@@ -178,8 +178,8 @@ float GameClient::getShownRelation(int32_t a, int32_t b)
     const int32_t player = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
     if (a == player && b == player)
         return 0.5f;
-    // A record counts only when it exists: reading one through getRelation would not create it,
-    // but a covenant may hold fewer records than the other's index.
+    // Only existing records are read: getRelation would make a missing one (at 50), and drawing
+    // the screen must not change the mirror.
     const auto toward = [this](int32_t from, int32_t to) {
         CovenantBase* covenant = getCovenantClient(from);
         return covenant && to >= 0 && to < covenant->getRelationCount() ? covenant->getRelation(to) : 0.0f;

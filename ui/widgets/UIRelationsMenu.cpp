@@ -13,6 +13,8 @@
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
 
+#include <cstdlib>
+
 namespace
 {
 const char* const subMenuNames[UIRelationsMenu::SubMenuCount] = {
@@ -62,19 +64,6 @@ const ToggleCommand toggleCommands[] = {
     {"OnlyShowPower", true, ToggleAction::Only},      {"ShowInfluence", false, ToggleAction::Show},
     {"ToggleInfluence", false, ToggleAction::Flip},   {"OnlyShowInfluence", false, ToggleAction::Only},
 };
-
-// The leading decimal digits of a word; 0 when there are none.
-int32_t leadingNumber(const std::string& word)
-{
-    int32_t value = 0;
-    for (char c : word)
-    {
-        if (c < '0' || c > '9' || value > 100000)
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 }
 
 UIRelationsMenu::UIRelationsMenu()
@@ -177,10 +166,11 @@ void UIRelationsMenu::menuCommand(const std::string& line)
         {
             std::string argument;
             words.nextToken(argument, false);
-            const int32_t n = leadingNumber(argument);
+            // The argument's leading digits (0 without any); an index outside the chart's
+            // components changes nothing.
+            const int32_t n = std::atoi(argument.c_str());
             std::vector<ChartToggle>& toggles = command.isPower ? powerToggles : influenceToggles;
-            // An index past the chart's components changes nothing.
-            if (n >= static_cast<int32_t>(toggles.size()))
+            if (n < 0 || n >= static_cast<int32_t>(toggles.size()))
                 return;
             if (command.action == ToggleAction::Only)
                 for (ChartToggle& toggle : toggles)

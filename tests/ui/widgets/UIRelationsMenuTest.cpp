@@ -63,8 +63,12 @@ protected:
         g_clientSystem = &relationsClient;
         g_gameClient = &game;
         addMenu("name RelationsMain\nsubMenu 1\n");
-        addMenu("name RelationsPowerCompare\nsubMenu 1\n");
-        addMenu("name RelationsInfluenceCompare\nsubMenu 1\n");
+        addMenu("name RelationsPowerCompare\nsubMenu 1\n"
+                "Widget { internalName Power0 }\nWidget { internalName Power1 }\nWidget { internalName Power2 }\n"
+                "Widget { internalName Power3 }\nWidget { internalName Power4 }\n");
+        // Two of the influence chart's four toggle widgets are missing.
+        addMenu("name RelationsInfluenceCompare\nsubMenu 1\n"
+                "Widget { internalName Influence0 }\nWidget { internalName Influence2 }\n");
         screen = dynamic_cast<UIRelationsMenu*>(addMenu("name Relations\n", "RelationsMenu"));
     }
     ~UIRelationsMenuTest() override
@@ -257,6 +261,18 @@ TEST_F(UIRelationsMenuTest, ChartPointsSampleTheHistoryAndEndAtTheCurrentValue)
     // An index past the components changes nothing.
     screen->menuCommand("ShowPower 7");
     EXPECT_FALSE(screen->getToggle(true, 0).enabled);
+
+    // The influence chart's toggles colour their widgets white while counted, grey while not, and
+    // the missing widgets are passed over.
+    screen->menuCommand("ShowInfluenceCompare");
+    screen->menuCommand("OnlyShowInfluence 2");
+    EXPECT_EQ(screen->getToggle(false, 1).widget, nullptr);
+    GraphicsSystem* renderer = g_graphicsSystem;
+    g_graphicsSystem = nullptr; // the charts' lines need a GL context
+    screen->draw();
+    g_graphicsSystem = renderer;
+    expectColor(screen->getToggle(false, 0).widget->color, ColorSystem::getColor(4));
+    expectColor(screen->getToggle(false, 2).widget->color, ColorSystem::getColor(0));
 
     // Without a snapshot there are no steps, but the covenants are still listed.
     own().history.clear();
