@@ -1,5 +1,6 @@
 #include "core/NumericUtil.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -31,6 +32,17 @@ int32_t signedByte(char c)
 {
     return static_cast<int32_t>(static_cast<signed char>(c));
 }
+}
+
+std::string formatFixed(double x, int decimals)
+{
+    // to_chars never consults the locale; its fixed form rounds as printf's does.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed,
+                                      decimals < 0 ? 0 : decimals);
+    if (result.ec != std::errc())
+        return std::string();
+    return std::string(buffer, result.ptr);
 }
 
 int32_t truncateToInt(float x)

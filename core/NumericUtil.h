@@ -26,6 +26,9 @@ int32_t clampToInt(int64_t x);
 // text, 0 when there is none) with the "C" locale's decimal point, always a '.'.
 float parseFloatText(const std::string& text);   // strtof
 double parseDoubleText(const std::string& text); // strtod, so atof is (float) of it
+// printf's "%.*f" of x with the "C" locale's '.', whatever the process locale: interface numbers
+// ("%.1f", "%.2f", a slider's "%f" with 6 decimals) are formatted through it.
+std::string formatFixed(double x, int decimals);
 
 // x minus its truncation toward zero; keeps the sign (-1.25 gives -0.25).
 float fractionPart(float x);

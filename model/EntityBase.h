@@ -26,6 +26,7 @@ class IntArray;
 class InventoryBase;
 class ItemBase;
 class SkillBase;
+class StatusEffectBase;
 
 // Bits of EntityBase::flags named by the shared model; the classes that use further bits name them.
 namespace EntityFlags
@@ -63,6 +64,11 @@ public:
     // Health and covenant: the fields.
     virtual int32_t getHealth() const { return health; }
     virtual int32_t getMaxHealth() const { return maxHealth; }
+    // The value of the entity's timed event (a countdown, a charge ...) and its maximum, in
+    // seconds; 0 for an entity without one.
+    virtual float getTimedEventValue(bool /*maximum*/) const { return 0.0f; }
+    // The status effects on the entity, in the order it keeps them, appended; none by default.
+    virtual void getStatusEffects(std::vector<StatusEffectBase*>& /*out*/) const {}
     virtual void setCovenantIndex(int32_t index) { covenantIndex = index; }
     virtual int32_t getCovenantIndex() const { return covenantIndex; }
     // (cos, sin) of the facing; out is filled and returned.

@@ -140,6 +140,12 @@ public:
     void appendPlayerList(std::string& out) const;
     // The CharacterClass index of the local player, -1 before a character is chosen.
     virtual int32_t getLocalPlayerClass() const { return -1; }
+    // The health and maximum health the client keeps of the network client at an index; false
+    // (both untouched) without one.
+    virtual bool getNetworkClientHealth(int32_t /*index*/, int32_t& /*health*/, int32_t& /*maxHealth*/) const
+    {
+        return false;
+    }
     // The virtual-screen point of a world position through the renderer's view and projection.
     Vector2 projectPosition(const WorldPosition3D& position) const;
     // The front end's background game runs (LAN answers are let in then).

@@ -37,6 +37,7 @@ GameSystem
 	MaxBaseIntelligence	"100"
 	MaxBaseSpirit	"100"
 	MaxBaseCaptain	"100"
+	AttributeBuyBackValueEachPoint	"250"
 	XpMultMonsterNormal	"1"
 	XpMultMonsterCommon	"1"
 	XpMultMonsterUncommon	"1.25"

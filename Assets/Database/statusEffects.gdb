@@ -30,6 +30,7 @@ EffectPlasmaBurn
 	GroupName	EffectPlasmaBurn
 	Name		"$$EffectPlasmaBurn$$"
 	Desc		"$$EffectPlasmaBurnDesc$$"
+	TextureName	"Icons/Effects/plasmaBurn"
 	DamageType	Fire
 	EffectType	OnePerInflicter
 	TickTime	1.0
@@ -51,6 +52,7 @@ EffectCorrosion
 	GroupName	EffectCorrosion
 	Name		"$$EffectCorrosion$$"
 	Desc		"$$EffectCorrosionDesc$$"
+	TextureName	"Icons/Effects/corrosion"
 	DamageType	Poison
 	EffectType	Combine
 	TickTime	2.0
@@ -66,6 +68,7 @@ EffectIonStorm
 	GroupName	EffectIonStorm
 	Name		"$$EffectIonStorm$$"
 	Desc		"$$EffectIonStormDesc$$"
+	TextureName	"Icons/Effects/ionStorm"
 	DamageType	Lightning
 	EffectType	OnlyOne
 	TickTime	0.5
@@ -82,6 +85,7 @@ EffectStunned
 	GroupName	EffectStunned
 	Name		"$$EffectStunned$$"
 	Desc		"$$EffectStunnedDesc$$"
+	TextureName	"Icons/Effects/stunned"
 	EffectType	OnlyOneKeepOld
 	StatusType	Distracted
 	TotalTime	2.0
@@ -97,6 +101,7 @@ EffectTractorLock
 	GroupName	EffectTractorLock
 	Name		"$$EffectTractorLock$$"
 	Desc		"$$EffectTractorLockDesc$$"
+	TextureName	"Icons/Effects/tractorLock"
 	EffectType	OnlyOne
 	TotalTime	3.0
 	CantMove	1
@@ -108,6 +113,7 @@ EffectSensorJam
 	GroupName	EffectSensorJam
 	Name		"$$EffectSensorJam$$"
 	Desc		"$$EffectSensorJamDesc$$"
+	TextureName	"Icons/Effects/sensorJam"
 	EffectType	OnlyOne
 	StatusType	Distracted
 	TotalTime	5.0
@@ -118,6 +124,7 @@ EffectSensorJam
 // Laid on whoever is heard forcing a chest or a door.
 StatusEffectSurprisePenalty
 {
+	HideIcon	1
 	Base		StatusEffectDefaults
 	GroupName	StatusEffectSurprisePenalty
 	Name		"$$StatusEffectSurprisePenalty$$"
@@ -134,6 +141,7 @@ EffectMindFog
 	GroupName	EffectMindFog
 	Name		"$$EffectMindFog$$"
 	Desc		"$$EffectMindFogDesc$$"
+	TextureName	"Icons/Effects/mindFog"
 	DamageType	Magic
 	EffectType	OnlyOne
 	StatusType	Distracted
@@ -158,6 +166,7 @@ EffectOvercharge
 	GroupName	EffectOvercharge
 	Name		"$$EffectOvercharge$$"
 	Desc		"$$EffectOverchargeDesc$$"
+	TextureName	"Icons/Effects/overcharge"
 	EffectType	OnlyOneKeepOldResetTime
 	TotalTime	10.0
 	DamageMultPhysical	0.15
@@ -171,6 +180,7 @@ EffectHardenedPlating
 	GroupName	EffectHardenedPlating
 	Name		"$$EffectHardenedPlating$$"
 	Desc		"$$EffectHardenedPlatingDesc$$"
+	TextureName	"Icons/Effects/hardenedPlating"
 	EffectType	OnlyOne
 	Save		1
 	TotalTime	15.0
@@ -184,6 +194,7 @@ EffectShieldHarmonics
 	GroupName	EffectShieldHarmonics
 	Name		"$$EffectShieldHarmonics$$"
 	Desc		"$$EffectShieldHarmonicsDesc$$"
+	TextureName	"Icons/Effects/shieldHarmonics"
 	EffectType	OnlyOne
 	TickTime	1.0
 	TotalTime	8.0
@@ -196,6 +207,7 @@ EffectAfterburner
 	GroupName	EffectAfterburner
 	Name		"$$EffectAfterburner$$"
 	Desc		"$$EffectAfterburnerDesc$$"
+	TextureName	"Icons/Effects/afterburner"
 	EffectType	OnlyOneKeepOldResetTime
 	TotalTime	4.0
 	StatMultMovement	0.5
@@ -208,6 +220,7 @@ EffectCloaked
 	GroupName	EffectCloaked
 	Name		"$$EffectCloaked$$"
 	Desc		"$$EffectCloakedDesc$$"
+	TextureName	"Icons/Effects/cloaked"
 	EffectType	Cancel
 	TotalTime	12.0
 	EntityState	Stealthed
@@ -222,6 +235,8 @@ EffectRepairNanites
 	GroupName	EffectRepairNanites
 	Name		"$$EffectRepairNanites$$"
 	Desc		"$$EffectRepairNanitesDesc$$"
+	TextureName	"Icons/Effects/repairNanites"
+	ShowHunger	1
 	EffectType	Combine
 	TickTime	1.0
 	TotalTime	10.0
@@ -234,9 +249,10 @@ EffectPsiWard
 	GroupName	EffectPsiWard
 	Name		"$$EffectPsiWard$$"
 	Desc		"$$EffectPsiWardDesc$$"
+	TextureName	"Icons/Effects/psiWard"
 	DamageType	Magic
 	EffectType	OnlyOne
-	TotalTime	20.0
+	TotalTime	60.0
 	AbsorbDamage	60
 	Strength	60
 }
@@ -247,6 +263,7 @@ EffectBerserk
 	GroupName	EffectBerserk
 	Name		"$$EffectBerserk$$"
 	Desc		"$$EffectBerserkDesc$$"
+	TextureName	"Icons/Effects/berserk"
 	EffectType	OnlyOneKeepOld
 	OnHitSkill	SkillMonsterSpit
 	SkillChance	0.15
@@ -263,6 +280,7 @@ EffectVoidWalkerWard
 	GroupName	EffectVoidWalkerWard
 	Name		"$$EffectVoidWalkerWard$$"
 	Desc		"$$EffectVoidWalkerWardDesc$$"
+	TextureName	"Icons/Effects/voidWalkerWard"
 	EffectType	OnlyOneExact
 	Forever		1
 	ItemSetEffect	1

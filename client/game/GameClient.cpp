@@ -160,6 +160,38 @@ int32_t GameClient::getTradeRouteSize(int32_t i, int32_t j)
     return covenant && j >= 0 && j < getCovenantCount() ? covenant->getTradeRoute(j) : 0;
 }
 
+int32_t GameClient::countKnownCovenants()
+{
+    const int32_t player = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
+    int32_t known = 0;
+    for (int32_t i = 0; i < getCovenantCount(); ++i)
+    {
+        const CovenantBase* covenant = getCovenantClient(i);
+        if (covenant && player >= 0 && covenant->knowsCovenant(player))
+            ++known;
+    }
+    return known;
+}
+
+float GameClient::getShownRelation(int32_t a, int32_t b)
+{
+    const int32_t player = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
+    if (a == player && b == player)
+        return 0.5f;
+    // Only existing records are read: getRelation would make a missing one (at 50), and drawing
+    // the screen must not change the mirror.
+    const auto toward = [this](int32_t from, int32_t to) {
+        CovenantBase* covenant = getCovenantClient(from);
+        return covenant && to >= 0 && to < covenant->getRelationCount() ? covenant->getRelation(to) : 0.0f;
+    };
+    float sum = 0.0f;
+    if (a != player)
+        sum += toward(a, b);
+    if (b != player)
+        sum += toward(b, a);
+    return a != player && b != player ? sum / 2.0f : sum;
+}
+
 void GameClient::setSelectedCovenant(int32_t index)
 {
     if (index == selectedCovenant)

@@ -124,6 +124,12 @@ public:
     // Treaty of covenant i with j (0 for an unknown index), and the size of their trade route.
     int32_t getRelationState(int32_t i, int32_t j);
     int32_t getTradeRouteSize(int32_t i, int32_t j);
+    // The covenants the player's covenant knows, itself included: those that know it.
+    int32_t countKnownCovenants();
+    // How covenants a and b regard each other as the relations screen shows it: each one's
+    // relation toward the other, leaving out the player's covenant's own, averaged when both
+    // count; 0.5 for the player's covenant with itself. A missing record counts 0.
+    float getShownRelation(int32_t a, int32_t b);
     // The covenant selected on the covenant screens; a change is told to the local player.
     void setSelectedCovenant(int32_t index);
     // The offers of a kind that the player could make to the covenant at an index, appended; the
@@ -188,6 +194,12 @@ public:
     {
     }
     virtual RecruitBase* getTargetRecruit() { return nullptr; }
+    // The remembered text of a monster type with its info value (its level shown with the flag);
+    // "" until the client remembers monsters.
+    virtual std::string getSavedMonsterText(int32_t /*type*/, int32_t /*info*/, bool /*withLevel*/) const
+    {
+        return std::string();
+    }
     virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
     // that carry client-side models (model particles). createFakeEntity makes a client entity in

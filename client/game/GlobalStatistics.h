@@ -19,6 +19,8 @@ public:
     virtual void load();
     // The best recorded value of a statistic and its text; value 0 and "" when nothing is recorded.
     virtual void getBestRecordText(int type, int index, int filter1, int filter2, std::string& text, int& value) const;
+    // The running total of a statistic over every game; 0 when nothing is recorded.
+    virtual int getRunningTotal(int /*type*/, int /*index*/) const { return 0; }
     // The unlock list holds the name, case ignored.
     bool hasUnlock(const std::string& name) const;
 

@@ -2,6 +2,7 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
+#include "definitions/CovenantTrait.h"
 #include "definitions/QuestDefinition.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
@@ -41,4 +42,12 @@ bool CovenantClient::hasSolvedQuest() const
 bool CovenantClient::hasQuest(int32_t questIndex) const
 {
     return std::find(offeredQuests.begin(), offeredQuests.end(), questIndex) != offeredQuests.end();
+}
+
+const CovenantTrait* CovenantClient::getTexturedTrait(int32_t slot) const
+{
+    for (const CovenantTrait* trait : traits)
+        if (trait && !trait->TextureName.empty() && slot-- == 0)
+            return trait;
+    return nullptr;
 }

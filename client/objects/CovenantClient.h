@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class CovenantTrait;
+
 class CovenantClient : public CovenantBase
 {
 public:
@@ -22,7 +24,11 @@ public:
     bool hasSolvedQuest() const;
     bool hasQuest(int32_t questIndex) const;
 
+    // The slot-th of its traits that have a picture (from 0); null past their end.
+    const CovenantTrait* getTexturedTrait(int32_t slot) const;
+
     std::vector<int32_t> offeredQuests; // quest indices of the game's quest table
+    std::vector<const CovenantTrait*> traits; // the settings' traits it carries
     int32_t planetCount = 0;
     int32_t shipCount = 0;
 

@@ -55,6 +55,11 @@ public:
 
     // A stat by CharacterStat id (86 Level), the position, and whether a raid on or by it runs.
     virtual int32_t getStat(int32_t /*stat*/) const { return 0; }
+    // A fun statistic by CharacterFunStat id, the worth of one inventory group's items and of
+    // all of them.
+    virtual int32_t getFunStat(int32_t /*stat*/) const { return 0; }
+    virtual int32_t getGroupWorth(int32_t /*group*/) const { return 0; }
+    virtual int32_t getTotalWorth() const { return 0; }
     virtual WorldPosition getPosition() const { return {}; }
     virtual bool isInRaid() const { return false; }
 

@@ -8,6 +8,7 @@
 
 #include "model/CovenantBase.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -48,4 +49,19 @@ public:
     bool friendBeingRaided = false;
     int32_t recruitOffer = -1; // entity number of the recruit on offer, -1 none
     std::bitset<MaxCovenants> ignoredCovenants;
+    IntArray funStats{CovenantFunStat::Count}; // worlds conquered, lost ... by CovenantFunStat
+
+    // The history the charts of the relations screen draw, recorded as game days pass: per
+    // snapshot and covenant the five power components (House, AbsoluteInfluence, People, Items,
+    // LifeStone) and the four influence components (adventure, competition, world, transferred),
+    // and per component the lowest and highest value ever recorded.
+    static constexpr int32_t HistoryComponents = 9;
+    using HistoryRecord = std::array<int32_t, HistoryComponents>;
+    struct HistorySnapshot
+    {
+        std::vector<HistoryRecord> covenants; // by covenant index; shorter when covenants joined later
+    };
+    std::vector<HistorySnapshot> history;
+    HistoryRecord historyLowest{};
+    HistoryRecord historyHighest{};
 };

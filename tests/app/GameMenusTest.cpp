@@ -1,12 +1,15 @@
 // The bundled menus follow the game in the running program: the main menu's quit hint and version
 // line build their texts from their sources, the game's panels load with every condition and
 // source they name, and the status bar shows the local player's name and shows or hides its marks
-// as the player's state changes.
+// as the player's state changes, the pilot's sheet shows the player's stats, and the relations
+// screen finds its pages and the charts' toggles when it opens.
 #include "client/objects/PlayerClient.h"
 #include "net/ClientSystem.h"
 #include "tests/support/AppHarness.h"
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
+#include "ui/widgets/UIRelationsMenu.h"
+#include "ui/widgets/UIStatValue.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,7 @@ TEST(GameMenusTest, BundledMenusFollowTheGame)
     const UIWidget* version = shownWidget("Main::Version");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text, "$$MainVersion$$ 1.042");
-    for (const char* menu : {"StatusBar", "TargetPanel", "CovenantPanel"})
+    for (const char* menu : {"StatusBar", "TargetPanel", "CovenantPanel", "Character"})
         EXPECT_NE(g_uiSystem->findMenu(menu), nullptr) << menu;
 
     Pilot pilot;
@@ -59,7 +62,28 @@ TEST(GameMenusTest, BundledMenusFollowTheGame)
     pilot.stats[CharacterStat::AttributePointsLeft] = 3;
     EXPECT_TRUE(points->isShown(false));
     EXPECT_FALSE(shownWidget("TargetPanel::Repair")->isShown(false)) << "no target";
+    // The pilot's sheet: an attribute raised above its base in green, the level in its conversion.
+    pilot.stats[CharacterStat::BaseStrength] = 12;
+    pilot.stats[CharacterStat::Strength] = 14;
+    const auto* strength = dynamic_cast<UIStatValue*>(g_uiSystem->findWidgetByPath("Character::Strength"));
+    ASSERT_NE(strength, nullptr);
+    EXPECT_EQ(strength->buildValueText(false, true), "^c00214^c145");
+    const auto* level = dynamic_cast<UIStatValue*>(g_uiSystem->findWidgetByPath("Character::Level"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->buildValueText(false, true), "$$LevelAbrev$$ 7");
     g_clientSystem->localPlayer = nullptr;
+
+    // The relations key's command opens the screen on its graph page; its buttons' commands
+    // reach it from the pages.
+    auto* relations = dynamic_cast<UIRelationsMenu*>(g_uiSystem->findMenu("CovenantRelations"));
+    ASSERT_NE(relations, nullptr);
+    app.execute("toggleMenu CovenantRelations");
+    EXPECT_EQ(relations->getCurrentSubMenu(), UIRelationsMenu::RelationsMain);
+    EXPECT_NE(relations->getToggle(true, 4).widget, nullptr);
+    EXPECT_NE(relations->getToggle(false, 3).widget, nullptr);
+    g_uiSystem->findMenu("RelationsMain")->runCommands({"ShowPowerCompare"});
+    EXPECT_EQ(relations->getCurrentSubMenu(), UIRelationsMenu::RelationsPowerCompare);
+    app.execute("toggleMenu CovenantRelations");
 
     app.quit();
     for (const std::string& line : app.problemLines())

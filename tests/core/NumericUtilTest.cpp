@@ -121,3 +121,13 @@ TEST(NumericUtilTest, FileNumbersIgnoreTheProcessLocale)
     EXPECT_EQ(speeds, (std::vector<float>{0.5f, 1.25f}));
     g_platform = platform;
 }
+
+TEST(NumericUtilTest, FixedDecimalsIgnoreTheProcessLocaleAndRoundAsPrintf)
+{
+    testing_support::DecimalCommaLocale comma;
+    EXPECT_EQ(formatFixed(123.45, 2), "123.45");
+    EXPECT_EQ(formatFixed(-0.5, 6), "-0.500000");
+    EXPECT_EQ(formatFixed(30.833333, 0), "31");
+    EXPECT_EQ(formatFixed(0.25, 1), "0.2"); // halfway rounds to even, as "%.1f" does
+    EXPECT_EQ(formatFixed(2.5, -1), "2");
+}

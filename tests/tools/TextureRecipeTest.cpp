@@ -19,11 +19,12 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     std::vector<TextureRecipe> recipes;
     std::string error;
     ASSERT_TRUE(parseTextureRecipes(readFile(root + "/tools/texturemaker/textures.recipe"), recipes, error)) << error;
-    // 40 built-in textures, 18 floor tiles of the level areas, 12 textures of the menus, 6
+    // 40 built-in textures, 18 floor tiles of the level areas, 15 textures of the menus, 6
     // background pictures, 15 surfaces of the models, the loading picture, 17 textures of the item
     // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites, the 10
-    // hardware cursors and the window's icon, and the sector map's 6 icons and galaxy background.
-    EXPECT_EQ(recipes.size(), 234u);
+    // hardware cursors and the window's icon, the sector map's 6 icons and galaxy background, 16
+    // status-effect icons, 7 covenant trait icons and the covenant panel's 5 marks.
+    EXPECT_EQ(recipes.size(), 265u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

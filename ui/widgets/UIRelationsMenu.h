@@ -1,10 +1,150 @@
-// A UIRelationsMenu is the covenant relations screen: a menu (its type "RelationsMenu") that draws
-// the graph of relations, treaties and trade routes between the covenants. Until the screen is
-// built it is a plain menu of its type. Owned by the UISystem like every menu; main thread.
+// A UIRelationsMenu is the covenant relations screen: a full-screen menu (its type
+// "RelationsMenu") around sub-menus, each a menu file of its own, of which one is current. On
+// RelationsMain it draws the covenants the player's covenant knows as panels on a circle, with
+// relation, treaty and trade-route lines between the selected ones (UIRelationsGraph.cpp); on
+// RelationsPowerCompare and RelationsInfluenceCompare it charts the covenants' power and influence
+// over the recorded history (UIRelationsCharts.cpp). The covenant sub-menus of diplomacy and trade
+// are shown as plain sub-menus until the diplomacy screens are built here. Owned by the UISystem
+// like every menu; it owns its panel menus and their widgets. Main thread only.
 #pragma once
 
+#include "core/ColorSystem.h"
+#include "core/UserVarRef.h"
+#include "core/Vector2.h"
 #include "ui/framework/UIMenu.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIWidget;
 
 class UIRelationsMenu : public UIMenu
 {
+public:
+    static constexpr int32_t NodeCount = 32;
+    static constexpr int32_t PowerComponents = 5;     // House, Influence, People, Items, Lifestone
+    static constexpr int32_t InfluenceComponents = 4; // adventure, competition, world, transferred
+
+    // The sub-menus, in this order; each may be missing.
+    enum SubMenu : int32_t
+    {
+        RelationsMain,
+        RelationsDiplomacy,
+        RelationsTradeRequest,
+        RelationsTradeResponse,
+        RelationsStatement,
+        RelationsPowerCompare,
+        RelationsInfluenceCompare,
+        RelationsWinProgress,
+        RelationsRaid,
+        RelationsTrade,
+        RelationsGetQuests,
+        RelationsSolveQuests,
+        RelationsTradeItems,
+        RelationsTreaties,
+        SubMenuCount
+    };
+
+    // One covenant's panel on the circle.
+    struct CovenantNode
+    {
+        std::unique_ptr<UIMenu> menu; // made here, not read from a file
+        UIWidget* icon = nullptr;     // the crest, also the panel's hit area
+        UIWidget* eliminatedText = nullptr;
+        UIWidget* powerRank = nullptr; // none unless ShowRankWidget
+        int32_t covenantIndex = 0;
+        bool selected = false;         // lines are drawn only between selected panels
+    };
+
+    // One component of a chart with the widget that switches it.
+    struct ChartToggle
+    {
+        UIWidget* widget = nullptr; // may be none
+        int32_t component = 0;
+        bool enabled = true;
+    };
+
+    // One line of the graph or a chart, in the 640 x 480 virtual screen.
+    struct Line
+    {
+        Vector2 from;
+        Vector2 to;
+        float width = 0.0f;
+        Color color;
+        int32_t stipple = 0xFFFF;
+    };
+
+    UIRelationsMenu();
+    ~UIRelationsMenu() override;
+
+    // ---- UIMenu operations ----
+    void draw() override;
+    void update(float seconds) override;
+    bool handleButton(int32_t button, bool down, int32_t x, int32_t y) override;
+    void onShow(bool firstShow) override;
+    void menuCommand(const std::string& line) override;
+
+    // ---- Sub-menus ----
+    // Looks the sub-menus up by name (they are loaded after this screen's file) and makes the
+    // chart toggles from their widgets; the sub-menus get this screen as their parent.
+    void findSubMenus();
+    void setSubMenu(int32_t which);
+    int32_t getCurrentSubMenu() const { return currentSubMenu; }
+
+    // ---- The relation graph (UIRelationsGraph.cpp) ----
+    // The circle slot of a covenant: 0 for the player's, else 1 + the known covenants before it.
+    int32_t circleSlot(int32_t covenantIndex) const;
+    // The point of slot k among circleSlots, slot 0 straight above the centre.
+    Vector2 circlePosition(int32_t slot) const;
+    static Color relationColor(float relation);
+    // A covenant whose panel shows: it knows the player's covenant (or is it).
+    bool isCovenantShown(int32_t covenantIndex) const;
+    bool isCovenantAlive(int32_t covenantIndex) const;
+    CovenantNode* nodeAtPoint(int32_t x, int32_t y);
+    // The relation, treaty and trade-route lines between the selected panels, and whether a
+    // treaty line is among them.
+    std::vector<Line> relationLines(bool& anyTreaty) const;
+    CovenantNode& getNode(int32_t index) { return nodes[static_cast<size_t>(index)]; }
+
+    // ---- The charts (UIRelationsCharts.cpp) ----
+    void computePowerRange();
+    void computeInfluenceRange();
+    // One end of step j of m of covenant c's line.
+    Vector2 chartPoint(int32_t covenant, int32_t step, int32_t steps, bool isStart, bool isPower) const;
+    // The chart's lines, and the covenants listed beside it in order.
+    std::vector<Line> chartLines(bool isPower, std::vector<int32_t>& listed);
+    ChartToggle& getToggle(bool isPower, int32_t component)
+    {
+        return isPower ? powerToggles[static_cast<size_t>(component)] : influenceToggles[static_cast<size_t>(component)];
+    }
+    float powerMin = 0.0f;
+    float powerMax = 0.0f;
+    float influenceMin = 0.0f;
+    float influenceMax = 0.0f;
+
+    int32_t covenantCount = 0; // the client's covenants, refreshed by update
+    int32_t circleSlots = 0;   // the covenants the player's covenant knows, itself included
+
+private:
+    void buildCovenantPanels();
+    void drawRelationGraph();
+    void drawChart(bool isPower);
+    // A chart's value of covenant c in a snapshot, and now.
+    float snapshotValue(int32_t snapshot, int32_t covenant, bool isPower) const;
+    float currentValue(int32_t covenant, bool isPower) const;
+    void computeRange(bool isPower);
+
+    std::array<CovenantNode, NodeCount> nodes;
+    std::vector<ChartToggle> powerToggles;     // empty without RelationsPowerCompare
+    std::vector<ChartToggle> influenceToggles; // empty without RelationsInfluenceCompare
+    std::array<SafePointer, SubMenuCount> subMenuRefs;
+    int32_t currentSubMenu = -1;
+    bool subMenusFound = false;
+    UserVarRef showRelations;
+    UserVarRef showTreaties;
+    UserVarRef showTradeRoutes;
+    UserVarRef simplify;
 };
