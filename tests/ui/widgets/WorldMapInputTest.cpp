@@ -71,6 +71,7 @@ ScrollBar
 ScrollBar
 {
 	internalName HorizontalScrollBarLevel
+	vertical 0
 	position 0 424
 	size 624 16
 }
@@ -83,6 +84,7 @@ ScrollBar
 ScrollBar
 {
 	internalName HorizontalScrollBarArea
+	vertical 0
 	position 0 424
 	size 624 16
 }
