@@ -11,6 +11,7 @@
 #include "client/objects/PlayerClient.h"
 #include "core/Database.h"
 #include "core/WorldPosition.h"
+#include "definitions/GameSettings.h"
 #include "net/ClientSystem.h"
 #include "ui/widgets/WorldMap.h"
 #include "world/Level.h"
@@ -61,7 +62,13 @@ struct MapBenchSystems
                                      "ObjectBeacon\n{\n\tType Info\n\tBlipTextureSize 12\n\tStoreInWorldMap 1\n}\n", -1,
                                      DatabaseEntryType::None, -1);
         g_database = &database;
-        beacon = database.findEntry("ObjectBeacon");
+        // Levels of 64 x 64 tiles of 40 units.
+        settings.tileWidth = 40.0f;
+        settings.levelTileWidth = 64;
+        settings.levelTileHeight = 64;
+        settings.levelWidth = 2560.0f;
+        settings.levelHeight = 2560.0f;
+        g_gameSettings = &settings;
         for (int32_t i = 0; i < 20; ++i)
         {
             auto level = std::make_unique<Level>();
@@ -81,10 +88,11 @@ struct MapBenchSystems
         g_clientSystem = nullptr;
         g_gameClient = nullptr;
         g_database = nullptr;
+        g_gameSettings = nullptr;
     }
 
     Database database;
-    DatabaseEntry* beacon = nullptr;
+    GameSettings settings;
     World world;
     BenchPlayer player;
     ClientSystem client;
@@ -106,7 +114,8 @@ void BM_MapEntityPasses(benchmark::State& state)
         entity->setEntryByName("ObjectBeacon");
         entity->name = "Beacon";
         entity->entityNumber = i * stride;
-        entity->position = {0, static_cast<float>(i % 64) * 40.0f, static_cast<float>(i / 64) * 40.0f, true};
+        entity->position = {0, static_cast<float>(i % 64) * 40.0f + 20.0f, static_cast<float>(i / 64) * 40.0f + 20.0f,
+                            true};
         systems.game.table[static_cast<size_t>(i * stride)] = entity.get();
     }
     ExploredLevel& record = *map.getExploredLevel(0, true);
