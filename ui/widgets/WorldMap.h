@@ -258,6 +258,8 @@ private:
     void drawNames();
     void drawGalaxy();
     void drawIcon(const MapBlip& icon);
+    // mapPosition before the scroll offset moves it.
+    Vector2 unscrolledMapPosition(int32_t level, const Vector2& point, bool centred) const;
     // A "GameSystem" flag of the settings.
     static bool isGameSettingSet(const char* key);
     // A database entry's BlipTexture, assigned once per entry.

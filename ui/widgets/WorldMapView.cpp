@@ -108,6 +108,16 @@ std::string questsInLevel(int32_t level)
 
 Vector2 WorldMap::mapPosition(int32_t level, const Vector2& point, bool centred) const
 {
+    Vector2 q = unscrolledMapPosition(level, point, centred);
+    const int32_t v = galaxy ? galaxyOffsetV : sectorOffsetV;
+    const int32_t h = galaxy ? galaxyOffsetH : sectorOffsetH;
+    q.x += 4.0f * static_cast<float>(v - h);
+    q.y += -4.0f * static_cast<float>(h + v);
+    return q;
+}
+
+Vector2 WorldMap::unscrolledMapPosition(int32_t level, const Vector2& point, bool centred) const
+{
     int32_t column = 0;
     int32_t row = 0;
     if (!offGrid && level >= 0 && g_world)
@@ -123,10 +133,6 @@ Vector2 WorldMap::mapPosition(int32_t level, const Vector2& point, bool centred)
         q.x -= squareSide / 2.0f;
         q.y -= squareSide / 2.0f;
     }
-    const int32_t v = galaxy ? galaxyOffsetV : sectorOffsetV;
-    const int32_t h = galaxy ? galaxyOffsetH : sectorOffsetH;
-    q.x += 4.0f * static_cast<float>(v - h);
-    q.y += -4.0f * static_cast<float>(h + v);
     q.x += squareSide * point.x / levelWidth();
     q.y += squareSide * point.y / levelHeight();
     return q;
@@ -260,22 +266,12 @@ void WorldMap::updateScrollRanges()
 
 void WorldMap::recentreScrollBars()
 {
-    const int32_t shown = getShownLevel();
-    int32_t e = 0;
-    int32_t a = 0;
-    if (!offGrid && shown >= 0 && g_world)
-    {
-        const LevelGridPosition cell = g_world->getLevelGridPosition(shown);
-        e = cell.column - homeColumn;
-        a = cell.row - homeRow;
-    }
     const WorldPosition view = viewPosition();
     // Where the player's map point lies with no scroll offset, and the offset that moves it under
     // the camera (the inverse of applying the offset in mapPosition).
-    const float x = squareSide * static_cast<float>(e) + view.x - squareSide / 2.0f + squareSide * view.x / levelWidth();
-    const float y = squareSide * static_cast<float>(a) + view.y - squareSide / 2.0f + squareSide * view.y / levelHeight();
-    const float dX = (x - view.x) / 4.0f;
-    const float dY = (y - view.y) / 4.0f;
+    const Vector2 at = unscrolledMapPosition(getShownLevel(), {view.x, view.y}, false);
+    const float dX = (at.x - view.x) / 4.0f;
+    const float dY = (at.y - view.y) / 4.0f;
     const auto h = static_cast<int32_t>(std::floor((dX + dY) / 2.0f));
     const auto v = static_cast<int32_t>(std::floor(static_cast<float>(h) - dX));
     setScrollValue(scrollBars[0], verticalRange / 2 - v);
