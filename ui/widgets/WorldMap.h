@@ -82,7 +82,7 @@ public:
     // Start-up: the user variables, the menu's widgets, the map side and the seven commands.
     virtual void registerCommands();
     // The "WorldMap" menu and its four scroll bars (again whenever the UI reloads its menus).
-    void findWidgets();
+    void findWidgets() override;
 
     // ---- State ----
     bool isShown() const override;

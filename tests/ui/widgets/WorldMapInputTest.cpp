@@ -258,6 +258,26 @@ TEST_F(WorldMapInputTest, TheLeftButtonDragsAndAHiddenMapLetsEventsPass)
     EXPECT_FLOAT_EQ(map.sectorZoom, 0.7f);
 }
 
+// Reloaded menus are new objects: the map takes the new scroll bars (the old ones are gone).
+TEST_F(WorldMapInputTest, ReloadedMenusGiveTheMapTheirScrollBars)
+{
+    writeMenu("WorldMap.mnu", mapMenu);
+    ui->loadMenus(true);
+    UIScrollBar* horizontal = bar("HorizontalScrollBarLevel");
+    ASSERT_NE(horizontal, nullptr);
+    horizontal->setRange(480, 60);
+    horizontal->pixelsPerRow = 1.0f;
+    horizontal->scrollPosition = 240;
+    map.horizontalRange = 480;
+    map.handleButton(0, true, 100, 100);
+    map.handleButton(0, true, 143, 100);
+    EXPECT_EQ(horizontal->scrollPosition, 220);
+    EXPECT_EQ(map.sectorOffsetH, -20);
+    ui->loadMenus(true);
+    EXPECT_EQ(map.horizontalRange, 0) << "the ranges start again";
+    map.handleButton(0, false, 143, 100);
+}
+
 // The first sector frame sizes the bars by the known levels of the depth and sets them so that the
 // player's map point lies under the camera (the middle of the screen).
 TEST_F(WorldMapInputTest, TheFirstFrameSizesTheBarsAndCentresThePlayer)
