@@ -311,11 +311,11 @@ void WorldMap::updateStoredObjects()
     for (int32_t number = 0; number < GameClient::mirroredEntityCount; ++number)
     {
         EntityClient* entity = g_gameClient->getEntityClient(number);
-        if (!entity || !entity->getEntry() || !entity->getBool("StoreInWorldMap"))
+        // Records are made only for levels the World has, whatever level a mirror names.
+        if (!entity || !entity->getEntry() || !entity->getBool("StoreInWorldMap") || !g_world ||
+            !g_world->getLevel(entity->position.zone))
             continue;
         ExploredLevel* record = getExploredLevel(entity->position.zone, true);
-        if (!record)
-            continue;
         bool store = false;
         if (entity->isPlanet())
         {
@@ -375,7 +375,8 @@ void WorldMap::recordGate(int32_t gateLevel, const WorldPosition& gatePosition, 
 {
     if (targetLevel == -1)
     {
-        if (gateLevel >= 1 && (!gateEntry || gateEntry->getFloat("TeleportLevelOffset", 0.0f) == 0.0f))
+        if (gateLevel >= 1 && g_world && g_world->getLevel(gateLevel) &&
+            (!gateEntry || gateEntry->getFloat("TeleportLevelOffset", 0.0f) == 0.0f))
             getExploredLevel(gateLevel, true)->jumpGatePosition = gatePosition;
         return;
     }

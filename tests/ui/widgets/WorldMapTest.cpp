@@ -532,12 +532,20 @@ TEST_F(WorldMapTest, TheFramesPassStoresSeenEntitiesAndFriendlyPlanets)
     for (int32_t row = 9; row <= 11; ++row)
         for (int32_t column = 9; column <= 11; ++column)
             setAlpha(1, column, row, 255);
+    // A mirror naming a level the World does not have makes no record there.
+    MapEntity stray;
+    stray.setEntryByName("ObjectBeacon");
+    stray.position = place(99, 420.0f, 420.0f);
+    stray.planet = true;
+    stray.setCovenantIndex(0);
+    game.entities[30] = &stray;
     map.updateStoredObjects();
     map.updateStoredObjects();
     std::vector<std::string> stored;
     for (const StoredMapObject& object : map.getExploredLevel(1, false)->storedObjects)
         stored.push_back(object.name);
     EXPECT_EQ(stored, (std::vector<std::string>{"seen", "friendly planet"}));
+    EXPECT_EQ(map.exploredLevelCount(), 2);
 }
 
 // Which of the client's entities get an icon: players of the game always, else living entities
