@@ -40,6 +40,8 @@ constexpr int32_t scrollRowsPerLevel = 1536;
 constexpr int32_t scrollPage = 60;
 // The built-in texture of the key's markers.
 constexpr int32_t keyMarkerTexture = 6;
+// The palette entry (ColorType) of the names of levels that hold the player's quests.
+constexpr int32_t paletteQuestLevel = 2;
 
 constexpr const char* kindTextureNames[] = {
     "Textures/UI/stairsUp.tga",
@@ -510,17 +512,23 @@ void WorldMap::drawNames()
 {
     const Vector3 white{1.0f, 1.0f, 1.0f};
     const ResourceHandle* levelFont = g_graphicsSystem->getCommonTexture(CommonDefaultFont);
+    const PlayerClient* player = localPlayer();
+    const Color questColor = ColorSystem::getColor(paletteQuestLevel);
     if (g_world && levelFont && showZoneNames.isReady(false) && showZoneNames.getBool())
         for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
         {
-            if (!isLevelKnown(level) || !isLevelOnScreen(level))
+            // Levels of the player's quests in green.
+            const bool quest = player && player->hasQuestInLevel(level, false);
+            if ((!quest && !isLevelKnown(level)) || !isLevelOnScreen(level))
                 continue;
             const std::string text = g_world->getLevelDisplayName(level);
             Vector2 size;
             g_graphicsSystem->measureText(text, size, *levelFont);
             const Vector2 at = mapToScreen(mapPosition(level, {0.0f, 0.0f}, true));
             g_graphicsSystem->drawText(text, *levelFont, at.x - size.x / 2.0f,
-                                       at.y - size.y / 2.0f - (offGrid ? 70.0f : 0.0f), white, false, 1.0f, 0.0f);
+                                       at.y - size.y / 2.0f - (offGrid ? 70.0f : 0.0f),
+                                       quest ? Vector3{questColor.r, questColor.g, questColor.b} : white, false, 1.0f,
+                                       0.0f);
         }
     const ResourceHandle* iconFont = g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
     if (!iconFont || !showStoredNames.isReady(false) || !showStoredNames.getBool())

@@ -38,7 +38,9 @@ public:
     WorldPosition getPosition() const override { return position; }
     int32_t getStat(int32_t stat) const override { return stat == CharacterStat::Money ? money : 0; }
     std::string getLevelInfoText(int32_t level) const override { return "[" + std::to_string(level) + "] "; }
+    bool hasQuestInLevel(int32_t level, bool) const override { return level == questLevel; }
     WorldPosition position{2, 10.0f, 10.0f, true};
+    int32_t questLevel = -1;
     int32_t money = 0;
 };
 
@@ -444,7 +446,8 @@ TEST_F(WorldMapInputTest, TheKeyListsTheMetCovenants)
 
 // The sector frame over two explored levels side by side in the grid: their names are drawn
 // centred on their squares, one square (256 map units, 320 pixels at zoom 0.8) apart, and only
-// while wm_showZoneNames is set.
+// while wm_showZoneNames is set; a level of the player's quests is named too, in green, though
+// it is unexplored.
 TEST_F(WorldMapInputTest, LevelNamesAreDrawnOnTheirSquares)
 {
     World world;
@@ -460,15 +463,22 @@ TEST_F(WorldMapInputTest, LevelNamesAreDrawnOnTheirSquares)
     }
     map.getExploredLevel(0, true);
     map.getExploredLevel(1, true);
+    player.questLevel = 2;
     graphics->clearRecord();
     map.draw();
     std::vector<RecordingGraphicsText> names;
     for (const auto& text : graphics->texts)
         names.push_back({text.text, text.x});
-    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0].text, "System 0");
     EXPECT_EQ(names[1].text, "System 1");
+    EXPECT_EQ(names[2].text, "System 2");
     EXPECT_NEAR(names[1].x - names[0].x, 320.0f, 0.01f);
+    EXPECT_FLOAT_EQ(graphics->texts[0].color.y, 1.0f);
+    const Color green = ColorSystem::getColor(2);
+    EXPECT_FLOAT_EQ(graphics->texts[2].color.x, green.r);
+    EXPECT_FLOAT_EQ(graphics->texts[2].color.y, green.g);
+    EXPECT_FLOAT_EQ(graphics->texts[2].color.z, green.b);
 
     g_userVarSystem->setString("wm_showZoneNames", "0");
     graphics->clearRecord();
