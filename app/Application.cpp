@@ -359,6 +359,9 @@ void saveCurrentGame(bool flag)
         return;
     if (g_clientSystem)
         g_clientSystem->saveClientFiles(flag);
+    // The character's map beside its character file.
+    if (g_worldMap)
+        g_worldMap->write(getLocalPlayerName());
     if (g_serverSystem && g_game && !g_game->isAdventureMode())
     {
         g_game->saveWorld(getLocalPlayerName());

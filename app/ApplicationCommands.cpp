@@ -20,6 +20,10 @@
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "ui/framework/UISystem.h"
+#include "ui/widgets/WorldMap.h"
+#include "world/AreaDefinition.h"
+#include "world/Level.h"
+#include "world/World.h"
 
 #include <cstdlib>
 
@@ -68,6 +72,27 @@ void joinServer()
     else
         g_clientSystem->sendJoin();
     g_clientSystem->joinTimeout = JoinTimeoutSeconds;
+}
+
+// The client's files of the character; a loaded character brings its saved map back.
+bool loadCharacterFiles(bool loadedCharacter)
+{
+    if (!g_clientSystem->loadClientFiles(loadedCharacter))
+        return false;
+    if (loadedCharacter && g_worldMap)
+    {
+        const std::string name = getLocalPlayerName();
+        g_worldMap->read(name.empty() ? var("PlayerName") : name);
+    }
+    return true;
+}
+
+// A game has started: a home level whose area is mapped from the start is explored at once.
+void revealAutoMappedHome()
+{
+    const Level* home = g_world ? g_world->getLevel(0) : nullptr;
+    if (g_worldMap && home && home->area && home->area->autoMap)
+        g_worldMap->revealHomeLevel();
 }
 
 void quitCommand(const CommandArguments&)
@@ -141,7 +166,7 @@ void startCommand(const CommandArguments& arguments)
     bool serverStarted = false;
     if (startWhat == "client")
     {
-        g_clientSystem->loadClientFiles(loadedCharacter);
+        loadCharacterFiles(loadedCharacter);
         openClientSocket(true);
         g_uiSystem->closeAllMenus();
         g_uiSystem->showGameMenus();
@@ -151,7 +176,7 @@ void startCommand(const CommandArguments& arguments)
     }
     else if (startWhat == "both")
     {
-        if (!g_clientSystem->loadClientFiles(loadedCharacter))
+        if (!loadCharacterFiles(loadedCharacter))
         {
             if (g_gameClient)
                 g_gameClient->addMessageLine("", false);
@@ -173,6 +198,7 @@ void startCommand(const CommandArguments& arguments)
         g_clientSystem->connectToServer(gameIsMultiplayer, g_clientSystem->joinRemote, false);
     }
 
+    revealAutoMappedHome();
     if (serverStarted)
     {
         if (internet)

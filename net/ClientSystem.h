@@ -135,6 +135,8 @@ public:
     virtual std::string getPlayerLocationName(int32_t /*place*/) const { return std::string(); }
     // The name of the session player with that entity number; "" for -1 or none.
     virtual std::string getPlayerNameByEntity(int32_t /*entityNumber*/) const { return std::string(); }
+    // Where the server last said the session player in a place stands (zone -1 when unknown).
+    virtual WorldPosition getPlayerPosition(int32_t /*place*/) const { return {}; }
     // For every session player: "  ", its name (shown as typed), " (" its location ")" when the
     // location is known, and "\n".
     void appendPlayerList(std::string& out) const;

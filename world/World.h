@@ -196,6 +196,9 @@ public:
     float getQuestTimeMult() const override;
     void loadTownLayout();
     const TownLayout& getTownLayout() const { return town; }
+    // Where the player's covenant gate stands; x and y are -1 while there is none (nothing on the
+    // client places one yet).
+    WorldPosition covenantGatePosition{-1, -1.0f, -1.0f, true};
     WorldPosition getTownGatePosition(int32_t i) const override;
     bool hasNpcSlot(int32_t i) const;
     WorldPosition getNpcPosition(int32_t i) const override;

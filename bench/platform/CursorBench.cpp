@@ -3,8 +3,11 @@
 // one before, as a restart of the video does), against decoding the same ten TGAs alone into RGBA
 // rows, the least any use of the files does. Both sides start from the same bytes: with argument 1
 // each side reads the files from disk first, as start-up does; with 0 from memory, where the
-// system's cursor stands alone against the decoding. Needs a display (the benchmark script
-// provides a virtual one).
+// system's cursor stands alone against the decoding. The times are wall-clock times, and most of
+// the cursors' is the X server's making them (the pixmap, the picture and the cursor it builds
+// from each image); "ours_cpu_ns" is the time this process itself spends building the ten cursors
+// (its thread's CPU time, the server's work and the waits for it left out), "ratio_cpu" that
+// against the decoding. Needs a display (the benchmark script provides a virtual one).
 #include "bench/core/PairedTiming.h"
 #include "platform/host/HostVideo.h"
 #include "platform/win/WinGraphicsSystem.h"
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,7 +36,8 @@ std::string readCursorFile(const char* name)
     return bytes.str();
 }
 
-// The cursor keeps every decoded pixel that has alpha, in its colour, and nothing else.
+// The cursor keeps every decoded pixel that has alpha, in its colour (blue, green, red), and
+// nothing else.
 bool cursorMatchesDecoding(const std::vector<uint8_t>& cursor, const std::vector<uint8_t>& decoded, int width,
                            int height)
 {
@@ -42,7 +47,7 @@ bool cursorMatchesDecoding(const std::vector<uint8_t>& cursor, const std::vector
             const uint8_t* from = decoded.data() + 4 * static_cast<size_t>(y * width + x);
             const uint8_t* to = cursor.data() + 4 * static_cast<size_t>(y * WinGraphicsSystem::systemCursorSize + x);
             const bool shown = from[3] != 0;
-            if (to[3] != (shown ? 255 : 0) || (shown && (to[0] != from[0] || to[1] != from[1] || to[2] != from[2])))
+            if (to[3] != (shown ? 255 : 0) || (shown && (to[0] != from[2] || to[1] != from[1] || to[2] != from[0])))
                 return false;
         }
     return true;
@@ -77,17 +82,17 @@ static void BM_BuildHardwareCursors(benchmark::State& state)
     auto bytesOf = [&](size_t i) -> std::string {
         return fromDisk ? readCursorFile(cursorNames[i]) : files[i];
     };
+    auto buildAll = [&] {
+        for (size_t i = 0; i < cursorCount; ++i)
+        {
+            WinGraphicsSystem::buildHardwareCursor(bytesOf(i), image);
+            cursors[i].create(image.data(), WinGraphicsSystem::systemCursorSize, WinGraphicsSystem::systemCursorSize,
+                              0, 0);
+        }
+        benchmark::DoNotOptimize(cursors.data());
+    };
     bench::runPaired(
-        state,
-        [&] {
-            for (size_t i = 0; i < cursorCount; ++i)
-            {
-                WinGraphicsSystem::buildHardwareCursor(bytesOf(i), image);
-                cursors[i].create(image.data(), WinGraphicsSystem::systemCursorSize,
-                                  WinGraphicsSystem::systemCursorSize, 0, 0);
-            }
-            benchmark::DoNotOptimize(cursors.data());
-        },
+        state, buildAll,
         [&] {
             for (size_t i = 0; i < cursorCount; ++i)
             {
@@ -96,6 +101,19 @@ static void BM_BuildHardwareCursors(benchmark::State& state)
                 benchmark::DoNotOptimize(decoded.data());
             }
         });
+    const auto threadCpuNs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+    };
+    constexpr int cpuRuns = 500;
+    const double start = threadCpuNs();
+    for (int run = 0; run < cpuRuns; ++run)
+        buildAll();
+    const double oursCpu = (threadCpuNs() - start) / cpuRuns;
+    state.counters["ours_cpu_ns"] = oursCpu;
+    const double base = state.counters["base_ns"];
+    state.counters["ratio_cpu"] = base > 0.0 ? oursCpu / base : 0.0;
     for (HostCursor& cursor : cursors)
         cursor.destroy();
 }

@@ -1,14 +1,17 @@
-// The world map's per-frame work: the stored-object pass over the client's entities that carry
-// StoreInWorldMap (each updating the record it made) with the icons built from them, at 2,000
-// and 4,000 entities (the pass must grow linearly: the 4,000 case at most 2.2 times the 2,000
-// one), and the upload of the images of 20 levels on screen, once with every image changed and
-// once with none (a frame without exploration sends nothing; the counter "sent" shows it). The
-// GL calls go to a table that only counts them, so the map's own work is timed.
+// The world map's per-frame work: the passes over the client's entity table (the stored-object
+// pass, every entity carrying StoreInWorldMap and moving, so each updates the record it made; the
+// entities' icons; the stored objects' icons) with 2,000 and 4,000 live entities in the 4,000
+// slots (the passes must grow linearly: the 4,000 case at most 2.2 times the 2,000 one), and the
+// upload of the images of 20 levels on screen, once with every image changed and once with none
+// (a frame without exploration sends nothing; the counter "sent" shows it). The GL calls go to a
+// table that only counts them, so the map's own work is timed.
 #include "bench/graphics/render/BenchGraphics.h"
 #include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/Database.h"
 #include "core/WorldPosition.h"
+#include "definitions/GameSettings.h"
 #include "net/ClientSystem.h"
 #include "ui/widgets/WorldMap.h"
 #include "world/Level.h"
@@ -28,14 +31,44 @@ public:
     WorldPosition getPosition() const override { return {0, 100.0f, 100.0f, true}; }
 };
 
+// A live mirrored entity with a map colour.
+class BenchEntity : public EntityClient
+{
+public:
+    bool getMapColor(Vector3& color) const override
+    {
+        color = {1.0f, 1.0f, 0.0f};
+        return true;
+    }
+};
+
+// The client game's entity table.
+class BenchGame : public GameClient
+{
+public:
+    EntityClient* getEntityClient(int32_t number) const override
+    {
+        return number >= 0 && static_cast<size_t>(number) < table.size() ? table[static_cast<size_t>(number)] : nullptr;
+    }
+    std::vector<EntityClient*> table = std::vector<EntityClient*>(GameClient::mirroredEntityCount, nullptr);
+};
+
 // A running client game whose player stands in level 0 of a world of 5 x 4 levels on the grid.
 struct MapBenchSystems
 {
     MapBenchSystems()
     {
-        database.loadSubDatabaseText("bench.gdb", "ObjectBeacon\n{\n\tType Info\n\tBlipTextureSize 12\n}\n", -1,
+        database.loadSubDatabaseText("bench.gdb",
+                                     "ObjectBeacon\n{\n\tType Info\n\tBlipTextureSize 12\n\tStoreInWorldMap 1\n}\n", -1,
                                      DatabaseEntryType::None, -1);
-        beacon = database.findEntry("ObjectBeacon");
+        g_database = &database;
+        // Levels of 64 x 64 tiles of 40 units.
+        settings.tileWidth = 40.0f;
+        settings.levelTileWidth = 64;
+        settings.levelTileHeight = 64;
+        settings.levelWidth = 2560.0f;
+        settings.levelHeight = 2560.0f;
+        g_gameSettings = &settings;
         for (int32_t i = 0; i < 20; ++i)
         {
             auto level = std::make_unique<Level>();
@@ -54,44 +87,59 @@ struct MapBenchSystems
         g_world = nullptr;
         g_clientSystem = nullptr;
         g_gameClient = nullptr;
+        g_database = nullptr;
+        g_gameSettings = nullptr;
     }
 
     Database database;
-    DatabaseEntry* beacon = nullptr;
+    GameSettings settings;
     World world;
     BenchPlayer player;
     ClientSystem client;
-    GameClient game;
+    BenchGame game;
 };
 
-void BM_StoredObjectPass(benchmark::State& state)
+void BM_MapEntityPasses(benchmark::State& state)
 {
     MapBenchSystems systems;
     WorldMap map;
-    const int32_t entities = static_cast<int32_t>(state.range(0));
-    std::vector<WorldPosition> positions;
-    for (int32_t i = 0; i < entities; ++i)
-        positions.push_back({0, static_cast<float>(i % 64) * 40.0f, static_cast<float>(i / 64) * 40.0f, true});
-    const std::string name = "Beacon";
+    const int32_t live = static_cast<int32_t>(state.range(0));
+    // Every other slot of the table holds an entity at 2,000, every slot at 4,000; all stand on
+    // explored tiles of level 0.
+    std::vector<std::unique_ptr<BenchEntity>> entities;
+    const int32_t stride = GameClient::mirroredEntityCount / live;
+    for (int32_t i = 0; i < live; ++i)
+    {
+        auto& entity = entities.emplace_back(std::make_unique<BenchEntity>());
+        entity->setEntryByName("ObjectBeacon");
+        entity->name = "Beacon";
+        entity->entityNumber = i * stride;
+        entity->position = {0, static_cast<float>(i % 64) * 40.0f + 20.0f, static_cast<float>(i / 64) * 40.0f + 20.0f,
+                            true};
+        systems.game.table[static_cast<size_t>(i * stride)] = entity.get();
+    }
     ExploredLevel& record = *map.getExploredLevel(0, true);
-    for (int32_t i = 0; i < entities; ++i)
-        map.storeObject(record, positions[static_cast<size_t>(i)], name, systems.beacon, i);
+    for (size_t pixel = 3; pixel < record.image.size(); pixel += 4)
+        record.image[pixel] = 255;
     std::vector<MapBlip> icons;
+    float step = 0.25f;
     for (auto _ : state)
     {
-        for (int32_t i = 0; i < entities; ++i)
-        {
-            positions[static_cast<size_t>(i)].x += 0.25f;
-            map.storeObject(record, positions[static_cast<size_t>(i)], name, systems.beacon, i);
-        }
+        // Back and forth, so that every entity stays on its explored tile.
+        step = -step;
+        for (const auto& entity : entities)
+            entity->position.x += step;
+        map.updateStoredObjects();
         icons.clear();
+        map.addEntityIcons(icons);
         map.addStoredObjectIcons(icons);
         benchmark::DoNotOptimize(icons.data());
     }
     state.counters["objects"] = static_cast<double>(record.storedObjectCount());
-    state.SetItemsProcessed(state.iterations() * entities);
+    state.counters["icons"] = static_cast<double>(icons.size());
+    state.SetItemsProcessed(state.iterations() * live);
 }
-BENCHMARK(BM_StoredObjectPass)->Arg(2000)->Arg(4000);
+BENCHMARK(BM_MapEntityPasses)->Arg(2000)->Arg(4000);
 
 void BM_UploadLevelImages(benchmark::State& state)
 {

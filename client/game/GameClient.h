@@ -24,6 +24,7 @@
 
 class CovenantBase;
 class EntityBase;
+class EntityClient;
 class ItemBase;
 class QuestBase;
 class RecruitBase;
@@ -109,6 +110,22 @@ public:
     {
         return {};
     }
+    // What the maps ask of the levels, neutral until the client mirrors gates, quests and where the
+    // covenants stand: the price of a jump to a level, the hint that tells how its jump gate is
+    // activated (appended), whether a known open quest lies there, the quests there as lines
+    // behind the indent, and whether a covenant allied to the player's is present there.
+    virtual int32_t jumpPrice(int32_t /*level*/) const { return 0; }
+    virtual void appendJumpGateActivationHint(int32_t /*level*/, std::string& /*text*/) const {}
+    virtual bool hasQuestInLevel(int32_t /*level*/) const { return false; }
+    virtual std::string getQuestsInLevelText(int32_t /*level*/, const std::string& /*indent*/) const
+    {
+        return std::string();
+    }
+    virtual bool hasAlliedPresence(int32_t /*level*/) const { return false; }
+    // The mirror of the server's entity of a number (0 to 3999); null while the slot is empty (as
+    // every slot is until the table is mirrored).
+    static constexpr int32_t mirroredEntityCount = 4000;
+    virtual EntityClient* getEntityClient(int32_t /*number*/) const { return nullptr; }
 
     // ---- The covenant table; the player's covenant is the last ----
     int32_t getCovenantCount() const { return static_cast<int32_t>(covenants.size()); }

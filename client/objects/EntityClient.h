@@ -8,6 +8,7 @@
 #pragma once
 
 #include "client/objects/RenderedEntity.h"
+#include "core/Vector3.h"
 #include "definitions/Enumerations.h"
 #include "model/EntityBase.h"
 
@@ -30,6 +31,13 @@ public:
     // The mouse-over text: the name when asked for (a player's shown as typed), then the title
     // when asked for. The near flag and the last flag change nothing yet.
     virtual std::string getTooltipText(bool nearFlag, bool withName, bool withTitle, bool lastFlag) const;
+
+    // What the maps ask of the entity, neutral until entity messages fill the mirror: the colour it
+    // is drawn in (false when it has none), whether one of its states keeps it on the map, and
+    // whether it carries an item that hides it.
+    virtual bool getMapColor(Vector3& /*color*/) const { return false; }
+    virtual bool isAlwaysOnMap() const { return false; }
+    virtual bool carriesHidingItem() const { return false; }
 
     // The database flags of the entity's definition (its entry): "Vendor", "GuardVendor", "Gambler".
     bool isVendor() const { return getBool("Vendor"); }

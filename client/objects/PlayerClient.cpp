@@ -6,6 +6,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "model/EntityBase.h"
+#include "model/KnownGateTable.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
 #include "world/WorldServices.h"
@@ -105,4 +106,16 @@ UseSlotBinding PlayerClient::getUseSlotBinding(int32_t index) const
     if (index < 0 || static_cast<size_t>(index) >= useSlotBindings.size())
         return {};
     return useSlotBindings[static_cast<size_t>(index)];
+}
+
+bool PlayerClient::hasActivatedGate(int32_t level) const
+{
+    const KnownGateTable* gates = getKnownGates();
+    if (!gates)
+        return false;
+    const int32_t difficulty = g_worldServices ? g_worldServices->worldDifficultyLevel() : 0;
+    for (int32_t i = 0; i < gates->size(); ++i)
+        if (const KnownGate& gate = gates->entry(i); gate.levelIndex == level && gate.difficulty == difficulty)
+            return gate.activated;
+    return false;
 }

@@ -20,6 +20,7 @@
 
 class EntityBase;
 class Hull;
+class KnownGateTable;
 class ItemBase;
 class QuestBase;
 class SafeClass;
@@ -96,6 +97,13 @@ public:
 
     // The position of the gate the player is bound to (zone -1 when none).
     virtual WorldPosition getBoundGatePosition() const { return {}; }
+    // The jump gates the player activated (null until the mirror holds them), and whether the
+    // gate of a level is among them at the world's difficulty.
+    virtual const KnownGateTable* getKnownGates() const { return nullptr; }
+    bool hasActivatedGate(int32_t level) const;
+    // Whether one of the player's quests lies in a level (with the filter, not one whose giver is
+    // at war with the player); none until the mirror holds its quests.
+    virtual bool hasQuestInLevel(int32_t /*level*/, bool /*skipWarGivers*/) const { return false; }
 
     // The player's way points; a record of zone -1 is free. A level holds at most limit of them
     // (the interface's way-point colours): findWayPointSlot gives the record a new one of the

@@ -194,15 +194,16 @@ HostCursor::~HostCursor()
     destroy();
 }
 
-bool HostCursor::create(const uint8_t* rgba, int width, int height, int hotX, int hotY)
+bool HostCursor::create(const uint8_t* bgra, int width, int height, int hotX, int hotY)
 {
     hostFinishVideoStart();
     destroy();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
-    // The surface only borrows the pixels; SDL copies them into the cursor.
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
+    // The surface only borrows the pixels; SDL copies them into the cursor. In the format SDL's
+    // colour cursors are made of, it copies them once, without a converted copy of its own.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgra), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_BGRA32);
     if (!image)
         return false;
     cursor = SDL_CreateColorCursor(image, hotX, hotY);

@@ -63,7 +63,9 @@ void* hostGLProcAddress(const char* name);
 // Shows or hides the system's cursor over the game window.
 void hostShowCursor(bool shown);
 
-// A colour cursor made from an RGBA image (rows top first, 4 bytes a pixel) with its hotspot.
+// A colour cursor made from an image of rows top first, each pixel the bytes blue, green, red,
+// alpha (on a little-endian machine the ARGB8888 that SDL makes colour cursors of, which it takes
+// without converting), with its hotspot.
 // Made and freed on the main thread; the system keeps the cursor that was set last.
 class HostCursor
 {
@@ -74,7 +76,7 @@ public:
     HostCursor& operator=(const HostCursor&) = delete;
 
     // False, with no cursor, when SDL refuses the image (or video is not up).
-    bool create(const uint8_t* rgba, int width, int height, int hotX, int hotY);
+    bool create(const uint8_t* bgra, int width, int height, int hotX, int hotY);
     void destroy();
     bool exists() const { return cursor != nullptr; }
     int hotspotX() const { return hotX; }

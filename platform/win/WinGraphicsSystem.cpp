@@ -433,7 +433,7 @@ void WinGraphicsSystem::loadCursors()
 {
     freeCursors();
     std::string bytes;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> bgra;
     for (int kind = 0; kind < cursorKindCount; ++kind)
     {
         const CursorRow& row = cursorRows[kind];
@@ -445,8 +445,8 @@ void WinGraphicsSystem::loadCursors()
             continue;
         // A texture the system cannot show (too large, no alpha, damaged) is the interface's to draw.
         if (g_fileSystem && g_fileSystem->readWholeFile(row.texture, DirAssets, bytes) &&
-            buildHardwareCursor(bytes, rgba))
-            record.cursor.create(rgba.data(), systemCursorSize, systemCursorSize, row.hotX, row.hotY);
+            buildHardwareCursor(bytes, bgra))
+            record.cursor.create(bgra.data(), systemCursorSize, systemCursorSize, row.hotX, row.hotY);
     }
     const std::vector<uint8_t> clear(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
     blankCursor.create(clear.data(), systemCursorSize, systemCursorSize, 0, 0);
@@ -477,19 +477,41 @@ bool WinGraphicsSystem::decodeTgaRgba(std::string_view file, int maxSide, std::v
     imageWidth = header.width;
     imageHeight = header.height;
     rgba.resize(4 * static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight));
-    copyTgaPixels(file, header, rgba.data(), imageWidth, false);
+    copyTgaPixels(file, header, rgba.data(), imageWidth);
     return true;
 }
 
-bool WinGraphicsSystem::buildHardwareCursor(std::string_view file, std::vector<uint8_t>& rgba)
+bool WinGraphicsSystem::buildHardwareCursor(std::string_view file, std::vector<uint8_t>& bgra)
 {
-    rgba.clear();
+    bgra.clear();
     TgaHeader header;
     if (!checkCursorTga(file, systemCursorSize, header))
         return false;
-    // The texture in the corner of a clear cursor of the system's size.
-    rgba.assign(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
-    copyTgaPixels(file, header, rgba.data(), systemCursorSize, true);
+    // The texture in the corner of a clear cursor of the system's size: each pixel is written once.
+    constexpr size_t rowBytes = 4 * systemCursorSize;
+    bgra.resize(rowBytes * systemCursorSize);
+    const size_t textureBytes = 4 * static_cast<size_t>(header.width);
+    for (int y = 0; y < systemCursorSize; ++y)
+    {
+        uint8_t* to = bgra.data() + rowBytes * static_cast<size_t>(y);
+        if (y >= header.height)
+        {
+            std::fill(to, to + rowBytes, uint8_t{0});
+            continue;
+        }
+        // The system's cursor is a mask: a pixel is drawn in its colour wherever it has any alpha,
+        // and not at all elsewhere.
+        const uint8_t* from = tgaRow(file, header, y);
+        for (size_t x = 0; x < textureBytes; x += 4)
+        {
+            const uint8_t shown = from[x + 3] != 0 ? 0xff : 0;
+            to[x] = from[x] & shown;
+            to[x + 1] = from[x + 1] & shown;
+            to[x + 2] = from[x + 2] & shown;
+            to[x + 3] = shown;
+        }
+        std::fill(to + textureBytes, to + rowBytes, uint8_t{0});
+    }
     return true;
 }
 
@@ -500,28 +522,28 @@ bool WinGraphicsSystem::checkCursorTga(std::string_view file, int maxSide, TgaHe
            header.height <= maxSide;
 }
 
-void WinGraphicsSystem::copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride,
-                                      bool mask)
+const uint8_t* WinGraphicsSystem::tgaRow(std::string_view file, const TgaHeader& header, int y)
 {
-    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(file.data()) + header.pixelOffset();
+    // The file keeps its rows bottom first unless its descriptor says otherwise, each pixel blue,
+    // green, red, alpha.
+    const size_t rowBytes = 4 * static_cast<size_t>(header.width);
+    return reinterpret_cast<const uint8_t*>(file.data()) + header.pixelOffset() +
+           rowBytes * static_cast<size_t>(header.topRowFirst() ? y : header.height - 1 - y);
+}
+
+void WinGraphicsSystem::copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride)
+{
     const size_t rowBytes = 4 * static_cast<size_t>(header.width);
     for (int y = 0; y < header.height; ++y)
     {
-        // The file keeps its rows bottom first unless its descriptor says otherwise, each pixel
-        // blue, green, red, alpha.
-        const uint8_t* from = pixels + rowBytes * static_cast<size_t>(header.topRowFirst() ? y : header.height - 1 - y);
+        const uint8_t* from = tgaRow(file, header, y);
         uint8_t* to = rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(stride);
         for (size_t x = 0; x < rowBytes; x += 4)
         {
-            // The system's cursor is a mask: a pixel is drawn in its colour wherever it has any
-            // alpha, and not at all elsewhere.
-            const uint8_t alpha = from[x + 3];
-            if (mask && alpha == 0)
-                continue;
             to[x] = from[x + 2];
             to[x + 1] = from[x + 1];
             to[x + 2] = from[x];
-            to[x + 3] = mask ? 255 : alpha;
+            to[x + 3] = from[x + 3];
         }
     }
 }

@@ -66,11 +66,12 @@ public:
     const HostCursor* getHardwareCursor(int cursor) const;
     // The system draws cursors of at most this size.
     static constexpr int systemCursorSize = 32;
-    // The hardware cursor image of a cursor TGA file: systemCursorSize square, RGBA rows top
-    // first, the texture in its top-left corner, every pixel with alpha opaque and the rest clear.
-    // False (rgba empty) unless the file is an uncompressed 32-bit TGA of at most that size with
-    // all its pixels.
-    static bool buildHardwareCursor(std::string_view file, std::vector<uint8_t>& rgba);
+    // The hardware cursor image of a cursor TGA file: systemCursorSize square, rows top first, each
+    // pixel blue, green, red, alpha as the file keeps them (the byte order the system's colour
+    // cursors take, so that it needs no conversion), the texture in its top-left corner, every
+    // pixel with alpha opaque and the rest clear. False (bgra empty) unless the file is an
+    // uncompressed 32-bit TGA of at most that size with all its pixels.
+    static bool buildHardwareCursor(std::string_view file, std::vector<uint8_t>& bgra);
     // The pixels of an uncompressed 32-bit TGA file of at most maxSide either way, as RGBA rows top
     // first; false (rgba empty) for any other file or one short of its pixels.
     static bool decodeTgaRgba(std::string_view file, int maxSide, std::vector<uint8_t>& rgba, int& imageWidth,
@@ -87,9 +88,10 @@ private:
     // The header of a cursor or icon file, and whether it is an uncompressed 32-bit image of at
     // most maxSide either way with all its pixels.
     static bool checkCursorTga(std::string_view file, int maxSide, TgaHeader& header);
-    // A checked file's pixels as RGBA rows top first, stride pixels apart; with mask every pixel
-    // with alpha opaque and the rest left as they are.
-    static void copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride, bool mask);
+    // A checked file's pixels as RGBA rows top first, stride pixels apart.
+    static void copyTgaPixels(std::string_view file, const TgaHeader& header, uint8_t* rgba, int stride);
+    // The file's row of a checked file that is the image's row y counted from the top.
+    static const uint8_t* tgaRow(std::string_view file, const TgaHeader& header, int y);
 
     struct CursorRecord
     {

@@ -1,6 +1,8 @@
 // The world of a running game is saved when the program quits, under the local player's name,
 // and "start" for that loaded character resumes it. The old file stays as ".bak" until the new
-// one is complete; a world without a local player is not saved.
+// one is complete; a world without a local player is not saved. The character's map is saved
+// beside it and read back with the character; a new game knows its home level (its area is
+// mapped from the start).
 #include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/FileSystem.h"
@@ -11,6 +13,7 @@
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
+#include "ui/widgets/WorldMap.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -66,18 +69,25 @@ bool stopBeforeReplace(SafeSaveStep step)
     return step == SafeSaveStep::Replace;
 }
 
-// Every warning and error of the run, but the one a save that was stopped must give.
-void expectNoProblems(const testing_support::AppHarness& app, const std::string& expected = "")
+// Every warning and error of the run, but those the saves that were stopped must give.
+void expectNoProblems(const testing_support::AppHarness& app, const std::vector<std::string>& expected = {})
 {
     for (const std::string& line : app.problemLines())
-        if (expected.empty() || line.find(expected) == std::string::npos)
+        if (std::none_of(expected.begin(), expected.end(),
+                         [&](const std::string& text) { return line.find(text) != std::string::npos; }))
             ADD_FAILURE() << line;
 }
 
 const char* const WorldFile = "chars/Ada.wld";
+const char* const MapFile = "chars/Ada.map";
+// The saved map of two levels of 64 x 64 tiles without gates or objects: version, world size id
+// and two seeds; per level the flag, its index, the pixels, the jump gate (level, x, y) and the two
+// counts; the closing flag.
+constexpr size_t TwoLevelMapBytes = 4 * 4 + 2 * (4 + 4 + 64 * 64 * 4 + 3 * 4 + 4 + 4) + 4;
 
-// A new game for Ada, played a few frames and quit: the world file it saved ("" when it failed).
-std::string saveNewWorld()
+// A new game for Ada, played a few frames and quit: the world file it saved ("" when it failed),
+// and its map file.
+std::string saveNewWorld(std::string* map = nullptr)
 {
     testing_support::AppHarness app;
     if (!app.start())
@@ -89,10 +99,17 @@ std::string saveNewWorld()
     app.execute("start both 0 0");
     EXPECT_EQ(g_world->getName(), "World");
     EXPECT_TRUE(g_game->worldCreated);
+    EXPECT_TRUE(g_worldMap->isLevelKnown(0)) << "the home level is mapped from the start";
+    EXPECT_FLOAT_EQ(g_worldMap->exploredFraction(0, 32, 32, true), 1.0f);
+    // A level seen on the way, which the resumed game can only know from the saved map.
+    g_worldMap->getExploredLevel(1, true);
     joinLocally("Ada");
     app.runFrames(3);
     app.quit();
     EXPECT_TRUE(app.userFileExists(WorldFile));
+    EXPECT_EQ(app.readUserFile(MapFile).size(), TwoLevelMapBytes);
+    if (map)
+        *map = app.readUserFile(MapFile);
     EXPECT_FALSE(app.userFileExists("chars/Ada.wld.bak")) << "dropped once the new file is in place";
     EXPECT_FALSE(app.userFileExists("chars/Ada.wld.tmp"));
     expectNoProblems(app);
@@ -102,18 +119,21 @@ std::string saveNewWorld()
 
 TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
 {
-    const std::string saved = saveNewWorld();
+    std::string map;
+    const std::string saved = saveNewWorld(&map);
     ASSERT_GE(saved.size(), 4u);
     EXPECT_EQ(static_cast<uint8_t>(saved[0]), 150) << "the version opens the file";
 
     testing_support::AppHarness app;
     app.writeUserFile(WorldFile, saved);
+    app.writeUserFile(MapFile, map);
     ASSERT_TRUE(app.start());
     CharacterMirror mirror("Ada", true);
     g_clientSystem->localPlayer = &mirror;
     app.execute("start both 1 0");
     ASSERT_TRUE(g_game->worldCreated) << "the saved world is resumed";
     EXPECT_TRUE(g_game->worldRunning);
+    EXPECT_TRUE(g_worldMap->isLevelKnown(1)) << "the character's map is read back";
     // The same world: its version, name, difficulty and both seeds open the file.
     constexpr size_t IdentityBytes = 4 + 6 + 4 + 4 + 4;
     const std::vector<uint8_t> resumed = currentSave();
@@ -131,7 +151,8 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     ASSERT_TRUE(app.userFileExists("chars/Ada.wld.bak"));
     EXPECT_TRUE(app.readUserFile("chars/Ada.wld.bak") == saved);
     EXPECT_TRUE(bytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
-    expectNoProblems(app, "Failed to save the world chars/Ada.wld");
+    // The map, saved first, was stopped as well.
+    expectNoProblems(app, {"Failed to save the world chars/Ada.wld", "chars/Ada.map not saved correctly"});
 }
 
 // A save cut between its renames leaves the world as chars/Ada.wld.bak: the next start resumes it

@@ -340,8 +340,8 @@ TEST(WinGraphicsSystemTest, FirstRunTakesAModeOfTheDesktopsShape)
     app.quit();
 }
 
-// The cursor image: rows turned top first, blue and red swapped back, every pixel with any alpha
-// opaque, the texture in the top-left corner of a 32 x 32 cursor. Textures that are not 32-bit,
+// The cursor image: rows turned top first, each pixel blue, green, red, alpha as the file keeps
+// them, every pixel with any alpha opaque, the texture in the top-left corner of a 32 x 32 cursor. Textures that are not 32-bit,
 // larger than 32 x 32 or short of their pixels make none, and nothing past the file is read.
 TEST(WinGraphicsSystemTest, HardwareCursorImageFromTga)
 {
@@ -349,23 +349,23 @@ TEST(WinGraphicsSystemTest, HardwareCursorImageFromTga)
     // at alpha 1.
     const std::vector<std::array<uint8_t, 4>> pixels = {
         {0, 0, 255, 255}, {9, 9, 9, 0}, {255, 0, 0, 128}, {0, 255, 0, 1}};
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(WinGraphicsSystem::buildHardwareCursor(tgaFile(2, 2, pixels), rgba));
-    ASSERT_EQ(rgba.size(), 32u * 32u * 4u);
+    std::vector<uint8_t> bgra;
+    ASSERT_TRUE(WinGraphicsSystem::buildHardwareCursor(tgaFile(2, 2, pixels), bgra));
+    ASSERT_EQ(bgra.size(), 32u * 32u * 4u);
     auto at = [&](int x, int y) {
         const size_t offset = 4 * static_cast<size_t>(y * 32 + x);
-        return std::array<uint8_t, 4>{rgba[offset], rgba[offset + 1], rgba[offset + 2], rgba[offset + 3]};
+        return std::array<uint8_t, 4>{bgra[offset], bgra[offset + 1], bgra[offset + 2], bgra[offset + 3]};
     };
-    EXPECT_EQ(at(0, 0), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(at(0, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
     EXPECT_EQ(at(1, 0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(at(0, 1), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(at(0, 1), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(at(1, 1), (std::array<uint8_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(at(2, 0), (std::array<uint8_t, 4>{0, 0, 0, 0}));
     // Stored top row first, the same picture.
     const std::vector<std::array<uint8_t, 4>> topFirst = {pixels[2], pixels[3], pixels[0], pixels[1]};
     std::vector<uint8_t> again;
     ASSERT_TRUE(WinGraphicsSystem::buildHardwareCursor(tgaFile(2, 2, topFirst, true), again));
-    EXPECT_EQ(again, rgba);
+    EXPECT_EQ(again, bgra);
 
     const std::string full = tgaFile(32, 32, std::vector<std::array<uint8_t, 4>>(32 * 32, {1, 2, 3, 4}));
     EXPECT_TRUE(WinGraphicsSystem::buildHardwareCursor(full, again));

@@ -9,6 +9,7 @@
 #include "ui/framework/UIBagMenu.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UIWidget.h"
+#include "ui/widgets/MapServices.h"
 #include "ui/widgets/UIWidgetClasses.h"
 
 #include <algorithm>
@@ -136,8 +137,10 @@ void UISystem::loadMenus(bool reload)
         loadMenuFile(fileName, reload);
 
     bindHelpMenus();
-    // The editors, the sector map and the local player keep no widgets of the menus yet, so
-    // nothing has to bind again before the stack is rebuilt, bottom first, with the new menus.
+    // The sector map keeps its menu and scroll bars; the editors and the local player keep no
+    // widgets of the menus yet. Then the stack is rebuilt, bottom first, with the new menus.
+    if (g_worldMapServices)
+        g_worldMapServices->findWidgets();
     for (auto name = stackNames.rbegin(); name != stackNames.rend(); ++name)
         pushMenu(findMenu(*name));
     loading = false;

@@ -29,6 +29,8 @@ public:
     virtual bool handleButton(int32_t /*button*/, bool /*pressed*/, int32_t /*x*/, int32_t /*y*/) { return false; }
     // The wheel no widget took: zooms the shown map (1 in, -1 out); false while it is hidden.
     virtual bool handleScroll(int32_t /*direction*/) { return false; }
+    // The UI made its menus anew: the map takes its menu and scroll bars again.
+    virtual void findWidgets() {}
 };
 
 class MiniMapServices

@@ -221,6 +221,7 @@ void WorldMap::clear()
     firstSeed = 0;
     secondSeed = 0;
     explored.clear();
+    blipTextures.clear();
     galaxyZoom = 1.0f;
     sectorZoom = 0.8f;
     hoveredIcon = -1;

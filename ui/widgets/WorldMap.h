@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BitStream;
 class DatabaseEntry;
+class EntityClient;
 class Level;
 class UIMenu;
 struct LevelLink;
@@ -80,7 +82,7 @@ public:
     // Start-up: the user variables, the menu's widgets, the map side and the seven commands.
     virtual void registerCommands();
     // The "WorldMap" menu and its four scroll bars (again whenever the UI reloads its menus).
-    void findWidgets();
+    void findWidgets() override;
 
     // ---- State ----
     bool isShown() const override;
@@ -142,6 +144,9 @@ public:
     // Records an entity seen on a level (by its number, so that a moving one keeps its entry).
     void storeObject(ExploredLevel& record, const WorldPosition& position, const std::string& name,
                      DatabaseEntry* entry, int32_t entityNumber);
+    // The frame's pass over the client's entities that carry StoreInWorldMap: each is stored where
+    // it stands once its tile is explored (a planet of a covenant at peace with the player's at once).
+    void updateStoredObjects();
 
     // ---- The sector and galaxy views (WorldMapView.cpp) ----
     void draw() override;
@@ -153,6 +158,18 @@ public:
     Vector2 mapToScreen(const Vector2& mapPoint) const;
     WorldPosition screenToWorld(float x, float y) const;
     bool isLevelOnScreen(int32_t level) const;
+    // The sector offsets from the "Level" scroll bars, the galaxy offsets from the "Area" ones.
+    void updateScrollOffsets();
+    // The scroll bars' ranges over the levels of the shown depth the player knows of.
+    void updateScrollRanges();
+    // Sets the scroll bars so that the player's map point lies under the camera.
+    void recentreScrollBars();
+    // The UI's highlight for the map: the hovered icon's text and rectangle, else the menu's.
+    bool getHighlight(std::string& text, std::string& secondText, Vector2& zonePosition, Vector2& zoneSize,
+                      float& backgroundAlpha, int32_t& flag) const;
+    // The hovered text of a level: its star's description (or, while a teleport destination is
+    // chosen, the jump's price and whether it can be made) with the quests there.
+    std::string galaxyLevelText(int32_t level) const;
     Vector2 galaxyPosition(int32_t level) const;
     bool isLevelKnownInGalaxy(int32_t level) const;
     // Sends the images changed since the last frame of the levels on screen; the count sent.
@@ -160,6 +177,8 @@ public:
     void releaseTextures();
     const std::vector<MapBlip>& getIcons() const { return icons; }
     void buildIcons();
+    // The covenants' key: a marker in each covenant's colour and its name.
+    void drawKey();
     // The icon nearest the pointer within 10 pixels becomes the hovered one (-1 for none).
     void updateHover(float pointerX, float pointerY);
     const std::string& getHoveredText() const { return hoveredText; }
@@ -173,7 +192,15 @@ public:
     static int32_t linkGateKind(const Level& level, const LevelLink& link);
     std::string linkGateText(const LevelLink& link) const;
     void addLocalPlayerIcon(std::vector<MapBlip>& out) const;
+    // One client entity's icon (its blip texture, else a dot in its map colour).
+    void addEntityIcon(std::vector<MapBlip>& out, const EntityClient& entity, int32_t kind, bool onTop) const;
+    // Whether an entity of the client's table shows on the map.
+    static bool isEntityOnMap(EntityClient& entity);
+    void addEntityIcons(std::vector<MapBlip>& out) const;
+    void addCovenantIcons(std::vector<MapBlip>& out) const;
     void addGateIcons(std::vector<MapBlip>& out) const;
+    void addNpcAreaIcons(std::vector<MapBlip>& out) const;
+    void addPlayerIcons(std::vector<MapBlip>& out) const;
     void addConnectionIcons(std::vector<MapBlip>& out) const;
     void addStoredObjectIcons(std::vector<MapBlip>& out) const;
     void addWayPointIcons(std::vector<MapBlip>& out) const;
@@ -231,6 +258,14 @@ private:
     void drawNames();
     void drawGalaxy();
     void drawIcon(const MapBlip& icon);
+    // mapPosition before the scroll offset moves it.
+    Vector2 unscrolledMapPosition(int32_t level, const Vector2& point, bool centred) const;
+    // A "GameSystem" flag of the settings.
+    static bool isGameSettingSet(const char* key);
+    // A database entry's BlipTexture, assigned once per entry.
+    const ResourceHandle& blipTextureOf(const DatabaseEntry* entry) const;
+    mutable std::unordered_map<const DatabaseEntry*, ResourceHandle> blipTextures;
+    ResourceHandle keyFont;
 };
 
 extern WorldMap* g_worldMap;

@@ -3,9 +3,12 @@
 #include "ui/widgets/WorldMap.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/DatabaseEntry.h"
 #include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
+#include "model/CovenantBase.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
@@ -249,6 +252,7 @@ void WorldMap::update()
     checkWorldIdentity();
     if (worldSizeId == -1 || !menu)
         return;
+    updateStoredObjects();
     PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
     if (g_uiSystem)
     {
@@ -265,6 +269,20 @@ void WorldMap::update()
             levelOffset = 0;
         }
     }
+    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || g_clientSystem->getViewPosition().zone == -1)
+        return;
+    if (dragging)
+    {
+        // A drag follows the pointer even while it stands still between the client's events.
+        if (isShown())
+            handleButton(0, true, g_uiSystem ? g_uiSystem->mouseX() : dragX, g_uiSystem ? g_uiSystem->mouseY() : dragY);
+        else
+        {
+            dragging = false;
+            g_clientSystem->buttonCapture = nullptr;
+        }
+    }
+    updateScrollOffsets();
     exploreStep();
 }
 
@@ -283,6 +301,34 @@ void WorldMap::exploreStep()
         return;
     lastExploredCell = {view.zone, tile.x, tile.y};
     exploreAround(view);
+}
+
+void WorldMap::updateStoredObjects()
+{
+    if (!g_gameClient)
+        return;
+    const int32_t playerCovenant = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
+    for (int32_t number = 0; number < GameClient::mirroredEntityCount; ++number)
+    {
+        EntityClient* entity = g_gameClient->getEntityClient(number);
+        // Records are made only for levels the World has, whatever level a mirror names.
+        if (!entity || !entity->getEntry() || !entity->getBool("StoreInWorldMap") || !g_world ||
+            !g_world->getLevel(entity->position.zone))
+            continue;
+        ExploredLevel* record = getExploredLevel(entity->position.zone, true);
+        bool store = false;
+        if (entity->isPlanet())
+        {
+            // A planet of a covenant at peace with the player's shows before it is seen.
+            CovenantBase* covenant = g_gameClient->getCovenantClient(entity->getCovenantIndex());
+            store = covenant && covenant->getTreaty(playerCovenant) >= CovenantTreaty::NonAggressionPact;
+        }
+        if (!store)
+            store = exploredAtPosition(entity->position) > 0.0f;
+        if (store)
+            storeObject(*record, entity->position, entity->getTooltipText(true, true, true, false),
+                        entity->getEntry(), number);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,7 +375,8 @@ void WorldMap::recordGate(int32_t gateLevel, const WorldPosition& gatePosition, 
 {
     if (targetLevel == -1)
     {
-        if (gateLevel >= 1 && (!gateEntry || gateEntry->getFloat("TeleportLevelOffset", 0.0f) == 0.0f))
+        if (gateLevel >= 1 && g_world && g_world->getLevel(gateLevel) &&
+            (!gateEntry || gateEntry->getFloat("TeleportLevelOffset", 0.0f) == 0.0f))
             getExploredLevel(gateLevel, true)->jumpGatePosition = gatePosition;
         return;
     }

@@ -1,16 +1,23 @@
-// The sector view's icons, rebuilt every frame: the local player, the gates of every kind, the
-// level connections, the stored objects and the way points.
+// The sector view's icons, rebuilt every frame: the local player, the client's entities, the
+// covenants' locations, the gates of every kind, the level connections, the town's NPC areas, the
+// other players, the stored objects and the way points.
 #include "ui/widgets/WorldMap.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/ColorSystem.h"
 #include "core/DatabaseEntry.h"
 #include "core/LocalizationText.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
+#include "graphics/render/ShaderSystem.h"
+#include "model/CovenantBase.h"
+#include "model/KnownGateTable.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
+#include "world/AreaDefinition.h"
 #include "world/Level.h"
 #include "world/World.h"
 
@@ -18,8 +25,16 @@ namespace
 {
 // Palette entries (ColorType) of the icons.
 constexpr int32_t paletteWhite = 0;
+constexpr int32_t palettePlayer = 2;
+constexpr int32_t paletteNpcArea = 3;
 constexpr int32_t paletteConnection = 7;
 constexpr int32_t paletteGate = 8;
+// The NPC types of the town's vendors (their areas take the gate colour), and the type of plain
+// townsfolk, which have no area on the map.
+constexpr int32_t firstVendorNpcType = 6;
+constexpr int32_t lastVendorNpcType = 9;
+constexpr int32_t plainNpcType = 13;
+constexpr int32_t blipTextureKind = 6;
 
 Vector3 paletteColor(int32_t index)
 {
@@ -41,11 +56,30 @@ MapBlip makeBlip(const WorldPosition& position, int32_t kind, int32_t palette, f
     return blip;
 }
 
-bool isSpawningConnectingGates()
+bool isAlive(const EntityBase* entity)
 {
-    return g_gameSettings && g_gameSettings->getSettingText("SpawnConnectingGates") != "" &&
-           toInt(g_gameSettings->getSettingText("SpawnConnectingGates")) != 0;
+    return entity && !entity->isDead();
 }
+}
+
+bool WorldMap::isGameSettingSet(const char* key)
+{
+    return g_gameSettings && g_gameSettings->getSettingText(key) != "" && toInt(g_gameSettings->getSettingText(key)) != 0;
+}
+
+const ResourceHandle& WorldMap::blipTextureOf(const DatabaseEntry* entry) const
+{
+    static const ResourceHandle none;
+    if (!entry)
+        return none;
+    auto [at, added] = blipTextures.try_emplace(entry);
+    if (added)
+    {
+        const std::string name = entry->getString("BlipTexture");
+        if (!name.empty())
+            assignShader(name, at->second, blipTextureKind);
+    }
+    return at->second;
 }
 
 int32_t WorldMap::linkGateKind(const Level& level, const LevelLink& link)
@@ -75,6 +109,81 @@ void WorldMap::addLocalPlayerIcon(std::vector<MapBlip>& out) const
     out.push_back(std::move(blip));
 }
 
+void WorldMap::addEntityIcon(std::vector<MapBlip>& out, const EntityClient& entity, int32_t kind, bool onTop) const
+{
+    const DatabaseEntry* entry = entity.getEntry();
+    const ResourceHandle& texture = blipTextureOf(entry);
+    MapBlip blip = makeBlip(entity.position, kind, paletteWhite, 8.0f, entity.getTooltipText(true, true, true, false),
+                            entity.entityNumber);
+    if (texture.isSet())
+    {
+        blip.texture = texture;
+        blip.size = entry->getFloat("BlipTextureSize", 0.0f);
+    }
+    else
+    {
+        Vector3 color{0.0f, 0.0f, 0.0f};
+        entity.getMapColor(color);
+        blip.color = color;
+    }
+    blip.onTop = onTop;
+    out.push_back(std::move(blip));
+}
+
+bool WorldMap::isEntityOnMap(EntityClient& entity)
+{
+    if (entity.getBool("HideFromMiniMap") || entity.getBool("HideFromWorldMap"))
+        return false;
+    if (g_clientSystem && g_clientSystem->findPlayerSlot(&entity) != -1)
+        return true;
+    RenderedEntity* owner = entity.getOwnerEntity();
+    const EntityBase* ownerEntity = owner ? owner->getSharedEntity() : nullptr;
+    if (!isAlive(&entity) || (owner && !isAlive(ownerEntity)))
+        return false;
+    if (entity.isAlwaysOnMap())
+        return true;
+    // The local player's four party members.
+    for (int32_t i = 0; g_clientSystem && i < 4; ++i)
+        if (g_clientSystem->getPartyMemberEntity(i) == &entity)
+            return true;
+    Vector3 color;
+    if (owner || !entity.getMapColor(color) || (entity.flags & EntityFlags::Hidden) != 0 || entity.getBool("Secret") ||
+        entity.carriesHidingItem())
+        return false;
+    const Level* level = g_world ? g_world->getLevel(entity.position.zone) : nullptr;
+    const bool autoMap = level && level->area && level->area->autoMap;
+    return autoMap || !g_gameClient || g_gameClient->isCellVisible(entity.position);
+}
+
+void WorldMap::addEntityIcons(std::vector<MapBlip>& out) const
+{
+    if (!g_gameClient)
+        return;
+    for (int32_t number = 0; number < GameClient::mirroredEntityCount; ++number)
+    {
+        EntityClient* entity = g_gameClient->getEntityClient(number);
+        if (entity && isEntityOnMap(*entity))
+            addEntityIcon(out, *entity, MapBlipEntity, entity->getBool("MapPriority"));
+    }
+}
+
+void WorldMap::addCovenantIcons(std::vector<MapBlip>& out) const
+{
+    if (!g_gameClient || !isGameSettingSet("ShowCovenantLocations"))
+        return;
+    for (int32_t index = 0; index < g_gameClient->getCovenantCount(); ++index)
+    {
+        CovenantBase* covenant = g_gameClient->getCovenantClient(index);
+        if (!covenant || covenant->eliminated)
+            continue;
+        std::string name;
+        g_gameClient->getCovenantName(name, index);
+        const int32_t color = covenant->getColor();
+        out.push_back(makeBlip(covenant->lifestonePosition, MapBlipCovenant, color >= 0 && color <= 154 ? color : 0,
+                               8.0f, formatString("%s $$WorldMapCovenantLocation$$", name.c_str()), index));
+    }
+}
+
 void WorldMap::addGateIcons(std::vector<MapBlip>& out) const
 {
     const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
@@ -86,7 +195,19 @@ void WorldMap::addGateIcons(std::vector<MapBlip>& out) const
     }
     if (!g_world)
         return;
-    if (isSpawningConnectingGates())
+    if (const KnownGateTable* gates = player ? player->getKnownGates() : nullptr)
+        for (int32_t i = 0; i < gates->size(); ++i)
+        {
+            const KnownGate& gate = gates->entry(i);
+            if (!gate.activated)
+                continue;
+            MapBlip blip = makeBlip(getJumpGatePosition(gate.levelIndex), MapBlipGate, paletteWhite, 16.0f,
+                                    makeLocKey("JumpGate", "%s", g_world->getLevelDisplayName(gate.levelIndex).c_str()),
+                                    i);
+            blip.texture = kindTextures[8];
+            out.push_back(std::move(blip));
+        }
+    if (isGameSettingSet("SpawnConnectingGates"))
         for (int32_t index = 0; index < std::min(exploredLevelCount(), g_world->getLevelCount()); ++index)
         {
             const Level* level = g_world->getLevel(index);
@@ -105,6 +226,9 @@ void WorldMap::addGateIcons(std::vector<MapBlip>& out) const
     for (size_t i = 0; i < townGates.size(); ++i)
         out.push_back(makeBlip(townGates[i], MapBlipTownGate, paletteGate, 8.0f, "$$WorldMapTownGate$$",
                                static_cast<int32_t>(i)));
+    const WorldPosition& covenantGate = g_world->covenantGatePosition;
+    if (covenantGate.x >= 0.0f && covenantGate.y >= 0.0f)
+        out.push_back(makeBlip(covenantGate, MapBlipTownGate, paletteGate, 8.0f, "$$CovenantGate$$", -1));
 }
 
 void WorldMap::addConnectionIcons(std::vector<MapBlip>& out) const
@@ -156,6 +280,37 @@ void WorldMap::addConnectionIcons(std::vector<MapBlip>& out) const
     }
 }
 
+void WorldMap::addNpcAreaIcons(std::vector<MapBlip>& out) const
+{
+    if (!g_world)
+        return;
+    for (int32_t type = 1; type < NpcType::Count; ++type)
+    {
+        if (type == plainNpcType || !g_world->hasNpcSlot(type))
+            continue;
+        const int32_t palette = type >= firstVendorNpcType && type <= lastVendorNpcType ? paletteGate : paletteNpcArea;
+        out.push_back(makeBlip(g_world->getNpcPosition(type), MapBlipEntity, palette, 8.0f,
+                               formatString("$$NpcType%s$$ $$WorldMapArea$$", npcTypeTable.valueName(type).c_str()),
+                               -1));
+    }
+}
+
+void WorldMap::addPlayerIcons(std::vector<MapBlip>& out) const
+{
+    if (!g_clientSystem || !g_clientSystem->isNetworkSession())
+        return;
+    for (int32_t place = 0; place < g_clientSystem->getSessionPlayerCount(); ++place)
+    {
+        const int32_t number = g_clientSystem->getSessionPlayer(place);
+        if (number == -1 || (g_gameClient && g_gameClient->getEntityClient(number)))
+            continue;
+        MapBlip blip = makeBlip(g_clientSystem->getPlayerPosition(place), MapBlipEntity, palettePlayer, 8.0f,
+                                g_clientSystem->getPlayerName(place), -1);
+        blip.onTop = true;
+        out.push_back(std::move(blip));
+    }
+}
+
 void WorldMap::addStoredObjectIcons(std::vector<MapBlip>& out) const
 {
     const int32_t shown = getShownLevel();
@@ -194,8 +349,12 @@ void WorldMap::buildIcons()
 {
     icons.clear();
     addLocalPlayerIcon(icons);
+    addEntityIcons(icons);
+    addCovenantIcons(icons);
     addGateIcons(icons);
     addConnectionIcons(icons);
+    addNpcAreaIcons(icons);
+    addPlayerIcons(icons);
     addStoredObjectIcons(icons);
     addWayPointIcons(icons);
 }

@@ -8,6 +8,7 @@
 #include "core/StringUtil.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
+#include "ui/widgets/UIScrollBar.h"
 
 namespace
 {
@@ -43,13 +44,13 @@ bool WorldMap::handleButton(int32_t button, bool pressed, int32_t x, int32_t y)
         }
         else if (pressed)
         {
-            // The scroll bars' steps: their value rises to the south and east of the map.
-            const int32_t vertical = static_cast<int32_t>(static_cast<float>(dragY - y) / dragPixelsPerStep);
-            const int32_t horizontal = static_cast<int32_t>(static_cast<float>(dragX - x) / dragPixelsPerStep);
-            int32_t& v = isGalaxyView() ? galaxyOffsetV : sectorOffsetV;
-            int32_t& h = isGalaxyView() ? galaxyOffsetH : sectorOffsetH;
-            v -= vertical;
-            h += horizontal;
+            // The view's pair of scroll bars moves against the pointer.
+            const size_t first = isGalaxyView() ? 2 : 0;
+            if (UIScrollBar* vertical = scrollBars[first])
+                vertical->scrollByPixels(static_cast<float>(dragY - y) / dragPixelsPerStep, true);
+            if (UIScrollBar* horizontal = scrollBars[first + 1])
+                horizontal->scrollByPixels(static_cast<float>(dragX - x) / dragPixelsPerStep, true);
+            updateScrollOffsets();
             dragX = x;
             dragY = y;
         }

@@ -7,17 +7,23 @@
 #include "core/ColorSystem.h"
 #include "core/DatabaseEntry.h"
 #include "core/LocalizationText.h"
+#include "core/ResourceSystem.h"
+#include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "model/CovenantBase.h"
 #include "graphics/render/GLApi.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
 #include "net/ClientSystem.h"
+#include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
+#include "ui/widgets/UIScrollBar.h"
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +35,13 @@ constexpr float hoverDistance = 10.0f;
 // Map icons and level images are clamped and not mipmapped.
 constexpr int32_t iconTextureKind = 6;
 constexpr int32_t backgroundTextureKind = 7;
+// The scroll bars' rows per level of the grid (1536 / 16), and the rows a bar shows at once.
+constexpr int32_t scrollRowsPerLevel = 1536;
+constexpr int32_t scrollPage = 60;
+// The built-in texture of the key's markers.
+constexpr int32_t keyMarkerTexture = 6;
+// The palette entry (ColorType) of the names of levels that hold the player's quests.
+constexpr int32_t paletteQuestLevel = 2;
 
 constexpr const char* kindTextureNames[] = {
     "Textures/UI/stairsUp.tga",
@@ -65,12 +78,47 @@ WorldPosition viewPosition()
         return {};
     return g_clientSystem->localPlayer->getPosition();
 }
+
+PlayerClient* localPlayer()
+{
+    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+}
+
+// A bar's value held between 0 and its last page.
+void setScrollValue(UIScrollBar* bar, int32_t value)
+{
+    if (bar)
+        bar->scrollPosition = std::clamp(value, 0, std::max(0, bar->rowCount - bar->visibleRows));
+}
+
+// The level's display name coloured by the covenants present there.
+std::string colouredLevelName(int32_t level)
+{
+    const std::string name = g_world ? g_world->getLevelDisplayName(level) : std::string();
+    return g_gameClient ? g_gameClient->colorByCovenants(name, level) : name;
+}
+
+// The quests of a level, after the text that introduces them: ":\n" and the list, indented.
+std::string questsInLevel(int32_t level)
+{
+    return ":\n" + (g_gameClient ? g_gameClient->getQuestsInLevelText(level, "  ") : std::string());
+}
 }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
 Vector2 WorldMap::mapPosition(int32_t level, const Vector2& point, bool centred) const
+{
+    Vector2 q = unscrolledMapPosition(level, point, centred);
+    const int32_t v = galaxy ? galaxyOffsetV : sectorOffsetV;
+    const int32_t h = galaxy ? galaxyOffsetH : sectorOffsetH;
+    q.x += 4.0f * static_cast<float>(v - h);
+    q.y += -4.0f * static_cast<float>(h + v);
+    return q;
+}
+
+Vector2 WorldMap::unscrolledMapPosition(int32_t level, const Vector2& point, bool centred) const
 {
     int32_t column = 0;
     int32_t row = 0;
@@ -87,10 +135,6 @@ Vector2 WorldMap::mapPosition(int32_t level, const Vector2& point, bool centred)
         q.x -= squareSide / 2.0f;
         q.y -= squareSide / 2.0f;
     }
-    const int32_t v = galaxy ? galaxyOffsetV : sectorOffsetV;
-    const int32_t h = galaxy ? galaxyOffsetH : sectorOffsetH;
-    q.x += 4.0f * static_cast<float>(v - h);
-    q.y += -4.0f * static_cast<float>(h + v);
     q.x += squareSide * point.x / levelWidth();
     q.y += squareSide * point.y / levelHeight();
     return q;
@@ -138,7 +182,123 @@ bool WorldMap::isLevelKnownInGalaxy(int32_t level) const
     const Level* found = g_world ? g_world->getLevel(level) : nullptr;
     if (!found || (found->area && found->area->secretLevel))
         return false;
-    return isLevelKnown(level);
+    if (isLevelKnown(level))
+        return true;
+    const PlayerClient* player = localPlayer();
+    return (player && (player->hasQuestInLevel(level, true) || player->hasActivatedGate(level))) ||
+           (g_gameClient && g_gameClient->hasAlliedPresence(level));
+}
+
+std::string WorldMap::galaxyLevelText(int32_t level) const
+{
+    const PlayerClient* player = localPlayer();
+    const std::string name = colouredLevelName(level);
+    const std::string info = (player ? player->getLevelInfoText(level) : std::string()) + name;
+    std::string text;
+    if (isTeleportChoice())
+    {
+        const int32_t price = g_gameClient ? g_gameClient->jumpPrice(level) : 0;
+        std::string priceText = formatIntWithSeparators(price);
+        if (player && player->getStat(CharacterStat::Money) < price)
+            priceText = "^c001" + priceText + "^c145";
+        if (g_gameClient && g_gameClient->canJumpToLevel(level))
+            text = makeLocKey("JumpGateToXForY", "%s %s", info.c_str(), priceText.c_str());
+        else if (player && player->hasActivatedGate(level))
+            text = makeLocKey("JumpGateCantJumpToX", "%s", info.c_str());
+        else
+            text = makeLocKey("JumpGateCantJumpToXNotActivated", "%s", info.c_str());
+    }
+    else
+        text = info + "\n" + makeLocKey("WorldMapStarDesc", "%s", name.c_str());
+    if (g_gameClient)
+        g_gameClient->appendJumpGateActivationHint(level, text);
+    return text + "\n\n$$AvailableQuestsIn$$ " + name + questsInLevel(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void WorldMap::updateScrollOffsets()
+{
+    if (scrollBars[0])
+        sectorOffsetV = verticalRange / 2 - scrollBars[0]->scrollPosition;
+    if (scrollBars[1])
+        sectorOffsetH = scrollBars[1]->scrollPosition - horizontalRange / 2;
+    if (scrollBars[2])
+        galaxyOffsetV = verticalRange / 2 - scrollBars[2]->scrollPosition;
+    if (scrollBars[3])
+        galaxyOffsetH = scrollBars[3]->scrollPosition - horizontalRange / 2;
+}
+
+void WorldMap::updateScrollRanges()
+{
+    if (!g_world)
+        return;
+    const PlayerClient* player = localPlayer();
+    const int32_t depth = g_world->getLevelGridPosition(getShownLevel()).depth;
+    int32_t maxColumn = 0;
+    int32_t maxRow = 0;
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+    {
+        const LevelGridPosition cell = g_world->getLevelGridPosition(level);
+        if (cell.depth != depth)
+            continue;
+        if (isLevelKnown(level) || (player && (player->hasActivatedGate(level) || player->hasQuestInLevel(level, false))))
+        {
+            maxColumn = std::max(maxColumn, cell.column - homeColumn);
+            maxRow = std::max(maxRow, cell.row - homeRow);
+        }
+    }
+    const int32_t range = ((maxRow + maxColumn + 2) * scrollRowsPerLevel) / 16;
+    if (range != verticalRange)
+    {
+        verticalRange = range;
+        for (UIScrollBar* bar : {scrollBars[0], scrollBars[2]})
+            if (bar)
+                bar->setRange(range, scrollPage);
+    }
+    if (range != horizontalRange)
+    {
+        horizontalRange = range;
+        for (UIScrollBar* bar : {scrollBars[1], scrollBars[3]})
+            if (bar)
+                bar->setRange(range, scrollPage);
+    }
+}
+
+void WorldMap::recentreScrollBars()
+{
+    const WorldPosition view = viewPosition();
+    // Where the player's map point lies with no scroll offset, and the offset that moves it under
+    // the camera (the inverse of applying the offset in mapPosition).
+    const Vector2 at = unscrolledMapPosition(getShownLevel(), {view.x, view.y}, false);
+    const float dX = (at.x - view.x) / 4.0f;
+    const float dY = (at.y - view.y) / 4.0f;
+    const auto h = static_cast<int32_t>(std::floor((dX + dY) / 2.0f));
+    const auto v = static_cast<int32_t>(std::floor(static_cast<float>(h) - dX));
+    setScrollValue(scrollBars[0], verticalRange / 2 - v);
+    setScrollValue(scrollBars[1], h + horizontalRange / 2);
+    setScrollValue(scrollBars[2], verticalRange / 2);
+    setScrollValue(scrollBars[3], horizontalRange / 2);
+    updateScrollOffsets();
+}
+
+bool WorldMap::getHighlight(std::string& text, std::string& secondText, Vector2& zonePosition, Vector2& zoneSize,
+                            float& backgroundAlpha, int32_t& flag) const
+{
+    if (!hoveredText.empty())
+    {
+        text = hoveredText;
+        zoneSize = hoveredSize;
+        zonePosition = hoveredCorner;
+        backgroundAlpha = 1.0f;
+        flag = 0;
+        return true;
+    }
+    float maxWidth = 0.0f;
+    return menu && g_uiSystem &&
+           menu->getHighlightText(g_uiSystem->mouseX(), g_uiSystem->mouseY(), text, secondText, zonePosition, zoneSize,
+                                  backgroundAlpha, maxWidth);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,6 +314,9 @@ void WorldMap::loadTextures()
     for (size_t i = 0; i < std::size(kindTextureNames); ++i)
         assignShader(kindTextureNames[i], kindTextures[3 + i], iconTextureKind);
     assignShader("Textures/Backgrounds/starfield01.tga", starfield, backgroundTextureKind);
+    const std::string& keyFontName = g_uiSystem ? g_uiSystem->getSettings().worldMapKeyFontName : std::string();
+    if (!keyFontName.empty() && g_resourceSystem)
+        g_resourceSystem->request(keyFontName, keyFont);
 }
 
 const ResourceHandle* WorldMap::textureOfKind(int32_t kind) const
@@ -263,6 +426,19 @@ void WorldMap::updateHover(float pointerX, float pointerY)
     MapBlip& icon = icons[static_cast<size_t>(hoveredIcon)];
     icon.size *= 2.0f;
     hoveredText = icon.text;
+    if ((icon.kind == MapBlipStarLane || icon.kind == MapBlipWormhole) && g_world && g_world->getLevel(icon.index))
+    {
+        // A link shows the level behind it with the quests there.
+        const std::string name = g_world->getLevelDisplayName(icon.index);
+        const PlayerClient* player = localPlayer();
+        std::string mark;
+        if (player && player->hasQuestInLevel(icon.index, false))
+            mark = "$$QuestTitlePlayerInQuestLevel$$";
+        else if (g_gameClient && g_gameClient->hasQuestInLevel(icon.index))
+            mark = "$$QuestTitlePlayerInQuestLevelDontHave$$";
+        hoveredText += "\n" + makeLocKey("WorldMapStarDesc", "%s", name.c_str()) + "\n\n$$AvailableQuestsIn$$ " + mark +
+                       colouredLevelName(icon.index) + questsInLevel(icon.index);
+    }
     hoveredSize = {icon.size, icon.size};
     const Vector2 screen = mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));
     hoveredCorner = {screen.x - icon.size / 2.0f, screen.y - icon.size / 2.0f};
@@ -299,6 +475,10 @@ void WorldMap::drawSector()
     const int32_t shown = getShownLevel();
     const LevelGridPosition cell = g_world ? g_world->getLevelGridPosition(shown) : LevelGridPosition{};
     offGrid = !g_world || shown < 0 || cell.column < 0 || cell.row < 0;
+    if (!offGrid)
+        updateScrollRanges();
+    if (recentre)
+        recentreScrollBars();
     g_graphicsSystem->setOrtho2D();
     g_graphicsSystem->resetStateFor2D();
 
@@ -320,6 +500,7 @@ void WorldMap::drawSector()
     buildIcons();
     updateHover(pointerX(), pointerY());
     drawNames();
+    drawKey();
     for (const bool onTop : {false, true})
         for (const MapBlip& icon : icons)
             if (icon.onTop == onTop)
@@ -331,17 +512,23 @@ void WorldMap::drawNames()
 {
     const Vector3 white{1.0f, 1.0f, 1.0f};
     const ResourceHandle* levelFont = g_graphicsSystem->getCommonTexture(CommonDefaultFont);
+    const PlayerClient* player = localPlayer();
+    const Color questColor = ColorSystem::getColor(paletteQuestLevel);
     if (g_world && levelFont && showZoneNames.isReady(false) && showZoneNames.getBool())
         for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
         {
-            if (!isLevelKnown(level) || !isLevelOnScreen(level))
+            // Levels of the player's quests in green.
+            const bool quest = player && player->hasQuestInLevel(level, false);
+            if ((!quest && !isLevelKnown(level)) || !isLevelOnScreen(level))
                 continue;
             const std::string text = g_world->getLevelDisplayName(level);
             Vector2 size;
             g_graphicsSystem->measureText(text, size, *levelFont);
             const Vector2 at = mapToScreen(mapPosition(level, {0.0f, 0.0f}, true));
             g_graphicsSystem->drawText(text, *levelFont, at.x - size.x / 2.0f,
-                                       at.y - size.y / 2.0f - (offGrid ? 70.0f : 0.0f), white, false, 1.0f, 0.0f);
+                                       at.y - size.y / 2.0f - (offGrid ? 70.0f : 0.0f),
+                                       quest ? Vector3{questColor.r, questColor.g, questColor.b} : white, false, 1.0f,
+                                       0.0f);
         }
     const ResourceHandle* iconFont = g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
     if (!iconFont || !showStoredNames.isReady(false) || !showStoredNames.getBool())
@@ -401,8 +588,7 @@ void WorldMap::drawGalaxy()
         hoveredSize = {48.0f, 48.0f};
         const Vector2 at = galaxyPosition(nearest);
         hoveredCorner = {at.x - 24.0f, at.y - 24.0f};
-        hoveredText = g_world->getLevelDisplayName(nearest) + "\n" +
-                      makeLocKey("WorldMapStarDesc", "%s", g_world->getLevelDisplayName(nearest).c_str());
+        hoveredText = galaxyLevelText(nearest);
     }
 
     const TextureResource* background = starfield.isSet() ? g_graphicsSystem->getShaderTexture(starfield) : nullptr;
@@ -421,25 +607,69 @@ void WorldMap::drawGalaxy()
                                            {color.r, color.g, color.b}, 0xffff);
             }
     }
+    const bool blinkOff = !isBlinkOn(0.5f);
+    const bool names = showStoredNames.isReady(false) && showStoredNames.getBool();
+    const ResourceHandle* font = g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
+    const PlayerClient* player = localPlayer();
     for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
     {
         if (!isLevelKnownInGalaxy(level))
             continue;
         const Level* found = g_world->getLevel(level);
         float s = 24.0f;
-        ResourceHandle disc = kindTextures[0];
+        const ResourceHandle* disc = &kindTextures[0];
         if (found->star)
         {
-            const std::string name = found->star->getString("BlipTexture");
-            if (!name.empty())
-                assignShader(name, disc, iconTextureKind);
+            if (const ResourceHandle& blip = blipTextureOf(found->star); blip.isSet())
+                disc = &blip;
             s = found->star->getFloat("BlipTextureSize", 0.0f) * 0.5f;
         }
+        // The player's own level blinks.
+        const float alpha = level == view && blinkOff ? 0.5f : 1.0f;
         if (level == nearest && hoveredIcon == 0)
             s *= 1.5f;
-        const TextureResource* texture = disc.isSet() ? g_graphicsSystem->getShaderTexture(disc) : nullptr;
+        const TextureResource* texture = disc->isSet() ? g_graphicsSystem->getShaderTexture(*disc) : nullptr;
         const Vector2 at = galaxyPosition(level);
         g_graphicsSystem->drawTextureQuad(texture ? texture->glName : -1, at.x - s, at.y - s, at.x + s, at.y + s,
-                                          {1.0f, 1.0f, 1.0f}, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, false);
+                                          {1.0f, 1.0f, 1.0f}, alpha, 0.0f, 0.0f, 1.0f, 1.0f, false);
+        if (!names || !font || (isTeleportChoice() && !(g_gameClient && g_gameClient->canJumpToLevel(level))))
+            continue;
+        const std::string label = (player ? player->getLevelInfoText(level) : std::string()) + colouredLevelName(level);
+        Vector2 size;
+        g_graphicsSystem->measureText(label, size, *font);
+        g_graphicsSystem->drawText(label, *font, at.x - size.x / 2.0f, at.y + s, {1.0f, 1.0f, 1.0f}, false, 1.0f, 0.0f);
+    }
+    drawKey();
+}
+
+void WorldMap::drawKey()
+{
+    if (!g_gameClient || !g_uiSystem || !g_graphicsSystem)
+        return;
+    const UISettings& settings = g_uiSystem->getSettings();
+    const ResourceHandle* font = keyFont.isSet() ? &keyFont : g_graphicsSystem->getCommonTexture(CommonSmallDefaultFont);
+    const ResourceHandle* marker = g_graphicsSystem->getCommonTexture(keyMarkerTexture);
+    CovenantBase* own = g_gameClient->getLastCovenantClient();
+    // The player's covenant, the last, is listed only when it counts as a covenant of its own.
+    int32_t count = g_gameClient->getCovenantCount();
+    if (!isGameSettingSet("PlayerCovenantAFullCovenant"))
+        --count;
+    Vector2 pen = settings.worldMapKeyPosition;
+    const float side = settings.worldMapKeyMarkerSize;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        CovenantBase* covenant = g_gameClient->getCovenantClient(index);
+        if (!covenant || covenant->eliminated || (covenant != own && !(own && own->knowsCovenant(index))))
+            continue;
+        const Color color = ColorSystem::getColor(covenant->getColor());
+        if (marker)
+            g_graphicsSystem->drawImage(*marker, pen.x, pen.y, pen.x + side, pen.y + side, {color.r, color.g, color.b},
+                                        1.0f);
+        std::string name;
+        g_gameClient->getCovenantName(name, index);
+        if (font)
+            g_graphicsSystem->drawText(name, *font, pen.x + std::max(side, settings.worldMapKeyTextOffset), pen.y,
+                                       {1.0f, 1.0f, 1.0f}, false, 1.0f, 0.0f);
+        pen.y += settings.worldMapKeyLineSpace;
     }
 }

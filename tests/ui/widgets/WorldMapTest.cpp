@@ -3,6 +3,8 @@
 // commands that move the shown level and the zoom, the clearMap command that keeps explored gates,
 // and stored objects of moving entities. A small world of 64 x 64-tile levels of 40-unit tiles.
 #include "client/game/GameClient.h"
+#include "client/objects/CovenantClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/CommandRecord.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 using testing_support::ExitingPlatform;
@@ -37,8 +40,56 @@ ObjectBeacon
 {
 	Type	Info
 	BlipTextureSize	12
+	StoreInWorldMap	1
+}
+ObjectDrifter
+{
+	Type	Info
+}
+ObjectHiddenDrifter
+{
+	Type	Info
+	HideFromWorldMap	1
+}
+ObjectMarkedDrifter
+{
+	Type	Info
+	MapPriority	1
 }
 )";
+
+// A client entity as the mirror would hold it, with what the maps ask of it.
+class MapEntity : public EntityClient
+{
+public:
+    bool isPlanet() const override { return planet; }
+    bool getMapColor(Vector3& out) const override
+    {
+        out = color;
+        return hasColor;
+    }
+    bool isAlwaysOnMap() const override { return alwaysOnMap; }
+    RenderedEntity* getOwnerEntity() override { return owner; }
+    bool planet = false;
+    bool hasColor = true;
+    Vector3 color{0.25f, 0.5f, 0.75f};
+    bool alwaysOnMap = false;
+    RenderedEntity* owner = nullptr;
+};
+
+// The client game's entity table and the cells the player sees.
+class EntityGame : public GameClient
+{
+public:
+    EntityClient* getEntityClient(int32_t number) const override
+    {
+        const auto found = entities.find(number);
+        return found == entities.end() ? nullptr : found->second;
+    }
+    bool isCellVisible(const WorldPosition& position) const override { return position.x < sightLimit; }
+    std::map<int32_t, EntityClient*> entities;
+    float sightLimit = 1e9f;
+};
 
 class ViewPlayer : public PlayerClient
 {
@@ -51,6 +102,7 @@ class ViewClient : public ClientSystem
 {
 public:
     WorldPosition getViewPosition() const override { return player.position; }
+    int32_t getPlayerCovenantIndex() const override { return 2; }
     ViewPlayer player;
 };
 
@@ -99,7 +151,7 @@ protected:
 
     WorldMap map;
     ViewClient client;
-    GameClient game;
+    EntityGame game;
 
 private:
     ClientSystem* previousClient;
@@ -440,6 +492,118 @@ TEST_F(WorldMapTest, AMovingStoredEntityKeepsOneRecord)
     map.storeObject(record, place(0, 100.0f, 100.0f), "Other", beacon, 6);
     map.storeObject(record, place(0, 100.0f, 100.0f), "Nameless", nullptr, 7);
     EXPECT_EQ(record.storedObjectCount(), 2);
+}
+
+// The frame's pass stores the client's StoreInWorldMap entities that stand on explored tiles, and
+// planets of covenants at peace with the player's (non-aggression or better) wherever they are.
+TEST_F(WorldMapTest, TheFramesPassStoresSeenEntitiesAndFriendlyPlanets)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        game.covenants.push_back(std::make_unique<CovenantClient>());
+    game.covenants[0]->setTreaty(2, CovenantTreaty::NonAggressionPact);
+    game.covenants[1]->setTreaty(2, CovenantTreaty::War);
+    const struct
+    {
+        const char* name;
+        const char* entry;
+        float x;
+        bool planet;
+        int32_t covenant;
+        bool stored;
+    } cases[] = {
+        {"seen", "ObjectBeacon", 420.0f, false, -1, true},
+        {"unseen", "ObjectBeacon", 1500.0f, false, -1, false},
+        {"friendly planet", "ObjectBeacon", 1700.0f, true, 0, true},
+        {"hostile planet", "ObjectBeacon", 1900.0f, true, 1, false},
+        {"not notable", "ObjectDrifter", 420.0f, false, -1, false},
+    };
+    std::vector<std::unique_ptr<MapEntity>> entities;
+    for (const auto& c : cases)
+    {
+        auto& entity = entities.emplace_back(std::make_unique<MapEntity>());
+        entity->name = c.name;
+        entity->setEntryByName(c.entry);
+        entity->position = place(1, c.x, 420.0f);
+        entity->planet = c.planet;
+        entity->setCovenantIndex(c.covenant);
+        game.entities[static_cast<int32_t>(entities.size()) + 10] = entity.get();
+    }
+    // The tiles around (420, 420) are explored.
+    for (int32_t row = 9; row <= 11; ++row)
+        for (int32_t column = 9; column <= 11; ++column)
+            setAlpha(1, column, row, 255);
+    // A mirror naming a level the World does not have makes no record there.
+    MapEntity stray;
+    stray.setEntryByName("ObjectBeacon");
+    stray.position = place(99, 420.0f, 420.0f);
+    stray.planet = true;
+    stray.setCovenantIndex(0);
+    game.entities[30] = &stray;
+    map.updateStoredObjects();
+    map.updateStoredObjects();
+    std::vector<std::string> stored;
+    for (const StoredMapObject& object : map.getExploredLevel(1, false)->storedObjects)
+        stored.push_back(object.name);
+    EXPECT_EQ(stored, (std::vector<std::string>{"seen", "friendly planet"}));
+    EXPECT_EQ(map.exploredLevelCount(), 2);
+}
+
+// Which of the client's entities get an icon: players of the game always, else living entities
+// that are kept on the map by a state, or that have a map colour, no owner, no hiding and stand
+// where the player sees (or in a level mapped from the start); party members always.
+TEST_F(WorldMapTest, EntityIconsShowLivingVisibleEntitiesWithAMapColour)
+{
+    MapEntity owner;
+    game.sightLimit = 1000.0f;
+    const struct
+    {
+        const char* what;
+        const char* entry;
+        float x;
+        bool hasColor;
+        int32_t health;
+        bool owned;
+        bool alwaysOnMap;
+        uint32_t flags;
+        bool shown;
+    } cases[] = {
+        {"plain", "ObjectDrifter", 100.0f, true, 0, false, false, 0, true},
+        {"no colour", "ObjectDrifter", 100.0f, false, 0, false, false, 0, false},
+        {"hidden from the map", "ObjectHiddenDrifter", 100.0f, true, 0, false, false, 0, false},
+        {"hidden by its state", "ObjectDrifter", 100.0f, true, 0, false, false, EntityFlags::Hidden, false},
+        {"dead", "ObjectDrifter", 100.0f, true, -1, false, false, 0, false},
+        {"out of sight", "ObjectDrifter", 1500.0f, true, 0, false, false, 0, false},
+        {"owned", "ObjectDrifter", 100.0f, true, 0, true, false, 0, false},
+        {"owned, always on the map", "ObjectDrifter", 100.0f, false, 0, true, true, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        MapEntity entity;
+        entity.setEntryByName(c.entry);
+        entity.position = place(0, c.x, 100.0f);
+        entity.hasColor = c.hasColor;
+        entity.maxHealth = c.health < 0 ? 10 : 0;
+        entity.health = 0;
+        entity.owner = c.owned ? &owner : nullptr;
+        entity.alwaysOnMap = c.alwaysOnMap;
+        entity.flags = c.flags;
+        EXPECT_EQ(WorldMap::isEntityOnMap(entity), c.shown) << c.what;
+    }
+
+    MapEntity marked;
+    marked.setEntryByName("ObjectMarkedDrifter");
+    marked.name = "Drifter";
+    marked.entityNumber = 42;
+    marked.position = place(0, 100.0f, 100.0f);
+    game.entities[42] = &marked;
+    std::vector<MapBlip> icons;
+    map.addEntityIcons(icons);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].index, 42);
+    EXPECT_EQ(icons[0].text, "Drifter");
+    EXPECT_FLOAT_EQ(icons[0].size, 8.0f);
+    EXPECT_FLOAT_EQ(icons[0].color.y, 0.5f);
+    EXPECT_TRUE(icons[0].onTop);
 }
 
 TEST_F(WorldMapTest, GalaxyPositionsFollowZoomAndScroll)
