@@ -125,6 +125,7 @@ public:
     bool isWidescreenCentered() const override;
     float getSpaceBetweenTextLines() const override { return settings.spaceBetweenTextLines; }
     float getLoadingScreenScale() const override { return settings.loadingScreenScale; }
+    TextEventLayout getTextEventLayout() const override;
 
     // ---- Input ----
     bool handleKey(int key, bool down, bool repeat) override;

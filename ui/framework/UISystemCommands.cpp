@@ -460,6 +460,21 @@ bool UISystem::compareItemPriceForBetterThan() const
     return var(UIVar::CompareItemPriceForBetterThan).getBool();
 }
 
+TextEventLayout UISystem::getTextEventLayout() const
+{
+    TextEventLayout layout;
+    layout.centerTextPosition = settings.centerTextPosition;
+    layout.eventsTextPosition = settings.eventsTextPosition;
+    layout.fullUseSlotsOffset = settings.fullUseSlotsOffset;
+    layout.eventTextOnTopOfUI = settings.eventTextOnTopOfUI;
+    const UserVarRef& drawUI = var(UIVar::DrawUI);
+    layout.drawUI = !drawUI.isReady(false) || drawUI.getBool();
+    layout.eventTextAlpha = getEventTextAlpha();
+    const UserVarRef& maxShown = var(UIVar::MaxTextEventsShown);
+    layout.maxTextEventsShown = maxShown.isReady(false) ? maxShown.getInt() : 0;
+    return layout;
+}
+
 float UISystem::getEventTextAlpha() const
 {
     const UserVarRef& alpha = var(UIVar::EventTextAlpha);
