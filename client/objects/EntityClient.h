@@ -31,6 +31,12 @@ public:
     // when asked for. The near flag and the last flag change nothing yet.
     virtual std::string getTooltipText(bool nearFlag, bool withName, bool withTitle, bool lastFlag) const;
 
+    // What a click on the entity would do for the local player (an InteractionCode; the flags say
+    // whether the click is the pointer's and whether it is forced) and whether the local player
+    // sees it. Neutral until the entity queries answer: nothing to do, and seen.
+    virtual int32_t getInteractionType(bool /*pointer*/, bool /*forced*/) const { return 0; }
+    virtual bool isVisibleToPlayer() const { return true; }
+
     // The database flags of the entity's definition (its entry): "Vendor", "GuardVendor", "Gambler".
     bool isVendor() const { return getBool("Vendor"); }
     bool isGuardVendor() const { return getBool("GuardVendor"); }

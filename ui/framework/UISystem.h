@@ -45,6 +45,27 @@ enum class UIVar : int32_t
     Count
 };
 
+// The cursors the pointer shows, the index into the renderer's cursor table.
+namespace CursorKind
+{
+enum Value : int32_t
+{
+    Normal = 1,
+    Attack = 2,
+    Loot = 3,
+    Use = 4,
+    Grabbed = 5,  // the world map being dragged
+    Talk = 6,     // centred on the pointer
+    Busy = 7,     // set by uiBusy only, centred
+    Dragging = 8, // a widget is dragged: the widget is drawn, no cursor
+    Repair = 9,
+    Throw = 10,
+    Fill = 11,
+    PayCrew = 12,
+    Gambling = 13,
+};
+}
+
 // True in the first half of each period of the timer's running time; false for a period of 0
 // or less.
 bool isBlinkOn(float period);
@@ -111,15 +132,26 @@ public:
     void orderMenus(bool input, std::vector<UIMenu*>& out);
     void update(float seconds);
     void drawMenus(float frameSeconds) override;
-    // The dragged widget under the pointer, drawn at its own size centred on the pointer.
+    // ---- The pointer (UISystemPointer.cpp) ----
+    // Last in the frame: the dragged widget at its own size centred on the pointer, else the cursor
+    // kind of the moment, drawn as a 32 x 32 image where the system has no cursor of that kind.
     void drawCursor() override;
     // Once set up: the kind for the pointer through applyCursorKind.
     void updateCursor() override;
-    // 8 while a widget is dragged, else the normal cursor 1 (what lies under the pointer is not
-    // asked yet).
-    int32_t getCursorKind() const;
-    // Sets the renderer's cursor; once the busy cursor is set it stays through minBusyFrames calls.
+    // The cursor kind of the moment (CursorKind): a drag, the world map, the client's item modes,
+    // a widget or a full-screen menu, else what a click on the entity under the pointer would do.
+    int32_t getCursorKind();
+    // The kind of an InteractionCode: attack, talk, loot, use or the normal cursor.
+    static int32_t cursorKindOfInteraction(int32_t code);
+    // Sets the renderer's cursor; once the busy cursor is set it stays through the next
+    // minBusyFrames calls of this and of drawCursor together.
     void applyCursorKind(int32_t kind);
+    // The tooltip of what lies under the pointer: the world map's, a menu's, else the entity's or
+    // the minimap's; outputs no step sets keep the caller's values.
+    void getHighlightText(std::string& text, std::string& secondText, Vector2& position, Vector2& size,
+                          float& backgroundAlpha, float& maxWidth);
+    // The item comparison of the widget under the pointer (both texts emptied first).
+    void getCompareText(std::string& text, std::string& secondText);
     bool isAnyFullScreenMenuShown() const override;
     bool isFullScreenMenuShown() override;
     bool isWidescreenCentered() const override;
@@ -243,6 +275,7 @@ private:
     std::deque<SafePointer> popScratch;         // working storage of a pop
     std::vector<UIMenu*> menuOrder;             // front to back, rebuilt before each use
     std::vector<UIMenu*> fullScreenOrder;
+    std::vector<UIMenu*> pointerOrder;          // widgetUnderMouse's own
     std::vector<UserVarRef> vars;               // by UIVar
     std::string lastConstrainMouse;             // ui_constrainMouse as last applied
     bool ready = false;                         // registerCommands has finished

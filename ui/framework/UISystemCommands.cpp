@@ -220,11 +220,7 @@ void calculateUserVarCommand(const CommandArguments& a)
 
 void uiBusyCommand(const CommandArguments&)
 {
-    if (!g_graphicsSystem)
-        return;
-    g_graphicsSystem->busyFrames = 0;
-    g_graphicsSystem->cursorIndex = CursorWait;
-    g_graphicsSystem->setCursor(CursorWait);
+    ui().applyCursorKind(CursorKind::Busy);
 }
 
 void conditionalShowWidgetCommand(const CommandArguments& a)

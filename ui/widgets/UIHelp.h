@@ -25,6 +25,8 @@ public:
     void prepareTextBox(const std::string& value, float maxWidth);
 
     bool showItemsHelp = true; // the panel shows item help at all
+    // The entity whose label lies under the pointer (set by the labels' drawing), null for none.
+    SafePointer pointedEntity;
     bool showItems = false;    // the labels' toggled state (toggleShowItems)
     UIText textBox;
 };

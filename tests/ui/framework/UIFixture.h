@@ -108,6 +108,14 @@ public:
                 longest = std::max(longest, ++current);
         size = {5.0f * static_cast<float>(longest), 12.0f * static_cast<float>(lines)};
     }
+    // The platform's cursors: the kinds listed have a hardware cursor; every kind has a texture.
+    bool hasCursor(int kind) override { return std::find(hardware.begin(), hardware.end(), kind) != hardware.end(); }
+    ResourceHandle getCursorTexture(int kind) override
+    {
+        ResourceHandle texture;
+        assignShader("Textures/Cursors/cursor" + std::to_string(kind), texture, 0);
+        return texture;
+    }
     void clearRecord()
     {
         images.clear();
@@ -119,6 +127,7 @@ public:
     std::vector<Text> texts;
     std::vector<WideText> wideTexts;
     bool measures = false;
+    std::vector<int> hardware;
 };
 
 // A widget that counts what the UI system asks of it.
