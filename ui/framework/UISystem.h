@@ -254,8 +254,9 @@ private:
 
     // Removes a menu from the list; it is deleted by the next releaseRetired.
     void retireMenu(UIMenu* menu);
-    void retireWidgets(std::vector<std::unique_ptr<UIWidget>> widgets);
 public:
+    // Widgets taken out of their menu, deleted by the next releaseRetired.
+    void retireWidgets(std::vector<std::unique_ptr<UIWidget>> widgets);
     // Deletes what reloads took away (the frame does it before drawing; tests call it).
     void releaseRetired();
     size_t retiredCount() const { return retiredMenus.size() + retiredWidgets.size(); }

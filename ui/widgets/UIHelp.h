@@ -10,6 +10,7 @@
 class UIHelp : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIHelp>(*this); }
     UIHelp()
     {
         // Pointing at the panel still counts as pointing at the world behind it.

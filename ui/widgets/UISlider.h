@@ -7,4 +7,6 @@
 
 class UISlider : public UIWidget
 {
+public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UISlider>(*this); }
 };

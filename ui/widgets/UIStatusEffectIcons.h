@@ -7,4 +7,6 @@
 
 class UIStatusEffectIcons : public UIWidget
 {
+public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIStatusEffectIcons>(*this); }
 };
