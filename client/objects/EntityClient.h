@@ -36,6 +36,8 @@ public:
     // sees it. Neutral until the entity queries answer: nothing to do, and seen.
     virtual int32_t getInteractionType(bool /*pointer*/, bool /*forced*/) const { return 0; }
     virtual bool isVisibleToPlayer() const { return true; }
+    // The name of the entity's history text (a text resource) shown by showHistory; "" none.
+    virtual std::string getHistoryText() const { return {}; }
 
     // The database flags of the entity's definition (its entry): "Vendor", "GuardVendor", "Gambler".
     bool isVendor() const { return getBool("Vendor"); }

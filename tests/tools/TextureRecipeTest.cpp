@@ -23,7 +23,7 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     // background pictures, 15 surfaces of the models, the loading picture, 17 textures of the item
     // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites, the 10
     // hardware cursors and the window's icon, and the sector map's 6 icons and galaxy background.
-    EXPECT_EQ(recipes.size(), 234u);
+    EXPECT_EQ(recipes.size(), 235u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

@@ -63,6 +63,16 @@ public:
     virtual std::string getRandomQuickTip() { return {}; }
     virtual TextEventLayout getTextEventLayout() const { return {}; }
 
+    // Help topics as the local player's mirror offers them: a topic's index by name (-1 none), the
+    // topic that follows one in its chain ("" none), the topic a game starts with, how many there
+    // are, the topic's blinking button, and a menu shown or hidden by name.
+    virtual int32_t findHelpTopic(const std::string& /*name*/) const { return -1; }
+    virtual std::string getNextHelpTopic(int32_t /*index*/) const { return {}; }
+    virtual std::string getStartHelpTopic() const { return {}; }
+    virtual int32_t getHelpTopicCount() const { return 0; }
+    virtual void offerHelpTopic(int32_t /*index*/) {}
+    virtual void setMenuVisible(const std::string& /*name*/, bool /*visible*/) {}
+
     // Input routed by the client (key codes are the game's scan codes, buttons 0 left to 4, the
     // pointer on the virtual screen, the wheel +1 up and -1 down); true when a menu took it.
     virtual bool handleKey(int /*key*/, bool /*down*/, bool /*repeat*/) { return false; }

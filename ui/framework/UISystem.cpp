@@ -663,7 +663,17 @@ void UISystem::showStory(const std::string& textFile, const std::string& menuNam
     if (textFile.empty())
         return;
     storyText = textFile;
-    pushMenuByName(menuName);
+    // The name is one argument whatever it holds: a blank in it cannot start another command.
+    if (!menuName.empty())
+        executeLine("pushMenu " + CommandSystem::quoteArgument(menuName));
+}
+
+void UISystem::toggleStory(const std::string& textFile)
+{
+    if (textFile.empty())
+        return;
+    storyText = textFile;
+    executeLine("toggleMenu Story");
 }
 
 bool UISystem::isDoubleClick(const TimeSpan& now, const TimeSpan& previous) const

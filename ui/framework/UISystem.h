@@ -111,7 +111,7 @@ public:
     UIMenu* getMenu(size_t index) const;
 
     // ---- Showing, hiding and the stack ----
-    void setMenuVisible(const std::string& name, bool visible);
+    void setMenuVisible(const std::string& name, bool visible) override;
     void toggleMenu(const std::string& name);
     void pushMenu(UIMenu* menu);
     void pushMenuByName(const std::string& name);
@@ -185,6 +185,32 @@ public:
     // without one.
     bool areItemLabelsShown() const;
 
+    // ---- Help topics, quick tips and the help bars (UISystemHelp.cpp) ----
+    // The "HelpTopics" entry: the topics in order, their chains, the start topic and the quick
+    // tips (after every load of the menus). A missing entry keeps what was read before.
+    void loadHelpTopics();
+    int32_t findHelpTopic(const std::string& name) const override;
+    std::string getNextHelpTopic(int32_t index) const override;
+    std::string getStartHelpTopic() const override { return startHelpTopic; }
+    int32_t getHelpTopicCount() const override { return static_cast<int32_t>(helpTopics.size()); }
+    // The topic's blinking button appears in the row (made the first time, with the new-topic
+    // sound and centre text; shown again after that).
+    void offerHelpTopic(int32_t index) override;
+    bool hasHelpTopicButton(int32_t index) const;
+    bool reshowHelpTopicButton(int32_t index);
+    void addHelpTopicButton(UIMenu* menu);
+    // The active buttons in a row centred on HelpTopicBasePosition.x.
+    void layoutHelpTopicButtons();
+    const std::vector<std::string>& getHelpTopics() const { return helpTopics; }
+    std::string getRandomQuickTip() override;
+    std::string getNextQuickTip();
+    // Opens "HelpSystem" and moves the pointer to the centre of its widget of that name.
+    void showHelp(const std::string& widgetName);
+    // The fixed help bars, shown only while they are drawn.
+    void drawHelpBottom(float frameSeconds) override;
+    void drawHelpTop(float frameSeconds) override;
+    bool isHelpShowingItems() const;
+
     // ---- Services for widgets and other systems ----
     // Each line as a local console line with internal commands allowed; results ignored.
     void runCommandList(const std::vector<std::string>& lines);
@@ -194,9 +220,11 @@ public:
     void removeBagMenu(UIMenu* menu);
     void layoutBagMenus();
     void startRepeatClick(UIWidget* widget, int32_t button);
-    // Shows a story text (a text file's name) in a menu pushed on the stack; an empty name changes
-    // nothing.
+    // Shows a story text (a text file's name) in a menu pushed on the stack ("pushMenu" run as a
+    // menu's command line; no menu for an empty menu name); an empty text name changes nothing.
     void showStory(const std::string& textFile, const std::string& menuName);
+    // The same with "toggleMenu Story": a second call closes the window.
+    void toggleStory(const std::string& textFile);
     // The text file of the story being shown (set before its menu is pushed).
     const std::string& currentTextFile() const { return storyText; }
     // hoveredWidget = the widget under the pointer, once the system is ready.
@@ -248,6 +276,12 @@ public:
     const TimeSpan doubleClickSpan{0, 0, 0, 0.5f};
     // Played when a help topic becomes available: the game setting "SoundNameNewHelpTopic".
     ResourceHandle newHelpTopicSound;
+    std::vector<std::string> helpTopics;     // the topic names; a topic's index is its place
+    std::vector<std::string> nextHelpTopics; // by topic, "" when its chain ends
+    std::string startHelpTopic;
+    std::vector<std::string> quickTips;
+    int32_t quickTipIndex = -1;
+    std::vector<SafePointer> helpTopicButtons; // the button menus, in the order made
 
 private:
     friend class UIDispatchScope;

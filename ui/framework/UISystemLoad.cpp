@@ -136,6 +136,7 @@ void UISystem::loadMenus(bool reload)
         loadMenuFile(fileName, reload);
 
     bindHelpMenus();
+    loadHelpTopics();
     // The editors, the sector map and the local player keep no widgets of the menus yet, so
     // nothing has to bind again before the stack is rebuilt, bottom first, with the new menus.
     for (auto name = stackNames.rbegin(); name != stackNames.rend(); ++name)
