@@ -2,7 +2,11 @@
 // texture uploads, its text events).
 #pragma once
 
+#include "core/Log.h"
+#include "core/UserVarSystem.h"
 #include "graphics/render/GraphicsSystem.h"
+
+#include <memory>
 
 class FuzzGraphics : public GraphicsSystem
 {
@@ -29,3 +33,20 @@ public:
     void loadCursors() override {}
     void freeCursors() override {}
 };
+
+// The renderer of a target, made once with its variables and commands; log lines are dropped.
+inline FuzzGraphics& installFuzzGraphics()
+{
+    static UserVarSystem userVars;
+    static std::unique_ptr<FuzzGraphics> graphics;
+    if (!graphics)
+    {
+        setLogSink([](int, const char*) {});
+        userVars.setSetUp(true);
+        g_userVarSystem = &userVars;
+        graphics = std::make_unique<FuzzGraphics>();
+        g_graphicsSystem = graphics.get();
+        graphics->registerCommands();
+    }
+    return *graphics;
+}

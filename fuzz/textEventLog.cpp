@@ -1,34 +1,19 @@
 // Reads arbitrary bytes as the message log of a character file: the log is replaced by what the
 // stream holds, never more entries than the log keeps, and the log's counts agree with its list.
 #include "core/BitStream.h"
-#include "core/Log.h"
 #include "core/UserVarSystem.h"
 #include "fuzz/FuzzGraphics.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-
-namespace
-{
-void quiet(int, const char*) {}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static UserVarSystem userVars;
-    static std::unique_ptr<FuzzGraphics> graphics;
-    static const bool ready = [] {
-        setLogSink(&quiet);
-        userVars.setSetUp(true);
-        g_userVarSystem = &userVars;
-        graphics = std::make_unique<FuzzGraphics>();
-        g_graphicsSystem = graphics.get();
-        graphics->registerCommands();
+    static FuzzGraphics* const graphics = [] {
+        FuzzGraphics* made = &installFuzzGraphics();
         g_userVarSystem->setString("ui_maxTextEventsSaved", "20");
-        return true;
+        return made;
     }();
-    (void)ready;
     BitStream stream;
     stream.assignBytes(data, size);
     graphics->readTextEventLog(stream);

@@ -14,8 +14,6 @@
 
 namespace
 {
-void quiet(int, const char*) {}
-
 volatile uint8_t sink = 0;
 
 void touch(const void* bytes, size_t count)
@@ -43,15 +41,8 @@ GLApi readingApi()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static UserVarSystem userVars;
-    static std::unique_ptr<FuzzGraphics> graphics;
     static const bool ready = [] {
-        setLogSink(&quiet);
-        userVars.setSetUp(true);
-        g_userVarSystem = &userVars;
-        graphics = std::make_unique<FuzzGraphics>();
-        g_graphicsSystem = graphics.get();
-        graphics->registerCommands();
+        installFuzzGraphics();
         g_gl = readingApi();
         return true;
     }();

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +302,8 @@ private:
     void bindHelpMenus();
     // A menu that qualifies for an order built with the input flag.
     static bool qualifies(const UIMenu& menu, bool input);
+    // Each menu of the drawing order from the front, with the pointer, until one answers true.
+    bool askMenusAtPointer(const std::function<bool(UIMenu&, int32_t, int32_t)>& ask);
     // ui_constrainMouse applied when its value changed.
     void applyMouseConfinement();
 

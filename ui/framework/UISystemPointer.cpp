@@ -169,14 +169,10 @@ void UISystem::getHighlightText(std::string& text, std::string& secondText, Vect
         g_worldMapServices->getHighlightText(text, secondText, position, size, backgroundAlpha, maxWidth);
         return;
     }
-    const int32_t x = mouseX();
-    const int32_t y = mouseY();
-    // An order of its own: the help panel asks from inside the drawing of the menus.
-    std::vector<UIMenu*> order;
-    orderMenus(false, order);
-    for (UIMenu* menu : order)
-        if (menu->getHighlightText(x, y, text, secondText, position, size, backgroundAlpha, maxWidth))
-            return;
+    if (askMenusAtPointer([&](UIMenu& menu, int32_t x, int32_t y) {
+            return menu.getHighlightText(x, y, text, secondText, position, size, backgroundAlpha, maxWidth);
+        }))
+        return;
     if (widgetUnderMouse(true))
         return;
     EntityClient* entity = pointedEntity(g_clientSystem ? g_clientSystem->pickEntityAtPointer() : nullptr);
@@ -207,11 +203,16 @@ void UISystem::getCompareText(std::string& text, std::string& secondText)
     secondText.clear();
     if (worldMapOwnsPointer())
         return;
-    const int32_t x = mouseX();
-    const int32_t y = mouseY();
+    askMenusAtPointer([&](UIMenu& menu, int32_t x, int32_t y) { return menu.getCompareText(x, y, text, secondText); });
+}
+
+bool UISystem::askMenusAtPointer(const std::function<bool(UIMenu&, int32_t, int32_t)>& ask)
+{
+    // An order of its own: the help panel asks from inside the drawing of the menus.
     std::vector<UIMenu*> order;
     orderMenus(false, order);
     for (UIMenu* menu : order)
-        if (menu->getCompareText(x, y, text, secondText))
-            return;
+        if (ask(*menu, mouseX(), mouseY()))
+            return true;
+    return false;
 }
