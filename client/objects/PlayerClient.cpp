@@ -118,7 +118,7 @@ bool PlayerClient::isHelpTopicRead(int32_t index) const
     return index >= 0 && static_cast<size_t>(index) < helpTopicsRead.size() && helpTopicsRead[static_cast<size_t>(index)];
 }
 
-void PlayerClient::showHelpTopic(const std::string& topic, bool force)
+void PlayerClient::followHelpTopicChain(const std::string& topic, bool force)
 {
     if (!g_uiServices || !g_gameClient || !g_gameClient->gameRunning || g_gameClient->characterSelection)
         return;

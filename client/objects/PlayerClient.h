@@ -149,7 +149,10 @@ public:
     // ---- Help topics (the read bits are kept with the character) ----
     // While a game runs and no character is being chosen: the topic, or the first unread one of
     // its chain, is offered as a button; with force an unread topic's menu opens at once.
-    virtual void showHelpTopic(const std::string& topic, bool force = false);
+    // (Inline, so that the class keeps no key function: the client game, linked before this
+    // library, takes the class's type information from its own uses.)
+    virtual void showHelpTopic(const std::string& topic, bool force = false) { followHelpTopicChain(topic, force); }
+    void followHelpTopicChain(const std::string& topic, bool force);
     // Marks a topic read (-1 does nothing) and offers the next of its chain.
     void setHelpTopicRead(int32_t index);
     void setAllHelpTopicsRead();
