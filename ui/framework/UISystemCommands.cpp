@@ -350,14 +350,12 @@ std::string currentHelpTopic()
     return g_userVarSystem ? g_userVarSystem->getString("helpTopic") : std::string();
 }
 
-// A button menu shown by its flag is hidden, the hovered widget found again.
+// A button menu shown by its flag is hidden, the hovered widget found again (buttons are never
+// on the stack).
 void hideHelpButton(UIMenu* menu)
 {
-    if (!menu || !menu->shown)
-        return;
-    menu->hide();
-    menu->shown = false;
-    ui().refreshHoveredWidget();
+    if (menu && !menu->onStack)
+        menu->close();
 }
 
 void addHelpTopicCommand(const CommandArguments& a)
