@@ -3,7 +3,7 @@
 // more than the file holds shows as a read beyond the buffer.
 #include "core/Log.h"
 #include "core/UserVarSystem.h"
-#include "graphics/render/GraphicsSystem.h"
+#include "fuzz/FuzzGraphics.h"
 #include "graphics/render/TextureResource.h"
 
 #include <cstddef>
@@ -14,8 +14,6 @@
 
 namespace
 {
-void quiet(int, const char*) {}
-
 volatile uint8_t sink = 0;
 
 void touch(const void* bytes, size_t count)
@@ -26,33 +24,6 @@ void touch(const void* bytes, size_t count)
         sum = static_cast<uint8_t>(sum + p[i]);
     sink = sum;
 }
-
-// A renderer whose platform half does nothing: the loaders only need its uploads.
-class FuzzGraphics : public GraphicsSystem
-{
-public:
-    bool setDisplayMode(int&, int&, int&, bool) override { return true; }
-    void openWindow() override {}
-    void closeWindow() override {}
-    void* getWindowHandle() const override { return nullptr; }
-    int makeContextCurrent() override { return 0; }
-    int releaseContext() override { return 0; }
-    void handleFocusChange(bool) override {}
-    void setCursor(int) override {}
-    bool hasCursor(int) override { return false; }
-    ResourceHandle getCursorTexture(int) override { return ResourceHandle(); }
-    void swapBuffers() override {}
-    int getWindowLeft() override { return 0; }
-    int getWindowTop() override { return 0; }
-    void applySwapInterval() override {}
-    void enumerateDisplayModes() override {}
-    void probeAntiAliasing() override {}
-    void saveGammaRamp() override {}
-    void setGamma(float) override {}
-    void restoreGammaRamp() override {}
-    void loadCursors() override {}
-    void freeCursors() override {}
-};
 
 GLApi readingApi()
 {
@@ -70,15 +41,8 @@ GLApi readingApi()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static UserVarSystem userVars;
-    static std::unique_ptr<FuzzGraphics> graphics;
     static const bool ready = [] {
-        setLogSink(&quiet);
-        userVars.setSetUp(true);
-        g_userVarSystem = &userVars;
-        graphics = std::make_unique<FuzzGraphics>();
-        g_graphicsSystem = graphics.get();
-        graphics->registerCommands();
+        installFuzzGraphics();
         g_gl = readingApi();
         return true;
     }();

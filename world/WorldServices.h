@@ -50,6 +50,8 @@ public:
     virtual bool isGenerated() const { return false; }
     // The world's name; "" without a world.
     virtual std::string getWorldName() const { return {}; }
+    // The name of the world's history text (a text resource), shown by toggleWorldHistory; "" none.
+    virtual std::string getHistoryTextName() const { return {}; }
     // Number of levels of the current world.
     virtual int32_t getLevelCount() const { return 0; }
     // Whether the area of `level` makes it a secret level; false for an index outside the world.

@@ -12,6 +12,7 @@ ClassVanguard
 	Type			Class
 	Name			"$$ClassVanguard$$"
 	Desc			"$$ClassVanguardDesc$$"
+	TextFile		"Texts/Classes/vanguard.txt"
 	DamageMultPerStr	2.5
 	CrushingBlowPerStr	0.002
 	DefensePerDex		1.5
@@ -87,6 +88,7 @@ ClassCorsair
 	Type			Class
 	Name			"$$ClassCorsair$$"
 	Desc			"$$ClassCorsairDesc$$"
+	TextFile		"Texts/Classes/corsair.txt"
 	DamageMultPerStr	2
 	CrushingBlowPerStr	0.001
 	DefensePerDex		2
@@ -165,6 +167,7 @@ ClassMystic
 	Type			Class
 	Name			"$$ClassMystic$$"
 	Desc			"$$ClassMysticDesc$$"
+	TextFile		"Texts/Classes/mystic.txt"
 	DamageMultPerStr	1.5
 	DefensePerDex		1
 	AttackPerDex		1.5

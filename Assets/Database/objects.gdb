@@ -76,6 +76,8 @@ ObjectDerelictHull
 	TakeNoDamage	1
 	Attachment	AttachmentAntenna
 	Attachment	AttachmentTurretRandom
+	RescueTextFile	"Texts/Rescue/derelictHull.txt"
+	RescueSound	"Sounds/pirateHail.wav"
 }
 
 // Gates: world creation places them at the levels' gates and links, the town and the main gate;

@@ -70,3 +70,46 @@ UISystem
 	WayPointColor			Orange
 	WayPointColor			LimeGreen
 }
+
+// The help topics, in order (a topic's index is its place): each becomes a blinking button the
+// first time its situation occurs, and reading it offers the next topic of its chain. Titles and
+// texts are the translation keys HelpTitle<name> and HelpText<name>. The quick tips show while a
+// level loads and on request.
+HelpTopics
+{
+	Type			Info
+	HelpTopic		Welcome
+	HelpTopic		Flying
+	HelpTopic		Combat
+	HelpTopic		Looting
+	HelpTopic		Inventory
+	HelpTopic		Bags
+	HelpTopic		Skills
+	HelpTopic		Crew
+	HelpTopic		Trading
+	HelpTopic		Quests
+	HelpTopic		SectorMap
+	HelpTopic		FindCombatPercents
+	HelpTopic		EgoItems
+	HelpTopic		FragileItems
+	StartHelpTopic		Welcome
+	NextHelpTopicWelcome	Flying
+	NextHelpTopicFlying	Combat
+	NextHelpTopicCombat	Looting
+	NextHelpTopicInventory	Bags
+	NextHelpTopicSkills	Crew
+	NextHelpTopicTrading	Quests
+	NextHelpTopicQuests	SectorMap
+	QuickTip		"$$QuickTip1$$"
+	QuickTip		"$$QuickTip2$$"
+	QuickTip		"$$QuickTip3$$"
+	QuickTip		"$$QuickTip4$$"
+	QuickTip		"$$QuickTip5$$"
+	QuickTip		"$$QuickTip6$$"
+	QuickTip		"$$QuickTip7$$"
+	QuickTip		"$$QuickTip8$$"
+	QuickTip		"$$QuickTip9$$"
+	QuickTip		"$$QuickTip10$$"
+	QuickTip		"$$QuickTip11$$"
+	QuickTip		"$$QuickTip12$$"
+}

@@ -38,6 +38,13 @@ public:
     virtual bool getMapColor(Vector3& /*color*/) const { return false; }
     virtual bool isAlwaysOnMap() const { return false; }
     virtual bool carriesHidingItem() const { return false; }
+    // What a click on the entity would do for the local player (an InteractionCode; the flags say
+    // whether the click is the pointer's and whether it is forced) and whether the local player
+    // sees it. Neutral until the entity queries answer: nothing to do, and seen.
+    virtual int32_t getInteractionType(bool /*pointer*/, bool /*forced*/) const { return 0; }
+    virtual bool isVisibleToPlayer() const { return true; }
+    // The name of the entity's history text (a text resource) shown by showHistory; "" none.
+    virtual std::string getHistoryText() const { return {}; }
 
     // The database flags of the entity's definition (its entry): "Vendor", "GuardVendor", "Gambler".
     bool isVendor() const { return getBool("Vendor"); }

@@ -9,7 +9,10 @@
 #include "model/KnownGateTable.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
+#include "ui/framework/UIServices.h"
 #include "world/WorldServices.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -118,4 +121,64 @@ bool PlayerClient::hasActivatedGate(int32_t level) const
         if (const KnownGate& gate = gates->entry(i); gate.levelIndex == level && gate.difficulty == difficulty)
             return gate.activated;
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help topics
+
+bool PlayerClient::isHelpTopicRead(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < helpTopicsRead.size() && helpTopicsRead[static_cast<size_t>(index)];
+}
+
+void PlayerClient::followHelpTopicChain(const std::string& topic, bool force)
+{
+    if (!g_uiServices || !g_gameClient || !g_gameClient->gameRunning || g_gameClient->characterSelection)
+        return;
+    std::string name = topic;
+    // The chain is followed to its first unread topic; one that comes round to a read topic
+    // again ends after every topic has been looked at once.
+    for (int32_t step = 0; !name.empty() && step <= g_uiServices->getHelpTopicCount(); ++step)
+    {
+        const int32_t index = g_uiServices->findHelpTopic(name);
+        if (index < 0)
+            return;
+        if (!isHelpTopicRead(index))
+        {
+            g_uiServices->offerHelpTopic(index);
+            if (force)
+            {
+                if (g_userVarSystem)
+                    g_userVarSystem->setString("helpTopic", name);
+                g_uiServices->setMenuVisible("helpTopic", true);
+            }
+            return;
+        }
+        name = g_uiServices->getNextHelpTopic(index);
+        force = false;
+    }
+}
+
+void PlayerClient::setHelpTopicRead(int32_t index)
+{
+    if (index < 0)
+        return;
+    if (static_cast<size_t>(index) >= helpTopicsRead.size())
+        helpTopicsRead.resize(static_cast<size_t>(index) + 1, false);
+    helpTopicsRead[static_cast<size_t>(index)] = true;
+    if (g_uiServices)
+        showHelpTopic(g_uiServices->getNextHelpTopic(index), false);
+}
+
+void PlayerClient::setAllHelpTopicsRead()
+{
+    const size_t count = g_uiServices ? static_cast<size_t>(g_uiServices->getHelpTopicCount()) : 0;
+    helpTopicsRead.assign(std::max(count, helpTopicsRead.size()), true);
+}
+
+void PlayerClient::resetHelpTopics()
+{
+    helpTopicsRead.assign(helpTopicsRead.size(), false);
+    if (g_uiServices)
+        showHelpTopic(g_uiServices->getStartHelpTopic(), true);
 }

@@ -158,7 +158,21 @@ public:
     {
     }
     virtual int32_t findComparedEquipPlace(const ItemBase* /*item*/) const { return 34; }
-    virtual void showHelpTopic(const std::string& /*topic*/) {}
+
+    // ---- Help topics (the read bits are kept with the character) ----
+    // While a game runs and no character is being chosen: the topic, or the first unread one of
+    // its chain, is offered as a button; with force an unread topic's menu opens at once.
+    // (Inline, so that the class keeps no key function: the client game, linked before this
+    // library, takes the class's type information from its own uses.)
+    virtual void showHelpTopic(const std::string& topic, bool force = false) { followHelpTopicChain(topic, force); }
+    void followHelpTopicChain(const std::string& topic, bool force);
+    // Marks a topic read (-1 does nothing) and offers the next of its chain.
+    void setHelpTopicRead(int32_t index);
+    void setAllHelpTopicsRead();
+    // Every topic unread again, and the start topic shown at once.
+    void resetHelpTopics();
+    bool isHelpTopicRead(int32_t index) const;
+    std::vector<bool> helpTopicsRead; // by topic index; missing bits are unread
 
     // The quick-use bar's bindings by place; the list grows to a place stored, a place never
     // stored is empty, and a store that changes nothing (or names no place: 0 up to MaxUseSlots) is

@@ -374,11 +374,10 @@ void GraphicsSystem::registerCommandTable()
              if (g_resourceSystem)
                  g_resourceSystem->reloadExtension("ctx", false, -1);
          }},
-        // The text events come with their Part.
-        {"nextTextEvent", "Goes to the next text event", [] {}},
-        {"resetTextEvent", "Resets the text events", [] {}},
-        {"hideTextEvents", "Hides all of text events", [] {}},
-        {"prevTextEvent", "Goes to the prev text event", [] {}},
+        {"nextTextEvent", "Goes to the next text event", [this] { scrollTextEventsForward(); }},
+        {"resetTextEvent", "Resets the text events", [this] { resetTextEventScroll(); }},
+        {"hideTextEvents", "Hides all of text events", [this] { hideTextEvents(); }},
+        {"prevTextEvent", "Goes to the prev text event", [this] { scrollTextEventsBack(); }},
         {"setHighestAntiAliasingMode", "Sets the highest anti-aliasing mode available",
          [this] { setHighestAntiAliasingMode(); }},
         {"setHighestResolution", "Sets the highest resolution available", [this] { setHighestResolution(); }},
@@ -905,9 +904,3 @@ int32_t GraphicsSystem::nextPowerOfTwo(int32_t n)
     return power;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Passes that belong to the code of their own Parts: neutral until it exists.
-
-void GraphicsSystem::drawTextEvents(bool) {}
-void GraphicsSystem::updateTextEvents() {}
-void GraphicsSystem::addCenterText(const std::string&) {}

@@ -52,6 +52,35 @@ struct InfoRow;
 // Cursors of setCursor.
 constexpr int CursorWait = 7;
 
+class BitStream;
+
+// The kinds of text event the renderer treats in its own way; callers use other numbers freely.
+namespace TextEventKind
+{
+enum Value : int32_t
+{
+    None = 0,
+    Log = 4,    // the message log: kept, scrolled and saved with the character
+    Pause = 6,  // the pause notice, moved aside over a full-screen menu
+    Center = 8, // a centre text, on a dark box
+};
+}
+
+// A text on the screen for a while: drawn fully until endTime, fading out over the second after.
+struct TextEvent
+{
+    std::string text;
+    WideString wideText; // widened, translated, escaped newlines turned into newlines
+    float x = 0.0f;      // the top-left corner on the virtual screen (already moved for centring)
+    float y = 0.0f;
+    TimeSpan endTime;
+    TimeSpan expiryTime; // endTime + 1 second
+    int32_t kind = TextEventKind::None;
+    bool stacked = false; // events of a kind stack upward when drawn
+    bool centred = false;
+    bool active = false;  // cleared when a log entry expires or is hidden
+};
+
 // Where a text sits inside its box (a widget's textAlignment): at the box's top-left corner
 // (plus the text offset), centred, centred vertically at the left or right edge, or centred
 // horizontally only.
@@ -533,11 +562,12 @@ public:
                        const Vector3& tileValue);
 
     // ---- Text in the bitmap fonts, with translation tokens and caret codes ----
-    void drawTextWide(const ResourceHandle& font, const WideString& text, float x, float y, const Vector3& color,
-                      bool shadow, float alpha, float backgroundAlpha);
+    // Virtual, like drawImage, so that a test renderer can record and measure without fonts.
+    virtual void drawTextWide(const ResourceHandle& font, const WideString& text, float x, float y,
+                              const Vector3& color, bool shadow, float alpha, float backgroundAlpha);
     // The size the drawing would cover; (0, 0) for an empty text or no font.
     void measureText(const std::string& text, Vector2& size, const ResourceHandle& font);
-    void measureTextWide(const WideString& text, Vector2& size, const ResourceHandle& font);
+    virtual void measureTextWide(const WideString& text, Vector2& size, const ResourceHandle& font);
     // The font whose glyph images stand in for one of the four default fonts at this screen
     // height; any other font is its own.
     const ResourceHandle& getHigherResFont(const ResourceHandle& font) const;
@@ -571,6 +601,28 @@ public:
     virtual void updateTextEvents();
     // A text in the middle of the screen for a moment (the text events' own line).
     virtual void addCenterText(const std::string& text);
+    // Adds a text event, or without stacked reuses the first of its kind (not for kind 0); with
+    // centred the point is the text's centre in the Default font.
+    void addTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool centred,
+                      bool stacked);
+    // The first event of a kind (oldest first); null for kind 0 or none.
+    TextEvent* findTextEvent(int32_t kind);
+    // ui_textEventsTime (0 without the variable).
+    float getTextEventTime() const;
+    // The message log's commands: prevTextEvent (one entry further back), nextTextEvent (one
+    // forward; at the newest it hides the oldest entry shown), resetTextEvent and hideTextEvents.
+    void scrollTextEventsBack();
+    void scrollTextEventsForward();
+    void resetTextEventScroll() { logScroll = 0; }
+    void hideTextEvents();
+    // The log in the character file: its entry count (32 bits) and their texts in order. Reading
+    // replaces every event; a count above ui_maxTextEventsSaved is cut to it and a short stream
+    // ends the reading (false then).
+    void writeTextEventLog(BitStream& stream) const;
+    bool readTextEventLog(BitStream& stream);
+    const std::vector<TextEvent>& getTextEvents() const { return textEvents; }
+    int32_t getLogCount() const { return logCount; }
+    int32_t getLogVisible() const { return logVisible; }
     virtual void buildMissingTextureCaches();
     // Narrow text, each byte one character.
     virtual void drawText(const std::string& text, const ResourceHandle& font, float x, float y, const Vector3& color,
@@ -582,7 +634,7 @@ public:
     GLStateCache& stateCache() { return *glState; }
     int32_t getFrameNumber() const { return frameNumber; }
     // How far the list of text events is scrolled back to older events (0: the newest shown).
-    virtual int32_t getTextEventScrollOffset() const { return 0; }
+    int32_t getTextEventScrollOffset() const { return logScroll; }
     // 0 while the model editor is open, else r_shadows clamped to 0..4.
     int32_t getShadowMode() const;
     float getZoom() const { return zoom; }
@@ -777,6 +829,18 @@ protected:
     void applyTexCoordModifiers(const ShaderStage& stage);
     void fillSphereColors(const Color* factor, bool fullBright);
     void drawBatchOverlays();
+
+    // Text events: the list in the order added (oldest first), the log's entries in it, those still
+    // active, how far the log is scrolled back (0 the newest) and when the scroll falls back.
+    std::vector<TextEvent> textEvents;
+    int32_t logCount = 0;
+    int32_t logVisible = 0;
+    int32_t logScroll = 0;
+    TimeSpan scrollTimeout;
+    // The oldest active log entry becomes inactive (the view keeps its place when scrolled back).
+    void deactivateLogEntry(TextEvent& event);
+    // The pass of the frame's text events (drawTextEvents once the UI and the client allow it).
+    void drawTextEventPass(bool belowMenus);
 
     // Text: the line spacing of the UI, the fonts of the caret codes, and the layout shared by
     // drawing and measuring.

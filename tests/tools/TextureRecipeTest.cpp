@@ -23,7 +23,8 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     // background pictures, 15 surfaces of the models, the loading picture, 17 textures of the item
     // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites, the 10
     // hardware cursors and the window's icon, the sector map's 6 icons and galaxy background, 16
-    // status-effect icons, 7 covenant trait icons and the covenant panel's 5 marks.
+    // status-effect icons, 7 covenant trait icons and the covenant panel's 5 marks (one of them
+    // the help topics' button too).
     EXPECT_EQ(recipes.size(), 265u);
     for (const TextureRecipe& recipe : recipes)
     {

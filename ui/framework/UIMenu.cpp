@@ -456,6 +456,30 @@ void UIMenu::addWidget(std::unique_ptr<UIWidget> widget)
     widgets.insert(place, std::move(widget));
 }
 
+void UIMenu::copyWidgetsFrom(const UIMenu* source)
+{
+    if (!source || source == this)
+        return;
+    // The old widgets may be running (a click of one may have changed the container): they go
+    // with the UI system's next frame.
+    std::vector<std::unique_ptr<UIWidget>> old = std::move(widgets);
+    widgets.clear();
+    if (g_uiSystem)
+        g_uiSystem->retireWidgets(std::move(old));
+    for (size_t i = 0; i < source->widgets.size(); ++i)
+    {
+        std::unique_ptr<UIWidget> copy = cloneWidget(source->widgets[i].get());
+        if (!copy)
+            continue;
+        // Appended: the template's list is already in draw order, and an insertion by drawOrder
+        // would turn round the widgets of equal order.
+        UIWidget* added = copy.get();
+        widgets.push_back(std::move(copy));
+        added->parentMenu = this;
+        added->finishSetup();
+    }
+}
+
 std::unique_ptr<UIWidget> UIMenu::takeWidget(const UIWidget* widget)
 {
     const auto found =

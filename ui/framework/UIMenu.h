@@ -89,6 +89,9 @@ public:
     std::unique_ptr<UIWidget> takeWidget(const UIWidget* widget);
     // Takes out every widget that the menu file at path merged into this menu.
     std::vector<std::unique_ptr<UIWidget>> takeWidgetsMergedFrom(const std::string& path);
+    // Replaces every widget by a copy of the template's (cloneWidget), in its order, each set up
+    // in this menu; the template stays as it is. The old widgets are deleted at the next frame.
+    void copyWidgetsFrom(const UIMenu* source);
     size_t widgetCount() const { return widgets.size(); }
     UIWidget* getWidget(size_t index) const;
     UIWidget* findWidget(const std::string& internalName) const;

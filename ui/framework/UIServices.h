@@ -6,9 +6,26 @@
 // is not centred and lines follow each other without space. Main thread only.
 #pragma once
 
+#include "core/Vector2.h"
+
+#include <cstdint>
 #include <string>
 
 class SafeClass;
+
+// What the renderer's text events read of the interface: the "UISystem" positions of the centre
+// texts and the message log, the log's shift while the wide quick-use bar shows, whether the log
+// is drawn above the menus, and the variables drawUI, ui_eventTextAlpha and ui_maxTextEventsShown.
+struct TextEventLayout
+{
+    Vector2 centerTextPosition;
+    Vector2 eventsTextPosition;
+    Vector2 fullUseSlotsOffset;
+    bool eventTextOnTopOfUI = false;
+    bool drawUI = true;
+    float eventTextAlpha = 1.0f;
+    int32_t maxTextEventsShown = 0;
+};
 
 class UIServices
 {
@@ -44,6 +61,17 @@ public:
     // to show under it ("" for none).
     virtual float getLoadingScreenScale() const { return 1.0f; }
     virtual std::string getRandomQuickTip() { return {}; }
+    virtual TextEventLayout getTextEventLayout() const { return {}; }
+
+    // Help topics as the local player's mirror offers them: a topic's index by name (-1 none), the
+    // topic that follows one in its chain ("" none), the topic a game starts with, how many there
+    // are, the topic's blinking button, and a menu shown or hidden by name.
+    virtual int32_t findHelpTopic(const std::string& /*name*/) const { return -1; }
+    virtual std::string getNextHelpTopic(int32_t /*index*/) const { return {}; }
+    virtual std::string getStartHelpTopic() const { return {}; }
+    virtual int32_t getHelpTopicCount() const { return 0; }
+    virtual void offerHelpTopic(int32_t /*index*/) {}
+    virtual void setMenuVisible(const std::string& /*name*/, bool /*visible*/) {}
 
     // Input routed by the client (key codes are the game's scan codes, buttons 0 left to 4, the
     // pointer on the virtual screen, the wheel +1 up and -1 down); true when a menu took it.

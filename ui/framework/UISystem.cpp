@@ -412,56 +412,6 @@ void UISystem::drawMenus(float frameSeconds)
             menuOrder[i]->draw();
 }
 
-void UISystem::drawCursor()
-{
-    auto* dragged = draggedWidget.getAs<UIWidget>();
-    if (!dragged)
-        return;
-    // Drawn where the pointer is, with nothing of its menu's place: every part of the widget that
-    // moves it goes aside for the draw and comes back after.
-    const Vector2 keptPosition = dragged->position;
-    const Vector2 keptOffset = dragged->offset;
-    UIMenu* keptMenu = dragged->parentMenu;
-    const bool keptIgnore = dragged->partiallyIgnoreWidescreenCenter;
-    const Vector2 extent = dragged->getScaledSize();
-    dragged->position = {static_cast<float>(mouseX()) - extent.x / 2.0f,
-                         static_cast<float>(mouseY()) - extent.y / 2.0f};
-    dragged->parentMenu = nullptr;
-    dragged->drawingAsDragged = true;
-    dragged->partiallyIgnoreWidescreenCenter = false;
-    dragged->offset = {};
-    dragged->draw();
-    dragged->position = keptPosition;
-    dragged->parentMenu = keptMenu;
-    dragged->drawingAsDragged = false;
-    dragged->partiallyIgnoreWidescreenCenter = keptIgnore;
-    dragged->offset = keptOffset;
-}
-
-void UISystem::updateCursor()
-{
-    if (ready)
-        applyCursorKind(getCursorKind());
-}
-
-int32_t UISystem::getCursorKind() const
-{
-    return draggedWidget.get() ? 8 : 1;
-}
-
-void UISystem::applyCursorKind(int32_t kind)
-{
-    GraphicsSystem* graphics = g_graphicsSystem;
-    if (!graphics)
-        return;
-    if (kind == CursorWait)
-        graphics->busyFrames = 0;
-    else if (graphics->cursorIndex == CursorWait && ++graphics->busyFrames <= settings.minBusyFrames)
-        return;
-    graphics->cursorIndex = kind;
-    graphics->setCursor(kind);
-}
-
 bool UISystem::isAnyFullScreenMenuShown() const
 {
     for (const auto& menu : menus)
@@ -509,11 +459,13 @@ int32_t UISystem::mouseY() const
 
 UIWidget* UISystem::widgetUnderMouse(bool coversWorldOnly)
 {
-    orderMenus(true, menuOrder);
+    // An order of its own: the pointer is asked about from inside the drawing of the menus (the
+    // help panel's tooltip, the cursor), whose walk over menuOrder must not see it rebuilt.
+    orderMenus(true, pointerOrder);
     const int32_t x = mouseX();
     const int32_t y = mouseY();
-    for (size_t i = 0; i < menuOrder.size(); ++i)
-        if (UIWidget* widget = menuOrder[i]->widgetAt(x, y, coversWorldOnly))
+    for (UIMenu* menu : pointerOrder)
+        if (UIWidget* widget = menu->widgetAt(x, y, coversWorldOnly))
             return widget;
     return nullptr;
 }
@@ -711,7 +663,17 @@ void UISystem::showStory(const std::string& textFile, const std::string& menuNam
     if (textFile.empty())
         return;
     storyText = textFile;
-    pushMenuByName(menuName);
+    // The name is one argument whatever it holds: a blank in it cannot start another command.
+    if (!menuName.empty())
+        executeLine("pushMenu " + CommandSystem::quoteArgument(menuName));
+}
+
+void UISystem::toggleStory(const std::string& textFile)
+{
+    if (textFile.empty())
+        return;
+    storyText = textFile;
+    executeLine("toggleMenu Story");
 }
 
 bool UISystem::isDoubleClick(const TimeSpan& now, const TimeSpan& previous) const

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,27 @@ enum class UIVar : int32_t
     CompareItemPriceForBetterThan, DeclineFailedQuests, EnableConsole, EventTextAlpha,
     Count
 };
+
+// The cursors the pointer shows, the index into the renderer's cursor table.
+namespace CursorKind
+{
+enum Value : int32_t
+{
+    Normal = 1,
+    Attack = 2,
+    Loot = 3,
+    Use = 4,
+    Grabbed = 5,  // the world map being dragged
+    Talk = 6,     // centred on the pointer
+    Busy = 7,     // set by uiBusy only, centred
+    Dragging = 8, // a widget is dragged: the widget is drawn, no cursor
+    Repair = 9,
+    Throw = 10,
+    Fill = 11,
+    PayCrew = 12,
+    Gambling = 13,
+};
+}
 
 // True in the first half of each period of the timer's running time; false for a period of 0
 // or less.
@@ -90,7 +112,7 @@ public:
     UIMenu* getMenu(size_t index) const;
 
     // ---- Showing, hiding and the stack ----
-    void setMenuVisible(const std::string& name, bool visible);
+    void setMenuVisible(const std::string& name, bool visible) override;
     void toggleMenu(const std::string& name);
     void pushMenu(UIMenu* menu);
     void pushMenuByName(const std::string& name);
@@ -111,20 +133,32 @@ public:
     void orderMenus(bool input, std::vector<UIMenu*>& out);
     void update(float seconds);
     void drawMenus(float frameSeconds) override;
-    // The dragged widget under the pointer, drawn at its own size centred on the pointer.
+    // ---- The pointer (UISystemPointer.cpp) ----
+    // Last in the frame: the dragged widget at its own size centred on the pointer, else the cursor
+    // kind of the moment, drawn as a 32 x 32 image where the system has no cursor of that kind.
     void drawCursor() override;
     // Once set up: the kind for the pointer through applyCursorKind.
     void updateCursor() override;
-    // 8 while a widget is dragged, else the normal cursor 1 (what lies under the pointer is not
-    // asked yet).
-    int32_t getCursorKind() const;
-    // Sets the renderer's cursor; once the busy cursor is set it stays through minBusyFrames calls.
+    // The cursor kind of the moment (CursorKind): a drag, the world map, the client's item modes,
+    // a widget or a full-screen menu, else what a click on the entity under the pointer would do.
+    int32_t getCursorKind();
+    // The kind of an InteractionCode: attack, talk, loot, use or the normal cursor.
+    static int32_t cursorKindOfInteraction(int32_t code);
+    // Sets the renderer's cursor; once the busy cursor is set it stays through the next
+    // minBusyFrames calls of this and of drawCursor together.
     void applyCursorKind(int32_t kind);
+    // The tooltip of what lies under the pointer: the world map's, a menu's, else the entity's or
+    // the minimap's; outputs no step sets keep the caller's values.
+    void getHighlightText(std::string& text, std::string& secondText, Vector2& position, Vector2& size,
+                          float& backgroundAlpha, float& maxWidth);
+    // The item comparison of the widget under the pointer (both texts emptied first).
+    void getCompareText(std::string& text, std::string& secondText);
     bool isAnyFullScreenMenuShown() const override;
     bool isFullScreenMenuShown() override;
     bool isWidescreenCentered() const override;
     float getSpaceBetweenTextLines() const override { return settings.spaceBetweenTextLines; }
     float getLoadingScreenScale() const override { return settings.loadingScreenScale; }
+    TextEventLayout getTextEventLayout() const override;
 
     // ---- Input ----
     bool handleKey(int key, bool down, bool repeat) override;
@@ -152,6 +186,32 @@ public:
     // without one.
     bool areItemLabelsShown() const;
 
+    // ---- Help topics, quick tips and the help bars (UISystemHelp.cpp) ----
+    // The "HelpTopics" entry: the topics in order, their chains, the start topic and the quick
+    // tips (after every load of the menus). A missing entry keeps what was read before.
+    void loadHelpTopics();
+    int32_t findHelpTopic(const std::string& name) const override;
+    std::string getNextHelpTopic(int32_t index) const override;
+    std::string getStartHelpTopic() const override { return startHelpTopic; }
+    int32_t getHelpTopicCount() const override { return static_cast<int32_t>(helpTopics.size()); }
+    // The topic's blinking button appears in the row (made the first time, with the new-topic
+    // sound and centre text; shown again after that).
+    void offerHelpTopic(int32_t index) override;
+    bool hasHelpTopicButton(int32_t index) const;
+    bool reshowHelpTopicButton(int32_t index);
+    void addHelpTopicButton(UIMenu* menu);
+    // The active buttons in a row centred on HelpTopicBasePosition.x.
+    void layoutHelpTopicButtons();
+    const std::vector<std::string>& getHelpTopics() const { return helpTopics; }
+    std::string getRandomQuickTip() override;
+    std::string getNextQuickTip();
+    // Opens "HelpSystem" and moves the pointer to the centre of its widget of that name.
+    void showHelp(const std::string& widgetName);
+    // The fixed help bars, shown only while they are drawn.
+    void drawHelpBottom(float frameSeconds) override;
+    void drawHelpTop(float frameSeconds) override;
+    bool isHelpShowingItems() const;
+
     // ---- Services for widgets and other systems ----
     // Each line as a local console line with internal commands allowed; results ignored.
     void runCommandList(const std::vector<std::string>& lines);
@@ -161,9 +221,11 @@ public:
     void removeBagMenu(UIMenu* menu);
     void layoutBagMenus();
     void startRepeatClick(UIWidget* widget, int32_t button);
-    // Shows a story text (a text file's name) in a menu pushed on the stack; an empty name changes
-    // nothing.
+    // Shows a story text (a text file's name) in a menu pushed on the stack ("pushMenu" run as a
+    // menu's command line; no menu for an empty menu name); an empty text name changes nothing.
     void showStory(const std::string& textFile, const std::string& menuName);
+    // The same with "toggleMenu Story": a second call closes the window.
+    void toggleStory(const std::string& textFile);
     // The text file of the story being shown (set before its menu is pushed).
     const std::string& currentTextFile() const { return storyText; }
     // hoveredWidget = the widget under the pointer, once the system is ready.
@@ -215,14 +277,21 @@ public:
     const TimeSpan doubleClickSpan{0, 0, 0, 0.5f};
     // Played when a help topic becomes available: the game setting "SoundNameNewHelpTopic".
     ResourceHandle newHelpTopicSound;
+    std::vector<std::string> helpTopics;     // the topic names; a topic's index is its place
+    std::vector<std::string> nextHelpTopics; // by topic, "" when its chain ends
+    std::string startHelpTopic;
+    std::vector<std::string> quickTips;
+    int32_t quickTipIndex = -1;
+    std::vector<SafePointer> helpTopicButtons; // the button menus, in the order made
 
 private:
     friend class UIDispatchScope;
 
     // Removes a menu from the list; it is deleted by the next releaseRetired.
     void retireMenu(UIMenu* menu);
-    void retireWidgets(std::vector<std::unique_ptr<UIWidget>> widgets);
 public:
+    // Widgets taken out of their menu, deleted by the next releaseRetired.
+    void retireWidgets(std::vector<std::unique_ptr<UIWidget>> widgets);
     // Deletes what reloads took away (the frame does it before drawing; tests call it).
     void releaseRetired();
     size_t retiredCount() const { return retiredMenus.size() + retiredWidgets.size(); }
@@ -233,6 +302,8 @@ private:
     void bindHelpMenus();
     // A menu that qualifies for an order built with the input flag.
     static bool qualifies(const UIMenu& menu, bool input);
+    // Each menu of the drawing order from the front, with the pointer, until one answers true.
+    bool askMenusAtPointer(const std::function<bool(UIMenu&, int32_t, int32_t)>& ask);
     // ui_constrainMouse applied when its value changed.
     void applyMouseConfinement();
 
@@ -242,6 +313,7 @@ private:
     std::deque<SafePointer> popScratch;         // working storage of a pop
     std::vector<UIMenu*> menuOrder;             // front to back, rebuilt before each use
     std::vector<UIMenu*> fullScreenOrder;
+    std::vector<UIMenu*> pointerOrder;          // widgetUnderMouse's own
     std::vector<UserVarRef> vars;               // by UIVar
     std::string lastConstrainMouse;             // ui_constrainMouse as last applied
     bool ready = false;                         // registerCommands has finished

@@ -2,6 +2,7 @@
 #include "ui/framework/UISystem.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "core/Database.h"
@@ -10,15 +11,18 @@
 #include "core/StringUtil.h"
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
+#include "definitions/CharacterClass.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsSystem.h"
+#include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UIWidget.h"
 #include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIUseSlot.h"
+#include "world/WorldServices.h"
 
 #include <cmath>
 
@@ -220,11 +224,7 @@ void calculateUserVarCommand(const CommandArguments& a)
 
 void uiBusyCommand(const CommandArguments&)
 {
-    if (!g_graphicsSystem)
-        return;
-    g_graphicsSystem->busyFrames = 0;
-    g_graphicsSystem->cursorIndex = CursorWait;
-    g_graphicsSystem->setCursor(CursorWait);
+    ui().applyCursorKind(CursorKind::Busy);
 }
 
 void conditionalShowWidgetCommand(const CommandArguments& a)
@@ -277,8 +277,118 @@ void clearSlotCommand(const CommandArguments&)
         slot->sendDropItem();
 }
 
-// The story texts and help topics have no data to act on yet.
-void laterCommand(const CommandArguments&) {}
+// ---- Story texts ----
+
+// The targeted entity, else the one under the pointer.
+EntityBase* targetedEntity()
+{
+    return g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;
+}
+
+void showHistoryCommand(const CommandArguments&)
+{
+    UIWidget* widget = ui().widgetUnderMouse(false);
+    std::string text = widget ? widget->getIdentifierText() : std::string();
+    EntityBase* target = targetedEntity();
+    // An item of a vendor's goods has no history to show.
+    const auto* slot = dynamic_cast<const UIItemSlot*>(widget);
+    if (slot && slot->inventoryGroup == InventoryGroupIndex::Loot && target && target->getBool("Vendor"))
+        return;
+    if (text.empty())
+        if (const auto* entity = dynamic_cast<const EntityClient*>(target))
+            text = entity->getHistoryText();
+    ui().showStory(text, "Story");
+}
+
+void toggleWorldHistoryCommand(const CommandArguments&)
+{
+    if (g_worldServices)
+        ui().toggleStory(g_worldServices->getHistoryTextName());
+}
+
+void showCharHistoryCommand(const CommandArguments&)
+{
+    if (!g_clientSystem || !g_clientSystem->localPlayer)
+        return;
+    const EntityBase* player = g_clientSystem->getLocalPlayerEntity();
+    const CharacterClass* definition = player ? player->getCharacterClass() : nullptr;
+    if (const DatabaseEntry* entry = definition ? definition->getEntry() : nullptr)
+        ui().showStory(entry->getString("TextFile"), "StoryCharacter");
+}
+
+void showRescueTextCommand(const CommandArguments&)
+{
+    EntityBase* entity = targetedEntity();
+    const DatabaseEntry* entry = entity ? entity->getEntry() : nullptr;
+    if (!entry)
+        return;
+    ui().showStory(entry->getString("RescueTextFile"), std::string());
+    const std::string soundName = entry->getString("RescueSound");
+    if (soundName.empty() || !g_resourceSystem)
+        return;
+    // Dialogue plays under the key -3: the entity's earlier rescue text stops first.
+    constexpr int32_t dialogKey = -3;
+    ResourceHandle sound;
+    g_resourceSystem->request(soundName, sound);
+    if (!g_soundSystem)
+        return;
+    g_soundSystem->stopSoundOf(dialogKey, entity->entityNumber);
+    if (g_soundSystem->isStarted() && sound.isSet())
+        g_soundSystem->startChannel(SoundSystem::viewPosition(), g_soundSystem->findFreeChannel(), sound,
+                                    entity->entityNumber, dialogKey, false, 0.0f, 0.0f);
+}
+
+// ---- Help topics ----
+
+PlayerClient* localPlayer()
+{
+    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+}
+
+std::string currentHelpTopic()
+{
+    return g_userVarSystem ? g_userVarSystem->getString("helpTopic") : std::string();
+}
+
+// A button menu shown by its flag is hidden, the hovered widget found again (buttons are never
+// on the stack).
+void hideHelpButton(UIMenu* menu)
+{
+    if (menu && !menu->onStack)
+        menu->close();
+}
+
+void addHelpTopicCommand(const CommandArguments& a)
+{
+    if (PlayerClient* player = localPlayer())
+        player->showHelpTopic(argument(a, 0), false);
+}
+
+void readHelpTopicCommand(const CommandArguments&)
+{
+    const int32_t index = ui().findHelpTopic(currentHelpTopic());
+    if (PlayerClient* player = localPlayer())
+        player->setHelpTopicRead(index);
+}
+
+void hideHelpTopicButtonCommand(const CommandArguments&)
+{
+    hideHelpButton(ui().findMenu(currentHelpTopic() + "Button"));
+}
+
+void readAllHelpTopicsCommand(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->setAllHelpTopicsRead();
+    for (const SafePointer& entry : ui().helpTopicButtons)
+        hideHelpButton(entry.getAs<UIMenu>());
+}
+
+void resetAllHelpTopicsCommand(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->resetHelpTopics();
+}
 
 struct CommandRow
 {
@@ -313,10 +423,10 @@ const CommandRow commandRows[] = {
      "menuName command parm1 parm2 parm3 parm4 parm5 parm6", "sSSSSSS", true},
     {reloadMenusCommand, "reloadMenus", "Reloads all of the menus", "", "", false},
     {setUIModeCommand, "setUIMode", "Sets the UI mode", "modeName", "s", true},
-    {laterCommand, "showHistory", "Shows the history of the highlighted item", "", "", true},
-    {laterCommand, "toggleWorldHistory", "Shows/hides the history for the world", "", "", true},
-    {laterCommand, "showCharHistory", "Shows the history of the current char", "", "", true},
-    {laterCommand, "showRescueText", "Shows the rescue text from the current selected entity", "", "", true},
+    {showHistoryCommand, "showHistory", "Shows the history of the highlighted item", "", "", true},
+    {toggleWorldHistoryCommand, "toggleWorldHistory", "Shows/hides the history for the world", "", "", true},
+    {showCharHistoryCommand, "showCharHistory", "Shows the history of the current char", "", "", true},
+    {showRescueTextCommand, "showRescueText", "Shows the rescue text from the current selected entity", "", "", true},
     {sellHighlightedItemCommand, "sellHighlightedItem", "Sells the highlighted item", "", "", true},
     {clearSlotCommand, "clearSlot", "Clears the highlighted slot", "", "", true},
     {setFocusCommand, "setFocus", "Sets the focus to the specified widget", "widgetName", "s", true},
@@ -324,18 +434,18 @@ const CommandRow commandRows[] = {
      "widgetName startX endX MethodName", "sdds", true},
     {calculateUserVarCommand, "calculateUserVar", "Sets the user var based on the method", "userVarName MethodName",
      "ss", true},
-    {laterCommand, "addHelpTopic", "Adds a help topic so the player can read it", "helpTopicName", "s", true},
-    {laterCommand, "readHelpTopic", "Marks that the player has read the current help topic", "", "", true},
-    {laterCommand, "hideHelpTopicButton", "Hides the help topic button for the current help topic", "", "", true},
-    {laterCommand, "readAllHelpTopics", "Marks that the player has read all of the help topics", "", "", false},
-    {laterCommand, "resetAllHelpTopics", "Marks that the player has not read any of the help topics", "", "", false},
-    {laterCommand, "repositionHelpTopics", "Reposition all of the help topics", "", "", true},
+    {addHelpTopicCommand, "addHelpTopic", "Adds a help topic so the player can read it", "helpTopicName", "s", true},
+    {readHelpTopicCommand, "readHelpTopic", "Marks that the player has read the current help topic", "", "", true},
+    {hideHelpTopicButtonCommand, "hideHelpTopicButton", "Hides the help topic button for the current help topic", "", "", true},
+    {readAllHelpTopicsCommand, "readAllHelpTopics", "Marks that the player has read all of the help topics", "", "", false},
+    {resetAllHelpTopicsCommand, "resetAllHelpTopics", "Marks that the player has not read any of the help topics", "", "", false},
+    {[](const CommandArguments&) { ui().layoutHelpTopicButtons(); }, "repositionHelpTopics", "Reposition all of the help topics", "", "", true},
     {uiBusyCommand, "uiBusy", "Tells the ui that the system is busy", "", "", true},
     {conditionalShowWidgetCommand, "conditionalShowWidget", "Conditional shows or hides a widget",
      "widgetName userVarName min max", "ssdd", true},
     {clickRandomWidgetCommand, "clickRandomWidget", "Clicks one of the specified widgets randomly",
      "widget1 widget2 widget3 widget4 widget5 widget6 widget7 widget8 widget9 widget10", "ssSSSSSSSSSSSSSSSSSS", true},
-    {laterCommand, "showHelp", "Shows the specified help topic", "helpWidgetText", "s", true},
+    {[](const CommandArguments& a) { ui().showHelp(argument(a, 0)); }, "showHelp", "Shows the specified help topic", "helpWidgetText", "s", true},
     {toggleShowItemsCommand, "toggleShowItems", "Toggles show items", "", "", true},
 };
 }
@@ -458,6 +568,21 @@ bool UISystem::isUsingThrusterToggle() const
 bool UISystem::compareItemPriceForBetterThan() const
 {
     return var(UIVar::CompareItemPriceForBetterThan).getBool();
+}
+
+TextEventLayout UISystem::getTextEventLayout() const
+{
+    TextEventLayout layout;
+    layout.centerTextPosition = settings.centerTextPosition;
+    layout.eventsTextPosition = settings.eventsTextPosition;
+    layout.fullUseSlotsOffset = settings.fullUseSlotsOffset;
+    layout.eventTextOnTopOfUI = settings.eventTextOnTopOfUI;
+    const UserVarRef& drawUI = var(UIVar::DrawUI);
+    layout.drawUI = !drawUI.isReady(false) || drawUI.getBool();
+    layout.eventTextAlpha = getEventTextAlpha();
+    const UserVarRef& maxShown = var(UIVar::MaxTextEventsShown);
+    layout.maxTextEventsShown = maxShown.isReady(false) ? maxShown.getInt() : 0;
+    return layout;
 }
 
 float UISystem::getEventTextAlpha() const

@@ -137,6 +137,7 @@ void UISystem::loadMenus(bool reload)
         loadMenuFile(fileName, reload);
 
     bindHelpMenus();
+    loadHelpTopics();
     // The sector map keeps its menu and scroll bars; the editors and the local player keep no
     // widgets of the menus yet. Then the stack is rebuilt, bottom first, with the new menus.
     if (g_worldMapServices)

@@ -54,6 +54,11 @@ UIWidget::UIWidget()
 
 UIWidget::~UIWidget() = default;
 
+std::unique_ptr<UIWidget> cloneWidget(const UIWidget* widget)
+{
+    return widget ? widget->clone() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Place on the screen
 

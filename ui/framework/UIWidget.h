@@ -19,6 +19,7 @@
 #include "ui/framework/UINames.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ public:
     // Key names longer than this (visible characters) get no hot-key label; 0 is no limit.
     virtual int32_t getMaxHotKeyLength() const { return 0; }
     virtual bool isSlotFor(bool /*flag*/, int32_t /*value*/) const { return false; }
+    // A new widget of this one's own class holding a copy of every field (copyFrom): its own
+    // references to the same resources, strings and lists by value, the same user variable, and
+    // none of the original's weak holders. Every widget class overrides it with its own class.
+    virtual std::unique_ptr<UIWidget> clone() const { return std::make_unique<UIWidget>(*this); }
 
     // ---- Set-up ----
     void copyFrom(const UIWidget& other) { *this = other; }
@@ -277,6 +282,9 @@ public:
     // reloading that file first takes back what it merged before.
     std::string mergedFrom;
 };
+
+// A copy of a widget of any class as its own class (clone); null for null.
+std::unique_ptr<UIWidget> cloneWidget(const UIWidget* widget);
 
 // The name shown for a key or virtual-key code: the pad button's while the pad is in use, else
 // the bound key's, else the language's name of the key code.

@@ -5,7 +5,10 @@
 // Main thread only.
 #pragma once
 
+#include "core/Vector2.h"
+
 #include <cstdint>
+#include <string>
 
 class WorldMapServices
 {
@@ -17,6 +20,14 @@ public:
     // The user variable drawWorldMap: the map replaces the 3-D scene.
     virtual bool isShown() const { return false; }
     virtual void draw() {}
+    // The map is being dragged by the pointer (the grab cursor shows).
+    virtual bool isDragging() const { return false; }
+    // The map's tooltip of what lies under the pointer, as UISystem::getHighlightText fills it;
+    // outputs the map does not set keep their values.
+    virtual void getHighlightText(std::string& /*text*/, std::string& /*secondText*/, Vector2& /*position*/,
+                                  Vector2& /*size*/, float& /*backgroundAlpha*/, float& /*maxWidth*/)
+    {
+    }
     // Uploads every sector-map texture again from its kept pixels (after a video restart).
     virtual void reuploadTextures() {}
     // The level index the map shows (-1 none), and whether it shows its galaxy view.
@@ -43,6 +54,12 @@ public:
     virtual void reuploadTexture() {}
     // The user variables drawUI and miniMapOn are both set.
     virtual bool isShown() const { return false; }
+    // The minimap's tooltip under the pointer with the rectangle it belongs to; false (nothing
+    // written) when it has none.
+    virtual bool getHighlightText(std::string& /*text*/, Vector2& /*position*/, Vector2& /*size*/) const
+    {
+        return false;
+    }
 };
 
 // The running maps, or null.

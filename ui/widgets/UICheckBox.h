@@ -6,4 +6,6 @@
 
 class UICheckBox : public UIWidget
 {
+public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UICheckBox>(*this); }
 };

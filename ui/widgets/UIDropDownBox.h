@@ -15,6 +15,7 @@
 class UIDropDownBox : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIDropDownBox>(*this); }
     // The class's own keys; the others go to the widget's.
     bool parseParm(const std::string& key, Tokenizer& tokenizer) override
     {

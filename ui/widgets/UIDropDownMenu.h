@@ -6,4 +6,6 @@
 
 class UIDropDownMenu : public UIWidget
 {
+public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIDropDownMenu>(*this); }
 };

@@ -6,4 +6,6 @@
 
 class UIFilePicker : public UIWidget
 {
+public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIFilePicker>(*this); }
 };

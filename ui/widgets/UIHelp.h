@@ -10,6 +10,7 @@
 class UIHelp : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIHelp>(*this); }
     UIHelp()
     {
         // Pointing at the panel still counts as pointing at the world behind it.
@@ -25,6 +26,8 @@ public:
     void prepareTextBox(const std::string& value, float maxWidth);
 
     bool showItemsHelp = true; // the panel shows item help at all
+    // The entity whose label lies under the pointer (set by the labels' drawing), null for none.
+    SafePointer pointedEntity;
     bool showItems = false;    // the labels' toggled state (toggleShowItems)
     UIText textBox;
 };

@@ -23,6 +23,7 @@ class PlayerClient;
 class UIItemSlot : public UISlotBase
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIItemSlot>(*this); }
     // The textures named by the "GameSystem" settings, in the order the constructor loads them.
     enum SettingTexture : int32_t
     {

@@ -6,4 +6,6 @@
 
 class UIList : public UIWidget
 {
+public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIList>(*this); }
 };

@@ -29,6 +29,7 @@ enum Value : int32_t
 class UIScrollBar : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIScrollBar>(*this); }
     // Every bar is this thick.
     static constexpr float Thickness = 16.0f;
     // Seconds before a held arrow or track repeats, then between repeats.

@@ -17,6 +17,7 @@ class SkillBase;
 class UISkillSlot : public UISlotBase
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UISkillSlot>(*this); }
     UISkillSlot();
     ~UISkillSlot() override;
 

@@ -10,6 +10,7 @@ class SkillBase;
 class UISkillSlotDecrease : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UISkillSlotDecrease>(*this); }
     UISkillSlotDecrease() { canClick = true; }
 
     void draw() override;

@@ -12,6 +12,7 @@ class UISkillSlot;
 class UISkillSlotIncrease : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UISkillSlotIncrease>(*this); }
     UISkillSlotIncrease() { canClick = true; }
 
     void draw() override;

@@ -11,6 +11,7 @@ class SkillDefinition;
 class UISkillSlotRecruit : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UISkillSlotRecruit>(*this); }
     UISkillSlotRecruit();
 
     void draw() override;

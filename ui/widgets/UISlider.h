@@ -34,4 +34,6 @@ public:
     float maxValue = 1.0f; // the value at the right end
     float notchWidth = 8.0f;
     float notchHeight = 20.0f;
+
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UISlider>(*this); }
 };

@@ -21,4 +21,6 @@ public:
 
     bool vertical = false;
     bool reversed = false; // grows from the right or bottom edge, the texture mirrored
+
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIStatBar>(*this); }
 };

@@ -89,6 +89,8 @@ private:
     bool buildNormalTooltip(std::string& out) const;
     std::string attributeTooltip(const CharacterClass& characterClass) const;
     std::string attributeGains(const CharacterClass& characterClass, int32_t points) const;
+
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIStatValue>(*this); }
 };
 
 // The local player's character class, null without a player or class.

@@ -26,4 +26,6 @@ public:
     bool statWraps = false;      // past the end it starts again from the start
     bool hidesAtValue = false;   // set by dontDrawValue
     int32_t hiddenValue = 0;
+
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIStatWidget>(*this); }
 };

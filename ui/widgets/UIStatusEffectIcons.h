@@ -38,4 +38,6 @@ private:
     // The record shown in slot k, or null: missing effects and HideIcon entries take no slot.
     template <typename Visit>
     void forEachSlot(Visit visit);
+
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIStatusEffectIcons>(*this); }
 };

@@ -20,6 +20,7 @@ class UIScrollBar;
 class UIText : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIText>(*this); }
     UIText();
     ~UIText() override;
 

@@ -8,5 +8,6 @@
 class UITextInput : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UITextInput>(*this); }
     bool takesKeyboard() const override { return true; }
 };

@@ -39,6 +39,20 @@ UIUseSlot::UIUseSlot()
 // The player's hints refer to the copy weakly: it just goes.
 UIUseSlot::~UIUseSlot() = default;
 
+std::unique_ptr<UIWidget> UIUseSlot::clone() const
+{
+    auto copy = std::make_unique<UIUseSlot>();
+    copy->copyFrom(*this);
+    copy->index = index;
+    copy->repeating = repeating;
+    if (inner)
+    {
+        std::unique_ptr<UIWidget> held = inner->clone();
+        copy->inner.reset(static_cast<UISlotBase*>(held.release()));
+    }
+    return copy;
+}
+
 bool UIUseSlot::parseParm(const std::string& key, Tokenizer& tokenizer)
 {
     if (!equalsNoCase(key, "index"))

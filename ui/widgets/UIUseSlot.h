@@ -20,6 +20,8 @@ class UIUseSlot : public UIWidget
 public:
     UIUseSlot();
     ~UIUseSlot() override;
+    // The bar place and its repeat flag with the widget's fields, and a copy of the held slot.
+    std::unique_ptr<UIWidget> clone() const override;
 
     // ---- UIWidget operations ----
     void draw() override;

@@ -8,5 +8,6 @@
 class UIVirtualKeyInput : public UIWidget
 {
 public:
+    std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIVirtualKeyInput>(*this); }
     bool hasFocus() const override { return true; }
 };

@@ -86,6 +86,7 @@ public:
 
     // ---- State ----
     bool isShown() const override;
+    bool isDragging() const override { return dragging; }
     // The view level plus the level offset; the view level is -1 without a game.
     int32_t getShownLevel() const;
     int32_t getViewLevel() const;

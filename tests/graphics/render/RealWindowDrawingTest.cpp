@@ -4,6 +4,7 @@
 // texture drawn through its mipmaps in its own colours from each kind of file.
 #include "platform/win/WinGraphicsSystem.h"
 
+#include "client/game/GameClient.h"
 #include "core/ResourceSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
@@ -11,6 +12,7 @@
 #include "graphics/render/TgaWriter.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/NeutralGraphics.h"
+#include "ui/framework/UISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +231,82 @@ TEST(RealWindowDrawingTest, BundledTexturesDrawTheirColoursFromEachFileKind)
         shader.release();
         app.quit();
     }
+}
+
+// The text events as the frame draws them over a game: a centre text on its dark box (darker
+// than the screen, its glyphs brighter) and the message log's box, half dark, behind its lines.
+TEST(RealWindowDrawingTest, TextEventsDrawOnTheirBoxes)
+{
+    testing_support::AppHarness app;
+    ReadingGraphics* graphics = startReadingGame(app, "monitorSync \"0\"\n");
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_NE(g_gameClient, nullptr);
+    g_uiSystem->closeAllMenus();
+    graphics->addCenterText("Screenshot saved");
+    for (const char* line : {"The frigate hails you.", "Cargo pod recovered."})
+        graphics->addTextEvent(line, 12.0f, 300.0f, 30.0f, TextEventKind::Log, false, true);
+    // Only the text events, over a grey screen, as if a game were shown.
+    graphics->drawBeforeRead = [&] {
+        g_gl.ClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        g_gl.Clear(GL_COLOR_BUFFER_BIT);
+        const bool running = g_gameClient->gameRunning;
+        const bool opening = g_gameClient->openingScreen;
+        g_gameClient->gameRunning = true;
+        g_gameClient->openingScreen = false;
+        graphics->drawTextEvents(true);
+        graphics->drawTextEvents(false);
+        g_gameClient->gameRunning = running;
+        g_gameClient->openingScreen = opening;
+    };
+    // The centre text's box: the bundled CenterTextPosition is (320, 160).
+    const TextEvent* centre = graphics->findTextEvent(TextEventKind::Center);
+    ASSERT_NE(centre, nullptr);
+    auto count = [&](auto test) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < graphics->pixels.size(); i += 3)
+            n += test(graphics->pixels[i], graphics->pixels[i + 1], graphics->pixels[i + 2]) ? 1 : 0;
+        return n;
+    };
+    // The fonts load on the loader thread while the first frames run; the centre text is placed
+    // again once its font measures it.
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        graphics->addCenterText("Screenshot saved");
+        app.runFrames(1);
+        if (centre->x < 310.0f)
+            break;
+    }
+    ASSERT_LT(centre->x, 310.0f);
+    graphics->readArea[0] = centre->x + 1.0f;
+    graphics->readArea[1] = centre->y + 1.0f;
+    graphics->readArea[2] = 640.0f - centre->x - 1.0f;
+    graphics->readArea[3] = 2.0f * 160.0f - centre->y - 1.0f;
+    app.runFrames(1);
+    const size_t boxPixels = graphics->pixels.size() / 3;
+    // Grey 128 under black at three quarters: about 32; the glyphs are white.
+    const size_t dark = count([](int r, int g, int b) { return r < 48 && g < 48 && b < 48; });
+    const size_t bright = count([](int r, int g, int b) { return r > 160 && g > 160 && b > 160; });
+    EXPECT_GT(dark, boxPixels / 3);
+    EXPECT_GT(bright, 10u);
+
+    // The log's box: its bottom a line under the log's position (12, 300), 2 to the left; grey
+    // 128 under black at half the text alpha: about 64, and its lines white.
+    graphics->readArea[0] = 12.0f;
+    graphics->readArea[1] = 290.0f;
+    graphics->readArea[2] = 60.0f;
+    graphics->readArea[3] = 305.0f;
+    app.runFrames(1);
+    const size_t logPixels = graphics->pixels.size() / 3;
+    EXPECT_GT(count([](int r, int g, int b) { return r > 50 && r < 80 && g > 50 && g < 80 && b > 50 && b < 80; }),
+              logPixels / 3);
+    EXPECT_GT(count([](int r, int g, int b) { return r > 160 && g > 160 && b > 160; }), 10u);
+    // Outside the boxes the screen keeps its grey.
+    graphics->readArea[0] = 400.0f;
+    graphics->readArea[1] = 300.0f;
+    graphics->readArea[2] = 500.0f;
+    graphics->readArea[3] = 380.0f;
+    app.runFrames(1);
+    EXPECT_EQ(count([](int r, int, int) { return r < 120 || r > 136; }), 0u);
+    EXPECT_TRUE(app.problemLines().empty());
+    app.quit();
 }

@@ -1,5 +1,6 @@
 // Menu files: the load order, menu types and widget keywords, merging into another menu, the
 // reload in place, and the two help menus.
+#include "core/Database.h"
 #include "tests/ui/framework/UIFixture.h"
 
 #include "client/game/GameClient.h"
@@ -177,9 +178,16 @@ TEST_F(MenuFileTest, BundledMenusLoad)
         bundled.write(std::string("Game/Assets/UI/") + name,
                       readSource(std::string("Assets/UI/") + name));
     setVar("developer", "1");
+    // The bundled interface settings hold the help topics that every load of the menus reads.
+    Database database;
+    ASSERT_TRUE(database.loadSubDatabaseText("uiSystem.gdb", readSource("Assets/Database/uiSystem.gdb"), -1,
+                                             DatabaseEntryType::None, -1));
+    g_database = &database;
     CapturedLog log;
     ui->loadMenus(false);
+    g_database = nullptr;
     EXPECT_EQ(log.text(), "");
+    EXPECT_GE(ui->getHelpTopics().size(), 8u);
     for (const char* name : {"Main", "Help", "Options", "SoundOptions", "HelpBottom", "HelpTop"})
         EXPECT_NE(ui->findMenu(name), nullptr) << name;
     EXPECT_NE(ui->helpBottomWidget.get(), nullptr);

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,14 +75,59 @@ public:
     {
         texts.push_back({value, x, y, color});
     }
+    // Texts drawn wide (the text events') with their alpha; with measures set, measuring gives 5
+    // units a character of the longest line and 12 a line, in any font (else the fonts decide).
+    struct WideText
+    {
+        WideString text;
+        float x, y;
+        float alpha;
+    };
+    void drawTextWide(const ResourceHandle&, const WideString& value, float x, float y, const Vector3&, bool,
+                      float alpha, float) override
+    {
+        wideTexts.push_back({value, x, y, alpha});
+    }
+    void measureTextWide(const WideString& value, Vector2& size, const ResourceHandle& font) override
+    {
+        if (!measures)
+        {
+            NeutralGraphicsSystem::measureTextWide(value, size, font);
+            return;
+        }
+        size_t longest = 0;
+        size_t lines = value.empty() ? 0 : 1;
+        size_t current = 0;
+        for (char16_t c : value)
+            if (c == u'\n')
+            {
+                ++lines;
+                current = 0;
+            }
+            else
+                longest = std::max(longest, ++current);
+        size = {5.0f * static_cast<float>(longest), 12.0f * static_cast<float>(lines)};
+    }
+    // The platform's cursors: the kinds listed have a hardware cursor; every kind has a texture.
+    bool hasCursor(int kind) override { return std::find(hardware.begin(), hardware.end(), kind) != hardware.end(); }
+    ResourceHandle getCursorTexture(int kind) override
+    {
+        ResourceHandle texture;
+        assignShader("Textures/Cursors/cursor" + std::to_string(kind), texture, 0);
+        return texture;
+    }
     void clearRecord()
     {
         images.clear();
         texts.clear();
+        wideTexts.clear();
     }
 
     std::vector<Image> images;
     std::vector<Text> texts;
+    std::vector<WideText> wideTexts;
+    bool measures = false;
+    std::vector<int> hardware;
 };
 
 // A widget that counts what the UI system asks of it.

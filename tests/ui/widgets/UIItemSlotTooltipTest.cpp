@@ -21,7 +21,7 @@ public:
         out += std::string("$$CurrentlyEquipped$$") + (repurchase ? " repurchase" : "") + (atVendor ? " vendor" : "");
     }
     int32_t findComparedEquipPlace(const ItemBase*) const override { return comparedPlace; }
-    void showHelpTopic(const std::string& topic) override { topics.push_back(topic); }
+    void showHelpTopic(const std::string& topic, bool) override { topics.push_back(topic); }
 
     float timerLeft = 0.0f;
     int32_t comparedPlace = 34;
