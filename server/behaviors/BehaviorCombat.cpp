@@ -561,7 +561,7 @@ void BehaviorRetreat::stop()
 
 void BehaviorRetreat::onEvent(int32_t simpleEvent, int32_t /*argument*/)
 {
-    if (simpleEvent == MoveEvent::PathFindingFailed || simpleEvent == MoveEvent::PathFindingSuccess)
+    if (simpleEvent == SimpleEvent::PathFindingFailed || simpleEvent == SimpleEvent::PathFindingSuccess)
         finished = true;
 }
 

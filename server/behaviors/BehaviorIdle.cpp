@@ -351,12 +351,12 @@ void BehaviorIdle::onOwnerEvent(Event& event)
 
 void BehaviorIdle::onEvent(int32_t simpleEvent, int32_t /*argument*/)
 {
-    if (simpleEvent == MoveEvent::PathFindingFailed && patrolling)
+    if (simpleEvent == SimpleEvent::PathFindingFailed && patrolling)
     {
         patrolPointValid = false;
         choosePatrolPoint();
     }
-    else if (simpleEvent == MoveEvent::PathFindingSuccess)
+    else if (simpleEvent == SimpleEvent::PathFindingSuccess)
         arrive();
 }
 
@@ -499,7 +499,7 @@ void BehaviorAvoidLeader::stop()
 
 void BehaviorAvoidLeader::onEvent(int32_t simpleEvent, int32_t /*argument*/)
 {
-    if (simpleEvent == MoveEvent::PathFindingFailed || simpleEvent == MoveEvent::PathFindingSuccess)
+    if (simpleEvent == SimpleEvent::PathFindingFailed || simpleEvent == SimpleEvent::PathFindingSuccess)
         finished = true;
 }
 
@@ -609,7 +609,7 @@ void BehaviorReturnHome::onEvent(int32_t simpleEvent, int32_t /*argument*/)
 {
     if (!owner)
         return;
-    if (simpleEvent == MoveEvent::PathFindingFailed)
+    if (simpleEvent == SimpleEvent::PathFindingFailed)
     {
         ++failures;
         if (owner->position.zone != 0 || failures >= MaxFailures)
@@ -626,7 +626,7 @@ void BehaviorReturnHome::onEvent(int32_t simpleEvent, int32_t /*argument*/)
         else
             stuckPosition = owner->position;
     }
-    else if (simpleEvent == MoveEvent::PathFindingSuccess)
+    else if (simpleEvent == SimpleEvent::PathFindingSuccess)
     {
         if (owner->position.zone == 0 && positionDistance(owner->position, home) >= endDistance)
             needsRoute = true;

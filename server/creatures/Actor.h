@@ -78,17 +78,6 @@ enum Value : int32_t
 };
 }
 
-// The simple events of movement, sent to the actor's own handleSimpleEvent.
-namespace MoveEvent
-{
-enum Value : int32_t
-{
-    Move = 1,
-    PathFindingFailed = 4,
-    PathFindingSuccess = 5,
-};
-}
-
 class Actor : public Sentient
 {
 public:

@@ -75,7 +75,7 @@ void Actor::setPosition(const WorldPosition& newPosition)
 {
     if (WorldPosition::isWithinSquare(position, newPosition, SamePlace) && position.zone == newPosition.zone)
         return;
-    handleSimpleEvent(MoveEvent::Move, nullptr);
+    handleSimpleEvent(SimpleEvent::Move, nullptr);
     Entity::setPosition(newPosition);
     if (!homeSet)
         setHome(newPosition);
@@ -88,7 +88,7 @@ void Actor::warp(const WorldPosition& goal, int32_t flag)
     const bool wasMoving = moving;
     Sentient::warp(goal, flag);
     if (flag == 0 && wasMoving)
-        handleSimpleEvent(MoveEvent::PathFindingFailed, nullptr);
+        handleSimpleEvent(SimpleEvent::PathFindingFailed, nullptr);
     moving = false;
     destinationChanged = false;
     path[0] = 0;
@@ -137,7 +137,7 @@ void Actor::updateMovement()
         {
             path[0] = 0;
             moving = false;
-            handleSimpleEvent(MoveEvent::PathFindingFailed, nullptr);
+            handleSimpleEvent(SimpleEvent::PathFindingFailed, nullptr);
         }
         destinationChanged = false;
     };
@@ -183,7 +183,7 @@ void Actor::updateMovement()
             {
                 if (moving)
                 {
-                    handleSimpleEvent(MoveEvent::PathFindingSuccess, nullptr);
+                    handleSimpleEvent(SimpleEvent::PathFindingSuccess, nullptr);
                     moving = false;
                     destinationChanged = false;
                     path[0] = 0;
@@ -197,7 +197,7 @@ void Actor::updateMovement()
                 if (!canStandAt(nextWaypoint))
                 {
                     moving = false;
-                    handleSimpleEvent(MoveEvent::PathFindingFailed, nullptr);
+                    handleSimpleEvent(SimpleEvent::PathFindingFailed, nullptr);
                     continue;
                 }
                 setDestination(nextWaypoint);
@@ -260,7 +260,7 @@ void Actor::updateMovement()
             {
                 if (nextWaypoint.zone == moveDestination.zone)
                 {
-                    handleSimpleEvent(MoveEvent::PathFindingSuccess, nullptr);
+                    handleSimpleEvent(SimpleEvent::PathFindingSuccess, nullptr);
                     stopMoving(false);
                 }
                 else

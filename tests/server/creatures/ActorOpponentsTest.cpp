@@ -293,12 +293,12 @@ TEST_F(ActorOpponentsTest, AGridPathOfThreeStepsEndsWithOneSuccessOnTheLastPoint
     for (int32_t tick = 0; tick < 5; ++tick)
         walker->updateMovement();
     EXPECT_FLOAT_EQ(walker->position.x, 16.0f) << "six ticks of one unit";
-    EXPECT_EQ(events->heard[MoveEvent::PathFindingSuccess], 0) << "budget used up on the last point";
+    EXPECT_EQ(events->heard[SimpleEvent::PathFindingSuccess], 0) << "budget used up on the last point";
     walker->updateMovement();
-    EXPECT_EQ(events->heard[MoveEvent::PathFindingSuccess], 1);
+    EXPECT_EQ(events->heard[SimpleEvent::PathFindingSuccess], 1);
     EXPECT_FALSE(walker->moving);
     walker->updateMovement();
-    EXPECT_EQ(events->heard[MoveEvent::PathFindingSuccess], 1);
+    EXPECT_EQ(events->heard[SimpleEvent::PathFindingSuccess], 1);
 
     WorldPosition home;
     walker->getHomePosition(home);
@@ -307,7 +307,7 @@ TEST_F(ActorOpponentsTest, AGridPathOfThreeStepsEndsWithOneSuccessOnTheLastPoint
     finder.found = false;
     walker->moveTo(at(2, 30.0f, 10.0f));
     walker->updateMovement();
-    EXPECT_EQ(events->heard[MoveEvent::PathFindingFailed], 1);
+    EXPECT_EQ(events->heard[SimpleEvent::PathFindingFailed], 1);
     EXPECT_FALSE(walker->moving);
 }
 
