@@ -129,9 +129,12 @@ void Actor::updateMovement()
     bool moved = false;
     bool braking = false;
 
+    // The search is done with the destination before a failure is told, so that a behaviour
+    // that answers it with a new destination keeps that one.
     const auto searchPath = [this](const WorldPosition& from) {
         path[0] = 0;
         path[1] = 0;
+        destinationChanged = false;
         if (!g_pathFinder || !g_pathFinder->findPath(this, from, moveDestination, followed.getAs<Entity>(),
                                                      static_cast<uint32_t>(collisionMask), &path, nullptr))
         {
@@ -139,7 +142,6 @@ void Actor::updateMovement()
             moving = false;
             handleSimpleEvent(SimpleEvent::PathFindingFailed, nullptr);
         }
-        destinationChanged = false;
     };
 
     if (settings->usePathfinding)

@@ -307,6 +307,8 @@ void Actor::updateOpponents(float dt)
             bestHate = record.hate;
         }
     }
+    // An opponent deleted since the last walk leaves the list.
+    std::erase_if(opponents, [](const OpponentRecord& record) { return !record.entity.get(); });
     setTarget(best);
 }
 

@@ -1,6 +1,7 @@
 // Opponents and hate, the aggression range, the stat rules of monsters and their movement, on the
 // monsters' small world with a scripted path finder and attitudes the tests set.
 #include "server/behaviors/BehaviorCombat.h"
+#include "server/behaviors/BehaviorIdle.h"
 #include "core/VectorMath.h"
 #include "tests/server/creatures/ActorFixture.h"
 
@@ -164,6 +165,7 @@ TEST_F(ActorOpponentsTest, NeverChangeEnemiesKeepsAValidTargetAndADeletedOpponen
     game->deleteEntity(first, true);
     stubborn->updateOpponents(0.1f);
     EXPECT_EQ(stubborn->getTarget(), second) << "the deleted opponent's record reads null and is never chosen";
+    EXPECT_EQ(stubborn->opponents.size(), 1u) << "and leaves the list at the walk";
 }
 
 TEST_F(ActorOpponentsTest, ReachTestsRunOncePerReachTimerAndAFailureIsKept)
@@ -340,6 +342,36 @@ TEST_F(ActorOpponentsTest, AShipTurningAroundSlowsToHalfTheDistanceOverTheTurnTi
     ship->updateMovement();
     EXPECT_LT(ship->currentSpeed, 20.0f);
     EXPECT_NE(ship->position.x, before);
+}
+
+// ---- Going home
+
+TEST_F(ActorOpponentsTest, TenFailedWaysHomeInARowEndReturnHomeAndTheStuckSpotIsKept)
+{
+    Actor* lost = monster("MonsterHater", 5, 10.0f, 10.0f);
+    lost->setPosition(at(0, 10.0f, 40.0f)); // home stays where it was first placed
+    lost->behaviors.clear();
+    auto made = std::make_unique<BehaviorReturnHome>();
+    BehaviorReturnHome* home = made.get();
+    home->owner = lost;
+    lost->behaviors.push_back(std::move(made));
+    lost->currentBehavior = home;
+    home->start();
+    finder.found = false;
+    int32_t failures = 0;
+    for (int32_t tick = 0; tick < 20 && !home->finished; ++tick)
+    {
+        home->update(0.1f);
+        const int32_t before = finder.searches;
+        lost->updateMovement();
+        failures += finder.searches - before;
+    }
+    EXPECT_TRUE(home->finished);
+    EXPECT_EQ(failures, BehaviorReturnHome::MaxFailures) << "a retried leg keeps counting its failures";
+    home->stop();
+    EXPECT_FLOAT_EQ(lost->position.y, 40.0f) << "an ordinary monster is not put home";
+    EXPECT_FLOAT_EQ(home->stuckPosition.y, 40.0f);
+    EXPECT_FALSE(home->wantsToStart()) << "not again while it stays where it got stuck";
 }
 
 // ---- Melee gives up
