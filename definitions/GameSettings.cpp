@@ -12,6 +12,7 @@
 #include "definitions/SettingsEnumerations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -169,4 +170,11 @@ void GameSettings::addItemQualityVariants()
         }
     }
     variantsMade = true;
+}
+
+int32_t GameSettings::freeSpotRingLimit() const
+{
+    if (gridSize <= 0.0f)
+        return 0;
+    return static_cast<int32_t>(std::lround(static_cast<float>(levelTileWidth) * tileSize / gridSize));
 }

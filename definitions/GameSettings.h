@@ -140,6 +140,8 @@ public:
     const std::string& getVersion() const { return version; }
     float getGridSize() const { return gridSize; }
     float getGridOffset() const { return gridOffset; }
+    // The most rings a free-spot search around a point walks: a level's width in grid cells.
+    int32_t freeSpotRingLimit() const;
     bool usesSaveGames() const { return usesSaveGamesFlag; }
     bool useUserDifficulty() const { return useUserDifficultyFlag; }
 

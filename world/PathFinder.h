@@ -121,7 +121,7 @@ public:
     // in path (when given); a path of more than maxPathEntries steps fails. closest (when given)
     // gets the nearest place to the goal the search came to, zone -1 when none, also on failure.
     // A goal more than 25 cells away east or west fails at once.
-    bool findPath(const EntityBase* mover, const WorldPosition& start, const WorldPosition& goal,
+    virtual bool findPath(const EntityBase* mover, const WorldPosition& start, const WorldPosition& goal,
                   const EntityBase* target, uint32_t solidMask, PathBuffer* path, WorldPosition* closest);
     // The cheapest way through the levels' links (the first eight of each level) from from's level
     // to to's, in walking distance inside the levels passed; path gets the levels after the start.

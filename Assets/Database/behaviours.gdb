@@ -126,14 +126,22 @@ BehaviorDataDefaultApproach
 BehaviorDataDefaultFollowLeader
 {
 	Type				BehaviorData
-	MinFollowDistance		120
-	MaxFollowDistance		300
+	MaxOptimalRange			120
+	MaxRange			300
 }
 
+BehaviorDataDefaultAvoidLeader
+{
+	Type				BehaviorData
+	MinRange			40
+}
+
+// Home is sought beyond StartDistance and reached within EndDistance.
 BehaviorDataDefaultReturnHome
 {
 	Type				BehaviorData
-	MaxHomeDistance			1500
+	StartDistance			1500
+	EndDistance			100
 }
 
 BehaviorDataDefaultIdle

@@ -78,6 +78,22 @@ ArchetypeShipBase
 	AttackSoundHitShields		"Sounds/hitShields.wav"
 	CombatEffectHitShields		"Effects/shieldFlare.eff"
 	CombatEffectCriticalHit		"Effects/criticalSpark.eff"
+	AttackSound4			"Sounds/hitHull.wav"
+	AttackSound7			"Sounds/miss.wav"
+	AttackSound8			"Sounds/hitShields.wav"
+	CombatEffect8			"Effects/shieldFlare.eff"
+	CombatEffect1			"Effects/criticalSpark.eff"
+	OnHateSound			"Sounds/Combat/deadlyHit.wav"
+	ChangeEnemyEveryHateChange	0
+	NeverChangeEnemies		0
+	AttackObjectsInWay		0
+	ChanceToAttackEnemyUseObjects	0.25
+	DamagePercentPhysical		1
+	ScoreForKill			5
+	ChaseTime			12
+	ChaseGiveUpSound		"Sounds/miss.wav"
+	SprintChance			0.2
+	AlwaysWander			1
 	MoraleChangeWhenDamagedPhysical	-5
 	MoraleChangeWhenDamagedFire	-8
 	HideChance			0
@@ -88,6 +104,7 @@ ArchetypeShipBase
 ArchetypePirate
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypePirate
 	QuestItemName			"cargo pod"
 	Class				ClassMonsterMelee
 	ArchetypeName			"Pirate"
@@ -114,8 +131,8 @@ ArchetypePirate
 	Attachment			AttachmentTurretLight
 	OnSightSound			"Sounds/pirateHail.wav"
 	BaseResistancePhysical		5
-	DamagePercentPhysical		80
-	DamagePercentFire		20
+	DamagePercentPhysical		0.8
+	DamagePercentFire		0.2
 	DonationRewardChance		0.1
 	DonationRewardChanceSuccessMult	0.5
 	BehaviorStack			BehaviorStackMelee
@@ -127,6 +144,7 @@ ArchetypePirate
 ArchetypeDrone
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeDrone
 	QuestItemName			"power core"
 	Class				ClassMonsterRanged
 	ArchetypeName			"Drone"
@@ -151,7 +169,8 @@ ArchetypeDrone
 	MaxSkillWaitLowHealth		2
 	LowHealthPercent		0.3
 	BaseResistanceLightning		-10
-	DamagePercentLightning		100
+	DamagePercentPhysical		0
+	DamagePercentLightning		1
 	BehaviorStack			BehaviorStackRanged
 	MinFireRange			100
 	MaxFireRange			450
@@ -163,6 +182,7 @@ ArchetypeDrone
 ArchetypeVoidBeast
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeVoidBeast
 	QuestItemName			"void gland"
 	Class				ClassMonsterCaster
 	ArchetypeName			"Void beast"
@@ -188,8 +208,9 @@ ArchetypeVoidBeast
 	MoraleSourceChange		-3
 	MoraleSourceRange		250
 	BaseResistanceMagic		20
-	DamagePercentMagic		70
-	DamagePercentCold		30
+	DamagePercentPhysical		0
+	DamagePercentMagic		0.7
+	DamagePercentCold		0.3
 	BehaviorStack			BehaviorStackMelee
 	ChaseTime			10
 	HideChance			0.1
@@ -202,6 +223,7 @@ ArchetypeVoidBeast
 ArchetypeHiveSwarm
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeHiveSwarm
 	QuestItemName			"hive spore"
 	Class				ClassMonsterMelee
 	ArchetypeName			"Hive swarm"
@@ -219,8 +241,8 @@ ArchetypeHiveSwarm
 	ClearFollowerEnemies		1
 	MinDistanceFromSameType		150
 	BaseResistancePoison		25
-	DamagePercentPoison		60
-	DamagePercentPhysical		40
+	DamagePercentPoison		0.6
+	DamagePercentPhysical		0.4
 	BehaviorStack			BehaviorStackMelee
 	ChaseTime			8
 	CanBeRaised			1
@@ -229,6 +251,7 @@ ArchetypeHiveSwarm
 ArchetypeSentinel
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeSentinel
 	QuestItemName			"sentinel core"
 	Class				ClassMonsterRanged
 	ArchetypeName			"Sentinel"
@@ -242,6 +265,7 @@ ArchetypeSentinel
 	SpawnChance			3
 	XpMult				2.0
 	CanMove				0
+	AlwaysWander			0
 	CanFly				0
 	Starbase			1
 	StarbaseMilitary		1
@@ -253,8 +277,8 @@ ArchetypeSentinel
 	Attachment			AttachmentTurretHeavy
 	Attachment			AttachmentAntenna
 	BaseResistancePhysical		15
-	DamagePercentPhysical		50
-	DamagePercentLightning		50
+	DamagePercentPhysical		0.5
+	DamagePercentLightning		0.5
 	BehaviorStack			BehaviorStackStation
 	MinFireRange			0
 	MaxFireRange			600
@@ -265,6 +289,7 @@ ArchetypeSentinel
 ArchetypeWarlord
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeWarlord
 	QuestItemName			"war banner"
 	Class				ClassMonsterBoss
 	ArchetypeName			"Warlord"
@@ -290,8 +315,8 @@ ArchetypeWarlord
 	IntroText			"$$WarlordIntro$$"
 	BaseResistancePhysical		20
 	BaseResistanceFire		20
-	DamagePercentPhysical		60
-	DamagePercentFire		40
+	DamagePercentPhysical		0.6
+	DamagePercentFire		0.4
 	BehaviorStack			BehaviorStackCovenantShip
 	ChaseTime			0
 	MinFireRange			150
@@ -304,6 +329,7 @@ ArchetypeWarlord
 ArchetypeTrader
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeTrader
 	QuestItemName			"trade ledger"
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Trader"
@@ -334,6 +360,7 @@ ArchetypeTrader
 ArchetypeRefugee
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeRefugee
 	QuestItemName			"distress log"
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Refugee"
@@ -362,6 +389,7 @@ ArchetypeRefugee
 ArchetypeStar
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeStar
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Star"
 	ModelName			"Models/Celestial/star.mdl"
@@ -377,6 +405,7 @@ ArchetypeStar
 	LightColor			"1.0 0.95 0.8"
 	Lensflare			"Effects/starFlare.flr"
 	CanMove				0
+	AlwaysWander			0
 	CanFly				0
 	CanTurn				0
 	CanBeAttacked			0
@@ -395,6 +424,7 @@ ArchetypeStar
 ArchetypePlanet
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypePlanet
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Planet"
 	ModelName			"Models/Celestial/planet.mdl"
@@ -409,6 +439,7 @@ ArchetypePlanet
 	Radius				80
 	SelectRadius			96
 	CanMove				0
+	AlwaysWander			0
 	CanFly				0
 	CanTurn				0
 	CanBeAttacked			0
@@ -426,6 +457,7 @@ ArchetypePlanet
 ArchetypeTornado
 {
 	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeTornado
 	BaseSpeed			60
 	Radius				40
 	SelectRadius			40

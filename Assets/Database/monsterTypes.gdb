@@ -10,6 +10,7 @@ MonsterTypeBase
 	CountAsKill			1
 	MoraleBase			50
 	SavedRelationMult		1.0
+	DamagePercentPhysical		1
 }
 
 MonsterPirateSkiff

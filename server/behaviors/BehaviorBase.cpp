@@ -1,5 +1,8 @@
 #include "server/behaviors/BehaviorBase.h"
 
+#include "server/behaviors/BehaviorCombat.h"
+#include "server/behaviors/BehaviorIdle.h"
+
 #include "core/Database.h"
 #include "core/Log.h"
 #include "definitions/Enumerations.h"
@@ -26,7 +29,29 @@ std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
         logPrint(LogError, "Could not create behavior %s\n", std::to_string(id).c_str());
         return std::make_unique<BehaviorSleep>();
     }
-    return std::make_unique<NeutralBehavior>(id);
+    switch (id)
+    {
+    case ActorBehavior::Idle:
+        return std::make_unique<BehaviorIdle>();
+    case ActorBehavior::Melee:
+        return std::make_unique<BehaviorMelee>();
+    case ActorBehavior::ReturnHome:
+        return std::make_unique<BehaviorReturnHome>();
+    case ActorBehavior::Ranged:
+        return std::make_unique<BehaviorRanged>();
+    case ActorBehavior::Approach:
+        return std::make_unique<BehaviorApproach>();
+    case ActorBehavior::Retreat:
+        return std::make_unique<BehaviorRetreat>();
+    case ActorBehavior::FollowLeader:
+        return std::make_unique<BehaviorFollowLeader>();
+    case ActorBehavior::AvoidLeader:
+        return std::make_unique<BehaviorAvoidLeader>();
+    case ActorBehavior::Jump:
+        return std::make_unique<BehaviorJump>();
+    default:
+        return std::make_unique<NeutralBehavior>(id);
+    }
 }
 
 void BehaviorBase::printDebug() const

@@ -73,8 +73,18 @@ void Actor::defineEvents()
 void Actor::registerHandlers()
 {
     ListenerType* type = findListenerType("Actor");
-    if (type && passToBehaviorType)
+    if (!type)
+        return;
+    if (passToBehaviorType)
         type->addHandler(passToBehaviorType, static_cast<EventHandler>(&Actor::onPassToBehaviorEvent));
+    if (enemyHealedType)
+        type->addHandler(enemyHealedType, static_cast<EventHandler>(&Actor::onEnemyHealedEvent));
+    if (enemyBuffedType)
+        type->addHandler(enemyBuffedType, static_cast<EventHandler>(&Actor::onEnemyBuffedEvent));
+    if (heardSoundType)
+        type->addHandler(heardSoundType, static_cast<EventHandler>(&Actor::onHeardSoundEvent));
+    if (const Event* killed = eventType(CreatureEvent::EnemyKilled))
+        type->addHandler(killed, static_cast<EventHandler>(&Actor::onEnemyKilledEvent));
 }
 
 const Event* Actor::passToBehaviorEvent()
@@ -186,23 +196,6 @@ void Actor::changeHappiness(float amount)
     const double changed = static_cast<double>(getStat(CharacterStat::Happiness)) + std::round(amount);
     setStat(CharacterStat::Happiness, static_cast<int32_t>(std::clamp(changed, -1.0e9, 1.0e9)));
 }
-
-void Actor::addOpponent(Entity* enemy)
-{
-    if (!enemy || enemy == this)
-        return;
-    const bool known = std::any_of(opponents.begin(), opponents.end(),
-                                   [enemy](const SafePointer& opponent) { return opponent.get() == enemy; });
-    if (!known)
-        opponents.emplace_back(enemy);
-}
-
-bool Actor::hasPlayerOpponent() const
-{
-    return std::any_of(opponents.begin(), opponents.end(),
-                       [](const SafePointer& opponent) { return opponent.getAs<Player>() != nullptr; });
-}
-
 
 // ---- Reputation records
 

@@ -15,6 +15,7 @@
 #include "core/SafePointer.h"
 #include "server/behaviors/BehaviorBase.h"
 #include "server/creatures/Sentient.h"
+#include "world/PathFinder.h"
 
 #include <array>
 #include <memory>
@@ -55,6 +56,27 @@ struct ReputationRecord
     int32_t kind = 0;    // Married or 0
     int32_t state = 0;   // Dead, LeftTown or 0
 };
+
+// One entity an actor fights, with the hate it feels for it and whether it can reach it. The
+// reach test runs at most once per reachTimer (0.9..1.1 s); between two tests reachable answers.
+struct OpponentRecord
+{
+    SafePointer entity;     // null once the entity is destroyed
+    float hate = 0.0f;      // -1: cannot be chosen now (dead or hidden)
+    RandomTimer reachTimer; // times the reach tests
+    bool reachable = true;  // the last test's answer
+};
+
+// The kinds of a hate change (Actor::addHate); any other kind adds the amount unchanged.
+namespace HateKind
+{
+enum Value : int32_t
+{
+    Damage = 1,
+    Healing = 2,
+    Buffing = 4,
+};
+}
 
 class Actor : public Sentient
 {
@@ -109,7 +131,7 @@ public:
     // It bears the monster enhancement of that name.
     virtual bool hasEnhancement(const std::string& /*name*/) const { return false; }
     // Drops the entity from its opponents (an item made the entity vanish from its mind).
-    virtual void forgetOpponent(const Entity* /*entity*/) {}
+    virtual void forgetOpponent(const Entity* entity) { removeOpponent(entity); }
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
     virtual void setUpAsGuard(Sentient* /*holder*/) {}
 
@@ -190,13 +212,120 @@ public:
     // Forgets every opponent (each stops counting it as an attacker) and the target.
     virtual void clearOpponents();
 
+    // ---- Opponents and hate (ActorOpponents.cpp).
+    // The record of the entity; null when it is not an opponent.
+    OpponentRecord* findOpponent(const Entity* entity);
+    // Every record of the entity goes, it stops counting the actor as attacker, and it stops
+    // being the target.
+    void removeOpponent(const Entity* entity);
+    void removeOpponentsOfCovenant(const Covenant* covenant);
+    // Hate of a kind (HateKind) for the entity, which becomes an opponent when it may.
+    void addHate(Entity* entity, float amount, int32_t kind);
+    // Every record with an entity loses the fraction of its hate.
+    void decayHate(float fraction);
+    // The target choice of the tick: the valid, reachable opponent it hates most (the nearer of
+    // equals).
+    virtual void updateOpponents(float dt);
+    void setTarget(Entity* entity);
+    // The entity becomes the target when its record is valid and reachable.
+    void retargetIfValid(Entity* entity);
+    // The entity gets ten per cent more hate than the current target and becomes the target.
+    void switchTargetTo(Entity* entity, int32_t kind);
+    bool isReachable(OpponentRecord& record);
+    static bool isValidOpponent(const OpponentRecord& record);
+    bool hasUnreachableOpponent() const;
+    // The senses' aggression scan, and the range at which it takes notice of the other.
+    virtual void scanForEnemies();
+    float aggressionRange(const Entity* other) const;
+    // Blinded with ignoresAggression: hate and aggression pass it by.
+    bool ignoresHate() const { return ignoresAggression && isBlinded(); }
+    bool canAttack(const EntityBase* target) const override;
+    bool isEnemy(const Entity* other) const override;
+    bool isBlinded() const override;
+    void onAttackedBy(Entity* attacker) override;
+    void onGroupAttacked(Entity* attacker, Sentient* victim) override;
+    void onLeaderAttacks(Entity* target) override;
+    void onTrigger(Entity* triggerer, const std::string& name) override;
+    bool hasAnyEnemy(bool onlyTargetingMe, bool targetInGroup, bool needSight, float maxDistance) const;
+    // Handlers of the "Actor" listener type.
+    void onEnemyHealedEvent(Event& event);
+    void onEnemyBuffedEvent(Event& event);
+    void onHeardSoundEvent(Event& event);
+    void onEnemyKilledEvent(Event& event);
+
+    // ---- Movement (ActorMovement.cpp).
+    // Heads for the position (snapped to the grid with collision); nothing when already heading
+    // there.
+    void moveTo(const WorldPosition& target);
+    // Heads for the entity's standing position and keeps following it.
+    void moveToEntity(Entity* entity);
+    void stopMoving(bool resetStep);
+    // One movement step: the grid walk with path finding, free flight without.
+    virtual void updateMovement();
+    // The next grid point of the path from the position, with the step's direction.
+    WorldPosition nextPathStep(const WorldPosition& from, int32_t& direction);
+    // The first position an actor takes is its home.
+    void setPosition(const WorldPosition& newPosition) override;
+    void warp(const WorldPosition& target, int32_t flag) override;
+    bool canStandAt(const WorldPosition& spot) const override;
+    float getCurrentSpeed() const override { return currentSpeed; }
+
+    // ---- Stat rules and values (ActorStats.cpp).
+    // The world difficulty's multiplier of a family ("DifficultyArmorMult" ...); 1 for an NPC
+    // with an NPC type.
+    float difficultyMult(const std::array<float, WorldDifficultyLevel::Count>& family) const;
+    int32_t calcArmor() const override;
+    int32_t calcDefense() const override;
+    int32_t calcAttack() const override;
+    int32_t calcMaxHealth() const override;
+    int32_t calcMinDamage() const override;
+    int32_t calcMaxDamage() const override;
+    int32_t calcResistance(int32_t stat) const override;
+    int32_t calcEcm() const override;
+    int32_t calcEccm() const override;
+    void adjustDerivedStat(int32_t stat, double& value, int32_t pass) override;
+    void addBaseDamage(DamageList& damage) override;
+    void addExtraDamage(DamageList& damage) override;
+    float getXpValue() const override;
+    int32_t getScoreValue() const override;
+    float getXpMultiplier() const override;
+    float getKillUpgradeChance() const override;
+    int32_t getKillReputationChange() const;
+    bool canGainXp() const override { return isNpc(); }
+    // A vendor answers these; an actor never trades.
+    virtual bool isTradingWithPlayer() const { return false; }
+    bool addEnhancement(DatabaseEntry* entry);
+    bool wandersWhenIdle() const;
+    bool isOrdinaryActor() const;
+    void loadImmunities(const DatabaseEntry& entry);
+    bool canEquipItemType(int32_t itemType) const override;
+    bool canTurn() const override;
+    bool canMove() const override;
+    bool canFly() const override;
+    bool isUntargetable() const override;
+    bool isTargetable() const override { return !isUntargetable() && !isInanimate(); }
+    bool canBePurged() const override;
+    bool canBeStunned() const override;
+    bool canBeCriticallyHit() const override;
+    bool canGetDeepWounds() const override;
+    bool canBeEaten() const override;
+    bool canLifeBeStolen() const override;
+    bool isSimpleDefenseOnly() const override;
+    float getHitDurabilityMult() const override;
+    bool countsInStatistics() const override;
+    const Sentient* getFactionHolder() const override;
+    void getHitSoundName(int32_t kind, std::string& out) const override;
+    void getCombatEffectName(int32_t kind, std::string& out) const override;
+    void getAimPosition(WorldPosition& out) const override;
+    bool isSpecialMonster() const override;
+    bool isPet() const override;
+    void printDebugInfo() const override;
+    void collectGroupInRange(std::vector<Sentient*>& out, float range) const override;
+
     // ---- What later rules add to the tick; a creature's neutral answers until then.
     virtual void updateConstruction(float /*dt*/) {}
     virtual void updatePlanetProduction() {}
-    virtual void updateOpponents(float /*dt*/) {}
-    virtual void scanForEnemies() {}
     virtual void updateKnowledge() {}
-    virtual void updateMovement() {}
     virtual void updateVisibility() {}
     virtual void updateMorale(float /*dt*/) {}
     virtual void updateHunger(float /*dt*/) {}
@@ -221,7 +350,8 @@ public:
     float modifyActivityChance(const DatabaseEntry* activity, float chance) const;
     // Happiness changes scaled by the settings' positive or negative happiness multiplier.
     void changeHappiness(float amount);
-    // The entity joins its opponents (once); a player among them keeps a town fight going.
+    // The entity joins its opponents (once) when the actor may attack it; a player among them
+    // keeps a town fight going.
     virtual void addOpponent(Entity* enemy);
     bool hasPlayerOpponent() const;
 
@@ -321,8 +451,22 @@ public:
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none
     bool nameGenerated = false;               // name holds the name generated from nameIndex
-    std::vector<SafePointer> opponents;       // who it fights
+    std::vector<OpponentRecord> opponents;    // who it fights, in the order met
     SafePointer visitTarget;                  // the town NPC it goes to see
     WorldPosition visitPosition;              // that NPC's home
     std::vector<ReputationRecord> reputations; // about other entities
+
+    // ---- Movement. moveDestination is where the actor walks (the entity's destination is the
+    // point the clients interpolate towards).
+    WorldPosition moveDestination;
+    bool moving = false;
+    bool destinationChanged = false;
+    bool atWaypoint = true;
+    bool steppingToWaypoint = false;
+    WorldPosition nextWaypoint;
+    WorldPosition exitPoint;      // where a free-flight route leaves the zone
+    int32_t lastStepDirection = -1;
+    SafePointer followed;         // the entity it follows
+    float currentSpeed = 0.0f;    // free flight's speed
+    PathBuffer path{};            // [0] steps, [1] cursor, then compass steps
 };

@@ -281,16 +281,6 @@ void Actor::recruitFollowers()
     }
 }
 
-void Actor::clearOpponents()
-{
-    const std::vector<SafePointer> known = std::move(opponents);
-    opponents.clear();
-    for (const SafePointer& opponent : known)
-        if (Entity* entity = opponent.getAs<Entity>())
-            entity->removeAttacker(this);
-    target = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Behaviours
 

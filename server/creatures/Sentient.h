@@ -259,6 +259,9 @@ public:
     void gainPower(float amount);
     // Power += amount up to MaxPower, without the gain rules (status effects).
     void addPower(int32_t amount);
+    // Power keeps rising: the power timer restarts (with the class's "PowerDirection") and
+    // PowerRising becomes 1.
+    void holdPowerRising();
     float powerGainOnDealtHit(bool hit, bool critical, bool crushing, bool deepWounds, bool noPowerGain) const;
     float powerGainOnDamageTaken() const;
     float powerGainOnKill() const;

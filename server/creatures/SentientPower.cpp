@@ -32,6 +32,11 @@ void Sentient::gainPower(float amount)
     if (draw < getDynamicStatValue(DynamicCharacterStat::ExtraPowerGainChance, nullptr, 0))
         gain += amount;
     stats.addClamped(CharacterStat::Power, roundRandomly(gain), getStat(CharacterStat::MaxPower));
+    holdPowerRising();
+}
+
+void Sentient::holdPowerRising()
+{
     // A gain keeps power rising for the class's "PowerTimer" seconds.
     if (characterClass && characterClass->getValues().powerDirection)
         restartPowerTimer();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DamageList;
 class Entity;
@@ -121,13 +122,22 @@ public:
     // lastProjectile. None without a projectile name or a table slot.
     Projectile* fireProjectile(Entity* user, Entity* target, const WorldPosition& point, bool extraShot);
 
-    // ---- What the performance dispatches to the special effects and to the victims' attacks and
-    // support. Neutral until their own rules: no victim, no recipient, no success.
-    virtual bool attackTargets(Entity* /*target*/, Entity* /*user*/, ItemBase* /*item*/, bool& /*stealSuccess*/)
-    {
-        return false;
-    }
-    virtual bool supportTargets(Entity* /*target*/, Entity* /*user*/) { return false; }
+    // ---- Victims and recipients (SkillAttacks.cpp).
+    // The offensive skill strikes each valid victim in turn (attack, skill damage, hate, effects,
+    // projectiles, power, steals, boarding); true when there was at least one victim.
+    virtual bool attackTargets(Entity* target, Entity* user, ItemBase* item, bool& stealSuccess);
+    // The supportive skill helps each valid recipient; true when there was at least one.
+    virtual bool supportTargets(Entity* target, Entity* user);
+    void collectVictims(Entity* user, Entity* target, const WorldPosition& centre, std::vector<Entity*>& out) const;
+    void collectRecipients(Entity* user, Entity* target, std::vector<Entity*>& out) const;
+    bool isValidVictim(const Entity* entity, const Entity* user) const;
+    // The definition's damage at the distance from the user to the victim, with the user's skill
+    // damage factor and its extra damage.
+    void buildSkillDamage(Entity* user, const Entity* victim, DamageList& out) const;
+    // Where a "UseMousePosition" skill acts: the user's aim position, taken only in the user's
+    // zone or a neighbour and brought within "MaxRange" of the user; false (the use fails) for an
+    // aim position anywhere else.
+    bool aimPositionFor(const Entity* user, WorldPosition& out) const;
     virtual bool useOnDeadBody(Entity* /*user*/, Entity* /*body*/) { return false; }
     virtual void alertFaction(Entity* /*user*/) {}
     virtual void applyMoraleChange(Entity* /*user*/) {}

@@ -463,10 +463,7 @@ void Entity::warp(const WorldPosition& target, int32_t /*flag*/)
         if (g_gameSettings && g_gameSettings->useCollision)
             destinationSpot.wrapToZone();
         const WorldPosition wrapped = destinationSpot;
-        int32_t rings = 0;
-        if (g_gameSettings && g_gameSettings->gridSize > 0.0f)
-            rings = static_cast<int32_t>(std::lround(static_cast<float>(g_gameSettings->levelTileWidth) *
-                                                     g_gameSettings->tileSize / g_gameSettings->gridSize));
+        const int32_t rings = g_gameSettings ? g_gameSettings->freeSpotRingLimit() : 0;
         for (int32_t ring = 0; ring <= rings && g_game; ++ring)
             if (g_game->findFreeSpotOnRing(wrapped, ring, destinationSpot, this, false, false, WarpMask))
                 break;

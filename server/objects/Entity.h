@@ -42,8 +42,10 @@ namespace EntityFlags
 enum ServerValue : uint32_t
 {
     FreeSkills = 0x4,        // its skills cost it no power (a debug aid)
+    Unnoticed = 0x10,        // aggression scans pass it (and its followers) by
     DebugDamage = 0x8,       // a creature's damage lists gain 100000 physical (a debug aid)
     CannotDie = 0x20,        // damage that would kill restores full health instead
+    NeverOpponent = 0x40,    // no actor takes it as an opponent
     IgnoresCollision = 0x80, // every spot counts as free for it
     QuestFlag = 0x100,       // set and read by quests
     QuestFlag2 = 0x200,      // a second quest flag

@@ -178,23 +178,30 @@ BehaviorDataDefaultIdle
 {
 	Type			BehaviorData
 	Label			"default idle"
+	IdleDistance		77
 }
 
 BehaviorDataTownIdle
 {
 	Type			BehaviorData
 	Label			"town idle"
+	IdleDistance		55
 }
 
 ArchetypeBrute
 {
 	Type			MonsterArchetype
+	HealthMult		1
+	ArmorMult		1
+	DefenseMult		1
+	AttackMult		1
+	DamagePercentPhysical	1
 	Class			ClassMonsterMelee
 	LightType		Normal
 	LootRarity		Normal
 	FactionName		Brutes
 	BehaviorStack		StackMeleeIdle
-	MeleeData		BehaviorDataMissing
+	IdleData		BehaviorDataMissing
 	BaseSpeed		9
 	MinSprintSpeed		12
 	MaxSprintSpeed		15
@@ -218,6 +225,11 @@ ArchetypeBrute
 ArchetypeTownsfolk
 {
 	Type			MonsterArchetype
+	HealthMult		1
+	ArmorMult		1
+	DefenseMult		1
+	AttackMult		1
+	DamagePercentPhysical	1
 	Class			ClassMonsterGeneric
 	LightType		Normal
 	LootRarity		Normal
@@ -237,6 +249,11 @@ ArchetypeTownsfolk
 ArchetypeSleeper
 {
 	Type			MonsterArchetype
+	HealthMult		1
+	ArmorMult		1
+	DefenseMult		1
+	AttackMult		1
+	DamagePercentPhysical	1
 	Class			ClassMonsterGeneric
 	LightType		Normal
 	LootRarity		Normal
@@ -252,7 +269,7 @@ ArchetypeLurker
 	Type			MonsterArchetype
 	Base			ArchetypeBrute
 	HideChance		1
-	MeleeData		""
+	IdleData		""
 }
 
 MonsterLurker
@@ -325,6 +342,10 @@ protected:
         settings.buildCharacterClassRegistry();
         settings.buildMonsterRegistries();
         settings.difficultyMoveSpeedMult[0] = 1.5f;
+        for (auto* family : {&settings.difficultyArmorMult, &settings.difficultyDefenseMult,
+                             &settings.difficultyAttackMult, &settings.difficultyHealthMult,
+                             &settings.difficultyDamageMult, &settings.difficultyResistanceMult})
+            family->fill(1.0f);
         game->loadSettings();
         spawner.moneyDefinition = entry("Money");
     }

@@ -1,4 +1,5 @@
 #include "core/RandomSystem.h"
+#include "server/behaviors/BehaviorIdle.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
 #include "tests/core/CapturedLog.h"
@@ -118,10 +119,9 @@ TEST_F(ActorTest, SetUpDigestOfThreeTypes)
     EXPECT_FLOAT_EQ(townsman->activityTimer.duration, 0.3f) << "SensesTime 0.3 shortens the activity timer";
     EXPECT_EQ(townsman->getCharacterClass()->getEntryName(), "ClassMonsterGeneric");
     ASSERT_EQ(townsman->behaviors.size(), 2u);
-    const auto* idle = dynamic_cast<const NeutralBehavior*>(townsman->behaviors[1].get());
+    const auto* idle = dynamic_cast<const BehaviorIdle*>(townsman->behaviors[1].get());
     ASSERT_NE(idle, nullptr);
-    ASSERT_NE(idle->getData(), nullptr);
-    EXPECT_EQ(idle->getData()->name(), "BehaviorDataTownIdle") << "the archetype's IdleData";
+    EXPECT_FLOAT_EQ(idle->idleDistance, 55.0f) << "the archetype's IdleData";
     EXPECT_EQ(idle->owner, townsman);
     EXPECT_NE(idle, brute->behaviors[1].get()) << "every actor owns its own behaviours";
 }
@@ -233,15 +233,15 @@ TEST_F(ActorTest, AMissingBehaviourDataEntryLogsOnceAndTakesTheDefault)
     EXPECT_TRUE(log.contains("Unknown ActorBehavior name Wander")) << "an unknown kind is Sleep";
     const BehaviorStack* stack = game->findBehaviorStack(settings.findMonsterArchetype("ArchetypeBrute"));
     ASSERT_NE(stack, nullptr);
-    const auto* melee = dynamic_cast<const NeutralBehavior*>(stack->getPrototypes().front().get());
-    ASSERT_NE(melee, nullptr);
-    EXPECT_EQ(melee->getData()->name(), "BehaviorDataDefaultMelee");
-    // The lurker's empty MeleeData logs nothing and takes the default too.
+    const auto* idle = dynamic_cast<const BehaviorIdle*>(stack->getPrototypes()[1].get());
+    ASSERT_NE(idle, nullptr);
+    EXPECT_FLOAT_EQ(idle->idleDistance, 77.0f) << "BehaviorDataDefaultIdle";
+    // The lurker's empty IdleData logs nothing and takes the default too.
     const BehaviorStack* lurker = game->findBehaviorStack(settings.findMonsterArchetype("ArchetypeLurker"));
     ASSERT_NE(lurker, nullptr);
-    const auto* lurkerMelee = dynamic_cast<const NeutralBehavior*>(lurker->getPrototypes().front().get());
-    ASSERT_NE(lurkerMelee, nullptr);
-    EXPECT_EQ(lurkerMelee->getData()->name(), "BehaviorDataDefaultMelee");
+    const auto* lurkerIdle = dynamic_cast<const BehaviorIdle*>(lurker->getPrototypes()[1].get());
+    ASSERT_NE(lurkerIdle, nullptr);
+    EXPECT_FLOAT_EQ(lurkerIdle->idleDistance, 77.0f);
     const BehaviorStack* sleeper = game->findBehaviorStack(settings.findMonsterArchetype("ArchetypeSleeper"));
     ASSERT_NE(sleeper, nullptr);
     ASSERT_EQ(sleeper->getPrototypes().size(), 3u);

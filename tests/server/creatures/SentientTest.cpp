@@ -114,7 +114,9 @@ TEST_F(SentientTest, TheSeventeenEventTypesAreDefinedInOrderAndNineAreHandled)
                              i != static_cast<int32_t>(CreatureEvent::CreateGate) &&
                              i != static_cast<int32_t>(CreatureEvent::Resurrect);
         EXPECT_EQ(sentient->findHandler(type->typeId) != nullptr, handled) << names[i];
-        EXPECT_EQ(actor->findHandler(type->typeId) != nullptr, handled) << "through the parent: " << names[i];
+        // The actor hears of its enemies' deaths itself.
+        const bool actorHandles = handled || i == static_cast<int32_t>(CreatureEvent::EnemyKilled);
+        EXPECT_EQ(actor->findHandler(type->typeId) != nullptr, actorHandles) << "through the parent: " << names[i];
     }
     EXPECT_EQ(Sentient::covertEvent(CovertOperation::Rumor), Sentient::eventType(CreatureEvent::Rumor));
     EXPECT_EQ(Sentient::covertEvent(CovertOperation::Sabotage), Sentient::eventType(CreatureEvent::Sabotage));
