@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzGraphics* const graphics = [] {
-        FuzzGraphics* made = &installFuzzGraphics();
+    static WindowlessGraphics* const graphics = [] {
+        WindowlessGraphics* made = &installFuzzGraphics();
         g_userVarSystem->setString("ui_maxTextEventsSaved", "20");
         return made;
     }();

@@ -10,6 +10,7 @@
 #include "core/UserVarSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderSystem.h"
+#include "tests/support/WindowlessGraphics.h"
 
 #include <memory>
 #include <type_traits>
@@ -48,31 +49,6 @@ inline GLApi countingGLApi()
     return api;
 }
 
-class WindowlessGraphics : public GraphicsSystem
-{
-public:
-    bool setDisplayMode(int&, int&, int&, bool) override { return true; }
-    void openWindow() override {}
-    void closeWindow() override {}
-    void* getWindowHandle() const override { return nullptr; }
-    int makeContextCurrent() override { return 0; }
-    int releaseContext() override { return 0; }
-    void handleFocusChange(bool) override {}
-    void setCursor(int) override {}
-    bool hasCursor(int) override { return false; }
-    ResourceHandle getCursorTexture(int) override { return ResourceHandle(); }
-    void swapBuffers() override {}
-    int getWindowLeft() override { return 0; }
-    int getWindowTop() override { return 0; }
-    void applySwapInterval() override {}
-    void enumerateDisplayModes() override {}
-    void probeAntiAliasing() override {}
-    void saveGammaRamp() override {}
-    void setGamma(float) override {}
-    void restoreGammaRamp() override {}
-    void loadCursors() override {}
-    void freeCursors() override {}
-};
 
 class RendererBenchSystems
 {
