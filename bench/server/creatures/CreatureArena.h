@@ -1,10 +1,12 @@
 // The creatures' benchmarks' world: the bundled settings, one built level of its own (level 0,
-// 2048 units square), the creature event types, a combat system and a Game. One per benchmark,
-// made at its start and gone at its end with everything it set. Main thread only.
+// 4096 units square) and one nobody has built (level 1, far from level 0), the creature event
+// types, a combat system, the loaded spawn system and a Game. One per benchmark, made at its start
+// and gone at its end with everything it set. Main thread only.
 #pragma once
 
 #include "bench/model/BundledDatabase.h"
 #include "core/EventSystem.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/Sentient.h"
@@ -18,12 +20,12 @@ namespace bench_support
 class CreatureArena
 {
 public:
-    static constexpr float LevelSize = 2048.0f;
+    static constexpr float LevelSize = 4096.0f;
 
     class OpenWorld : public WorldServices
     {
     public:
-        int32_t getLevelCount() const override { return 1; }
+        int32_t getLevelCount() const override { return 2; }
         bool isLevelLoaded(int32_t level) const override { return level == 0; }
     };
 
@@ -35,6 +37,8 @@ public:
         Sentient::defineEvents();
         Actor::defineEvents();
         g_combatSystem = &combat;
+        spawner.load();
+        g_spawnSystem = &spawner;
         setZoneGeometry(LevelSize, LevelSize, true);
         game = std::make_unique<Game>();
         g_game = game.get();
@@ -43,6 +47,7 @@ public:
     {
         game.reset();
         g_game = nullptr;
+        g_spawnSystem = nullptr;
         g_combatSystem = nullptr;
         g_eventSystem = nullptr;
         g_worldServices = nullptr;
@@ -53,6 +58,7 @@ public:
     OpenWorld world;
     EventSystem events;
     CombatSystem combat;
+    SpawnSystem spawner;
     std::unique_ptr<Game> game;
 };
 }
