@@ -313,7 +313,7 @@ void ActorCovenant::inheritContacts(const Covenant* reference, bool initialise)
         if (known->getTreaty(index) == CovenantTreaty::Unknown &&
             other->getTreaty(reference->covenantIndex) == CovenantTreaty::Unknown)
             continue;
-        g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, true, nullptr);
+        g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, false, nullptr);
     }
 }
 
@@ -326,7 +326,7 @@ void ActorCovenant::resetRelations()
             continue;
         setRelation(index, startingRelationToward(index));
         if (hasPact(index) && g_game)
-            g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, true, nullptr);
+            g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, false, nullptr);
     }
 }
 

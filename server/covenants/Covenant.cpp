@@ -8,12 +8,14 @@
 #include "core/LocalizationText.h"
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
+#include "core/VectorMath.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/TradeOffer.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
+#include "server/player/Player.h"
 #include "server/player/Recruit.h"
 
 #include <algorithm>
@@ -390,6 +392,7 @@ void Covenant::update(float dt)
 {
     if (eliminated)
         return;
+    fleetSize = countFleet();
     if (lifestone.get())
     {
         // Below half health the stone mends at half speed.
@@ -581,4 +584,107 @@ void Covenant::payUpkeep()
         announce(makeLocKey("RanOutOfCrystalsHadToCancelTradeRoute", "%s", partner->getName().c_str()));
         g_game->setTradeRoute(this, partner, TradeRoute::None, false);
     }
+}
+
+// ---- Holdings, hostilities and revival
+
+namespace
+{
+// The civilian ship missions: food, minerals and goods freighters, cruise liners, diplomats.
+constexpr int32_t ShipMissionFreighterFood = 5;
+constexpr int32_t ShipMissionDiplomat = 9;
+}
+
+int32_t Covenant::countFleet() const
+{
+    int32_t count = 0;
+    if (!g_game || covenantIndex < 0)
+        return 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number)))
+            if (actor->covenantIndex == covenantIndex && !actor->isPlanet() && actor->shipMission > 0 &&
+                (actor->shipMission < ShipMissionFreighterFood || actor->shipMission > ShipMissionDiplomat))
+                ++count;
+    return count;
+}
+
+int32_t Covenant::getLifestoneStat(const Entity* entity, int32_t stat) const
+{
+    if (!entity || lifestone.get() != entity)
+        return 0;
+    if (stat == CharacterStat::Defense)
+        return lifestoneDefense;
+    if (stat == CharacterStat::Armor)
+        return lifestoneArmor;
+    const int32_t resistance = stat - CharacterStat::ResistancePhysical;
+    return resistance >= 0 && resistance < static_cast<int32_t>(lifestoneResistances.size())
+               ? lifestoneResistances[static_cast<size_t>(resistance)]
+               : 0;
+}
+
+void Covenant::forgetHostilitiesWith(Covenant* other)
+{
+    if (!other || !g_game || covenantIndex < 0)
+        return;
+    // Members, guards, ships and planets all carry the covenant's index.
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (auto* actor = dynamic_cast<Actor*>(g_game->getEntity(number)))
+            if (actor->covenantIndex == covenantIndex)
+                actor->removeOpponentsOfCovenant(other);
+}
+
+void Covenant::onEntityKilled(Entity* victim, Entity* /*killer*/)
+{
+    const auto* guard = dynamic_cast<const Actor*>(victim);
+    if (guard && guard->covenantIndex == covenantIndex && guard->isCovenantGuard())
+        updateLifestoneStats();
+}
+
+WorldPosition Covenant::getPositionNearLifestone() const
+{
+    const Entity* stone = lifestone.getAs<Entity>();
+    WorldPosition spot = WorldPosition::offsetCopy(stone ? stone->position : lifestonePosition, Vector2{200.0f, 0.0f});
+    if (g_gameSettings && g_gameSettings->useCollision)
+    {
+        Vector2 point{spot.x, spot.y};
+        snapToTileGrid(point);
+        spot.x = point.x;
+        spot.y = point.y;
+        spot.wrapToZone();
+    }
+    return spot;
+}
+
+WorldPosition Covenant::homeSpotFor(const Actor* actor) const
+{
+    WorldPosition spot;
+    if (g_game && g_game->findFreeSpot(lifestonePosition, spot, 4, actor, false, false, false, 0))
+        return spot;
+    return lifestonePosition;
+}
+
+WorldPosition Covenant::respawnPositionFor(Actor* actor) const
+{
+    WorldPosition base;
+    const Sentient* leader = getLeader();
+    if (raidTarget >= 0 && raidTarget < getRelationCount() &&
+        const_cast<Covenant*>(this)->getTreaty(raidTarget) == CovenantTreaty::Raid && isRaidEnemy(actor))
+        base = getPositionNearLifestone();
+    else if (actor && dynamic_cast<const Player*>(leader) && actor->isInGroupOf(leader) &&
+             (leader->maxHealth < 1 || leader->health >= 1))
+        base = actor->moveDestination;
+    else
+        base = homeSpotFor(actor);
+    WorldPosition spot;
+    if (g_game && g_game->findFreeSpot(base, spot, 5, actor, false, false, false, 0))
+        return spot;
+    return base;
+}
+
+bool Covenant::reviveMember(Actor* member, WorldPosition& out)
+{
+    if (!member || (member != getLeader() && !findMemberOfActor(member)))
+        return false;
+    out = respawnPositionFor(member);
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,8 +103,17 @@ public:
     // guard, "MinRezTime" x "HeroRezTimeMult" for the leader; the others wait the longer the
     // weaker the lifestone, from "MinRezTime" at full health to "MaxRezTime" at none.
     virtual float getMemberRespawnTime(const Actor* member) const;
-    // Where a revived member comes back, joining the covenant's bookkeeping; false: where it lay.
-    virtual bool reviveMember(Actor* /*member*/, WorldPosition& /*out*/) { return false; }
+    // Where a revived member comes back (respawnPositionFor); false, where it lay, for an actor
+    // that is neither a member nor the leader.
+    virtual bool reviveMember(Actor* member, WorldPosition& out);
+    // Its raiders come back beside its lifestone while the raid runs; a member of the living
+    // player leader's party where it was heading; anyone else near home. A free spot of 5 rings
+    // around that place, or the place itself.
+    WorldPosition respawnPositionFor(Actor* actor) const;
+    // A free spot of 4 rings around the home; the home itself when there is none.
+    WorldPosition homeSpotFor(const Actor* actor) const;
+    // 200 units along x from the lifestone, on the tile grid when collision is in use.
+    WorldPosition getPositionNearLifestone() const;
     // A member took damage from the attacker (over time: from a lasting effect).
     virtual void onMemberAttacked(Entity* /*member*/, Entity* /*attacker*/, int32_t /*amount*/, bool /*overTime*/) {}
     // A member gained experience of an ExperienceKind (0 combat, 1 secret, 2 quest, 3
@@ -203,10 +213,10 @@ public:
     virtual bool isBeingRaided(int32_t /*except*/) const { return false; }
     virtual void onRaidOver(Covenant* /*raider*/) {}
     virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
-    // The relation with the other became Peace (oldTreaty was this side's before).
-    virtual void onRaidEnded(Covenant* /*other*/, int32_t /*oldTreaty*/) {}
-    // Its members and planets drop the other's members from their enemies.
-    virtual void forgetHostilitiesWith(Covenant* /*other*/) {}
+    // The relation with the other became Peace (oldTreaty was this side's before): hostilities end.
+    virtual void onRaidEnded(Covenant* other, int32_t /*oldTreaty*/) { forgetHostilitiesWith(other); }
+    // Its members, ships and planets drop the other's from their enemies.
+    virtual void forgetHostilitiesWith(Covenant* other);
     virtual void onFirstContact(Covenant* /*other*/) {}
     // The relation towards a covenant changes by the amount (raised when positive, else lowered),
     // for a cause 0..9.
@@ -218,6 +228,13 @@ public:
     virtual void onDestroyed(int32_t cause, int32_t kill, int32_t announce);
     // Its main enemy, the eliminator named when it is destroyed; none until the strategy rules.
     virtual Covenant* getMainEnemy() const { return nullptr; }
+    // A quest or event makes the covenant of the index its foremost enemy.
+    virtual void makeMainEnemy(int32_t covenantIndex) { raiseRegardAboveAll(covenantIndex); }
+    // Another covenant tells it what a relation change of its own toward it was, with the amount;
+    // only a player's side shows it.
+    virtual void printRelationChange(Covenant* /*by*/, float /*amount*/, const std::string& /*text*/) {}
+    // Two other covenants succeeded at an adventure together.
+    virtual void onSharedAdventureSuccess(Covenant* /*first*/, Covenant* /*second*/) {}
     virtual void killMembers() {}
     virtual void removeMembers() {}
     // The relation below which it would rather be at war with the other: its definition's
@@ -229,7 +246,8 @@ public:
     void raiseAlert();
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
-    virtual void onEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
+    // A guard of its own that died takes its share out of the lifestone at once.
+    virtual void onEntityKilled(Entity* victim, Entity* killer);
     // A death in the world: a computer covenant near a quest entity may change its relations.
     virtual void onQuestEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
 
@@ -261,6 +279,11 @@ public:
     virtual void updateLifestoneStats();
     // Its health over its maximum; 0 without lifestone or a maximum above 0.
     float getLifestoneFraction() const;
+    // What its own lifestone entity has of a stat: its defence, armour and resistances; 0 for any
+    // other stat or entity.
+    int32_t getLifestoneStat(const Entity* entity, int32_t stat) const;
+    // Its ships and stations not on a civilian mission (ShipMission 5-9).
+    int32_t countFleet() const;
     // Colour and radius of its light follow the fraction; dark at 0.
     void setLifestoneLight(float fraction);
     // The health questions answer the lifestone entity while there is one, else the record's.
@@ -379,4 +402,5 @@ public:
     TimeSpan alertUntil;        // game time until which it is on alert
     int32_t factionIndex = -1;  // its faction in the faction system
     int32_t adventurePartner = -1; // the covenant it adventures with
+    int32_t fleetSize = 0;      // countFleet at its last update
 };

@@ -179,7 +179,7 @@ void Game::applyWarDeclaration(Covenant* a, Covenant* b)
     if (!a || !b)
         return;
     setTradeRoute(a, b, TradeRoute::None, true);
-    a->onWarDeclared(a, true);
+    a->onWarDeclared(b, true);
     b->onWarDeclared(a, false);
 
     // Defenders honour their treaties. By index: joining wars recurse into this list.
