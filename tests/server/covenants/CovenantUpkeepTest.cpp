@@ -188,6 +188,69 @@ TEST_F(CovenantUpkeepTest, TheWeakerTheStoneTheLongerAMemberWaits)
     recruit->covenantGuard = true;
     EXPECT_FLOAT_EQ(covenant->getMemberRespawnTime(recruit), 0.0f);
 }
+
+TEST_F(CovenantUpkeepTest, AMemberComesBackNearHomeAndAnyoneElseWhereItLay)
+{
+    covenant->lifestonePosition = stone->position;
+    Actor* recruit = member(100);
+    covenant->members[0] = std::make_unique<Recruit>();
+    covenant->members[0]->actor.assign(recruit);
+    recruit->position = at(0, 900.0f, 900.0f);
+    WorldPosition back;
+    ASSERT_TRUE(covenant->reviveMember(recruit, back));
+    EXPECT_EQ(back.zone, 0);
+    // Four rings around the home, then five around that spot, of one tile each at most.
+    EXPECT_LE(positionDistance(back, stone->position), 9.0f * 1.5f * settings.tileWidth);
+    EXPECT_FALSE(covenant->reviveMember(member(100), back)) << "a ship or planet of its colour is no member";
+}
+
+TEST_F(CovenantUpkeepTest, TheFleetIsItsShipsAndStationsAndTheStoneAnswersItsDefences)
+{
+    // Missions 5-9 are civilian; 0 is no ship of its launching.
+    for (int32_t mission : {0, 1, 3, 5, 7, 9, 10, 11})
+        member(10)->shipMission = mission;
+    spawn<Actor>(0, 30.0f, 30.0f)->shipMission = 1; // of no covenant
+    covenant->update(0.0f);
+    EXPECT_EQ(covenant->fleetSize, 4);
+
+    covenant->lifestoneDefense = 7;
+    covenant->lifestoneArmor = 5;
+    covenant->lifestoneResistances = {1, 2, 3, 4, 5, 6};
+    auto* pebble = spawn<Entity>(0, 12.0f, 12.0f);
+    pebble->covenantIndex = covenant->covenantIndex;
+    stone->covenantIndex = covenant->covenantIndex;
+    const struct
+    {
+        int32_t stat;
+        int32_t value;
+    } cases[] = {{CharacterStat::Defense, 7},          {CharacterStat::Armor, 5},
+                 {CharacterStat::ResistancePhysical, 1}, {CharacterStat::ResistanceCold, 3},
+                 {CharacterStat::ResistanceMagic, 6},    {CharacterStat::Strength, 0}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(covenant->getLifestoneStat(stone, c.stat), c.value) << c.stat;
+        EXPECT_EQ(pebble->getStat(c.stat), 0) << "not its lifestone";
+    }
+}
+
+TEST_F(CovenantUpkeepTest, AtPeaceItsMembersStopFightingTheOthers)
+{
+    auto* rival = new ActorCovenant();
+    game->addCovenant(rival);
+    game->setCovenantRelation(covenant->covenantIndex, rival->covenantIndex, CovenantTreaty::War, true, nullptr);
+    Actor* soldier = member(100);
+    Entity* enemy = spawn(0, 25.0f, 25.0f);
+    enemy->covenantIndex = rival->covenantIndex;
+    Entity* stranger = spawn(0, 26.0f, 26.0f);
+    for (Entity* target : {enemy, stranger})
+    {
+        soldier->opponents.emplace_back();
+        soldier->opponents.back().entity.assign(target);
+    }
+    game->setCovenantRelation(covenant->covenantIndex, rival->covenantIndex, CovenantTreaty::Peace, true, nullptr);
+    EXPECT_EQ(soldier->findOpponent(enemy), nullptr);
+    EXPECT_NE(soldier->findOpponent(stranger), nullptr);
+}
 } // namespace
 
 namespace
