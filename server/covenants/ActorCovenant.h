@@ -222,6 +222,9 @@ public:
     // guards, research, statements, beacon, side treaties, quests and corruption; they decide
     // nothing (and draw nothing) until those rules arrive, but are called at their places.
     virtual void countDownOffers(float /*dt*/) {}
+    // Its power is counted again when its recount timer has run out (started by the periodic
+    // steps' rules), not at every turn.
+    bool isRecountDue() const override { return recountTimer.isExpired(); }
     // Its pending offer to the covenant lapses (ignored: the other never answered it).
     virtual void expirePendingOffer(int32_t covenantIndex, bool /*ignored*/)
     {

@@ -393,6 +393,8 @@ void Covenant::update(float dt)
     if (eliminated)
         return;
     fleetSize = countFleet();
+    if (isRecountDue())
+        recount();
     if (lifestone.get())
     {
         // Below half health the stone mends at half speed.
@@ -593,19 +595,91 @@ namespace
 // The civilian ship missions: food, minerals and goods freighters, cruise liners, diplomats.
 constexpr int32_t ShipMissionFreighterFood = 5;
 constexpr int32_t ShipMissionDiplomat = 9;
+// The equipment places of a member whose gear counts.
+constexpr int32_t InventoryEquipmentPlaces = 35;
+}
+
+void Covenant::collectHoldings(std::vector<Actor*>& out) const
+{
+    out.clear();
+    if (!g_game || covenantIndex < 0)
+        return;
+    // The index is looked at first: most of the table belongs to others.
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (Entity* entity = g_game->getEntity(number); entity && entity->covenantIndex == covenantIndex)
+            if (auto* actor = dynamic_cast<Actor*>(entity);
+                actor && !actor->isCovenantGuard() && (actor->isPlanet() || actor->shipMission > 0))
+                out.push_back(actor);
 }
 
 int32_t Covenant::countFleet() const
 {
-    int32_t count = 0;
-    if (!g_game || covenantIndex < 0)
-        return 0;
-    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number)))
-            if (actor->covenantIndex == covenantIndex && !actor->isPlanet() && actor->shipMission > 0 &&
-                (actor->shipMission < ShipMissionFreighterFood || actor->shipMission > ShipMissionDiplomat))
-                ++count;
-    return count;
+    std::vector<Actor*> holdings;
+    collectHoldings(holdings);
+    return static_cast<int32_t>(std::count_if(holdings.begin(), holdings.end(), [](const Actor* actor) {
+        return !actor->isPlanet() &&
+               (actor->shipMission < ShipMissionFreighterFood || actor->shipMission > ShipMissionDiplomat);
+    }));
+}
+
+double Covenant::memberPeople(int32_t level, int32_t xp, int32_t xpNeeded)
+{
+    const double progress = xpNeeded < 1 ? 0.0 : static_cast<double>(xp) / static_cast<double>(xpNeeded);
+    const double worth = static_cast<double>(level) + progress;
+    return worth * worth;
+}
+
+void Covenant::recount()
+{
+    recountPeople();
+    recountItems();
+    if (lifestone.get())
+        stats.set(CovenantStat::LifeStone,
+                  clampToInt(static_cast<int64_t>(getLifestoneHealth()) + getLifestoneMaxHealth()));
+    else
+        recountLifeStoneFallback();
+    int64_t house = 0;
+    if (inventory)
+        for (int32_t place = 0; place < GuardPlaces + RelicPlaces; ++place)
+            house += Game::itemWorth(inventory->getItem(InventoryGroupIndex::House, place));
+    std::vector<Actor*> planets;
+    collectPlanets(planets);
+    for (const Actor* planet : planets)
+        house += static_cast<int64_t>(std::floor(ratePlanet(planet)));
+    stats.set(CovenantStat::House, clampToInt(house));
+}
+
+void Covenant::recountPeople()
+{
+    double people = 0.0;
+    for (const auto& member : members)
+        if (member)
+            people += memberPeople(member->getStat(CharacterStat::Level), member->getStat(CharacterStat::Xp),
+                                   member->getStat(CharacterStat::XpNeeded));
+    std::vector<Actor*> holdings;
+    collectHoldings(holdings);
+    for (const Actor* holding : holdings)
+        people += g_game ? g_game->actorWorth(holding) : 0;
+    stats.set(CovenantStat::People, clampToInt(static_cast<int64_t>(std::min(people, 2147483647.0))));
+}
+
+void Covenant::recountItems()
+{
+    int64_t items = getMoney();
+    for (const auto& member : members)
+    {
+        if (!member)
+            continue;
+        const Sentient* body = member->actor.getAs<Sentient>();
+        for (int32_t place = 0; place < InventoryEquipmentPlaces; ++place)
+            items += Game::itemWorth(body ? body->getInventoryItem(InventoryGroupIndex::Equipment, place)
+                                          : member->inventory->getItem(InventoryGroupIndex::Equipment, place));
+    }
+    std::vector<Actor*> planets;
+    collectPlanets(planets);
+    for (const Actor* planet : planets)
+        items += static_cast<int64_t>(planet->getStat(CharacterStat::Food)) + planet->getStat(CharacterStat::Minerals);
+    stats.set(CovenantStat::Items, clampToInt(items));
 }
 
 int32_t Covenant::getLifestoneStat(const Entity* entity, int32_t stat) const
@@ -628,8 +702,8 @@ void Covenant::forgetHostilitiesWith(Covenant* other)
         return;
     // Members, guards, ships and planets all carry the covenant's index.
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-        if (auto* actor = dynamic_cast<Actor*>(g_game->getEntity(number)))
-            if (actor->covenantIndex == covenantIndex)
+        if (Entity* entity = g_game->getEntity(number); entity && entity->covenantIndex == covenantIndex)
+            if (auto* actor = dynamic_cast<Actor*>(entity))
                 actor->removeOpponentsOfCovenant(other);
 }
 

@@ -284,6 +284,20 @@ public:
     int32_t getLifestoneStat(const Entity* entity, int32_t stat) const;
     // Its ships and stations not on a civilian mission (ShipMission 5-9).
     int32_t countFleet() const;
+    // Its holdings: the planets, ships and stations of the entity table that carry its index.
+    void collectHoldings(std::vector<Actor*>& out) const;
+    // Its power counted again at its turn while a recount is due: People from its members' levels
+    // and its holdings' worth, Items from their gear, its crystals and its planets' food and
+    // minerals, LifeStone from the stone's health and maximum, House from its guards, relics and
+    // planets.
+    virtual bool isRecountDue() const { return true; }
+    virtual void recount();
+    virtual void recountPeople();
+    virtual void recountItems();
+    // The LifeStone count of a covenant without a lifestone; left as it is.
+    virtual void recountLifeStoneFallback() {}
+    // What a member of the level, experience and experience needed counts for in People.
+    static double memberPeople(int32_t level, int32_t xp, int32_t xpNeeded);
     // Colour and radius of its light follow the fraction; dark at 0.
     void setLifestoneLight(float fraction);
     // The health questions answer the lifestone entity while there is one, else the record's.

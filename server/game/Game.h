@@ -1151,6 +1151,9 @@ public:
     void notifyPlanetKnown(Covenant* covenant, Entity* planet);
     void notifyTechnologyKnown(Covenant* covenant, int32_t technology);
     int32_t actorWorth(const Sentient* actor) const;
+    // An item's value x its price factor, times its stack when it stacks or starts a quest,
+    // rounded up; 0 for none.
+    static int64_t itemWorth(const ItemBase* item);
 
     // ---- Covenant destruction (GameCovenantDestruction.cpp)
     void onCovenantMemberKilled(Entity* victim, Entity* killer);

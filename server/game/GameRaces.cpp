@@ -531,15 +531,17 @@ int32_t Game::actorWorth(const Sentient* actor) const
     const float perLevel = system ? system->getFloat("ValueEachPointHullLevel", 0.0f) : 0.0f;
     int64_t worth = static_cast<int64_t>(std::floor(perLevel * static_cast<float>(actor->getStat(CharacterStat::Level))));
     for (int32_t place = 0; place < 35; ++place)
-    {
-        const ItemBase* item = actor->getInventoryItem(InventoryGroupIndex::Equipment, place);
-        if (!item)
-            continue;
-        if (item->cachedValue < 0)
-            item->computeValue();
-        const float value = item->getPriceFactor() * static_cast<float>(item->cachedValue);
-        const bool stacks = item->stackCount > 1 || item->itemType == 21;
-        worth += static_cast<int64_t>(std::ceil(stacks ? value * static_cast<float>(item->stackCount) : value));
-    }
+        worth += itemWorth(actor->getInventoryItem(InventoryGroupIndex::Equipment, place));
     return static_cast<int32_t>(std::min<int64_t>(worth, INT32_MAX));
+}
+
+int64_t Game::itemWorth(const ItemBase* item)
+{
+    if (!item)
+        return 0;
+    if (item->cachedValue < 0)
+        item->computeValue();
+    const float value = item->getPriceFactor() * static_cast<float>(item->cachedValue);
+    const bool stacks = item->stackCount > 1 || item->itemType == 21;
+    return static_cast<int64_t>(std::ceil(stacks ? value * static_cast<float>(item->stackCount) : value));
 }

@@ -233,6 +233,28 @@ TEST_F(CovenantUpkeepTest, TheFleetIsItsShipsAndStationsAndTheStoneAnswersItsDef
     }
 }
 
+TEST_F(CovenantUpkeepTest, TheRecountWeighsMembersByTheirLevelsAndTheStoneByItsHealth)
+{
+    // (3 + 50 / 100)^2 = 12.25, and 2^2 = 4 for a member that needs no experience: 16.
+    const int32_t records[][3] = {{3, 50, 100}, {2, 7, 0}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        covenant->members[i] = std::make_unique<Recruit>();
+        covenant->members[i]->stats.set(CharacterStat::Level, records[i][0]);
+        covenant->members[i]->stats.set(CharacterStat::Xp, records[i][1]);
+        covenant->members[i]->stats.set(CharacterStat::XpNeeded, records[i][2]);
+    }
+    settings.useCrystalsAsGold = true;
+    covenant->stats.set(CovenantStat::Money, 40);
+    stone->health = 600;
+    covenant->recount();
+    EXPECT_EQ(covenant->stats.get(CovenantStat::People), 16);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::Items), 40) << "its crystals; no gear, no planets";
+    EXPECT_EQ(covenant->stats.get(CovenantStat::LifeStone), 1600);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::House), 0);
+    EXPECT_FALSE(covenant->isRecountDue()) << "a computer covenant waits for its recount timer";
+}
+
 TEST_F(CovenantUpkeepTest, AtPeaceItsMembersStopFightingTheOthers)
 {
     auto* rival = new ActorCovenant();
