@@ -218,15 +218,34 @@ void Covenant::gainMoney(int32_t amount, int32_t cap)
 
 void Covenant::spendMoney(int32_t amount)
 {
-    if (amount <= 0)
-        return;
-    if (g_gameSettings && g_gameSettings->useCrystalsAsGold)
+    if (amount > 0)
+        spendMoney(nullptr, amount, 0);
+}
+
+void Covenant::addMoney(Sentient* sentient, int32_t amount)
+{
+    const int32_t cap = g_gameSettings ? g_gameSettings->maxMoney : -1;
+    if (!sentient)
     {
-        stats.set(CovenantStat::Money, std::max(0, stats.get(CovenantStat::Money) - amount));
+        gainMoney(amount, cap);
         return;
     }
-    if (Sentient* leader = getLeader())
-        leader->setStat(CharacterStat::Money, std::max(0, leader->getStat(CharacterStat::Money) - amount));
+    if (amount > 0)
+        sentient->addToStat(CharacterStat::Money, amount, cap);
+}
+
+void Covenant::spendMoney(Sentient* sentient, int32_t amount, int32_t floor)
+{
+    if (!sentient && g_gameSettings && g_gameSettings->useCrystalsAsGold)
+    {
+        stats.set(CovenantStat::Money,
+                  std::max<int32_t>(floor, clampToInt(static_cast<int64_t>(stats.get(CovenantStat::Money)) - amount)));
+        return;
+    }
+    Sentient* payer = sentient ? sentient : getLeader();
+    if (payer)
+        payer->setStat(CharacterStat::Money,
+                       std::max<int32_t>(floor, clampToInt(static_cast<int64_t>(payer->getStat(CharacterStat::Money)) - amount)));
 }
 
 // ---- Deals and covert operations

@@ -123,8 +123,11 @@ public:
     virtual void addInfluenceFromXp(int32_t level, int32_t kind, int32_t xp);
     // The experience a member gained goes to the covenant's shared adventure.
     virtual void recordAdventureXp(Sentient* /*member*/, int32_t /*xp*/) {}
-    // Its flat bonus to a member's stat in a pass of the member's stat computation.
-    virtual void addMemberStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
+    // Its flat bonus to a member's (or its leader's) stat in a pass of the stat computation: the
+    // stat bonuses of the relics in House places 4-7.
+    virtual void addMemberStatBonus(const Sentient* member, int32_t stat, int32_t pass, double& value) const;
+    // Every member's stats and its leader's are computed again, but the one given's.
+    void restatMembers(const Sentient* except);
     // The faction its members belong to; -1 none.
     virtual int32_t getFactionIndex() const { return factionIndex; }
 
@@ -317,6 +320,12 @@ public:
     // Adds (capped at cap when cap >= 0) or spends (floored at 0) by that rule.
     void gainMoney(int32_t amount, int32_t cap);
     void spendMoney(int32_t amount);
+    // With a sentient its own Money changes instead: raised up to "MaxMoney", or lowered not below
+    // the floor; without one the covenant's money by the rule.
+    void addMoney(Sentient* sentient, int32_t amount);
+    void spendMoney(Sentient* sentient, int32_t amount, int32_t floor);
+    // The crystals its players are shown.
+    int32_t getMoneyShown() const { return getMoney(); }
 
     // Technology: the items it could hand over and whether it wants one.
     virtual const DatabaseEntry* pickRandomTechItem() const { return nullptr; }

@@ -255,6 +255,58 @@ TEST_F(CovenantUpkeepTest, TheRecountWeighsMembersByTheirLevelsAndTheStoneByItsH
     EXPECT_FALSE(covenant->isRecountDue()) << "a computer covenant waits for its recount timer";
 }
 
+TEST_F(CovenantUpkeepTest, RelicsAddTheirStatsToMembersAndTheLeaderOnly)
+{
+    Actor* recruit = member(100);
+    covenant->members[0] = std::make_unique<Recruit>();
+    covenant->members[0]->actor.assign(recruit);
+    covenant->leader = member(100);
+    Actor* ship = member(100);
+    for (int32_t bonus : {3, 4})
+    {
+        auto* relic = new Item();
+        relic->statBonuses.set(CharacterStat::Radar, bonus);
+        covenant->placeRelic(relic);
+    }
+    const struct
+    {
+        const Sentient* who;
+        int32_t pass;
+        double gained;
+    } cases[] = {{recruit, 1, 7.0}, {covenant->leader, 0, 7.0}, {ship, 1, 0.0}, {recruit, 2, 0.0}, {nullptr, 1, 0.0}};
+    for (const auto& c : cases)
+    {
+        double value = 10.0;
+        covenant->addMemberStatBonus(c.who, CharacterStat::Radar, c.pass, value);
+        EXPECT_DOUBLE_EQ(value, 10.0 + c.gained) << c.pass;
+    }
+}
+
+TEST_F(CovenantUpkeepTest, MoneyGoesToTheSentientGivenElseByTheCrystalRule)
+{
+    Actor* leader = member(100);
+    covenant->leader = leader;
+    Actor* trader = member(100);
+    settings.maxMoney = 100;
+    for (bool crystals : {true, false})
+    {
+        SCOPED_TRACE(crystals);
+        settings.useCrystalsAsGold = crystals;
+        covenant->stats.set(CovenantStat::Money, 50);
+        leader->setStat(CharacterStat::Money, 50);
+        trader->setStat(CharacterStat::Money, 50);
+        covenant->addMoney(trader, 80);
+        EXPECT_EQ(trader->getStat(CharacterStat::Money), 100) << "capped at MaxMoney";
+        covenant->spendMoney(trader, 90, 20);
+        EXPECT_EQ(trader->getStat(CharacterStat::Money), 20) << "not below the floor";
+        covenant->addMoney(nullptr, 30);
+        covenant->spendMoney(nullptr, 5, 0);
+        EXPECT_EQ(covenant->stats.get(CovenantStat::Money), crystals ? 75 : 50);
+        EXPECT_EQ(leader->getStat(CharacterStat::Money), crystals ? 50 : 75);
+        EXPECT_EQ(covenant->getMoneyShown(), 75);
+    }
+}
+
 TEST_F(CovenantUpkeepTest, AtPeaceItsMembersStopFightingTheOthers)
 {
     auto* rival = new ActorCovenant();
