@@ -108,13 +108,7 @@ void ActorCovenant::onRaidEnded(Covenant* other, int32_t oldTreaty)
     if (raidTarget == index && g_game)
         g_game->endRaid(covenantIndex, index);
     float threshold = 0.0f;
-    if (oldTreaty == CovenantTreaty::NonAggressionPact)
-        threshold = d->RelationForNonAggresionPact;
-    else if (oldTreaty == CovenantTreaty::MutualProtectionPact)
-        threshold = d->RelationForMutualProtectionPact;
-    else if (oldTreaty == CovenantTreaty::Alliance)
-        threshold = d->RelationForAlliance;
-    else
+    if (!pactThreshold(*d, oldTreaty, threshold))
         return;
     if (getRelation(index) > threshold - 1.0f)
         changeRelation(other, threshold - 1.0f - getRelation(index));
@@ -391,45 +385,41 @@ void ActorCovenant::onSharedAdventureSuccess(Covenant* first, Covenant* second)
 
 // ---- Covert operations caught
 
-void ActorCovenant::onRumor(Covenant* culprit, bool positive)
+void ActorCovenant::resentCovertOperation(Covenant* culprit, float (CovenantDefinition::*draw)() const, bool positive,
+                                          const char* text)
 {
     const CovenantDefinition* d = getDefinition();
     if (!d || !culprit)
         return;
-    const float amount =
-        positive ? d->drawRelationChangeStartedPositiveRumor() : d->drawRelationChangeStartedNegativeRumor();
+    const float amount = (d->*draw)();
     changeRelationBy(culprit->covenantIndex, amount, positive, nullptr, CauseEspionage);
-    culprit->printRelationChange(this, amount, "$$RelationChangeStartedRumor$$");
+    culprit->printRelationChange(this, amount, text);
+}
+
+void ActorCovenant::onRumor(Covenant* culprit, bool positive)
+{
+    resentCovertOperation(culprit,
+                          positive ? &CovenantDefinition::drawRelationChangeStartedPositiveRumor
+                                   : &CovenantDefinition::drawRelationChangeStartedNegativeRumor,
+                          positive, "$$RelationChangeStartedRumor$$");
 }
 
 void ActorCovenant::onPropaganda(Covenant* culprit)
 {
-    const CovenantDefinition* d = getDefinition();
-    if (!d || !culprit)
-        return;
-    const float amount = d->drawRelationChangeStartedPropaganda();
-    changeRelationBy(culprit->covenantIndex, amount, false, nullptr, CauseEspionage);
-    culprit->printRelationChange(this, amount, "$$RelationChangeStartedPropaganda$$");
+    resentCovertOperation(culprit, &CovenantDefinition::drawRelationChangeStartedPropaganda, false,
+                          "$$RelationChangeStartedPropaganda$$");
 }
 
 void ActorCovenant::onEspionage(Covenant* culprit)
 {
-    const CovenantDefinition* d = getDefinition();
-    if (!d || !culprit)
-        return;
-    const float amount = d->drawRelationChangeStartedEspionage();
-    changeRelationBy(culprit->covenantIndex, amount, false, nullptr, CauseEspionage);
-    culprit->printRelationChange(this, amount, "$$RelationChangeEspionage$$");
+    resentCovertOperation(culprit, &CovenantDefinition::drawRelationChangeStartedEspionage, false,
+                          "$$RelationChangeEspionage$$");
 }
 
 void ActorCovenant::onSabotage(Covenant* culprit)
 {
-    const CovenantDefinition* d = getDefinition();
-    if (!d || !culprit)
-        return;
-    const float amount = d->drawRelationChangeStartedSabotage();
-    changeRelationBy(culprit->covenantIndex, amount, false, nullptr, CauseEspionage);
-    culprit->printRelationChange(this, amount, "$$RelationChangeSabotage$$");
+    resentCovertOperation(culprit, &CovenantDefinition::drawRelationChangeStartedSabotage, false,
+                          "$$RelationChangeSabotage$$");
 }
 
 // ---- Grievances

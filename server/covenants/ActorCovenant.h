@@ -17,6 +17,7 @@
 #include <vector>
 
 class BitStream;
+class CovenantDefinition;
 class CovenantTrait;
 
 // How a computer covenant sees another covenant, by that covenant's index.
@@ -217,6 +218,9 @@ public:
     // The covenant is at War or Raid with the one of the index (never with itself, never once
     // eliminated).
     static bool atWarWith(Covenant& covenant, int32_t covenantIndex);
+    // The relation a pact or alliance needs ("RelationForNonAggresionPact", "...MutualProtectionPact",
+    // "...Alliance"); false for any other treaty.
+    static bool pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold);
 
     // ---- Hooks of the rules that decide offers, raids, spy operations, adventures, recruits,
     // guards, research, statements, beacon, side treaties, quests and corruption; they decide
@@ -332,6 +336,10 @@ public:
     float beaconValue = 0.0f;   // what its beacon has earned it, cleared with the beacon
 
 private:
+    // A rumour, propaganda, espionage or sabotage of the culprit: a draw of its kind, under
+    // Espionage, told to the culprit.
+    void resentCovertOperation(Covenant* culprit, float (CovenantDefinition::*draw)() const, bool positive,
+                               const char* text);
     // A covenant of the list it thinks about: not itself, present, surviving and met.
     bool isThinkable(int32_t covenantIndex, Covenant*& other);
     // The recruits of a save block, made again near the home; false on a damaged record.

@@ -31,6 +31,19 @@ float lifestoneFraction(const Covenant& covenant)
 }
 }
 
+bool ActorCovenant::pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold)
+{
+    if (treaty == CovenantTreaty::NonAggressionPact)
+        threshold = definition.RelationForNonAggresionPact;
+    else if (treaty == CovenantTreaty::MutualProtectionPact)
+        threshold = definition.RelationForMutualProtectionPact;
+    else if (treaty == CovenantTreaty::Alliance)
+        threshold = definition.RelationForAlliance;
+    else
+        return false;
+    return true;
+}
+
 bool ActorCovenant::atWarWith(Covenant& covenant, int32_t index)
 {
     return !covenant.eliminated && index != covenant.covenantIndex && index >= 0 &&
@@ -375,13 +388,7 @@ bool ActorCovenant::wantsToDropTreaty(Covenant& other)
     if (!d)
         return false;
     float threshold = 0.0f;
-    if (treaty == CovenantTreaty::NonAggressionPact)
-        threshold = d->RelationForNonAggresionPact;
-    else if (treaty == CovenantTreaty::MutualProtectionPact)
-        threshold = d->RelationForMutualProtectionPact;
-    else if (treaty == CovenantTreaty::Alliance)
-        threshold = d->RelationForAlliance;
-    else
+    if (!pactThreshold(*d, treaty, threshold))
         return false;
     const float x = (threshold - getRelation(other.covenantIndex) + getDefinitionValue(treaty)) /
                     getFactor(CovenantMultiplier::DiplomacyNegative) / other.getFactor(CovenantMultiplier::DiplomacyNegative) *

@@ -35,6 +35,7 @@ KorrRebels
 	Type		Covenant
 	Name		Rebels
 	StartingRelation	35
+	RelationForAlliance	60
 }
 KorrHill
 {
@@ -224,7 +225,7 @@ TEST_F(RacesTest, ARaceSplitsIntoItsRebelsOnItsCivilWarPlanets)
 TEST_F(RacesTest, ASplitThatTakesTheLastPlanetDestroysTheRaceSilently)
 {
     RaceActor* only = planet(korr, 1);
-    korr->setRegard(vex->covenantIndex, 10.0f);
+    korr->opinionOf(vex->covenantIndex)->grievance = 10.0f;
     QuestDefinition splitting;
     splitting.covenantSplitChance = 0.5f;
     const int32_t splitQuest = quest(splitting)->questId;
@@ -234,7 +235,7 @@ TEST_F(RacesTest, ASplitThatTakesTheLastPlanetDestroysTheRaceSilently)
     EXPECT_EQ(only->covenantIndex, spare->covenantIndex);
     EXPECT_TRUE(korr->eliminated);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 0) << "one planet of one takes all";
-    EXPECT_FLOAT_EQ(korr->getRegard(spare->covenantIndex), 1.1f * 10.0f + 1.0f);
+    EXPECT_FLOAT_EQ(korr->getGrievance(spare), 1.1f * 10.0f + 1.0f) << "the rebels are its main enemy";
     EXPECT_EQ(count(takeLines(), "RaceSplitInto2"), 0);
     EXPECT_EQ(game->getQuest(splitQuest), nullptr) << "the quests still end";
 }
@@ -415,7 +416,7 @@ TEST_F(RacesTest, OnlyShipsFollowTheNewLeaderHome)
     EXPECT_FALSE(guard->hasHome());
 }
 
-TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsNoCovenantPastTheLast)
+TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsOnePlacePastTheLast)
 {
     meet(korr, vex, CovenantTreaty::Alliance);
     korr->setRelation(vex->covenantIndex, 90.0f);
@@ -430,9 +431,10 @@ TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsNoCovenantPastTheLast)
     EXPECT_TRUE(spare->eliminated);
     EXPECT_EQ(korr->getTreaty(vex->covenantIndex), CovenantTreaty::Peace);
     EXPECT_EQ(vex->getTreaty(korr->covenantIndex), CovenantTreaty::Peace);
-    EXPECT_FLOAT_EQ(korr->getRelation(vex->covenantIndex), 35.0f) << "the new definition's start";
-    // The walk ends at the last covenant: no record for an index past it.
-    EXPECT_EQ(korr->getRelationCount(), game->getCovenantCount());
+    EXPECT_FLOAT_EQ(korr->getRelation(vex->covenantIndex), 35.0f)
+        << "the new definition's start, below what the broken alliance leaves (60 - 1)";
+    // The walk takes in the place one past the last covenant, and no further.
+    EXPECT_EQ(korr->getRelationCount(), game->getCovenantCount() + 1);
     EXPECT_EQ(count(takeLines(), "msg 3 \"$$RaceOverthrow"), 1);
     EXPECT_EQ(game->getQuest(splitQuest), nullptr);
 
