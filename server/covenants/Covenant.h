@@ -55,9 +55,10 @@ public:
     Covenant();
     ~Covenant() override;
 
-    // The covenant's own turn of the server frame: nothing once eliminated; else its lifestone
-    // regains health, warns the players once on the way down past a half and a quarter, and
-    // shines as bright as it is whole; the absolute influence follows the four sources.
+    // The covenant's own turn of the server frame: nothing once eliminated; else it counts its
+    // fleet and, when due, its power; its lifestone regains health, warns the players once on the
+    // way down past a half and a quarter, and shines as bright as it is whole; the absolute
+    // influence follows the four sources; a dead guard breaks its item.
     virtual void update(float dt);
     // The upkeep of one tax period: the income (taxes and routes less the guards' upkeep) is
     // paid in; a loss is paid from the crystals while they last, else its most lucrative trade
@@ -249,7 +250,7 @@ public:
     void raiseAlert();
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
-    // A guard of its own that died takes its share out of the lifestone at once.
+    // A guard of its own died: the lifestone's values and the guards' upkeep are computed again.
     virtual void onEntityKilled(Entity* victim, Entity* killer);
     // A death in the world: a computer covenant near a quest entity may change its relations.
     virtual void onQuestEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
