@@ -17,6 +17,7 @@ constexpr int32_t Missions = 12;
 void covenantTurns(benchmark::State& state)
 {
     GameBenchScene<BlockLevelWorld> scene(5, 1);
+    scene.startGame(true);
     for (int32_t i = 0; i < Covenants; ++i)
         scene.game->addCovenant(new ActorCovenant());
     const auto count = static_cast<int32_t>(state.range(0));
