@@ -995,8 +995,8 @@ bool DeltaMessage::layoutHolds(FlatLayout& layout, const DeltaMessage& reference
             laidOut.parent < 0 ? reference : *found[at(laidOut.parent)]->children[at(laidOut.childIndex)];
         if (message.entries.size() != laidOut.entryCount || message.childrenUsed != laidOut.childrenUsed ||
             message.stringCount != laidOut.stringCount ||
-            std::memcmp(message.entries.data(), &layout.copies[laidOut.firstEntry],
-                        laidOut.entryCount * sizeof(DeltaEntry)) != 0)
+            (laidOut.entryCount > 0 && std::memcmp(message.entries.data(), layout.copies.data() + laidOut.firstEntry,
+                                                   laidOut.entryCount * sizeof(DeltaEntry)) != 0))
             return false;
         found[i] = &message;
     }
@@ -1047,8 +1047,9 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
             ++layout.children;
             const int32_t child = copy.valueIndex;
             const std::size_t runStart = place + 1;
-            place = child >= 0 && child < message.childrenUsed ? layOutFlat(*message.children[at(child)], layout, runStart, number, child)
-                                                                : runStart;
+            place = child >= 0 && child < message.childrenUsed
+                        ? layOutFlat(*message.children[at(child)], layout, runStart, number, child)
+                        : runStart;
             layout.entries[runStart - 1].bits = static_cast<int32_t>(place - runStart);
             continue;
         }
