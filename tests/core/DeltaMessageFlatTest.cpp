@@ -234,6 +234,31 @@ TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
         }
 }
 
+// A writer keeps the flat layout of a reference in the tree form for its next datagram. A reference
+// recorded again in place (the same object, other contents) is laid out again: the writer writes
+// and holds what a new stream does against it.
+TEST_P(DeltaMessageFlatTest, AReferenceRecordedAgainInPlaceIsLaidOutAgain)
+{
+    const ShapeCase& c = GetParam();
+    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    BitStream referenceStream;
+    BitStream writer;
+    const DeltaMessage* firstReference = nullptr;
+    for (const Shape* shape : {&c.before, &c.after, &c.before, &c.before})
+    {
+        writeOn(referenceStream, nullptr, *shape, 5, 3, fallback.message.get(), true);
+        DeltaMessage* reference = referenceStream.getMessage();
+        if (!firstReference)
+            firstReference = reference;
+        ASSERT_EQ(reference, firstReference) << c.name; // the same object each time
+        writeOn(writer, reference, c.after, 6, 4, fallback.message.get(), false);
+        const Written fresh = record(reference, c.after, 6, 4, fallback.message.get());
+        EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes) << c.name;
+        EXPECT_EQ(writer.getBitCount(), fresh.bits) << c.name;
+        EXPECT_EQ(described(*writer.getMessage()), described(*fresh.message)) << c.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DeltaMessageFlatTest,
     ::testing::Values(
