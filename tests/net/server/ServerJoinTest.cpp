@@ -273,7 +273,7 @@ TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUnt
     connect(client, {});
     EXPECT_EQ(record->player, first);
     ASSERT_EQ(network.sent.size(), sentBefore + 1);
-    EXPECT_EQ(network.sent.back().bytes[0], static_cast<uint8_t>(NetMessageId::ConnectResponse));
+    EXPECT_EQ(network.sent.back().bytes, network.sent[sentBefore - 1].bytes);
 
     simple(client, NetMessageId::ReadyToPlay);
     EXPECT_EQ(record->state, ServerClientPlaying);
@@ -383,6 +383,7 @@ TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledg
     host.sendServerDataToAll(1.0f);
     const auto again = sentTo(remote(4000));
     ASSERT_GT(again.size(), firstSent.size());
+    EXPECT_EQ(again.back(), firstSent.back());
     EXPECT_EQ(record->sequence, first + 1);
     record->onAck(first);
     host.sendServerDataToAll(1.0f);
