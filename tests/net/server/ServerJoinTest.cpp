@@ -41,6 +41,7 @@ ObjectCovenantStash
 Bag1
 {
 	Type			Item
+	ItemType		Bag
 }
 )";
 
@@ -263,7 +264,11 @@ TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUnt
     ASSERT_NE(covenant, nullptr);
     EXPECT_EQ(record->player->getPlayerCovenant(), covenant);
     EXPECT_EQ(covenant->name, "Ann's crew");
-    // Without members every place is empty.
+    // Without an inventory the stash holds one bag; without members every place is empty.
+    const ItemBase* bag = covenant->inventory->getItem(InventoryGroupIndex::Stash, 0);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->getEntryName(), "Bag1");
+    EXPECT_EQ(covenant->inventory->getItem(InventoryGroupIndex::Stash, 1), nullptr);
     EXPECT_EQ(covenant->countMembers(), 0);
     ASSERT_NE(record->kept, nullptr);
 
