@@ -258,7 +258,7 @@ void PlayerCovenant::applyConnectData(PlayerCovenantUpload& upload)
 
 void PlayerCovenant::writeServerData(BitStream& stream)
 {
-    stream.writeString(getName());
+    stream.writeString(name.empty() ? getDefinitionName() : name);
     stream.writeInt(32, lifestonePosition.zone);
     stream.writeFloat(lifestonePosition.x);
     stream.writeFloat(lifestonePosition.y);

@@ -11,6 +11,7 @@
 #include "server/objects/Inventory.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/net/NetFixture.h"
+#include "tests/server/player/ConnectUploadWriter.h"
 #include "tests/server/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,54 +46,20 @@ Bag1
 }
 )";
 
-// What a test client uploads.
+// What a test client uploads: the covenant block unless the covenant is shared, then the
+// character.
 struct Upload
 {
-    bool covenant = true;    // a covenant block goes first
-    bool hasMembers = false;
-    std::vector<int32_t> memberSlots;
-    bool hasState = false;
-    std::string name = "Ann";
-    int32_t classIndex = 0;
+    bool covenant = true;
+    connect_testing::CovenantUpload crew;
+    connect_testing::CharacterUpload character;
 };
 
-// The covenant block and the character block as the client lays them out.
 void writeUpload(BitStream& stream, const Upload& upload)
 {
     if (upload.covenant)
-    {
-        stream.writeString(upload.name + "'s crew");
-        stream.writeBool(false); // no inventory: the server gives the stash its bag
-        stream.writeBool(upload.hasMembers);
-        if (upload.hasMembers)
-        {
-            stream.writeInt(32, static_cast<int32_t>(upload.memberSlots.size()));
-            for (int32_t slot : upload.memberSlots)
-            {
-                stream.writeInt(32, slot);
-                Recruit record;
-                stream.writeInt(32, -1);
-                record.stats.writeValues(stream);
-                record.inventory->writeAll(stream, false);
-                stream.writeUInt(32, 0); // enhancements
-                stream.writeUInt(32, 7); // name seed
-                stream.writeUInt(32, 0); // skills
-            }
-            IntArray(CovenantStat::Count).writeValues(stream);
-            stream.writeInt(32, 50);
-            stream.writeInt(32, 40);
-        }
-    }
-    stream.writeBool(upload.hasState);
-    stream.writeString(upload.name);
-    // A new character: its trees, class, id and (empty) inventory, then the 16 challenge choices.
-    stream.writeInt(32, 1);
-    stream.writeInt(32, 2);
-    stream.writeInt(32, upload.classIndex);
-    stream.writeUInt(32, 1234);
-    Inventory().writeAll(stream, false);
-    for (int i = 0; i < 16; ++i)
-        stream.writeBool(false);
+        connect_testing::writeCovenantBlock(stream, upload.crew);
+    connect_testing::writeCharacterBlock(stream, upload.character, false);
 }
 }
 
@@ -263,7 +230,7 @@ TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUnt
     PlayerCovenant* covenant = record->playerCovenant;
     ASSERT_NE(covenant, nullptr);
     EXPECT_EQ(record->player->getPlayerCovenant(), covenant);
-    EXPECT_EQ(covenant->name, "Ann's crew");
+    EXPECT_EQ(covenant->name, "Crew");
     // Without an inventory the stash holds one bag; without members every place is empty.
     const ItemBase* bag = covenant->inventory->getItem(InventoryGroupIndex::Stash, 0);
     ASSERT_NE(bag, nullptr);
@@ -295,13 +262,13 @@ TEST_F(ServerJoinTest, AnUploadTheRulesDoNotAllowStoresNothingAndIsNotAnswered)
         Upload upload;
     };
     Upload slotOutside;
-    slotOutside.hasMembers = true;
-    slotOutside.memberSlots = {4};
+    slotOutside.crew.hasMembers = true;
+    slotOutside.crew.members = {{4}};
     Upload slotTwice;
-    slotTwice.hasMembers = true;
-    slotTwice.memberSlots = {1, 1};
+    slotTwice.crew.hasMembers = true;
+    slotTwice.crew.members = {{1}, {1}};
     Upload noClass;
-    noClass.classIndex = 9;
+    noClass.character.classIndex = 9;
     for (const Case& c : {Case{"slot outside", slotOutside}, Case{"slot twice", slotTwice}, Case{"no class", noClass}})
     {
         SCOPED_TRACE(c.what);
@@ -330,7 +297,7 @@ TEST_F(ServerJoinTest, WithPlayersShareCovenantTheSecondJoinsTheFirstsAndItOutli
     ServerClient* ann = play(remote(4000));
     Upload bo;
     bo.covenant = false;
-    bo.name = "Bo";
+    bo.character.name = "Bo";
     ServerClient* second = play(remote(4001), bo);
     ASSERT_NE(ann->playerCovenant, nullptr);
     EXPECT_EQ(second->playerCovenant, ann->playerCovenant);
@@ -357,7 +324,7 @@ TEST_F(ServerJoinTest, KickAndNewWorldFromARemoteClientDoNothing)
 {
     ServerClient* ann = play(remote(4000));
     Upload bo;
-    bo.name = "Bo";
+    bo.character.name = "Bo";
     play(remote(4001), bo);
     const int32_t worldSeed = game->getWorldSizeId();
     ASSERT_TRUE(commands.executeFromPeer("kick Ann2", ann, ann->player) || true);
