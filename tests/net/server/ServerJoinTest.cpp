@@ -2,20 +2,26 @@
 // its covenant and character blocks as the client's writers lay them out: Join, ReadyToConnect,
 // Connect, ReadyToPlay, then ClientInput and ServerData. The server is the real one on a transport
 // that keeps what it sends; the client's datagrams are handed to its dispatcher.
+#include "core/FileSystem.h"
 #include "core/MessagePool.h"
+#include "core/ResourceSystem.h"
+#include "core/TextResource.h"
 #include "core/UserVarSystem.h"
 #include "net/server/ServerSystem.h"
 #include "net/transport/GameMessages.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
+#include "server/objects/Chest.h"
 #include "server/objects/Inventory.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/net/NetFixture.h"
 #include "tests/server/player/ConnectUploadWriter.h"
+#include "tests/support/FileSystemFixture.h"
 #include "tests/server/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -337,11 +343,56 @@ TEST_F(ServerJoinTest, KickAndNewWorldFromARemoteClientDoNothing)
 TEST_F(ServerJoinTest, EntitiesAreSentOnlyStrictlyInsideTheRectangleAndNeverAnothersChest)
 {
     ServerClient* record = play(remote(4000));
+    Upload bo;
+    bo.character.name = "Bo";
+    ServerClient* other = play(remote(4001), bo);
     Player& player = *record->player;
-    auto* edge = spawn<Entity>(player.position.zone, player.position.x + 30.0f, player.position.y);
-    auto* inside = spawn<Entity>(player.position.zone, player.position.x + 29.0f, player.position.y);
+    const WorldPosition& at = player.position;
+    auto* edge = spawn<Entity>(at.zone, at.x + 30.0f, at.y);
+    auto* edgeY = spawn<Entity>(at.zone, at.x, at.y - 30.0f);
+    auto* inside = spawn<Entity>(at.zone, at.x + 29.9f, at.y - 29.9f);
+    auto* mine = spawn<Chest>(at.zone, at.x + 1.0f, at.y);
+    mine->setOwner(&player);
+    auto* theirs = spawn<Chest>(at.zone, at.x + 1.0f, at.y);
+    theirs->setOwner(other->player);
     EXPECT_FALSE(host.isEntityInView(*edge, *record, player));
+    EXPECT_FALSE(host.isEntityInView(*edgeY, *record, player));
     EXPECT_TRUE(host.isEntityInView(*inside, *record, player));
+    EXPECT_TRUE(host.isEntityInView(*mine, *record, player));
+    EXPECT_FALSE(host.isEntityInView(*theirs, *record, player));
+    std::vector<Entity*> list;
+    host.buildEntityList(list, *record, player);
+    EXPECT_EQ(std::count(list.begin(), list.end(), theirs), 0);
+    EXPECT_EQ(std::count(list.begin(), list.end(), mine), 1);
+}
+
+TEST_F(ServerJoinTest, ASoundNameUsedTheFirstTimeGoesOutOnceWithItsEvent)
+{
+    testing_support::TempFolder root("joinsounds");
+    testing_support::installTestFileSystem(root);
+    root.write("Game/Assets/Sounds/boom.snd", "noise");
+    ResourceSystem resources;
+    ResourceSystem* savedResources = g_resourceSystem;
+    g_resourceSystem = &resources;
+    resources.registerExtension(TextResource::load, TextResource::onMissing, "snd", MemoryGeneral, true, "", true);
+
+    ServerClient* record = play(remote(4000));
+    record->commands.clear();
+    Player& player = *record->player;
+    host.playSoundAt("Sounds/boom.snd", player.entityNumber, player.position, 100.0f, 0.0f, false);
+    host.playSoundAt("Sounds/boom.snd", player.entityNumber, player.position, 100.0f, 0.5f, false);
+    // One line, for the next message, which also carries both events.
+    ASSERT_EQ(record->commands.size(), 1u);
+    ASSERT_EQ(record->soundEvents.size(), 2u);
+    const int32_t index = record->soundEvents[0].sound;
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(record->commands[0].line, "hnd " + std::to_string(index) + " Sounds/boom.snd");
+    EXPECT_EQ(record->commands[0].number, record->sequence);
+    EXPECT_EQ(record->soundEvents[1].sound, index);
+
+    host.shutdown();
+    g_resourceSystem = savedResources;
+    FileSystem::uninstall();
 }
 
 TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledged)
