@@ -295,10 +295,7 @@ void ServerSystem::dropPlayer(ServerClient& client)
         // list keeps the place so that every covenant index holds.
         const bool shared = g_gameSettings && g_gameSettings->playersShareCovenant;
         if (!shared)
-        {
-            covenant->removeHomeBase();
-            covenant->eliminated = true;
-        }
+            covenant->dissolve();
         client.playerCovenant = nullptr;
     }
     client.state = ServerClientJoined;
