@@ -4,25 +4,17 @@
 // and the effects that mark a covenant's recruits (one pair per class, named after the class's
 // name key, "EnhancementRecruitBasic" or "EnhancementRecruitHero" followed by it).
 
-// The covenant of the human players.
+// The covenant of the human players: a Tolv covenant of their own, which no computer covenant
+// plays.
 RacePlayer
 {
-	Base					CovenantDefaults
+	Base					CovenantTolv
 	Name					"$$CovenantPlayerName$$"
 	ShortName				"$$CovenantPlayerShort$$"
 	Desc					"$$CovenantPlayerDesc$$"
-	SmallCrestName				Crests/tolvSmall
-	CrestName				Crests/tolv
-	PortraitName				Portraits/tolv
-	Color					Cyan
-	NumTraits				0
 	CanStart				0
-	Crew					ClassVanguard
-	CovenantAttribute			Human
-	CovenantAttribute			Player
+	CanUnlockStart				0
 	FactionName				FactionPlayer
-	CanGamble				1
-	CanRetrain				1
 }
 
 // The gate of the home base, by which the player's ships come home.
