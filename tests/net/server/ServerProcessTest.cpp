@@ -1,7 +1,7 @@
 // The server in one process and two clients in two others, over UDP on 127.0.0.1: this test
-// program serves (its port 26504, or a free one when another run holds it), and the peer program
-// (tools/netpeer, "client" mode) runs each client from its own port, 26513 for "Ann" and 26523 for
-// "Bo". Both join, connect a new character, and move their ships with ClientInput; the server's
+// program serves (its port 26504), and the peer program (tools/netpeer, "client" mode) runs each
+// client from its own port, 26513 for "Ann" and 26523 for "Bo" (each port, when another run holds
+// it, replaced by a free one). Both join, connect a new character, and move their ships with ClientInput; the server's
 // Players follow what they report, the session block lists both, a line queued for all reaches
 // each client once (the clients check), and the clients' own lines run once each on the server.
 // With 20 % of the datagrams lost on both sides the same holds.
@@ -26,11 +26,12 @@ using net_testing::PeerProcess;
 
 namespace
 {
-// 26504 when nothing holds it, else a port the system picks.
-uint16_t pickServerPort()
+// The preferred port when nothing holds it, else a port the system picks (another run, or the
+// other test of this program in a parallel shard, may hold it).
+uint16_t pickPort(uint16_t preferred)
 {
     const int probe = hostOpenUdpSocket();
-    uint16_t port = hostToNetwork16(GameServerPort);
+    uint16_t port = hostToNetwork16(preferred);
     if (!hostBindSocket(probe, 0, port))
     {
         port = 0;
@@ -86,17 +87,18 @@ protected:
     // The socket closes with the server's end.
     ~ServerProcessTest() override { host.shutdown(); }
 
-    // Serves two clients for the seconds with the loss on both sides; the clients' exit codes.
-    void serve(double seconds, const char* loss)
+    // Serves two clients for the seconds with the loss on both sides, on the ports preferred for
+    // the server and the two clients; the clients' exit codes.
+    void serve(double seconds, const char* loss, uint16_t serverPort, uint16_t annPort, uint16_t boPort)
     {
         vars.setString("n_simulatePacketLoss", loss);
-        const uint16_t port = pickServerPort();
+        const uint16_t port = pickPort(serverPort);
         vars.setString("PortServer", std::to_string(port));
         ASSERT_TRUE(host.openSocket(true));
         host.markRunning();
         const std::string time = std::to_string(seconds);
-        PeerProcess ann({"client", std::to_string(port), "26513", "Ann", time, loss});
-        PeerProcess bo({"client", std::to_string(port), "26523", "Bo", time, loss});
+        PeerProcess ann({"client", std::to_string(port), std::to_string(pickPort(annPort)), "Ann", time, loss});
+        PeerProcess bo({"client", std::to_string(port), std::to_string(pickPort(boPort)), "Bo", time, loss});
         ASSERT_TRUE(ann.started());
         ASSERT_TRUE(bo.started());
 
@@ -160,7 +162,7 @@ protected:
 
 TEST_F(ServerProcessTest, TwoClientProcessesJoinAndPlayForAMinute)
 {
-    serve(60.0, "0");
+    serve(60.0, "0", GameServerPort, 26513, 26523);
     EXPECT_EQ(annExit, 0);
     EXPECT_EQ(boExit, 0);
     const std::vector<std::string> eachOnce = {"0", "1", "2", "3", "4"};
@@ -170,7 +172,8 @@ TEST_F(ServerProcessTest, TwoClientProcessesJoinAndPlayForAMinute)
 
 TEST_F(ServerProcessTest, WithAFifthOfTheDatagramsLostTheHandshakeCompletesAndNoLineRunsTwice)
 {
-    serve(20.0, "0.2");
+    // Other ports, so that the two tests may run at once in parallel shards.
+    serve(20.0, "0.2", GameServerPort + 100, 26613, 26623);
     EXPECT_EQ(annExit, 0);
     EXPECT_EQ(boExit, 0);
     const std::vector<std::string> eachOnce = {"0", "1", "2", "3", "4"};
