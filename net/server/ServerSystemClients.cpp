@@ -168,20 +168,6 @@ void ServerSystem::updateClientTimers(float frameTime)
     }
 }
 
-void ServerSystem::dropPlayer(ServerClient& client)
-{
-    if (Player* player = client.player)
-    {
-        if (g_game)
-            g_game->playerLeft(player);
-        player->postEvent(EntityEvent::Delete, 0.0f);
-        client.player = nullptr;
-    }
-    // The covenant stays in the Game's list; the join rules decide whether it outlives its player.
-    client.playerCovenant = nullptr;
-    client.state = ServerClientJoined;
-}
-
 void ServerSystem::dropClient(ServerClient* client)
 {
     if (!client)
@@ -205,6 +191,11 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
 {
     if (name.empty())
         return;
+    // The server holds each sound it played for as long as it lives, so that the index the
+    // clients were told keeps naming the sound (a released one would come back under another).
+    const auto held = soundHandles.find(name);
+    const int32_t sound = held != soundHandles.end() ? held->second.index()
+                                                     : registerSoundName(name, soundHandles[name]);
     for (ServerClient* client : clients)
     {
         if (!client || !client->player)
@@ -214,7 +205,7 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
             continue;
         if (!isOwner && !(range > WorldPosition::difference(client->player->position, position).length()))
             continue;
-        client->soundEvents.push_back({name, owner, position, startParameter});
+        client->soundEvents.push_back({name, sound, owner, position, startParameter});
     }
 }
 
@@ -236,8 +227,15 @@ int32_t ServerSystem::registerSoundName(const std::string& name, ResourceHandle&
         return -1;
     }
     g_resourceSystem->request(name, handle);
-    if (handle.isSet())
-        publishedNames[handle.index()] = name;
+    if (!handle.isSet())
+        return -1;
+    // A name new at its index is announced to every client in its next message.
+    std::string& published = publishedNames[handle.index()];
+    if (published != name)
+    {
+        published = name;
+        queueCommandForAll(soundNameLine(handle.index(), name));
+    }
     return handle.index();
 }
 

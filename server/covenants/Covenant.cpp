@@ -14,9 +14,9 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
+#include "server/covenants/Recruit.h"
 #include "server/objects/Item.h"
 #include "server/player/Player.h"
-#include "server/player/Recruit.h"
 
 #include <algorithm>
 #include <cmath>

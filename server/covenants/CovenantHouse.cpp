@@ -11,7 +11,7 @@
 #include "server/game/GameTunables.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
-#include "server/player/Recruit.h"
+#include "server/covenants/Recruit.h"
 
 #include <algorithm>
 #include <cmath>
