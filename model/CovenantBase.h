@@ -196,11 +196,13 @@ public:
     int32_t level = 1;
     const DatabaseEntry* destroyedBy = nullptr;     // definition entry of its destroyer
 
+protected:
+    // The record when it exists; never makes one (for the const questions of the server's side).
+    const CovenantRelation* existingRelation(int32_t covenantIndex) const;
+
 private:
     // The record at a valid index, made on the way; null outside 0..31.
     CovenantRelation* relationAt(int32_t covenantIndex);
-    // The record when it exists; never makes one.
-    const CovenantRelation* existingRelation(int32_t covenantIndex) const;
 
     std::vector<CovenantRelation> relations; // by the other covenant's index; never shrinks
 };

@@ -133,6 +133,7 @@ void ActorCovenant::think()
     if (definition)
         monsterGrievance =
             std::max(0.0f, monsterGrievance - definition->DamageForgetPerSec * definition->TimeBetweenRandomRelationChanges);
+    updateCorruption();
 }
 
 void ActorCovenant::driftRelations()

@@ -42,19 +42,27 @@ enum Value : int32_t
 };
 }
 
-// What an NPC holds about another entity: how much it likes it (50 neutral), whether they are
-// married, and whether the other is dead or has left town. Kept by the NPC, in the order made.
+// What an NPC holds about another entity: how much it likes it (0..100, 50 neutral), whether
+// they are married, and whether the other is dead or has left town. Kept by the NPC, in the
+// order made, and saved with the world (FactionSystem's NPC reputation block).
 struct ReputationRecord
 {
     // The record's states.
-    static constexpr int32_t Married = 1; // kind
-    static constexpr int32_t Dead = 1;    // state
+    static constexpr int32_t Married = 1; // relationship
+    static constexpr int32_t Dead = 1;    // status
     static constexpr int32_t LeftTown = 2;
 
-    SafePointer other;   // the entity the record is about
-    float value = 0.0f;  // how much the holder likes it
-    int32_t kind = 0;    // Married or 0
-    int32_t state = 0;   // Dead, LeftTown or 0
+    // The change rule: scaled by "PositiveReputationMult" (and the world modifiers) or
+    // "NegativeReputationMult", held to 0..100; a fall below the banishment level asks the Game
+    // to consider banishing the entity.
+    void change(float amount);
+
+    float value = 0.0f;       // how much the holder likes it
+    int32_t relationship = 0; // Married or 0
+    int32_t status = 0;       // Dead, LeftTown or 0
+    SafePointer entity;       // the entity the record is about
+    uint32_t extra = 0;       // kept and saved
+    bool flag = false;        // kept and saved
 };
 
 // One entity an actor fights, with the hate it feels for it and whether it can reach it. The
@@ -115,10 +123,6 @@ public:
     bool isActor() const override { return true; }
     // A planet is made from a monster type that names a PlanetType.
     bool isPlanet() const override;
-    // The population the planet can hold for a covenant: its PlanetType's "MaxPopulationMult"
-    // times its type's "PlanetSize"; 0 for anything that is no planet. The covenants' planet
-    // bonuses come with their rules.
-    virtual float getMaxPopulationFor(const Covenant* covenant) const;
     bool isInanimate() const override { return false; }
     int32_t getKind() const override { return NetObjectKind::Actor; }
 
@@ -324,7 +328,6 @@ public:
 
     // ---- What later rules add to the tick; a creature's neutral answers until then.
     virtual void updateConstruction(float /*dt*/) {}
-    virtual void updatePlanetProduction() {}
     virtual void updateKnowledge() {}
     virtual void updateVisibility() {}
     virtual void updateMorale(float /*dt*/) {}
@@ -348,8 +351,6 @@ public:
     void collectNpcChats(std::vector<const NpcChat*>& out) const;
     // The chance of an activity weighed by each of its personalities in turn.
     float modifyActivityChance(const DatabaseEntry* activity, float chance) const;
-    // Happiness changes scaled by the settings' positive or negative happiness multiplier.
-    void changeHappiness(float amount);
     // The entity joins its opponents (once) when the actor may attack it; a player among them
     // keeps a town fight going.
     virtual void addOpponent(Entity* enemy);
@@ -378,13 +379,40 @@ public:
     // instead of "UnguardedPlanetDamageMult". No guard until the planets' rules.
     virtual bool isDefended() const { return false; }
 
-    // ---- A planet's figures for a population P (in thousands); a creature without a planet's
-    // rules produces nothing.
-    virtual float getFoodProduction(float /*population*/) const { return 0.0f; }
-    virtual float getMineralsProduction(float /*population*/) const { return 0.0f; }
-    virtual float getTechnologyProduction(float /*population*/) const { return 0.0f; }
-    virtual float getMoneyProduction(float /*population*/) const { return 0.0f; }
-    virtual float getPopulationGrowth() const { return 0.0f; }
+    // ---- A planet's production and population (ActorPlanet.cpp); populations in thousands.
+    // Without a planet type nothing is produced.
+    float getFoodProduction(float population) const;
+    // byLevel grows the value by the producer's level above 1 (the covenant's, else its own).
+    float getMineralsProduction(float population, bool byLevel) const;
+    float getTechnologyProduction(float population, bool byLevel) const;
+    float getMoneyProduction(float population, bool byLevel) const;
+    float getFoodNeeded(float population) const;
+    // The most it can hold for the covenant (racial bonus and factor); 0 for a covenant below
+    // the type's "MinLevel" that does not own it yet, and for anything that is no planet.
+    float getMaxPopulationFor(const Covenant* covenant) const;
+    float getPopulationGrowth() const { return lastGrowthRate; }
+    // The production step on productionTimer ("PlanetResourcesTime" +-5 %): food, minerals, the
+    // covenant's technology and money, growth, then the covenant's decisions for the planet.
+    void updatePlanetProduction();
+    // Growth or starvation from the food stock; the last planet of a covenant keeps 250 people.
+    void growPopulation();
+    // Held to 0..the maximum and rounded randomly to persons; the health may follow.
+    void setPopulation(float population, bool updateHealth);
+    float getPopulationThousands() const;
+    // Health per thousand people: the zone's level, "PlanetHealthMult" and the difficulty's factor.
+    float planetHealthPerThousand() const;
+    int32_t getPlanetHealthForPopulation(float population) const;
+    float getPopulationForPlanetHealth(int32_t planetHealth) const;
+    // A planet taken by a covenant starts with its (home) planet population.
+    void onCovenantChanged(Covenant* covenant, bool isHomePlanet) override;
+    // An NPC's happiness, scaled by the settings' multipliers and rounded randomly, with its
+    // floating text; crossing "LocalHeroMinHappiness" makes or unmakes a local hero.
+    void changeHappiness(float amount);
+    void setHappiness(int32_t value);
+    int32_t getHappiness() const { return getStat(CharacterStat::Happiness); }
+    // The money stat changes without limits; the players near see the gain or loss.
+    void changeMoney(int32_t amount) override;
+    void receiveMoneyForLevel(float fraction);
 
     // ---- The definition (set together by initFromDefinition; null for a bare actor).
     const MonsterType* monsterType = nullptr;             // owned by the settings
@@ -441,6 +469,8 @@ public:
     float donationRewardChance = 0.0f;
     int32_t constructionStage = -1;      // a starbase's stage, -1 none
     float constructionTime = 0.0f;
+    float lastGrowthRate = 0.0f;         // a planet's growth factor of its last step
+    int32_t timesDestroyed = 0;          // how often the planet was destroyed
 
     // ---- Kept for the town, the Game and the covenants.
     bool respawns = true;                     // comes back after it was killed

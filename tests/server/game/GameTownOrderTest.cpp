@@ -127,7 +127,7 @@ TEST_F(GameTownOrderTest, TheTownVotesAnNpcOutByShareOfDislike)
                                                         announcement("$$NpcLeftTown~<Per@@>~$$")}));
     EXPECT_EQ(man->getStat(CharacterStat::Happiness), 45);
     EXPECT_TRUE(man->isBeingRemoved());
-    EXPECT_EQ(game->getTownNpc(TownSlot::Trader)->findReputationRecord(man, false)->state, ReputationRecord::LeftTown);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Trader)->findReputationRecord(man, false)->status, ReputationRecord::LeftTown);
 }
 
 TEST_F(GameTownOrderTest, AnUnhappyBanishedNpcTurnsRenegadeInstead)
