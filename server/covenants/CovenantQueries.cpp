@@ -298,7 +298,7 @@ void Covenant::onMemberAttacked(Entity* victim, Entity* attacker, int32_t damage
     {
         const int32_t treaty = treatyWith(theirs->covenantIndex);
         const CovenantRelation* record = existingRelation(theirs->covenantIndex);
-        const float held = record ? g_game->clock.difference(record->treatySince).totalSeconds() : 0.0f;
+        const float held = record ? record->treatySince.difference(g_game->clock).totalSeconds() : 0.0f;
         if (!isWarTreaty(treaty) && held > TreatySettleSeconds)
             makeMembersEnemiesOf(attacker);
     }

@@ -127,14 +127,6 @@ bool Actor::isPlanet() const
     return monsterType && monsterType->planetType;
 }
 
-void Actor::raiseLevelTo(int32_t newLevel)
-{
-    if (getStat(CharacterStat::Level) >= newLevel)
-        return;
-    setStat(CharacterStat::Level, newLevel);
-    level = newLevel;
-}
-
 std::string Actor::getDefinitionFactionName() const
 {
     return monsterType ? monsterType->getFactionName() : std::string();

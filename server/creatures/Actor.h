@@ -128,7 +128,6 @@ public:
 
     // Turned to stone (by a quest or a skill); a respawned monster is freed of it.
     bool isPetrified() const { return petrified; }
-    void clearPetrification() { petrified = false; }
     // Its monster type's faction.
     std::string getDefinitionFactionName() const override;
     // ---- What its death and its kills mean; the creatures' rules fill them in.
@@ -143,8 +142,37 @@ public:
     // behaviours, skills, enhancements, model, light, hiding, morale, starting items and money.
     // restoring (a saved or streamed actor) skips the random parts the saved data supply.
     virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool restoring);
-    // Raised to the level when below it (its stats follow with the creatures' rules).
-    virtual void raiseLevelTo(int32_t newLevel);
+    // ---- Streams (ActorStreams.cpp): the world save's record after the creature's group block,
+    // read with the fields each older version lacks; an NPC's record embeds its actor state.
+    void writeSave(BitStream& stream) const override;
+    void readSave(int32_t version, BitStream& stream) override;
+    void writeActorState(BitStream& stream) const;
+    void readActorState(BitStream& stream, int32_t version);
+    // The personality joins its list, its chats the chat lines.
+    void addPersonality(const Personality* personality);
+
+    // ---- Identity (ActorIdentity.cpp).
+    // Level-ups until it reaches the level (nothing when it is there), keeping its share of health.
+    virtual void raiseLevelTo(int32_t target);
+    // The Sentient's level-up, then the NPC's skill points spent anew.
+    bool levelUp(bool quiet) override;
+    // Its generated name (from its archetype's "RandomNameFile" and nameSeed), else its type's;
+    // decorated, a Unique or Legend name is wrapped in its rarity colour.
+    std::string getDisplayName(bool decorated);
+    // A new seed makes the name again at the next display.
+    void setNameSeed(int32_t seed);
+    // The skill of the name in the next skill place after those taken (an existing one moves);
+    // null for a name no skill has.
+    Skill* learnSkillInNextPlace(const std::string& skillName);
+    // The archetype's required skills, then "NumRandomSkills" of its random ones, then the points.
+    void learnRandomSkills();
+    // "StartingSkillPoints" and the points of every level from 2 up.
+    int32_t countSkillPoints() const;
+    // With "UseSkillPoints": the placed skills start at 0 and the cheapest raise is bought while
+    // the points last; a free raise without a maximum ends the spending.
+    void spendSkillPoints();
+    // The chat of its list at the index; null outside it.
+    const NpcChat* getChatLine(int32_t index) const;
     // The enhancement of that name among the MonsterEnhancement entries laid on it at its level,
     // with itself (or the inflicter) as source; nothing for a name that names none.
     void addEnhancementByName(const std::string& enhancement, Entity* inflicter, int32_t effectLevel);
@@ -329,16 +357,42 @@ public:
     // ---- What later rules add to the tick; a creature's neutral answers until then.
     virtual void updateConstruction(float /*dt*/) {}
     virtual void updateKnowledge() {}
-    virtual void updateVisibility() {}
-    virtual void updateMorale(float /*dt*/) {}
     virtual void updateHunger(float /*dt*/) {}
     virtual void updateFacing() {}
     virtual bool isSupportedByLeader() const { return true; }
     virtual void onPlanetDestroyed() {}
     virtual bool isUndeadSpreader() const { return false; }
-    virtual void learnRandomSkills() {}
     virtual void choosePersonalities() {}
-    virtual void becomeGargoyle() {}
+
+    // ---- Reactions (ActorReactions.cpp).
+    // Damage divided among the extra players ("MonsterHealthIncreasePerExtraPlayer"); a planet's
+    // people follow its health.
+    void applyDamage(int32_t amount, Entity* source, bool overTime, bool reactive, bool critical, bool crushing,
+                     bool stunning, bool deepWound, bool damageItems, bool bypassShields) override;
+    // Awake, hating the attacker, crediting its covenant, choosing its killer when dead, morale
+    // and pain, and an NPC's happiness and regard after a fight with another NPC.
+    void onDamaged(int32_t amount, Entity* attacker, bool overTime, bool reactive, bool critical, bool crushing,
+                   bool stunning, bool deepWound) override;
+    void onDealtDamage(int32_t amount, Entity* target, bool hit, bool critical, bool crushing, bool deepWounds,
+                       bool noPowerGain) override;
+    bool stealGold(Sentient* victim, int32_t amount) override;
+    // The damage of each attacking covenant, and the one credited with the kill: the covenant that
+    // did most (not in ceasefire with its own, its AI leader within 250), or the attacker.
+    void recordDamageCredit(int32_t amount, Entity* attacker);
+    Entity* chooseKiller(Entity* attacker);
+    void clearDamageCredit();
+    // Morale within the archetype's limits (a limit of 0 is none); the drift towards moraleBase,
+    // and once a second the sources near it and the bonus or penalty.
+    void changeMorale(float amount);
+    void updateMorale(float dt);
+    // Stone: a statue for good with "GargoyleStatueChance", else for a while.
+    void becomeGargoyle();
+    void clearPetrification();
+    // Null after freeing a petrified actor; the actor itself otherwise.
+    Actor* breakPetrification();
+    // Fades to nothing while no opponent is near enough to see it ("InvisibleDistance").
+    void updateVisibility();
+    bool isHiddenFromOpponents() const;
 
     // ---- The NPC the town sees.
     // Its archetype makes it an NPC ("Npc").
@@ -458,6 +512,8 @@ public:
     bool firstLife = true;               // cleared when raised from the dead
     bool wanders = false;                // wanders when idle (quests)
     SafePointer lastAttacker;
+    std::vector<int32_t> damageCreditCovenants; // covenant indices, in the order they first hurt it
+    std::vector<int32_t> damageCreditAmounts;   // their damage, by the same position
     bool deathHandled = false;           // the death work ran
     float moraleBase = 0.0f;             // what morale drifts to
     float morale = 0.0f;
