@@ -34,8 +34,8 @@ Players
 	ReputationMachines	25
 	ReputationWith		Void
 	ReputationVoid		15
-	ReputationWith		Hive
-	ReputationHive		15
+	ReputationWith		HiveSwarms
+	ReputationHiveSwarms		15
 }
 
 // The people of the home system's town.
@@ -53,8 +53,21 @@ Civilians
 	ReputationMachines	30
 	ReputationWith		Void
 	ReputationVoid		10
-	ReputationWith		Hive
-	ReputationHive		10
+	ReputationWith		HiveSwarms
+	ReputationHiveSwarms		10
+}
+
+// Traders and the town's dealers, who deal with anyone who pays.
+Merchants
+{
+	Type			Faction
+	Name			"$$FactionMerchants$$"
+	DefaultReputation	50
+	CanGoToWar		0
+	ReputationWith		Players
+	ReputationPlayers	60
+	ReputationWith		Pirates
+	ReputationPirates	10
 }
 
 // Raiders who take what any ship carries.
@@ -97,10 +110,10 @@ Void
 }
 
 // The swarms of the hive worlds.
-Hive
+HiveSwarms
 {
 	Type			Faction
-	Name			"$$FactionHive$$"
+	Name			"$$FactionHiveSwarms$$"
 	CanGoToWar		1
 	DefaultReputation	15
 	ReputationWith		Players

@@ -91,7 +91,7 @@ public:
     // of population, production, distance from `from`, the covenants that know it (countKnowers)
     // and its destructions (a negative score divides instead); 0 for anything but an inhabited
     // (or, with useMaxPopulation, habitable) planet.
-    float ratePlanet(const Entity* planet, bool useMaxPopulation, const Entity* from, bool countKnowers) const;
+    virtual float ratePlanet(const Entity* planet, bool useMaxPopulation, const Entity* from, bool countKnowers) const;
     bool ownsPlanetKnownTo(const Covenant* other) const;
     // Its planet nearest the place in the place's zone; null when none.
     Actor* nearestPlanetInZone(const WorldPosition& place) const;

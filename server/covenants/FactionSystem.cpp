@@ -125,6 +125,13 @@ void FactionSystem::loadFactions()
                 faction->setReputation(other, entry->getFloat("Reputation" + found->name(), 0.0f));
             }
         }
+    // The covenants' factions follow, in database order, so that their indices do not depend on
+    // which covenants a world happened to set up first (a world loaded again saves the same list).
+    if (g_database)
+        for (DatabaseEntry* entry = g_database->findFirstEntryOfType(DatabaseEntryType::Covenant); entry;
+             entry = g_database->findNextEntryOfType(entry))
+            if (const std::string name = entry->getString("FactionName"); !name.empty())
+                getOrAddFaction(name);
     playerFactionIndex = findFactionIndex(playerFactionName);
     npcFactionIndex = findFactionIndex(npcFactionName);
 }

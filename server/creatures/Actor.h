@@ -434,17 +434,17 @@ public:
     virtual bool isDefended() const { return false; }
 
     // ---- A planet's production and population (ActorPlanet.cpp); populations in thousands.
-    // Without a planet type nothing is produced.
-    float getFoodProduction(float population) const;
+    // Without a planet type nothing is produced. Virtual for the figures a test gives a planet.
+    virtual float getFoodProduction(float population) const;
     // byLevel grows the value by the producer's level above 1 (the covenant's, else its own).
-    float getMineralsProduction(float population, bool byLevel) const;
-    float getTechnologyProduction(float population, bool byLevel) const;
-    float getMoneyProduction(float population, bool byLevel) const;
+    virtual float getMineralsProduction(float population, bool byLevel) const;
+    virtual float getTechnologyProduction(float population, bool byLevel) const;
+    virtual float getMoneyProduction(float population, bool byLevel) const;
     float getFoodNeeded(float population) const;
     // The most it can hold for the covenant (racial bonus and factor); 0 for a covenant below
     // the type's "MinLevel" that does not own it yet, and for anything that is no planet.
     float getMaxPopulationFor(const Covenant* covenant) const;
-    float getPopulationGrowth() const { return lastGrowthRate; }
+    virtual float getPopulationGrowth() const { return lastGrowthRate; }
     // The production step on productionTimer ("PlanetResourcesTime" +-5 %): food, minerals, the
     // covenant's technology and money, growth, then the covenant's decisions for the planet.
     void updatePlanetProduction();

@@ -54,6 +54,12 @@ float racialBonus(const Covenant* covenant, const PlanetType* type, const std::v
     return 0.0f;
 }
 
+// The planet type of its monster type; none for anything that is no planet.
+const PlanetType* typeOf(const Actor& planet)
+{
+    return planet.monsterType ? planet.monsterType->planetType : nullptr;
+}
+
 // The settings' behind-bonus of the covenant when its definition gives them and it does not lead.
 float behindBonus(const Covenant* covenant, float bonus)
 {
@@ -90,6 +96,7 @@ constexpr ProductionRow moneyRow{&PlanetType::getMoneyProducedPerPop, &PlanetTyp
 
 float Actor::getFoodProduction(float population) const
 {
+    const PlanetType* planetType = typeOf(*this);
     if (!planetType)
         return 0.0f;
     const Covenant* covenant = getCovenant();
@@ -108,7 +115,7 @@ namespace
 // planet's bonuses, the covenant's factor, its corruption and its behind-bonus.
 float produceByLevel(const Actor& planet, const ProductionRow& row, float population, bool byLevel)
 {
-    const PlanetType* type = planet.planetType;
+    const PlanetType* type = typeOf(planet);
     if (!type)
         return 0.0f;
     const Covenant* covenant = planet.getCovenant();
@@ -148,7 +155,8 @@ float Actor::getFoodNeeded(float population) const
 
 float Actor::getMaxPopulationFor(const Covenant* covenant) const
 {
-    if (!planetType || !monsterType)
+    const PlanetType* planetType = typeOf(*this);
+    if (!planetType)
         return 0.0f;
     const float bonus = racialBonus(covenant, planetType, &CovenantDefinition::PlanetBonusMaxPopulationMult);
     float value = (planetType->getMaxPopulationMult() + bonus) * static_cast<float>(monsterType->planetSize);
