@@ -93,8 +93,6 @@ public:
     // (or, with useMaxPopulation, habitable) planet.
     virtual float ratePlanet(const Entity* planet, bool useMaxPopulation, const Entity* from, bool countKnowers) const;
     bool ownsPlanetKnownTo(const Covenant* other) const;
-    // Its planet nearest the place in the place's zone; null when none.
-    Actor* nearestPlanetInZone(const WorldPosition& place) const;
     // It raids its raid target; some covenant but `except` raids it.
     bool isRaiding() const;
     virtual bool isBeingRaided(int32_t except) const;

@@ -132,26 +132,6 @@ bool Covenant::ownsPlanetKnownTo(const Covenant* other) const
     return std::any_of(planets.begin(), planets.end(), [other](const Actor* planet) { return other->knowsPlanet(planet); });
 }
 
-Actor* Covenant::nearestPlanetInZone(const WorldPosition& place) const
-{
-    std::vector<Actor*> planets;
-    collectPlanets(planets);
-    Actor* best = nullptr;
-    float bestDistance = 0.0f;
-    for (Actor* planet : planets)
-    {
-        if (planet->position.zone != place.zone)
-            continue;
-        const float distance = WorldPosition::difference(place, planet->position).length();
-        if (!best || distance < bestDistance)
-        {
-            best = planet;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Raids, wars and pacts
 
