@@ -230,7 +230,7 @@ ArchetypeHiveSwarm
 	Skill				SkillMonsterFrenzy
 	FollowerStatusEffect		EffectBerserk
 	ModelName			"Models/Creatures/hiveMite.mdl"
-	FactionName			Hive
+	FactionName			HiveSwarms
 	InitChance			1.0
 	SpawnChance			12
 	XpMult				0.5

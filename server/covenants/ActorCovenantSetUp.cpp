@@ -180,8 +180,8 @@ void ActorCovenant::setUpTimersAndFaction()
         bound(adventureTypeTimer, definition->AdventureTypeTime, 0.1f);
         bound(stopRaidTimer, definition->StopRaidTime, 0.1f);
         bound(guardChangeTimer, definition->TimeBetweenGuardChanges, 0.1f);
-        if (g_factionSystem)
-            factionIndex = g_factionSystem->getOrAddFaction(definition->FactionName);
+        if (g_factionSystem && !definition->FactionName.empty())
+            factionIndex = g_factionSystem->getOrAddFaction(definition->FactionName)->index;
     }
     recountTimer.minTime = 0.9f;
     recountTimer.maxTime = 1.1f;

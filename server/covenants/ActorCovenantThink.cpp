@@ -20,11 +20,6 @@ constexpr int32_t CauseFriends = 2;
 constexpr int32_t CauseEnemies = 3;
 constexpr int32_t CauseStrength = 9;
 
-bool isWarTreaty(int32_t treaty)
-{
-    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
-}
-
 float lifestoneFraction(const Covenant& covenant)
 {
     return covenant.getLifestoneFraction();

@@ -11,10 +11,10 @@
 #include "core/VectorMath.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/TradeOffer.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
-#include "server/covenants/Recruit.h"
 #include "server/objects/Item.h"
 #include "server/player/Player.h"
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,9 +84,52 @@ public:
     // worth nothing, ships always affordable.
     // Its CovenantMultiplier value.
     virtual float getFactor(int32_t multiplier) const;
-    virtual float ratePlanet(const Actor* /*planet*/) const { return 0.0f; }
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
+
+    // ---- Questions about it and its surroundings (CovenantQueries.cpp). Treaties are read from
+    // this covenant's records; a covenant it has no record of counts as Unknown.
+    // A planet's worth to it: a base from its level and the planet's level, times 1 + the score
+    // of population, production, distance from `from`, the covenants that know it (countKnowers)
+    // and its destructions (a negative score divides instead); 0 for anything but an inhabited
+    // (or, with useMaxPopulation, habitable) planet.
+    virtual float ratePlanet(const Entity* planet, bool useMaxPopulation, const Entity* from, bool countKnowers) const;
+    bool ownsPlanetKnownTo(const Covenant* other) const;
+    // It raids its raid target; some covenant but `except` raids it.
+    bool isRaiding() const;
+    virtual bool isBeingRaided(int32_t except) const;
+    // Covenants other than `except` whose raid target it is, whatever the treaty.
+    int32_t countRaiders(int32_t except) const;
+    // Surviving covenants but `except` it is at War with (withRaids: or Raid).
+    int32_t countEnemies(int32_t except, bool withRaids) const;
+    // Its protection pacts (allies) with covenants that are not the other's allies.
+    int32_t countPactsAgainst(const Covenant* other) const;
+    int32_t countAlliesAgainst(const Covenant* other) const;
+    // One of its pact or trade partners is at war with the other.
+    bool hasPartnerAtWarWith(const Covenant* other) const;
+    // A non-player covenant it is at war with or raids, drawn on stream 0; null for none.
+    Covenant* pickRandomWarEnemy() const;
+    // Love for its own, hate for a covenant at war, else neutral.
+    int32_t getAttitudeToward(const Entity* entity) const;
+    bool isOnAlert() const;
+    // A member, guard, holding or the lifestone was hurt: the members turn on an attacker whose
+    // covenant's treaty has held for over 10 seconds, the home goes on alert (unless noAlert),
+    // and an attack on the lifestone is hated by every member, or destroys the covenant.
+    virtual void onMemberAttacked(Entity* victim, Entity* attacker, int32_t damage, bool noAlert);
+    void makeMembersEnemiesOf(Entity* attacker) const;
+    void addHateToMembers(Entity* attacker, int32_t damage) const;
+    // Relation changes drawn between the definition's bounds (stream 0).
+    float drawPositiveRumorChange() const;
+    float drawNegativeRumorChange() const;
+    float drawEndedSharedWarChange() const;
+    // changeRelationBy for a cause of its own; nothing for 0.
+    void adjustRelation(Covenant* other, float amount);
+    // After each production step of one of its planets it decides what to build there; a
+    // covenant without the strategy rules builds nothing.
+    virtual void thinkForPlanet(Actor* /*planet*/) {}
+    // corruptionFactor from its power against the average of the full covenants and from its
+    // planet count.
+    void updateCorruption();
 
     // ---- What its members tell it and ask of it.
     // A member died: its lifestone loses the member's maximum health, never below a quarter of
@@ -115,8 +159,6 @@ public:
     WorldPosition homeSpotFor(const Actor* actor) const;
     // 200 units along x from the lifestone, on the tile grid when collision is in use.
     WorldPosition getPositionNearLifestone() const;
-    // A member took damage from the attacker (over time: from a lasting effect).
-    virtual void onMemberAttacked(Entity* /*member*/, Entity* /*attacker*/, int32_t /*amount*/, bool /*overTime*/) {}
     // A member gained experience of an ExperienceKind (0 combat, 1 secret, 2 quest, 3
     // exploration) from a source of the level: floor(the kind's "InfluenceMult...Xp" x the level's
     // difference multiplier against level 1 x 100 x xp), times its Influence factor, goes to the
@@ -211,10 +253,8 @@ public:
     {
     }
     virtual void onRaided(int32_t /*raiderIndex*/) {}
-    // The creature takes part in this covenant's raid; and some covenant but `except` raids this
-    // one. Nobody raids until the raid rules arrive.
+    // The creature takes part in this covenant's raid. Nobody raids until the raid rules arrive.
     virtual bool isRaidEnemy(const Sentient* /*creature*/) const { return false; }
-    virtual bool isBeingRaided(int32_t /*except*/) const { return false; }
     virtual void onRaidOver(Covenant* /*raider*/) {}
     virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
     // The relation with the other became Peace (oldTreaty was this side's before): hostilities end.
@@ -427,4 +467,12 @@ public:
     int32_t factionIndex = -1;  // its faction in the faction system
     int32_t adventurePartner = -1; // the covenant it adventures with
     int32_t fleetSize = 0;      // countFleet at its last update
+    float corruptionFactor = 1.0f; // damps its planets' minerals, technology and money
+
+private:
+    // The treaty of its record for the index; Unknown without one (none is made).
+    int32_t treatyWith(int32_t covenantIndex) const;
+    // Covenants it holds the pact with that are not the other's allies.
+    int32_t countPartnersAgainst(const Covenant* other, int32_t pact) const;
+    void forEachMemberAndGuard(const std::function<void(Actor&)>& visit) const;
 };

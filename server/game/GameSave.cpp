@@ -18,6 +18,7 @@
 #include "definitions/MonsterType.h"
 #include "definitions/SettingsEnumerations.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/covenants/CovenantRecords.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Chest.h"
@@ -241,8 +242,11 @@ void Game::writeWorldSave(BitStream& stream)
             ActorCovenant().writeState(stream);
     }
     writePlayerCovenantBlock(stream);
-    // The faction list and its reputations; the factions keep none of their own yet.
-    stream.writeInt(32, 0);
+    // The faction list and its reputations.
+    if (g_factionSystem)
+        g_factionSystem->writeSave(stream);
+    else
+        stream.writeUInt(32, 0);
     weather->writeFronts(stream);
     stream.writeStringList(nameList);
     WorldModifier::write(worldModifiers, stream);
@@ -266,8 +270,11 @@ void Game::writeWorldSave(BitStream& stream)
         const Entity* npc = slot.getAs<Entity>();
         stream.writeInt(32, npc && npc->isSaved() ? npc->entityNumber : -1);
     }
-    // Per-creature faction reputations; none kept yet.
-    stream.writeInt(32, 0);
+    // The NPCs' personal reputations.
+    if (g_factionSystem)
+        g_factionSystem->writeNpcReputations(stream);
+    else
+        stream.writeBool(false);
 
     stream.writeUInt(32, static_cast<uint32_t>(quests.size()));
     for (const Quest* quest : quests)
@@ -493,9 +500,8 @@ bool Game::readWorldSave(BitStream& stream)
     }
     if (!readPlayerCovenantBlock(stream))
         return false;
-    // The faction list: nothing of its own is kept yet, and a file that names factions is
-    // foreign to this game.
-    if (stream.readInt(32) != 0 || stream.hasFailed())
+    // The faction list: its reputations over the database's.
+    if (!g_factionSystem || !g_factionSystem->readSave(stream))
         return false;
     if (!weather->readFronts(stream))
         return false;
@@ -535,7 +541,7 @@ bool Game::readWorldSave(BitStream& stream)
         readEntityReference(stream, slot);
     createGates(true);
     createStashes();
-    if (stream.readInt(32) != 0 || stream.hasFailed())
+    if (!g_factionSystem || !g_factionSystem->readNpcReputations(stream))
         return false;
 
     const uint32_t questCount = stream.readUInt(32);

@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr uint32_t DigestSeedState = 20240611u;
+constexpr uint32_t DigestSeedState = 20261213u;
 
 // The world made from a fixed random state with fixed options.
 void createFixedWorld()

@@ -186,12 +186,15 @@ TEST_F(RacesTest, ARaceSplitsIntoItsRebelsOnItsCivilWarPlanets)
     RaceActor* const civil[] = {burning, rioting};
     const int32_t pick = replay.randomInt(2, 0);
     replay.nextFloat(0); // the rebels' difficulty modifier, drawn at their set-up
+    replay.nextFloat(0); // the split planet's starting population, rounded randomly
     const bool otherFollows = replay.nextFloat(0) < 0.75f;
+    if (otherFollows)
+        replay.nextFloat(0); // the follower's starting population
     RaceActor* split = civil[pick];
     RaceActor* second = civil[1 - pick];
 
     ASSERT_TRUE(game->splitRace(korr));
-    EXPECT_EQ(random.getState(0), replay.getState(0)) << "three draws of stream 0";
+    EXPECT_EQ(random.getState(0), replay.getState(0)) << "three draws of stream 0 and one per planet taken";
     Covenant* rebels = game->getCovenant(spare->covenantIndex);
     EXPECT_EQ(rebels->getDefinitionName(), "Rebels") << "the destroyed slot takes the rebels";
     EXPECT_FALSE(rebels->eliminated);
