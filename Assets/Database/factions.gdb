@@ -15,12 +15,12 @@ FactionSystem
 	MaxDislikeReputation	40
 	MinLikeReputation	60
 	MinLoveReputation	80
-	PlayerFactionName	Players
+	PlayerFactionName	FactionPlayer
 	NpcFactionName		Civilians
 }
 
 // The captains of the Tolv fleet: every player.
-Players
+FactionPlayer
 {
 	Type			Faction
 	Name			"$$FactionPlayers$$"
@@ -45,8 +45,8 @@ Civilians
 	Name			"$$FactionCivilians$$"
 	DefaultReputation	50
 	CanGoToWar		0
-	ReputationWith		Players
-	ReputationPlayers	60
+	ReputationWith		FactionPlayer
+	ReputationFactionPlayer	60
 	ReputationWith		Pirates
 	ReputationPirates	10
 	ReputationWith		Machines
@@ -64,8 +64,8 @@ Merchants
 	Name			"$$FactionMerchants$$"
 	DefaultReputation	50
 	CanGoToWar		0
-	ReputationWith		Players
-	ReputationPlayers	60
+	ReputationWith		FactionPlayer
+	ReputationFactionPlayer	60
 	ReputationWith		Pirates
 	ReputationPirates	10
 }
@@ -77,8 +77,8 @@ Pirates
 	Name			"$$FactionPirates$$"
 	CanGoToWar		1
 	DefaultReputation	30
-	ReputationWith		Players
-	ReputationPlayers	5
+	ReputationWith		FactionPlayer
+	ReputationFactionPlayer	5
 	ReputationWith		Civilians
 	ReputationCivilians	15
 	ReputationWith		Machines
@@ -92,8 +92,8 @@ Machines
 	Name			"$$FactionMachines$$"
 	CanGoToWar		1
 	DefaultReputation	35
-	ReputationWith		Players
-	ReputationPlayers	10
+	ReputationWith		FactionPlayer
+	ReputationFactionPlayer	10
 	ReputationWith		Civilians
 	ReputationCivilians	15
 }
@@ -105,8 +105,8 @@ Void
 	Name			"$$FactionVoid$$"
 	CanGoToWar		0
 	DefaultReputation	10
-	ReputationWith		Players
-	ReputationPlayers	0
+	ReputationWith		FactionPlayer
+	ReputationFactionPlayer	0
 }
 
 // The swarms of the hive worlds.
@@ -116,8 +116,8 @@ HiveSwarms
 	Name			"$$FactionHiveSwarms$$"
 	CanGoToWar		1
 	DefaultReputation	15
-	ReputationWith		Players
-	ReputationPlayers	5
+	ReputationWith		FactionPlayer
+	ReputationFactionPlayer	5
 	ReputationWith		Void
 	ReputationVoid		10
 }

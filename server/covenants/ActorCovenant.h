@@ -223,7 +223,7 @@ public:
     static bool pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold);
 
     // ---- Hooks of the rules that decide offers, raids, spy operations, adventures, recruits,
-    // guards, research, statements, beacon, side treaties, quests and corruption; they decide
+    // guards, research, statements, beacon, side treaties and quests; they decide
     // nothing (and draw nothing) until those rules arrive, but are called at their places.
     virtual void countDownOffers(float /*dt*/) {}
     // Its power is counted again when its recount timer has run out (started by the periodic
@@ -254,7 +254,6 @@ public:
     virtual void updateBeacon(float /*dt*/) {}
     virtual void expireSideTreaties() {}
     virtual void createCovenantQuests() {}
-    virtual void updateCorruption() {}
     // Sends a player's side a line of the definition's list key naming covenants.
     virtual void sendDiplomacyText(Covenant* /*to*/, const std::string& /*key*/, Covenant* /*first*/,
                                    Covenant* /*second*/)

@@ -664,7 +664,7 @@ void Covenant::recount()
     std::vector<Actor*> planets;
     collectPlanets(planets);
     for (const Actor* planet : planets)
-        house += static_cast<int64_t>(std::floor(ratePlanet(planet)));
+        house += static_cast<int64_t>(std::floor(ratePlanet(planet, false, nullptr, false)));
     stats.set(CovenantStat::House, clampToInt(house));
 }
 

@@ -129,7 +129,7 @@ public:
     virtual void thinkForPlanet(Actor* /*planet*/) {}
     // corruptionFactor from its power against the average of the full covenants and from its
     // planet count.
-    void updateCorruption();
+    virtual void updateCorruption();
 
     // ---- What its members tell it and ask of it.
     // A member died: its lifestone loses the member's maximum health, never below a quarter of

@@ -8,9 +8,9 @@
 #include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "server/covenants/FactionSystem.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "server/player/Recruit.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // attack turns its members, and corruption.
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/FactionSystem.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/player/Player.h"
-#include "server/player/Recruit.h"
 #include "tests/server/game/GameFixture.h"
 
 #include <gtest/gtest.h>
