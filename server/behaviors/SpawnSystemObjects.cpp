@@ -60,8 +60,7 @@ Level* worldLevel(int32_t levelIndex)
 
 int32_t monsterLevelOf(int32_t levelIndex)
 {
-    const Level* level = worldLevel(levelIndex);
-    return level ? level->monsterLevel : 1;
+    return g_worldServices && levelIndex >= 0 ? g_worldServices->getLevelMonsterLevel(levelIndex) : 1;
 }
 
 bool levelBuilt(int32_t levelIndex)
@@ -229,7 +228,9 @@ Entity* SpawnSystem::createObject(const WorldPosition& position, const ResourceH
     DatabaseEntry* entry = entryName.empty() ? nullptr : g_database->findEntry(entryName);
     if (!entry)
         return nullptr;
-    const int32_t kind = objectTypeTable.findValue(entry->getString("ObjectType"));
+    // An entry without the key is scenery; asking the table would only complain about "".
+    const std::string typeName = entry->getString("ObjectType");
+    const int32_t kind = typeName.empty() ? ObjectType::Normal : objectTypeTable.findValue(typeName);
     const std::string modelFile = g_resourceSystem ? g_resourceSystem->getName(model.index()) : std::string();
     if (kind == ObjectType::Item)
         return createItemObject(entry, position, facing, restored);
