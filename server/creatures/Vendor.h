@@ -88,6 +88,9 @@ public:
     int32_t getPlaceKind(int32_t place) const;
     int32_t stockItemCount() const;
     Item* stockItem(int32_t place) const;
+    // The Buyback place the newest sale goes to (the higher of the two) and the one it moves on to.
+    int32_t newestBuybackPlace() const;
+    int32_t olderBuybackPlace() const;
     // The state after the Actor's own in its record: stock level, the inventory, market money.
     virtual void writeActorState(BitStream& stream) const;
     virtual void readActorState(BitStream& stream, int32_t version);
@@ -156,7 +159,4 @@ private:
     // The dead vendor tells the customer so; true when dead.
     bool refusesAsDead(Sentient* customer) const;
     void tellCustomer(const Sentient* customer, const char* key) const;
-    // The Buyback place the newest sale goes to and the one it moves on to.
-    int32_t newestBuybackPlace() const;
-    int32_t olderBuybackPlace() const;
 };

@@ -65,7 +65,7 @@ bool handOver(Sentient& customer, Item* item, int32_t group, int32_t place)
         inventory.placeItem(place, group, item, 1, false);
         return true;
     }
-    return customer.receiveItem(item, InventoryGroupIndex::Main, true) != 1;
+    return customer.receiveItem(item, InventoryGroupIndex::Bag1, true) != 1;
 }
 
 int32_t covenantMoney(const Covenant* covenant)
