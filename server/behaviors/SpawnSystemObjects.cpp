@@ -485,14 +485,7 @@ WorldPosition SpawnSystem::blockOrigin(int32_t levelIndex, int32_t blockIndex)
 
 bool SpawnSystem::isBlockCentreSpawnable(int32_t blockIndex, int32_t levelIndex)
 {
-    const GameSettings* settings = g_gameSettings;
-    if (!settings)
-        return false;
-    WorldPosition centre = blockOrigin(levelIndex, blockIndex);
-    centre.x += settings->blockWidth * 0.5f;
-    centre.y += settings->blockHeight * 0.5f;
-    centre.wrapToZone();
-    return isSpawnAllowedAt(centre);
+    return g_worldServices && isSpawnAllowedAt(g_worldServices->blockCellCenter(blockIndex, levelIndex));
 }
 
 WorldPosition SpawnSystem::randomSpawnPosition(int32_t levelIndex)
@@ -539,9 +532,6 @@ bool SpawnSystem::populateLevelBlock(int32_t levelIndex, int32_t blockIndex, boo
         room = drawSpecialRoom(level->monsterLevel);
 
     const WorldPosition origin = blockOrigin(levelIndex, blockIndex);
-    WorldPosition centre = origin;
-    centre.x += settings->blockWidth * 0.5f;
-    centre.y += settings->blockHeight * 0.5f;
 
     ResourceHandle model;
     for (int32_t y = 0; y < settings->blockTileHeight; ++y)
@@ -568,7 +558,7 @@ bool SpawnSystem::populateLevelBlock(int32_t levelIndex, int32_t blockIndex, boo
         g_game->setLevelCellBit(levelIndex, blockIndex);
         return true;
     }
-    if (!isSpawnAllowedAt(centre))
+    if (!isBlockCentreSpawnable(blockIndex, levelIndex))
         return true;
     const auto finish = [this, respawning](Entity* made) {
         if (dropUnrespawnable(made, respawning))

@@ -43,7 +43,11 @@ std::map<std::string, int32_t> populateAndCount(testing_support::AppHarness& app
     EXPECT_GE(g_game->addEntity(player, 0, false), 0);
     for (int32_t level = 0; level < LevelsWalked; ++level)
         g_world->addWatcher(WatcherBase + level, level, false, false);
-    app.runFrames(5);
+    // The levels are built by the frames, their area files read by the loader thread.
+    for (int32_t frame = 0; frame < 2000 && !(g_world->isLevelLoaded(0) && g_world->isLevelLoaded(1) &&
+                                                g_world->isLevelLoaded(2));
+         ++frame)
+        app.runFrames(1);
     g_randomSystem->setState(0, 777u);
     const int32_t blocks = g_gameSettings->blocksAcross * g_gameSettings->blocksDown;
     for (int32_t level = 0; level < LevelsWalked; ++level)
