@@ -1,7 +1,8 @@
-// Filling the world: a vendor's first fill of its 25 places against one of 12. The ratio is taken
-// in one run, the two sides measured in turn from the same stream state; the stock is cleared
-// again outside the timing. The fixed places (four consumables, five at the end) make the small
-// vendor's share of random goods smaller, so the counters also give the time per stocked item.
+// Filling the world: a vendor of 25 places against one of 12, at its first fill and at a restock
+// of every place. Each ratio is taken in one run, the two sides measured in turn from the same
+// stream state. The fixed places (four consumables, five at the end) make the small vendor's share
+// of random goods smaller (7 places that take goods against 20), so the counters also give the
+// time per stocked item.
 #include "bench/server/game/BundledGameStart.h"
 #include "server/creatures/Vendor.h"
 #include "server/player/Player.h"
@@ -67,7 +68,7 @@ Clock::duration restock(Vendor& vendor, int64_t& stocked)
 
 // A first fill of all 25 places against one of 12 (4 consumables, 3 random places and the five
 // places at the end), from the same stream state.
-void vendorRestock(benchmark::State& state)
+void vendorFirstFill(benchmark::State& state)
 {
     worldWithPlayer();
     std::unique_ptr<Vendor> small(outfitter(12));
@@ -92,5 +93,82 @@ void vendorRestock(benchmark::State& state)
     state.counters["us_per_item_12"] = nanoseconds(smallTime) / 1000.0 / static_cast<double>(std::max<int64_t>(smallStock, 1));
     state.counters["us_per_item_25"] = nanoseconds(largeTime) / 1000.0 / static_cast<double>(std::max<int64_t>(largeStock, 1));
 }
-BENCHMARK(vendorRestock);
+BENCHMARK(vendorFirstFill);
+
+// The restock the timer makes one place at a time, made at every place of a vendor that holds its
+// full stock (the outfitter may restock, and no place is empty, so the empty place's chance roll
+// never cuts one short): each consumable place gets a new item, each random place one attempt at a
+// new random good, the reserved, buyback and donation places nothing. The first fill is made again
+// outside the timing before each pass.
+// The places a restock gives goods to: the consumable and random ones.
+int32_t goodsPlaces(const Vendor& vendor)
+{
+    int32_t count = 0;
+    for (int32_t place = 0; place < vendor.stockSize; ++place)
+    {
+        const int32_t kind = vendor.getPlaceKind(place);
+        count += kind != VendorPlaceKind::Reserved && kind != VendorPlaceKind::Buyback &&
+                         kind != VendorPlaceKind::Donation
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+Clock::duration restockEveryPlace(Vendor& vendor, int64_t& stocked)
+{
+    vendor.clearStock();
+    vendor.randomItemsGenerated = 0;
+    vendor.restockAll();
+    g_randomSystem->setState(0, 11u);
+    const Clock::time_point start = Clock::now();
+    for (int32_t place = 0; place < vendor.stockSize; ++place)
+        vendor.generateStockItem(place, true, false, false);
+    const Clock::duration taken = Clock::now() - start;
+    stocked += vendor.stockItemCount();
+    return taken;
+}
+
+void vendorRestockEveryPlace(benchmark::State& state)
+{
+    worldWithPlayer();
+    std::unique_ptr<Vendor> small(outfitter(12));
+    std::unique_ptr<Vendor> large(outfitter(Vendor::StockPlaces));
+    if (!small->canRestock || !large->canRestock)
+    {
+        state.SkipWithError("the outfitter does not restock");
+        return;
+    }
+    Clock::duration smallTime{};
+    Clock::duration largeTime{};
+    int64_t smallStock = 0;
+    int64_t largeStock = 0;
+    for (auto _ : state)
+    {
+        g_randomSystem->setState(0, 7u);
+        smallTime += restockEveryPlace(*small, smallStock);
+        g_randomSystem->setState(0, 7u);
+        largeTime += restockEveryPlace(*large, largeStock);
+    }
+    if (smallStock == 0 || largeStock == 0)
+    {
+        state.SkipWithError("the restock stocked nothing");
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["us_12_places"] = nanoseconds(smallTime) / runs / 1000.0;
+    state.counters["us_25_places"] = nanoseconds(largeTime) / runs / 1000.0;
+    state.counters["ratio"] = nanoseconds(largeTime) / nanoseconds(smallTime);
+    state.counters["stocked_12"] = static_cast<double>(smallStock) / runs;
+    state.counters["stocked_25"] = static_cast<double>(largeStock) / runs;
+    state.counters["us_per_item_12"] = nanoseconds(smallTime) / 1000.0 / static_cast<double>(smallStock);
+    state.counters["us_per_item_25"] = nanoseconds(largeTime) / 1000.0 / static_cast<double>(largeStock);
+    state.counters["goods_places_12"] = goodsPlaces(*small);
+    state.counters["goods_places_25"] = goodsPlaces(*large);
+    state.counters["us_per_goods_place_12"] = nanoseconds(smallTime) / runs / 1000.0 / goodsPlaces(*small);
+    state.counters["us_per_goods_place_25"] = nanoseconds(largeTime) / runs / 1000.0 / goodsPlaces(*large);
+    state.counters["ratio_per_item"] = (nanoseconds(largeTime) / static_cast<double>(largeStock)) /
+                                       (nanoseconds(smallTime) / static_cast<double>(smallStock));
+}
+BENCHMARK(vendorRestockEveryPlace);
 }
