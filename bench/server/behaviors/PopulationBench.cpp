@@ -1,13 +1,13 @@
 // Filling the world: populating 64 level blocks against 32 of them (every other one, so that both
 // sides hold the same mix), through the spawn system as the Game's walk calls it. A bundled level
 // uses about 40 of its 64 blocks, so the 64 are the first blocks in use and not empty of the levels
-// past the start, which the World built from their area files. The two sides start from the same
-// stream state in turn, and what they made is taken out of the Game's table again outside the
-// timing. The counters give what each side made (entities per run), how many levels the blocks
-// came from and the time per made entity; with nothing made there is no figure.
-#include "bench/server/game/BundledGameStart.h"
+// past the start, which the World built from their area files. The two sides start in turn from
+// the same stream state, a new one for each run, and what they made is taken out of the Game's
+// table again outside the timing. The counters give what each side made (entities per run), how
+// many levels the blocks came from and the time per made entity; with nothing made there is no
+// figure.
+#include "bench/server/behaviors/BundledWorldWithPlayer.h"
 #include "core/ResourceSystem.h"
-#include "server/player/Player.h"
 #include "world/Level.h"
 
 #include <benchmark/benchmark.h>
@@ -38,33 +38,16 @@ double nanoseconds(Clock::duration d)
     return std::chrono::duration<double, std::nano>(d).count();
 }
 
-// The first 64 blocks in use and not empty of the walked levels, in a world of a fixed seed with a
-// player at the start, the levels built from their area files by the resource system; made once.
-// Fewer when the levels hold fewer.
+// The first 64 blocks in use and not empty of the walked levels, in the behaviours' world with its
+// player, the levels built from their area files by the resource system; made once. Fewer when
+// the levels hold fewer.
 const std::vector<Block>& walkedBlocks()
 {
     static std::vector<Block>* list = nullptr;
     if (list)
         return *list;
     list = new std::vector<Block>();
-    bench_support::bundledGameStart();
-    if (!g_resourceSystem)
-    {
-        g_resourceSystem = new ResourceSystem();
-        g_world->registerResourceTypes();
-    }
-    g_randomSystem->setState(0, 4242u);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
-    auto* player = new Player();
-    WorldPosition start;
-    start.zone = 0;
-    start.x = start.y = 1.0f;
-    player->setPosition(start);
-    player->setDestination(start);
-    player->maxHealth = player->health = 100;
-    player->setStat(CharacterStat::Level, 10);
-    if (g_game->addEntity(player, 0, false) < 0)
-        delete player;
+    bench_support::bundledWorldWithPlayer();
     const int32_t last = std::min(LastWalked, g_world->getLevelCount() - 1);
     for (int32_t level = FirstWalked; level <= last; ++level)
         g_world->addWatcher(WatcherBase + level, level, false, false);
@@ -89,14 +72,14 @@ const std::vector<Block>& walkedBlocks()
     return *list;
 }
 
-// Populates the blocks from the stream state and returns the time taken; then deletes what was
-// made, counted into made.
-Clock::duration populate(const std::vector<Block>& list, int64_t& made)
+// Populates the blocks from the stream state of the seed and returns the time taken; then deletes
+// what was made, counted into made.
+Clock::duration populate(const std::vector<Block>& list, uint32_t seed, int64_t& made)
 {
     std::vector<bool> before(Game::EntityTableSize);
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
         before[static_cast<size_t>(number)] = g_game->getEntity(number) != nullptr;
-    g_randomSystem->setState(0, 777u);
+    g_randomSystem->setState(0, seed);
     const Clock::time_point start = Clock::now();
     for (const Block& block : list)
         g_spawnSystem->populateLevelBlock(block.level, block.index, false, false);
@@ -125,10 +108,14 @@ void levelPopulation(benchmark::State& state)
     int64_t wholeMade = 0;
     Clock::duration halfTime{};
     Clock::duration wholeTime{};
+    // A block makes about one thing, so one seed decides much of what either side makes: each run
+    // takes the next seed, the same for both sides.
+    uint32_t seed = 777u;
     for (auto _ : state)
     {
-        halfTime += populate(half, halfMade);
-        wholeTime += populate(whole, wholeMade);
+        halfTime += populate(half, seed, halfMade);
+        wholeTime += populate(whole, seed, wholeMade);
+        ++seed;
     }
     if (halfMade == 0 || wholeMade == 0)
     {

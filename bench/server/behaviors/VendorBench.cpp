@@ -3,13 +3,11 @@
 // stream state. The fixed places (four consumables, five at the end) make the small vendor's share
 // of random goods smaller (7 places that take goods against 20), so the counters also give the
 // time per stocked item.
-#include "bench/server/game/BundledGameStart.h"
+#include "bench/server/behaviors/BundledWorldWithPlayer.h"
 #include "server/creatures/Vendor.h"
-#include "server/player/Player.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -20,27 +18,6 @@ using Clock = std::chrono::steady_clock;
 double nanoseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::nano>(d).count();
-}
-
-// A world of a fixed seed with a player in it, for whom random goods are chosen; made once.
-Player* worldWithPlayer()
-{
-    static Player* player = nullptr;
-    if (player)
-        return player;
-    bench_support::bundledGameStart();
-    g_randomSystem->setState(0, 4242u);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
-    player = new Player();
-    WorldPosition start;
-    start.zone = 0;
-    start.x = start.y = 1.0f;
-    player->setPosition(start);
-    player->setDestination(start);
-    player->maxHealth = player->health = 100;
-    player->setStat(CharacterStat::Level, 10);
-    g_game->addEntity(player, 0, false);
-    return player;
 }
 
 // A bundled outfitter of that many places, its stock level set.
@@ -55,7 +32,8 @@ Vendor* outfitter(int32_t places)
     return vendor;
 }
 
-Clock::duration restock(Vendor& vendor, int64_t& stocked)
+// The first fill of an emptied vendor.
+Clock::duration firstFill(Vendor& vendor, int64_t& stocked)
 {
     vendor.clearStock();
     vendor.randomItemsGenerated = 0;
@@ -66,40 +44,6 @@ Clock::duration restock(Vendor& vendor, int64_t& stocked)
     return taken;
 }
 
-// A first fill of all 25 places against one of 12 (4 consumables, 3 random places and the five
-// places at the end), from the same stream state.
-void vendorFirstFill(benchmark::State& state)
-{
-    worldWithPlayer();
-    std::unique_ptr<Vendor> small(outfitter(12));
-    std::unique_ptr<Vendor> large(outfitter(Vendor::StockPlaces));
-    Clock::duration smallTime{};
-    Clock::duration largeTime{};
-    int64_t smallStock = 0;
-    int64_t largeStock = 0;
-    for (auto _ : state)
-    {
-        g_randomSystem->setState(0, 7u);
-        smallTime += restock(*small, smallStock);
-        g_randomSystem->setState(0, 7u);
-        largeTime += restock(*large, largeStock);
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["us_12_places"] = nanoseconds(smallTime) / runs / 1000.0;
-    state.counters["us_25_places"] = nanoseconds(largeTime) / runs / 1000.0;
-    state.counters["ratio"] = nanoseconds(largeTime) / nanoseconds(smallTime);
-    state.counters["stocked_12"] = static_cast<double>(smallStock) / runs;
-    state.counters["stocked_25"] = static_cast<double>(largeStock) / runs;
-    state.counters["us_per_item_12"] = nanoseconds(smallTime) / 1000.0 / static_cast<double>(std::max<int64_t>(smallStock, 1));
-    state.counters["us_per_item_25"] = nanoseconds(largeTime) / 1000.0 / static_cast<double>(std::max<int64_t>(largeStock, 1));
-}
-BENCHMARK(vendorFirstFill);
-
-// The restock the timer makes one place at a time, made at every place of a vendor that holds its
-// full stock (the outfitter may restock, and no place is empty, so the empty place's chance roll
-// never cuts one short): each consumable place gets a new item, each random place one attempt at a
-// new random good, the reserved, buyback and donation places nothing. The first fill is made again
-// outside the timing before each pass.
 // The places a restock gives goods to: the consumable and random ones.
 int32_t goodsPlaces(const Vendor& vendor)
 {
@@ -115,6 +59,64 @@ int32_t goodsPlaces(const Vendor& vendor)
     return count;
 }
 
+// A pass over an outfitter of 12 places and one of 25 in turn, each from the same stream state,
+// with the time of each, their ratio, what they hold afterwards and the time per item and per
+// place that takes goods (the consumable and random ones).
+void compareVendors(benchmark::State& state, Clock::duration (*pass)(Vendor&, int64_t&))
+{
+    bench_support::bundledWorldWithPlayer();
+    std::unique_ptr<Vendor> small(outfitter(12));
+    std::unique_ptr<Vendor> large(outfitter(Vendor::StockPlaces));
+    if (!small->canRestock || !large->canRestock)
+    {
+        state.SkipWithError("the outfitter does not restock");
+        return;
+    }
+    Clock::duration smallTime{};
+    Clock::duration largeTime{};
+    int64_t smallStock = 0;
+    int64_t largeStock = 0;
+    for (auto _ : state)
+    {
+        g_randomSystem->setState(0, 7u);
+        smallTime += pass(*small, smallStock);
+        g_randomSystem->setState(0, 7u);
+        largeTime += pass(*large, largeStock);
+    }
+    if (smallStock == 0 || largeStock == 0)
+    {
+        state.SkipWithError("the vendors stocked nothing");
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["us_12_places"] = nanoseconds(smallTime) / runs / 1000.0;
+    state.counters["us_25_places"] = nanoseconds(largeTime) / runs / 1000.0;
+    state.counters["ratio"] = nanoseconds(largeTime) / nanoseconds(smallTime);
+    state.counters["stocked_12"] = static_cast<double>(smallStock) / runs;
+    state.counters["stocked_25"] = static_cast<double>(largeStock) / runs;
+    state.counters["us_per_item_12"] = nanoseconds(smallTime) / 1000.0 / static_cast<double>(smallStock);
+    state.counters["us_per_item_25"] = nanoseconds(largeTime) / 1000.0 / static_cast<double>(largeStock);
+    state.counters["ratio_per_item"] = (nanoseconds(largeTime) / static_cast<double>(largeStock)) /
+                                       (nanoseconds(smallTime) / static_cast<double>(smallStock));
+    state.counters["goods_places_12"] = goodsPlaces(*small);
+    state.counters["goods_places_25"] = goodsPlaces(*large);
+    state.counters["us_per_goods_place_12"] = nanoseconds(smallTime) / runs / 1000.0 / goodsPlaces(*small);
+    state.counters["us_per_goods_place_25"] = nanoseconds(largeTime) / runs / 1000.0 / goodsPlaces(*large);
+}
+
+// A first fill of all 25 places against one of 12 (4 consumables, 3 random places and the five
+// places at the end), from the same stream state.
+void vendorFirstFill(benchmark::State& state)
+{
+    compareVendors(state, firstFill);
+}
+BENCHMARK(vendorFirstFill);
+
+// The restock the timer makes one place at a time, made at every place of a vendor that holds its
+// full stock (the outfitter may restock, and no place is empty, so the empty place's chance roll
+// never cuts one short): each consumable place gets a new item, each random place one attempt at a
+// new random good, the reserved, buyback and donation places nothing. The first fill is made again
+// outside the timing before each pass.
 Clock::duration restockEveryPlace(Vendor& vendor, int64_t& stocked)
 {
     vendor.clearStock();
@@ -131,44 +133,7 @@ Clock::duration restockEveryPlace(Vendor& vendor, int64_t& stocked)
 
 void vendorRestockEveryPlace(benchmark::State& state)
 {
-    worldWithPlayer();
-    std::unique_ptr<Vendor> small(outfitter(12));
-    std::unique_ptr<Vendor> large(outfitter(Vendor::StockPlaces));
-    if (!small->canRestock || !large->canRestock)
-    {
-        state.SkipWithError("the outfitter does not restock");
-        return;
-    }
-    Clock::duration smallTime{};
-    Clock::duration largeTime{};
-    int64_t smallStock = 0;
-    int64_t largeStock = 0;
-    for (auto _ : state)
-    {
-        g_randomSystem->setState(0, 7u);
-        smallTime += restockEveryPlace(*small, smallStock);
-        g_randomSystem->setState(0, 7u);
-        largeTime += restockEveryPlace(*large, largeStock);
-    }
-    if (smallStock == 0 || largeStock == 0)
-    {
-        state.SkipWithError("the restock stocked nothing");
-        return;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["us_12_places"] = nanoseconds(smallTime) / runs / 1000.0;
-    state.counters["us_25_places"] = nanoseconds(largeTime) / runs / 1000.0;
-    state.counters["ratio"] = nanoseconds(largeTime) / nanoseconds(smallTime);
-    state.counters["stocked_12"] = static_cast<double>(smallStock) / runs;
-    state.counters["stocked_25"] = static_cast<double>(largeStock) / runs;
-    state.counters["us_per_item_12"] = nanoseconds(smallTime) / 1000.0 / static_cast<double>(smallStock);
-    state.counters["us_per_item_25"] = nanoseconds(largeTime) / 1000.0 / static_cast<double>(largeStock);
-    state.counters["goods_places_12"] = goodsPlaces(*small);
-    state.counters["goods_places_25"] = goodsPlaces(*large);
-    state.counters["us_per_goods_place_12"] = nanoseconds(smallTime) / runs / 1000.0 / goodsPlaces(*small);
-    state.counters["us_per_goods_place_25"] = nanoseconds(largeTime) / runs / 1000.0 / goodsPlaces(*large);
-    state.counters["ratio_per_item"] = (nanoseconds(largeTime) / static_cast<double>(largeStock)) /
-                                       (nanoseconds(smallTime) / static_cast<double>(smallStock));
+    compareVendors(state, restockEveryPlace);
 }
 BENCHMARK(vendorRestockEveryPlace);
 }
