@@ -52,7 +52,7 @@ Bag1
 	BaseValue		10
 }
 
-// ---- the bases the bare-bones rule lets through ----
+// ---- the bases the bare-bones rule lets through (the health boost is the vendors', items.gdb) ----
 
 BaseWeaponBeam
 {
@@ -64,14 +64,6 @@ BaseWeaponBeam
 	QualityPoor		Worn
 	QualityGood		Tuned
 	QualityExcellent	Masterwork
-}
-
-BaseConsumableHealthBoost
-{
-	Base			ItemConsumableBase
-	BaseOnly		1
-	ItemTimer		HealthPotion
-	ItemTimerTime		10
 }
 
 // A new captain's patch kit.

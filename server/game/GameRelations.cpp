@@ -13,6 +13,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/objects/Projectile.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -530,7 +531,7 @@ Entity* Game::placeRewardChest(Player* player, const DatabaseEntry* chestEntry, 
 {
     if (!player || !chestEntry || !g_spawnSystem)
         return nullptr;
-    Entity* chest = g_spawnSystem->createChest(level, chestEntry);
+    Entity* chest = g_spawnSystem->createChest(-1, chestEntry, level);
     if (!chest)
         return nullptr;
     const float distance = 25.0f + 100.0f * (g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f);

@@ -17,9 +17,10 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterType.h"
 #include "definitions/SettingsEnumerations.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/ActorCovenant.h"
-#include "server/covenants/FactionSystem.h"
 #include "server/covenants/CovenantRecords.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
@@ -84,32 +85,14 @@ const DatabaseEntry* covenantEntryNamed(const std::string& name)
     return entry && entry->getType() == DatabaseEntryType::Covenant ? entry : nullptr;
 }
 
-// An object entry becomes the class its "ObjectType" names (the class whose record was written);
-// scenery without one is a plain entity.
+// An object entry becomes the class its "ObjectType" names (the class whose record was written),
+// made by the spawn system's factory; scenery without one, or of a kind the factory makes only
+// with its model, is a plain entity.
 Entity* newObjectOfType(const DatabaseEntry& entry)
 {
     const std::string type = entry.getString("ObjectType");
-    if (type.empty())
-        return new Entity();
-    switch (objectTypeTable.findValue(type))
-    {
-    case ObjectType::Door:
-        return new Door();
-    case ObjectType::Torch:
-        return new Torch();
-    case ObjectType::Secret:
-        return new Secret();
-    case ObjectType::Chest:
-        return new Chest();
-    case ObjectType::Trap:
-        return new TrapGround();
-    case ObjectType::Gate:
-        return new Gate();
-    case ObjectType::Trigger:
-        return new Trigger();
-    default:
-        return new Entity();
-    }
+    Entity* made = type.empty() ? nullptr : SpawnSystem::newObjectOfKind(objectTypeTable.findValue(type));
+    return made ? made : new Entity();
 }
 
 void writeTimeSpan(const TimeSpan& time, BitStream& stream)
