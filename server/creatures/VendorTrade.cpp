@@ -241,7 +241,7 @@ void Vendor::sell(Sentient* seller, int32_t group, int32_t place, int32_t target
         if (item->hasArchetype())
         {
             if (Covenant* covenant = seller->getCovenant())
-                covenant->addMoney(price);
+                covenant->addMoney(nullptr, price);
         }
         else
             seller->addMoney(price);
