@@ -397,7 +397,8 @@ public:
     void refillCovenantStartPositions();
     int32_t countCovenantStartPositionsLeft() const { return covenantPositionsLeft; }
     // The unowned planet of the position's level that suits the covenant best (the highest
-    // population it could hold there, above 0; the first of equals); none when none suits it.
+    // population it could hold there, above 0; the first of equals); none when none suits it. For a
+    // point of the sector map (no level), that of the nearest star system that has one.
     virtual Actor* findBestFreePlanet(const WorldPosition& position, const Covenant* covenant);
     const GameTunables& getTunables() const { return tunables; }
 

@@ -11,6 +11,7 @@
 #include "server/creatures/Actor.h"
 #include "server/quests/Quest.h"
 #include "tests/server/objects/EntityFixture.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -472,4 +473,29 @@ TEST_F(RacesTest, NewsReachesOnlyPlayersWhoKnowACovenantAndNeverOnlyChat)
     EXPECT_TRUE(game->splitRace(korr)) << "the split itself happens";
     EXPECT_TRUE(takeLines().empty());
 }
+}
+
+// A point of the sector map lies in no level: the nearest star system with a free planet that
+// suits the covenant gives it, nearer systems without one are passed over.
+TEST_F(RacesTest, ASectorMapPointTakesAPlanetOfTheNearestSystemThatHasOne)
+{
+    struct Galaxy : WorldServices
+    {
+        int32_t getLevelCount() const override { return 4; }
+        float getGalaxyWidth() const override { return 600.0f; }
+        void listSystemsNearestFirst(float, float, std::vector<int32_t>& levels) const override { levels = {2, 0, 3, 1}; }
+    } galaxy;
+    RaceActor* farther = planet(nullptr, 1);
+    RaceActor* nearer = planet(nullptr, 3);
+    WorldServices* kept = g_worldServices;
+    g_worldServices = &galaxy;
+    WorldPosition point;
+    point.x = 100.0f;
+    point.y = 100.0f;
+    EXPECT_EQ(game->findBestFreePlanet(point, korr), nearer) << "systems 2 and 0 have no planet";
+    nearer->covenantIndex = vex->covenantIndex;
+    EXPECT_EQ(game->findBestFreePlanet(point, korr), farther) << "an owned planet is not free";
+    farther->covenantIndex = vex->covenantIndex;
+    EXPECT_EQ(game->findBestFreePlanet(point, korr), nullptr);
+    g_worldServices = kept;
 }
