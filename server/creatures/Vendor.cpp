@@ -70,11 +70,6 @@ constexpr int32_t EndlessStack = 1000000000;
 // The grade of a rarity climbs at most to this.
 constexpr int32_t TopGrade = ItemRarity::Legendary;
 
-float draw()
-{
-    return g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
-}
-
 bool roll(float chance)
 {
     return g_randomSystem && g_randomSystem->chance(chance, 0);

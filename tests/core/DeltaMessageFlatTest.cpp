@@ -30,10 +30,15 @@ struct Node
         Elements,
         IntList,
     };
-    Type type = Int;
-    int32_t value = 0;
-    bool present = true;
-    bool withFallback = false;
+    Node(Type type = Int, int32_t value = 0, bool present = true, bool withFallback = false)
+        : type(type), value(value), present(present), withFallback(withFallback)
+    {
+    }
+
+    Type type;
+    int32_t value;
+    bool present;
+    bool withFallback;
     std::vector<std::vector<Node>> children; // Nested: one; Elements: one per element
 };
 

@@ -143,7 +143,9 @@ TEST_F(SpawnSystemObjectsTest, EachObjectTypeMakesItsClassPlacedAndAdded)
         EXPECT_EQ(made->getEntry(), entry(c.name)) << c.name;
         EXPECT_FLOAT_EQ(made->position.x, 20.0f) << c.name;
         if (c.made != typeid(Chest))
+        {
             EXPECT_FLOAT_EQ(made->facing, -90.0f) << c.name << ": turned into (-180, 180]";
+        }
     }
     Entity* odd = make("Oddity");
     ASSERT_NE(odd, nullptr);

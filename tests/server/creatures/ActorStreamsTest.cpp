@@ -50,7 +50,9 @@ TEST_F(ActorStreamsTest, TheRecordRoundTripsByteForByte)
         copy->readSave(Game::WorldSaveVersion, first);
         ASSERT_FALSE(first.hasFailed());
         if (copy->isNpc())
+        {
             EXPECT_EQ(copy->getStat(CharacterStat::Level), 4) << "only an NPC's level is in its record";
+        }
         EXPECT_EQ(copy->health, original->health);
         EXPECT_FLOAT_EQ(copy->morale, 12.5f);
         EXPECT_EQ(copy->nameSeed, 4242);
