@@ -338,6 +338,10 @@ void Game::onLevelBuilt(int32_t level)
     g_game->moveEntitiesOffBlockedSpots(level);
     g_game->placeBonusChest(level);
     g_game->announceSpecialLevel(level);
+    // By index: a quest's content may start or end quests.
+    for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
+        if (Quest* quest = g_game->getQuest(id); quest && quest->isValid() && quest->firstTargetLevel == level)
+            quest->onTargetLevelLoaded();
 }
 
 void Game::onLevelReleased(int32_t level)

@@ -1241,8 +1241,8 @@ public:
     bool onTechnologyDiscovered(Player* player, ItemBase* technology);
     // One of the unfinished needed-item quests about the planet that a covenant may solve, drawn
     // at random, is solved by the solver: when a draw is below the chance (chance > 0) or when no
-    // player holds it. The quest solved; null when none was.
-    Quest* letCovenantSolveNeededItem(Entity* planet, Actor* solver, float chance);
+    // player holds it. The id of the quest solved (which may be gone with it); -1 when none was.
+    int32_t letCovenantSolveNeededItem(Entity* planet, Actor* solver, float chance);
     // A unique, legend or boss monster attacks a planet of a covenant: news for those who know it.
     void announceMonsterAttackingPlanet(Entity* planet, Entity* monster);
     // The first quest that is about the entity and escalates others escalates by the amount.

@@ -138,24 +138,25 @@ bool Game::onTechnologyDiscovered(Player* player, ItemBase* technologyItem)
     return true;
 }
 
-Quest* Game::letCovenantSolveNeededItem(Entity* planet, Actor* solver, float chance)
+int32_t Game::letCovenantSolveNeededItem(Entity* planet, Actor* solver, float chance)
 {
     if (!planet || !g_randomSystem)
-        return nullptr;
+        return -1;
     std::vector<Quest*> candidates;
     for (Quest* quest : quests)
         if (isUnfinished(quest) && quest->questType == QuestType::NeededItem && quest->definition->canCovenantSolve &&
             quest->getPrimaryEntity() == planet)
             candidates.push_back(quest);
     if (candidates.empty())
-        return nullptr;
+        return -1;
     Quest* quest = candidates[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(candidates.size())))];
     const bool taken = chance > 0.0f ? g_randomSystem->nextFloat(0) < chance || !isQuestHeld(quest->questId)
                                      : !isQuestHeld(quest->questId);
     if (!taken)
-        return nullptr;
+        return -1;
+    const int32_t id = quest->questId;
     quest->solveByCovenant(solver, solver ? solver->getCovenant() : nullptr);
-    return quest;
+    return id;
 }
 
 void Game::announceMonsterAttackingPlanet(Entity* planet, Entity* monster)

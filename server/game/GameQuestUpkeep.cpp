@@ -273,7 +273,7 @@ void Game::createInitialQuests()
                     continue;
                 if (quest->isFromCovenant(covenant))
                 {
-                    quest->held = false;
+                    quest->isHidden = false;
                     break;
                 }
                 removeQuest(quest->questId);

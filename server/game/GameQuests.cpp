@@ -122,7 +122,7 @@ Quest* Game::setUpQuest(const DatabaseEntry* entry, int32_t level, bool held, En
                         Entity* other, int32_t extra)
 {
     auto* quest = new Quest();
-    quest->held = held;
+    quest->isHidden = held;
     const uint32_t seed = g_randomSystem ? g_randomSystem->nextState(0) : 0;
     if (!quest->initialize(clock, level, seed, entry, 0))
     {
@@ -488,15 +488,7 @@ void Game::syncPlayerQuestProgress(int32_t id)
         const int32_t slot = player ? player->findQuestSlot(id) : -1;
         if (slot < 0)
             continue;
-        QuestBase& copy = *player->questSlots[static_cast<size_t>(slot)];
-        copy.progress = quest->progress;
-        for (size_t t = 0; t < copy.targets.size() && t < quest->targets.size(); ++t)
-        {
-            copy.targets[t].killed = quest->targets[t].killed;
-            copy.targets[t].required = quest->targets[t].required;
-        }
-        if (copy.isComplete(true))
-            copy.completed = true;
+        player->questSlots[static_cast<size_t>(slot)]->syncProgressFrom(*quest);
     }
 }
 
@@ -510,9 +502,7 @@ void Game::syncPlayerQuestState(int32_t id)
         const int32_t slot = player ? player->findQuestSlot(id) : -1;
         if (slot < 0)
             continue;
-        QuestBase& copy = *player->questSlots[static_cast<size_t>(slot)];
-        if (copy.targets.size() != quest->targets.size())
-            copy.targets = quest->targets;
+        player->questSlots[static_cast<size_t>(slot)]->syncTargetsFrom(*quest);
     }
 }
 
@@ -559,18 +549,9 @@ Quest* Game::findQuestForNpc(const Entity* entity, int32_t questType, int32_t ro
 {
     if (!entity)
         return nullptr;
-    const Actor* actor = dynamic_cast<const Actor*>(entity);
     for (Quest* quest : quests)
-    {
-        if (!quest || quest->questType != questType)
-            continue;
-        if ((role == 0 && quest->getPrimaryEntity() == entity) || (role == 1 && quest->getSecondaryEntity() == entity))
+        if (quest && quest->questType == questType && quest->concernsNpc(role, entity))
             return quest;
-        const std::string& typeName = quest->definition ? quest->definition->monsterType : std::string();
-        if (actor && actor->monsterType && !typeName.empty() && g_gameSettings &&
-            g_gameSettings->findMonsterType(typeName) == actor->monsterType)
-            return quest;
-    }
     return nullptr;
 }
 
@@ -580,7 +561,7 @@ Quest* Game::findHeldQuestForEntry(const DatabaseEntry* entry) const
         return nullptr;
     for (Quest* quest : quests)
     {
-        if (!quest || !quest->held || !quest->isOpen())
+        if (!quest || !quest->isHidden || !quest->isOpen())
             continue;
         const DatabaseEntry* own = quest->getDefinitionEntry();
         if (own && (own == entry || own->inheritsFrom(entry)))
@@ -699,13 +680,13 @@ bool Game::isChestFreeOfQuests(const Entity* chest) const
     if (!chest)
         return true;
     return std::none_of(quests.begin(), quests.end(), [chest](const Quest* quest) {
-        return quest && (quest->failed || !quest->completed) && quest->getChest() == chest;
+        return quest && (quest->failed || !quest->completed) && quest->getQuestObject() == chest;
     });
 }
 
 bool Game::isDuplicateQuestPresent(const Quest* quest) const
 {
-    if (!quest || !quest->definition || quest->definition->duplicateQuest.empty())
+    if (!quest || !quest->definition)
         return false;
     std::vector<const DatabaseEntry*> entries;
     for (const std::string& name : quest->definition->duplicateQuest)
@@ -791,7 +772,7 @@ bool Game::startQuestFromItem(const ItemBase* item, Entity* user)
     {
         quest = findHeldQuestForEntry(questEntry);
         if (quest)
-            quest->held = false;
+            quest->isHidden = false;
     }
     else if (questEntry)
         quest = createRandomQuest(questEntry, nullptr, item->stackCount, false, false);

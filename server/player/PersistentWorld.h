@@ -12,6 +12,7 @@
 class Covenant;
 class Entity;
 class Player;
+class Quest;
 
 class PersistentWorld
 {
@@ -67,6 +68,11 @@ public:
     {
         return {};
     }
+
+    // A quest started a follow-up quest: the escalation of its definition (and, with
+    // "WeightByPersistentUnrest", the unrest of its giver's race) would be counted; nothing is kept
+    // until the registry keeps records.
+    virtual void onQuestEscalated(const Quest* /*parent*/) {}
 
 protected:
     std::string worldName; // the selected registry's name

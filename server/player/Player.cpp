@@ -96,7 +96,7 @@ Player::Player()
     for (std::unique_ptr<Quest>& slot : questSlots)
     {
         slot = std::make_unique<Quest>();
-        slot->linkedCopy = true;
+        slot->isLinkedCopy = true;
     }
     for (RandomTimer& timer : itemTimers)
         timers.push_back(&timer);

@@ -1,11 +1,20 @@
-// Quest is the server's master quest: one per quest the Game handed out, at its id in the Game's
-// quest list, with linked copies held by players. So far it carries what the Game's registry asks
-// of a quest: the shared quest state, whether it is held back or busy, the entities it is about,
-// and the quest operations the Game calls, each with the answer of a quest that does nothing of
-// its own (the quest rules fill them in). Owned by the Game; main thread only.
+// Quest is the server's quest. Every quest of a game is one master Quest at its id in the Game's
+// quest list; each holder taking part in it (a player's quest slot, a computer covenant) owns a
+// separate record that is a linked copy of the master and reaches it by id through
+// Game::getQuest. A copy never holds the participants itself: getPrimaryEntity and
+// getSecondaryEntity follow it to the master. Every reference to an entity is a safe reference
+// and is tested before use.
+//
+// The body is split by topic: the record and its life cycle (Quest.cpp), small operations
+// (QuestOperations.cpp), target and duplicate tests (QuestTargets.cpp), the quest's own entities,
+// quest monsters and covenant solves (QuestEntities.cpp), follow-up quests and town talk
+// (QuestChains.cpp), and what completion and failure do in the world (QuestOutcomes.cpp).
+// Owned by the Game (masters) or by the holder (copies); main thread only.
 #pragma once
 
+#include "core/RandomTimer.h"
 #include "core/SafePointer.h"
+#include "core/WorldPosition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "model/QuestBase.h"
 
@@ -17,18 +26,53 @@ class Actor;
 class Covenant;
 class DatabaseEntry;
 class Entity;
+class Game;
 class ItemBase;
 class MonsterType;
 class Player;
-struct WorldPosition;
+class Sentient;
+
+// A victim of a quest: the creature while it lives, and the key it is found again by (the entity
+// number when covenantIndex is -1, the member index within that covenant otherwise, -1 for the
+// local player).
+struct VictimRecord
+{
+    SafePointer sentient;
+    int32_t covenantIndex = -1;
+    int32_t key = -1;
+};
 
 class Quest : public QuestBase
 {
 public:
-    // A player's copy of a master quest of the Game (held in the player's quest slots).
-    bool linkedCopy = false;
+    // Why a quest failed (failReason); the values the quest rules set.
+    enum FailReason : int32_t
+    {
+        NoFailReason = 0,
+        GiverKilled = 1,
+        NpcDied = 2,
+        NpcGaveUp = 3,
+        EnemyObjective = 4,
+        NpcSolved = 5,
+        CovenantSolved = 6,
+        PlayerKilled = 7,
+        NpcRenegade = 8,
+        TimeRanOut = 9,
+        PlanetTypeInvalid = 10,
+        SecondaryDied = 11,
+        ExtraGiverDied = 12,
+    };
+    // The reason Game::loseGame is given when a failed leadership quest loses the game.
+    static constexpr int32_t LeadershipLossReason = 43;
 
-    // ---- What the shared quest asks of its side.
+    Quest();
+    ~Quest() override;
+    Quest(const Quest&) = delete;
+    Quest& operator=(const Quest&) = delete;
+
+    // ---- What the shared quest asks of its side (Quest.cpp).
+    void reset() override;
+    bool isAvailable() const override;
     GameBase* getGame() const override;
     // The Game's town NPC slots: their number, the name of a slot's NPC ("" when empty) and
     // the slot's NpcType.
@@ -36,71 +80,158 @@ public:
     void getTownNpcName(std::string& text, int32_t index) const override;
     int32_t getTownNpcType(int32_t index) const override;
 
+    // ---- The record and its life cycle (Quest.cpp).
     // Neither completed, failed nor closed.
     bool isOpen() const { return !completed && !failed && !closed; }
+    // The master this record follows: itself for a master; null when the id names no quest.
+    Quest* getMaster() const;
+    // The participants, read from the master.
     Entity* getPrimaryEntity() const;
+    Entity* getSecondaryEntity() const;
+    Entity* getQuestObject() const { return questObject.getAs<Entity>(); }
     // The player learns roughly where the quest's enemy (its primary entity) is: a point at most
     // the definition's MaxSearchEstimateDistance from it ("enemySearch"); nothing without one.
     void searchForEnemy(Player* player) const;
-    Entity* getSecondaryEntity() const;
-    Entity* getChest() const;
+    // The holder declines, leaves or is destroyed. A master may be deleted by it.
+    void abandon();
+    // The player has the quest's solved flag (QuestSolvedBitExact, else QuestSolvedBit plus the
+    // world's difficulty index).
+    bool isSolvedByPlayer(const Player* player) const;
+    // The player skips a quest it solved before: the quest ends and its next quest starts. The
+    // master is deleted by it.
+    void skip(Player* player);
+    // A covenant solved the quest of another: it is paid for it and the giver's relation moves.
+    void payCovenantSolver(Covenant* solver);
 
     // ---- Set-up.
     // The start slot of a server quest: who gives it, what it is aimed at and the creator's extra
     // value; the quest fixes its level, names, NPCs and covenants and places its content.
     void begin(Entity* /*giver*/, Entity* /*target*/, Entity* /*other*/, int32_t /*extra*/) {}
-
-    // ---- Texts and content.
     // Builds the quest's texts for the NPC that gives it (none for a quest without a giver).
     void buildText(Entity* /*giver*/) {}
     // Takes back what the quest placed in the world; before the quest is deleted.
     void releaseContent() {}
-    // Places the quest items that still wait for a holder to be in the world (spawnPending);
-    // the quest rules.
-    void placePendingItems() {}
+
+    // ---- Small operations (QuestOperations.cpp).
+    float getPrimaryHealthFraction() const;
+    // Takes the parent's level and seed and rolls again; false without parent.
+    bool syncSeedWithParent(const Quest* parent);
+    // Re-seeds (stream 0, MaxSyncTries times at most) until the first target level is the one
+    // given; false when it never is.
+    bool retargetToLevel(int32_t levelIndex);
+    // Name slot 0 (copyNpcName) or 1 (copyNpcName2) takes the NPC's generated name and gender.
+    void copyNpcName(const Entity* npc);
+    void copyNpcName2(const Entity* npc);
+    void copyNpcNameFromQuest(const Quest* other);
+    // Whether a picked-up item (or the item a ground entity holds) counts for the quest.
+    bool isQuestItemFor(const Entity* item) const;
+    bool acceptsItem(const ItemBase* item) const;
+    // Whether the NPC is the quest's primary (which 0) or secondary (which 1) entity, or of the
+    // definition's DefaultMonster type.
+    bool concernsNpc(int32_t which, const Entity* npc) const;
+    // The name of the database entry the quest's NPC is made from.
+    void npcArchetypeName(std::string& text, const std::string& baseName, int32_t nameSlot) const;
+    // A player's copy takes the master's progress (syncProgressFrom) or its target records
+    // (syncTargetsFrom, when the lengths differ).
+    void syncProgressFrom(const Quest& master);
+    void syncTargetsFrom(const Quest& master);
+    // The covenant of the primary (which 0) or secondary (which 1) entity.
+    Covenant* getEntityCovenant(int32_t which) const;
+    bool isOfSubrace(const Entity* entity) const;
+    // The first surviving covenant of the parent subject's covenant definition.
+    Covenant* findCovenantOfDefinition() const;
+    bool areCovenantsAtWar() const;
+    bool isAtWarWithPlayer() const;
+    // OnlyCovenantLeader and NotCovenantLeader.
+    bool isCovenantAllowed(const Covenant* covenant) const;
+
+    // ---- Target and duplicate tests (QuestTargets.cpp).
+    bool isQuestTarget(int32_t npcType, const EntityBase* npc, const EntityBase* asker) const override;
+    // Whether the completed quest can be handed in at the entity.
+    bool isSolveTarget(const Entity* entity, const Entity* asker) const;
+    // Whether the quest ties that monster type (its unique, or a target's).
+    bool usesMonsterType(const MonsterType* type) const;
+    // Whether the quest counts as offered on behalf of the covenant.
+    bool isFromCovenant(const Covenant* covenant) const;
+    // Whether a new quest duplicates this existing master, given the new one's "DuplicateQuest"
+    // entries.
+    bool isDuplicateOf(const Quest* newQuest, const std::vector<const DatabaseEntry*>& entries) const;
+    bool conflictsWith(const Quest* newQuest, const std::vector<const DatabaseEntry*>& entries) const
+    {
+        return isDuplicateOf(newQuest, entries);
+    }
+    // Whether two covenant quests (QuestTypes 74 to 82) work against each other.
+    static bool areCovenantGoalsInConflict(const Quest& newQuest, const Quest& existing);
+    // x and y have the QuestTypes a and b, in either order.
+    static bool isTypePair(int32_t a, int32_t b, const Quest& x, const Quest& y);
+
+    // ---- The quest's entities, quest monsters and covenant solves (QuestEntities.cpp).
+    // Adds to the first free place (else at the end); nothing for null.
+    void addQuestEntity(Entity* entity);
+    int32_t findQuestEntity(const Entity* entity) const;
+    bool removeQuestEntity(const Entity* entity);
+    void recountQuestEntities();
+    // Every live entity of the list gets a "delete" event; the list keeps its length.
+    void removeQuestEntities();
+    // Marks the actor as the quest's special monster.
+    static void prepareQuestMonster(Actor* actor, bool always);
+    void adoptQuestEntity(Entity* entity);
+    // Places the items still waiting for a player on the loaded first target level.
+    void spawnPendingQuestItems();
+    void placePendingItems() { spawnPendingQuestItems(); }
+    // The Game loaded the quest's first target level.
+    void onTargetLevelLoaded();
+    // The killer's covenant solves the quest instead of the players; true when it did.
+    bool checkCovenantKill(Entity* killer);
+    bool covenantSolve(Entity* solver, Covenant* solverCovenant);
+    void solveByCovenant(Actor* actor, Covenant* covenant);
+    // The quest announcement: type 3 to everyone, when the first player's covenant knows the
+    // covenant of the primary entity (or there is none).
+    void announce(const std::string& text) const;
+
+    // ---- Follow-up quests and town talk (QuestChains.cpp).
+    Quest* startNextQuest();
+    bool tryStartChainedQuest(const DatabaseEntry* entry, float chance);
+    void startChainedQuests(const std::vector<std::string>& names, const std::vector<float>& chances, bool onlyOne,
+                            bool alwaysOne);
+    void startQuestOnAllEnemyPlanets(const std::string& name);
+    bool startQuestOnAllPlanets(const std::string& name);
+    void startTownTalk(const std::string& key);
+
+    // ---- Completion and failure (QuestOutcomes.cpp).
+    void complete() override;
+    // isObsolete: the quest became obsolete rather than failed by the players; noOnFailQuests
+    // (non-zero) keeps its on-fail quests from starting.
+    void fail(bool isObsolete, int32_t noOnFailQuests) override;
+    // Fails every open master quest of the named entries (a NeededItem quest only those of its
+    // own primary entity).
+    void stopQuests(const std::vector<std::string>& names);
+    void setSolvedFlag(Player* player) const;
+    // The quest's planet died or left: the quest moves to another planet of the same covenant;
+    // true when it did.
+    bool transferToAnotherPlanet(const Entity* entity);
+    void syncNameSlotToPlayers(int32_t slot);
+    void startWarAfterMeeting();
+    // The player answered the question the NPC asked.
+    void answerQuestion(Actor* npc, int32_t answer, Player* player);
+    void addNewTownNpc(const Actor* actor);
 
     // ---- Outcomes.
-    void solve(Player* /*player*/) {}
-    void skip(Player* /*player*/) {}
-    void abandon() {}
+    // The player solved the quest: its solved flag is set.
+    void solve(Player* player) { setSolvedFlag(player); }
     // The player hands the quest's package to the NPC; the delivery rules.
     void deliver(Player* /*player*/, Entity* /*npc*/) {}
     // The player colonises the planet for this quest; false when the quest does not take it.
     bool tryColonize(Player* /*player*/, Entity* /*planet*/) { return false; }
-    // Another covenant's member solved it.
-    void solveByCovenant(Actor* /*actor*/, Covenant* /*covenant*/) {}
-    // The player answered a question the actor asked; the quest decides whether it was its own.
-    void answerQuestion(Actor* /*actor*/, int32_t /*answer*/, Player* /*player*/) {}
-    // The quest is the covenant's own (its giver's covenant).
-    bool isFromCovenant(const Covenant* covenant) const;
     // An NPC it is about leaves; true when the quest moved to another entity instead of failing.
-    bool tryMoveToOtherEntity(Entity* /*npc*/) { return false; }
+    bool tryMoveToOtherEntity(Entity* npc) { return transferToAnotherPlanet(npc); }
     // Whether the quest's own logic keeps it from being removed for its age.
     bool isKeptFromAging() const { return false; }
-    // Whether this quest and a new one are duplicates, given the new one's "DuplicateQuest" entries.
-    bool conflictsWith(const Quest* /*newQuest*/, const std::vector<const DatabaseEntry*>& /*entries*/) const
-    {
-        return false;
-    }
     // False, with the reason written, to keep a passage between two positions shut.
     bool allowsPassage(const WorldPosition& /*from*/, const WorldPosition& /*to*/, std::string& /*reason*/) const
     {
         return true;
     }
-    // Whether the quest names the monster type (its own, or a target's).
-    bool usesMonsterType(const MonsterType* type) const
-    {
-        if (!type)
-            return false;
-        if (monsterType == type)
-            return true;
-        for (const QuestTarget& target : targets)
-            if (target.monsterType == type)
-                return true;
-        return false;
-    }
-    // Whether a picked-up item counts for the quest.
-    bool acceptsItem(const ItemBase* /*item*/) const { return false; }
     // Whether a NewNpc quest gives its effect to the entity brought back.
     bool acceptsResurrected(const Entity* /*entity*/) const { return false; }
     // Whether a monster of the definition, type and position counts as a kill for the quest.
@@ -109,7 +240,9 @@ public:
     // ---- What happens in the world.
     // The quest's own tick (timers, waves, deadlines), run by the Game's quest upkeep.
     void update(float /*dt*/) {}
-    void onKill(Entity* /*victim*/, Entity* /*killer*/) {}
+    // An entity died: a finished quest ignores it; a planet that carries the quest may hand it
+    // to another planet of its covenant.
+    void onKill(Entity* victim, Entity* killer);
     // The player side killed a member of a covenant.
     void onCovenantMemberKilled() {}
     // A unique monster, a boss or a monster of a listed type killed something: one more kill
@@ -142,11 +275,44 @@ public:
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
 
-    bool held = false;     // made held: not offered until something claims it
-    bool closed = false;   // closed for the players
-    bool busy = false;     // being worked on by the Game; loops over the list pass it by
-    bool spawnPending = false; // its quest items are still to be placed
-    SafePointer primaryEntity;   // the NPC, planet or monster it is about
-    SafePointer secondaryEntity;
-    SafePointer chest;           // the chest it names
+    // ---- Fields beyond the shared record. Kept by reset unless marked "reset".
+    SafePointer primaryEntity;      // reset; the NPC, planet or monster the quest is about
+    SafePointer secondaryEntity;    // recipient, NPC to rescue, incoming object, attacker
+    SafePointer thirdEntity;        // the giver of a ThirdPartyQuestGiver quest, a Meeting's second NPC
+    SafePointer questObject;        // the chest made for the quest
+    SafePointer focusObject;        // the object of a Trigger quest's TriggerFocus
+    bool isLinkedCopy = false;      // a holder's copy; questId names the master
+    RandomTimer eventTimer;         // periodic events and late consequences
+    int32_t success = 0;            // reset; success points
+    float effectMult = 1.0f;        // reset; multiplier on a Game-wide supply multiplier
+    std::vector<VictimRecord> victims;
+    bool victimsNeedResolving = false; // reset; victims hold keys only
+    WorldPosition townAttackPosition;  // where a TownAttack quest happens
+    float townAttackHealthMult = 1.0f; // reset
+    std::vector<SafePointer> questEntities; // entities placed for the quest; a freed place is reused
+    int32_t questEntityCount = 0;   // reset; live places filled by the quest's additions
+    bool thiefHidden = false;       // reset
+    bool spawnPending = false;      // reset; its quest items are still to be placed
+    int32_t guardSlot = -1;         // reset; a spawn place of the first target level still to fill
+    bool hasParentQuest = false;    // reset
+    const DatabaseEntry* questStatusEffect = nullptr; // reset
+    bool meetingStarted = false;    // reset
+    bool goalQuestionOpen = false;  // reset; a GoalMonsterQuestion is pending
+    int32_t groupState = 0;         // reset; the answer given, the state of a group quest
+    bool isHidden = false;          // not offered until something claims it (until completed)
+    bool wasSolved = false;         // reset
+    int32_t wavesLeft = 0;          // reset
+    float waveTimer = 0.0f;         // reset
+    int32_t fallenHeroIndex = -1;   // reset
+    bool betPlaced = false;         // reset
+    bool targetKilled = false;      // reset
+    bool statusEffectApplied = false; // reset
+    bool closed = false;            // closed for the players by the Game
+    bool busy = false;              // being worked on by the Game; loops over the list pass it by
+
+private:
+    Game* game() const;
+    const DatabaseEntry* definitionEntry() const { return getDefinitionEntry(); }
+    void copyNameInto(int32_t slot, const Entity* npc);
+    void spawnTriggerReplacements();
 };

@@ -63,7 +63,7 @@ const char* const entries = "QuestPlanetKnowledge\n{\n\tType Quest\n\tQuestType 
                             "QuestNeed\n{\n\tType Quest\n\tQuestType NeededItem\n\tCanCovenantSolve 1\n}\n"
                             "QuestNeedForPlayers\n{\n\tType Quest\n\tQuestType NeededItem\n}\n"
                             "QuestGuard\n{\n\tType Quest\n\tQuestType GuardPlanet\n\tCanCovenantSolve 1\n}\n"
-                            "QuestSettle\n{\n\tType Quest\n\tQuestType Colonize\n}\n"
+                            "QuestSettle\n{\n\tType Quest\n\tQuestType Colonize\n\tPickRandomCovenantPlanet 1\n}\n"
                             "QuestGates\n{\n\tType Quest\n\tQuestType ActivateAllGates\n}\n"
                             "QuestHunt\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
                             "QuestHold\n{\n\tType Quest\n\tQuestType KillMonsters\n\tPreventsWin 1\n"
@@ -238,22 +238,28 @@ TEST_F(PlanetQueriesTest, ACovenantTakesAHeldNeededItemOnlyByTheChance)
     addQuest("QuestGuard", planet);
     addQuest("QuestNeed", solver);
 
-    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 0.0f), needed) << "nobody holds it";
+    const int32_t neededId = needed->questId;
+    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 0.0f), neededId) << "nobody holds it";
+    EXPECT_EQ(game->getQuest(neededId), nullptr) << "solved by the covenant and released";
+    needed = addQuest("QuestNeed", planet);
     ASSERT_TRUE(player->giveQuest(needed->questId));
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 0.0f), nullptr) << "held, chance 0";
-    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, -1.0f), nullptr);
-    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 1.01f), needed) << "held, the draw wins";
+        EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 0.0f), -1) << "held, chance 0";
+    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, -1.0f), -1);
+    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 1.01f), needed->questId) << "held, the draw wins";
+    EXPECT_TRUE(needed->failed) << "held: it stays, failed for the players";
+    needed = addQuest("QuestNeed", planet);
+    ASSERT_TRUE(player->giveQuest(needed->questId));
 
     // With one candidate the pick's draw and the chance's draw follow each other.
     RandomSystem replay;
     replay.setState(0, random.getState(0));
     replay.nextFloat(0);
     const float draw = replay.nextFloat(0);
-    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 0.5f), draw < 0.5f ? needed : nullptr);
+    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 0.5f), draw < 0.5f ? needed->questId : -1);
 
     needed->failed = true;
-    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 1.01f), nullptr);
+    EXPECT_EQ(game->letCovenantSolveNeededItem(planet, solver, 1.01f), -1);
 }
 
 TEST_F(PlanetQueriesTest, OnlyMonstersAboveVeryRareAttackingAKnownCovenantsPlanetAreNews)
@@ -425,10 +431,10 @@ TEST_F(PlanetQueriesTest, QuestionsAboutPlanetsLevelsFollowersAndHeldQuests)
 {
     KnowingCovenant* race = addRace();
     Planet* planet = planetOf(race, 0);
-    planetOf(race, 3);
+    Planet* giver = planetOf(race, 3);
 
-    // A held Colonize quest of the covenant about the planet near the position.
-    Quest* colonize = addQuest("QuestSettle", nullptr, planet);
+    // A held Colonize quest of the covenant (given by its planet) about the planet near the position.
+    Quest* colonize = addQuest("QuestSettle", giver, planet);
     colonize->covenantIndex = race->covenantIndex;
     const WorldPosition near = at(0, 60.0f, 60.0f);
     EXPECT_FALSE(game->hasColonizeQuestAt(near, race)) << "nobody holds it";

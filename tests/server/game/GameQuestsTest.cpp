@@ -245,6 +245,7 @@ TEST_F(GameQuestsTest, UniqueMonstersAndRarityMultipliersFollowTheQuests)
 
     Quest* hunt = game->createRandomQuest(entry("QuestHunt"), nullptr, -1, false, false);
     ASSERT_NE(hunt, nullptr);
+    hunt->questType = QuestType::Boss; // a Boss quest ties its own monster
     hunt->monsterType = &unique;
     hunt->targets.push_back({0, 1, &rare, 0});
     EXPECT_TRUE(game->isUniqueMonsterInQuest(&unique));

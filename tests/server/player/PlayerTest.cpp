@@ -40,7 +40,7 @@ TEST_F(PlayerTest, ANewPlayer)
     for (const std::unique_ptr<Quest>& slot : pilot->questSlots)
     {
         ASSERT_NE(slot, nullptr);
-        EXPECT_TRUE(slot->linkedCopy);
+        EXPECT_TRUE(slot->isLinkedCopy);
         EXPECT_FALSE(slot->isValid());
     }
     EXPECT_EQ(pilot->itemTimers.size(), 8u);
