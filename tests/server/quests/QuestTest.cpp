@@ -1,0 +1,205 @@
+// The quest record: linked copies follow their master, abandoning and skipping, the solved flag,
+// the quest's entity list and the items it places when a player reaches its level.
+#include "server/objects/Item.h"
+#include "server/objects/ItemGround.h"
+#include "tests/server/quests/QuestFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
+                            "QuestSworn\n{\n\tType Quest\n\tQuestType KillMonsters\n\tFailIfDeclined 1\n}\n"
+                            "QuestBit\n{\n\tType Quest\n\tQuestType KillMonsters\n\tQuestSolvedBit 40\n"
+                            "\tNextQuest QuestPlain\n}\n"
+                            "QuestExact\n{\n\tType Quest\n\tQuestType KillMonsters\n\tQuestSolvedBitExact 7\n"
+                            "\tQuestSolvedBit 40\n}\n"
+                            "QuestFind\n{\n\tType Quest\n\tQuestType LevelQuestItem\n\tHasWorldLevel 1\n"
+                            "\tSpawnExtrasMinPercent 0.5\n\tSpawnExtrasMaxPercent 0.5\n}\n"
+                            "Relic\n{\n\tType Item\n\tName \"Relic\"\n}\n";
+
+class QuestTest : public QuestFixture
+{
+protected:
+    QuestTest() { setUpGame(entries, 2); }
+};
+
+TEST_F(QuestTest, ACopyFollowsItsMasterForTheParticipants)
+{
+    auto* npc = spawn<Actor>(1, 20.0f, 20.0f);
+    auto* other = spawn<Actor>(1, 30.0f, 20.0f);
+    Quest* master = addQuest("QuestPlain", npc, other);
+    ASSERT_TRUE(players[0]->giveQuest(master->questId));
+    Quest& copy = slotOf(players[0], master->questId);
+    EXPECT_TRUE(copy.isLinkedCopy);
+    EXPECT_FALSE(copy.primaryEntity);
+    EXPECT_EQ(copy.getPrimaryEntity(), npc);
+    EXPECT_EQ(copy.getSecondaryEntity(), other);
+
+    // A copy of the copy is followed on to the master.
+    Quest second;
+    second.isLinkedCopy = true;
+    second.questId = master->questId;
+    EXPECT_EQ(second.getPrimaryEntity(), npc);
+
+    // The entity goes: the reference is empty; the master goes: the copy finds nobody.
+    npc->postEvent(EntityEvent::Delete, 0.0f);
+    runSteps(1);
+    EXPECT_EQ(copy.getPrimaryEntity(), nullptr);
+    game->removeQuest(master->questId);
+    EXPECT_EQ(second.getSecondaryEntity(), nullptr);
+    second.questId = 999;
+    EXPECT_EQ(second.getMaster(), nullptr);
+}
+
+TEST_F(QuestTest, AbandoningACopyOfAFailIfDeclinedQuestFailsItForEveryone)
+{
+    Quest* master = addQuest("QuestSworn");
+    const int32_t id = master->questId;
+    ASSERT_TRUE(players[0]->giveQuest(id));
+    ASSERT_TRUE(players[1]->giveQuest(id));
+
+    slotOf(players[0], id).abandon();
+    EXPECT_EQ(players[0]->findQuestSlot(id), -1) << "the slot is empty";
+    ASSERT_EQ(game->getQuest(id), master) << "the other player still holds it";
+    EXPECT_TRUE(master->failed);
+    EXPECT_TRUE(slotOf(players[1], id).failed);
+
+    slotOf(players[1], id).abandon();
+    EXPECT_EQ(game->getQuest(id), nullptr) << "held by nobody: deleted";
+}
+
+TEST_F(QuestTest, AnOrdinaryAbandonEmptiesOnlyThatSlot)
+{
+    Quest* master = addQuest("QuestPlain");
+    const int32_t id = master->questId;
+    ASSERT_TRUE(players[0]->giveQuest(id));
+    ASSERT_TRUE(players[1]->giveQuest(id));
+    slotOf(players[0], id).abandon();
+    EXPECT_EQ(players[0]->findQuestSlot(id), -1);
+    EXPECT_GE(players[1]->findQuestSlot(id), 0);
+    EXPECT_EQ(game->getQuest(id), master);
+    EXPECT_FALSE(master->failed);
+    slotOf(players[1], id).abandon();
+    EXPECT_EQ(game->getQuest(id), master) << "an open quest stays in the list";
+}
+
+// QuestSolvedBitExact when given, else QuestSolvedBit plus the world's difficulty index.
+TEST_F(QuestTest, TheSolvedFlagFollowsTheDifficulty)
+{
+    const struct
+    {
+        const char* entry;
+        int32_t difficulty;
+        int32_t flag;
+    } cases[] = {{"QuestBit", 2, 42}, {"QuestBit", 0, 40}, {"QuestExact", 2, 7}, {"QuestPlain", 2, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        questWorld.difficulty = c.difficulty;
+        Quest* quest = addQuest(c.entry);
+        for (int32_t flag : {7, 40, 42})
+            players[0]->setFlag(flag, false);
+        EXPECT_FALSE(quest->isSolvedByPlayer(players[0]));
+        if (c.flag < 0)
+            continue;
+        players[0]->setFlag(c.flag, true);
+        EXPECT_TRUE(quest->isSolvedByPlayer(players[0]));
+        EXPECT_FALSE(quest->isSolvedByPlayer(nullptr));
+    }
+}
+
+TEST_F(QuestTest, SkippingNeedsTheSolvedFlagAndStartsTheNextQuest)
+{
+    questWorld.difficulty = 2;
+    Quest* quest = addQuest("QuestBit");
+    const int32_t id = quest->questId;
+    game->skipQuest(id, players[0]);
+    EXPECT_EQ(game->getQuest(id), quest) << "not solved before: nothing happens";
+    EXPECT_EQ(countLines(players[0], "QuestSkipped"), 0);
+    EXPECT_EQ(countQuests("QuestPlain"), 0);
+
+    players[0]->setFlag(42, true);
+    game->skipQuest(id, players[0]);
+    EXPECT_EQ(countQuests("QuestBit"), 0);
+    EXPECT_EQ(countQuests("QuestPlain"), 1);
+    EXPECT_EQ(countLines(players[0], "msg 3 \"$$QuestSkipped~<"), 1);
+    EXPECT_EQ(countLines(players[1], "QuestSkipped"), 0);
+}
+
+TEST_F(QuestTest, TheEntityListReusesFreedPlaces)
+{
+    Quest* quest = addQuest("QuestPlain");
+    Entity* made[4];
+    for (Entity*& entity : made)
+        entity = spawn<Actor>(1, 20.0f, 20.0f);
+    quest->addQuestEntity(made[0]);
+    quest->addQuestEntity(made[1]);
+    quest->addQuestEntity(made[2]);
+    quest->addQuestEntity(nullptr);
+    EXPECT_TRUE(quest->removeQuestEntity(made[1]));
+    EXPECT_FALSE(quest->removeQuestEntity(made[1]));
+    quest->addQuestEntity(made[3]);
+    EXPECT_EQ(quest->findQuestEntity(made[3]), 1);
+    EXPECT_EQ(quest->questEntityCount, 3);
+    EXPECT_EQ(quest->questEntities.size(), 3u);
+    EXPECT_EQ(quest->findQuestEntity(nullptr), -1);
+
+    // Removal posts a delete to the live places only and keeps the length.
+    made[0]->postEvent(EntityEvent::Delete, 0.0f);
+    runSteps(1);
+    quest->recountQuestEntities();
+    EXPECT_EQ(quest->questEntityCount, 2);
+    const int32_t numbers[] = {made[2]->entityNumber, made[3]->entityNumber};
+    quest->removeQuestEntities();
+    EXPECT_EQ(quest->questEntityCount, 0);
+    EXPECT_EQ(quest->questEntities.size(), 3u);
+    runSteps(1);
+    for (int32_t number : numbers)
+        EXPECT_EQ(game->getEntity(number), nullptr);
+}
+
+// requiredCount 4 with both extras 0.5: ceiling(1.5 x 4) = 6 items, once a player is on the level.
+TEST_F(QuestTest, PendingItemsArePlacedWhenAPlayerReachesTheLevel)
+{
+    Quest* quest = addQuest("QuestFind");
+    quest->requiredCount = 4;
+    quest->questItem = entry("Relic");
+    quest->spawnPending = true;
+    ASSERT_EQ(quest->getFirstTargetLevel(), 2);
+
+    game->worldRunning = true;
+    quest->spawnPendingQuestItems();
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->questEntityCount, 0) << "the level is not loaded";
+
+    questWorld.loaded.insert(2);
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->questEntityCount, 0) << "no player holds the quest";
+    EXPECT_TRUE(quest->spawnPending);
+
+    ASSERT_TRUE(players[0]->giveQuest(quest->questId));
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->questEntityCount, 6);
+    EXPECT_FALSE(quest->spawnPending);
+    for (const SafePointer& place : quest->questEntities)
+    {
+        const auto* ground = place.getAs<ItemGround>();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->position.zone, 2);
+        ASSERT_NE(ground->getItem(), nullptr);
+        EXPECT_TRUE(quest->isQuestItemFor(ground));
+    }
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->questEntityCount, 6) << "placed once";
+
+    // An item of the same definition that the quest did not place is not its own.
+    auto* stray = new Item();
+    stray->setEntry(entry("Relic"));
+    ItemGround* strayGround = ItemGround::dropItem(at(2, 40.0f, 40.0f), false, stray, true, false, false);
+    ASSERT_NE(strayGround, nullptr);
+    EXPECT_FALSE(quest->isQuestItemFor(strayGround));
+}
+}
