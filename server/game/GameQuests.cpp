@@ -157,9 +157,7 @@ Quest* Game::replaceSolvedQuest(Quest* quest, bool& replaced)
     if (skipChainDepth < MaxSkipChainDepth)
     {
         ++skipChainDepth;
-        const DatabaseEntry* nextEntry =
-            quest->definition->nextQuest.empty() ? nullptr : findQuestEntry(quest->definition->nextQuest);
-        next = createRandomQuest(nextEntry, nullptr, -1, false, false);
+        next = quest->startNextQuest();
         --skipChainDepth;
     }
     discardQuest(quest);
