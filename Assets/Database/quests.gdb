@@ -53,6 +53,10 @@ QuestBoss
 	NeedsMonsterType				1
 	HasWorldLevel					1
 	NeedRandomNpcName				1
+	// Bits 40 to 47 of the player's flags, one for each difficulty.
+	QuestSolvedBit					40
+	OnStartDialog					QuestBossStartTalk
+	OnSolveDialog					QuestBossSolvedTalk
 }
 
 QuestKillMonsters
@@ -224,6 +228,15 @@ QuestRescueNpc
 	HasWorldLevel					1
 	ReturnForReward					1
 	ReturnNpcType					Steward
+	// The one lost comes back for revenge, as a ghost or in the flesh: one of them always.
+	OnFailQuestName					QuestGhostRevenge
+	OnFailQuestChance				0.3
+	OnFailQuestName					QuestRevenge
+	OnFailQuestChance				0.2
+	OnFailQuestOnlyOne				1
+	OnFailQuestAlwaysOne			1
+	StartQuestSound					"Sounds/Objects/teleport.ogg"
+	OnFailDialog					QuestRescueFailedTalk
 }
 
 // A freighter lost with no planet of its covenant near: its crew waits in the wreck, and what

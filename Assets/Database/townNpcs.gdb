@@ -358,3 +358,33 @@ StatusEffectNpcFight
 	Desc				"$$StatusEffectNpcFightDesc$$"
 	StatChangeDefense		-5
 }
+
+// Talk about quests. ##1## the quest's person, ##2## its place, ##3## its monster, ##4## the NPC
+// it is about.
+NpcChatTownBossStarted
+{
+	Base				NpcChatTownNewsBase
+	DialogType			QuestBossStartTalk
+	DynamicChance			0.6
+	DynamicTimeLimit		300
+	ChatText			"$$QuestBossStartTalk$$"
+}
+
+NpcChatTownBossSolved
+{
+	Base				NpcChatTownNewsBase
+	DialogType			QuestBossSolvedTalk
+	DynamicChance			0.8
+	DynamicTimeLimit		300
+	ChatText			"$$QuestBossSolvedTalk$$"
+}
+
+NpcChatTownRescueFailed
+{
+	Base				NpcChatTownNewsBase
+	DialogType			QuestRescueFailedTalk
+	DynamicChance			0.8
+	DynamicTimeLimit		300
+	ChatText			"$$QuestRescueFailedTalk1$$"
+	ChatText			"$$QuestRescueFailedTalk2$$"
+}

@@ -202,6 +202,9 @@ void Game::reset()
     bonusChestTaken.clear();
     refillCovenantStartPositions();
     clearDelayedEvents();
+    // The quests go first: a player that goes abandons the copies it holds, and a master still
+    // listed would fail and start its follow-ups in a world that is being taken down.
+    deleteAllPointers(quests);
     // Each entity leaves its slot before it goes, so nothing its destructor asks finds it there.
     for (EntitySlot& slot : entities)
     {
@@ -215,7 +218,6 @@ void Game::reset()
     }
     players.clear();
     deleteAllPointers(covenants);
-    deleteAllPointers(quests);
     deleteAllPointers(worldModifiers);
     closedQuestCounts[0] = closedQuestCounts[1] = 0;
     bestQuestScore = 0;
@@ -340,7 +342,7 @@ void Game::onLevelBuilt(int32_t level)
     g_game->announceSpecialLevel(level);
     // By index: a quest's content may start or end quests.
     for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
-        if (Quest* quest = g_game->getQuest(id); quest && quest->isValid() && quest->firstTargetLevel == level)
+        if (Quest* quest = g_game->getQuest(id); quest && quest->isValid() && quest->getFirstTargetLevel() == level)
             quest->onTargetLevelLoaded();
 }
 

@@ -62,8 +62,10 @@ void Game::handInNeededItemForCovenant(Entity* npc, int32_t place)
 {
     if (!npc)
         return;
-    for (Quest* quest : quests)
+    // By index: a solved quest may start its next quest.
+    for (size_t i = 0; i < quests.size(); ++i)
     {
+        Quest* quest = quests[i];
         if (!isActive(quest) || !wantsOfferedItem(*quest, npc, offeredItem(npc, place)))
             continue;
         // The item goes at once, so no later quest finds it.

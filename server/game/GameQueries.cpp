@@ -323,9 +323,10 @@ void Game::completePropagandaQuests(Entity* planet, Entity* actor)
 {
     if (!dynamic_cast<Player*>(actor))
         return;
-    for (Quest* quest : quests)
-        if (isOpen(quest) && !quest->failed && !quest->completed && quest->questType == QuestType::Propaganda &&
-            quest->getSecondaryEntity() == planet)
+    // By index: a completed quest may start its follow-ups.
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i]; isOpen(quest) && !quest->failed && !quest->completed &&
+                                      quest->questType == QuestType::Propaganda && quest->getSecondaryEntity() == planet)
             completeQuest(quest->questId);
 }
 
@@ -333,9 +334,10 @@ void Game::completeSabotageQuests(Entity* planet, Entity* actor)
 {
     if (!dynamic_cast<Player*>(actor))
         return;
-    for (Quest* quest : quests)
-        if (isOpen(quest) && !quest->failed && !quest->completed && quest->questType == QuestType::Sabotage &&
-            quest->getSecondaryEntity() == planet)
+    // By index: a completed quest may start its follow-ups.
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i]; isOpen(quest) && !quest->failed && !quest->completed &&
+                                      quest->questType == QuestType::Sabotage && quest->getSecondaryEntity() == planet)
             completeQuest(quest->questId);
 }
 

@@ -515,7 +515,11 @@ void Game::copyQuestToCovenants(const Quest* quest)
 {
     for (Covenant* covenant : covenants)
         if (auto* computer = dynamic_cast<ActorCovenant*>(covenant))
+        {
+            // A holder's copy: completing it does nothing in the world.
+            computer->adventureQuest.isLinkedCopy = true;
             computer->adventureQuest.copyFrom(quest);
+        }
 }
 
 void Game::clearCovenantQuests()

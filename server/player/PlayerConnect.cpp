@@ -111,6 +111,7 @@ bool Player::readConnectBlock(BitStream& stream, PlayerConnectUpload& upload)
         for (auto& quest : upload.quests)
         {
             quest = std::make_unique<Quest>();
+            quest->isLinkedCopy = true; // it becomes one of the player's slots
             // The answer tells whether the quest was made again from its seed; failure is the
             // stream's.
             quest->read(stream, true, false, 0);

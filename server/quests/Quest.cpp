@@ -101,6 +101,11 @@ Entity* Quest::getSecondaryEntity() const
     return master ? master->secondaryEntity.getAs<Entity>() : nullptr;
 }
 
+Entity* Quest::getQuestObject() const
+{
+    return questObject.getAs<Entity>();
+}
+
 void Quest::searchForEnemy(Player* player) const
 {
     const Entity* enemy = getPrimaryEntity();

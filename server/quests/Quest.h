@@ -88,7 +88,7 @@ public:
     // The participants, read from the master.
     Entity* getPrimaryEntity() const;
     Entity* getSecondaryEntity() const;
-    Entity* getQuestObject() const { return questObject.getAs<Entity>(); }
+    Entity* getQuestObject() const;
     // The player learns roughly where the quest's enemy (its primary entity) is: a point at most
     // the definition's MaxSearchEstimateDistance from it ("enemySearch"); nothing without one.
     void searchForEnemy(Player* player) const;
@@ -135,6 +135,12 @@ public:
     // (syncTargetsFrom, when the lengths differ).
     void syncProgressFrom(const Quest& master);
     void syncTargetsFrom(const Quest& master);
+    // The town NPC of the quest's slot becomes its victim, the slot drawn again (stream 0 seeds,
+    // 10 tries) while the NPC does not qualify; false when none did.
+    bool pickPetrifyVictim();
+    bool pickIllnessVictim();
+    // The child takes the parent's definition and its subject: monster type, name and covenant.
+    static void copyParentSubject(const Quest* parent, Quest& child);
     // The covenant of the primary (which 0) or secondary (which 1) entity.
     Covenant* getEntityCovenant(int32_t which) const;
     bool isOfSubrace(const Entity* entity) const;
@@ -190,6 +196,8 @@ public:
     void announce(const std::string& text) const;
 
     // ---- Follow-up quests and town talk (QuestChains.cpp).
+    // The Quest entry of that name; null for an empty name or any other entry.
+    static const DatabaseEntry* findQuestEntry(const std::string& name);
     Quest* startNextQuest();
     bool tryStartChainedQuest(const DatabaseEntry* entry, float chance);
     void startChainedQuests(const std::vector<std::string>& names, const std::vector<float>& chances, bool onlyOne,
@@ -314,5 +322,8 @@ private:
     Game* game() const;
     const DatabaseEntry* definitionEntry() const { return getDefinitionEntry(); }
     void copyNameInto(int32_t slot, const Entity* npc);
+    // The victim pick of pickPetrifyVictim and pickIllnessVictim with the test the NPC must pass.
+    template <class Accepts>
+    bool pickTownVictim(Accepts accepts);
     void spawnTriggerReplacements();
 };

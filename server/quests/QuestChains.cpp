@@ -22,15 +22,15 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
-const DatabaseEntry* findQuestEntry(const std::string& name)
+const DatabaseEntry* Quest::findQuestEntry(const std::string& name)
 {
     const DatabaseEntry* entry =
         g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
     return entry && entry->getType() == DatabaseEntryType::Quest ? entry : nullptr;
 }
 
+namespace
+{
 // The entries whose start is running, innermost last.
 std::vector<const DatabaseEntry*> startsRunning;
 

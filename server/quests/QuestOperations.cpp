@@ -59,7 +59,8 @@ bool Quest::retargetToLevel(int32_t levelIndex)
 void Quest::copyNameInto(int32_t slot, const Entity* npc)
 {
     const auto* actor = dynamic_cast<const Actor*>(npc);
-    if (!actor || !actor->nameGenerated)
+    // An NPC named from its name list; one with a name of its own keeps the slot's.
+    if (!actor || actor->nameIndex < 0)
         return;
     setNameSeed(slot, static_cast<uint32_t>(actor->nameIndex));
     nameIsMale[static_cast<size_t>(slot)] = actor->isMale();
@@ -188,6 +189,69 @@ void Quest::syncTargetsFrom(const Quest& master)
     targets.resize(master.targets.size());
     for (size_t t = old; t < targets.size(); ++t)
         targets[t] = master.targets[t];
+}
+
+template <class Accepts>
+bool Quest::pickTownVictim(Accepts accepts)
+{
+    if (!g_game)
+        return false;
+    for (int32_t attempt = 0; attempt < 10; ++attempt)
+    {
+        Actor* npc = g_game->getTownNpc(townNpcIndex);
+        primaryEntity.assign(npc);
+        const bool alive = npc && (npc->getMaxHealth() < 1 || npc->getHealth() > 0);
+        if (npc && alive && npc->getNpcType() != NpcType::Apothecary && npc->getNpcType() != NpcType::Avatar &&
+            accepts(*npc))
+            return true;
+        seed = g_randomSystem ? g_randomSystem->nextState(0) : seed + 1;
+        rollFromSeed(false);
+    }
+    return false;
+}
+
+bool Quest::pickPetrifyVictim()
+{
+    return pickTownVictim([](const Actor& npc) { return g_game->isAvailableTownNpc(&npc); });
+}
+
+bool Quest::pickIllnessVictim()
+{
+    const DatabaseEntry* effect = definition ? definition->statusEffect : nullptr;
+    if (!effect)
+        return false;
+    return pickTownVictim([effect](const Actor& npc) {
+        return g_game->isAvailableTownNpc(&npc) && !npc.hasStatusEffectNamed(effect->name());
+    });
+}
+
+void Quest::copyParentSubject(const Quest* parent, Quest& child)
+{
+    if (!parent || !parent->definition)
+        return;
+    child.parentDefinition = parent->definition;
+    if (parent->questType == QuestType::Shell)
+    {
+        child.parentSubjectEntry = parent->parentSubjectEntry;
+        child.parentSubjectNameSeed = parent->parentSubjectNameSeed;
+        child.parentSubjectCovenant = parent->parentSubjectCovenant;
+        return;
+    }
+    if (parent->definition->needsMonsterType && parent->questType != QuestType::Plague &&
+        parent->questType != QuestType::NeededItem)
+    {
+        const MonsterType* type = parent->getMonsterType(0);
+        child.parentSubjectEntry = type ? type->getEntry() : nullptr;
+        return;
+    }
+    const bool primary = parent->questType == QuestType::Plague || parent->questType == QuestType::NeededItem;
+    const auto* subject = dynamic_cast<const Actor*>(primary ? parent->getPrimaryEntity() : parent->getSecondaryEntity());
+    if (!subject)
+        return;
+    child.parentSubjectEntry = subject->monsterType ? subject->monsterType->getEntry() : nullptr;
+    child.parentSubjectNameSeed = static_cast<uint32_t>(subject->nameIndex);
+    const Covenant* covenant = subject->getCovenant();
+    child.parentSubjectCovenant = covenant ? covenant->getDefinition() : nullptr;
 }
 
 Covenant* Quest::getEntityCovenant(int32_t which) const

@@ -28,13 +28,6 @@ Sentient* asSentient(Entity* entity)
     return dynamic_cast<Sentient*>(entity);
 }
 
-const DatabaseEntry* findQuestEntry(const std::string& name)
-{
-    const DatabaseEntry* entry =
-        g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
-    return entry && entry->getType() == DatabaseEntryType::Quest ? entry : nullptr;
-}
-
 // The definition's status effect ends on the entity, every one of it.
 void endStatusEffect(Entity* entity, const DatabaseEntry* effect)
 {
@@ -196,7 +189,7 @@ void Quest::stopQuests(const std::vector<std::string>& names)
         return;
     for (const std::string& name : names)
     {
-        const DatabaseEntry* entry = findQuestEntry(name);
+        const DatabaseEntry* entry = Quest::findQuestEntry(name);
         if (!entry)
             continue;
         // By index: a stopped quest may leave the list, and the list may grow.
@@ -243,36 +236,31 @@ bool Quest::transferToAnotherPlanet(const Entity* entity)
     if (!definition || !entity)
         return false;
     const QuestDefinition& d = *definition;
-    if (d.canTransferToAnotherPlanet && entity == primaryEntity.get())
+    const bool first = d.canTransferToAnotherPlanet && entity == primaryEntity.get();
+    const bool second = !first && d.canTransferToAnotherPlanet2 && entity == secondaryEntity.get();
+    if (!first && !second)
+        return false;
+    // Another planet of the entity's covenant.
+    const Covenant* covenant = entity->getCovenant();
+    Actor* planet = covenant ? covenant->getRandomPlanet(dynamic_cast<const Actor*>(entity)) : nullptr;
+    if (!planet)
+        return false;
+    if (first)
     {
-        const Covenant* covenant = entity->getCovenant();
-        Actor* planet = covenant ? covenant->getRandomPlanet(dynamic_cast<const Actor*>(entity)) : nullptr;
-        if (planet)
-        {
-            primaryEntity.assign(planet);
-            copyNpcName(planet);
-            covenantIndex = covenant->covenantIndex;
-            setOriginLevel(planet->position.zone);
-            if (!failed && !completed && !d.planetStatusEffect.empty())
-                planet->addStatusEffectByName(d.planetStatusEffect, planet, 1, 0);
-            syncNameSlotToPlayers(0);
-            return true;
-        }
+        primaryEntity.assign(planet);
+        copyNpcName(planet);
+        covenantIndex = covenant->covenantIndex;
+        setOriginLevel(planet->position.zone);
+        if (!failed && !completed && !d.planetStatusEffect.empty())
+            planet->addStatusEffectByName(d.planetStatusEffect, planet, 1, 0);
+        syncNameSlotToPlayers(0);
+        return true;
     }
-    if (d.canTransferToAnotherPlanet2 && entity == secondaryEntity.get())
-    {
-        const Covenant* covenant = entity->getCovenant();
-        Actor* planet = covenant ? covenant->getRandomPlanet(dynamic_cast<const Actor*>(entity)) : nullptr;
-        if (planet)
-        {
-            secondaryEntity.assign(planet);
-            copyNpcName2(planet);
-            secondCovenantIndex = covenant->covenantIndex;
-            syncNameSlotToPlayers(1);
-            return true;
-        }
-    }
-    return false;
+    secondaryEntity.assign(planet);
+    copyNpcName2(planet);
+    secondCovenantIndex = covenant->covenantIndex;
+    syncNameSlotToPlayers(1);
+    return true;
 }
 
 void Quest::syncNameSlotToPlayers(int32_t slot)

@@ -39,7 +39,7 @@ void itemSearchStep(benchmark::State& state)
         vendor->maxHealth = 10;
         vendor->health = 10;
         for (int64_t k = 0; k < state.range(1); ++k)
-            vendor->stockNewItem(other, 1);
+            vendor->stockNewItem(other, 1, false);
         game.addEntity(vendor, 0, false);
     }
     game.addItemSearch(player, wanted, 1, nullptr);

@@ -20,6 +20,12 @@ void captureLog(int /*level*/, const char* text)
     logged.emplace_back(text);
 }
 
+class Planet : public Actor
+{
+public:
+    bool isPlanet() const override { return true; }
+};
+
 class RecordingPlayer : public Player
 {
 public:
@@ -53,6 +59,7 @@ const char* const entries =
     "\tNextQuest QuestLoopA\n}\n"
     "QuestAsk\n{\n\tType Quest\n\tQuestType KillMonsters\n\tAnswerFormat Yes\n\tAnswerFormat No\n"
     "\tOnAnswer1QuestName QuestPlain\n\tOnAnswer1QuestChance 1\n}\n"
+    "QuestMoving\n{\n\tType Quest\n\tQuestType GuardPlanet\n\tCanTransferToAnotherPlanet 1\n}\n"
     "Totem\n{\n\tType Object\n}\n"
     "Flare\n{\n\tType Object\n}\n";
 
@@ -309,4 +316,40 @@ TEST_F(QuestOutcomesTest, AnAnswerOutsideTheListChangesNothing)
     EXPECT_EQ(quest->groupState, 1);
     EXPECT_EQ(countQuests("QuestPlain"), 1);
 }
+}
+
+// The quest's planet dies: the quest goes to the covenant's other planet, and every player's copy
+// learns its name; with no other planet the quest stays where it was.
+TEST_F(QuestOutcomesTest, AQuestMovesToAnotherPlanetOfItsCovenant)
+{
+    connectRecordingPlayer("A");
+    connectRecordingPlayer("B");
+    auto* race = new ActorCovenant();
+    game->addCovenant(race);
+    auto* lost = spawn<Planet>(1, 20.0f, 20.0f);
+    lost->covenantIndex = race->covenantIndex;
+    lost->setNameIndex(3);
+    auto* other = spawn<Planet>(2, 20.0f, 20.0f);
+    other->covenantIndex = race->covenantIndex;
+    other->setNameIndex(11);
+    other->male = true;
+    Quest* quest = addQuest("QuestMoving", lost);
+    for (Player* player : players)
+        ASSERT_TRUE(player->giveQuest(quest->questId));
+
+    EXPECT_FALSE(quest->transferToAnotherPlanet(other)) << "not the quest's planet";
+    EXPECT_TRUE(quest->transferToAnotherPlanet(lost));
+    EXPECT_EQ(quest->getPrimaryEntity(), other);
+    EXPECT_EQ(quest->covenantIndex, race->covenantIndex);
+    EXPECT_EQ(quest->nameSeeds[0], 11u);
+    for (Player* player : players)
+    {
+        const Quest& copy = slotOf(player, quest->questId);
+        EXPECT_EQ(copy.nameSeeds[0], 11u);
+        EXPECT_TRUE(copy.nameIsMale[0]);
+        EXPECT_EQ(copy.covenantIndex, race->covenantIndex);
+    }
+    lost->covenantIndex = -1;
+    EXPECT_FALSE(quest->transferToAnotherPlanet(other)) << "no other planet left";
+    EXPECT_EQ(quest->getPrimaryEntity(), other);
 }

@@ -18,6 +18,8 @@ const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonste
                             "\tQuestSolvedBit 40\n}\n"
                             "QuestFind\n{\n\tType Quest\n\tQuestType LevelQuestItem\n\tHasWorldLevel 1\n"
                             "\tSpawnExtrasMinPercent 0.5\n\tSpawnExtrasMaxPercent 0.5\n}\n"
+                            "QuestMiner\n{\n\tType Quest\n\tQuestType KillMonsters\n\tHasWorldLevel 1\n"
+                            "\tNpcTypeName \"$$Miner$$\"\n\tNeedRandomNpcGender 1\n}\n"
                             "Relic\n{\n\tType Item\n\tName \"Relic\"\n}\n";
 
 class QuestTest : public QuestFixture
@@ -201,5 +203,39 @@ TEST_F(QuestTest, PendingItemsArePlacedWhenAPlayerReachesTheLevel)
     ItemGround* strayGround = ItemGround::dropItem(at(2, 40.0f, 40.0f), false, stray, true, false, false);
     ASSERT_NE(strayGround, nullptr);
     EXPECT_FALSE(quest->isQuestItemFor(strayGround));
+}
+
+TEST_F(QuestTest, SmallOperationsOnNamesLevelsAndTargets)
+{
+    Quest* quest = addQuest("QuestMiner");
+    std::string name;
+    quest->nameIsMale[1] = false;
+    quest->npcArchetypeName(name, "Worker", 1);
+    EXPECT_EQ(name, "ArchetypeNpcMinerFemale");
+    quest->nameIsMale[1] = true;
+    quest->npcArchetypeName(name, "Worker", 1);
+    EXPECT_EQ(name, "ArchetypeNpcMinerMale");
+
+    // MaxSyncTries 0: a level other than the quest's own cannot be reached.
+    ASSERT_EQ(quest->getFirstTargetLevel(), 2);
+    EXPECT_TRUE(quest->retargetToLevel(2));
+    EXPECT_FALSE(quest->retargetToLevel(3));
+    EXPECT_FALSE(quest->retargetToLevel(-1));
+
+    // A copy's targets follow the master's only when the lists differ in length.
+    Quest copy;
+    copy.isLinkedCopy = true;
+    copy.targets = {{1, 2, nullptr, 0}};
+    quest->targets = {{0, 5, nullptr, 0}};
+    copy.syncTargetsFrom(*quest);
+    EXPECT_EQ(copy.targets[0].killed, 1);
+    quest->targets.push_back({3, 4, nullptr, 0});
+    copy.syncTargetsFrom(*quest);
+    ASSERT_EQ(copy.targets.size(), 2u);
+    EXPECT_EQ(copy.targets[0].required, 2);
+    EXPECT_EQ(copy.targets[1].killed, 3);
+    copy.syncProgressFrom(*quest);
+    EXPECT_EQ(copy.targets[0].killed, 0);
+    EXPECT_FALSE(copy.completed);
 }
 }
