@@ -1,7 +1,10 @@
 // The bundled quests as the game starts them: every name a quest's follow-ups, stops, duplicates
 // and planet-wide starts use is a bundled quest, every follow-up list has one chance a name, and
-// the chains the quest rules need to be played are there.
+// the chains the quest rules need to be played are there; the lines the quests send and the town
+// talk about them read in English with every parameter in place.
 #include "core/Database.h"
+#include "core/LocalizationSystem.h"
+#include "core/LocalizationText.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "tests/support/AppHarness.h"
@@ -11,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(QuestContentTest, BundledQuestsNameOnlyBundledQuests)
@@ -70,4 +74,29 @@ TEST(QuestContentTest, BundledQuestsNameOnlyBundledQuests)
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
+}
+
+TEST(QuestContentTest, QuestLinesReadWithTheirParameters)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const std::vector<std::pair<const char*, int>> keys = {
+        {"QuestSkipped", 1}, {"GateUnblocked", 1}, {"QuestXFailed", 1}, {"QuestCovKillRenegade", 3},
+        {"QuestCovKillThief", 1}, {"QuestCovKillMonsterScout", 2}, {"QuestCovKillMonsterHunter", 3},
+        {"QuestCovLocatedNeededItem", 2}, {"QuestCovKillMonster", 2}, {"QuestNewNpcAnnouncement", 2},
+        {"NotEnoughMoney", 0}, {"QuestBossStartTalk", 4}, {"QuestBossSolvedTalk", 4},
+        {"QuestRescueFailedTalk1", 4}, {"QuestRescueFailedTalk2", 4}};
+    for (const auto& [key, count] : keys)
+    {
+        EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
+        std::string block;
+        for (int i = 1; i <= count; ++i)
+            block += "Value" + std::to_string(i) + std::string(locParamEnd);
+        const std::string shown = g_localizationSystem->translateLine(
+            count ? makeLocKeyFromParams(key, std::string(locParamsOpen) + block + std::string(locParamsClose))
+                  : makeLocKey(key));
+        EXPECT_EQ(shown.find(locPlaceholderMarker), std::string::npos) << key << ": " << shown;
+        EXPECT_EQ(shown.find(locTokenMarker), std::string::npos) << key << ": " << shown;
+    }
+    app.quit();
 }
