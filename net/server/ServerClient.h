@@ -42,6 +42,7 @@ enum ServerClientState
 struct SoundEvent
 {
     std::string name;
+    int32_t sound = -1; // its published handle index
     int32_t owner = -1;
     WorldPosition position;
     float startParameter = 0.0f;

@@ -16,6 +16,7 @@
 #include "core/UserVarRef.h"
 #include "core/WorldPosition.h"
 #include "net/server/ServerClient.h"
+#include "net/transport/GameMessages.h"
 #include "net/transport/NetMessageId.h"
 #include "net/transport/NetSocket.h"
 
@@ -27,6 +28,7 @@
 
 struct AdventureParams;
 class BitStream;
+class Entity;
 class EntityBase;
 class ResourceHandle;
 
@@ -101,19 +103,58 @@ public:
     // without a record; else by the record's state and whether a game runs.
     bool isMessageAcceptable(int32_t id, const NetAddress& sender) const;
 
-    // ---- The handlers of the messages, each reading its message after the id. The handshake,
-    // the client input and the out-of-game data arrive with the session's further parts.
-    virtual void answerFindServer(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
-    virtual void handleJoin(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
-    virtual void handleReadyToConnect(const NetAddress& /*sender*/) {}
-    virtual void handleConnect(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
-    virtual void handleReadyToPlay(const NetAddress& /*sender*/) {}
-    virtual void readClientInput(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
-    virtual void readOutOfGameClientData(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
-    // The record's Player leaves the Game (its removal posted) and the record is Joined again.
+    // ---- The handshake (ServerHandshake.cpp), each handler reading its message after the id.
+    // FindServer with the value 2 gets the server's name, clients, limit, password flag and
+    // level, straight from the socket (not in an adventure).
+    virtual void answerFindServer(BitStream& stream, const NetAddress& sender);
+    // Join: a wrong version answers 1; a known address gets its record's answer again; a full
+    // server answers 3 and a remote client with a wrong password 2; else a record is made (its
+    // id drawn from the system's random source) and sent its id and the baselines.
+    virtual void handleJoin(BitStream& stream, const NetAddress& sender);
+    // An empty ServerPassword lets everyone in, else only the same text.
+    bool checkPassword(const std::string& password) const;
+    // The record's references go, it is ReadyToConnect and gets the world's settings.
+    virtual void handleReadyToConnect(const NetAddress& sender);
+    // Connect: a Connected record holding its ConnectResponse gets the kept copy again. Else the
+    // upload is read and checked whole (a damaged one is logged and gets no answer), the player
+    // covenant and the Player are made, and the ConnectResponse (sound names first on the first
+    // Connect, the command lines) is kept and sent; the record is Connected.
+    virtual void handleConnect(BitStream& stream, const NetAddress& sender);
+    // The record plays; its kept ConnectResponse goes.
+    virtual void handleReadyToPlay(const NetAddress& sender);
+    // The record's Player leaves the Game (its removal posted), its own covenant is dissolved
+    // (a shared one stays), and the record is Joined again.
     virtual void dropPlayer(ServerClient& client);
-    // The state messages of the frame to every playing client; the state messages' part.
-    virtual void sendServerDataToAll(float /*frameTime*/) {}
+    // NewWorld with the world's settings to every record, whose references then go.
+    void sendNewWorld();
+    // A JoinInvite from the game port, so that the client's router lets its Join through.
+    void sendJoinInvite(const NetAddress& address);
+    // The settings a client regenerates the running world from.
+    WorldSettings currentWorldSettings() const;
+
+    // ---- Client input (ServerState.cpp).
+    // ClientInput of a playing record: the acknowledgement, then, for a newer sequence number
+    // and a Player in the Game, its motion (not while a warp waits), facing, action and flags and
+    // its command lines.
+    virtual void readClientInput(BitStream& stream, const NetAddress& sender);
+    // The acknowledgement and, for a newer sequence number, the command lines without a Player.
+    virtual void readOutOfGameClientData(BitStream& stream, const NetAddress& sender);
+
+    // ---- State messages (ServerState.cpp).
+    // ServerData to every record whose Player is still in the Game's table.
+    virtual void sendServerDataToAll(float frameTime);
+    // At the record's interval: its kept first ServerData again until acknowledged, else a fresh
+    // one (commands, session, world, entities in view, covenant, player, sounds).
+    void sendServerData(ServerClient& client, Player& player, float frameTime);
+    // Entities in the player's view, each followed by its related entities, in table order.
+    void buildEntityList(std::vector<Entity*>& list, const ServerClient& client, const Player& player) const;
+    // Networked, not owned by another, and strictly inside the send rectangle (a remote
+    // low-bandwidth client skips what it may omit), or relevant to the player from afar.
+    bool isEntityInView(const Entity& entity, const ServerClient& client, const Player& player) const;
+    // Every published sound name's "hnd" line for the record, in index order.
+    void sendSoundNamesTo(ServerClient& client);
+    // The "hnd %d %s" line of a published name.
+    static std::string soundNameLine(int32_t index, const std::string& name);
 
     // ---- Client records. The first empty slot takes a new record (else it is appended); a
     // removed record is deleted and its slot emptied.
@@ -167,9 +208,8 @@ public:
     int32_t registerSoundName(const std::string& name, ResourceHandle& handle);
     // The names published so far, by resource index.
     const std::map<int32_t, std::string>& getPublishedNames() const { return publishedNames; }
-    // Whether the entity lies in the client's view; the views arrive with the state messages,
-    // so none yet.
-    virtual bool isInView(const ServerClient& /*client*/, const EntityBase& /*entity*/) const { return false; }
+    // Whether the entity lies in the view of the client's Player (isEntityInView).
+    virtual bool isInView(const ServerClient& client, const EntityBase& entity) const;
 
     // The session block: the world's name, then per client slot its player's entity number,
     // name, destination, health, maximum health, Level and the two skill-tree stats (all empty
@@ -184,12 +224,17 @@ public:
     // The issuing record's data rate, and its low-bandwidth mode.
     void dataRateCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
     void lowBandCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
-    // A new world for the connected players, and a kick by the host; their rules arrive with
-    // the handshake.
-    virtual void newWorldCommand(const CommandArguments& /*arguments*/, ServerClient* /*client*/, Player* /*player*/) {}
-    virtual void kickCommand(const CommandArguments& /*arguments*/, ServerClient* /*client*/, Player* /*player*/) {}
+    // A new world for the connected players, from the host's own client only (a remote one is
+    // logged and ignored).
+    virtual void newWorldCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
+    // The host kicks a remote client by name: Disconnect, and its record goes.
+    virtual void kickCommand(const CommandArguments& arguments, ServerClient* client, Player* player);
 
 protected:
+    // Reads and checks the upload, then makes the player covenant and the Player; false (nothing
+    // made) for a damaged upload or a full entity table.
+    bool connectPlayer(BitStream& stream, ServerClient& record);
+    std::string serverPassword() const;
     // Drops the record's Player and deletes the record.
     void dropClient(ServerClient* client);
     // Every record freed.
@@ -207,6 +252,7 @@ protected:
     NetAddress broadcastAddress; // 255.255.255.255 (127.0.0.1 when local-only), port 26503
     std::vector<ServerClient*> clients; // owned client records; an empty slot is null
     std::map<int32_t, std::string> publishedNames; // resource names the clients may be sent
+    std::vector<Entity*> entityList; // scratch: the entities in one client's view
 
     UserVarRef pausedVar;
     UserVarRef pausedAutoVar;

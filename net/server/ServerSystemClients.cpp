@@ -168,20 +168,6 @@ void ServerSystem::updateClientTimers(float frameTime)
     }
 }
 
-void ServerSystem::dropPlayer(ServerClient& client)
-{
-    if (Player* player = client.player)
-    {
-        if (g_game)
-            g_game->playerLeft(player);
-        player->postEvent(EntityEvent::Delete, 0.0f);
-        client.player = nullptr;
-    }
-    // The covenant stays in the Game's list; the join rules decide whether it outlives its player.
-    client.playerCovenant = nullptr;
-    client.state = ServerClientJoined;
-}
-
 void ServerSystem::dropClient(ServerClient* client)
 {
     if (!client)
@@ -205,6 +191,9 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
 {
     if (name.empty())
         return;
+    // The name's handle is held only while the events are made; the clients keep the name.
+    ResourceHandle handle;
+    const int32_t sound = registerSoundName(name, handle);
     for (ServerClient* client : clients)
     {
         if (!client || !client->player)
@@ -214,7 +203,7 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
             continue;
         if (!isOwner && !(range > WorldPosition::difference(client->player->position, position).length()))
             continue;
-        client->soundEvents.push_back({name, owner, position, startParameter});
+        client->soundEvents.push_back({name, sound, owner, position, startParameter});
     }
 }
 
@@ -236,8 +225,15 @@ int32_t ServerSystem::registerSoundName(const std::string& name, ResourceHandle&
         return -1;
     }
     g_resourceSystem->request(name, handle);
-    if (handle.isSet())
-        publishedNames[handle.index()] = name;
+    if (!handle.isSet())
+        return -1;
+    // A name new at its index is announced to every client in its next message.
+    std::string& published = publishedNames[handle.index()];
+    if (published != name)
+    {
+        published = name;
+        queueCommandForAll(soundNameLine(handle.index(), name));
+    }
     return handle.index();
 }
 

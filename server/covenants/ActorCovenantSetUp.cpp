@@ -14,7 +14,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
 #include "server/player/PersistentWorld.h"
-#include "server/player/Recruit.h"
+#include "server/covenants/Recruit.h"
 #include "world/World.h"
 
 #include <algorithm>

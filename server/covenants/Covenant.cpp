@@ -14,7 +14,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
-#include "server/player/Recruit.h"
+#include "server/covenants/Recruit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,59 @@
-// PlayerCovenant is the player's side in diplomacy: the covenant a player's ship belongs to, with
-// its party of companions and its raids. Owned by the Game's covenant list; main thread only.
+// PlayerCovenant is the player's side in diplomacy: the covenant whose leader is a player's ship
+// rather than an NPC. It owns the player's home base (covenant stash, bookshelf, personal stash,
+// lifestone and covenant gate, made at the settings' start tile), the crew hired into it, a
+// record mirroring the player's NPC partner, and four reserved counters its client is sent.
+//
+// It is made by the server's connect handler while "UsingCovenants" is on and filled from the
+// client's upload in two steps: readConnectBlock parses the block and checks it without touching
+// anything, and applyConnectData makes the home base and stores it, so that a damaged upload
+// leaves the Game as it was. Every ServerData to its client carries writeServerData.
+//
+// Owned by the Game's covenant list; main thread only.
 #pragma once
 
+#include "core/IntArray.h"
 #include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "server/covenants/Covenant.h"
 
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class BitStream;
+class Inventory;
 class Player;
+
+// A covenant block of a Connect upload, read and checked, not yet stored.
+struct PlayerCovenantUpload
+{
+    std::string name;
+    std::unique_ptr<Inventory> inventory; // none: the stash gets its starting bag
+    bool hasMembers = false;
+    std::vector<std::pair<int32_t, std::unique_ptr<Recruit>>> members; // slot, record
+    IntArray stats{CovenantStat::Count};
+    int32_t lifestoneHealth = -1;
+    int32_t lifestoneMaxHealth = -1;
+
+    PlayerCovenantUpload();
+    ~PlayerCovenantUpload();
+    PlayerCovenantUpload(PlayerCovenantUpload&&) noexcept;
+    PlayerCovenantUpload& operator=(PlayerCovenantUpload&&) noexcept;
+};
 
 class PlayerCovenant : public Covenant
 {
 public:
+    // Places of the covenant stash page (inventory group Stash).
+    static constexpr int32_t StashPlaces = 8;
+
+    // Reserved counters at 0, the stash page sized, "MaxRecruits" empty member places, the
+    // "RacePlayer" definition and the "FactionPlayer" faction.
+    PlayerCovenant();
+    ~PlayerCovenant() override;
+
     bool isPlayerCovenant() const override { return true; }
 
     // The party follows who has joined and left; the party rules arrive with the player's side.
@@ -26,6 +69,33 @@ public:
     // "acceptOffer" or "rejectOffer"; nothing without a player.
     void receiveOffer(Covenant* from, const TradeOffer& offer, Player* player) override;
 
+    // ---- Joining.
+    // The raid target, the eliminated flag, the relations and the alert are cleared; the gate
+    // link is let go.
+    void reset();
+    // The home base around the settings' "StartPosition" tile: each object whose entry exists,
+    // the personal stash only without "UsePersonalStashes"; an object the Game refuses is
+    // destroyed. Then the pedestals.
+    void createHomeBase();
+    // The Connect block: name, covenant inventory, members with their slots, the 16 statistics and
+    // the lifestone's health. False, with a log line, for a damaged stream or an upload the rules
+    // do not allow: a member slot outside 0..MaxRecruits-1 or given twice, a count outside
+    // 0..MaxRecruits.
+    static bool readConnectBlock(BitStream& stream, PlayerCovenantUpload& upload);
+    // Makes the home base, then stores the upload: its name, inventory (or one "Bag1" in the
+    // stash), members (each brought into the world unless the covenant is eliminated), statistics
+    // and lifestone health capped at its maximum (-1 and -1 without members).
+    void applyConnectData(PlayerCovenantUpload& upload);
+    // The block of every ServerData to its client.
+    virtual void writeServerData(BitStream& stream);
+    // Objects of its home base still in the world (the caller of a failed connect removes them).
+    void removeHomeBase();
+
     WorldPosition gatePosition;
-    SafePointer player; // the Player who leads the side; none while it is between worlds
+    SafePointer player;       // the Player who leads the side; none while it is between worlds
+    IntArray reservedCounters{4}; // sent to the client, never changed by the server
+    SafePointer covenantGate; // the home base's "ObjectGateCovenant"
+    bool raidArrived = false; // the player reached the raided covenant's lifestone
+    std::unique_ptr<Recruit> partnerRecord; // mirrors the player's NPC partner
+    std::vector<SafePointer> homeBase; // the objects createHomeBase made
 };

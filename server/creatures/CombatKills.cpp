@@ -16,7 +16,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Projectile.h"
 #include "server/player/Player.h"
-#include "server/player/Recruit.h"
+#include "server/covenants/Recruit.h"
 
 #include <vector>
 

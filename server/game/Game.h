@@ -1008,6 +1008,8 @@ public:
     void writePlayerCovenantBlock(BitStream& stream);
     bool readPlayerCovenantBlock(BitStream& stream);
     void applyPendingPlayerCovenant(Covenant* covenant);
+    // A loaded world keeps the player's side's standing for the covenant added next.
+    bool hasPendingPlayerCovenant() const { return pendingPlayerCovenant.present; }
     struct PendingPlayerCovenant
     {
         bool present = false;

@@ -42,9 +42,54 @@ class BitStream;
 class DatabaseEntry;
 class Gate;
 class KnownGateTable;
+class Inventory;
 class MonsterType;
 class PlayerCovenant;
 class Stash;
+
+// The character block of a Connect upload, read and checked, not yet stored: a returning
+// character's state (hasState) or a new character's choices.
+struct PlayerConnectUpload
+{
+    // Stat values a returning character carries; the stat vector keeps the first 158.
+    static constexpr int32_t UploadedStatCount = 160;
+    static constexpr int32_t ChallengeCount = 16;
+    static constexpr int32_t MaxBonusAmount = 1000;
+    static constexpr int32_t MaxLevel = 100;
+
+    bool hasState = false;
+    std::string name;
+    int32_t maxHealth = 0;
+    int32_t health = 0;
+    int32_t skillTree1 = 0;
+    int32_t skillTree2 = 0;
+    int32_t classIndex = 0;
+    int32_t hullIndex = -1;
+    uint32_t characterId = 0;
+    IntArray stats{UploadedStatCount};
+    IntArray funStats{CharacterFunStat::Count};
+    std::unique_ptr<Inventory> inventory;
+    std::array<std::unique_ptr<Quest>, 10> quests;
+    std::vector<bool> flags;
+    bool gatesPresent = false;
+    WorldPosition playerGate;
+    WorldPosition raidGate;
+    std::vector<bool> levelBits;
+    int32_t worldSizeId = 0;
+    uint32_t firstSeed = 0;
+    uint32_t secondSeed = 0;
+    bool sameWorld = false;
+    std::unique_ptr<KnownGateTable> knownGates;       // built from the world, the flags read
+    std::unique_ptr<KnownGateTable> knownGatesByName;
+    std::vector<int32_t> recruits;                    // member places to invite into the party
+    bool positionPresent = false;
+    WorldPosition position;
+    std::vector<std::pair<int32_t, int32_t>> bonuses; // a new character's (stat, amount) spent points
+    std::array<bool, ChallengeCount> challenges{};
+
+    PlayerConnectUpload();
+    ~PlayerConnectUpload();
+};
 
 // The actions a client reports that mean something to the server (the others only choose which
 // inventory group the loot window shows).
@@ -393,8 +438,28 @@ public:
     // A score bonus of that name shown over the player; its score rules.
     virtual void awardBonus(const std::string& /*prefix*/, const std::string& /*name*/, int32_t /*score*/) {}
 
-    // ---- Records. The player's own state that only its client receives; nothing of its own yet.
-    virtual void writeServerData(BitStream& /*stream*/) const {}
+    // ---- Joining (PlayerConnect.cpp).
+    // The character block of Connect, read and checked: false, with a log line and the stream
+    // failed, for a short or damaged block, a class or hull index that names none, a Level
+    // outside 1..100, Money above MaxMoney, or a spent bonus on a stat outside 0..157 or beyond
+    // +-1000. Both gate tables are built from the world.
+    static bool readConnectBlock(BitStream& stream, PlayerConnectUpload& upload);
+    // Stores the upload: a returning character's state, or a new character's choices, its
+    // starting lives, skill points and equipment; then the common tail (shown dead at health
+    // below 1, the escape pod's model, the equipment's effects).
+    void applyConnectData(PlayerConnectUpload& upload);
+    // A new character's money and items from its class entry (none without a class).
+    void giveStartingEquipment();
+    // The first starter weapon of the class's table whose requirement it meets.
+    void giveStarterWeapon();
+    // A new item of the definition, prepared (cursed in cursed mode, random modifiers of rarity
+    // 0, identified, fully repaired) and handed over in the group (a bag always to Main). False
+    // without a definition.
+    bool giveStartItem(DatabaseEntry* definition, Sentient* receiver, int32_t group);
+
+    // ---- The player's own state that only its client receives (PlayerServerData.cpp). The
+    // same writer gives the baseline of its kind. A priority-1 animation is sent once.
+    void writeServerData(BitStream& stream);
 
     // ---- Items the rules hand over; the player's item rules fill them in.
     // A new item of the definition at the level: into the backpack (inBackpack), or dropped at
@@ -474,6 +539,7 @@ public:
     std::array<PendingOffer, 32> offersFromCovenants; // by covenant index
     int32_t diplomacyPartner = -1;        // the covenant it negotiates with; -1 none
     SafePointer linkedEntity;
+    std::vector<bool> levelBits;          // one per world level, the client's record of each
 
 private:
     // Its client, when one controls it, forgets it.

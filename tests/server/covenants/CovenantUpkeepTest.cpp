@@ -4,7 +4,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Item.h"
-#include "server/player/Recruit.h"
+#include "server/covenants/Recruit.h"
 #include "tests/server/objects/EntityFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/CombatSystem.h"
-#include "server/player/Recruit.h"
+#include "server/covenants/Recruit.h"
 #include "tests/server/creatures/CombatFixture.h"
 
 #include <gtest/gtest.h>

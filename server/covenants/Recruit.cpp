@@ -1,0 +1,173 @@
+// A covenant's recruit: its two network forms and the actor it becomes in the world.
+#include "server/covenants/Recruit.h"
+
+#include "core/BitStream.h"
+#include "core/Database.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "definitions/SkillDefinition.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/SkillList.h"
+#include "server/creatures/StatusEffect.h"
+#include "server/game/Game.h"
+
+namespace
+{
+// Reads a count of 32-bit ids and the ids; false for a count the upload may not carry.
+bool readIdList(BitStream& stream, std::vector<int32_t>& out)
+{
+    const int32_t count = stream.readInt(32);
+    if (stream.hasFailed() || count < 0 || count >= Recruit::MaxUploadedCount ||
+        !stream.fitsRemaining(count, stream.minIntBits()))
+    {
+        stream.markFailed();
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (int32_t& id : out)
+        id = stream.readInt(32);
+    return !stream.hasFailed();
+}
+
+int32_t entryIdOf(const DatabaseEntry* entry)
+{
+    return entry ? static_cast<int32_t>(entry->id()) : -1;
+}
+}
+
+Recruit::~Recruit()
+{
+    if (Actor* npc = actor.getAs<Actor>())
+        npc->postEvent(EntityEvent::Delete, 0.0f);
+    actor = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Network forms
+
+bool Recruit::readConnect(BitStream& stream)
+{
+    definitionId = stream.readInt(32);
+    stats.readValues(stream);
+    if (stream.hasFailed() || !inventory->readAll(stream, true, false, 0))
+    {
+        stream.markFailed();
+        return false;
+    }
+    if (!readIdList(stream, enhancements))
+        return false;
+    nameIndex = stream.readUInt(32);
+    return readIdList(stream, skills);
+}
+
+void Recruit::writeNetwork(BitStream& stream)
+{
+    Actor* npc = actor.getAs<Actor>();
+    if (!npc)
+    {
+        stream.writeInt(32, definitionId);
+        stats.writeValues(stream);
+        inventory->writeAll(stream, false);
+        for (int32_t none : {-1, 0, 0, 0})
+            stream.writeInt(32, none);
+        return;
+    }
+    stream.writeInt(32, npc->monsterType ? entryIdOf(npc->monsterType->getEntry()) : -1);
+    npc->getStats()->writeValues(stream);
+    npc->getItems().writeAll(stream, false);
+    stream.writeInt(32, npc->entityNumber);
+    refreshEnhancementIds();
+    stream.writeUInt(32, static_cast<uint32_t>(enhancements.size()));
+    for (int32_t id : enhancements)
+        stream.writeInt(32, id);
+    stream.writeUInt(32, static_cast<uint32_t>(npc->nameIndex));
+    std::vector<int32_t> skillIds;
+    if (npc->archetype && npc->archetype->useSkillPoints)
+        for (const auto& skill : npc->getSkills().getSkills())
+            skillIds.push_back(skill && skill->definition ? entryIdOf(skill->definition->getEntry()) : -1);
+    stream.writeInt(32, static_cast<int32_t>(skillIds.size()));
+    for (int32_t id : skillIds)
+        stream.writeInt(32, id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The actor
+
+void Recruit::storeFromNpc(const Actor* npc)
+{
+    if (!npc)
+        return;
+    definitionId = npc->monsterType ? entryIdOf(npc->monsterType->getEntry()) : -1;
+    stats.copyFrom(*npc->getStats());
+    inventory->copyFrom(npc->getItems());
+    skills.clear();
+    if (npc->archetype && npc->archetype->useSkillPoints)
+        for (const auto& skill : npc->getSkills().getSkills())
+            skills.push_back(skill && skill->definition ? entryIdOf(skill->definition->getEntry()) : -1);
+}
+
+void Recruit::refreshEnhancementIds()
+{
+    enhancements.clear();
+    const Actor* npc = actor.getAs<Actor>();
+    if (!npc)
+        return;
+    for (const auto& effect : npc->getStatusEffectList())
+        if (effect && effect->getEntry() && effect->getEntry()->getType() == DatabaseEntryType::MonsterEnhancement)
+            enhancements.push_back(static_cast<int32_t>(effect->getEntry()->id()));
+}
+
+Actor* Recruit::createNpc(Covenant* covenant, bool restore)
+{
+    const MonsterType* type = g_gameSettings ? g_gameSettings->findMonsterTypeByEntryId(definitionId) : nullptr;
+    auto* npc = new Actor();
+    if (type)
+        npc->initFromDefinition(type, 1, restore);
+    for (int32_t stat = 0; stat < CharacterStat::Num; ++stat)
+        npc->setStat(stat, stats.get(stat));
+    npc->getItems().copyFrom(*inventory);
+    for (int32_t id : enhancements)
+        if (DatabaseEntry* effect = id != -1 && g_database ? g_database->getEntryById(id) : nullptr)
+            npc->addStatusEffect(effect, npc, npc->getStat(CharacterStat::Level), 0);
+    if (restore && static_cast<int32_t>(nameIndex) != npc->nameIndex)
+        npc->setNameIndex(static_cast<int32_t>(nameIndex));
+    else if (!restore)
+        nameIndex = static_cast<uint32_t>(npc->nameIndex);
+    attachNpc(npc, false);
+    (void)covenant;
+    npc->updateStats(false);
+    npc->health = npc->getMaxHealth();
+    return npc;
+}
+
+void Recruit::placeNpc(const WorldPosition& position)
+{
+    Actor* npc = actor.getAs<Actor>();
+    if (!npc)
+        return;
+    npc->position = position;
+    npc->destination = position;
+    npc->setHome(position);
+    if (g_game && g_game->addEntity(npc, -1, true) == -1)
+    {
+        actor = nullptr;
+        delete npc;
+    }
+}
+
+void Recruit::attachNpc(Actor* npc, bool skipTitle)
+{
+    actor = npc;
+    if (!npc || skipTitle)
+        return;
+    npc->setCovenantIndex(covenantIndex);
+    std::string effect = std::string("EnhancementRecruit") + (isHero ? "Hero" : "Basic");
+    if (const CharacterClass* characterClass = npc->getCharacterClass())
+        effect += characterClass->getDisplayName(npc, npc->getStat(CharacterStat::SkillTree1),
+                                                 npc->getStat(CharacterStat::SkillTree2));
+    npc->addStatusEffectByName(effect, npc, npc->getStat(CharacterStat::Level), 0);
+    nameIndex = static_cast<uint32_t>(npc->nameIndex);
+}

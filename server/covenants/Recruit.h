@@ -1,0 +1,83 @@
+// Recruit is a crew member a covenant hired, on the server: the shared RecruitBase record, the
+// actor it is in the world when it has one, the covenant it belongs to, and the win and loss
+// streaks of the fights it has away from every player. The record outlives its actor: while the
+// actor is in the world the actor's state is the truth, and storeFromNpc copies it back before the
+// actor goes. Besides its save form it has two network forms: the one a client uploads with its
+// covenant at Connect (readConnect) and the one the player's client is sent with its covenant in
+// every ServerData (writeNetwork). Owned by its covenant; main thread only.
+#pragma once
+
+#include "core/SafePointer.h"
+#include "core/WorldPosition.h"
+#include "model/RecruitBase.h"
+#include "server/creatures/Sentient.h"
+#include "server/objects/Inventory.h"
+
+#include <algorithm>
+#include <cstdint>
+
+class Actor;
+class BitStream;
+class Covenant;
+
+class Recruit : public RecruitBase
+{
+public:
+    // Beyond this an uploaded count is damaged: both forms of the stream's 32-bit integer agree
+    // only below it.
+    static constexpr int32_t MaxUploadedCount = 32768;
+
+    // Its own inventory, which its save record carries.
+    Recruit() { inventory = std::make_unique<Inventory>(); }
+    // A linked actor is told to leave the world.
+    ~Recruit() override;
+
+    // The stat of its actor when it has one, else of its stored record.
+    int32_t getStat(int32_t stat) const
+    {
+        const Sentient* body = actor.getAs<Sentient>();
+        return body ? body->getStat(stat) : stats.get(stat);
+    }
+    int32_t getLevel() const { return getStat(CharacterStat::Level); }
+    // One step of levels up or down, never below level 1.
+    virtual void changeLevel(int32_t step)
+    {
+        const int32_t level = std::max(1, getLevel() + step);
+        stats.set(CharacterStat::Level, level);
+        if (Sentient* body = actor.getAs<Sentient>())
+            body->setStat(CharacterStat::Level, level);
+    }
+
+    // ---- Network forms.
+    // The client's upload: definition, the 158 stats, the inventory, the enhancement ids, the name
+    // seed and the skill ids. False (the stream failed) for a damaged inventory, a count of
+    // MaxUploadedCount or more or one the rest of the stream cannot hold.
+    bool readConnect(BitStream& stream);
+    // The record for the player's client: the actor's state while it has one (with its entity
+    // number), else the stored record without entity, enhancements, seed or skills.
+    void writeNetwork(BitStream& stream);
+
+    // ---- The actor.
+    // Copies the actor's definition, stats, items and skills into the record; nothing for null.
+    void storeFromNpc(const Actor* npc);
+    // A new actor of the record's monster type (none when the database lacks it) with the
+    // record's stats, items and enhancements, linked to the record and carrying the covenant's
+    // recruit effect, at full health. With restore the actor takes the record's name seed,
+    // else the record takes the actor's.
+    Actor* createNpc(Covenant* covenant, bool restore);
+    // The linked actor stands at the position with its home there and joins the Game's table;
+    // an actor the table refuses is deleted and unlinked.
+    void placeNpc(const WorldPosition& position);
+    // Links the actor (none: unlinks). Unless skipTitle, the actor joins the covenant and gets
+    // "EnhancementRecruit" + "Hero" or "Basic" + its class's display name, and the record takes
+    // its name seed.
+    void attachNpc(Actor* npc, bool skipTitle);
+    // The ids of the MonsterEnhancement status effects the actor carries.
+    void refreshEnhancementIds();
+
+    SafePointer actor;         // the actor it is in the world; none while stored away
+    int32_t covenantIndex = -1; // the covenant that owns it
+    bool isHero = false;       // a hero rather than a basic recruit
+    int32_t winStreak = 0;     // fights won in a row
+    int32_t lossStreak = 0;    // fights lost in a row
+};

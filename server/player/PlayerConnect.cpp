@@ -1,0 +1,337 @@
+// The player joining: its character block of the Connect upload, read and checked before anything
+// is stored, and a new character's starting money and equipment from its class.
+#include "server/player/Player.h"
+
+#include "core/BitStream.h"
+#include "core/Database.h"
+#include "core/Log.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/GameSettings.h"
+#include "model/KnownGateTable.h"
+#include "server/behaviors/SpawnSystem.h"
+#include "server/creatures/Skill.h"
+#include "server/creatures/SkillList.h"
+#include "server/objects/Inventory.h"
+#include "server/objects/Item.h"
+#include "server/game/Game.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace
+{
+// The flags the 16 challenge choices of a new character set, in upload order.
+constexpr int32_t challengeFlags[PlayerConnectUpload::ChallengeCount] = {65, 66, 67, 69, 70, 71, 81, 82,
+                                                                         72, 73, 74, 75, 76, 77, 78, 79};
+constexpr int32_t EscapePodFlag = 80;
+
+// The starter weapons: requirement, normal and prima-donna definitions, tried in this order.
+struct StarterWeaponRow
+{
+    int32_t requirement;
+    const char* normal;
+    const char* primaDonna;
+};
+constexpr StarterWeaponRow starterWeapons[] = {
+    {16, "Bow1-Crude", "BowUniqueStarter"},     {9, "Axe1-Crude", "AxeUniqueStarter"},
+    {13, "Mace1-Crude", "MaceUniqueStarter"},   {11, "Sword1-Crude", "SwordUniqueStarter"},
+    {8, "Dagger1-Crude", "DaggerUniqueStarter"}, {15, "Staff1-Crude", "StaffUniqueStarter"},
+};
+
+bool fail(BitStream& stream, const char* why, int32_t value)
+{
+    logPrint(LogWarning, "Connect: %s (%d)\n", why, value);
+    stream.markFailed();
+    return false;
+}
+
+int32_t registrySize(bool hulls)
+{
+    if (!g_gameSettings)
+        return 0;
+    return hulls ? g_gameSettings->hulls().size() : g_gameSettings->characterClasses().size();
+}
+
+bool inheritsFromNamed(const DatabaseEntry* entry, const char* name)
+{
+    const DatabaseEntry* base = g_database ? g_database->findEntry(name) : nullptr;
+    return entry && base && (entry == base || entry->inheritsFrom(base));
+}
+}
+
+PlayerConnectUpload::PlayerConnectUpload() = default;
+PlayerConnectUpload::~PlayerConnectUpload() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool Player::readConnectBlock(BitStream& stream, PlayerConnectUpload& upload)
+{
+    upload.knownGates = std::make_unique<KnownGateTable>(false);
+    upload.knownGatesByName = std::make_unique<KnownGateTable>(true);
+    upload.knownGates->build();
+    upload.knownGatesByName->build();
+    upload.hasState = stream.readBool();
+    upload.name = stream.readString();
+    const int32_t classCount = registrySize(false);
+    upload.inventory = std::make_unique<Inventory>();
+    if (upload.hasState)
+    {
+        upload.maxHealth = stream.readInt(32);
+        upload.health = stream.readInt(32);
+        upload.skillTree1 = stream.readInt(32);
+        upload.skillTree2 = stream.readInt(32);
+        upload.classIndex = stream.readInt(32);
+        upload.hullIndex = stream.readInt(32);
+        upload.characterId = stream.readUInt(32);
+        if (stream.hasFailed())
+            return fail(stream, "short character block", 0);
+        if (upload.classIndex < 0 || upload.classIndex >= classCount)
+            return fail(stream, "class index names no class", upload.classIndex);
+        if (upload.hullIndex < -1 || upload.hullIndex >= registrySize(true))
+            return fail(stream, "hull index names no hull", upload.hullIndex);
+        upload.stats.readValues(stream);
+        upload.funStats.readValues(stream);
+        const int32_t level = upload.stats.get(CharacterStat::Level);
+        if (!stream.hasFailed() && (level < 1 || level > PlayerConnectUpload::MaxLevel))
+            return fail(stream, "level outside 1..100", level);
+        const int32_t money = upload.stats.get(CharacterStat::Money);
+        if (!stream.hasFailed() && g_gameSettings && money > g_gameSettings->maxMoney)
+            return fail(stream, "money above MaxMoney", money);
+        if (stream.hasFailed() || !upload.inventory->readAll(stream, true, false, 0))
+            return fail(stream, "damaged character inventory", 0);
+        for (auto& quest : upload.quests)
+        {
+            quest = std::make_unique<Quest>();
+            if (!quest->read(stream, true, false, 0))
+                return fail(stream, "damaged quest slot", 0);
+        }
+        upload.flags.assign(static_cast<size_t>(FlagCount), false);
+        stream.readBoolList(upload.flags, false);
+        upload.gatesPresent = stream.readBool();
+        if (upload.gatesPresent)
+        {
+            upload.playerGate.read(stream);
+            upload.raidGate.read(stream);
+            stream.readBoolList(upload.levelBits, true);
+        }
+        upload.worldSizeId = stream.readInt(32);
+        upload.firstSeed = stream.readUInt(32);
+        upload.secondSeed = stream.readUInt(32);
+        upload.sameWorld = stream.readBool();
+        if (upload.sameWorld)
+        {
+            upload.knownGates->readActivated(stream);
+            upload.knownGatesByName->readActivated(stream);
+            stream.readIntList(upload.recruits);
+        }
+        else if (g_gameSettings && g_gameSettings->carryGatesToNextWorld)
+            upload.knownGatesByName->readActivated(stream);
+        upload.positionPresent = stream.readBool();
+        if (upload.positionPresent)
+            upload.position.read(stream);
+    }
+    else
+    {
+        upload.skillTree1 = stream.readInt(32);
+        upload.skillTree2 = stream.readInt(32);
+        upload.classIndex = stream.readInt(32);
+        upload.characterId = stream.readUInt(32);
+        if (stream.hasFailed())
+            return fail(stream, "short character block", 0);
+        if (upload.classIndex < 0 || upload.classIndex >= classCount)
+            return fail(stream, "class index names no class", upload.classIndex);
+        if (!upload.inventory->readAll(stream, true, false, 0))
+            return fail(stream, "damaged character inventory", 0);
+        if (g_gameSettings && g_gameSettings->useNewCharSkillBonuses)
+        {
+            const int32_t count = stream.readInt(32);
+            if (stream.hasFailed() || count < 0 || count >= 32768 || !stream.fitsRemaining(count, 2 * stream.minIntBits()))
+                return fail(stream, "bonus count out of range", count);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const int32_t stat = stream.readInt(32);
+                const int32_t amount = stream.readInt(32);
+                if (stat < 0 || stat >= CharacterStat::Num)
+                    return fail(stream, "bonus stat outside 0..157", stat);
+                if (amount < -PlayerConnectUpload::MaxBonusAmount || amount > PlayerConnectUpload::MaxBonusAmount)
+                    return fail(stream, "bonus amount beyond 1000", amount);
+                upload.bonuses.emplace_back(stat, amount);
+            }
+        }
+        for (bool& choice : upload.challenges)
+            choice = stream.readBool();
+    }
+    if (stream.hasFailed())
+        return fail(stream, "short character block", 0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing
+
+void Player::applyConnectData(PlayerConnectUpload& upload)
+{
+    const GameSettings* settings = g_gameSettings;
+    const int32_t levelCount = g_world ? g_world->getLevelCount() : 0;
+    levelBits.resize(static_cast<size_t>(std::max(0, levelCount)), false);
+    name = upload.name;
+    knownGates = std::move(upload.knownGates);
+    knownGatesByName = std::move(upload.knownGatesByName);
+    if (upload.hasState)
+    {
+        maxHealth = upload.maxHealth;
+        health = std::min(upload.health, maxHealth);
+        setCharacterClass(upload.classIndex, true);
+        setHullByIndex(upload.hullIndex, false);
+        characterId = upload.characterId;
+        for (int32_t stat = 0; stat < CharacterStat::Num; ++stat)
+            stats.set(stat, upload.stats.get(stat));
+        stats.set(CharacterStat::SkillTree1, upload.skillTree1);
+        stats.set(CharacterStat::SkillTree2, upload.skillTree2);
+        funStats.copyFrom(upload.funStats);
+        getItems().copyFrom(*upload.inventory);
+        getItems().resizeContainerGroups();
+        for (size_t slot = 0; slot < questSlots.size(); ++slot)
+            questSlots[slot] = std::move(upload.quests[slot]);
+        for (int32_t flag = 0; flag < FlagCount && flag < static_cast<int32_t>(upload.flags.size()); ++flag)
+            setFlag(flag, upload.flags[static_cast<size_t>(flag)]);
+        if (upload.gatesPresent)
+            levelBits = upload.levelBits;
+        if (upload.sameWorld)
+        {
+            for (int32_t member : upload.recruits)
+                if (getPlayerCovenant())
+                    inviteRecruit(g_game ? g_game->getTunables().maxRaidGroupSize : 0, member);
+        }
+        else
+            knownGates->mergeFrom(*knownGatesByName);
+        if (upload.positionPresent)
+            warp(upload.position, 1);
+        update(0.0f);
+        updateStats(false);
+        const bool sameWorld = g_world && g_game && upload.worldSizeId == g_game->getWorldSizeId() &&
+                               upload.firstSeed == g_world->getSeed() && upload.secondSeed == g_world->getSecondSeed();
+        if (!sameWorld)
+            resetForNewWorld();
+    }
+    else
+    {
+        stats.set(CharacterStat::SkillTree1, upload.skillTree1);
+        stats.set(CharacterStat::SkillTree2, upload.skillTree2);
+        setCharacterClass(upload.classIndex, false);
+        if (const CharacterClass* characterClass = getCharacterClass())
+            setHullByIndex(characterClass->getStartingHull(), true);
+        characterId = upload.characterId;
+        if (skills)
+            skills->update(this, getCharacterClass(), 0.0f);
+        setClassBaseAttributes();
+        getItems().copyFrom(*upload.inventory);
+        getItems().resizeContainerGroups();
+        for (const auto& [stat, amount] : upload.bonuses)
+        {
+            stats.addClamped(stat, amount, -1);
+            if (stat < 12 || stat >= 72 || !skills)
+                continue;
+            if (auto* skill = dynamic_cast<Skill*>(skills->findByTreeAndIndex(0, stat - 12)))
+                for (int32_t level = 2; level <= amount + 1; ++level)
+                    skill->onLevelRaised(level);
+        }
+        for (int32_t i = 0; i < PlayerConnectUpload::ChallengeCount; ++i)
+            if (upload.challenges[static_cast<size_t>(i)])
+                setFlag(challengeFlags[i], true);
+        if (settings && settings->limitedLives)
+        {
+            int32_t lives = g_world ? g_world->getPlayerLives() : 0;
+            const int32_t difficulty = g_world ? g_world->getDifficulty() : 0;
+            if (difficulty >= 0 && difficulty < static_cast<int32_t>(settings->difficultyLivesChange.size()))
+                lives += settings->difficultyLivesChange[static_cast<size_t>(difficulty)];
+            stats.set(CharacterStat::Lives, std::max(1, lives) - 1);
+        }
+        if (settings)
+            stats.addClamped(CharacterStat::SkillPointsLeft, settings->startingSkillPoints, -1);
+        updateStats(false);
+        giveStartingEquipment();
+        arrangeBagItems();
+        updateStats(true);
+        resetForNewWorld();
+    }
+    if (health < 1)
+        playAnimation("dead", 15, 1, true);
+    if (hasFlag(EscapePodFlag))
+        modelName = "Models/escapePod.mdl";
+    onEquipmentChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting equipment
+
+void Player::giveStartingEquipment()
+{
+    const CharacterClass* characterClass = getCharacterClass();
+    const DatabaseEntry* entry = characterClass ? characterClass->getEntry() : nullptr;
+    if (!entry || !g_database)
+        return;
+    stats.addClamped(CharacterStat::Money, entry->getInt("StartingMoney"), -1);
+    std::vector<std::string> names;
+    entry->getStringList("StartingItem", names, true, false);
+    for (const std::string& itemName : names)
+    {
+        DatabaseEntry* definition = g_database->findEntry(itemName);
+        if (definition && isBareBonesMode())
+        {
+            const DatabaseEntry* parent = definition->base();
+            const bool allowed = inheritsFromNamed(parent, "BaseBag") || inheritsFromNamed(parent, "BaseWeaponBeam") ||
+                                 inheritsFromNamed(definition, "BaseConsumableHealthBoost");
+            if (!allowed)
+                continue;
+        }
+        giveStartItem(definition, this, 2);
+    }
+    if (entry->getInt("StartingWeapon") != 0)
+        giveStarterWeapon();
+    entry->getStringList("AutoStartItem", names, true, false);
+    for (const std::string& itemName : names)
+        giveStartItem(g_database->findEntry(itemName), this, 1);
+}
+
+void Player::giveStarterWeapon()
+{
+    for (const StarterWeaponRow& row : starterWeapons)
+    {
+        if (!meetsItemRequirement(row.requirement))
+            continue;
+        const char* definition = isPrimaDonnaMode() ? row.primaDonna : row.normal;
+        giveStartItem(g_database ? g_database->findEntry(definition) : nullptr, this, 2);
+        return;
+    }
+}
+
+bool Player::giveStartItem(DatabaseEntry* definition, Sentient* receiver, int32_t group)
+{
+    if (!definition)
+        return false;
+    auto* item = new Item();
+    if (item->getEntry() != definition)
+        item->setEntry(definition);
+    if (isCursedMode() && g_database)
+        if (DatabaseEntry* curse = g_database->findEntry("ModifierIntelligenceCursed1"))
+            item->addMagicModifier(curse, 1.0f, true);
+    if (g_spawnSystem)
+        g_spawnSystem->applyRandomModifiers(item, 0, getStat(CharacterStat::Level));
+    item->applyMagicModifiers();
+    item->validate();
+    item->repairFully(receiver);
+    item->identified = true;
+    if (!receiver)
+    {
+        delete item;
+        return true;
+    }
+    if (item->itemType == ItemType::Bag)
+        group = InventoryGroupIndex::Main;
+    // From group 2 the backpack tries the bags 2 to 5 in turn. A merged stack is deleted by it.
+    if (receiver->receiveItem(item, group, true) == 1)
+        delete item;
+    return true;
+}

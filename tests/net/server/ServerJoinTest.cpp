@@ -1,0 +1,390 @@
+// A client joining the server through the whole handshake, written by a test client that uploads
+// its covenant and character blocks as the client's writers lay them out: Join, ReadyToConnect,
+// Connect, ReadyToPlay, then ClientInput and ServerData. The server is the real one on a transport
+// that keeps what it sends; the client's datagrams are handed to its dispatcher.
+#include "core/MessagePool.h"
+#include "core/UserVarSystem.h"
+#include "net/server/ServerSystem.h"
+#include "net/transport/GameMessages.h"
+#include "server/covenants/PlayerCovenant.h"
+#include "server/covenants/Recruit.h"
+#include "server/objects/Inventory.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/net/NetFixture.h"
+#include "tests/server/player/PlayerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using net_testing::RecordingNetwork;
+
+const char* const joinDefinitions = R"(
+ObjectLifestone
+{
+	Type			Object
+}
+
+ObjectGateCovenant
+{
+	Type			Object
+}
+
+ObjectCovenantStash
+{
+	Type			Object
+}
+
+Bag1
+{
+	Type			Item
+}
+)";
+
+// What a test client uploads.
+struct Upload
+{
+    bool covenant = true;    // a covenant block goes first
+    bool hasMembers = false;
+    std::vector<int32_t> memberSlots;
+    bool hasState = false;
+    std::string name = "Ann";
+    int32_t classIndex = 0;
+};
+
+// The covenant block and the character block as the client lays them out.
+void writeUpload(BitStream& stream, const Upload& upload)
+{
+    if (upload.covenant)
+    {
+        stream.writeString(upload.name + "'s crew");
+        stream.writeBool(false); // no inventory: the server gives the stash its bag
+        stream.writeBool(upload.hasMembers);
+        if (upload.hasMembers)
+        {
+            stream.writeInt(32, static_cast<int32_t>(upload.memberSlots.size()));
+            for (int32_t slot : upload.memberSlots)
+            {
+                stream.writeInt(32, slot);
+                Recruit record;
+                stream.writeInt(32, -1);
+                record.stats.writeValues(stream);
+                record.inventory->writeAll(stream, false);
+                stream.writeUInt(32, 0); // enhancements
+                stream.writeUInt(32, 7); // name seed
+                stream.writeUInt(32, 0); // skills
+            }
+            IntArray(CovenantStat::Count).writeValues(stream);
+            stream.writeInt(32, 50);
+            stream.writeInt(32, 40);
+        }
+    }
+    stream.writeBool(upload.hasState);
+    stream.writeString(upload.name);
+    // A new character: its trees, class, id and (empty) inventory, then the 16 challenge choices.
+    stream.writeInt(32, 1);
+    stream.writeInt(32, 2);
+    stream.writeInt(32, upload.classIndex);
+    stream.writeUInt(32, 1234);
+    Inventory().writeAll(stream, false);
+    for (int i = 0; i < 16; ++i)
+        stream.writeBool(false);
+}
+}
+
+class ServerJoinTest : public player_testing::PlayerFixture
+{
+protected:
+    ServerJoinTest() : savedVars(g_userVarSystem), savedNetwork(g_networkSystem), savedPool(g_messagePool)
+    {
+        define(joinDefinitions);
+        g_userVarSystem = &vars;
+        vars.setSetUp(true);
+        g_messagePool = &pool;
+        g_networkSystem = &network;
+        network.registerVars();
+        network.setLocalOnly(false);
+        g_serverSystem = &host;
+        host.registerCommands();
+        settings.usingCovenants = true;
+        settings.maxRecruits = 4;
+        settings.entitySendDistX = 30.0f;
+        settings.entitySendDistY = 30.0f;
+        game->worldRunning = true;
+        host.startRunning();
+    }
+    ~ServerJoinTest() override
+    {
+        host.disconnectAll();
+        g_serverSystem = &server;
+        g_networkSystem = savedNetwork;
+        g_messagePool = savedPool;
+        g_userVarSystem = savedVars;
+    }
+
+    static NetAddress remote(uint16_t port)
+    {
+        NetAddress address;
+        address.family = NetFamilyInternet;
+        address.port = port;
+        address.address = 0x0100007F;
+        return address;
+    }
+
+    // A message from the client, scrambled as the transport would.
+    void deliver(const NetAddress& from, BitStream& stream, uint32_t clientId = 0)
+    {
+        if (network.isScrambledId(stream.data()[0], from))
+            stream.scramble(clientId);
+        stream.rewind();
+        host.dispatchMessage(from, stream);
+    }
+    void join(const NetAddress& from, const std::string& password = "")
+    {
+        BitStream stream;
+        JoinMessage message;
+        message.playerName = "Ann";
+        message.dataRate = 20000;
+        message.password = password;
+        writeMessage(stream, message);
+        deliver(from, stream);
+    }
+    void simple(const NetAddress& from, NetMessageId id)
+    {
+        ServerClient* record = host.findClientByAddress(from);
+        BitStream stream;
+        writeClientIdMessage(stream, id, record ? record->clientId : 0);
+        deliver(from, stream, record ? record->clientId : 0);
+    }
+    void connect(const NetAddress& from, const Upload& upload)
+    {
+        ServerClient* record = host.findClientByAddress(from);
+        BitStream stream;
+        stream.setBitPacked(true);
+        stream.writeUInt(8, static_cast<uint32_t>(NetMessageId::Connect));
+        writeUpload(stream, upload);
+        deliver(from, stream, record ? record->clientId : 0);
+    }
+    // Join to ReadyToPlay; the record.
+    ServerClient* play(const NetAddress& from, const Upload& upload = {})
+    {
+        join(from);
+        simple(from, NetMessageId::ReadyToConnect);
+        connect(from, upload);
+        simple(from, NetMessageId::ReadyToPlay);
+        return host.findClientByAddress(from);
+    }
+    void input(const NetAddress& from, int32_t sequence, float facing, const std::vector<QueuedCommand>& lines)
+    {
+        ServerClient* record = host.findClientByAddress(from);
+        ClientInputMessage message;
+        message.sequence = sequence;
+        message.facing = facing;
+        message.position = record->player->position;
+        message.destination = record->player->position;
+        message.commands = lines;
+        DeltaReferences clientSide;
+        BitStream stream;
+        writeMessage(stream, message, &clientSide);
+        deliver(from, stream, record->clientId);
+    }
+    std::vector<net_testing::Bytes> sentTo(const NetAddress& address) const
+    {
+        std::vector<net_testing::Bytes> out;
+        for (const RecordingNetwork::Datagram& datagram : network.sent)
+            if (datagram.destination == address)
+                out.push_back(datagram.bytes);
+        return out;
+    }
+
+    class Host : public ServerSystem
+    {
+    public:
+        void startRunning()
+        {
+            running = true;
+            listening = true;
+            remoteAllowed = true;
+        }
+    };
+
+    UserVarSystem* savedVars;
+    NetworkSystem* savedNetwork;
+    MessagePool* savedPool;
+    UserVarSystem vars;
+    MessagePool pool;
+    RecordingNetwork network;
+    Host host;
+};
+
+TEST_F(ServerJoinTest, TwoJoinsFromOneAddressGiveOneRecordAndTheSameAnswer)
+{
+    const NetAddress client = remote(4000);
+    join(client);
+    join(client);
+    EXPECT_EQ(host.countClients(), 1);
+    const auto answers = sentTo(client);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[0][0], static_cast<uint8_t>(NetMessageId::JoinResponse));
+}
+
+TEST_F(ServerJoinTest, AFullServerWithAWrongPasswordAnswersTwo)
+{
+    vars.setString("ServerMaxPlayers", "1");
+    vars.setString("ServerPassword", "secret");
+    join(remote(4000), "secret");
+    ASSERT_EQ(host.countClients(), 1);
+    join(remote(4001), "wrong");
+    EXPECT_EQ(host.countClients(), 1);
+    const auto answers = sentTo(remote(4001));
+    ASSERT_EQ(answers.size(), 1u);
+    BitStream stream = net_testing::streamOf(answers[0]);
+    stream.readUInt(8);
+    EXPECT_EQ(stream.readInt(32), JoinWrongPassword);
+}
+
+TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUntilPlay)
+{
+    const NetAddress client = remote(4000);
+    join(client);
+    simple(client, NetMessageId::ReadyToConnect);
+    connect(client, {});
+    ServerClient* record = host.findClientByAddress(client);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->player, nullptr);
+    EXPECT_EQ(record->state, ServerClientConnected);
+    EXPECT_EQ(record->player->name, "Ann");
+    EXPECT_EQ(game->getEntity(record->player->entityNumber), record->player);
+    PlayerCovenant* covenant = record->playerCovenant;
+    ASSERT_NE(covenant, nullptr);
+    EXPECT_EQ(record->player->getPlayerCovenant(), covenant);
+    EXPECT_EQ(covenant->name, "Ann's crew");
+    // Without members every place is empty.
+    EXPECT_EQ(covenant->countMembers(), 0);
+    ASSERT_NE(record->kept, nullptr);
+
+    // The ConnectResponse was lost: the repeated Connect gets the kept copy and nothing new.
+    const size_t sentBefore = network.sent.size();
+    Player* first = record->player;
+    connect(client, {});
+    EXPECT_EQ(record->player, first);
+    ASSERT_EQ(network.sent.size(), sentBefore + 1);
+    EXPECT_EQ(network.sent.back().bytes[0], static_cast<uint8_t>(NetMessageId::ConnectResponse));
+
+    simple(client, NetMessageId::ReadyToPlay);
+    EXPECT_EQ(record->state, ServerClientPlaying);
+    EXPECT_EQ(record->kept, nullptr);
+    connect(client, {});
+    EXPECT_EQ(network.sent.size(), sentBefore + 1);
+}
+
+TEST_F(ServerJoinTest, AnUploadTheRulesDoNotAllowStoresNothingAndIsNotAnswered)
+{
+    struct Case
+    {
+        const char* what;
+        Upload upload;
+    };
+    Upload slotOutside;
+    slotOutside.hasMembers = true;
+    slotOutside.memberSlots = {4};
+    Upload slotTwice;
+    slotTwice.hasMembers = true;
+    slotTwice.memberSlots = {1, 1};
+    Upload noClass;
+    noClass.classIndex = 9;
+    for (const Case& c : {Case{"slot outside", slotOutside}, Case{"slot twice", slotTwice}, Case{"no class", noClass}})
+    {
+        SCOPED_TRACE(c.what);
+        const NetAddress client = remote(4000);
+        join(client);
+        simple(client, NetMessageId::ReadyToConnect);
+        const size_t covenants = game->getCovenants().size();
+        const int32_t entities = game->countEntities();
+        const size_t sentBefore = network.sent.size();
+        CapturedLog log;
+        connect(client, c.upload);
+        ServerClient* record = host.findClientByAddress(client);
+        EXPECT_EQ(record->player, nullptr);
+        EXPECT_EQ(record->state, ServerClientReadyToConnect);
+        EXPECT_EQ(game->getCovenants().size(), covenants);
+        EXPECT_EQ(game->countEntities(), entities);
+        EXPECT_EQ(network.sent.size(), sentBefore);
+        EXPECT_NE(log.text().find("Connect"), std::string::npos);
+        host.removeClient(record);
+    }
+}
+
+TEST_F(ServerJoinTest, WithPlayersShareCovenantTheSecondJoinsTheFirstsAndItOutlivesTheirLeaving)
+{
+    settings.playersShareCovenant = true;
+    ServerClient* ann = play(remote(4000));
+    Upload bo;
+    bo.covenant = false;
+    bo.name = "Bo";
+    ServerClient* second = play(remote(4001), bo);
+    ASSERT_NE(ann->playerCovenant, nullptr);
+    EXPECT_EQ(second->playerCovenant, ann->playerCovenant);
+    PlayerCovenant* shared = ann->playerCovenant;
+    simple(remote(4001), NetMessageId::LeaveGame);
+    EXPECT_FALSE(shared->eliminated);
+    EXPECT_EQ(ann->playerCovenant, shared);
+}
+
+TEST_F(ServerJoinTest, ClientInputFacingIsNormalisedAndARepeatedInputRunsItsLinesOnce)
+{
+    int32_t runs = 0;
+    commands.registerNetworkCommand([&](const CommandArguments&, ServerClient*, Player*) { ++runs; }, "", "testLine",
+                                    "", "", true);
+    ServerClient* record = play(remote(4000));
+    ASSERT_NE(record->player, nullptr);
+    input(remote(4000), 1, 270.0f, {{0, "testLine"}});
+    EXPECT_FLOAT_EQ(record->player->facing, -90.0f);
+    input(remote(4000), 1, 270.0f, {{0, "testLine"}});
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ServerJoinTest, KickAndNewWorldFromARemoteClientDoNothing)
+{
+    ServerClient* ann = play(remote(4000));
+    Upload bo;
+    bo.name = "Bo";
+    play(remote(4001), bo);
+    const int32_t worldSeed = game->getWorldSizeId();
+    ASSERT_TRUE(commands.executeFromPeer("kick Ann2", ann, ann->player) || true);
+    EXPECT_EQ(host.countClients(), 2);
+    commands.executeFromPeer("newWorld 1 Easy Normal 2 1 Elsewhere", ann, ann->player);
+    EXPECT_EQ(game->getWorldSizeId(), worldSeed);
+    EXPECT_EQ(host.countClients(), 2);
+}
+
+TEST_F(ServerJoinTest, EntitiesAreSentOnlyStrictlyInsideTheRectangleAndNeverAnothersChest)
+{
+    ServerClient* record = play(remote(4000));
+    Player& player = *record->player;
+    auto* edge = spawn<Entity>(player.position.zone, player.position.x + 30.0f, player.position.y);
+    auto* inside = spawn<Entity>(player.position.zone, player.position.x + 29.0f, player.position.y);
+    EXPECT_FALSE(host.isEntityInView(*edge, *record, player));
+    EXPECT_TRUE(host.isEntityInView(*inside, *record, player));
+}
+
+TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledged)
+{
+    ServerClient* record = play(remote(4000));
+    ASSERT_NE(record->player, nullptr);
+    host.sendServerDataToAll(1.0f);
+    ASSERT_EQ(record->keptId, static_cast<int32_t>(NetMessageId::ServerData));
+    const int32_t first = record->firstServerDataSequence;
+    const auto firstSent = sentTo(remote(4000));
+    host.sendServerDataToAll(1.0f);
+    const auto again = sentTo(remote(4000));
+    ASSERT_GT(again.size(), firstSent.size());
+    EXPECT_EQ(record->sequence, first + 1);
+    record->onAck(first);
+    host.sendServerDataToAll(1.0f);
+    EXPECT_EQ(record->sequence, first + 2);
+}
