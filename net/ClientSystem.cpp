@@ -8,6 +8,7 @@
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
+#include "definitions/GameSettings.h"
 #include "net/NetworkSystem.h"
 
 #include <algorithm>
@@ -151,13 +152,19 @@ void ClientSystem::shutdown()
 // arrive with it.
 bool ClientSystem::loadClientFiles(bool loadedCharacter)
 {
+    (void)loadedCharacter;
     if (!localPlayer)
     {
         ownedLocalPlayer = std::make_unique<PlayerClient>();
         localPlayer = ownedLocalPlayer.get();
         localPlayer->setUpNewCharacter(g_userVarSystem ? g_userVarSystem->getString("PlayerName") : std::string());
     }
-    (void)loadedCharacter;
+    // A game with covenants gives the new character a covenant of its own.
+    if (!playerCovenant && g_gameSettings && g_gameSettings->usingCovenants)
+    {
+        playerCovenant = std::make_unique<PlayerCovenantClient>();
+        playerCovenant->name = localPlayer->getName();
+    }
     return true;
 }
 

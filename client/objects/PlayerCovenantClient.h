@@ -29,10 +29,10 @@ public:
 
     bool isPlayerCovenant() const override { return true; }
 
-    // The session's part. The client makes no player covenant yet (a new character joins
-    // without one), so these stand in: the covenant block of Connect, the covenant's block of
-    // ServerData (false: not read), the step after a ServerData and a new world's reset.
-    void writeConnectData(BitStream& /*stream*/) const {}
+    // The session's part: the covenant block of Connect (a new covenant's: its name, no
+    // inventory, no members); the covenant's block of ServerData (false: not read until the client
+    // mirrors it); the step after a ServerData and a new world's reset.
+    void writeConnectData(BitStream& stream) const;
     bool readNetworkState(BitStream& /*stream*/) { return false; }
     void afterServerData() {}
     void resetForNewWorld() {}

@@ -26,9 +26,9 @@ bool ClientSystem::readSessionBlock(BitStream& stream)
     read.text = stream.readString();
     DeltaMessage* message = readingMessage(stream);
     const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
-    // Each slot is at least its nine values of the stream's shortest form.
+    // Each slot is at least its nine numbers of the stream's shortest form and an empty name.
     if (stream.hasFailed() || count < 0 || count > MaxRosterSlots ||
-        (!message && !stream.fitsRemaining(count, 10 * static_cast<int64_t>(stream.minIntBits()))))
+        (!message && !stream.fitsRemaining(count, 9 * static_cast<int64_t>(stream.minIntBits()) + 8)))
     {
         stream.markFailed();
         return false;
