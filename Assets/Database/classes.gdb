@@ -79,6 +79,13 @@ ClassVanguard
 	StaminaPauseTime	2
 	PainSound		"Sounds/painVanguard"
 	StartingHull		HullScout
+	StartingMoney		150
+	StartingItem		Bag1
+	StartingItem		ItemPatchKit
+	StartingItem		ItemPatchKit
+	StartingItem		ItemStarterBeam
+	StartingWeapon		1
+	AutoStartItem		ItemHullPlatingMk1
 	EndingHull		HullCruiser
 	RandomNameFile		"Names/tolvMale"
 }
@@ -158,6 +165,13 @@ ClassCorsair
 	StaminaPauseTime	1.5
 	PainSound		"Sounds/painCorsair"
 	StartingHull		HullScout
+	StartingMoney		250
+	StartingItem		Bag1
+	StartingItem		ItemPatchKit
+	StartingItem		ItemPatchKit
+	StartingItem		ItemStarterBeam
+	StartingWeapon		1
+	AutoStartItem		ItemIonThruster
 	EndingHull		HullCruiser
 	RandomNameFile		"Names/tolvFemale"
 }
@@ -230,6 +244,13 @@ ClassMystic
 	StaminaPauseTime	2
 	PainSound		"Sounds/painMystic"
 	StartingHull		HullScout
+	StartingMoney		100
+	StartingItem		Bag1
+	StartingItem		ItemPatchKit
+	StartingItem		ItemPatchKit
+	StartingItem		ItemStarterBeam
+	StartingWeapon		1
+	AutoStartItem		ItemPsiAmplifierMk1
 	EndingHull		HullCruiser
 	RandomNameFile		"Names/tolvFemale"
 	RaceSpecificEquipSlotIndex	33

@@ -124,12 +124,28 @@ void ServerClient::writeRemovedEntities(BitStream& stream)
 // ---------------------------------------------------------------------------------------------
 // The kept message and the pace of sending
 
+void ServerClient::copyMessage(const BitStream& from, BitStream& to)
+{
+    to.reset();
+    to.setBitPacked(from.isBitPacked());
+    if (!from.isBitPacked())
+    {
+        to.assignBytes(from.data(), static_cast<size_t>(from.size()));
+        return;
+    }
+    // Bit by bit up to the message's own end: scrambling clears the bits after it, so a copy
+    // that ended on the byte would go out with other bytes than the message.
+    const int32_t bits = from.getBitCount();
+    const uint8_t* bytes = from.data();
+    for (int32_t done = 0; done < bits; done += 8)
+        to.writeUInt(std::min(8, bits - done), bytes[done / 8] & ((1u << std::min(8, bits - done)) - 1u));
+}
+
 void ServerClient::keepMessage(NetMessageId id, const BitStream& stream)
 {
-    // The copy keeps the form; what goes out again is the same bytes.
+    // The copy keeps the form and the length in bits; what goes out again is the same bytes.
     kept = std::make_unique<BitStream>();
-    kept->setBitPacked(stream.isBitPacked());
-    kept->assignBytes(stream.data(), static_cast<size_t>(stream.size()));
+    copyMessage(stream, *kept);
     keptId = static_cast<int32_t>(id);
 }
 

@@ -98,6 +98,8 @@ public:
     // A copy of the stream is kept for resending under the id (ConnectResponse or ServerData).
     void keepMessage(NetMessageId id, const BitStream& stream);
     void releaseKeptMessage();
+    // A copy of the message to its last bit (what is sent again goes out as the first sending).
+    static void copyMessage(const BitStream& from, BitStream& to);
     // The interval to the next state message for a message of that many bytes: its length with
     // the 28 bytes of IP and UDP headers at the client's rate (1000 to 100000, at most the server's
     // n_serverMaxDataRate, and at most 5000 until the client acknowledged a message numbered 5 or

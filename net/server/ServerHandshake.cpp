@@ -179,8 +179,7 @@ void ServerSystem::handleConnect(BitStream& stream, const NetAddress& sender)
         record->keptId == static_cast<int32_t>(NetMessageId::ConnectResponse))
     {
         BitStream copy;
-        copy.setBitPacked(record->kept->isBitPacked());
-        copy.assignBytes(record->kept->data(), static_cast<size_t>(record->kept->size()));
+        ServerClient::copyMessage(*record->kept, copy);
         network->setFragmentOverride(record->keptFragmentNumber);
         sendToClient(copy, *record);
         network->setFragmentOverride(-1);
@@ -296,10 +295,7 @@ void ServerSystem::dropPlayer(ServerClient& client)
         // list keeps the place so that every covenant index holds.
         const bool shared = g_gameSettings && g_gameSettings->playersShareCovenant;
         if (!shared)
-        {
-            covenant->removeHomeBase();
-            covenant->eliminated = true;
-        }
+            covenant->dissolve();
         client.playerCovenant = nullptr;
     }
     client.state = ServerClientJoined;

@@ -127,8 +127,7 @@ void ServerSystem::sendServerData(ServerClient& client, Player& player, float fr
         client.lastAck < client.firstServerDataSequence)
     {
         BitStream copy;
-        copy.setBitPacked(client.kept->isBitPacked());
-        copy.assignBytes(client.kept->data(), static_cast<size_t>(client.kept->size()));
+        ServerClient::copyMessage(*client.kept, copy);
         const int32_t length = copy.size();
         network->setFragmentOverride(client.keptFragmentNumber);
         sendToClient(copy, client);

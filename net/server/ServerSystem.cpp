@@ -140,6 +140,7 @@ void ServerSystem::shutdown()
     freeClients();
     clients.clear();
     publishedNames.clear();
+    soundHandles.clear();
 }
 
 bool ServerSystem::openSocket(bool remote)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/CommandRecord.h"
+#include "core/ResourceHandle.h"
 #include "core/UserVarRef.h"
 #include "core/WorldPosition.h"
 #include "net/server/ServerClient.h"
@@ -30,7 +31,6 @@ struct AdventureParams;
 class BitStream;
 class Entity;
 class EntityBase;
-class ResourceHandle;
 
 // The server's port when nothing else is configured.
 constexpr int DefaultServerPort = 26504;
@@ -253,6 +253,7 @@ protected:
     std::vector<ServerClient*> clients; // owned client records; an empty slot is null
     std::map<int32_t, std::string> publishedNames; // resource names the clients may be sent
     std::vector<Entity*> entityList; // scratch: the entities in one client's view
+    std::map<std::string, ResourceHandle> soundHandles; // the sounds played, held by name
 
     UserVarRef pausedVar;
     UserVarRef pausedAutoVar;

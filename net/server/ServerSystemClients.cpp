@@ -191,9 +191,11 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
 {
     if (name.empty())
         return;
-    // The name's handle is held only while the events are made; the clients keep the name.
-    ResourceHandle handle;
-    const int32_t sound = registerSoundName(name, handle);
+    // The server holds each sound it played for as long as it lives, so that the index the
+    // clients were told keeps naming the sound (a released one would come back under another).
+    const auto held = soundHandles.find(name);
+    const int32_t sound = held != soundHandles.end() ? held->second.index()
+                                                     : registerSoundName(name, soundHandles[name]);
     for (ServerClient* client : clients)
     {
         if (!client || !client->player)

@@ -147,15 +147,24 @@ void PlayerCovenant::createHomeBase()
     createPedestals();
 }
 
+void PlayerCovenant::dissolve()
+{
+    for (auto& member : members)
+        if (member)
+            member->withdrawNpc();
+    removeHomeBase();
+    eliminated = true;
+}
+
 void PlayerCovenant::removeHomeBase()
 {
     for (SafePointer& object : homeBase)
         if (Entity* entity = object.getAs<Entity>())
-            g_game->deleteEntity(entity, true);
+            entity->postEvent(EntityEvent::Delete, 0.0f);
     homeBase.clear();
     for (SafePointer& pedestal : pedestals)
         if (Entity* entity = pedestal.getAs<Entity>())
-            g_game->deleteEntity(entity, true);
+            entity->postEvent(EntityEvent::Delete, 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,7 +267,7 @@ void PlayerCovenant::applyConnectData(PlayerCovenantUpload& upload)
 
 void PlayerCovenant::writeServerData(BitStream& stream)
 {
-    stream.writeString(getName());
+    stream.writeString(name.empty() ? getDefinitionName() : name);
     stream.writeInt(32, lifestonePosition.zone);
     stream.writeFloat(lifestonePosition.x);
     stream.writeFloat(lifestonePosition.y);

@@ -88,7 +88,10 @@ public:
     void applyConnectData(PlayerCovenantUpload& upload);
     // The block of every ServerData to its client.
     virtual void writeServerData(BitStream& stream);
-    // Objects of its home base still in the world (the caller of a failed connect removes them).
+    // Its player left for good: its members and home base leave the world and it counts as
+    // eliminated; it keeps its place in the Game's list, so that every covenant index holds.
+    void dissolve();
+    // The objects of its home base leave the world.
     void removeHomeBase();
 
     WorldPosition gatePosition;

@@ -158,16 +158,30 @@ void Recruit::placeNpc(const WorldPosition& position)
     }
 }
 
+void Recruit::withdrawNpc()
+{
+    Actor* npc = actor.getAs<Actor>();
+    if (!npc)
+        return;
+    storeFromNpc(npc);
+    npc->postEvent(EntityEvent::Delete, 0.0f);
+    attachNpc(nullptr, false);
+}
+
 void Recruit::attachNpc(Actor* npc, bool skipTitle)
 {
     actor = npc;
     if (!npc || skipTitle)
         return;
     npc->setCovenantIndex(covenantIndex);
+    // The class's display name as its text key ("$$ClassVanguard$$" gives "ClassVanguard"), so
+    // that the effect's entry name does not change with the language.
     std::string effect = std::string("EnhancementRecruit") + (isHero ? "Hero" : "Basic");
     if (const CharacterClass* characterClass = npc->getCharacterClass())
-        effect += characterClass->getDisplayName(npc, npc->getStat(CharacterStat::SkillTree1),
-                                                 npc->getStat(CharacterStat::SkillTree2));
+        for (char c : characterClass->getDisplayName(npc, npc->getStat(CharacterStat::SkillTree1),
+                                                     npc->getStat(CharacterStat::SkillTree2)))
+            if (c != '$' && c != ' ')
+                effect += c;
     npc->addStatusEffectByName(effect, npc, npc->getStat(CharacterStat::Level), 0);
     nameIndex = static_cast<uint32_t>(npc->nameIndex);
 }

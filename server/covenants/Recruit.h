@@ -68,6 +68,8 @@ public:
     // The linked actor stands at the position with its home there and joins the Game's table;
     // an actor the table refuses is deleted and unlinked.
     void placeNpc(const WorldPosition& position);
+    // The actor's state is stored, the actor leaves the world and is unlinked.
+    void withdrawNpc();
     // Links the actor (none: unlinks). Unless skipTitle, the actor joins the covenant and gets
     // "EnhancementRecruit" + "Hero" or "Basic" + its class's display name, and the record takes
     // its name seed.

@@ -103,7 +103,10 @@ bool Player::readConnectBlock(BitStream& stream, PlayerConnectUpload& upload)
         for (auto& quest : upload.quests)
         {
             quest = std::make_unique<Quest>();
-            if (!quest->read(stream, true, false, 0))
+            // The answer tells whether the quest was made again from its seed; failure is the
+            // stream's.
+            quest->read(stream, true, false, 0);
+            if (stream.hasFailed())
                 return fail(stream, "damaged quest slot", 0);
         }
         upload.flags.assign(static_cast<size_t>(FlagCount), false);

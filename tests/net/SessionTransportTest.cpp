@@ -19,10 +19,14 @@ const NetAddress clientAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
 const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
 const NetAddress serverAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
 
+// The transport's view of the server: the messages arrive and are traced, and the handshake's
+// answers (tested with the server's handshake) stay out of the queue.
 class TestServer : public ServerSystem
 {
 public:
     using ServerSystem::running;
+    void handleJoin(BitStream&, const NetAddress&) override {}
+    void handleReadyToConnect(const NetAddress&) override {}
 };
 
 class TestClient : public ClientSystem

@@ -2,19 +2,26 @@
 // its covenant and character blocks as the client's writers lay them out: Join, ReadyToConnect,
 // Connect, ReadyToPlay, then ClientInput and ServerData. The server is the real one on a transport
 // that keeps what it sends; the client's datagrams are handed to its dispatcher.
+#include "core/FileSystem.h"
 #include "core/MessagePool.h"
+#include "core/ResourceSystem.h"
+#include "core/TextResource.h"
 #include "core/UserVarSystem.h"
 #include "net/server/ServerSystem.h"
 #include "net/transport/GameMessages.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
+#include "server/objects/Chest.h"
 #include "server/objects/Inventory.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/net/NetFixture.h"
+#include "tests/server/player/ConnectUploadWriter.h"
+#include "tests/support/FileSystemFixture.h"
 #include "tests/server/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,57 +48,24 @@ ObjectCovenantStash
 Bag1
 {
 	Type			Item
+	ItemType		Bag
 }
 )";
 
-// What a test client uploads.
+// What a test client uploads: the covenant block unless the covenant is shared, then the
+// character.
 struct Upload
 {
-    bool covenant = true;    // a covenant block goes first
-    bool hasMembers = false;
-    std::vector<int32_t> memberSlots;
-    bool hasState = false;
-    std::string name = "Ann";
-    int32_t classIndex = 0;
+    bool covenant = true;
+    connect_testing::CovenantUpload crew;
+    connect_testing::CharacterUpload character;
 };
 
-// The covenant block and the character block as the client lays them out.
 void writeUpload(BitStream& stream, const Upload& upload)
 {
     if (upload.covenant)
-    {
-        stream.writeString(upload.name + "'s crew");
-        stream.writeBool(false); // no inventory: the server gives the stash its bag
-        stream.writeBool(upload.hasMembers);
-        if (upload.hasMembers)
-        {
-            stream.writeInt(32, static_cast<int32_t>(upload.memberSlots.size()));
-            for (int32_t slot : upload.memberSlots)
-            {
-                stream.writeInt(32, slot);
-                Recruit record;
-                stream.writeInt(32, -1);
-                record.stats.writeValues(stream);
-                record.inventory->writeAll(stream, false);
-                stream.writeUInt(32, 0); // enhancements
-                stream.writeUInt(32, 7); // name seed
-                stream.writeUInt(32, 0); // skills
-            }
-            IntArray(CovenantStat::Count).writeValues(stream);
-            stream.writeInt(32, 50);
-            stream.writeInt(32, 40);
-        }
-    }
-    stream.writeBool(upload.hasState);
-    stream.writeString(upload.name);
-    // A new character: its trees, class, id and (empty) inventory, then the 16 challenge choices.
-    stream.writeInt(32, 1);
-    stream.writeInt(32, 2);
-    stream.writeInt(32, upload.classIndex);
-    stream.writeUInt(32, 1234);
-    Inventory().writeAll(stream, false);
-    for (int i = 0; i < 16; ++i)
-        stream.writeBool(false);
+        connect_testing::writeCovenantBlock(stream, upload.crew);
+    connect_testing::writeCharacterBlock(stream, upload.character, false);
 }
 }
 
@@ -262,8 +236,12 @@ TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUnt
     PlayerCovenant* covenant = record->playerCovenant;
     ASSERT_NE(covenant, nullptr);
     EXPECT_EQ(record->player->getPlayerCovenant(), covenant);
-    EXPECT_EQ(covenant->name, "Ann's crew");
-    // Without members every place is empty.
+    EXPECT_EQ(covenant->name, "Crew");
+    // Without an inventory the stash holds one bag; without members every place is empty.
+    const ItemBase* bag = covenant->inventory->getItem(InventoryGroupIndex::Stash, 0);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->getEntryName(), "Bag1");
+    EXPECT_EQ(covenant->inventory->getItem(InventoryGroupIndex::Stash, 1), nullptr);
     EXPECT_EQ(covenant->countMembers(), 0);
     ASSERT_NE(record->kept, nullptr);
 
@@ -273,7 +251,7 @@ TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUnt
     connect(client, {});
     EXPECT_EQ(record->player, first);
     ASSERT_EQ(network.sent.size(), sentBefore + 1);
-    EXPECT_EQ(network.sent.back().bytes[0], static_cast<uint8_t>(NetMessageId::ConnectResponse));
+    EXPECT_EQ(network.sent.back().bytes, network.sent[sentBefore - 1].bytes);
 
     simple(client, NetMessageId::ReadyToPlay);
     EXPECT_EQ(record->state, ServerClientPlaying);
@@ -290,13 +268,13 @@ TEST_F(ServerJoinTest, AnUploadTheRulesDoNotAllowStoresNothingAndIsNotAnswered)
         Upload upload;
     };
     Upload slotOutside;
-    slotOutside.hasMembers = true;
-    slotOutside.memberSlots = {4};
+    slotOutside.crew.hasMembers = true;
+    slotOutside.crew.members = {{4}};
     Upload slotTwice;
-    slotTwice.hasMembers = true;
-    slotTwice.memberSlots = {1, 1};
+    slotTwice.crew.hasMembers = true;
+    slotTwice.crew.members = {{1}, {1}};
     Upload noClass;
-    noClass.classIndex = 9;
+    noClass.character.classIndex = 9;
     for (const Case& c : {Case{"slot outside", slotOutside}, Case{"slot twice", slotTwice}, Case{"no class", noClass}})
     {
         SCOPED_TRACE(c.what);
@@ -325,7 +303,7 @@ TEST_F(ServerJoinTest, WithPlayersShareCovenantTheSecondJoinsTheFirstsAndItOutli
     ServerClient* ann = play(remote(4000));
     Upload bo;
     bo.covenant = false;
-    bo.name = "Bo";
+    bo.character.name = "Bo";
     ServerClient* second = play(remote(4001), bo);
     ASSERT_NE(ann->playerCovenant, nullptr);
     EXPECT_EQ(second->playerCovenant, ann->playerCovenant);
@@ -352,7 +330,7 @@ TEST_F(ServerJoinTest, KickAndNewWorldFromARemoteClientDoNothing)
 {
     ServerClient* ann = play(remote(4000));
     Upload bo;
-    bo.name = "Bo";
+    bo.character.name = "Bo";
     play(remote(4001), bo);
     const int32_t worldSeed = game->getWorldSizeId();
     ASSERT_TRUE(commands.executeFromPeer("kick Ann2", ann, ann->player) || true);
@@ -365,11 +343,56 @@ TEST_F(ServerJoinTest, KickAndNewWorldFromARemoteClientDoNothing)
 TEST_F(ServerJoinTest, EntitiesAreSentOnlyStrictlyInsideTheRectangleAndNeverAnothersChest)
 {
     ServerClient* record = play(remote(4000));
+    Upload bo;
+    bo.character.name = "Bo";
+    ServerClient* other = play(remote(4001), bo);
     Player& player = *record->player;
-    auto* edge = spawn<Entity>(player.position.zone, player.position.x + 30.0f, player.position.y);
-    auto* inside = spawn<Entity>(player.position.zone, player.position.x + 29.0f, player.position.y);
+    const WorldPosition& at = player.position;
+    auto* edge = spawn<Entity>(at.zone, at.x + 30.0f, at.y);
+    auto* edgeY = spawn<Entity>(at.zone, at.x, at.y - 30.0f);
+    auto* inside = spawn<Entity>(at.zone, at.x + 29.9f, at.y - 29.9f);
+    auto* mine = spawn<Chest>(at.zone, at.x + 1.0f, at.y);
+    mine->setOwner(&player);
+    auto* theirs = spawn<Chest>(at.zone, at.x + 1.0f, at.y);
+    theirs->setOwner(other->player);
     EXPECT_FALSE(host.isEntityInView(*edge, *record, player));
+    EXPECT_FALSE(host.isEntityInView(*edgeY, *record, player));
     EXPECT_TRUE(host.isEntityInView(*inside, *record, player));
+    EXPECT_TRUE(host.isEntityInView(*mine, *record, player));
+    EXPECT_FALSE(host.isEntityInView(*theirs, *record, player));
+    std::vector<Entity*> list;
+    host.buildEntityList(list, *record, player);
+    EXPECT_EQ(std::count(list.begin(), list.end(), theirs), 0);
+    EXPECT_EQ(std::count(list.begin(), list.end(), mine), 1);
+}
+
+TEST_F(ServerJoinTest, ASoundNameUsedTheFirstTimeGoesOutOnceWithItsEvent)
+{
+    testing_support::TempFolder root("joinsounds");
+    testing_support::installTestFileSystem(root);
+    root.write("Game/Assets/Sounds/boom.snd", "noise");
+    ResourceSystem resources;
+    ResourceSystem* savedResources = g_resourceSystem;
+    g_resourceSystem = &resources;
+    resources.registerExtension(TextResource::load, TextResource::onMissing, "snd", MemoryGeneral, true, "", true);
+
+    ServerClient* record = play(remote(4000));
+    record->commands.clear();
+    Player& player = *record->player;
+    host.playSoundAt("Sounds/boom.snd", player.entityNumber, player.position, 100.0f, 0.0f, false);
+    host.playSoundAt("Sounds/boom.snd", player.entityNumber, player.position, 100.0f, 0.5f, false);
+    // One line, for the next message, which also carries both events.
+    ASSERT_EQ(record->commands.size(), 1u);
+    ASSERT_EQ(record->soundEvents.size(), 2u);
+    const int32_t index = record->soundEvents[0].sound;
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(record->commands[0].line, "hnd " + std::to_string(index) + " Sounds/boom.snd");
+    EXPECT_EQ(record->commands[0].number, record->sequence);
+    EXPECT_EQ(record->soundEvents[1].sound, index);
+
+    host.shutdown();
+    g_resourceSystem = savedResources;
+    FileSystem::uninstall();
 }
 
 TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledged)
@@ -383,6 +406,7 @@ TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledg
     host.sendServerDataToAll(1.0f);
     const auto again = sentTo(remote(4000));
     ASSERT_GT(again.size(), firstSent.size());
+    EXPECT_EQ(again.back(), firstSent.back());
     EXPECT_EQ(record->sequence, first + 1);
     record->onAck(first);
     host.sendServerDataToAll(1.0f);
