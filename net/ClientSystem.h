@@ -39,6 +39,7 @@ class EntityBase;
 class EntityClient;
 class Hull;
 class InventoryBase;
+class MessageFieldReader;
 class PlayerClient;
 class PlayerCovenantClient;
 class RenderedEntity;
@@ -339,6 +340,10 @@ protected:
     // The message readers of ClientFrame.cpp.
     void readWorldSettings(BitStream& stream, bool withThirdSeed, int32_t& secretSeed, bool& secretChanged);
     void executeServerLine(const std::string& line);
+    // The part ServerData and OutOfGameServerData share: the acknowledgement, the sequence check,
+    // the server's lines and the session block. False when the message ends there (damaged, or
+    // not newer than the last one applied).
+    bool readSessionPart(MessageFieldReader& reader, const NetAddress& sender);
     // The session's players: the local player's own slot reports the view position.
     const RosterSlot* rosterSlot(int32_t slot) const;
     bool isPickCandidate(const EntityClient& entity, const EntityBase* excluded, bool allowDead) const;

@@ -62,6 +62,15 @@ void GameClient::registerCommands()
         g_gameClient = new GameClient();
     if (!g_commandSystem)
         return;
+    // The server's player messages reach the HUD's message list (how each message type shows
+    // comes with the client's command set).
+    g_commandSystem->registerCommand(
+        [](const CommandArguments& arguments) {
+            if (g_gameClient && arguments.size() > 1)
+                g_gameClient->addMessageLine(arguments[1], false);
+        },
+        "dsDDDD", "msg", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2",
+        "Shows a message from the server", true);
     for (size_t i = 0; i < std::size(itemModeCommands); ++i)
     {
         const auto mode = static_cast<ItemMode>(i);

@@ -223,33 +223,9 @@ void ClientSystem::readServerData(BitStream& stream, const NetAddress& sender)
     }
     const bool local = !g_networkSystem || g_networkSystem->isLocalOnly() || sender.isLocal();
     stream.setBitPacked(!local);
-    references.dropStaged();
     MessageFieldReader reader(stream, &references);
-    int32_t acknowledgement = -1;
-    int32_t sequence = -1;
-    reader.int32(acknowledgement);
-    reader.int32(sequence);
-    if (stream.hasFailed())
-    {
-        logPrint(LogWarning, "Damaged server data\n");
+    if (!readSessionPart(reader, sender))
         return;
-    }
-    dropAcknowledgedCommands(acknowledgement);
-    lastServerAcknowledgement = acknowledgement;
-    if (g_networkSystem)
-        g_networkSystem->logSequenceGap(sender, sequence, lastServerSequence);
-    if (sequence <= lastServerSequence)
-        return;
-    lastServerSequence = sequence;
-
-    std::vector<QueuedCommand> lines;
-    reader.commands(lines);
-    if (!stream.hasFailed())
-        runServerCommands(lines);
-    reader.delta(NetObjectKind::ClientRoster, -1, [&](auto&) {
-        if (!readSessionBlock(stream))
-            stream.markFailed();
-    });
     // The game state's blocks follow; a client game that cannot read a block yet ends the
     // message there.
     bool complete = !stream.hasFailed() && g_gameClient && g_gameClient->receiveGameState(reader);
@@ -282,20 +258,35 @@ void ClientSystem::readServerData(BitStream& stream, const NetAddress& sender)
 void ClientSystem::readOutOfGameServerData(BitStream& stream, const NetAddress& sender)
 {
     stream.setBitPacked(true);
-    references.dropStaged();
     MessageFieldReader reader(stream, &references);
+    if (!readSessionPart(reader, sender))
+        return;
+    if (stream.hasFailed())
+        references.dropStaged();
+    else
+        references.commitStaged();
+    lastCommandNumber = lastServerSequence;
+}
+
+bool ClientSystem::readSessionPart(MessageFieldReader& reader, const NetAddress& sender)
+{
+    BitStream& stream = reader.stream;
+    references.dropStaged();
     int32_t acknowledgement = -1;
     int32_t sequence = -1;
     reader.int32(acknowledgement);
     reader.int32(sequence);
     if (stream.hasFailed())
-        return;
+    {
+        logPrint(LogWarning, "Damaged server data\n");
+        return false;
+    }
     dropAcknowledgedCommands(acknowledgement);
     lastServerAcknowledgement = acknowledgement;
     if (g_networkSystem)
         g_networkSystem->logSequenceGap(sender, sequence, lastServerSequence);
     if (sequence <= lastServerSequence)
-        return;
+        return false; // not newer: only its acknowledgement counts
     lastServerSequence = sequence;
     std::vector<QueuedCommand> lines;
     reader.commands(lines);
@@ -305,11 +296,7 @@ void ClientSystem::readOutOfGameServerData(BitStream& stream, const NetAddress& 
         if (!readSessionBlock(stream))
             stream.markFailed();
     });
-    if (stream.hasFailed())
-        references.dropStaged();
-    else
-        references.commitStaged();
-    lastCommandNumber = lastServerSequence;
+    return true;
 }
 
 void ClientSystem::executeServerLine(const std::string& line)
