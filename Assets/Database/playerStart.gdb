@@ -20,6 +20,12 @@ RacePlayer
 	Crew					ClassVanguard
 	CovenantAttribute			Human
 	CovenantAttribute			Player
+	Trait					TraitSeafarers
+	MonsterType				MonsterGunDrone
+	MonsterType				MonsterLancerDrone
+	PlanetBonusPlanetType			PlanetTypeOcean
+	PlanetBonusMaxPopulationMult		0.2
+	PlanetBonusFoodProduced			1
 	FactionName				FactionPlayer
 	CanGamble				1
 	CanRetrain				1
