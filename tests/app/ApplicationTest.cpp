@@ -597,6 +597,8 @@ TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
     EXPECT_TRUE(g_serverSystem->isRemoteAllowed());
     EXPECT_TRUE(g_clientSystem->isSocketMultiplayer());
     EXPECT_TRUE(applicationRunning);
+    // The session's message names are logged on request; the in-process server's only at level 2.
+    g_userVarSystem->setString("n_printMessageNames", "2");
     app.quit();
     EXPECT_NE(app.logText().find("CS - Disconnect\n"), std::string::npos);
 }
