@@ -18,7 +18,7 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 20) << "with the tornado";
     EXPECT_EQ(settings.monsterTypes().size(), 44) << "with the tornado and the baseline actor";
-    EXPECT_EQ(settings.magicModifiers().size(), 35) << "with the socket and the three relics' modifiers";
+    EXPECT_EQ(settings.magicModifiers().size(), 36) << "with the socket, the three relics' modifiers and the curse of cursed characters";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 
     int uniques = 0;
