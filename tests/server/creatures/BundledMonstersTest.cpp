@@ -3,6 +3,7 @@
 // come from the bundled attribute tables; none of it logs a warning or an error.
 #include "definitions/GameSettings.h"
 #include "model/DamageList.h"
+#include "net/ClientSystem.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -18,6 +19,8 @@ TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
+    // The opening screen's session ends first: its input would reach the player made below.
+    g_clientSystem->disconnect(false, false);
     g_game->reset();
     AdventureParams params;
     params.loadedCharacter = true; // only the mode: the world is made below
