@@ -954,10 +954,19 @@ void DeltaMessage::beginFlat()
     if (!referenceLayout)
         referenceLayout = std::make_unique<FlatLayout>();
     FlatLayout& layout = *referenceLayout;
-    layout.textCount = 0;
-    layout.children = 0;
-    layout.entries.resizeForOverwrite(treeEntryCount(*reference));
-    layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0));
+    if (!layoutHolds(layout, *reference))
+    {
+        layout.root = nullptr;
+        layout.textCount = 0;
+        layout.children = 0;
+        layout.messages.clear();
+        layout.copies.clear();
+        layout.textSources.clear();
+        layout.entries.resizeForOverwrite(treeEntryCount(*reference));
+        layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0, -1, 0));
+        layout.found.resize(layout.messages.size());
+        layout.root = reference;
+    }
     linkEntries(layout.entries.data(), layout.entries.size());
     flatReferenceChildren = layout.children;
     referenceTexts = layout.texts.data();
@@ -972,10 +981,43 @@ std::size_t DeltaMessage::treeEntryCount(const DeltaMessage& message)
     return count;
 }
 
-std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place)
+bool DeltaMessage::layoutHolds(FlatLayout& layout, const DeltaMessage& reference)
+{
+    if (layout.root != &reference)
+        return false;
+    const std::size_t count = layout.messages.size();
+    const DeltaMessage** found = layout.found.data();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const LaidOutMessage& laidOut = layout.messages[i];
+        // A parent found the same has the same number of children, so the child is there.
+        const DeltaMessage& message =
+            laidOut.parent < 0 ? reference : *found[at(laidOut.parent)]->children[at(laidOut.childIndex)];
+        if (message.entries.size() != laidOut.entryCount || message.childrenUsed != laidOut.childrenUsed ||
+            message.stringCount != laidOut.stringCount ||
+            (laidOut.entryCount > 0 && std::memcmp(message.entries.data(), layout.copies.data() + laidOut.firstEntry,
+                                                   laidOut.entryCount * sizeof(DeltaEntry)) != 0))
+            return false;
+        found[i] = &message;
+    }
+    for (std::size_t text = 0; text < layout.textCount; ++text)
+    {
+        const TextSource& source = layout.textSources[text];
+        if (found[at(source.message)]->stringValues[at(source.index)] != layout.texts[text])
+            return false;
+    }
+    return true;
+}
+
+std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place, int32_t parent,
+                                     int32_t childIndex)
 {
     const DeltaEntry* const own = message.entries.data();
     const std::size_t count = message.entries.size();
+    const int32_t number = static_cast<int32_t>(layout.messages.size());
+    layout.messages.push_back(
+        LaidOutMessage{parent, childIndex, message.childrenUsed, count, message.stringCount, layout.copies.size()});
+    layout.copies.insert(layout.copies.end(), own, own + count);
     for (std::size_t i = 0; i < count; ++i)
     {
         // The kind is read from the message's entry: the copy's was only just stored.
@@ -997,6 +1039,7 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
                 layout.texts[layout.textCount] = text;
             else
                 layout.texts.push_back(text);
+            layout.textSources.push_back(TextSource{number, copy.valueIndex});
             copy.valueIndex = static_cast<int32_t>(layout.textCount++);
         }
         else if (isChildKind(kind))
@@ -1004,8 +1047,9 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
             ++layout.children;
             const int32_t child = copy.valueIndex;
             const std::size_t runStart = place + 1;
-            place = child >= 0 && child < message.childrenUsed ? layOutFlat(*message.children[at(child)], layout, runStart)
-                                                                : runStart;
+            place = child >= 0 && child < message.childrenUsed
+                        ? layOutFlat(*message.children[at(child)], layout, runStart, number, child)
+                        : runStart;
             layout.entries[runStart - 1].bits = static_cast<int32_t>(place - runStart);
             continue;
         }

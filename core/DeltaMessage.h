@@ -348,16 +348,47 @@ private:
         referenceTexts = flatReference.stringValues.data();
         referenceTextCount = flatReference.stringCount;
     }
+    // The layout is kept for the next recording against the same reference: a chain's datagrams
+    // mostly are, and a reference mostly is not changed after it is written. What it was laid out
+    // from is kept beside it (each message's entries as they were, its counts and where in the
+    // tree it is, and where each text came from), and the next recording lays the reference out
+    // again only when any of that differs (see layoutHolds).
+    struct LaidOutMessage
+    {
+        int32_t parent;      // its parent's number among the laid-out messages (-1: the root)
+        int32_t childIndex;  // its number among its parent's children
+        int32_t childrenUsed;
+        std::size_t entryCount;
+        std::size_t stringCount;
+        std::size_t firstEntry; // where its entries are in the copies
+    };
+    struct TextSource
+    {
+        int32_t message; // the laid-out message the text is of
+        int32_t index;   // its place among that message's texts
+    };
     struct FlatLayout
     {
         DeltaEntryList entries;
         std::vector<std::string> texts; // the first textCount hold the layout's texts
         std::size_t textCount = 0;
         int32_t children = 0;
+        // What it was laid out from (root null: nothing kept).
+        const DeltaMessage* root = nullptr;
+        std::vector<LaidOutMessage> messages;
+        std::vector<DeltaEntry> copies;
+        std::vector<TextSource> textSources;
+        std::vector<const DeltaMessage*> found; // layoutHolds' work space, one per laid-out message
     };
     static std::size_t treeEntryCount(const DeltaMessage& message);
-    // Lays out message's entries from place on; the place after them.
-    static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place);
+    // Lays out message's entries from place on; the place after them. parent is the number of
+    // message's parent among the laid-out messages (-1 for the root).
+    static std::size_t layOutFlat(const DeltaMessage& message, FlatLayout& layout, std::size_t place, int32_t parent,
+                                  int32_t childIndex);
+    // Whether the layout kept is what laying out reference would give: the same message, and
+    // every message laid out found at the same place in its tree with the same entries, counts
+    // and texts. Only reference's live tree is reached, never a message the layout kept.
+    static bool layoutHolds(FlatLayout& layout, const DeltaMessage& reference);
     // The reference's text at a string entry's value index, or null: the texts of the flat
     // layout the recording compares with while flat.
     const std::string* referenceText(int32_t valueIndex) const

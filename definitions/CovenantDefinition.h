@@ -326,6 +326,7 @@ using Line = ChanceLine; // keys name + "StartX", "StartY", "EndX", "EndY"
     X(drawRelationChangeFriendOfEnemy, RelationChangeMinFriendOfEnemy, RelationChangeMaxFriendOfEnemy)          \
     X(drawRelationChangeLongWar, RelationChangeMinLongWar, RelationChangeMaxLongWar)                            \
     X(drawRelationChangeWarStart, RelationChangeMinWarStart, RelationChangeMaxWarStart)                         \
+    X(drawRelationChangeRaidStart, RelationChangeMinRaidStart, RelationChangeMaxRaidStart)                      \
     X(drawRelationChangeDemandRejected, RelationChangeMinDemandRejected, RelationChangeMaxDemandRejected)       \
     X(drawRelationChangeTradeIgnored, RelationChangeMinTradeIgnored, RelationChangeMaxTradeIgnored)             \
     X(drawRelationChangeWeakLifeStone, RelationChangeMinWeakLifeStone, RelationChangeMaxWeakLifeStone)          \

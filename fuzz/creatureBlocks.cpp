@@ -4,36 +4,20 @@
 // nothing; only entries of type StatusEffect become effects, at a level of at least 1; nothing
 // reads outside the bytes.
 #include "core/BitStream.h"
-#include "core/Database.h"
-#include "core/EventSystem.h"
 #include "core/IntArray.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
-#include "definitions/GameSettings.h"
+#include "fuzz/FuzzGameScene.h"
 #include "model/CreatureStateBlock.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
-class OneLevel : public WorldServices
-{
-public:
-    int32_t getLevelCount() const override { return 1; }
-};
-
 // A status effect the bytes may name, and an entry of another type they may name instead.
 const char* const entries = "Ward\n{\n\tType StatusEffect\n\tGroupName Ward\n\tAbsorbDamage 5\n\tSave 1\n}\n"
                             "Blade\n{\n\tType Item\n}\n";
@@ -44,34 +28,11 @@ public:
     using Sentient::followers;
     using Sentient::statusEffects;
 };
-
-struct Scene
-{
-    Scene() : random(1u)
-    {
-        setLogSink(&quietSink);
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
-        g_eventSystem = &events;
-        database.loadSubDatabaseText("effects.gdb", entries, 0, DatabaseEntryType::None, -1);
-        g_database = &database;
-        game = std::make_unique<Game>();
-        g_game = game.get();
-    }
-
-    GameSettings settings;
-    OneLevel world;
-    RandomSystem random;
-    EventSystem events;
-    Database database;
-    std::unique_ptr<Game> game;
-};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scene scene;
+    static FuzzGameScene scene(entries);
     BitStream stream;
     stream.assignBytes(data, size);
     Creature creature;

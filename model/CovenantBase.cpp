@@ -10,16 +10,6 @@
 
 namespace
 {
-bool isWar(int32_t treaty)
-{
-    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
-}
-
-bool isPact(int32_t treaty)
-{
-    return treaty >= CovenantTreaty::NonAggressionPact && treaty <= CovenantTreaty::Alliance;
-}
-
 bool isValidIndex(int32_t covenantIndex)
 {
     return static_cast<uint32_t>(covenantIndex) < static_cast<uint32_t>(CovenantBase::MaxCovenants);
@@ -149,18 +139,18 @@ bool CovenantBase::isAtWar(int32_t covenantIndex, bool includeCeasefire)
     if (!isValidIndex(covenantIndex) || eliminated || covenantIndex == this->covenantIndex)
         return false;
     const int32_t treaty = getTreaty(covenantIndex);
-    return isWar(treaty) || (includeCeasefire && treaty == CovenantTreaty::Ceasefire);
+    return isWarTreaty(treaty) || (includeCeasefire && treaty == CovenantTreaty::Ceasefire);
 }
 
 bool CovenantBase::isAtWarWithAnyone() const
 {
     return std::any_of(relations.begin(), relations.end(),
-                       [](const CovenantRelation& record) { return isWar(record.treaty); });
+                       [](const CovenantRelation& record) { return isWarTreaty(record.treaty); });
 }
 
 bool CovenantBase::hasPact(int32_t covenantIndex)
 {
-    return isValidIndex(covenantIndex) && !eliminated && isPact(getTreaty(covenantIndex));
+    return isValidIndex(covenantIndex) && !eliminated && isPactTreaty(getTreaty(covenantIndex));
 }
 
 bool CovenantBase::hasProtectionPact(int32_t covenantIndex)
@@ -175,7 +165,7 @@ bool CovenantBase::hasAgreement(int32_t covenantIndex)
 {
     if (!isValidIndex(covenantIndex) || eliminated)
         return false;
-    return isPact(getTreaty(covenantIndex)) || getTradeRoute(covenantIndex) != TradeRoute::None;
+    return isPactTreaty(getTreaty(covenantIndex)) || getTradeRoute(covenantIndex) != TradeRoute::None;
 }
 
 // ---- the relation cap ----
@@ -194,7 +184,7 @@ float CovenantBase::getMaxRelation(CovenantBase* other)
     const float margin = own->MaxRelationAboveMinNeeded;
     const int32_t otherIndex = other->covenantIndex;
     const CovenantRelation* record = existingRelation(otherIndex);
-    if (record && !eliminated && other != this && isWar(record->treaty))
+    if (record && !eliminated && other != this && isWarTreaty(record->treaty))
         return margin + own->RelationForPeaceTreaty[CovenantDifficultyLevel::VeryHard];
     if (own->Ancient && !theirs->Ancient)
         return g_gameSettings ? g_gameSettings->ancientMaxRelation : 0.0f;

@@ -32,6 +32,18 @@
 
 class DatabaseEntry;
 
+// War and raid are the hostile treaties.
+inline bool isWarTreaty(int32_t treaty)
+{
+    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
+}
+
+// The three pacts: non-aggression, mutual protection and alliance.
+inline bool isPactTreaty(int32_t treaty)
+{
+    return treaty >= CovenantTreaty::NonAggressionPact && treaty <= CovenantTreaty::Alliance;
+}
+
 // What one covenant holds toward one other covenant.
 struct CovenantRelation
 {
@@ -196,11 +208,13 @@ public:
     int32_t level = 1;
     const DatabaseEntry* destroyedBy = nullptr;     // definition entry of its destroyer
 
+protected:
+    // The record when it exists; never makes one (for the const questions of the server's side).
+    const CovenantRelation* existingRelation(int32_t covenantIndex) const;
+
 private:
     // The record at a valid index, made on the way; null outside 0..31.
     CovenantRelation* relationAt(int32_t covenantIndex);
-    // The record when it exists; never makes one.
-    const CovenantRelation* existingRelation(int32_t covenantIndex) const;
 
     std::vector<CovenantRelation> relations; // by the other covenant's index; never shrinks
 };

@@ -244,7 +244,7 @@ public:
     virtual int32_t getWinPlayerFlag() const { return winPlayerFlag; }
     virtual std::string getFirstWinRewardChest() const { return firstWinRewardChest; }
     float getGalaxyWidth() const override { return galaxyWidth; }
-    int32_t findSystemNearest(float x, float y) const override;
+    void listSystemsNearestFirst(float x, float y, std::vector<int32_t>& out) const override;
     int32_t getMapMask() const { return mapMask; }
     int32_t getShape() const { return shape; }
     bool addsStarLanes() const { return addStarLanes; }

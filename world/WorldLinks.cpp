@@ -12,6 +12,7 @@
 #include "world/LevelDirections.h"
 #include "world/Section.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -260,10 +261,17 @@ Level* World::nearestSystem(float x, float y, const Level* self, const Level* ex
     return best;
 }
 
-int32_t World::findSystemNearest(float x, float y) const
+void World::listSystemsNearestFirst(float x, float y, std::vector<int32_t>& out) const
 {
-    const Level* level = nearestSystem(x, y, nullptr, nullptr);
-    return level ? level->index : -1;
+    std::vector<std::pair<float, int32_t>> byDistance;
+    for (const auto& level : levels)
+        if (!(level->area && level->area->secretLevel))
+            byDistance.emplace_back(mapDistance(*level, x, y), level->index);
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.clear();
+    for (const auto& [distance, index] : byDistance)
+        out.push_back(index);
 }
 
 Level* World::nearestSystemInOtherGroup(const Level& from, const LaneGroups& groups) const

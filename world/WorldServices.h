@@ -107,8 +107,12 @@ public:
     virtual int32_t getHighestMonsterLevel() const { return 1; }
     // Width of the sector map's galaxy; 0 for a world without one.
     virtual float getGalaxyWidth() const { return 0.0f; }
-    // The level of the star system nearest a point of the sector map; -1 without one.
-    virtual int32_t findSystemNearest(float /*x*/, float /*y*/) const { return -1; }
+    // The levels of the star systems, nearest a point of the sector map first (equals in level
+    // order); none without a galaxy.
+    virtual void listSystemsNearestFirst(float /*x*/, float /*y*/, std::vector<int32_t>& levels) const
+    {
+        levels.clear();
+    }
     // The names of the world entry's "Modifier" list.
     virtual void getWorldModifierNames(std::vector<std::string>& /*names*/) const {}
 

@@ -37,6 +37,12 @@ AreaBase
 	MinObjectsPerBlock		1
 	MaxObjectsPerBlock		2
 	AdditionalObjectPerBlockChance	0.2
+	ChestSpawn			ChestCreditStrongbox
+	ChestSpawn			ChestCargoCrate
+	TrapSpawn			TrapDartLauncher
+	TrapSpawn			TrapStasisField
+	ObjectSpawn			ObjectDebrisField
+	ObjectSpawn			ObjectDerelictHull
 	NumMonsterTypesToUse		3
 	MinMonsterLevelOffset		-1
 	MaxMonsterLevelOffset		1

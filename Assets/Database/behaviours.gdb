@@ -5,7 +5,8 @@
 
 // ---- stacks ----
 
-// Fighters at close range: break off when hurt, fight, keep with the leader, go home, idle.
+// Fighters at close range: break off when hurt, fight, keep with the leader, go home, scoop up
+// loose credits, idle.
 BehaviorStackMelee
 {
 	Type				BehaviorStack
@@ -14,6 +15,7 @@ BehaviorStackMelee
 	Behavior			Jump
 	Behavior			FollowLeader
 	Behavior			ReturnHome
+	Behavior			UseObject
 	Behavior			Idle
 }
 
@@ -159,15 +161,26 @@ BehaviorDataDefaultIdle
 	DontRunWhenHaveEnemy		1
 	MinSoundDistance		500
 	MaxSoundDistance		1000
-	PatrolRange			400
+	// Patrol legs stay within the path finder's reach (25 grid cells, 12.5 units).
+	PatrolRange			10
 }
 
 // A town NPC wanders less and stays within the town.
 BehaviorDataTownIdle
 {
 	Base				BehaviorDataDefaultIdle
-	PatrolRange			150
+	PatrolRange			6
 	IdleSoundChance			0
+}
+
+// Credits drifting nearby are scooped up when no enemy presses.
+BehaviorDataDefaultUseObject
+{
+	Type				BehaviorData
+	MaxRange			30
+	SenseTime			3
+	PickupGold			1
+	UseSoundName			"Sounds/Items/money.wav"
 }
 
 BehaviorDataDefaultUseSkill

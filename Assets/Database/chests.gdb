@@ -6,6 +6,7 @@ ChestBase
 {
 	Type		Chest
 	BaseOnly	1
+	ObjectType	Chest
 	ModelName	"Models/Chests/cargoPod.mdl"
 	Radius		1.5
 	Solid		1
@@ -25,6 +26,7 @@ ChestCreditStrongbox
 {
 	Base		ChestBase
 	ModelName	"Models/Chests/strongbox.mdl"
+	SpawnChance	3
 	GoldOnly	1
 	ItemChance	0.8
 	MinItems	1
@@ -38,6 +40,7 @@ ChestCargoCrate
 {
 	Base		ChestBase
 	ModelName	"Models/Chests/cargoCrate.mdl"
+	SpawnChance	6
 	CanAttack	1
 	MinHealth	5
 	MaxHealth	10

@@ -4,6 +4,7 @@
 ObjectBaseDoor
 {
 	Type		Door
+	ObjectType	Door
 	ModelName	"Models/Doors/hatch.mdl"
 	Radius		1.5
 	Solid		1

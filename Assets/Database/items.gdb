@@ -1232,3 +1232,292 @@ ItemSocketedLens
 	TechVersion		4
 	ShowTechVersionOnIcon	1
 }
+
+// ---- the vendors' consumables: four kinds every vendor keeps in its first places, and four
+// more kinds its places may name; each family gives the item nearest below the level.
+
+BasePotionHealth
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Potion
+	ItemTimer		HealthPotion
+	ItemTimerTime		10
+}
+
+ItemHullSealant
+{
+	Base			BasePotionHealth
+	Name			"$$ItemHullSealant$$"
+	Desc			"$$ItemHullSealantDesc$$"
+	TextureName		"Items/repairKit"
+	ItemLevel		1
+	MinHealthGainBase		12
+	MaxHealthGainBase		24
+	MinHealthGainPerLevel	3
+	MaxHealthGainPerLevel	4
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemHullSealantHeavy
+{
+	Base			BasePotionHealth
+	Name			"$$ItemHullSealantHeavy$$"
+	Desc			"$$ItemHullSealantHeavyDesc$$"
+	TextureName		"Items/repairKit"
+	ItemLevel		12
+	MinHealthGainBase		30
+	MaxHealthGainBase		50
+	MinHealthGainPerLevel	4
+	MaxHealthGainPerLevel	6
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BaseFood
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Food
+	ItemTimer		Food
+	ItemTimerTime		20
+}
+
+ItemRationPack
+{
+	Base			BaseFood
+	Name			"$$ItemRationPack$$"
+	Desc			"$$ItemRationPackDesc$$"
+	TextureName		"Items/repairKit"
+	ItemLevel		1
+	MinHealthGainBase		6
+	MaxHealthGainBase		10
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemRationCrate
+{
+	Base			BaseFood
+	Name			"$$ItemRationCrate$$"
+	Desc			"$$ItemRationCrateDesc$$"
+	TextureName		"Items/repairKit"
+	ItemLevel		12
+	MinHealthGainBase		16
+	MaxHealthGainBase		24
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BasePotionMana
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Potion
+	ItemTimer		ManaPotion
+	ItemTimerTime		10
+}
+
+ItemPowerCell
+{
+	Base			BasePotionMana
+	Name			"$$ItemPowerCell$$"
+	Desc			"$$ItemPowerCellDesc$$"
+	TextureName		"Items/energyCellSmall"
+	ItemLevel		1
+	MinPowerGainBase		10
+	MaxPowerGainBase		20
+	MinPowerGainPerLevel	2
+	MaxPowerGainPerLevel	3
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemPowerCellDense
+{
+	Base			BasePotionMana
+	Name			"$$ItemPowerCellDense$$"
+	Desc			"$$ItemPowerCellDenseDesc$$"
+	TextureName		"Items/energyCellSmall"
+	ItemLevel		12
+	MinPowerGainBase		25
+	MaxPowerGainBase		40
+	MinPowerGainPerLevel	3
+	MaxPowerGainPerLevel	4
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BaseDrink
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Drink
+	ItemTimer		Drink
+	ItemTimerTime		20
+}
+
+ItemCoolantFlask
+{
+	Base			BaseDrink
+	Name			"$$ItemCoolantFlask$$"
+	Desc			"$$ItemCoolantFlaskDesc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		1
+	MinPowerGainBase		5
+	MaxPowerGainBase		9
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemCoolantDrum
+{
+	Base			BaseDrink
+	Name			"$$ItemCoolantDrum$$"
+	Desc			"$$ItemCoolantDrumDesc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		12
+	MinPowerGainBase		14
+	MaxPowerGainBase		20
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BaseConsumableHealthBoost
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Potion
+	ItemTimer		HealthPotion
+	ItemTimerTime		20
+}
+
+ItemNaniteShot
+{
+	Base			BaseConsumableHealthBoost
+	Name			"$$ItemNaniteShot$$"
+	Desc			"$$ItemNaniteShotDesc$$"
+	TextureName		"Items/overhaulKit"
+	ItemLevel		1
+	MinHealthGainBase		20
+	MaxHealthGainBase		30
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemNaniteSwarm
+{
+	Base			BaseConsumableHealthBoost
+	Name			"$$ItemNaniteSwarm$$"
+	Desc			"$$ItemNaniteSwarmDesc$$"
+	TextureName		"Items/overhaulKit"
+	ItemLevel		12
+	MinHealthGainBase		45
+	MaxHealthGainBase		60
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BaseConsumableThrustBoost
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Potion
+	ItemTimer		ThrustBoost
+	ItemTimerTime		25
+}
+
+ItemThrustInjector
+{
+	Base			BaseConsumableThrustBoost
+	Name			"$$ItemThrustInjector$$"
+	Desc			"$$ItemThrustInjectorDesc$$"
+	TextureName		"Items/afterburnerFuel"
+	ItemLevel		1
+	StatusEffect		EffectAfterburner
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemThrustInjectorMk2
+{
+	Base			BaseConsumableThrustBoost
+	Name			"$$ItemThrustInjectorMk2$$"
+	Desc			"$$ItemThrustInjectorMk2Desc$$"
+	TextureName		"Items/afterburnerFuel"
+	ItemLevel		12
+	StatusEffect		EffectAfterburner
+	StatusEffectUseLevel	2
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BaseConsumableShieldBoost
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Potion
+	ItemTimer		ShieldBoost
+	ItemTimerTime		30
+}
+
+ItemShieldCapacitor
+{
+	Base			BaseConsumableShieldBoost
+	Name			"$$ItemShieldCapacitor$$"
+	Desc			"$$ItemShieldCapacitorDesc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		1
+	MinPowerGainBase		8
+	MaxPowerGainBase		12
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemShieldCapacitorMk2
+{
+	Base			BaseConsumableShieldBoost
+	Name			"$$ItemShieldCapacitorMk2$$"
+	Desc			"$$ItemShieldCapacitorMk2Desc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		12
+	MinPowerGainBase		20
+	MaxPowerGainBase		30
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+BaseConsumableEnergyBoost
+{
+	Base			ItemConsumableBase
+	BaseOnly		1
+	ItemType		Potion
+	ItemTimer		ManaPotion
+	ItemTimerTime		45
+}
+
+ItemEnergySurge
+{
+	Base			BaseConsumableEnergyBoost
+	Name			"$$ItemEnergySurge$$"
+	Desc			"$$ItemEnergySurgeDesc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		1
+	StatusEffect		EffectOvercharge
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}
+
+ItemEnergySurgeMk2
+{
+	Base			BaseConsumableEnergyBoost
+	Name			"$$ItemEnergySurgeMk2$$"
+	Desc			"$$ItemEnergySurgeMk2Desc$$"
+	TextureName		"Items/capacitor"
+	ItemLevel		12
+	StatusEffect		EffectOvercharge
+	StatusEffectUseLevel	2
+	SpawnChance		2
+	AvailableAtMaxLevel	1
+}

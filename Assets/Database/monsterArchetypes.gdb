@@ -12,8 +12,10 @@ ArchetypeShipBase
 	LightColor			"0.8 0.9 1.0"
 	LootRarity			Normal
 	Scale				1.0
-	Radius				24
-	SelectRadius			32
+	// Ships are a little over half a tile across, like the players' own, so that they find room
+	// in the levels' corridors.
+	Radius				1.2
+	SelectRadius			1.6
 	Alpha				1.0
 	BaseAggressionRange		600
 	BaseHidingAggressionRange	300
@@ -230,7 +232,7 @@ ArchetypeHiveSwarm
 	Skill				SkillMonsterFrenzy
 	FollowerStatusEffect		EffectBerserk
 	ModelName			"Models/Creatures/hiveMite.mdl"
-	FactionName			Hive
+	FactionName			HiveSwarms
 	InitChance			1.0
 	SpawnChance			12
 	XpMult				0.5
@@ -239,7 +241,7 @@ ArchetypeHiveSwarm
 	MaxFollowers			4
 	FollowerRange			300
 	ClearFollowerEnemies		1
-	MinDistanceFromSameType		150
+	MinDistanceFromSameType		10
 	BaseResistancePoison		25
 	DamagePercentPoison		0.6
 	DamagePercentPhysical		0.4

@@ -223,6 +223,36 @@ MonsterTraderCaptain
 	Vendor				1
 	CountAsKill			0
 	NpcTitle			"Free trader"
+	Gambler				1
+	ItemChangeTime			90
+	MagicChance			25
+	MaxItemGenerationTries		10
+	AllowWeapons			1
+	AllowArmor			1
+	AllowMisc			1
+	MinGambleSucessChance		0.2
+	MaxGambleSucessChance		0.4
+	ReputationChange		-1
+	CanRestock			1
+	SkipEmptySlotChance		1
+}
+
+// Hires out guards of the monster kinds near the level of its customers.
+MonsterMercenaryBroker
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeTrader
+	Name				"Mercenary broker"
+	PluralName			"Mercenary brokers"
+	MinLevel			1
+	MaxLevel			30
+	Vendor				1
+	CountAsKill			0
+	NpcTitle			"Mercenary broker"
+	GuardVendor			1
+	ItemChangeTime			120
+	CanRestock			1
+	ReputationChange		2
 }
 
 MonsterRefugeeShuttle

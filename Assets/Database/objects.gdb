@@ -63,6 +63,11 @@ ObjectDebrisField
 	MaxHealthPerLevel	8
 	DisappearOnDeath	1
 	DeathEffect	"Models/Effects/debrisBurst.mdl"
+	SpawnChance	6
+	// Debris lies in drifts: each piece may bring another a little way off.
+	AddAdditionalChance	0.4
+	AddAdditionalMinDistance	3
+	AddAdditionalMaxDistance	6
 }
 
 ObjectDerelictHull
@@ -78,6 +83,12 @@ ObjectDerelictHull
 	Attachment	AttachmentTurretRandom
 	RescueTextFile	"Texts/Rescue/derelictHull.txt"
 	RescueSound	"Sounds/pirateHail.wav"
+	SpawnChance	2
+	// The wreck sheds debris and a cargo crate beside it.
+	AdditionalSpawn	ObjectDebrisField
+	AdditionalSpawnOffset	"5 0"
+	AdditionalSpawn	ChestCargoCrate
+	AdditionalSpawnOffset	"-4 3"
 }
 
 // Gates: world creation places them at the levels' gates and links, the town and the main gate;

@@ -4,31 +4,17 @@
 // and the effects that mark a covenant's recruits (one pair per class, named after the class's
 // name key, "EnhancementRecruitBasic" or "EnhancementRecruitHero" followed by it).
 
-// The covenant of the human players.
+// The covenant of the human players: a Tolv covenant of their own, which no computer covenant
+// plays.
 RacePlayer
 {
-	Base					CovenantDefaults
+	Base					CovenantTolv
 	Name					"$$CovenantPlayerName$$"
 	ShortName				"$$CovenantPlayerShort$$"
 	Desc					"$$CovenantPlayerDesc$$"
-	SmallCrestName				Crests/tolvSmall
-	CrestName				Crests/tolv
-	PortraitName				Portraits/tolv
-	Color					Cyan
-	NumTraits				0
 	CanStart				0
-	Crew					ClassVanguard
-	CovenantAttribute			Human
-	CovenantAttribute			Player
-	Trait					TraitSeafarers
-	MonsterType				MonsterGunDrone
-	MonsterType				MonsterLancerDrone
-	PlanetBonusPlanetType			PlanetTypeOcean
-	PlanetBonusMaxPopulationMult		0.2
-	PlanetBonusFoodProduced			1
+	CanUnlockStart				0
 	FactionName				FactionPlayer
-	CanGamble				1
-	CanRetrain				1
 }
 
 // The gate of the home base, by which the player's ships come home.
@@ -66,7 +52,7 @@ Bag1
 	BaseValue		10
 }
 
-// ---- the bases the bare-bones rule lets through ----
+// ---- the bases the bare-bones rule lets through (the health boost is the vendors', items.gdb) ----
 
 BaseWeaponBeam
 {
@@ -78,14 +64,6 @@ BaseWeaponBeam
 	QualityPoor		Worn
 	QualityGood		Tuned
 	QualityExcellent	Masterwork
-}
-
-BaseConsumableHealthBoost
-{
-	Base			ItemConsumableBase
-	BaseOnly		1
-	ItemTimer		HealthPotion
-	ItemTimerTime		10
 }
 
 // A new captain's patch kit.

@@ -362,6 +362,17 @@ StatusEffectBasicRegen
 	BasicRegen	1
 }
 
+// A town NPC whose happiness reached "LocalHeroMinHappiness": admired while it lasts.
+StatusEffectLocalHero
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectLocalHero
+	Name		"$$StatusEffectLocalHero$$"
+	Desc		"$$StatusEffectLocalHeroDesc$$"
+	EffectType	OnlyOneKeepOld
+	Forever		1
+}
+
 // The lasting part of a hit, by damage type: the level is the damage still to come, dealt a
 // quarter at a time over four seconds; a new hit of the type folds into the old one.
 StatusEffectBasicPerLevel

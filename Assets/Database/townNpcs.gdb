@@ -181,6 +181,22 @@ NpcTownWeaponsmith
 	PluralName			"Gunsmiths"
 	NpcTitle			"Weaponsmith"
 	Vendor				1
+	ItemChangeTime			45
+	MagicChance			10
+	MinSpread			1
+	MaxSpread			3
+	AboveLevelChance		0.1
+	AboveLevelSpread		2
+	ClassSkewChance			0.2
+	UseVendorLevel			0
+	MaxItemGenerationTries		20
+	AllowWeapons			1
+	AllowItemType			Ranged
+	MinRandomItemsToGenerate	10
+	MaxRandomItemsToGenerate	14
+	ReputationChange		1
+	CanRestock			1
+	SkipEmptySlotChance		0.5
 }
 
 NpcTownOutfitter
@@ -191,6 +207,19 @@ NpcTownOutfitter
 	PluralName			"Outfitters"
 	NpcTitle			"Outfitter"
 	Vendor				1
+	ItemChangeTime			60
+	MagicChance			5
+	MinSpread			1
+	MaxSpread			2
+	MaxItemGenerationTries		20
+	AllowArmor			1
+	AllowMisc			1
+	AllowItemType			Potion
+	AllowItemRequirement		Shield
+	ReputationChange		1
+	CanRestock			1
+	SkipEmptySlotChance		0.3
+	Gambler				0
 }
 
 NpcTownTutor

@@ -39,6 +39,7 @@ TrapBase
 {
 	Type		Trap
 	BaseOnly	1
+	ObjectType	Trap
 	TriggerChance	1
 	ShortDelayMin	0.2
 	ShortDelayMax	0.8

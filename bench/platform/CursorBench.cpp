@@ -1,13 +1,15 @@
 // The hardware cursors as start-up builds them: each of the ten bundled cursor TGAs made into its
-// 32 x 32 cursor image and handed to the system as a colour cursor (a cursor made again frees the
+// 32 x 32 cursor image, kept, and the normal cursor, the one shown first, handed to the system as a
+// colour cursor (the others are made the first time they are shown; a cursor made again frees the
 // one before, as a restart of the video does), against decoding the same ten TGAs alone into RGBA
-// rows, the least any use of the files does. Both sides start from the same bytes: with argument 1
-// each side reads the files from disk first, as start-up does; with 0 from memory, where the
-// system's cursor stands alone against the decoding. The times are wall-clock times, and most of
-// the cursors' is the X server's making them (the pixmap, the picture and the cursor it builds
-// from each image); "ours_cpu_ns" is the time this process itself spends building the ten cursors
-// (its thread's CPU time, the server's work and the waits for it left out), "ratio_cpu" that
-// against the decoding. Needs a display (the benchmark script provides a virtual one).
+// rows, the least any use of the files does. With a second argument of 10 every image is handed to
+// the system, as when each cursor has been shown once. Both sides start from the same bytes: with
+// a first argument of 1 each side reads the files from disk first, as start-up does; with 0 from
+// memory. The times are wall-clock times, and most of a system cursor's is the X server's making
+// it (the pixmap, the picture and the cursor it builds from each image); "ours_cpu_ns" is the time
+// this process itself spends (its thread's CPU time, the server's work and the waits for it left
+// out), "ratio_cpu" that against the decoding. Needs a display (the benchmark script provides a
+// virtual one).
 #include "bench/core/PairedTiming.h"
 #include "platform/host/HostVideo.h"
 #include "platform/win/WinGraphicsSystem.h"
@@ -78,17 +80,18 @@ static void BM_BuildHardwareCursors(benchmark::State& state)
             return;
         }
     std::array<HostCursor, cursorCount> cursors;
+    std::array<std::vector<uint8_t>, cursorCount> images;
     const bool fromDisk = state.range(0) != 0;
+    const size_t made = static_cast<size_t>(state.range(1));
     auto bytesOf = [&](size_t i) -> std::string {
         return fromDisk ? readCursorFile(cursorNames[i]) : files[i];
     };
     auto buildAll = [&] {
         for (size_t i = 0; i < cursorCount; ++i)
-        {
-            WinGraphicsSystem::buildHardwareCursor(bytesOf(i), image);
-            cursors[i].create(image.data(), WinGraphicsSystem::systemCursorSize, WinGraphicsSystem::systemCursorSize,
-                              0, 0);
-        }
+            WinGraphicsSystem::buildHardwareCursor(bytesOf(i), images[i]);
+        for (size_t i = 0; i < made; ++i)
+            cursors[i].create(images[i].data(), WinGraphicsSystem::systemCursorSize,
+                              WinGraphicsSystem::systemCursorSize, 0, 0);
         benchmark::DoNotOptimize(cursors.data());
     };
     bench::runPaired(
@@ -117,4 +120,9 @@ static void BM_BuildHardwareCursors(benchmark::State& state)
     for (HostCursor& cursor : cursors)
         cursor.destroy();
 }
-BENCHMARK(BM_BuildHardwareCursors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildHardwareCursors)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, cursorCount})
+    ->Args({1, cursorCount})
+    ->Unit(benchmark::kMicrosecond);

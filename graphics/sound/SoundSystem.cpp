@@ -136,11 +136,12 @@ void SoundSystem::registerLoaders()
         return;
     g_commandSystem->registerListFunction("getSpeakerTypes", [](std::vector<InfoRow>& list) {
         for (int32_t type = 0; type < SpeakerType::Count; ++type)
-            list.push_back({.text = speakerTypeNames[type], .value = std::to_string(type)});
+            list.push_back(
+                {.text = speakerTypeNames[type], .helpText = {}, .extraText = {}, .value = std::to_string(type)});
     });
     g_commandSystem->registerListFunction("getSoundDevices", [](std::vector<InfoRow>& list) {
         for (const ListRow& row : soundDeviceRows)
-            list.push_back({.text = row.label, .value = row.value});
+            list.push_back({.text = row.label, .helpText = {}, .extraText = {}, .value = row.value});
     });
 }
 

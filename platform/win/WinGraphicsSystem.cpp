@@ -297,9 +297,18 @@ void WinGraphicsSystem::setCursor(int cursor)
 {
     // Where the kind has none, or hardware cursors are off, the system shows nothing and the
     // interface draws the cursor's texture.
-    const HostCursor* chosen = getHardwareCursor(cursor);
-    if (!chosen || !g_uiServices || !g_uiServices->isHardwareCursorOn())
+    const HostCursor* chosen = nullptr;
+    if (g_uiServices && g_uiServices->isHardwareCursorOn())
+        chosen = getHardwareCursor(cursor);
+    if (!chosen)
+    {
+        if (!blankCursor.exists())
+        {
+            const std::vector<uint8_t> clear(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
+            blankCursor.create(clear.data(), systemCursorSize, systemCursorSize, 0, 0);
+        }
         chosen = &blankCursor;
+    }
     if (chosen == appliedCursor || !chosen->exists())
         return;
     chosen->apply();
@@ -310,12 +319,20 @@ void WinGraphicsSystem::setCursor(int cursor)
         showCursor();
 }
 
-const HostCursor* WinGraphicsSystem::getHardwareCursor(int cursor) const
+const HostCursor* WinGraphicsSystem::getHardwareCursor(int cursor)
 {
     if (cursor < 0 || cursor >= cursorKindCount || !cursorRows[cursor].texture)
         return nullptr;
-    const HostCursor& made = cursors[static_cast<size_t>(cursorRows[cursor].source)].cursor;
-    return made.exists() ? &made : nullptr;
+    const CursorRow& row = cursorRows[cursor];
+    CursorRecord& record = cursors[static_cast<size_t>(row.source)];
+    if (!record.cursor.exists() && !record.image.empty())
+    {
+        // The system refusing the image leaves the kind to the interface from then on.
+        record.cursor.create(record.image.data(), systemCursorSize, systemCursorSize, cursorRows[row.source].hotX,
+                             cursorRows[row.source].hotY);
+        record.image = {};
+    }
+    return record.cursor.exists() ? &record.cursor : nullptr;
 }
 
 bool WinGraphicsSystem::hasCursor(int cursor)
@@ -433,7 +450,6 @@ void WinGraphicsSystem::loadCursors()
 {
     freeCursors();
     std::string bytes;
-    std::vector<uint8_t> bgra;
     for (int kind = 0; kind < cursorKindCount; ++kind)
     {
         const CursorRow& row = cursorRows[kind];
@@ -444,12 +460,9 @@ void WinGraphicsSystem::loadCursors()
         if (row.source != kind)
             continue;
         // A texture the system cannot show (too large, no alpha, damaged) is the interface's to draw.
-        if (g_fileSystem && g_fileSystem->readWholeFile(row.texture, DirAssets, bytes) &&
-            buildHardwareCursor(bytes, bgra))
-            record.cursor.create(bgra.data(), systemCursorSize, systemCursorSize, row.hotX, row.hotY);
+        if (g_fileSystem && g_fileSystem->readWholeFile(row.texture, DirAssets, bytes))
+            buildHardwareCursor(bytes, record.image);
     }
-    const std::vector<uint8_t> clear(static_cast<size_t>(4 * systemCursorSize * systemCursorSize), 0);
-    blankCursor.create(clear.data(), systemCursorSize, systemCursorSize, 0, 0);
     // Until the interface has chosen, the normal cursor.
     if (cursorIndex < 0)
         cursorIndex = 1;
@@ -461,6 +474,7 @@ void WinGraphicsSystem::freeCursors()
     for (CursorRecord& record : cursors)
     {
         record.cursor.destroy();
+        record.image = {};
         record.texture.release();
     }
     blankCursor.destroy();

@@ -62,8 +62,9 @@ public:
 
     // Cursor kinds 0 to 13 (UISystem's choice); a kind without a texture has no cursor.
     static constexpr int cursorKindCount = 14;
-    // The system's cursor of a kind, null when it has none.
-    const HostCursor* getHardwareCursor(int cursor) const;
+    // The system's cursor of a kind, null when it has none. Start-up keeps each kind's image and
+    // hands it to the system the first time the kind is asked for: only the cursors shown are made.
+    const HostCursor* getHardwareCursor(int cursor);
     // The system draws cursors of at most this size.
     static constexpr int systemCursorSize = 32;
     // The hardware cursor image of a cursor TGA file: systemCursorSize square, rows top first, each
@@ -95,8 +96,9 @@ private:
 
     struct CursorRecord
     {
-        HostCursor cursor;      // none where the texture cannot be one
-        ResourceHandle texture; // the shader the interface draws instead
+        HostCursor cursor;          // made from image on first use
+        std::vector<uint8_t> image; // the cursor's image until then; empty where the texture cannot be one
+        ResourceHandle texture;     // the shader the interface draws instead
     };
     // The window's icon from Textures/Interface/windowIcon.tga (none when it cannot be read).
     void setWindowIcon();

@@ -2,6 +2,7 @@
 
 #include "server/behaviors/BehaviorCombat.h"
 #include "server/behaviors/BehaviorIdle.h"
+#include "server/behaviors/BehaviorUseObject.h"
 
 #include "core/Database.h"
 #include "core/Log.h"
@@ -49,6 +50,8 @@ std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
         return std::make_unique<BehaviorAvoidLeader>();
     case ActorBehavior::Jump:
         return std::make_unique<BehaviorJump>();
+    case ActorBehavior::UseObject:
+        return std::make_unique<BehaviorUseObject>();
     default:
         return std::make_unique<NeutralBehavior>(id);
     }

@@ -314,11 +314,3 @@ void SpawnSystem::printRandomEnchantments(int32_t level, int32_t count)
             logPrint(LogNormal, "Couldn't find an enchantment!\n");
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Chests, until the level population rules.
-
-Entity* SpawnSystem::createChest(int32_t level, const DatabaseEntry* entry)
-{
-    return Chest::createUnplaced(entry, level);
-}

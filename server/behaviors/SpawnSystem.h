@@ -5,9 +5,8 @@
 // database entry, and every random choice rests on its level chance tables, built once from the
 // database (SpawnSystem.cpp). Item creation lives in SpawnSystemItems.cpp, loot drops in
 // SpawnSystemLoot.cpp, monsters with their rarity, enhancements and places in
-// SpawnSystemMonsters.cpp. Placing objects, chests and level blocks is still neutral here: each of
-// those operations gives the answer of a system that places nothing until the level population
-// rules fill them in.
+// SpawnSystemMonsters.cpp. World objects, chests, traps and level
+// blocks live in SpawnSystemObjects.cpp.
 //
 // One object for the life of the program (g_spawnSystem), made and loaded at start-up after the
 // game definitions. It owns its tables and their entries; every item it returns is new and owned
@@ -30,7 +29,9 @@ class Entity;
 class Item;
 class ItemGround;
 class MonsterType;
+class ResourceHandle;
 class Sentient;
+class TrapGround;
 struct WorldPosition;
 
 class SpawnSystem
@@ -148,31 +149,51 @@ public:
     ItemGround* dropRewardItem(int32_t minRarity, DatabaseEntry* definition, const WorldPosition& position,
                                int32_t level);
 
-    // ---- Placing monsters, chests and level blocks; neutral until the level population rules.
-    // The object of that "Object" entry placed on a free spot near the position, marked a
-    // secondary spawn when asked, prepared for its level and added to the Game; none when the
-    // entry does not exist or the table is full.
-    virtual Entity* spawnObject(const std::string& /*name*/, const WorldPosition& /*position*/, bool /*secondary*/)
-    {
-        return nullptr;
-    }
-    // Fills one block cell of a level with its monsters, chests and traps; firstTime tells it the
-    // block was never populated before. True on success.
-    virtual bool populateBlock(int32_t /*level*/, int32_t /*block*/, bool /*firstTime*/) { return false; }
-    // Whether a monster may be placed in the block cell.
-    virtual bool canBlockHoldMonster(int32_t /*level*/, int32_t /*block*/) { return false; }
-    // A ground trap of the level's ground-trap entry at the position, at the monster level, added
-    // to the Game; none when none could be placed.
-    virtual Entity* placeGroundTrap(const WorldPosition& /*position*/, int32_t /*monsterLevel*/) { return nullptr; }
-    // A chest of the Chest entry with that loot level, set up but not yet placed or added to the
-    // Game; none for an entry that is no Chest.
-    virtual Entity* createChest(int32_t level, const DatabaseEntry* entry);
-    // The special room built with its corner at the position; nothing until the special rooms'
-    // rules arrive.
-    virtual void buildSpecialRoom(const DatabaseEntry* /*room*/, const WorldPosition& /*corner*/,
-                                  int32_t /*monsterLevel*/)
-    {
-    }
+    // ---- World objects and level blocks (SpawnSystemObjects.cpp). Objects made here belong to
+    // the Game once added; null when nothing could be made or placed.
+    // The object of an ObjectType kind, bare; null for Item, Monster and unknown kinds. The world
+    // save's entity factory makes its objects here too.
+    static Entity* newObjectOfKind(int32_t kind);
+    // The entry of that name (any type) with one of its models, facing a random compass way.
+    virtual Entity* spawnObject(const std::string& name, const WorldPosition& position, bool findFreeSpot);
+    // The model requested by its file name (under "Models"), then createObject.
+    Entity* createObjectFromModel(const std::string& modelFile, const WorldPosition& position, float facing,
+                                  const std::string& name, bool restored, bool findFreeSpot);
+    // A level tile's object, at the tile's corner cell.
+    Entity* createObjectAtTile(int32_t levelIndex, int32_t column, int32_t row, const ResourceHandle& model,
+                               float facing);
+    // The factory: the entry named name (or by the model's "ObjectType" text) made into the kind
+    // its "ObjectType" names, set up for its level, placed and added to the Game. A restored
+    // object stays even when the table is full.
+    Entity* createObject(const WorldPosition& position, const ResourceHandle& model, float facing,
+                         const std::string& name, bool restored, bool findFreeSpot);
+    // The geometric run of copies ("AddAdditional*") and the fixed companions ("AdditionalSpawn"
+    // with "AdditionalSpawnOffset" of the same length) of an object; nothing for null.
+    void addAdditionalSpawns(Entity* entity);
+    // A special room's or other group's objects, money, monsters of one type and quests in the
+    // block at origin.
+    void spawnGroup(const DatabaseEntry& group, const WorldPosition& origin, int32_t level);
+    // Fills one block: its tile objects, then its special room or its random monsters, chests,
+    // ground traps and ambient objects with their companions. False when the Game has no
+    // players, the level has no such block or is not built.
+    virtual bool populateLevelBlock(int32_t levelIndex, int32_t blockIndex, bool monsterCountFlag, bool respawning);
+    // Away from the start in level 0, from gates and planets, and inside the level.
+    bool isSpawnAllowedAt(const WorldPosition& position);
+    virtual bool isBlockCentreSpawnable(int32_t blockIndex, int32_t levelIndex);
+    // Up to ten random places of the level until one is allowed; the last one regardless.
+    WorldPosition randomSpawnPosition(int32_t levelIndex);
+    WorldPosition randomPositionInBlock(const WorldPosition& origin, bool keepMargin);
+    // The corner of a block cell of a level.
+    static WorldPosition blockOrigin(int32_t levelIndex, int32_t blockIndex);
+    // The level's random chest, placed and added.
+    Chest* spawnRandomChest(const WorldPosition& position);
+    // A chest of the definition (null: the level's choice) at the level (0: rolled from the
+    // level's monster level), set up for the level but not placed nor added.
+    virtual Chest* createChest(int32_t levelIndex, const DatabaseEntry* definition, int32_t level);
+    // The level's random trap at a level (-1: the position's monster level), placed and added.
+    TrapGround* spawnRandomTrap(int32_t level, const WorldPosition& position);
+    // The level's random trap, armed, neither placed nor added.
+    TrapGround* createTrap(int32_t levelIndex, int32_t level);
 
     // ---- Monsters (SpawnSystemMonsters.cpp). A created creature is new and the caller's until
     // it is placed; a placed one belongs to the Game.
@@ -307,6 +328,16 @@ private:
     // One item of the kinds the test accepts, in at most 100 tries, on the ground.
     template <class Accepts>
     void dropItemOfKind(int32_t level, int32_t magicFind, const WorldPosition& position, Accepts accepts);
+
+    // ---- Objects' steps.
+    Entity* createItemObject(DatabaseEntry* entry, const WorldPosition& position, float facing, bool restored);
+    Entity* createMonsterObject(DatabaseEntry* entry, const WorldPosition& position, float facing,
+                                const std::string& modelFile, bool restored);
+    static std::string stripModelsFolder(const std::string& modelFile);
+    // The level of a random chest of the level.
+    int32_t rollChestLevel(int32_t levelIndex);
+    // At the first free spot within a block's width in grid cells, added; deleted when not.
+    static bool placeInBlock(Entity* object, const WorldPosition& position);
 
     // ---- Monsters' steps: a spawn's rarity (the type's own, else rolled), creation and placing.
     Actor* spawnAndPlace(const MonsterType* type, const WorldPosition& position, int32_t level, int32_t minRarity,

@@ -270,8 +270,7 @@ int32_t SpawnSystem::fillChest(Chest* chest, int32_t moneyBonusPercent, int32_t 
 void SpawnSystem::openChestAt(const DatabaseEntry* chestDefinition, int32_t level, Entity* opener,
                               const WorldPosition& position)
 {
-    Entity* made = createChest(level, chestDefinition);
-    auto* chest = dynamic_cast<Chest*>(made);
+    Chest* chest = createChest(-1, chestDefinition, level);
     if (chest)
     {
         chest->setPosition(position);
@@ -280,7 +279,7 @@ void SpawnSystem::openChestAt(const DatabaseEntry* chestDefinition, int32_t leve
                   opener ? opener->getStat(CharacterStat::ItemsChance) : 0,
                   opener ? opener->getStat(CharacterStat::MagicChance) : 0, 0.0f);
     }
-    delete made;
+    delete chest;
 }
 
 // ---------------------------------------------------------------------------------------------

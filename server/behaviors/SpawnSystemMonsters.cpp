@@ -40,12 +40,6 @@ const Level* worldLevel(int32_t levelIndex)
     return g_world && levelIndex >= 0 ? g_world->getLevel(levelIndex) : nullptr;
 }
 
-const AreaDefinition* areaOf(int32_t levelIndex)
-{
-    const Level* level = worldLevel(levelIndex);
-    return level ? level->area : nullptr;
-}
-
 std::string rarityEnhancementName(int32_t rarity)
 {
     return "EnhancementRarity" + enumValueText(rarity, monsterRarityNames, false);

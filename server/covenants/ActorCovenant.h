@@ -17,6 +17,7 @@
 #include <vector>
 
 class BitStream;
+class CovenantDefinition;
 class CovenantTrait;
 
 // How a computer covenant sees another covenant, by that covenant's index.
@@ -172,6 +173,101 @@ public:
     // its cause when the other is a player covenant. A player covenant it has not met is skipped.
     void changeRelationBy(int32_t covenantIndex, float amount, bool positive, Entity* responsible,
                           int32_t cause) override;
+    // ---- Reactions to what happens between covenants (ActorCovenant.cpp); each changes a relation
+    // by a draw or key of its definition, under its cause, and tells the other side.
+    // A treaty that became War costs a draw of "WarStart".
+    void onTreatyChanged(int32_t covenantIndex) override;
+    // Raided by the covenant: a draw of "RaidStart"; its pending offer to the raider lapses.
+    void onRaided(int32_t raiderIndex) override;
+    // A war between it and the other: the relation falls to at most "AgreementWarMaxRelation"
+    // (less a draw of "WarStart" for the side attacked); its offer lapses, a shared adventure ends.
+    void onWarDeclared(Covenant* other, bool byThisCovenant) override;
+    // Peace with the other: the hostilities and its raid on it end; after a pact or alliance the
+    // relation falls below that treaty's threshold.
+    void onRaidEnded(Covenant* other, int32_t oldTreaty) override;
+    // A breaker ended its pact or alliance with a victim: the victim resents it by the treaty's
+    // "RelationChangeCancelledTreaty" and hates it more, bystanders by a share of it.
+    void onTreatyBroken(int32_t breaker, int32_t victim, int32_t treaty, Entity* responsible) override;
+    // Likewise for a trade route of the size cancelled.
+    void onThirdPartyTreaty(int32_t breaker, int32_t victim, int32_t route) override;
+    void onTradeDone(const TradeOffer& offer, int32_t side, Covenant* other, Player* player) override;
+    // Two others traded: it resents a demand on a friend and trade with its enemies.
+    void onTradeWithEnemy(const void* trade, int32_t first, int32_t second, int32_t amount) override;
+    void onEntityKilled(Entity* victim, Entity* killer) override;
+    // A monster that died near its home earns the killer's covenant its thanks.
+    void onQuestEntityKilled(Entity* victim, Entity* killer) override;
+    // Experience its leader shares on an adventure; every "SharedAdventureXp" of it pleases.
+    void recordAdventureXp(Sentient* member, int32_t xp) override;
+    // Jealousy of two others' shared success, the more the less it likes either.
+    void onSharedAdventureSuccess(Covenant* first, Covenant* second) override;
+    void onRumor(Covenant* culprit, bool positive) override;
+    void onPropaganda(Covenant* culprit) override;
+    void onEspionage(Covenant* culprit) override;
+    void onSabotage(Covenant* culprit) override;
+    // Damage to its members grows its grievance toward the attacker's covenant (or monsters).
+    void onMemberAttacked(Entity* member, Entity* attacker, int32_t amount, bool overTime) override;
+    // Its grievance toward the covenant becomes 1.1 x the largest weighted one + 1.
+    void makeMainEnemy(int32_t covenantIndex) override;
+    // The surviving covenant it holds the largest grievance against, one raiding it weighted by
+    // its "DestroyBonusIfRaiding"; none unless above its grievance toward monsters.
+    Covenant* getMainEnemy() const override;
+    // Its own and its partner's view of an offer: what it gains and what it gives, for a side.
+    // View 0 is the offerer's, 1 the accepter's.
+    void valueOffer(const TradeOffer& offer, int32_t view, const Covenant* offerer, const Covenant* accepter,
+                    float& gain, float& cost) const;
+    // The covenant is at War or Raid with the one of the index (never with itself, never once
+    // eliminated).
+    static bool atWarWith(Covenant& covenant, int32_t covenantIndex);
+    // The relation a pact or alliance needs ("RelationForNonAggresionPact", "...MutualProtectionPact",
+    // "...Alliance"); false for any other treaty.
+    static bool pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold);
+
+    // ---- Hooks of the rules that decide offers, raids, spy operations, adventures, recruits,
+    // guards, research, statements, beacon, side treaties and quests; they decide
+    // nothing (and draw nothing) until those rules arrive, but are called at their places.
+    virtual void countDownOffers(float /*dt*/) {}
+    // Its power is counted again when its recount timer has run out (started by the periodic
+    // steps' rules), not at every turn.
+    bool isRecountDue() const override { return recountTimer.isExpired(); }
+    // Its pending offer to the covenant lapses (ignored: the other never answered it).
+    virtual void expirePendingOffer(int32_t covenantIndex, bool /*ignored*/)
+    {
+        if (PendingOffer* offer = pendingOfferAt(covenantIndex))
+            offer->items.clear();
+    }
+    virtual bool wantsToMakeOffer(Covenant* /*other*/) { return false; }
+    virtual int32_t chooseOfferKind(Covenant* /*other*/) { return 0; }
+    virtual void makeOffer(int32_t /*kind*/, Covenant* /*other*/, Player* /*addressee*/) {}
+    // A spy operation (SpyOperation order: influence, positive and negative rumour, propaganda,
+    // espionage, sabotage) it would start against the other now, and starting it.
+    static constexpr int32_t SpyOperationCount = 6;
+    virtual bool wantsSpyOperation(int32_t /*operation*/, Covenant* /*other*/) { return false; }
+    virtual void startSpyOperation(int32_t /*operation*/, Covenant* /*other*/) {}
+    virtual bool wantsToRaid(int32_t /*covenantIndex*/, bool /*forced*/, float /*extraMult*/) { return false; }
+    virtual void startRaidAgainst(int32_t /*covenantIndex*/) {}
+    virtual bool wantsToStopRaid() { return false; }
+    virtual void runAdventures(float /*dt*/) {}
+    virtual void tryRecruit(Entity* /*candidate*/, bool /*fromQuest*/, bool /*placed*/) {}
+    virtual void changeGuards() {}
+    virtual void updateResearch(float /*dt*/) {}
+    virtual void countDownStatements(float /*dt*/) {}
+    virtual void updateBeacon(float /*dt*/) {}
+    virtual void expireSideTreaties() {}
+    virtual void createCovenantQuests() {}
+    // Sends a player's side a line of the definition's list key naming covenants.
+    virtual void sendDiplomacyText(Covenant* /*to*/, const std::string& /*key*/, Covenant* /*first*/,
+                                   Covenant* /*second*/)
+    {
+    }
+    // It explores around a place, notes a planet (its owner cleared), takes a technology from a
+    // fallen enemy and mourns a ship.
+    virtual void exploreAround(const WorldPosition& /*position*/) {}
+    virtual void notePlanet(Entity* /*planet*/, bool /*ownerCleared*/) {}
+    virtual void reverseEngineer() {}
+    virtual void onShipLost(Actor* /*ship*/) {}
+    // Its ship mission aimed at the planet loses its target.
+    virtual void forgetPlanetTarget(const Entity* /*planet*/) {}
+
     // Its trade and demand factors toward the other from its fear and relation, after every think
     // and relation change.
     void updateTradeAndDemandFactors(int32_t covenantIndex);
@@ -235,9 +331,14 @@ public:
     std::vector<std::unique_ptr<StatementRecord>> recentStatements;
     SafePointer allyBeacon;     // the beacon of the allied player
     SafePointer beacon;         // the beacon object placed for it; none at first
+    bool militaryStationCached = false; // its military station planet was found this turn; not saved
     float beaconValue = 0.0f;   // what its beacon has earned it, cleared with the beacon
 
 private:
+    // A rumour, propaganda, espionage or sabotage of the culprit: a draw of its kind, under
+    // Espionage, told to the culprit.
+    void resentCovertOperation(Covenant* culprit, float (CovenantDefinition::*draw)() const, bool positive,
+                               const char* text);
     // A covenant of the list it thinks about: not itself, present, surviving and met.
     bool isThinkable(int32_t covenantIndex, Covenant*& other);
     // The recruits of a save block, made again near the home; false on a damaged record.

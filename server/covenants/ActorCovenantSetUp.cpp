@@ -180,8 +180,8 @@ void ActorCovenant::setUpTimersAndFaction()
         bound(adventureTypeTimer, definition->AdventureTypeTime, 0.1f);
         bound(stopRaidTimer, definition->StopRaidTime, 0.1f);
         bound(guardChangeTimer, definition->TimeBetweenGuardChanges, 0.1f);
-        if (g_factionSystem)
-            factionIndex = g_factionSystem->getOrAddFaction(definition->FactionName);
+        if (g_factionSystem && !definition->FactionName.empty())
+            factionIndex = g_factionSystem->getOrAddFaction(definition->FactionName)->index;
     }
     recountTimer.minTime = 0.9f;
     recountTimer.maxTime = 1.1f;
@@ -313,7 +313,7 @@ void ActorCovenant::inheritContacts(const Covenant* reference, bool initialise)
         if (known->getTreaty(index) == CovenantTreaty::Unknown &&
             other->getTreaty(reference->covenantIndex) == CovenantTreaty::Unknown)
             continue;
-        g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, true, nullptr);
+        g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, false, nullptr);
     }
 }
 
@@ -326,7 +326,7 @@ void ActorCovenant::resetRelations()
             continue;
         setRelation(index, startingRelationToward(index));
         if (hasPact(index) && g_game)
-            g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, true, nullptr);
+            g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::Peace, false, nullptr);
     }
 }
 

@@ -20,22 +20,29 @@ constexpr int32_t CauseFriends = 2;
 constexpr int32_t CauseEnemies = 3;
 constexpr int32_t CauseStrength = 9;
 
-bool isWarTreaty(int32_t treaty)
-{
-    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
-}
-
-// The other's relation toward the covenant index, war counting only for a surviving covenant.
-bool atWarWith(Covenant& covenant, int32_t index)
-{
-    return !covenant.eliminated && index != covenant.covenantIndex && index >= 0 &&
-           index < covenant.getRelationCount() && isWarTreaty(covenant.getTreaty(index));
-}
-
 float lifestoneFraction(const Covenant& covenant)
 {
     return covenant.getLifestoneFraction();
 }
+}
+
+bool ActorCovenant::pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold)
+{
+    if (treaty == CovenantTreaty::NonAggressionPact)
+        threshold = definition.RelationForNonAggresionPact;
+    else if (treaty == CovenantTreaty::MutualProtectionPact)
+        threshold = definition.RelationForMutualProtectionPact;
+    else if (treaty == CovenantTreaty::Alliance)
+        threshold = definition.RelationForAlliance;
+    else
+        return false;
+    return true;
+}
+
+bool ActorCovenant::atWarWith(Covenant& covenant, int32_t index)
+{
+    return !covenant.eliminated && index != covenant.covenantIndex && index >= 0 &&
+           index < covenant.getRelationCount() && isWarTreaty(covenant.getTreaty(index));
 }
 
 float ActorCovenant::getFactor(int32_t multiplier) const
@@ -62,13 +69,35 @@ float ActorCovenant::getDefinitionValue(int32_t treaty) const
 void ActorCovenant::update(float dt)
 {
     if (eliminated)
+    {
+        if (raidTarget >= 0 && g_game)
+            g_game->endRaid(covenantIndex, raidTarget);
         return;
+    }
     Covenant::update(dt);
     if (!g_game || !g_game->gameStarted)
         return;
     updateRandomTimers(timers, dt);
-    // Raids, pending offers and adventures run here once their rules arrive.
+    militaryStationCached = false;
+    if (raidTarget >= 0)
+    {
+        // A leader that came back from the dead rejoins the raid.
+        const Sentient* leader = getLeader();
+        if (leader && !isRaidEnemy(leader))
+            startRaidAgainst(raidTarget);
+        if (raidTarget >= 0 && wantsToStopRaid())
+            g_game->endRaid(covenantIndex, raidTarget);
+    }
+    countDownOffers(dt);
+    runAdventures(dt);
     think();
+    if (adventureQuest.questType != 0 && adventureQuest.definition)
+        tryRecruit(adventureQuest.isOpen() ? adventureQuest.getPrimaryEntity() : nullptr, true, true);
+    changeGuards();
+    updateResearch(dt);
+    countDownStatements(dt);
+    updateBeacon(dt);
+    expireSideTreaties();
 }
 
 bool ActorCovenant::isThinkable(int32_t index, Covenant*& other)
@@ -120,19 +149,32 @@ void ActorCovenant::think()
         if (!isWarTreaty(getTreaty(index)) && relationDesireForWar(*other) > 0.0f)
         {
             // The pending offer lapses with the peace.
-            if (PendingOffer* offer = pendingOfferAt(index))
-                offer->items.clear();
+            expirePendingOffer(index, false);
             g_game->setCovenantRelation(covenantIndex, index, CovenantTreaty::War, false, nullptr);
             if (adventurePartner == index)
                 stopAdventuringWith(other);
         }
-        // Offers, spy operations and raids are decided here once their rules arrive.
+        if (wantsToMakeOffer(other))
+        {
+            const int32_t kind = chooseOfferKind(other);
+            makeOffer(kind, other, other->isPlayerCovenant() ? g_game->getRandomPlayer() : nullptr);
+        }
+        for (int32_t operation = 0; operation < SpyOperationCount; ++operation)
+            if (wantsSpyOperation(operation, other))
+            {
+                startSpyOperation(operation, other);
+                break;
+            }
+        if (wantsToRaid(index, false, 0.0f))
+            startRaidAgainst(index);
     }
 
     const CovenantDefinition* definition = getDefinition();
     if (definition)
         monsterGrievance =
             std::max(0.0f, monsterGrievance - definition->DamageForgetPerSec * definition->TimeBetweenRandomRelationChanges);
+    createCovenantQuests();
+    updateCorruption();
 }
 
 void ActorCovenant::driftRelations()
@@ -341,13 +383,7 @@ bool ActorCovenant::wantsToDropTreaty(Covenant& other)
     if (!d)
         return false;
     float threshold = 0.0f;
-    if (treaty == CovenantTreaty::NonAggressionPact)
-        threshold = d->RelationForNonAggresionPact;
-    else if (treaty == CovenantTreaty::MutualProtectionPact)
-        threshold = d->RelationForMutualProtectionPact;
-    else if (treaty == CovenantTreaty::Alliance)
-        threshold = d->RelationForAlliance;
-    else
+    if (!pactThreshold(*d, treaty, threshold))
         return false;
     const float x = (threshold - getRelation(other.covenantIndex) + getDefinitionValue(treaty)) /
                     getFactor(CovenantMultiplier::DiplomacyNegative) / other.getFactor(CovenantMultiplier::DiplomacyNegative) *

@@ -8,13 +8,15 @@
 #include "core/LocalizationText.h"
 #include "core/NumericUtil.h"
 #include "core/RandomSystem.h"
+#include "core/VectorMath.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/TradeOffer.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
-#include "server/covenants/Recruit.h"
+#include "server/player/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,15 +218,34 @@ void Covenant::gainMoney(int32_t amount, int32_t cap)
 
 void Covenant::spendMoney(int32_t amount)
 {
-    if (amount <= 0)
-        return;
-    if (g_gameSettings && g_gameSettings->useCrystalsAsGold)
+    if (amount > 0)
+        spendMoney(nullptr, amount, 0);
+}
+
+void Covenant::addMoney(Sentient* sentient, int32_t amount)
+{
+    const int32_t cap = g_gameSettings ? g_gameSettings->maxMoney : -1;
+    if (!sentient)
     {
-        stats.set(CovenantStat::Money, std::max(0, stats.get(CovenantStat::Money) - amount));
+        gainMoney(amount, cap);
         return;
     }
-    if (Sentient* leader = getLeader())
-        leader->setStat(CharacterStat::Money, std::max(0, leader->getStat(CharacterStat::Money) - amount));
+    if (amount > 0)
+        sentient->addToStat(CharacterStat::Money, amount, cap);
+}
+
+void Covenant::spendMoney(Sentient* sentient, int32_t amount, int32_t floor)
+{
+    if (!sentient && g_gameSettings && g_gameSettings->useCrystalsAsGold)
+    {
+        stats.set(CovenantStat::Money,
+                  std::max<int32_t>(floor, clampToInt(static_cast<int64_t>(stats.get(CovenantStat::Money)) - amount)));
+        return;
+    }
+    Sentient* payer = sentient ? sentient : getLeader();
+    if (payer)
+        payer->setStat(CharacterStat::Money,
+                       std::max<int32_t>(floor, clampToInt(static_cast<int64_t>(payer->getStat(CharacterStat::Money)) - amount)));
 }
 
 // ---- Deals and covert operations
@@ -390,6 +411,9 @@ void Covenant::update(float dt)
 {
     if (eliminated)
         return;
+    fleetSize = countFleet();
+    if (isRecountDue())
+        recount();
     if (lifestone.get())
     {
         // Below half health the stone mends at half speed.
@@ -581,4 +605,179 @@ void Covenant::payUpkeep()
         announce(makeLocKey("RanOutOfCrystalsHadToCancelTradeRoute", "%s", partner->getName().c_str()));
         g_game->setTradeRoute(this, partner, TradeRoute::None, false);
     }
+}
+
+// ---- Holdings, hostilities and revival
+
+namespace
+{
+// The civilian ship missions: food, minerals and goods freighters, cruise liners, diplomats.
+constexpr int32_t ShipMissionFreighterFood = 5;
+constexpr int32_t ShipMissionDiplomat = 9;
+// The equipment places of a member whose gear counts.
+constexpr int32_t InventoryEquipmentPlaces = 35;
+}
+
+void Covenant::collectHoldings(std::vector<Actor*>& out) const
+{
+    out.clear();
+    if (!g_game || covenantIndex < 0)
+        return;
+    // The index is looked at first: most of the table belongs to others.
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (Entity* entity = g_game->getEntity(number); entity && entity->covenantIndex == covenantIndex)
+            if (auto* actor = dynamic_cast<Actor*>(entity);
+                actor && !actor->isCovenantGuard() && (actor->isPlanet() || actor->shipMission > 0))
+                out.push_back(actor);
+}
+
+int32_t Covenant::countFleet() const
+{
+    std::vector<Actor*> holdings;
+    collectHoldings(holdings);
+    return static_cast<int32_t>(std::count_if(holdings.begin(), holdings.end(), [](const Actor* actor) {
+        return !actor->isPlanet() &&
+               (actor->shipMission < ShipMissionFreighterFood || actor->shipMission > ShipMissionDiplomat);
+    }));
+}
+
+double Covenant::memberPeople(int32_t level, int32_t xp, int32_t xpNeeded)
+{
+    const double progress = xpNeeded < 1 ? 0.0 : static_cast<double>(xp) / static_cast<double>(xpNeeded);
+    const double worth = static_cast<double>(level) + progress;
+    return worth * worth;
+}
+
+void Covenant::recount()
+{
+    recountPeople();
+    recountItems();
+    if (lifestone.get())
+        stats.set(CovenantStat::LifeStone,
+                  clampToInt(static_cast<int64_t>(getLifestoneHealth()) + getLifestoneMaxHealth()));
+    else
+        recountLifeStoneFallback();
+    int64_t house = 0;
+    if (inventory)
+        for (int32_t place = 0; place < GuardPlaces + RelicPlaces; ++place)
+            house += Game::itemWorth(inventory->getItem(InventoryGroupIndex::House, place));
+    std::vector<Actor*> planets;
+    collectPlanets(planets);
+    for (const Actor* planet : planets)
+        house += static_cast<int64_t>(std::floor(ratePlanet(planet, false, nullptr, false)));
+    stats.set(CovenantStat::House, clampToInt(house));
+}
+
+void Covenant::recountPeople()
+{
+    double people = 0.0;
+    for (const auto& member : members)
+        if (member)
+            people += memberPeople(member->getStat(CharacterStat::Level), member->getStat(CharacterStat::Xp),
+                                   member->getStat(CharacterStat::XpNeeded));
+    std::vector<Actor*> holdings;
+    collectHoldings(holdings);
+    for (const Actor* holding : holdings)
+        people += g_game ? g_game->actorWorth(holding) : 0;
+    stats.set(CovenantStat::People, clampToInt(static_cast<int64_t>(std::min(people, 2147483647.0))));
+}
+
+void Covenant::recountItems()
+{
+    int64_t items = getMoney();
+    for (const auto& member : members)
+    {
+        if (!member)
+            continue;
+        const Sentient* body = member->actor.getAs<Sentient>();
+        for (int32_t place = 0; place < InventoryEquipmentPlaces; ++place)
+            items += Game::itemWorth(body ? body->getInventoryItem(InventoryGroupIndex::Equipment, place)
+                                          : member->inventory->getItem(InventoryGroupIndex::Equipment, place));
+    }
+    std::vector<Actor*> planets;
+    collectPlanets(planets);
+    for (const Actor* planet : planets)
+        items += static_cast<int64_t>(planet->getStat(CharacterStat::Food)) + planet->getStat(CharacterStat::Minerals);
+    stats.set(CovenantStat::Items, clampToInt(items));
+}
+
+int32_t Covenant::getLifestoneStat(const Entity* entity, int32_t stat) const
+{
+    if (!entity || lifestone.get() != entity)
+        return 0;
+    if (stat == CharacterStat::Defense)
+        return lifestoneDefense;
+    if (stat == CharacterStat::Armor)
+        return lifestoneArmor;
+    const int32_t resistance = stat - CharacterStat::ResistancePhysical;
+    return resistance >= 0 && resistance < static_cast<int32_t>(lifestoneResistances.size())
+               ? lifestoneResistances[static_cast<size_t>(resistance)]
+               : 0;
+}
+
+void Covenant::forgetHostilitiesWith(Covenant* other)
+{
+    if (!other || !g_game || covenantIndex < 0)
+        return;
+    // Members, guards, ships and planets all carry the covenant's index.
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (Entity* entity = g_game->getEntity(number); entity && entity->covenantIndex == covenantIndex)
+            if (auto* actor = dynamic_cast<Actor*>(entity))
+                actor->removeOpponentsOfCovenant(other);
+}
+
+void Covenant::onEntityKilled(Entity* victim, Entity* /*killer*/)
+{
+    const auto* guard = dynamic_cast<const Actor*>(victim);
+    if (guard && guard->covenantIndex == covenantIndex && guard->isCovenantGuard())
+        updateLifestoneStats();
+}
+
+WorldPosition Covenant::getPositionNearLifestone() const
+{
+    const Entity* stone = lifestone.getAs<Entity>();
+    WorldPosition spot = WorldPosition::offsetCopy(stone ? stone->position : lifestonePosition, Vector2{200.0f, 0.0f});
+    if (g_gameSettings && g_gameSettings->useCollision)
+    {
+        Vector2 point{spot.x, spot.y};
+        snapToTileGrid(point);
+        spot.x = point.x;
+        spot.y = point.y;
+        spot.wrapToZone();
+    }
+    return spot;
+}
+
+WorldPosition Covenant::homeSpotFor(const Actor* actor) const
+{
+    WorldPosition spot;
+    if (g_game && g_game->findFreeSpot(lifestonePosition, spot, 4, actor, false, false, false, 0))
+        return spot;
+    return lifestonePosition;
+}
+
+WorldPosition Covenant::respawnPositionFor(Actor* actor) const
+{
+    WorldPosition base;
+    const Sentient* leader = getLeader();
+    if (raidTarget >= 0 && raidTarget < getRelationCount() &&
+        const_cast<Covenant*>(this)->getTreaty(raidTarget) == CovenantTreaty::Raid && isRaidEnemy(actor))
+        base = getPositionNearLifestone();
+    else if (actor && dynamic_cast<const Player*>(leader) && actor->isInGroupOf(leader) &&
+             (leader->maxHealth < 1 || leader->health >= 1))
+        base = actor->moveDestination;
+    else
+        base = homeSpotFor(actor);
+    WorldPosition spot;
+    if (g_game && g_game->findFreeSpot(base, spot, 5, actor, false, false, false, 0))
+        return spot;
+    return base;
+}
+
+bool Covenant::reviveMember(Actor* member, WorldPosition& out)
+{
+    if (!member || (member != getLeader() && !findMemberOfActor(member)))
+        return false;
+    out = respawnPositionFor(member);
+    return true;
 }

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,9 +56,10 @@ public:
     Covenant();
     ~Covenant() override;
 
-    // The covenant's own turn of the server frame: nothing once eliminated; else its lifestone
-    // regains health, warns the players once on the way down past a half and a quarter, and
-    // shines as bright as it is whole; the absolute influence follows the four sources.
+    // The covenant's own turn of the server frame: nothing once eliminated; else it counts its
+    // fleet and, when due, its power; its lifestone regains health, warns the players once on the
+    // way down past a half and a quarter, and shines as bright as it is whole; the absolute
+    // influence follows the four sources; a dead guard breaks its item.
     virtual void update(float dt);
     // The upkeep of one tax period: the income (taxes and routes less the guards' upkeep) is
     // paid in; a loss is paid from the crystals while they last, else its most lucrative trade
@@ -81,9 +84,52 @@ public:
     // worth nothing, ships always affordable.
     // Its CovenantMultiplier value.
     virtual float getFactor(int32_t multiplier) const;
-    virtual float ratePlanet(const Actor* /*planet*/) const { return 0.0f; }
     // Seconds until it can afford its next ship at the planet; 0 when it can now.
     virtual float getShipTime(const Actor* /*planet*/) const { return 0.0f; }
+
+    // ---- Questions about it and its surroundings (CovenantQueries.cpp). Treaties are read from
+    // this covenant's records; a covenant it has no record of counts as Unknown.
+    // A planet's worth to it: a base from its level and the planet's level, times 1 + the score
+    // of population, production, distance from `from`, the covenants that know it (countKnowers)
+    // and its destructions (a negative score divides instead); 0 for anything but an inhabited
+    // (or, with useMaxPopulation, habitable) planet.
+    virtual float ratePlanet(const Entity* planet, bool useMaxPopulation, const Entity* from, bool countKnowers) const;
+    bool ownsPlanetKnownTo(const Covenant* other) const;
+    // It raids its raid target; some covenant but `except` raids it.
+    bool isRaiding() const;
+    virtual bool isBeingRaided(int32_t except) const;
+    // Covenants other than `except` whose raid target it is, whatever the treaty.
+    int32_t countRaiders(int32_t except) const;
+    // Surviving covenants but `except` it is at War with (withRaids: or Raid).
+    int32_t countEnemies(int32_t except, bool withRaids) const;
+    // Its protection pacts (allies) with covenants that are not the other's allies.
+    int32_t countPactsAgainst(const Covenant* other) const;
+    int32_t countAlliesAgainst(const Covenant* other) const;
+    // One of its pact or trade partners is at war with the other.
+    bool hasPartnerAtWarWith(const Covenant* other) const;
+    // A non-player covenant it is at war with or raids, drawn on stream 0; null for none.
+    Covenant* pickRandomWarEnemy() const;
+    // Love for its own, hate for a covenant at war, else neutral.
+    int32_t getAttitudeToward(const Entity* entity) const;
+    bool isOnAlert() const;
+    // A member, guard, holding or the lifestone was hurt: the members turn on an attacker whose
+    // covenant's treaty has held for over 10 seconds, the home goes on alert (unless noAlert),
+    // and an attack on the lifestone is hated by every member, or destroys the covenant.
+    virtual void onMemberAttacked(Entity* victim, Entity* attacker, int32_t damage, bool noAlert);
+    void makeMembersEnemiesOf(Entity* attacker) const;
+    void addHateToMembers(Entity* attacker, int32_t damage) const;
+    // Relation changes drawn between the definition's bounds (stream 0).
+    float drawPositiveRumorChange() const;
+    float drawNegativeRumorChange() const;
+    float drawEndedSharedWarChange() const;
+    // changeRelationBy for a cause of its own; nothing for 0.
+    void adjustRelation(Covenant* other, float amount);
+    // After each production step of one of its planets it decides what to build there; a
+    // covenant without the strategy rules builds nothing.
+    virtual void thinkForPlanet(Actor* /*planet*/) {}
+    // corruptionFactor from its power against the average of the full covenants and from its
+    // planet count.
+    virtual void updateCorruption();
 
     // ---- What its members tell it and ask of it.
     // A member died: its lifestone loses the member's maximum health, never below a quarter of
@@ -102,10 +148,17 @@ public:
     // guard, "MinRezTime" x "HeroRezTimeMult" for the leader; the others wait the longer the
     // weaker the lifestone, from "MinRezTime" at full health to "MaxRezTime" at none.
     virtual float getMemberRespawnTime(const Actor* member) const;
-    // Where a revived member comes back, joining the covenant's bookkeeping; false: where it lay.
-    virtual bool reviveMember(Actor* /*member*/, WorldPosition& /*out*/) { return false; }
-    // A member took damage from the attacker (over time: from a lasting effect).
-    virtual void onMemberAttacked(Entity* /*member*/, Entity* /*attacker*/, int32_t /*amount*/, bool /*overTime*/) {}
+    // Where a revived member comes back (respawnPositionFor); false, where it lay, for an actor
+    // that is neither a member nor the leader.
+    virtual bool reviveMember(Actor* member, WorldPosition& out);
+    // Its raiders come back beside its lifestone while the raid runs; a member of the living
+    // player leader's party where it was heading; anyone else near home. A free spot of 5 rings
+    // around that place, or the place itself.
+    WorldPosition respawnPositionFor(Actor* actor) const;
+    // A free spot of 4 rings around the home; the home itself when there is none.
+    WorldPosition homeSpotFor(const Actor* actor) const;
+    // 200 units along x from the lifestone, on the tile grid when collision is in use.
+    WorldPosition getPositionNearLifestone() const;
     // A member gained experience of an ExperienceKind (0 combat, 1 secret, 2 quest, 3
     // exploration) from a source of the level: floor(the kind's "InfluenceMult...Xp" x the level's
     // difference multiplier against level 1 x 100 x xp), times its Influence factor, goes to the
@@ -113,8 +166,11 @@ public:
     virtual void addInfluenceFromXp(int32_t level, int32_t kind, int32_t xp);
     // The experience a member gained goes to the covenant's shared adventure.
     virtual void recordAdventureXp(Sentient* /*member*/, int32_t /*xp*/) {}
-    // Its flat bonus to a member's stat in a pass of the member's stat computation.
-    virtual void addMemberStatBonus(int32_t /*stat*/, int32_t /*pass*/, double& /*value*/) const {}
+    // Its flat bonus to a member's (or its leader's) stat in a pass of the stat computation: the
+    // stat bonuses of the relics in House places 4-7.
+    virtual void addMemberStatBonus(const Sentient* member, int32_t stat, int32_t pass, double& value) const;
+    // Every member's stats and its leader's are computed again, but the one given's.
+    void restatMembers(const Sentient* except);
     // The faction its members belong to; -1 none.
     virtual int32_t getFactionIndex() const { return factionIndex; }
 
@@ -197,16 +253,14 @@ public:
     {
     }
     virtual void onRaided(int32_t /*raiderIndex*/) {}
-    // The creature takes part in this covenant's raid; and some covenant but `except` raids this
-    // one. Nobody raids until the raid rules arrive.
+    // The creature takes part in this covenant's raid. Nobody raids until the raid rules arrive.
     virtual bool isRaidEnemy(const Sentient* /*creature*/) const { return false; }
-    virtual bool isBeingRaided(int32_t /*except*/) const { return false; }
     virtual void onRaidOver(Covenant* /*raider*/) {}
     virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
-    // The relation with the other became Peace (oldTreaty was this side's before).
-    virtual void onRaidEnded(Covenant* /*other*/, int32_t /*oldTreaty*/) {}
-    // Its members and planets drop the other's members from their enemies.
-    virtual void forgetHostilitiesWith(Covenant* /*other*/) {}
+    // The relation with the other became Peace (oldTreaty was this side's before): hostilities end.
+    virtual void onRaidEnded(Covenant* other, int32_t /*oldTreaty*/) { forgetHostilitiesWith(other); }
+    // Its members, ships and planets drop the other's from their enemies.
+    virtual void forgetHostilitiesWith(Covenant* other);
     virtual void onFirstContact(Covenant* /*other*/) {}
     // The relation towards a covenant changes by the amount (raised when positive, else lowered),
     // for a cause 0..9.
@@ -218,6 +272,13 @@ public:
     virtual void onDestroyed(int32_t cause, int32_t kill, int32_t announce);
     // Its main enemy, the eliminator named when it is destroyed; none until the strategy rules.
     virtual Covenant* getMainEnemy() const { return nullptr; }
+    // A quest or event makes the covenant of the index its foremost enemy.
+    virtual void makeMainEnemy(int32_t covenantIndex) { raiseRegardAboveAll(covenantIndex); }
+    // Another covenant tells it what a relation change of its own toward it was, with the amount;
+    // only a player's side shows it.
+    virtual void printRelationChange(Covenant* /*by*/, float /*amount*/, const std::string& /*text*/) {}
+    // Two other covenants succeeded at an adventure together.
+    virtual void onSharedAdventureSuccess(Covenant* /*first*/, Covenant* /*second*/) {}
     virtual void killMembers() {}
     virtual void removeMembers() {}
     // The relation below which it would rather be at war with the other: its definition's
@@ -229,7 +290,8 @@ public:
     void raiseAlert();
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
-    virtual void onEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
+    // A guard of its own died: the lifestone's values and the guards' upkeep are computed again.
+    virtual void onEntityKilled(Entity* victim, Entity* killer);
     // A death in the world: a computer covenant near a quest entity may change its relations.
     virtual void onQuestEntityKilled(Entity* /*victim*/, Entity* /*killer*/) {}
 
@@ -261,6 +323,25 @@ public:
     virtual void updateLifestoneStats();
     // Its health over its maximum; 0 without lifestone or a maximum above 0.
     float getLifestoneFraction() const;
+    // What its own lifestone entity has of a stat: its defence, armour and resistances; 0 for any
+    // other stat or entity.
+    int32_t getLifestoneStat(const Entity* entity, int32_t stat) const;
+    // Its ships and stations not on a civilian mission (ShipMission 5-9).
+    int32_t countFleet() const;
+    // Its holdings: the planets, ships and stations of the entity table that carry its index.
+    void collectHoldings(std::vector<Actor*>& out) const;
+    // Its power counted again at its turn while a recount is due: People from its members' levels
+    // and its holdings' worth, Items from their gear, its crystals and its planets' food and
+    // minerals, LifeStone from the stone's health and maximum, House from its guards, relics and
+    // planets.
+    virtual bool isRecountDue() const { return true; }
+    virtual void recount();
+    virtual void recountPeople();
+    virtual void recountItems();
+    // The LifeStone count of a covenant without a lifestone; left as it is.
+    virtual void recountLifeStoneFallback() {}
+    // What a member of the level, experience and experience needed counts for in People.
+    static double memberPeople(int32_t level, int32_t xp, int32_t xpNeeded);
     // Colour and radius of its light follow the fraction; dark at 0.
     void setLifestoneLight(float fraction);
     // The health questions answer the lifestone entity while there is one, else the record's.
@@ -280,6 +361,12 @@ public:
     // Adds (capped at cap when cap >= 0) or spends (floored at 0) by that rule.
     void gainMoney(int32_t amount, int32_t cap);
     void spendMoney(int32_t amount);
+    // With a sentient its own Money changes instead: raised up to "MaxMoney", or lowered not below
+    // the floor; without one the covenant's money by the rule.
+    void addMoney(Sentient* sentient, int32_t amount);
+    void spendMoney(Sentient* sentient, int32_t amount, int32_t floor);
+    // The crystals its players are shown.
+    int32_t getMoneyShown() const { return getMoney(); }
 
     // Technology: the items it could hand over and whether it wants one.
     virtual const DatabaseEntry* pickRandomTechItem() const { return nullptr; }
@@ -379,4 +466,13 @@ public:
     TimeSpan alertUntil;        // game time until which it is on alert
     int32_t factionIndex = -1;  // its faction in the faction system
     int32_t adventurePartner = -1; // the covenant it adventures with
+    int32_t fleetSize = 0;      // countFleet at its last update
+    float corruptionFactor = 1.0f; // damps its planets' minerals, technology and money
+
+private:
+    // The treaty of its record for the index; Unknown without one (none is made).
+    int32_t treatyWith(int32_t covenantIndex) const;
+    // Covenants it holds the pact with that are not the other's allies.
+    int32_t countPartnersAgainst(const Covenant* other, int32_t pact) const;
+    void forEachMemberAndGuard(const std::function<void(Actor&)>& visit) const;
 };

@@ -11,6 +11,7 @@
 #include "server/game/GameTunables.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
+#include "server/covenants/Recruit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,30 @@ bool Covenant::placeRelic(Item* relic)
     inventory->placeItem(place, InventoryGroupIndex::House, relic, 0, true);
     showRelic(relic, place);
     updateLifestoneStats();
+    restatMembers(nullptr);
     return true;
+}
+
+void Covenant::addMemberStatBonus(const Sentient* member, int32_t stat, int32_t pass, double& value) const
+{
+    if ((pass != StatPass::Base && pass != StatPass::Derived) || !inventory || !member ||
+        (member != getLeader() && !findMemberOfActor(member)))
+        return;
+    float sum = 0.0f;
+    for (int32_t place = FirstRelicPlace; place < FirstRelicPlace + RelicPlaces; ++place)
+        if (const auto* relic = dynamic_cast<const Item*>(inventory->getItem(InventoryGroupIndex::House, place)))
+            relic->addStatContribution(stat, pass, nullptr, sum);
+    value += sum;
+}
+
+void Covenant::restatMembers(const Sentient* except)
+{
+    Sentient* leader = getLeader();
+    for (const auto& member : members)
+        if (Sentient* body = member ? member->actor.getAs<Sentient>() : nullptr; body && body != except && body != leader)
+            body->updateStats(false);
+    if (leader && leader != except)
+        leader->updateStats(false);
 }
 
 // ---- Guard upkeep and losses

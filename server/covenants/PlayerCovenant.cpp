@@ -63,7 +63,7 @@ PlayerCovenant::PlayerCovenant()
     partnerRecord = std::make_unique<Recruit>();
     setDefinitionByName("RacePlayer");
     if (g_factionSystem)
-        factionIndex = g_factionSystem->getOrAddFaction("FactionPlayer");
+        factionIndex = g_factionSystem->getOrAddFaction("FactionPlayer")->index;
 }
 
 PlayerCovenant::~PlayerCovenant()

@@ -43,8 +43,8 @@ void setTownRecordState(Entity* subject, int32_t state)
     if (!subject)
         return;
     forEachTownNpc([&](Actor& npc) {
-        if (ReputationRecord* record = npc.findReputationRecord(subject, true))
-            record->state = state;
+        if (ReputationRecord* record = npc.findReputationRecord(subject, false))
+            record->status = state;
     });
 }
 
@@ -70,7 +70,7 @@ bool marryNpcs(Actor* first, Actor* second, bool randomize)
     for (auto [holder, spouse] : {std::pair{first, second}, std::pair{second, first}})
     {
         ReputationRecord* record = holder->findReputationRecord(spouse, true);
-        record->kind = ReputationRecord::Married;
+        record->relationship = ReputationRecord::Married;
         if (randomize && g_gameSettings)
             record->value = g_gameSettings->rollSpouseReputation();
     }

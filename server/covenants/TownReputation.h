@@ -11,7 +11,7 @@ class Entity;
 
 // Every town NPC but the subject changes its record about the subject by the amount.
 void changeTownReputationOf(Entity* subject, float amount);
-// Every town NPC's record about the subject (made when missing) gets the ReputationRecord state.
+// Every town NPC's existing record about the subject gets the ReputationRecord status (none is made).
 void setTownRecordState(Entity* subject, int32_t state);
 // Every town NPC q other than the subject and the victim (within range of the subject when the
 // range is above 0) changes its reputation with the subject by amount x (q's reputation with

@@ -127,21 +127,6 @@ bool Actor::isPlanet() const
     return monsterType && monsterType->planetType;
 }
 
-float Actor::getMaxPopulationFor(const Covenant*) const
-{
-    if (!isPlanet())
-        return 0.0f;
-    return monsterType->planetType->getMaxPopulationMult() * static_cast<float>(monsterType->planetSize);
-}
-
-void Actor::raiseLevelTo(int32_t newLevel)
-{
-    if (getStat(CharacterStat::Level) >= newLevel)
-        return;
-    setStat(CharacterStat::Level, newLevel);
-    level = newLevel;
-}
-
 std::string Actor::getDefinitionFactionName() const
 {
     return monsterType ? monsterType->getFactionName() : std::string();
@@ -189,14 +174,6 @@ float Actor::modifyActivityChance(const DatabaseEntry* activity, float chance) c
     return chance;
 }
 
-void Actor::changeHappiness(float amount)
-{
-    if (g_gameSettings)
-        amount *= amount >= 0.0f ? g_gameSettings->positiveHappinessMult : g_gameSettings->negativeHappinessMult;
-    const double changed = static_cast<double>(getStat(CharacterStat::Happiness)) + std::round(amount);
-    setStat(CharacterStat::Happiness, static_cast<int32_t>(std::clamp(changed, -1.0e9, 1.0e9)));
-}
-
 // ---- Reputation records
 
 ReputationRecord* Actor::findReputationRecord(const Entity* other, bool create)
@@ -204,12 +181,12 @@ ReputationRecord* Actor::findReputationRecord(const Entity* other, bool create)
     if (!other)
         return nullptr;
     for (ReputationRecord& record : reputations)
-        if (record.other.get() == other)
+        if (record.entity.get() == other)
             return &record;
     if (!create)
         return nullptr;
     ReputationRecord& made = reputations.emplace_back();
-    made.other = const_cast<Entity*>(other);
+    made.entity = const_cast<Entity*>(other);
     made.value = defaultReputation();
     return &made;
 }
@@ -217,24 +194,39 @@ ReputationRecord* Actor::findReputationRecord(const Entity* other, bool create)
 float Actor::getReputationWith(const Entity* other) const
 {
     for (const ReputationRecord& record : reputations)
-        if (other && record.other.get() == other)
+        if (other && record.entity.get() == other)
             return record.value;
     return defaultReputation();
 }
 
 void Actor::changeReputationWith(Entity* other, float amount)
 {
-    ReputationRecord* record = findReputationRecord(other, true);
-    if (!record)
+    if (!other || amount == 0.0f || other == this)
         return;
-    record->value += amount;
-    if (g_game)
-        g_game->checkBanishment(dynamic_cast<Actor*>(other), false);
+    if (ReputationRecord* record = findReputationRecord(other, true))
+        record->change(amount);
+}
+
+void ReputationRecord::change(float amount)
+{
+    const GameSettings* settings = g_gameSettings;
+    if (amount > 0.0f)
+    {
+        amount *= settings ? settings->positiveReputationMult : 1.0f;
+        if (g_game)
+            amount = g_game->getModifiedValue(-1, amount, ModifiedChanceType::PositiveReputationChange);
+    }
+    else if (amount < 0.0f)
+        amount *= settings ? settings->negativeReputationMult : 1.0f;
+    value = std::clamp(value + amount, 0.0f, 100.0f);
+    if (amount < 0.0f && g_game && value < g_game->getBanishReputationLevel())
+        g_game->checkBanishment(entity.getAs<Actor>(), false);
 }
 
 bool Actor::isMarried() const
 {
     return std::any_of(reputations.begin(), reputations.end(), [](const ReputationRecord& record) {
-        return record.kind == ReputationRecord::Married && record.other.get();
+        return record.relationship == ReputationRecord::Married && record.status != ReputationRecord::Dead &&
+               record.entity.get();
     });
 }

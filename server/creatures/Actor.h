@@ -42,19 +42,27 @@ enum Value : int32_t
 };
 }
 
-// What an NPC holds about another entity: how much it likes it (50 neutral), whether they are
-// married, and whether the other is dead or has left town. Kept by the NPC, in the order made.
+// What an NPC holds about another entity: how much it likes it (0..100, 50 neutral), whether
+// they are married, and whether the other is dead or has left town. Kept by the NPC, in the
+// order made, and saved with the world (FactionSystem's NPC reputation block).
 struct ReputationRecord
 {
     // The record's states.
-    static constexpr int32_t Married = 1; // kind
-    static constexpr int32_t Dead = 1;    // state
+    static constexpr int32_t Married = 1; // relationship
+    static constexpr int32_t Dead = 1;    // status
     static constexpr int32_t LeftTown = 2;
 
-    SafePointer other;   // the entity the record is about
-    float value = 0.0f;  // how much the holder likes it
-    int32_t kind = 0;    // Married or 0
-    int32_t state = 0;   // Dead, LeftTown or 0
+    // The change rule: scaled by "PositiveReputationMult" (and the world modifiers) or
+    // "NegativeReputationMult", held to 0..100; a fall below the banishment level asks the Game
+    // to consider banishing the entity.
+    void change(float amount);
+
+    float value = 0.0f;       // how much the holder likes it
+    int32_t relationship = 0; // Married or 0
+    int32_t status = 0;       // Dead, LeftTown or 0
+    SafePointer entity;       // the entity the record is about
+    uint32_t extra = 0;       // kept and saved
+    bool flag = false;        // kept and saved
 };
 
 // One entity an actor fights, with the hate it feels for it and whether it can reach it. The
@@ -115,16 +123,11 @@ public:
     bool isActor() const override { return true; }
     // A planet is made from a monster type that names a PlanetType.
     bool isPlanet() const override;
-    // The population the planet can hold for a covenant: its PlanetType's "MaxPopulationMult"
-    // times its type's "PlanetSize"; 0 for anything that is no planet. The covenants' planet
-    // bonuses come with their rules.
-    virtual float getMaxPopulationFor(const Covenant* covenant) const;
     bool isInanimate() const override { return false; }
     int32_t getKind() const override { return NetObjectKind::Actor; }
 
     // Turned to stone (by a quest or a skill); a respawned monster is freed of it.
     bool isPetrified() const { return petrified; }
-    void clearPetrification() { petrified = false; }
     // Its monster type's faction.
     std::string getDefinitionFactionName() const override;
     // ---- What its death and its kills mean; the creatures' rules fill them in.
@@ -139,8 +142,37 @@ public:
     // behaviours, skills, enhancements, model, light, hiding, morale, starting items and money.
     // restoring (a saved or streamed actor) skips the random parts the saved data supply.
     virtual void initFromDefinition(const MonsterType* type, int32_t newLevel, bool restoring);
-    // Raised to the level when below it (its stats follow with the creatures' rules).
-    virtual void raiseLevelTo(int32_t newLevel);
+    // ---- Streams (ActorStreams.cpp): the world save's record after the creature's group block,
+    // read with the fields each older version lacks; an NPC's record embeds its actor state.
+    void writeSave(BitStream& stream) const override;
+    void readSave(int32_t version, BitStream& stream) override;
+    void writeActorState(BitStream& stream) const;
+    void readActorState(BitStream& stream, int32_t version);
+    // The personality joins its list, its chats the chat lines.
+    void addPersonality(const Personality* personality);
+
+    // ---- Identity (ActorIdentity.cpp).
+    // Level-ups until it reaches the level (nothing when it is there), keeping its share of health.
+    virtual void raiseLevelTo(int32_t target);
+    // The Sentient's level-up, then the NPC's skill points spent anew.
+    bool levelUp(bool quiet) override;
+    // Its generated name (from its archetype's "RandomNameFile" and nameSeed), else its type's;
+    // decorated, a Unique or Legend name is wrapped in its rarity colour.
+    std::string getDisplayName(bool decorated);
+    // A new seed makes the name again at the next display.
+    void setNameSeed(int32_t seed);
+    // The skill of the name in the next skill place after those taken (an existing one moves);
+    // null for a name no skill has.
+    Skill* learnSkillInNextPlace(const std::string& skillName);
+    // The archetype's required skills, then "NumRandomSkills" of its random ones, then the points.
+    void learnRandomSkills();
+    // "StartingSkillPoints" and the points of every level from 2 up.
+    int32_t countSkillPoints() const;
+    // With "UseSkillPoints": the placed skills start at 0 and the cheapest raise is bought while
+    // the points last; a free raise without a maximum ends the spending.
+    void spendSkillPoints();
+    // The chat of its list at the index; null outside it.
+    const NpcChat* getChatLine(int32_t index) const;
     // The enhancement of that name among the MonsterEnhancement entries laid on it at its level,
     // with itself (or the inflicter) as source; nothing for a name that names none.
     void addEnhancementByName(const std::string& enhancement, Entity* inflicter, int32_t effectLevel);
@@ -324,18 +356,43 @@ public:
 
     // ---- What later rules add to the tick; a creature's neutral answers until then.
     virtual void updateConstruction(float /*dt*/) {}
-    virtual void updatePlanetProduction() {}
     virtual void updateKnowledge() {}
-    virtual void updateVisibility() {}
-    virtual void updateMorale(float /*dt*/) {}
     virtual void updateHunger(float /*dt*/) {}
     virtual void updateFacing() {}
     virtual bool isSupportedByLeader() const { return true; }
     virtual void onPlanetDestroyed() {}
     virtual bool isUndeadSpreader() const { return false; }
-    virtual void learnRandomSkills() {}
     virtual void choosePersonalities() {}
-    virtual void becomeGargoyle() {}
+
+    // ---- Reactions (ActorReactions.cpp).
+    // Damage divided among the extra players ("MonsterHealthIncreasePerExtraPlayer"); a planet's
+    // people follow its health.
+    void applyDamage(int32_t amount, Entity* source, bool overTime, bool reactive, bool critical, bool crushing,
+                     bool stunning, bool deepWound, bool damageItems, bool bypassShields) override;
+    // Awake, hating the attacker, crediting its covenant, choosing its killer when dead, morale
+    // and pain, and an NPC's happiness and regard after a fight with another NPC.
+    void onDamaged(int32_t amount, Entity* attacker, bool overTime, bool reactive, bool critical, bool crushing,
+                   bool stunning, bool deepWound) override;
+    void onDealtDamage(int32_t amount, Entity* target, bool hit, bool critical, bool crushing, bool deepWounds,
+                       bool noPowerGain) override;
+    bool stealGold(Sentient* victim, int32_t amount) override;
+    // The damage of each attacking covenant, and the one credited with the kill: the covenant that
+    // did most (not in ceasefire with its own, its AI leader within 250), or the attacker.
+    void recordDamageCredit(int32_t amount, Entity* attacker);
+    Entity* chooseKiller(Entity* attacker);
+    void clearDamageCredit();
+    // Morale within the archetype's limits (a limit of 0 is none); the drift towards moraleBase,
+    // and once a second the sources near it and the bonus or penalty.
+    void changeMorale(float amount);
+    void updateMorale(float dt);
+    // Stone: a statue for good with "GargoyleStatueChance", else for a while.
+    void becomeGargoyle();
+    void clearPetrification();
+    // Null after freeing a petrified actor; the actor itself otherwise.
+    Actor* breakPetrification();
+    // Fades to nothing while no opponent is near enough to see it ("InvisibleDistance").
+    void updateVisibility();
+    bool isHiddenFromOpponents() const;
 
     // ---- The NPC the town sees.
     // Its archetype makes it an NPC ("Npc").
@@ -348,8 +405,6 @@ public:
     void collectNpcChats(std::vector<const NpcChat*>& out) const;
     // The chance of an activity weighed by each of its personalities in turn.
     float modifyActivityChance(const DatabaseEntry* activity, float chance) const;
-    // Happiness changes scaled by the settings' positive or negative happiness multiplier.
-    void changeHappiness(float amount);
     // The entity joins its opponents (once) when the actor may attack it; a player among them
     // keeps a town fight going.
     virtual void addOpponent(Entity* enemy);
@@ -378,13 +433,40 @@ public:
     // instead of "UnguardedPlanetDamageMult". No guard until the planets' rules.
     virtual bool isDefended() const { return false; }
 
-    // ---- A planet's figures for a population P (in thousands); a creature without a planet's
-    // rules produces nothing.
-    virtual float getFoodProduction(float /*population*/) const { return 0.0f; }
-    virtual float getMineralsProduction(float /*population*/) const { return 0.0f; }
-    virtual float getTechnologyProduction(float /*population*/) const { return 0.0f; }
-    virtual float getMoneyProduction(float /*population*/) const { return 0.0f; }
-    virtual float getPopulationGrowth() const { return 0.0f; }
+    // ---- A planet's production and population (ActorPlanet.cpp); populations in thousands.
+    // Without a planet type nothing is produced. Virtual for the figures a test gives a planet.
+    virtual float getFoodProduction(float population) const;
+    // byLevel grows the value by the producer's level above 1 (the covenant's, else its own).
+    virtual float getMineralsProduction(float population, bool byLevel) const;
+    virtual float getTechnologyProduction(float population, bool byLevel) const;
+    virtual float getMoneyProduction(float population, bool byLevel) const;
+    float getFoodNeeded(float population) const;
+    // The most it can hold for the covenant (racial bonus and factor); 0 for a covenant below
+    // the type's "MinLevel" that does not own it yet, and for anything that is no planet.
+    float getMaxPopulationFor(const Covenant* covenant) const;
+    virtual float getPopulationGrowth() const { return lastGrowthRate; }
+    // The production step on productionTimer ("PlanetResourcesTime" +-5 %): food, minerals, the
+    // covenant's technology and money, growth, then the covenant's decisions for the planet.
+    void updatePlanetProduction();
+    // Growth or starvation from the food stock; the last planet of a covenant keeps 250 people.
+    void growPopulation();
+    // Held to 0..the maximum and rounded randomly to persons; the health may follow.
+    void setPopulation(float population, bool updateHealth);
+    float getPopulationThousands() const;
+    // Health per thousand people: the zone's level, "PlanetHealthMult" and the difficulty's factor.
+    float planetHealthPerThousand() const;
+    int32_t getPlanetHealthForPopulation(float population) const;
+    float getPopulationForPlanetHealth(int32_t planetHealth) const;
+    // A planet taken by a covenant starts with its (home) planet population.
+    void onCovenantChanged(Covenant* covenant, bool isHomePlanet) override;
+    // An NPC's happiness, scaled by the settings' multipliers and rounded randomly, with its
+    // floating text; crossing "LocalHeroMinHappiness" makes or unmakes a local hero.
+    void changeHappiness(float amount);
+    void setHappiness(int32_t value);
+    int32_t getHappiness() const { return getStat(CharacterStat::Happiness); }
+    // The money stat changes without limits; the players near see the gain or loss.
+    void changeMoney(int32_t amount) override;
+    void receiveMoneyForLevel(float fraction);
 
     // ---- The definition (set together by initFromDefinition; null for a bare actor).
     const MonsterType* monsterType = nullptr;             // owned by the settings
@@ -430,6 +512,8 @@ public:
     bool firstLife = true;               // cleared when raised from the dead
     bool wanders = false;                // wanders when idle (quests)
     SafePointer lastAttacker;
+    std::vector<int32_t> damageCreditCovenants; // covenant indices, in the order they first hurt it
+    std::vector<int32_t> damageCreditAmounts;   // their damage, by the same position
     bool deathHandled = false;           // the death work ran
     float moraleBase = 0.0f;             // what morale drifts to
     float morale = 0.0f;
@@ -441,6 +525,8 @@ public:
     float donationRewardChance = 0.0f;
     int32_t constructionStage = -1;      // a starbase's stage, -1 none
     float constructionTime = 0.0f;
+    float lastGrowthRate = 0.0f;         // a planet's growth factor of its last step
+    int32_t timesDestroyed = 0;          // how often the planet was destroyed
 
     // ---- Kept for the town, the Game and the covenants.
     bool respawns = true;                     // comes back after it was killed

@@ -106,7 +106,7 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool r
     // 11-14. Faction, NPC, alpha and base resistances.
     const std::string& faction = type->factionName.empty() ? a->factionName : type->factionName;
     if (g_factionSystem && !faction.empty())
-        factionIndex = g_factionSystem->getOrAddFaction(faction);
+        factionIndex = g_factionSystem->getOrAddFaction(faction)->index;
     npc = a->npc;
     alpha = a->invisibleDistance > 0.0f ? 0.0f : a->alpha;
     for (size_t t = 0; t < baseResistances.size(); ++t)

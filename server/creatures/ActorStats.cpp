@@ -142,7 +142,8 @@ void Actor::adjustDerivedStat(int32_t stat, double& value, int32_t pass)
         value += calcMaxDamage();
     else if (stat == CharacterStat::Movement)
         value = sprinting ? std::max(sprintSpeed, baseMovement) : baseMovement;
-    else if (stat >= CharacterStat::ResistancePhysical && stat < CharacterStat::ResistancePhysical + DamageType::Count)
+    else if (stat >= CharacterStat::ResistancePhysical &&
+             stat < CharacterStat::ResistancePhysical + static_cast<int32_t>(DamageType::Count))
         value += baseResistances[static_cast<size_t>(stat - CharacterStat::ResistancePhysical)];
 }
 

@@ -322,7 +322,7 @@ void Sentient::applyStatBonuses(int32_t stat, int32_t pass)
         effect->getFlatBonus(stat, pass, value);
     skills->addStatBonus(stat, pass, value);
     if (const Covenant* covenant = getCovenant())
-        covenant->addMemberStatBonus(stat, pass, value);
+        covenant->addMemberStatBonus(this, stat, pass, value);
     stats.set(stat, storedValue(value));
 }
 

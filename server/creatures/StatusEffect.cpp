@@ -177,9 +177,7 @@ void StatusEffect::start()
     startTotalTimer();
     if (!factionChange.empty() && g_factionSystem)
     {
-        const int32_t faction = g_factionSystem->getOrAddFaction(factionChange);
-        if (faction >= 0)
-            holder->factionIndex = faction;
+        holder->factionIndex = g_factionSystem->getOrAddFaction(factionChange)->index;
     }
     if (!modelChange.empty())
         holder->setModel(modelChange);

@@ -397,7 +397,8 @@ public:
     void refillCovenantStartPositions();
     int32_t countCovenantStartPositionsLeft() const { return covenantPositionsLeft; }
     // The unowned planet of the position's level that suits the covenant best (the highest
-    // population it could hold there, above 0; the first of equals); none when none suits it.
+    // population it could hold there, above 0; the first of equals); none when none suits it. For a
+    // point of the sector map (no level), that of the nearest star system that has one.
     virtual Actor* findBestFreePlanet(const WorldPosition& position, const Covenant* covenant);
     const GameTunables& getTunables() const { return tunables; }
 
@@ -1153,6 +1154,9 @@ public:
     void notifyPlanetKnown(Covenant* covenant, Entity* planet);
     void notifyTechnologyKnown(Covenant* covenant, int32_t technology);
     int32_t actorWorth(const Sentient* actor) const;
+    // An item's value x its price factor, times its stack when it stacks or starts a quest,
+    // rounded up; 0 for none.
+    static int64_t itemWorth(const ItemBase* item);
 
     // ---- Covenant destruction (GameCovenantDestruction.cpp)
     void onCovenantMemberKilled(Entity* victim, Entity* killer);

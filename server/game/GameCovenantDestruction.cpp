@@ -12,6 +12,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
@@ -150,7 +151,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const W
     const int32_t chestLevel = leader ? settings.rewardChestLevelBonus + leader->getStat(CharacterStat::Level) : 0;
     const DatabaseEntry* smallChest = chestEntry("ChestRewardSmall");
     if (leader && chestLevel > 0 && smallChest && g_spawnSystem)
-        if (Entity* chest = g_spawnSystem->createChest(chestLevel, smallChest))
+        if (Entity* chest = g_spawnSystem->createChest(-1, smallChest, chestLevel))
         {
             if (destroyer->isPlayerCovenant())
             {

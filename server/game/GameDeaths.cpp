@@ -254,5 +254,5 @@ void Game::onNpcKilled(Actor* npc, Entity* killer, bool silent)
     for (size_t slot = 0; slot < townNpcs.size(); ++slot)
         if (Actor* other = townNpcs[slot].getAs<Actor>())
             if (ReputationRecord* record = other->findReputationRecord(npc, false))
-                record->state = ReputationRecord::Dead;
+                record->status = ReputationRecord::Dead;
 }

@@ -273,7 +273,7 @@ void Game::placeBonusChest(int32_t level)
     if (name.empty())
         return;
     const DatabaseEntry* entry = Entity::findEntryOfType(name, DatabaseEntryType::Chest);
-    auto* chest = dynamic_cast<Chest*>(entry ? g_spawnSystem->createChest(level, entry) : nullptr);
+    auto* chest = entry ? g_spawnSystem->createChest(level, entry, 0) : nullptr;
     if (!chest)
         return;
     WorldPosition spot = g_worldServices->randomPositionInLevel(level);

@@ -128,7 +128,7 @@ void Game::populateBlock(int32_t level, int32_t block, bool firstTime)
     initializeLevelRecord(*record);
     if (!isBlockOf(*record, block) || record->populated[static_cast<size_t>(block)])
         return;
-    if (g_spawnSystem && g_spawnSystem->populateBlock(level, block, firstTime))
+    if (g_spawnSystem && g_spawnSystem->populateLevelBlock(level, block, false, !firstTime))
         setBlockPopulated(*record, block);
 }
 
@@ -154,7 +154,8 @@ void Game::populateAround(const WorldPosition& center, bool small)
             initializeLevelRecord(*record);
             if (!isBlockOf(*record, block) || record->populated[static_cast<size_t>(block)])
                 continue;
-            if (g_spawnSystem->populateBlock(point.zone, block, !record->everPopulated[static_cast<size_t>(block)]))
+            if (g_spawnSystem->populateLevelBlock(point.zone, block, false,
+                                                   record->everPopulated[static_cast<size_t>(block)]))
                 setBlockPopulated(*record, block);
         }
     }
@@ -182,7 +183,7 @@ Actor* Game::spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level,
         initializeLevelRecord(*record);
         auto candidates = numberLists.lease();
         for (size_t i = 0; i < record->populated.size(); ++i)
-            if (!record->populated[i] && g_spawnSystem->canBlockHoldMonster(level, static_cast<int32_t>(i)))
+            if (!record->populated[i] && g_spawnSystem->isBlockCentreSpawnable(static_cast<int32_t>(i), level))
                 candidates.list().push_back(static_cast<int32_t>(i));
         if (!candidates.list().empty())
             block = candidates.list()[static_cast<size_t>(

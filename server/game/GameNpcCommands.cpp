@@ -232,7 +232,6 @@ void getPlanetStatus(Game& g, Arguments, Player& p)
     if (!covenant)
         return;
     const float population = static_cast<float>(planet->getStat(CharacterStat::Population)) / PopulationUnit;
-    const float eaten = g_gameSettings ? g_gameSettings->foodEatenPerPopulation : 0.0f;
     const Covenant* own = p.getCovenant();
     const bool friendly = own && covenant->getTreaty(own->covenantIndex) >= CovenantTreaty::NonAggressionPact;
     const float shipTime = friendly || g.isGuardPlanetTarget(planet) ? covenant->getShipTime(planet) : -1.0f;
@@ -240,12 +239,12 @@ void getPlanetStatus(Game& g, Arguments, Player& p)
         &p, formatString("PlanetStatus %d %d %f %f %f %f %f %f %f %f", planet->getStat(CharacterStat::Food),
                          planet->getStat(CharacterStat::Minerals),
                          static_cast<double>(planet->getFoodProduction(population)),
-                         static_cast<double>(eaten * population * covenant->getFactor(CovenantMultiplier::FoodNeeded)),
-                         static_cast<double>(planet->getMineralsProduction(population)),
-                         static_cast<double>(planet->getTechnologyProduction(population)),
-                         static_cast<double>(planet->getMoneyProduction(population)),
+                         static_cast<double>(planet->getFoodNeeded(population)),
+                         static_cast<double>(planet->getMineralsProduction(population, true)),
+                         static_cast<double>(planet->getTechnologyProduction(population, true)),
+                         static_cast<double>(planet->getMoneyProduction(population, true)),
                          static_cast<double>(planet->getPopulationGrowth()),
-                         static_cast<double>(covenant->ratePlanet(planet)), static_cast<double>(shipTime)));
+                         static_cast<double>(covenant->ratePlanet(planet, true, covenant->getFirstPlanet(), false)), static_cast<double>(shipTime)));
 }
 
 // The handlers by command name.

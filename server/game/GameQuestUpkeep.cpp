@@ -419,7 +419,7 @@ bool Game::isLevelCleared(int32_t level)
     {
         const int32_t blocks = settings->blocksAcross * settings->blocksDown;
         for (int32_t block = 0; block < blocks; ++block)
-            if (!isBlockPopulated(*record, block) && g_spawnSystem->canBlockHoldMonster(level, block))
+            if (!isBlockPopulated(*record, block) && g_spawnSystem->isBlockCentreSpawnable(block, level))
                 return false;
     }
     std::vector<int32_t> numbers;

@@ -34,12 +34,6 @@ bool isSurvivingWith(const Game& game, const CovenantDefinition* definition, con
     return false;
 }
 
-bool isPactTreaty(int32_t treaty)
-{
-    return treaty == CovenantTreaty::NonAggressionPact || treaty == CovenantTreaty::MutualProtectionPact ||
-           treaty == CovenantTreaty::Alliance;
-}
-
 int32_t planetName(std::string& out, Game& game, const Entity* planet)
 {
     out = game.getDisplayName(planet, false, false);
@@ -130,23 +124,14 @@ ActorCovenant* reviveSlot(Game& game, int32_t slot, int32_t definitionIndex, con
 
 // The relations of a revived slot: fresh records both ways, then Peace with every covenant that
 // had met the parent.
-static void setUpRevivedRelations(Game& game, Covenant& revived, Covenant& parent, bool othersForget)
+static void setUpRevivedRelations(Game& game, ActorCovenant& revived, Covenant& parent, bool othersForget)
 {
     revived.clearRelationRecords();
     if (othersForget)
         for (Covenant* other : game.getCovenants())
             if (other && other != &revived && !other->isPlayerCovenant())
                 other->clearRelationRecord(revived.covenantIndex);
-    for (size_t i = 0; i < game.getCovenants().size(); ++i)
-    {
-        Covenant* other = game.getCovenants()[i];
-        if (!other || other == &revived)
-            continue;
-        if (other->getTreaty(parent.covenantIndex) != CovenantTreaty::Unknown ||
-            parent.getTreaty(other->covenantIndex) != CovenantTreaty::Unknown)
-            game.setCovenantRelation(revived.covenantIndex, other->covenantIndex, CovenantTreaty::Peace, false,
-                                     nullptr);
-    }
+    revived.inheritContacts(&parent, false);
 }
 
 // Every open quest whose definition passes the test fails and leaves.
@@ -222,7 +207,7 @@ bool Game::splitRace(Covenant* covenant)
     }
     if (covenant->countPlanets() == 0)
     {
-        covenant->raiseRegardAboveAll(revived->covenantIndex);
+        covenant->makeMainEnemy(revived->covenantIndex);
         if (!covenant->eliminated)
             covenant->onDestroyed(0, 1, 1);
     }
@@ -297,7 +282,7 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
             failQuestForPlayers(*quest, true);
         if (owner->countPlanets() == 0)
         {
-            owner->raiseRegardAboveAll(existing->covenantIndex);
+            owner->makeMainEnemy(existing->covenantIndex);
             owner->destroyIfNoPlanets(0);
         }
         return true;
@@ -347,7 +332,7 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
     for (Covenant* covenant : covenants)
         if (covenant && !covenant->eliminated && covenant != revived && covenant->countPlanets() == 0)
         {
-            covenant->raiseRegardAboveAll(revived->covenantIndex);
+            covenant->makeMainEnemy(revived->covenantIndex);
             covenant->destroyIfNoPlanets(0);
         }
 
@@ -450,7 +435,7 @@ void Game::givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* kille
 
     if (owner->countPlanets() == 0)
     {
-        owner->raiseRegardAboveAll(target->covenantIndex);
+        owner->makeMainEnemy(target->covenantIndex);
         owner->destroyIfNoPlanets(0);
     }
     announceCovenantNews(owner, target, nullptr,
@@ -471,15 +456,7 @@ void Game::overthrowCovenant(Covenant* covenant)
     getCovenantName(oldName, covenant->covenantIndex);
     covenant->setDefinitionIndex(rebels);
     covenant->updateLifestoneStats();
-    // Every covenant index of the list, the last one included (and no further).
-    for (int32_t index = 0; index < getCovenantCount(); ++index)
-    {
-        if (index == covenant->covenantIndex)
-            continue;
-        covenant->setRelation(index, covenant->getStartingRelation(index));
-        if (isPactTreaty(covenant->getTreaty(index)))
-            setCovenantRelation(covenant->covenantIndex, index, CovenantTreaty::Peace, false, nullptr);
-    }
+    static_cast<ActorCovenant*>(covenant)->resetRelations();
     if (!covenant->eliminated)
     {
         std::string newName;
@@ -502,7 +479,7 @@ void Game::defectPlanet(Entity* planet)
         !(planetActor->getMaxPopulationFor(target) > 0.0f))
         return;
     transferPlanet(planet, target);
-    owner->raiseRegardAboveAll(target->covenantIndex);
+    owner->makeMainEnemy(target->covenantIndex);
     owner->destroyIfNoPlanets(0);
     sendMessage(MessageType::Announcement, planetMoveLine(*this, "PlanetXLeftYForZ", planet, *owner, *target), 1, 0,
                 -1, -1);
@@ -554,15 +531,17 @@ int32_t Game::actorWorth(const Sentient* actor) const
     const float perLevel = system ? system->getFloat("ValueEachPointHullLevel", 0.0f) : 0.0f;
     int64_t worth = static_cast<int64_t>(std::floor(perLevel * static_cast<float>(actor->getStat(CharacterStat::Level))));
     for (int32_t place = 0; place < 35; ++place)
-    {
-        const ItemBase* item = actor->getInventoryItem(InventoryGroupIndex::Equipment, place);
-        if (!item)
-            continue;
-        if (item->cachedValue < 0)
-            item->computeValue();
-        const float value = item->getPriceFactor() * static_cast<float>(item->cachedValue);
-        const bool stacks = item->stackCount > 1 || item->itemType == 21;
-        worth += static_cast<int64_t>(std::ceil(stacks ? value * static_cast<float>(item->stackCount) : value));
-    }
+        worth += itemWorth(actor->getInventoryItem(InventoryGroupIndex::Equipment, place));
     return static_cast<int32_t>(std::min<int64_t>(worth, INT32_MAX));
+}
+
+int64_t Game::itemWorth(const ItemBase* item)
+{
+    if (!item)
+        return 0;
+    if (item->cachedValue < 0)
+        item->computeValue();
+    const float value = item->getPriceFactor() * static_cast<float>(item->cachedValue);
+    const bool stacks = item->stackCount > 1 || item->itemType == 21;
+    return static_cast<int64_t>(std::ceil(stacks ? value * static_cast<float>(item->stackCount) : value));
 }

@@ -13,6 +13,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Chest.h"
 #include "server/objects/Projectile.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -22,17 +23,6 @@
 
 namespace
 {
-bool isWarLike(int32_t treaty)
-{
-    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
-}
-
-bool isPact(int32_t treaty)
-{
-    return treaty == CovenantTreaty::NonAggressionPact || treaty == CovenantTreaty::MutualProtectionPact ||
-           treaty == CovenantTreaty::Alliance;
-}
-
 std::string treatyName(int32_t treaty)
 {
     return g_gameSettings ? g_gameSettings->coloredTreatyName(treaty) : std::string();
@@ -87,7 +77,7 @@ void Game::setCovenantRelation(int32_t a, int32_t b, int32_t treaty, bool silent
         if (oldA == treaty && oldB == treaty)
             return;
 
-        if (isPact(oldB) &&
+        if (isPactTreaty(oldB) &&
             (treaty == CovenantTreaty::Peace || treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid))
             for (size_t i = 0; i < covenants.size(); ++i)
                 if (Covenant* other = covenants[i]; other && !other->eliminated)
@@ -112,7 +102,7 @@ void Game::setCovenantRelation(int32_t a, int32_t b, int32_t treaty, bool silent
                                                    treatyName(CovenantTreaty::War).c_str(), nameB.c_str());
                 break;
             case CovenantTreaty::Peace:
-                if (isPact(oldA))
+                if (isPactTreaty(oldA))
                     text = makeLocKey("XCancelledTreatyWithY", "%s %s %s", nameA.c_str(), treatyName(oldA).c_str(),
                                       nameB.c_str());
                 else if (oldA != CovenantTreaty::Unknown)
@@ -179,7 +169,7 @@ void Game::applyWarDeclaration(Covenant* a, Covenant* b)
     if (!a || !b)
         return;
     setTradeRoute(a, b, TradeRoute::None, true);
-    a->onWarDeclared(a, true);
+    a->onWarDeclared(b, true);
     b->onWarDeclared(a, false);
 
     // Defenders honour their treaties. By index: joining wars recurse into this list.
@@ -190,7 +180,7 @@ void Game::applyWarDeclaration(Covenant* a, Covenant* b)
             continue;
         const int32_t tB = b->getTreaty(c->covenantIndex);
         const int32_t tA = a->getTreaty(c->covenantIndex);
-        if (isWarLike(tA))
+        if (isWarTreaty(tA))
             continue;
         const bool joins =
             (tB == CovenantTreaty::MutualProtectionPact && tA != CovenantTreaty::MutualProtectionPact &&
@@ -218,7 +208,7 @@ void Game::applyWarDeclaration(Covenant* a, Covenant* b)
             continue;
         const int32_t tB = b->getTreaty(c->covenantIndex);
         const int32_t tA = a->getTreaty(c->covenantIndex);
-        if (isWarLike(tB) || tA != CovenantTreaty::Alliance || tB == CovenantTreaty::Alliance)
+        if (isWarTreaty(tB) || tA != CovenantTreaty::Alliance || tB == CovenantTreaty::Alliance)
             continue;
         std::string nameA, nameB, nameC;
         getCovenantName(nameA, a->covenantIndex);
@@ -278,10 +268,10 @@ void Game::onAllianceSigned(Covenant* a, Covenant* b)
         Covenant* c = covenants[i];
         if (!c || c->eliminated)
             continue;
-        if (c != b && isWarLike(c->getTreaty(b->covenantIndex)) &&
+        if (c != b && isWarTreaty(c->getTreaty(b->covenantIndex)) &&
             a->getTreaty(c->covenantIndex) != CovenantTreaty::Alliance)
             setCovenantRelation(a->covenantIndex, c->covenantIndex, CovenantTreaty::War, false, nullptr);
-        if (c != a && isWarLike(c->getTreaty(a->covenantIndex)) &&
+        if (c != a && isWarTreaty(c->getTreaty(a->covenantIndex)) &&
             b->getTreaty(c->covenantIndex) != CovenantTreaty::Alliance)
             setCovenantRelation(b->covenantIndex, c->covenantIndex, CovenantTreaty::War, false, nullptr);
     }
@@ -314,12 +304,12 @@ void Game::onPeaceMade(Covenant* a, Covenant* b, int32_t oldA, int32_t oldB)
         const float low = definition ? definition->RelationChangeMinEndedSharedWar : 0.0f;
         const float high = definition ? definition->RelationChangeMaxEndedSharedWar : 0.0f;
         // The resentment of a separate peace: a shared war ended without this covenant.
-        if (isWarLike(c->getTreaty(a->covenantIndex)))
+        if (isWarTreaty(c->getTreaty(a->covenantIndex)))
         {
             const float amount = g_randomSystem ? g_randomSystem->randomFloatRange(low, high, 0) : low;
             c->changeRelationBy(b->covenantIndex, amount, false, nullptr, 3);
         }
-        if (isWarLike(c->getTreaty(b->covenantIndex)))
+        if (isWarTreaty(c->getTreaty(b->covenantIndex)))
         {
             const float amount = g_randomSystem ? g_randomSystem->randomFloatRange(low, high, 0) : low;
             c->changeRelationBy(a->covenantIndex, amount, false, nullptr, 3);
@@ -541,7 +531,7 @@ Entity* Game::placeRewardChest(Player* player, const DatabaseEntry* chestEntry, 
 {
     if (!player || !chestEntry || !g_spawnSystem)
         return nullptr;
-    Entity* chest = g_spawnSystem->createChest(level, chestEntry);
+    Entity* chest = g_spawnSystem->createChest(-1, chestEntry, level);
     if (!chest)
         return nullptr;
     const float distance = 25.0f + 100.0f * (g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f);

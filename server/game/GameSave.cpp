@@ -17,8 +17,10 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterType.h"
 #include "definitions/SettingsEnumerations.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/CovenantRecords.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
@@ -83,32 +85,14 @@ const DatabaseEntry* covenantEntryNamed(const std::string& name)
     return entry && entry->getType() == DatabaseEntryType::Covenant ? entry : nullptr;
 }
 
-// An object entry becomes the class its "ObjectType" names (the class whose record was written);
-// scenery without one is a plain entity.
+// An object entry becomes the class its "ObjectType" names (the class whose record was written),
+// made by the spawn system's factory; scenery without one, or of a kind the factory makes only
+// with its model, is a plain entity.
 Entity* newObjectOfType(const DatabaseEntry& entry)
 {
     const std::string type = entry.getString("ObjectType");
-    if (type.empty())
-        return new Entity();
-    switch (objectTypeTable.findValue(type))
-    {
-    case ObjectType::Door:
-        return new Door();
-    case ObjectType::Torch:
-        return new Torch();
-    case ObjectType::Secret:
-        return new Secret();
-    case ObjectType::Chest:
-        return new Chest();
-    case ObjectType::Trap:
-        return new TrapGround();
-    case ObjectType::Gate:
-        return new Gate();
-    case ObjectType::Trigger:
-        return new Trigger();
-    default:
-        return new Entity();
-    }
+    Entity* made = type.empty() ? nullptr : SpawnSystem::newObjectOfKind(objectTypeTable.findValue(type));
+    return made ? made : new Entity();
 }
 
 void writeTimeSpan(const TimeSpan& time, BitStream& stream)
@@ -243,8 +227,11 @@ void Game::writeWorldSave(BitStream& stream)
     for (const ActorCovenant* computer : computers)
         computer->writeState(stream);
     writePlayerCovenantBlock(stream);
-    // The faction list and its reputations; the factions keep none of their own yet.
-    stream.writeInt(32, 0);
+    // The faction list and its reputations.
+    if (g_factionSystem)
+        g_factionSystem->writeSave(stream);
+    else
+        stream.writeUInt(32, 0);
     weather->writeFronts(stream);
     stream.writeStringList(nameList);
     WorldModifier::write(worldModifiers, stream);
@@ -268,8 +255,11 @@ void Game::writeWorldSave(BitStream& stream)
         const Entity* npc = slot.getAs<Entity>();
         stream.writeInt(32, npc && npc->isSaved() ? npc->entityNumber : -1);
     }
-    // Per-creature faction reputations; none kept yet.
-    stream.writeInt(32, 0);
+    // The NPCs' personal reputations.
+    if (g_factionSystem)
+        g_factionSystem->writeNpcReputations(stream);
+    else
+        stream.writeBool(false);
 
     stream.writeUInt(32, static_cast<uint32_t>(quests.size()));
     for (const Quest* quest : quests)
@@ -495,9 +485,8 @@ bool Game::readWorldSave(BitStream& stream)
     }
     if (!readPlayerCovenantBlock(stream))
         return false;
-    // The faction list: nothing of its own is kept yet, and a file that names factions is
-    // foreign to this game.
-    if (stream.readInt(32) != 0 || stream.hasFailed())
+    // The faction list: its reputations over the database's.
+    if (!g_factionSystem || !g_factionSystem->readSave(stream))
         return false;
     if (!weather->readFronts(stream))
         return false;
@@ -537,7 +526,7 @@ bool Game::readWorldSave(BitStream& stream)
         readEntityReference(stream, slot);
     createGates(true);
     createStashes();
-    if (stream.readInt(32) != 0 || stream.hasFailed())
+    if (!g_factionSystem || !g_factionSystem->readNpcReputations(stream))
         return false;
 
     const uint32_t questCount = stream.readUInt(32);

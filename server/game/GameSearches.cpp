@@ -192,7 +192,7 @@ void Game::updateItemSearches()
                 quest->getPrimaryEntity() == vendor)
                 alreadyAsked = true;
         }
-        if (!alreadyAsked && vendor->stockNewItem(search.item, search.minimumLevel))
+        if (!alreadyAsked && vendor->stockNewItem(search.item, search.minimumLevel, true))
         {
             search.nextEntity = vendor->entityNumber;
             return;

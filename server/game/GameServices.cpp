@@ -455,11 +455,12 @@ bool Game::endFactionWar(const Entity* a, const Entity* b)
 {
     if (!a || !b || !g_factionSystem)
         return false;
-    Faction* first = g_factionSystem->findFaction(a->getFactionName());
-    Faction* second = g_factionSystem->findFaction(b->getFactionName());
-    if (!first || !second || !g_factionSystem->isAtWar(first, second))
+    const int32_t first = g_factionSystem->findFactionIndex(a->getFactionName());
+    const int32_t second = g_factionSystem->findFactionIndex(b->getFactionName());
+    if (first == -1 || second == -1 ||
+        !(g_factionSystem->isAtWar(first, second) || g_factionSystem->isAtWar(second, first)))
         return false;
-    g_factionSystem->endWar(first, second);
+    g_factionSystem->makePeace(first, second);
     return true;
 }
 

@@ -253,11 +253,25 @@ Actor* Game::findBestFreePlanet(const WorldPosition& position, const Covenant* c
 {
     if (!g_worldServices)
         return nullptr;
-    // A point of the sector map (no zone) lies in the star system nearest to it.
-    const int32_t zone = position.zone < 0 && g_worldServices->getGalaxyWidth() > 0.0f
-                             ? g_worldServices->findSystemNearest(position.x, position.y)
-                             : position.zone;
-    if (zone < 0 || zone >= g_worldServices->getLevelCount())
+    if (position.zone < 0)
+    {
+        // A point of the sector map: the systems nearest it first, until one has a planet for it
+        // (the nearest system alone may have none, and the covenant would have no home).
+        if (g_worldServices->getGalaxyWidth() <= 0.0f)
+            return nullptr;
+        std::vector<int32_t> systems;
+        g_worldServices->listSystemsNearestFirst(position.x, position.y, systems);
+        WorldPosition inSystem;
+        for (int32_t zone : systems)
+        {
+            inSystem.zone = zone;
+            if (Actor* planet = findBestFreePlanet(inSystem, covenant))
+                return planet;
+        }
+        return nullptr;
+    }
+    const int32_t zone = position.zone;
+    if (zone >= g_worldServices->getLevelCount())
         return nullptr;
     std::vector<int32_t> numbers;
     collectLevelEntities(zone, numbers);

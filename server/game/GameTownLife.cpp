@@ -44,7 +44,7 @@ std::string talkParameters(const Player& player, const Actor& npc)
 // The relationship key of a record: married, then by the value's band; "" for an indifferent one.
 const char* relationshipKey(const ReputationRecord& record, const GameSettings& settings)
 {
-    if (record.kind == ReputationRecord::Married)
+    if (record.relationship == ReputationRecord::Married)
         return "NpcRelationshipMarried";
     if (record.value >= settings.minReputationForGoodFriends)
         return "NpcRelationshipGoodFriends";
@@ -103,7 +103,7 @@ bool Game::buildNpcChatLine(Actor* npc, Player* player, bool isTalk, const std::
         {
             std::vector<const ReputationRecord*> relationships;
             for (const ReputationRecord& record : npc->reputations)
-                if (record.other.getAs<Actor>())
+                if (record.entity.getAs<Actor>())
                     relationships.push_back(&record);
             if (!relationships.empty())
             {
@@ -113,7 +113,7 @@ bool Game::buildNpcChatLine(Actor* npc, Player* player, bool isTalk, const std::
                 const std::string key = relationshipKey(chosen, *g_gameSettings);
                 if (!key.empty())
                 {
-                    const Actor* other = chosen.other.getAs<Actor>();
+                    const Actor* other = chosen.entity.getAs<Actor>();
                     out = makeLocKey(key, "%s", escapePeerText(other->name).c_str());
                     return true;
                 }
@@ -277,7 +277,7 @@ void Game::applyNpcLossHappiness(const Actor* npc, float family, float friendsMu
         if (!other || other == npc)
             continue;
         const ReputationRecord* record = other->findReputationRecord(npc, false);
-        if (record && record->kind == ReputationRecord::Married)
+        if (record && record->relationship == ReputationRecord::Married)
             other->changeHappiness(family);
         other->changeHappiness(friendsMultiplier * std::max(0.0f, other->getReputationWith(npc) - NeutralReputation));
         if (Entity::distanceTo(other, npc, false) <= viewDistance)

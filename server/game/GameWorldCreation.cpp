@@ -477,7 +477,7 @@ void Game::createComputerCovenants(int32_t covenantStartingLevel, int32_t covena
         {
             Covenant* covenant = covenants[firstCovenant + static_cast<size_t>(j)];
             for (Actor* planet : planets)
-                ratings[static_cast<size_t>(j)].push_back(covenant->ratePlanet(planet));
+                ratings[static_cast<size_t>(j)].push_back(covenant->ratePlanet(planet, true, covenant->getFirstPlanet(), false));
         }
         for (int32_t pass = 1; pass <= highest - 1; ++pass)
             for (int32_t j = 0; j < created; ++j)

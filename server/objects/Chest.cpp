@@ -799,19 +799,6 @@ Chest* Chest::createNamedChest(const std::string& definitionName, int32_t chestL
                               makeLocKey(nameKey, "%s", nameText.c_str()));
 }
 
-Chest* Chest::createUnplaced(const DatabaseEntry* definition, int32_t chestLevel)
-{
-    if (!definition || definition->getType() != DatabaseEntryType::Chest)
-        return nullptr;
-    Chest* chest = makeChest(definition->name());
-    if (!chest)
-        return nullptr;
-    chest->setItemLevel(chestLevel);
-    // Not on any level yet: no level's traps, locks or secrets apply.
-    chest->initForLevel(-1);
-    return chest;
-}
-
 Chest* Chest::createPersonalGift(Entity* npc, Entity* player, const WorldPosition& where, bool announce)
 {
     if (!asNpc(npc))

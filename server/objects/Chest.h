@@ -74,9 +74,6 @@ public:
                                    const std::string& nameKey, const std::string& nameText);
     // An NPC's gift, announced to every player when asked and a player is given.
     static Chest* createPersonalGift(Entity* npc, Entity* player, const WorldPosition& where, bool announce);
-    // A chest of a Chest entry with its loot level, set up but neither placed nor added (the Game
-    // places reward chests itself); none for an entry of another type.
-    static Chest* createUnplaced(const DatabaseEntry* definition, int32_t chestLevel);
 
     // ---- Entity slots.
     void loadFromEntry(DatabaseEntry* definition) override;

@@ -97,12 +97,6 @@ const CollisionMaskRow collisionMaskRows[] = {
     {"Ghost", CollisionMask::Ghost},
 };
 
-// The covenant values a life stone answers for its stats.
-constexpr int32_t lifeStoneResistanceStats[] = {
-    CharacterStat::ResistancePhysical, CharacterStat::ResistanceFire,      CharacterStat::ResistanceCold,
-    CharacterStat::ResistancePoison,   CharacterStat::ResistanceLightning, CharacterStat::ResistanceMagic,
-};
-
 // The rings a near warp looks at.
 constexpr int32_t WarpNearRings = 4;
 // The mask of the free cells a teleport takes.
@@ -236,16 +230,7 @@ void Entity::update(float seconds)
 int32_t Entity::getStat(int32_t stat) const
 {
     const Covenant* covenant = getCovenant();
-    if (!covenant || covenant->lifestone.get() != this)
-        return 0;
-    if (stat == CharacterStat::Defense)
-        return covenant->lifestoneDefense;
-    if (stat == CharacterStat::Armor)
-        return covenant->lifestoneArmor;
-    for (size_t i = 0; i < std::size(lifeStoneResistanceStats); ++i)
-        if (stat == lifeStoneResistanceStats[i])
-            return covenant->lifestoneResistances[i];
-    return 0;
+    return covenant ? covenant->getLifestoneStat(this, stat) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

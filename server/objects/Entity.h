@@ -258,6 +258,8 @@ public:
     virtual int32_t damageItemsAndCrew(int32_t amount) { return amount; }
     virtual bool isAlwaysSentOnLevel() const { return false; }
     virtual void onCovenantChanged(Covenant* /*covenant*/, bool /*flag*/) {}
+    // A change it caused in the covenant's relation toward its own covenant, by the amount.
+    virtual void onRelationChangeCaused(Covenant* /*covenant*/, float /*amount*/) {}
     virtual bool hasFancyDeath() const { return false; }
     virtual Entity* getNpcPartner() const { return nullptr; }
     virtual bool allowsMoney() const { return true; }

@@ -249,8 +249,8 @@ void Gate::populateSecretLevel(Player* player)
         const GameSettings& s = *g_gameSettings;
         const Vector2 halfBlock{static_cast<float>(s.blockTileWidth) * s.tileSize / 2.0f,
                                 static_cast<float>(s.blockTileHeight) * s.tileSize / 2.0f};
-        g_spawnSystem->buildSpecialRoom(room, WorldPosition::offsetCopy(other->position, {-halfBlock.x, -halfBlock.y}),
-                                        monsterLevel);
+        g_spawnSystem->spawnGroup(*room, WorldPosition::offsetCopy(other->position, {-halfBlock.x, -halfBlock.y}),
+                                  monsterLevel);
     }
     used = true;
     if (other)

@@ -9,6 +9,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Game.h"
+#include "server/objects/TrapGround.h"
 #include "server/player/Player.h"
 #include "world/WorldServices.h"
 
@@ -185,7 +186,7 @@ void Trigger::linkRandomTarget()
     direction.normalize();
     const WorldPosition spot = WorldPosition::offsetCopy(position, direction * (randomTriggerDistance * 0.5f));
     const int32_t monsterLevel = g_worldServices ? g_worldServices->getLevelMonsterLevel(spot.zone) : 1;
-    if (Entity* trap = g_spawnSystem ? g_spawnSystem->placeGroundTrap(spot, monsterLevel) : nullptr)
+    if (Entity* trap = g_spawnSystem ? g_spawnSystem->spawnRandomTrap(monsterLevel, spot) : nullptr)
     {
         trap->setTriggerName(triggerName);
         randomTriggerDistance = 0.0f;

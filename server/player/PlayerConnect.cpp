@@ -52,6 +52,24 @@ int32_t registrySize(bool hulls)
     return hulls ? g_gameSettings->hulls().size() : g_gameSettings->characterClasses().size();
 }
 
+// The skill trees, the class (and a returning character's hull) and the character id, checked.
+bool readClassChoice(BitStream& stream, PlayerConnectUpload& upload, bool withHull)
+{
+    upload.skillTree1 = stream.readInt(32);
+    upload.skillTree2 = stream.readInt(32);
+    upload.classIndex = stream.readInt(32);
+    if (withHull)
+        upload.hullIndex = stream.readInt(32);
+    upload.characterId = stream.readUInt(32);
+    if (stream.hasFailed())
+        return fail(stream, "short character block", 0);
+    if (upload.classIndex < 0 || upload.classIndex >= registrySize(false))
+        return fail(stream, "class index names no class", upload.classIndex);
+    if (upload.hullIndex < -1 || upload.hullIndex >= registrySize(true))
+        return fail(stream, "hull index names no hull", upload.hullIndex);
+    return true;
+}
+
 bool inheritsFromNamed(const DatabaseEntry* entry, const char* name)
 {
     const DatabaseEntry* base = g_database ? g_database->findEntry(name) : nullptr;
@@ -73,23 +91,13 @@ bool Player::readConnectBlock(BitStream& stream, PlayerConnectUpload& upload)
     upload.knownGatesByName->build();
     upload.hasState = stream.readBool();
     upload.name = stream.readString();
-    const int32_t classCount = registrySize(false);
     upload.inventory = std::make_unique<Inventory>();
     if (upload.hasState)
     {
         upload.maxHealth = stream.readInt(32);
         upload.health = stream.readInt(32);
-        upload.skillTree1 = stream.readInt(32);
-        upload.skillTree2 = stream.readInt(32);
-        upload.classIndex = stream.readInt(32);
-        upload.hullIndex = stream.readInt(32);
-        upload.characterId = stream.readUInt(32);
-        if (stream.hasFailed())
-            return fail(stream, "short character block", 0);
-        if (upload.classIndex < 0 || upload.classIndex >= classCount)
-            return fail(stream, "class index names no class", upload.classIndex);
-        if (upload.hullIndex < -1 || upload.hullIndex >= registrySize(true))
-            return fail(stream, "hull index names no hull", upload.hullIndex);
+        if (!readClassChoice(stream, upload, true))
+            return false;
         upload.stats.readValues(stream);
         upload.funStats.readValues(stream);
         const int32_t level = upload.stats.get(CharacterStat::Level);
@@ -136,14 +144,8 @@ bool Player::readConnectBlock(BitStream& stream, PlayerConnectUpload& upload)
     }
     else
     {
-        upload.skillTree1 = stream.readInt(32);
-        upload.skillTree2 = stream.readInt(32);
-        upload.classIndex = stream.readInt(32);
-        upload.characterId = stream.readUInt(32);
-        if (stream.hasFailed())
-            return fail(stream, "short character block", 0);
-        if (upload.classIndex < 0 || upload.classIndex >= classCount)
-            return fail(stream, "class index names no class", upload.classIndex);
+        if (!readClassChoice(stream, upload, false))
+            return false;
         if (!upload.inventory->readAll(stream, true, false, 0))
             return fail(stream, "damaged character inventory", 0);
         if (g_gameSettings && g_gameSettings->useNewCharSkillBonuses)

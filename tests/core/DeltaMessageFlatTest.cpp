@@ -30,10 +30,15 @@ struct Node
         Elements,
         IntList,
     };
-    Type type = Int;
-    int32_t value = 0;
-    bool present = true;
-    bool withFallback = false;
+    Node(Type type = Int, int32_t value = 0, bool present = true, bool withFallback = false)
+        : type(type), value(value), present(present), withFallback(withFallback)
+    {
+    }
+
+    Type type;
+    int32_t value;
+    bool present;
+    bool withFallback;
     std::vector<std::vector<Node>> children; // Nested: one; Elements: one per element
 };
 
@@ -232,6 +237,31 @@ TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
             EXPECT_EQ(reused.getBitCount(), fresh.bits) << c.name;
             EXPECT_EQ(described(*reused.getMessage()), described(*fresh.message)) << c.name;
         }
+}
+
+// A writer keeps the flat layout of a reference in the tree form for its next datagram. A reference
+// recorded again in place (the same object, other contents) is laid out again: the writer writes
+// and holds what a new stream does against it.
+TEST_P(DeltaMessageFlatTest, AReferenceRecordedAgainInPlaceIsLaidOutAgain)
+{
+    const ShapeCase& c = GetParam();
+    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    BitStream referenceStream;
+    BitStream writer;
+    const DeltaMessage* firstReference = nullptr;
+    for (const Shape* shape : {&c.before, &c.after, &c.before, &c.before})
+    {
+        writeOn(referenceStream, nullptr, *shape, 5, 3, fallback.message.get(), true);
+        DeltaMessage* reference = referenceStream.getMessage();
+        if (!firstReference)
+            firstReference = reference;
+        ASSERT_EQ(reference, firstReference) << c.name; // the same object each time
+        writeOn(writer, reference, c.after, 6, 4, fallback.message.get(), false);
+        const Written fresh = record(reference, c.after, 6, 4, fallback.message.get());
+        EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes) << c.name;
+        EXPECT_EQ(writer.getBitCount(), fresh.bits) << c.name;
+        EXPECT_EQ(described(*writer.getMessage()), described(*fresh.message)) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

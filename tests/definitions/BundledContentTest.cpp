@@ -206,9 +206,10 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 106) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
-                             "patch, a sealed crate, a socketed lens, the three relics, the stash's bag, the "
-                             "starter beam and patch kit, and the crude and unique starter weapons of six kinds";
+    EXPECT_EQ(items, 122) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
+                             "patch, a sealed crate, a socketed lens, the three relics, the vendors' sixteen "
+                             "consumables, the stash's bag, a new captain's patch kit and beam and the twelve "
+                             "starter weapons";
     EXPECT_EQ(madeAtRunTime, 14);
     app.quit();
 }

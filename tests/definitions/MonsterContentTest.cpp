@@ -17,8 +17,9 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     const GameSettings& settings = *g_gameSettings;
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 20) << "with the tornado";
-    EXPECT_EQ(settings.monsterTypes().size(), 44) << "with the tornado and the baseline actor";
-    EXPECT_EQ(settings.magicModifiers().size(), 36) << "with the socket, the three relics' modifiers and the curse of cursed characters";
+    EXPECT_EQ(settings.monsterTypes().size(), 45) << "with the tornado, the baseline actor and the mercenary broker";
+    EXPECT_EQ(settings.magicModifiers().size(), 36)
+        << "with the socket, the three relics' modifiers and the curse of cursed captains";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
 
     int uniques = 0;

@@ -310,7 +310,9 @@ TEST(WinGraphicsSystemTest, DisplayModeFallsBackAlongItsChain)
         EXPECT_EQ(display->attempts, each.attempts);
         EXPECT_EQ(modeVariables(), each.variables);
         if (each.result)
+        {
             EXPECT_EQ(formatString("%d", modeWidth), each.variables[0]);
+        }
     }
     EXPECT_GE(consoleOccurrences("Failed ChangeDisplaySettings w=1000 h=700 f=0 b=32 err=0"), 5u);
     EXPECT_GE(consoleOccurrences("Failed ChangeDisplaySettings w=1000 h=700 f=0 b=24 err=0"), 5u);
@@ -417,7 +419,9 @@ TEST(WinGraphicsSystemTest, HardwareCursorsFromTheBundledTextures)
     graphics->setCursor(1);
     for (int kind = 1; kind < WinGraphicsSystem::cursorKindCount; ++kind)
         if (const HostCursor* cursor = graphics->getHardwareCursor(kind))
+        {
             EXPECT_FALSE(cursor->isCurrent()) << kind;
+        }
     g_userVarSystem->setString("ui_hardwareCursor", "1");
     graphics->setCursor(1);
     EXPECT_TRUE(graphics->getHardwareCursor(1)->isCurrent());

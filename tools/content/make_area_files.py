@@ -89,10 +89,10 @@ def passage_tiles(sides, salt, textures):
     return rows
 
 
-def block_text(name, weight, sides, rows, max_use=0):
+def block_text(name, weight, sides, rows, max_use=0, special=False):
     """One block in the writer's format: header, brace, the grid rows, the connection picture."""
     top, left, right, bottom = sides
-    text = "block %s %.6f %d %d 0 0 0 0\n{\n" % (name, weight, open_edges(sides), max_use)
+    text = "block %s %.6f %d %d 0 0 %d 0\n{\n" % (name, weight, open_edges(sides), max_use, 1 if special else 0)
     for line in rows:
         text += "".join("%d " % tile for tile in line) + "\n"
     text += "\t%d\n%d\t\t%d\n\t%d\n}\n" % (top, left, right, bottom)
@@ -172,6 +172,9 @@ AREAS = [
      {"cross": 2.0, "tunnel": 3.0, "shaft": 3.0, "endTop": 1.0, "endBottom": 1.0}),
 ]
 
+# Blocks that hold a special room (the spawn system's "SpecialRoom" groups), at most once a level.
+SPECIAL_ROOMS = {"DerelictStation": {"cross"}}
+
 
 def main():
     folder = os.path.join("Assets", "Levels")
@@ -181,7 +184,9 @@ def main():
         for index, (block, weight, top, left, right, bottom) in enumerate(blocks):
             weight = weights.get(block, weight)
             sides = (top, left, right, bottom)
-            texts.append(block_text(block, weight, sides, painter(sides, salt * 31 + index, range(len(textures)))))
+            special = block in SPECIAL_ROOMS.get(name, set())
+            texts.append(block_text(block, weight, sides, painter(sides, salt * 31 + index, range(len(textures))),
+                                    1 if special else 0, special))
         with open(os.path.join(folder, name + ".ara"), "w", newline="\n") as out:
             out.write(area_text(textures, CONNECTIONS + ([passage] if passage else []), texts))
 

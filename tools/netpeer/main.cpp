@@ -8,10 +8,14 @@
 // The sender ("netpeer send <port> <hex bytes>..."): each argument is one datagram, written as
 // hexadecimal bytes, sent in order to the test's port as the bytes stand; exit code 0 when all
 // went out, 2 for bad arguments or a socket that would not open.
+//
+// The game client ("netpeer client <server port> <own port> <name> <seconds> <packet loss>"):
+// JoinClient.h.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/win/WinNetworkSystem.h"
+#include "tools/netpeer/JoinClient.h"
 #include "tools/netpeer/PeerExchange.h"
 
 #include <cstdio>
@@ -98,6 +102,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::string(argv[1]) == "send")
         return sendDatagrams(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "client")
+        return runJoinClient(argc, argv);
     if (argc != 5)
     {
         std::fprintf(stderr, "usage: netpeer <test port> <seed> <messages> <duplicate 0|1>\n");

@@ -475,11 +475,6 @@ bool hasPurchaseDesire(const CovenantBase* covenant)
     return !offers.empty();
 }
 
-bool isWarOrRaid(int32_t treaty)
-{
-    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
-}
-
 bool anyCovenantAtWarWithPlayer()
 {
     if (!g_gameClient || !g_gameClient->gameRunning)
@@ -868,8 +863,8 @@ bool UIWidget::evaluateCondition(int32_t id) const
         PlayerCovenantClient* own = localCovenant();
         if (!covenant || !own)
             return false;
-        return covenant->covenantIndex == own->covenantIndex || isWarOrRaid(own->getTreaty(covenant->covenantIndex)) ||
-               isWarOrRaid(covenant->getTreaty(own->covenantIndex));
+        return covenant->covenantIndex == own->covenantIndex || isWarTreaty(own->getTreaty(covenant->covenantIndex)) ||
+               isWarTreaty(covenant->getTreaty(own->covenantIndex));
     }
     case AliveKnownAiCovenant:
     {

@@ -22,7 +22,7 @@ constexpr float Spacing = 400.0f;
 class HatingFactions : public FactionSystem
 {
 public:
-    int32_t getAttitude(const Sentient*, const Sentient* to) const override
+    int32_t getAttitude(const Sentient*, const Entity* to) const override
     {
         return dynamic_cast<const Player*>(to) ? Attitude::Hate : Attitude::Neutral;
     }

@@ -105,7 +105,9 @@ TEST(ImageFilesTest, JpegRowOrderAndRgbOutput)
     // Away from the edge, which the chroma's upsampling blurs.
     for (size_t i = 0; i < pixels.size(); ++i)
         if (i / 48 < 4 || i / 48 >= 12)
+        {
             EXPECT_NEAR(pixels[i], halves[i], 8) << i;
+        }
 
     const struct
     {

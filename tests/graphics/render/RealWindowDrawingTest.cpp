@@ -281,11 +281,19 @@ TEST(RealWindowDrawingTest, TextEventsDrawOnTheirBoxes)
     graphics->readArea[1] = centre->y + 1.0f;
     graphics->readArea[2] = 640.0f - centre->x - 1.0f;
     graphics->readArea[3] = 2.0f * 160.0f - centre->y - 1.0f;
-    app.runFrames(1);
-    const size_t boxPixels = graphics->pixels.size() / 3;
-    // Grey 128 under black at three quarters: about 32; the glyphs are white.
-    const size_t dark = count([](int r, int g, int b) { return r < 48 && g < 48 && b < 48; });
-    const size_t bright = count([](int r, int g, int b) { return r > 160 && g > 160 && b > 160; });
+    // Grey 128 under black at three quarters: about 32; the glyphs are white. The glyphs' texture
+    // may still be on its way from the loader thread on a busy machine: a few more frames.
+    size_t boxPixels = 0;
+    size_t dark = 0;
+    size_t bright = 0;
+    for (int frame = 0; frame < 300 && bright <= 10u; ++frame)
+    {
+        graphics->addCenterText("Screenshot saved");
+        app.runFrames(1);
+        boxPixels = graphics->pixels.size() / 3;
+        dark = count([](int r, int g, int b) { return r < 48 && g < 48 && b < 48; });
+        bright = count([](int r, int g, int b) { return r > 160 && g > 160 && b > 160; });
+    }
     EXPECT_GT(dark, boxPixels / 3);
     EXPECT_GT(bright, 10u);
 

@@ -44,10 +44,17 @@ public:
     std::vector<NetAddress> senders;
 };
 
-class ServerFixture : public testing_support::GameFixture
+// The transport of a server under test, installed with the server while it lives: the user
+// variables, the message pool and a network system of the test's kind taking remote clients. The
+// server's records go before the Game that owns their players; the fallback server is installed
+// again afterwards.
+template <class Network, class Server>
+class ServedTransport
 {
-protected:
-    ServerFixture() : savedVars(g_userVarSystem), savedNetwork(g_networkSystem), savedPool(g_messagePool)
+public:
+    ServedTransport(Server& served, ServerSystem& fallback)
+        : served(served), fallback(fallback), savedVars(g_userVarSystem), savedNetwork(g_networkSystem),
+          savedPool(g_messagePool)
     {
         g_userVarSystem = &vars;
         vars.setSetUp(true);
@@ -55,18 +62,34 @@ protected:
         g_networkSystem = &network;
         network.registerVars();
         network.setLocalOnly(false);
-        g_serverSystem = &testServer;
-        testServer.registerCommands();
+        g_serverSystem = &served;
+        served.registerCommands();
     }
-    ~ServerFixture() override
+    ~ServedTransport()
     {
-        // The records go before the Game that owns their players.
-        testServer.disconnectAll();
-        g_serverSystem = &server;
+        served.disconnectAll();
+        g_serverSystem = &fallback;
         g_networkSystem = savedNetwork;
         g_messagePool = savedPool;
         g_userVarSystem = savedVars;
     }
+    ServedTransport(const ServedTransport&) = delete;
+    ServedTransport& operator=(const ServedTransport&) = delete;
+
+    Server& served;
+    ServerSystem& fallback;
+    UserVarSystem* savedVars;
+    NetworkSystem* savedNetwork;
+    MessagePool* savedPool;
+    UserVarSystem vars;
+    MessagePool pool;
+    Network network;
+};
+
+class ServerFixture : public testing_support::GameFixture
+{
+protected:
+    ServerFixture() : transport(testServer, server) {}
 
     // A record of a remote client at the address, in the state, with a client id.
     ServerClient* addRemoteClient(const NetAddress& address, int32_t state = ServerClientPlaying)
@@ -90,12 +113,9 @@ protected:
         return ids;
     }
 
-    UserVarSystem* savedVars;
-    NetworkSystem* savedNetwork;
-    MessagePool* savedPool;
-    UserVarSystem vars;
-    MessagePool pool;
-    RecordingNetwork network;
     TestServer testServer;
+    ServedTransport<RecordingNetwork, TestServer> transport;
+    UserVarSystem& vars = transport.vars;
+    RecordingNetwork& network = transport.network;
 };
 }

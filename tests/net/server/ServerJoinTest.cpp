@@ -15,6 +15,7 @@
 #include "server/objects/Inventory.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/net/NetFixture.h"
+#include "tests/net/server/ServerFixture.h"
 #include "tests/server/player/ConnectUploadWriter.h"
 #include "tests/support/FileSystemFixture.h"
 #include "tests/server/player/PlayerFixture.h"
@@ -72,31 +73,15 @@ void writeUpload(BitStream& stream, const Upload& upload)
 class ServerJoinTest : public player_testing::PlayerFixture
 {
 protected:
-    ServerJoinTest() : savedVars(g_userVarSystem), savedNetwork(g_networkSystem), savedPool(g_messagePool)
+    ServerJoinTest() : transport(host, server)
     {
         define(joinDefinitions);
-        g_userVarSystem = &vars;
-        vars.setSetUp(true);
-        g_messagePool = &pool;
-        g_networkSystem = &network;
-        network.registerVars();
-        network.setLocalOnly(false);
-        g_serverSystem = &host;
-        host.registerCommands();
         settings.usingCovenants = true;
         settings.maxRecruits = 4;
         settings.entitySendDistX = 30.0f;
         settings.entitySendDistY = 30.0f;
         game->worldRunning = true;
         host.startRunning();
-    }
-    ~ServerJoinTest() override
-    {
-        host.disconnectAll();
-        g_serverSystem = &server;
-        g_networkSystem = savedNetwork;
-        g_messagePool = savedPool;
-        g_userVarSystem = savedVars;
     }
 
     static NetAddress remote(uint16_t port)
@@ -185,13 +170,10 @@ protected:
         }
     };
 
-    UserVarSystem* savedVars;
-    NetworkSystem* savedNetwork;
-    MessagePool* savedPool;
-    UserVarSystem vars;
-    MessagePool pool;
-    RecordingNetwork network;
     Host host;
+    server_testing::ServedTransport<RecordingNetwork, Host> transport;
+    UserVarSystem& vars = transport.vars;
+    RecordingNetwork& network = transport.network;
 };
 
 TEST_F(ServerJoinTest, TwoJoinsFromOneAddressGiveOneRecordAndTheSameAnswer)
@@ -412,3 +394,4 @@ TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledg
     host.sendServerDataToAll(1.0f);
     EXPECT_EQ(record->sequence, first + 2);
 }
+

@@ -1,11 +1,18 @@
 // The spawn system over the bundled content as the game starts it: the tables give a plain item,
 // a prefix and a suffix at every level, the set of three is there, and "randomModifier" at the
-// console prints its lines; nothing logs a warning or an error.
+// console prints its lines; a bundled model placed on a tile becomes the object entry its
+// "ObjectType" names; nothing logs a warning or an error.
 #include "server/behaviors/SpawnSystem.h"
 
 #include "core/DatabaseEntry.h"
 #include "core/RandomSystem.h"
+#include "core/ResourceSystem.h"
+#include "server/game/Game.h"
+#include "server/objects/Chest.h"
+#include "server/objects/Door.h"
 #include "server/objects/Item.h"
+#include "server/objects/Torch.h"
+#include "server/objects/TrapGround.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +68,55 @@ TEST(BundledSpawnTest, TheTablesCoverEveryLevelAndTheConsoleShowsModifiers)
                 SpawnSystem::DefaultAboveChance, SpawnSystem::DefaultSpread, nullptr, rarity, rarity, false, false, -1));
             EXPECT_NE(item, nullptr) << "level " << level << " rarity " << rarity;
         }
+
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// What the level's tile objects go through: the model's "ObjectType" text names the entry to make,
+// whose own "ObjectType" chooses the class; a model drawn only by a base entry makes nothing.
+TEST(BundledSpawnTest, ATileModelMakesTheEntryItsObjectTypeNames)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_spawnSystem, nullptr);
+    struct Case
+    {
+        const char* model;
+        const char* entry; // none: nothing is made
+        bool (*isKind)(const Entity*);
+    };
+    const Case cases[] = {
+        {"Models/Doors/hatch.mdl", "ObjectBaseDoor", [](const Entity* e) { return dynamic_cast<const Door*>(e) != nullptr; }},
+        {"Models/Doors/bulkhead.mdl", "ObjectDoorBreakable",
+         [](const Entity* e) { return dynamic_cast<const Door*>(e) != nullptr; }},
+        {"Models/Chests/strongbox.mdl", "ChestCreditStrongbox",
+         [](const Entity* e) { return dynamic_cast<const Chest*>(e) != nullptr; }},
+        {"Models/Traps/dartLauncher.mdl", "TrapDartLauncher",
+         [](const Entity* e) { return dynamic_cast<const TrapGround*>(e) != nullptr; }},
+        {"Models/Objects/torch.mdl", "ObjectBaseTorch", [](const Entity* e) { return dynamic_cast<const Torch*>(e) != nullptr; }},
+        {"Models/Chests/cargoPod.mdl", nullptr, nullptr},
+    };
+    WorldPosition spot;
+    spot.zone = 0;
+    spot.x = spot.y = 40.0f;
+    for (const Case& c : cases)
+    {
+        ResourceHandle model;
+        g_resourceSystem->request(c.model, model);
+        Entity* made = g_spawnSystem->createObject(spot, model, 0.0f, "", false, false);
+        if (!c.entry)
+        {
+            EXPECT_EQ(made, nullptr) << c.model;
+            continue;
+        }
+        ASSERT_NE(made, nullptr) << c.model;
+        ASSERT_NE(made->getEntry(), nullptr) << c.model;
+        EXPECT_EQ(made->getEntry()->name(), c.entry) << c.model;
+        EXPECT_TRUE(c.isKind(made)) << c.model;
+        g_game->deleteEntity(made, true);
+    }
 
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -279,7 +279,9 @@ TEST_F(SpawnSystemLootTest, CrewWhereNoneIsAllowedIsDrawnOnceMoreAndKillOnlyItem
         seed(s * 101u);
         ItemGround* made = spawner.dropOneItem(5, noCrew->position, nullptr, 0, 0, noCrew, 0);
         if (made)
+        {
             EXPECT_EQ(made->getItem()->getEntry(), entry("Widget"));
+        }
     }
 
     onlyIn(spawner.normalItems, {{"Note", 1.0f}});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,34 @@ AreaMonsters
 	MonsterNightChanceVeryRare	1
 	MonsterNightChanceUnique	1
 }
+
+GroupOfTwo
+{
+	Type				Info
+	MonstersMin			2
+	MonstersMax			2
+	MonstersRarity			Normal
+}
+
+MonsterGroupBrute
+{
+	Type				MonsterType
+	Archetype			ArchetypeBrute
+	Name				"$$MonsterBrute$$"
+	MinLevel			1
+	MaxLevel			20
+	SpawnChance			1
+}
+
+MonsterGroupLurker
+{
+	Type				MonsterType
+	Archetype			ArchetypeLurker
+	Name				"$$MonsterLurker$$"
+	MinLevel			1
+	MaxLevel			20
+	SpawnChance			1
+}
 )";
 
 class SpawnSystemMonstersTest : public testing_support::ActorFixture
@@ -66,6 +95,17 @@ protected:
     {
         return count(actor, "EnhancementMinorSpikes") + count(actor, "EnhancementMajorFury") +
                count(actor, "EnhancementPlainArmour") + count(actor, "EnhancementNpcCharm");
+    }
+
+    // Levels of 4 x 4 blocks of 4 x 4 tiles.
+    void useBlocksOfFourTiles()
+    {
+        settings.blockTileWidth = settings.blockTileHeight = 4;
+        settings.levelTileWidth = settings.levelTileHeight = 16;
+        settings.blocksAcross = settings.blocksDown = 4;
+        settings.blockCount = 16;
+        settings.blockWidth = settings.blockHeight = 4.0f * settings.tileSize;
+        settings.levelWidth = settings.levelHeight = 16.0f * settings.tileSize;
     }
 
     World* savedWorld;
@@ -175,4 +215,88 @@ TEST_F(SpawnSystemMonstersTest, PlacingAddsTheMonsterAtItsHomeAndKeepsThePositio
     EXPECT_EQ(unbuilt->position.x, 7.25f) << "a level that is not built takes the position unchanged";
     EXPECT_EQ(unbuilt->position.y, 9.5f);
 }
+}
+
+namespace
+{
+// The actors on a level, taken out of the Game.
+std::vector<std::unique_ptr<Actor>> takeActorsOf(Game& game, int32_t zone)
+{
+    std::vector<std::unique_ptr<Actor>> taken;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (auto* actor = dynamic_cast<Actor*>(game.getEntity(number)); actor && actor->position.zone == zone)
+        {
+            game.removeEntity(actor);
+            taken.emplace_back(actor);
+        }
+    return taken;
+}
+}
+
+// A spawn group of "MonstersMin" and "MonstersMax" 2: two monsters of the one type the level drew
+// for the whole group, inside the block; the draw differs between groups. A group whose level does
+// not exist brings nobody.
+TEST_F(SpawnSystemMonstersTest, AGroupOfTwoMonstersIsOfOneTypeInsideTheBlock)
+{
+    useBlocksOfFourTiles();
+    Level& level = *world.getLevel(1);
+    level.monsterLevel = 5;
+    level.addMonsterType(const_cast<MonsterType*>(type("MonsterGroupBrute")));
+    level.addMonsterType(const_cast<MonsterType*>(type("MonsterGroupLurker")));
+    const DatabaseEntry& group = *entry("GroupOfTwo");
+    const WorldPosition origin = at(1, 2.0f * g_gameSettings->blockWidth, g_gameSettings->blockHeight);
+    std::set<const MonsterType*> drawn;
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+    {
+        g_randomSystem->setState(0, seed);
+        spawner.spawnGroup(group, origin, 1);
+        const std::vector<std::unique_ptr<Actor>> made = takeActorsOf(*game, 1);
+        ASSERT_EQ(made.size(), 2u) << seed;
+        EXPECT_EQ(made[0]->monsterType, made[1]->monsterType) << seed;
+        drawn.insert(made[0]->monsterType);
+        for (const auto& actor : made)
+        {
+            EXPECT_GE(actor->position.x, origin.x) << seed;
+            EXPECT_LE(actor->position.x, origin.x + g_gameSettings->blockWidth) << seed;
+            EXPECT_GE(actor->position.y, origin.y) << seed;
+            EXPECT_LE(actor->position.y, origin.y + g_gameSettings->blockHeight) << seed;
+        }
+    }
+    EXPECT_EQ(drawn.size(), 2u) << "each group draws its own type";
+
+    spawner.spawnGroup(group, at(9, 0.0f, 0.0f), 1);
+    EXPECT_TRUE(takeActorsOf(*game, 9).empty());
+}
+
+// Up to ten positions of the level are drawn: the first allowed one is taken, and where none is
+// allowed (all of level 0 inside the start's safe zone) the tenth, replayed on the stream.
+TEST_F(SpawnSystemMonstersTest, ARandomSpawnPositionIsTheFirstAllowedOrElseTheTenthDrawn)
+{
+    const auto replay = [this](int32_t levelIndex, int32_t draws) {
+        WorldPosition last;
+        for (int32_t i = 0; i < draws; ++i)
+            last = world.getLevel(levelIndex)->randomPosition();
+        return last;
+    };
+    const auto seed = [] {
+        g_randomSystem->setState(0, 99u);
+        g_randomSystem->setState(1, 4711u);
+    };
+    useBlocksOfFourTiles();
+    g_gameSettings->safeZoneDistance = 1.0e9f;
+
+    seed();
+    const WorldPosition tenth = replay(0, 10);
+    const WorldPosition ninth = [&] {
+        seed();
+        return replay(0, 9);
+    }();
+    ASSERT_FALSE(WorldPosition::equals(tenth, ninth)) << "the draws differ";
+    seed();
+    EXPECT_TRUE(WorldPosition::equals(spawner.randomSpawnPosition(0), tenth));
+
+    seed();
+    const WorldPosition first = replay(1, 1);
+    seed();
+    EXPECT_TRUE(WorldPosition::equals(spawner.randomSpawnPosition(1), first)) << "outside level 0 the first is allowed";
 }

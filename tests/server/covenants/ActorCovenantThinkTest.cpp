@@ -6,8 +6,42 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
+// A covenant that writes down every step of the later rules its turn and think call.
+class Scribe : public ActorCovenant
+{
+public:
+    void countDownOffers(float) override { log.push_back("offers"); }
+    void runAdventures(float) override { log.push_back("adventures"); }
+    bool wantsToMakeOffer(Covenant* other) override
+    {
+        log.push_back("offer? " + std::to_string(other->covenantIndex));
+        return false;
+    }
+    bool wantsSpyOperation(int32_t operation, Covenant*) override
+    {
+        log.push_back("spy? " + std::to_string(operation));
+        return false;
+    }
+    bool wantsToRaid(int32_t index, bool, float) override
+    {
+        log.push_back("raid? " + std::to_string(index));
+        return false;
+    }
+    void createCovenantQuests() override { log.push_back("quests"); }
+    void updateCorruption() override { log.push_back("corruption"); }
+    void changeGuards() override { log.push_back("guards"); }
+    void updateResearch(float) override { log.push_back("research"); }
+    void countDownStatements(float) override { log.push_back("statements"); }
+    void updateBeacon(float) override { log.push_back("beacon"); }
+    void expireSideTreaties() override { log.push_back("side treaties"); }
+    std::vector<std::string> log;
+};
+
 class ActorCovenantThinkTest : public testing_support::EntityFixture
 {
 protected:
@@ -79,5 +113,39 @@ TEST_F(ActorCovenantThinkTest, NothingIsThoughtBeforeTheStrategyStartsOrTowardSt
     thinkOnce();
     EXPECT_EQ(korr->getTreaty(drask->covenantIndex), CovenantTreaty::War);
     EXPECT_EQ(korr->getTreaty(vash->covenantIndex), CovenantTreaty::Unknown);
+}
+
+TEST_F(ActorCovenantThinkTest, TheTurnCallsTheLaterRulesInTheirPlacesAndACeasefireSkipsThem)
+{
+    auto* scribe = new Scribe();
+    game->addCovenant(scribe);
+    scribe->setDefinitionByName("Korr");
+    scribe->difficulty = CovenantDifficultyLevel::Average;
+    scribe->thinkTimer.minTime = scribe->thinkTimer.maxTime = 10.0f;
+    for (ActorCovenant* other : {vash, drask})
+    {
+        const int32_t treaty = other == vash ? CovenantTreaty::Peace : CovenantTreaty::Ceasefire;
+        scribe->setTreatyAt(other->covenantIndex, treaty, game->clock, true);
+        other->setTreatyAt(scribe->covenantIndex, treaty, game->clock, true);
+        scribe->setRelation(other->covenantIndex, 50.0f);
+    }
+    const std::vector<std::string> tail = {"guards", "research", "statements", "beacon", "side treaties"};
+    auto turn = [&](float dt) {
+        scribe->log.clear();
+        scribe->update(dt);
+        return scribe->log;
+    };
+    std::vector<std::string> expected = {"offers", "adventures"};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(turn(0.0f), expected) << "the think timer starts";
+
+    // Vash (index 1) goes through offers, the six spy operations and raids; Drask's ceasefire
+    // ends its turn early.
+    expected = {"offers", "adventures", "offer? 1"};
+    for (int32_t operation = 0; operation < ActorCovenant::SpyOperationCount; ++operation)
+        expected.push_back("spy? " + std::to_string(operation));
+    expected.insert(expected.end(), {"raid? 1", "quests", "corruption"});
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(turn(12.0f), expected);
 }
 }

@@ -188,6 +188,143 @@ TEST_F(CovenantUpkeepTest, TheWeakerTheStoneTheLongerAMemberWaits)
     recruit->covenantGuard = true;
     EXPECT_FLOAT_EQ(covenant->getMemberRespawnTime(recruit), 0.0f);
 }
+
+TEST_F(CovenantUpkeepTest, AMemberComesBackNearHomeAndAnyoneElseWhereItLay)
+{
+    covenant->lifestonePosition = stone->position;
+    Actor* recruit = member(100);
+    covenant->members[0] = std::make_unique<Recruit>();
+    covenant->members[0]->actor.assign(recruit);
+    recruit->position = at(0, 900.0f, 900.0f);
+    WorldPosition back;
+    ASSERT_TRUE(covenant->reviveMember(recruit, back));
+    EXPECT_EQ(back.zone, 0);
+    // Four rings around the home, then five around that spot, of one tile each at most.
+    EXPECT_LE(positionDistance(back, stone->position), 9.0f * 1.5f * settings.tileWidth);
+    EXPECT_FALSE(covenant->reviveMember(member(100), back)) << "a ship or planet of its colour is no member";
+}
+
+TEST_F(CovenantUpkeepTest, TheFleetIsItsShipsAndStationsAndTheStoneAnswersItsDefences)
+{
+    // Missions 5-9 are civilian; 0 is no ship of its launching.
+    for (int32_t mission : {0, 1, 3, 5, 7, 9, 10, 11})
+        member(10)->shipMission = mission;
+    spawn<Actor>(0, 30.0f, 30.0f)->shipMission = 1; // of no covenant
+    covenant->update(0.0f);
+    EXPECT_EQ(covenant->fleetSize, 4);
+
+    covenant->lifestoneDefense = 7;
+    covenant->lifestoneArmor = 5;
+    covenant->lifestoneResistances = {1, 2, 3, 4, 5, 6};
+    auto* pebble = spawn<Entity>(0, 12.0f, 12.0f);
+    pebble->covenantIndex = covenant->covenantIndex;
+    stone->covenantIndex = covenant->covenantIndex;
+    const struct
+    {
+        int32_t stat;
+        int32_t value;
+    } cases[] = {{CharacterStat::Defense, 7},          {CharacterStat::Armor, 5},
+                 {CharacterStat::ResistancePhysical, 1}, {CharacterStat::ResistanceCold, 3},
+                 {CharacterStat::ResistanceMagic, 6},    {CharacterStat::Strength, 0}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(covenant->getLifestoneStat(stone, c.stat), c.value) << c.stat;
+        EXPECT_EQ(pebble->getStat(c.stat), 0) << "not its lifestone";
+    }
+}
+
+TEST_F(CovenantUpkeepTest, TheRecountWeighsMembersByTheirLevelsAndTheStoneByItsHealth)
+{
+    // (3 + 50 / 100)^2 = 12.25, and 2^2 = 4 for a member that needs no experience: 16.
+    const int32_t records[][3] = {{3, 50, 100}, {2, 7, 0}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        covenant->members[i] = std::make_unique<Recruit>();
+        covenant->members[i]->stats.set(CharacterStat::Level, records[i][0]);
+        covenant->members[i]->stats.set(CharacterStat::Xp, records[i][1]);
+        covenant->members[i]->stats.set(CharacterStat::XpNeeded, records[i][2]);
+    }
+    settings.useCrystalsAsGold = true;
+    covenant->stats.set(CovenantStat::Money, 40);
+    stone->health = 600;
+    covenant->recount();
+    EXPECT_EQ(covenant->stats.get(CovenantStat::People), 16);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::Items), 40) << "its crystals; no gear, no planets";
+    EXPECT_EQ(covenant->stats.get(CovenantStat::LifeStone), 1600);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::House), 0);
+    EXPECT_FALSE(covenant->isRecountDue()) << "a computer covenant waits for its recount timer";
+}
+
+TEST_F(CovenantUpkeepTest, RelicsAddTheirStatsToMembersAndTheLeaderOnly)
+{
+    Actor* recruit = member(100);
+    covenant->members[0] = std::make_unique<Recruit>();
+    covenant->members[0]->actor.assign(recruit);
+    covenant->leader = member(100);
+    Actor* ship = member(100);
+    for (int32_t bonus : {3, 4})
+    {
+        auto* relic = new Item();
+        relic->statBonuses.set(CharacterStat::Radar, bonus);
+        covenant->placeRelic(relic);
+    }
+    const struct
+    {
+        const Sentient* who;
+        int32_t pass;
+        double gained;
+    } cases[] = {{recruit, 1, 7.0}, {covenant->leader, 0, 7.0}, {ship, 1, 0.0}, {recruit, 2, 0.0}, {nullptr, 1, 0.0}};
+    for (const auto& c : cases)
+    {
+        double value = 10.0;
+        covenant->addMemberStatBonus(c.who, CharacterStat::Radar, c.pass, value);
+        EXPECT_DOUBLE_EQ(value, 10.0 + c.gained) << c.pass;
+    }
+}
+
+TEST_F(CovenantUpkeepTest, MoneyGoesToTheSentientGivenElseByTheCrystalRule)
+{
+    Actor* leader = member(100);
+    covenant->leader = leader;
+    Actor* trader = member(100);
+    settings.maxMoney = 100;
+    for (bool crystals : {true, false})
+    {
+        SCOPED_TRACE(crystals);
+        settings.useCrystalsAsGold = crystals;
+        covenant->stats.set(CovenantStat::Money, 50);
+        leader->setStat(CharacterStat::Money, 50);
+        trader->setStat(CharacterStat::Money, 50);
+        covenant->addMoney(trader, 80);
+        EXPECT_EQ(trader->getStat(CharacterStat::Money), 100) << "capped at MaxMoney";
+        covenant->spendMoney(trader, 90, 20);
+        EXPECT_EQ(trader->getStat(CharacterStat::Money), 20) << "not below the floor";
+        covenant->addMoney(nullptr, 30);
+        covenant->spendMoney(nullptr, 5, 0);
+        EXPECT_EQ(covenant->stats.get(CovenantStat::Money), crystals ? 75 : 50);
+        EXPECT_EQ(leader->getStat(CharacterStat::Money), crystals ? 50 : 75);
+        EXPECT_EQ(covenant->getMoneyShown(), 75);
+    }
+}
+
+TEST_F(CovenantUpkeepTest, AtPeaceItsMembersStopFightingTheOthers)
+{
+    auto* rival = new ActorCovenant();
+    game->addCovenant(rival);
+    game->setCovenantRelation(covenant->covenantIndex, rival->covenantIndex, CovenantTreaty::War, true, nullptr);
+    Actor* soldier = member(100);
+    Entity* enemy = spawn(0, 25.0f, 25.0f);
+    enemy->covenantIndex = rival->covenantIndex;
+    Entity* stranger = spawn(0, 26.0f, 26.0f);
+    for (Entity* target : {enemy, stranger})
+    {
+        soldier->opponents.emplace_back();
+        soldier->opponents.back().entity.assign(target);
+    }
+    game->setCovenantRelation(covenant->covenantIndex, rival->covenantIndex, CovenantTreaty::Peace, true, nullptr);
+    EXPECT_EQ(soldier->findOpponent(enemy), nullptr);
+    EXPECT_NE(soldier->findOpponent(stranger), nullptr);
+}
 } // namespace
 
 namespace

@@ -3,8 +3,8 @@
 // come from the bundled attribute tables; none of it logs a warning or an error.
 #include "definitions/GameSettings.h"
 #include "model/DamageList.h"
-#include "net/ClientSystem.h"
 #include "server/behaviors/SpawnSystem.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -14,13 +14,11 @@
 
 #include <string>
 
-TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
+namespace
 {
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    ASSERT_NE(g_game, nullptr);
-    // The opening screen's session ends first: its input would reach the player made below.
-    g_clientSystem->disconnect(false, false);
+// A new bundled world and a player of 100 health at its first planet; null when there is none.
+Player* playerAtTheFirstPlanet()
+{
     g_game->reset();
     AdventureParams params;
     params.loadedCharacter = true; // only the mode: the world is made below
@@ -30,12 +28,28 @@ TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
     for (int32_t number = 0; number < Game::EntityTableSize && !planet; ++number)
         if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
             planet = entity;
-    ASSERT_NE(planet, nullptr);
+    if (!planet)
+        return nullptr;
     auto* player = new Player();
     player->setPosition(planet->position);
     player->setDestination(planet->position);
     player->maxHealth = player->health = 100;
-    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
+    if (g_game->addEntity(player, 0, false) < 0)
+    {
+        delete player;
+        return nullptr;
+    }
+    return player;
+}
+}
+
+TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    Player* player = playerAtTheFirstPlanet();
+    ASSERT_NE(player, nullptr);
 
     const MonsterType* type = g_gameSettings->findMonsterType("MonsterPirateRaider");
     ASSERT_NE(type, nullptr);
@@ -45,6 +59,8 @@ TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
     near.y += 300.0f;
     Actor* idler = g_spawnSystem->spawnMonster(type, near, -1, MonsterRarity::Normal, MonsterRarity::Normal);
     ASSERT_TRUE(fighter && idler);
+    // Pirates hate players on sight; this one belongs to no faction, so only a blow would rouse it.
+    idler->factionIndex = -1;
 
     // The archetype's factors: 0.8 of the physical damage stays, 0.2 of it comes as fire.
     DamageList damage;
@@ -62,6 +78,42 @@ TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
     EXPECT_EQ(idler->getTarget(), nullptr);
     ASSERT_NE(idler->currentBehavior, nullptr);
     EXPECT_EQ(idler->currentBehavior->getType(), ActorBehavior::Idle);
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// The bundled factions: a pirate near a player takes it as its opponent by itself, a town NPC
+// beside it does not.
+TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    Player* player = playerAtTheFirstPlanet();
+    ASSERT_NE(player, nullptr);
+
+    WorldPosition near = player->position;
+    near.x += 120.0f;
+    Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"), near, -1,
+                                                MonsterRarity::Normal, MonsterRarity::Normal);
+    near.x -= 240.0f;
+    Actor* townsman = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("NpcTownsman"), near, -1,
+                                                  MonsterRarity::Normal, MonsterRarity::Normal);
+    ASSERT_TRUE(pirate && townsman);
+    ASSERT_NE(g_factionSystem, nullptr);
+    EXPECT_EQ(g_factionSystem->getAttitude(pirate, player), Attitude::Hate);
+    EXPECT_GE(g_factionSystem->getAttitude(townsman, player), Attitude::Neutral);
+    EXPECT_EQ(g_factionSystem->getAttitude(player, townsman), Attitude::Like);
+
+    app.runFrames(30);
+    EXPECT_NE(pirate->findOpponent(player), nullptr);
+    EXPECT_EQ(pirate->getTarget(), player);
+    // The townsman may well fight the pirate; never the player.
+    EXPECT_EQ(townsman->findOpponent(player), nullptr);
+    EXPECT_NE(townsman->getTarget(), player);
 
     g_game->reset();
     app.quit();

@@ -46,7 +46,9 @@ TEST_F(SentientGroupsTest, GroupMembersShareByTheGroupsSize)
     EXPECT_FLOAT_EQ(leaver->groupShareFactor, 0.6f);
     for (Creature* each : members)
         if (each != leaver)
+        {
             EXPECT_FLOAT_EQ(each->groupShareFactor, 0.625f);
+        }
 }
 
 TEST_F(SentientGroupsTest, AGroupHasOneLevelOfLeadersAndFollowers)

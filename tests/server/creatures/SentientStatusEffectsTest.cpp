@@ -56,7 +56,9 @@ TEST_F(SentientStatusEffectsTest, TheSecondEffectIsAdmittedByItsStackingRule)
         EXPECT_EQ(first->ended, c.firstEnded) << c.effect;
         EXPECT_FLOAT_EQ(first->getTimeLeft(), c.firstTimeLeft) << c.effect;
         if (c.listed == 2)
+        {
             EXPECT_FALSE(h->statusEffects[1]->ended) << c.effect;
+        }
         // An ended effect leaves at the next update, the others stay.
         h->updateStatusEffects(0.5f);
         EXPECT_EQ(static_cast<int32_t>(h->statusEffects.size()), countLive(*h)) << c.effect;

@@ -24,17 +24,23 @@
 
 namespace
 {
-constexpr uint32_t DigestSeedState = 20240611u;
+constexpr uint32_t DigestSeedState = 20261213u;
 
-// The world made from a fixed random state with fixed options.
-void createFixedWorld()
+// The world made from a random state with the fixed options.
+void createWorldFrom(uint32_t seedState)
 {
     g_game->reset();
     AdventureParams params;
     params.loadedCharacter = true; // only the mode: the world is made below
     g_game->startAdventure(params);
-    g_randomSystem->setState(0, DigestSeedState);
+    g_randomSystem->setState(0, seedState);
     g_game->createWorld(5, 3, 1, 0, 0, "World");
+}
+
+// The world made from a fixed random state with fixed options.
+void createFixedWorld()
+{
+    createWorldFrom(DigestSeedState);
 }
 
 // Modifiers, covenants, planets with their owners and places, and the time of day.
@@ -70,6 +76,13 @@ TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
+    // Whatever the seed, every covenant finds a home: a start point whose nearest star system has
+    // no planet for it takes one of the next system that has.
+    for (uint32_t seedState = 1; seedState <= 4; ++seedState)
+    {
+        createWorldFrom(seedState * 7919u);
+        EXPECT_GE(g_game->countSurvivingCovenants(false), 3) << "seed state " << seedState * 7919u;
+    }
     g_game->reset();
     createFixedWorld();
     EXPECT_TRUE(g_game->isWorldCreated());
@@ -92,12 +105,12 @@ TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
     ASSERT_NE(planet, nullptr);
     ASSERT_EQ(planet->behaviors.size(), 1u) << "BehaviorStackPlanet";
     EXPECT_EQ(planet->behaviors.front()->getType(), ActorBehavior::Sleep);
-    // A pirate spawned beside it at the level's monster level, placed with its stack of six.
+    // A pirate spawned beside it at the level's monster level, placed with its stack of seven.
     Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"),
                                                 first->position, -1, MonsterRarity::Normal, MonsterRarity::Boss);
     ASSERT_NE(pirate, nullptr);
     EXPECT_GE(pirate->entityNumber, 0);
-    EXPECT_EQ(pirate->behaviors.size(), 6u);
+    EXPECT_EQ(pirate->behaviors.size(), 7u);
     EXPECT_TRUE(pirate->hasHome());
 
     g_game->reset();

@@ -98,12 +98,12 @@ public:
 class TestFactions : public FactionSystem
 {
 public:
-    int32_t getAttitude(const Sentient* from, const Sentient* to) const override
+    int32_t getAttitude(const Sentient* from, const Entity* to) const override
     {
         const auto found = attitudes.find({from, to});
         return found == attitudes.end() ? Attitude::Neutral : found->second;
     }
-    std::map<std::pair<const Sentient*, const Sentient*>, int32_t> attitudes;
+    std::map<std::pair<const Sentient*, const Entity*>, int32_t> attitudes;
 };
 
 class GameFixture : public ::testing::Test

@@ -192,12 +192,12 @@ public:
 class ChestRecorder : public testing_support::RulesSpawner
 {
 public:
-    Entity* createChest(int32_t level, const DatabaseEntry* entry) override
+    Chest* createChest(int32_t levelIndex, const DatabaseEntry* entry, int32_t level) override
     {
-        made = SpawnSystem::createChest(level, entry);
+        made = SpawnSystem::createChest(levelIndex, entry, level);
         return made;
     }
-    Entity* made = nullptr;
+    Chest* made = nullptr;
 };
 
 class BonusChestTest : public RulesFixture

@@ -74,9 +74,9 @@ class Planet : public Actor
 public:
     bool isPlanet() const override { return true; }
     float getFoodProduction(float population) const override { return 3.0f * population; }
-    float getMineralsProduction(float) const override { return 4.0f; }
-    float getTechnologyProduction(float) const override { return 5.0f; }
-    float getMoneyProduction(float) const override { return 6.0f; }
+    float getMineralsProduction(float, bool) const override { return 4.0f; }
+    float getTechnologyProduction(float, bool) const override { return 5.0f; }
+    float getMoneyProduction(float, bool) const override { return 6.0f; }
     float getPopulationGrowth() const override { return 0.5f; }
 };
 
@@ -84,7 +84,7 @@ class PlanetCovenant : public ActorCovenant
 {
 public:
     float getFactor(int32_t multiplier) const override { return multiplier == CovenantMultiplier::FoodNeeded ? 2.0f : 1.0f; }
-    float ratePlanet(const Actor*) const override { return 9.0f; }
+    float ratePlanet(const Entity*, bool, const Entity*, bool) const override { return 9.0f; }
     float getShipTime(const Actor*) const override { return 11.0f; }
 };
 

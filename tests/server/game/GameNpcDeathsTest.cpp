@@ -58,7 +58,7 @@ TEST_F(NpcDeathsTest, AKillerFromTownLosesTheStandingItsVictimHadAndTheDeathIsTo
     EXPECT_EQ(count("msg 3 \"$$XWasKilledByY~<"), 1);
     EXPECT_FLOAT_EQ(warmaster->getReputationWith(woman), before - 0.3f);
     ASSERT_NE(warmaster->findReputationRecord(trader, false), nullptr);
-    EXPECT_EQ(warmaster->findReputationRecord(trader, false)->state, ReputationRecord::Dead);
+    EXPECT_EQ(warmaster->findReputationRecord(trader, false)->status, ReputationRecord::Dead);
 
     game->onNpcKilled(trader, woman, false);
     EXPECT_EQ(count("XWasKilledByY"), 1) << "already reported";
@@ -223,7 +223,7 @@ TEST_F(NpcReactionsTest, OnlyChatMessagesSilenceTheDeathButNotTheTownsGrief)
     EXPECT_EQ(reactions().size(), 3u);
     EXPECT_EQ(ylva->getStat(CharacterStat::Happiness), 46);
     ASSERT_NE(ylva->findReputationRecord(ulf, false), nullptr);
-    EXPECT_EQ(ylva->findReputationRecord(ulf, false)->state, ReputationRecord::Dead);
+    EXPECT_EQ(ylva->findReputationRecord(ulf, false)->status, ReputationRecord::Dead);
 }
 
 TEST_F(NpcReactionsTest, AnNpcKilledAgainIsNotToldAgainButItsQuestsFailAndTheTownGrieves)
@@ -236,12 +236,12 @@ TEST_F(NpcReactionsTest, AnNpcKilledAgainIsNotToldAgainButItsQuestsFailAndTheTow
     EXPECT_EQ(ylva->getStat(CharacterStat::Happiness), 46);
 
     const int32_t second = questAbout(ulf)->questId;
-    ylva->findReputationRecord(ulf, false)->state = 0;
+    ylva->findReputationRecord(ulf, false)->status = 0;
     game->onNpcKilled(ulf, ann, false);
     EXPECT_EQ(count("XWasKilledByY"), 1) << "already reported";
     EXPECT_EQ(game->getQuest(second), nullptr);
     EXPECT_EQ(ylva->getStat(CharacterStat::Happiness), 42);
-    EXPECT_EQ(ylva->findReputationRecord(ulf, false)->state, ReputationRecord::Dead);
+    EXPECT_EQ(ylva->findReputationRecord(ulf, false)->status, ReputationRecord::Dead);
 }
 
 TEST_F(NpcReactionsTest, APlanetThePlayersSideDestroysAddsItsCovenantsLegend)

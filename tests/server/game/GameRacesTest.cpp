@@ -11,6 +11,7 @@
 #include "server/creatures/Actor.h"
 #include "server/quests/Quest.h"
 #include "tests/server/objects/EntityFixture.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ KorrRebels
 	Type		Covenant
 	Name		Rebels
 	StartingRelation	35
+	RelationForAlliance	60
 }
 KorrHill
 {
@@ -185,12 +187,15 @@ TEST_F(RacesTest, ARaceSplitsIntoItsRebelsOnItsCivilWarPlanets)
     RaceActor* const civil[] = {burning, rioting};
     const int32_t pick = replay.randomInt(2, 0);
     replay.nextFloat(0); // the rebels' difficulty modifier, drawn at their set-up
+    replay.nextFloat(0); // the split planet's starting population, rounded randomly
     const bool otherFollows = replay.nextFloat(0) < 0.75f;
+    if (otherFollows)
+        replay.nextFloat(0); // the follower's starting population
     RaceActor* split = civil[pick];
     RaceActor* second = civil[1 - pick];
 
     ASSERT_TRUE(game->splitRace(korr));
-    EXPECT_EQ(random.getState(0), replay.getState(0)) << "three draws of stream 0";
+    EXPECT_EQ(random.getState(0), replay.getState(0)) << "three draws of stream 0 and one per planet taken";
     Covenant* rebels = game->getCovenant(spare->covenantIndex);
     EXPECT_EQ(rebels->getDefinitionName(), "Rebels") << "the destroyed slot takes the rebels";
     EXPECT_FALSE(rebels->eliminated);
@@ -224,7 +229,7 @@ TEST_F(RacesTest, ARaceSplitsIntoItsRebelsOnItsCivilWarPlanets)
 TEST_F(RacesTest, ASplitThatTakesTheLastPlanetDestroysTheRaceSilently)
 {
     RaceActor* only = planet(korr, 1);
-    korr->setRegard(vex->covenantIndex, 10.0f);
+    korr->opinionOf(vex->covenantIndex)->grievance = 10.0f;
     QuestDefinition splitting;
     splitting.covenantSplitChance = 0.5f;
     const int32_t splitQuest = quest(splitting)->questId;
@@ -234,7 +239,7 @@ TEST_F(RacesTest, ASplitThatTakesTheLastPlanetDestroysTheRaceSilently)
     EXPECT_EQ(only->covenantIndex, spare->covenantIndex);
     EXPECT_TRUE(korr->eliminated);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 0) << "one planet of one takes all";
-    EXPECT_FLOAT_EQ(korr->getRegard(spare->covenantIndex), 1.1f * 10.0f + 1.0f);
+    EXPECT_FLOAT_EQ(korr->getGrievance(spare), 1.1f * 10.0f + 1.0f) << "the rebels are its main enemy";
     EXPECT_EQ(count(takeLines(), "RaceSplitInto2"), 0);
     EXPECT_EQ(game->getQuest(splitQuest), nullptr) << "the quests still end";
 }
@@ -415,7 +420,7 @@ TEST_F(RacesTest, OnlyShipsFollowTheNewLeaderHome)
     EXPECT_FALSE(guard->hasHome());
 }
 
-TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsNoCovenantPastTheLast)
+TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsOnePlacePastTheLast)
 {
     meet(korr, vex, CovenantTreaty::Alliance);
     korr->setRelation(vex->covenantIndex, 90.0f);
@@ -430,9 +435,10 @@ TEST_F(RacesTest, AnOverthrownRaceDropsItsPactsAndVisitsNoCovenantPastTheLast)
     EXPECT_TRUE(spare->eliminated);
     EXPECT_EQ(korr->getTreaty(vex->covenantIndex), CovenantTreaty::Peace);
     EXPECT_EQ(vex->getTreaty(korr->covenantIndex), CovenantTreaty::Peace);
-    EXPECT_FLOAT_EQ(korr->getRelation(vex->covenantIndex), 35.0f) << "the new definition's start";
-    // The walk ends at the last covenant: no record for an index past it.
-    EXPECT_EQ(korr->getRelationCount(), game->getCovenantCount());
+    EXPECT_FLOAT_EQ(korr->getRelation(vex->covenantIndex), 35.0f)
+        << "the new definition's start, below what the broken alliance leaves (60 - 1)";
+    // The walk takes in the place one past the last covenant, and no further.
+    EXPECT_EQ(korr->getRelationCount(), game->getCovenantCount() + 1);
     EXPECT_EQ(count(takeLines(), "msg 3 \"$$RaceOverthrow"), 1);
     EXPECT_EQ(game->getQuest(splitQuest), nullptr);
 
@@ -467,4 +473,29 @@ TEST_F(RacesTest, NewsReachesOnlyPlayersWhoKnowACovenantAndNeverOnlyChat)
     EXPECT_TRUE(game->splitRace(korr)) << "the split itself happens";
     EXPECT_TRUE(takeLines().empty());
 }
+}
+
+// A point of the sector map lies in no level: the nearest star system with a free planet that
+// suits the covenant gives it, nearer systems without one are passed over.
+TEST_F(RacesTest, ASectorMapPointTakesAPlanetOfTheNearestSystemThatHasOne)
+{
+    struct Galaxy : WorldServices
+    {
+        int32_t getLevelCount() const override { return 4; }
+        float getGalaxyWidth() const override { return 600.0f; }
+        void listSystemsNearestFirst(float, float, std::vector<int32_t>& levels) const override { levels = {2, 0, 3, 1}; }
+    } galaxy;
+    RaceActor* farther = planet(nullptr, 1);
+    RaceActor* nearer = planet(nullptr, 3);
+    WorldServices* kept = g_worldServices;
+    g_worldServices = &galaxy;
+    WorldPosition point;
+    point.x = 100.0f;
+    point.y = 100.0f;
+    EXPECT_EQ(game->findBestFreePlanet(point, korr), nearer) << "systems 2 and 0 have no planet";
+    nearer->covenantIndex = vex->covenantIndex;
+    EXPECT_EQ(game->findBestFreePlanet(point, korr), farther) << "an owned planet is not free";
+    farther->covenantIndex = vex->covenantIndex;
+    EXPECT_EQ(game->findBestFreePlanet(point, korr), nullptr);
+    g_worldServices = kept;
 }

@@ -6,6 +6,7 @@
 #include "definitions/QuestDefinition.h"
 #include "model/InventoryBase.h"
 #include "model/ItemBase.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Vendor.h"
@@ -44,8 +45,10 @@ int32_t count(const std::vector<std::string>& lines, const std::string& part)
 class SearchesTest : public GameFixture
 {
 protected:
-    SearchesTest()
+    SearchesTest() : savedSpawner(g_spawnSystem)
     {
+        // Vendors stock what the spawn system makes.
+        g_spawnSystem = &spawner;
         PlatformSystem* platform = g_platform;
         g_platform = nullptr;
         EXPECT_TRUE(database.loadSubDatabaseText("items.gdb", "Medicine\n{\n\tName \"Medicine\"\n}\n", -1,
@@ -75,11 +78,15 @@ protected:
         vendor->maxHealth = 5;
         vendor->health = 5;
         vendor->covenantIndex = covenantIndex;
-        EXPECT_TRUE(vendor->stockNewItem(item, level));
+        EXPECT_TRUE(vendor->stockNewItem(item, level, true));
         return vendor;
     }
 
+    ~SearchesTest() override { g_spawnSystem = savedSpawner; }
+
     Database database;
+    SpawnSystem* savedSpawner;
+    SpawnSystem spawner;
     DatabaseEntry* item = nullptr;
     QuestDefinition needed;
     Player* player = nullptr;
@@ -162,7 +169,7 @@ TEST_F(SearchesTest, AVendorsStockCountsAgainstTheStepsBudget)
     settings.maxNumThingsLookedAtInSearches = 10;
     Vendor* vendor = vendorWith(3, -1, "Pedlar");
     for (int i = 0; i < 20; ++i)
-        vendor->stockNewItem(item, 1);
+        vendor->stockNewItem(item, 1, true);
     game->addItemSearch(player, item, 3, nullptr);
     while (game->getItemSearches().front().nextEntity <= vendor->entityNumber)
         game->updateItemSearches();

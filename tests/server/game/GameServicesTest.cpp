@@ -231,44 +231,14 @@ TEST_F(GameServicesTest, AnActivityIsWeighedByEachPersonalityOfTheNpcInTurn)
 }
 }
 
-namespace
-{
-// Two factions by name, at war when the test says so; ending the war is recorded.
-class WarringFactions : public FactionSystem
-{
-public:
-    Faction* findFaction(const std::string& name) const override
-    {
-        if (name == "Raiders")
-            return raiders;
-        if (name == "Miners")
-            return miners;
-        return nullptr;
-    }
-    bool isAtWar(const Faction* a, const Faction* b) const override { return atWar && a != b; }
-    void endWar(Faction*, Faction*) override
-    {
-        atWar = false;
-        ++warsEnded;
-    }
-
-    // Stand-in handles: the Game only passes them back.
-    Faction* raiders = reinterpret_cast<Faction*>(&tagRaiders);
-    Faction* miners = reinterpret_cast<Faction*>(&tagMiners);
-    bool atWar = true;
-    int warsEnded = 0;
-
-private:
-    int tagRaiders = 0;
-    int tagMiners = 0;
-};
-}
-
 TEST_F(GameServicesTest, AFactionWarEndsOnlyBetweenTwoFactionsAtWar)
 {
-    WarringFactions factions;
+    FactionSystem factions;
     FactionSystem* previous = g_factionSystem;
     g_factionSystem = &factions;
+    const int32_t raiders = factions.getOrAddFaction("Raiders")->index;
+    const int32_t miners = factions.getOrAddFaction("Miners")->index;
+    factions.getFaction(raiders)->setAtWar(miners);
     Actor raider;
     Actor miner;
     Actor loner;
@@ -277,9 +247,8 @@ TEST_F(GameServicesTest, AFactionWarEndsOnlyBetweenTwoFactionsAtWar)
 
     EXPECT_FALSE(game->endFactionWar(&raider, &loner)) << "no faction on one side";
     EXPECT_FALSE(game->endFactionWar(&raider, nullptr));
-    EXPECT_TRUE(game->endFactionWar(&raider, &miner));
-    EXPECT_EQ(factions.warsEnded, 1);
-    EXPECT_FALSE(game->endFactionWar(&miner, &raider)) << "the war is over both ways";
-    EXPECT_EQ(factions.warsEnded, 1);
+    EXPECT_TRUE(game->endFactionWar(&miner, &raider)) << "one side's war flag is a war";
+    EXPECT_FALSE(factions.isAtWar(raiders, miners));
+    EXPECT_FALSE(game->endFactionWar(&raider, &miner)) << "the war is over both ways";
     g_factionSystem = previous;
 }

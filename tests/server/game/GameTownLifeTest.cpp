@@ -110,7 +110,7 @@ TEST_F(GameTownLifeTest, ARelationshipIsTalkedAboutByItsBand)
         man->reputations.clear();
         ReputationRecord* record = man->findReputationRecord(woman, true);
         record->value = c.value;
-        record->kind = c.kind;
+        record->relationship = c.kind;
         const std::string line = talk(man, player);
         if (c.key)
             EXPECT_EQ(line, std::string("$$") + c.key + "~<Mia@@>~$$") << c.value;
@@ -207,7 +207,7 @@ TEST_F(GameTownLifeTest, TheTownGrievesByFamilyFriendshipAndSight)
     TownNpc* woman = townNpc(TownSlot::Woman, "NpcTownswoman");
     TownNpc* warmaster = townNpc(TownSlot::Warmaster, "NpcWarmaster");
     ReputationRecord* love = woman->findReputationRecord(man, true);
-    love->kind = ReputationRecord::Married;
+    love->relationship = ReputationRecord::Married;
     love->value = 70.0f;
     woman->setStat(CharacterStat::Happiness, 50);
     warmaster->setStat(CharacterStat::Happiness, 50);

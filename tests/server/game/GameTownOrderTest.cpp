@@ -68,6 +68,7 @@ TEST_F(GameTownOrderTest, AFineIsTheLevelsAverageMoneyTimesTheMultiplierRoundedU
 TEST_F(GameTownOrderTest, ACrimeCostsTheCriminalHappinessReputationAndMoney)
 {
     loadTown();
+    settings.banishReputationLevel = 20.0f; // a fall below 20 asks for the town's vote
     Player* ann = connectPlayer("Ann", 0, 1.0f, 1.0f);
     TownNpc* man = townNpc(TownSlot::Man, "NpcTownsman");
     TownNpc* woman = townNpc(TownSlot::Woman, "NpcTownswoman");
@@ -127,7 +128,10 @@ TEST_F(GameTownOrderTest, TheTownVotesAnNpcOutByShareOfDislike)
                                                         announcement("$$NpcLeftTown~<Per@@>~$$")}));
     EXPECT_EQ(man->getStat(CharacterStat::Happiness), 45);
     EXPECT_TRUE(man->isBeingRemoved());
-    EXPECT_EQ(game->getTownNpc(TownSlot::Trader)->findReputationRecord(man, false)->state, ReputationRecord::LeftTown);
+    ASSERT_NE(game->getTownNpc(TownSlot::Woman)->findReputationRecord(man, false), nullptr);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Woman)->findReputationRecord(man, false)->status, ReputationRecord::LeftTown);
+    EXPECT_EQ(game->getTownNpc(TownSlot::Trader)->findReputationRecord(man, false), nullptr)
+        << "who held no record of him gets none";
 }
 
 TEST_F(GameTownOrderTest, AnUnhappyBanishedNpcTurnsRenegadeInstead)

@@ -129,9 +129,9 @@ class RulesSpawner : public FixtureSpawner
 {
 public:
     void clearWorldModifierEnhancements() override { ++newGames; }
-    bool populateBlock(int32_t level, int32_t block, bool firstTime) override
+    bool populateLevelBlock(int32_t level, int32_t block, bool /*monsterCountFlag*/, bool respawning) override
     {
-        populated.push_back({level, block, firstTime});
+        populated.push_back({level, block, !respawning});
         return refusedBlocks.count(block) == 0;
     }
     Actor* spawnLevelMonster(const WorldPosition& position) override

@@ -158,6 +158,9 @@ protected:
     void loadTown(const std::string& keys = "", const std::string& moreEntries = "")
     {
         loadRules(townRules + keys, townEntries + moreEntries);
+        // Reputation changes count as given, as the bundled rules have them.
+        settings.positiveReputationMult = 1.0f;
+        settings.negativeReputationMult = 1.0f;
         settings.buildNpcChatRegistry();
         settings.buildCrimeRegistry();
         settings.buildQuestDefinitionRegistry();

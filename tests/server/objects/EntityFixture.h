@@ -81,7 +81,10 @@ public:
         spawned.push_back(name);
         return made;
     }
+    // No block is worth filling unless a test says so: the Game's own rules are under test.
+    bool isBlockCentreSpawnable(int32_t /*blockIndex*/, int32_t /*levelIndex*/) override { return spawnableBlocks; }
     std::vector<std::string> spawned;
+    bool spawnableBlocks = false;
 };
 
 class EntityFixture : public GameFixture

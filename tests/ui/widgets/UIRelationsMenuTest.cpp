@@ -313,7 +313,9 @@ TEST_F(UIRelationsMenuTest, TraitIconsCountOnlyTraitsWithAPicture)
         std::string out, second;
         EXPECT_EQ(icon.getHighlightText(0, 0, out, second), c.tooltip != nullptr);
         if (c.tooltip)
+        {
             EXPECT_EQ(out, c.tooltip);
+        }
     }
 }
 }

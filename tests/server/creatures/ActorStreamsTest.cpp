@@ -1,0 +1,100 @@
+// The actor's world-save record: written, read into an actor the Game would make for it and
+// written again gives the same bytes; an NPC's record holds its actor state and a monster's does
+// not; older versions lack the shields and store the rarity as a Boss flag.
+#include "core/BitStream.h"
+#include "tests/server/creatures/ActorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> bytesOf(const BitStream& stream)
+{
+    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
+}
+
+class ActorStreamsTest : public testing_support::ActorFixture
+{
+protected:
+    // The actor the world load makes for a saved one of the type.
+    Actor* restored(const char* typeName)
+    {
+        auto* made = new Actor();
+        made->initFromDefinition(type(typeName), 1, true);
+        made->setPosition(at(2, 40.0f, 40.0f));
+        EXPECT_GE(game->addEntity(made, 0, false), 0);
+        return made;
+    }
+};
+}
+
+TEST_F(ActorStreamsTest, TheRecordRoundTripsByteForByte)
+{
+    for (const char* typeName : {"MonsterTownsman", "MonsterBrute"})
+    {
+        SCOPED_TRACE(typeName);
+        Actor* original = monster(typeName, 4);
+        original->morale = 12.5f;
+        original->nameSeed = 4242;
+        original->setStat(CharacterStat::Money, 321);
+        original->shipMission = 3;
+        original->timesDestroyed = 2;
+        original->constructionStage = 1;
+        original->health = original->getMaxHealth() / 2;
+        BitStream first;
+        original->writeSave(first);
+        first.rewind();
+        Actor* copy = restored(typeName);
+        copy->readSave(Game::WorldSaveVersion, first);
+        ASSERT_FALSE(first.hasFailed());
+        if (copy->isNpc())
+        {
+            EXPECT_EQ(copy->getStat(CharacterStat::Level), 4) << "only an NPC's level is in its record";
+        }
+        EXPECT_EQ(copy->health, original->health);
+        EXPECT_FLOAT_EQ(copy->morale, 12.5f);
+        EXPECT_EQ(copy->nameSeed, 4242);
+        EXPECT_EQ(copy->timesDestroyed, 2);
+        BitStream second;
+        copy->writeSave(second);
+        EXPECT_EQ(bytesOf(first), bytesOf(second));
+    }
+    // Only the NPC carries its actor state: the monster's record is shorter by it.
+    BitStream npcRecord;
+    BitStream monsterRecord;
+    monster("MonsterTownsman", 1)->writeSave(npcRecord);
+    monster("MonsterBrute", 1)->writeSave(monsterRecord);
+    EXPECT_GT(npcRecord.getBitCount(), monsterRecord.getBitCount() + 3 * 32);
+}
+
+TEST_F(ActorStreamsTest, OlderVersionsLackShieldsAndStoreTheBossAsAFlag)
+{
+    Actor* original = monster("MonsterBrute", 3);
+    original->setStat(CharacterStat::Shields, 17);
+    BitStream record;
+    original->writeSave(record);
+    // Version 108: the same record without the two shield fields.
+    BitStream old;
+    record.rewind();
+    Actor* probe = restored("MonsterBrute");
+    (void)probe;
+    record.rewind();
+    const int32_t leader = record.readInt(32);
+    const int32_t followers = record.readInt(32);
+    const int32_t health = record.readInt(32);
+    record.readInt(32); // shields
+    record.readInt(32); // plating
+    old.writeInt(32, leader);
+    old.writeInt(32, followers);
+    old.writeInt(32, health);
+    while (record.remainingBits() >= 32)
+        old.writeUInt(32, record.readUInt(32));
+    old.rewind();
+    Actor* copy = restored("MonsterBrute");
+    const int32_t computedShields = copy->getStat(CharacterStat::Shields);
+    copy->readSave(108, old);
+    EXPECT_EQ(copy->getStat(CharacterStat::Shields), computedShields) << "what the stats gave";
+    EXPECT_EQ(copy->health, health);
+}

@@ -1,0 +1,315 @@
+// The vendor's places and trade on the spawn system's small item world: the place layout of the
+// three kinds, the sale queue and the market money it feeds, buying and selling with vendors'
+// real money on and off, custom orders capped by the customer's attributes, the trade reputation
+// line, the gamble that cannot make its upgrade, and commands from a player who is not the
+// vendor's partner.
+#include "server/creatures/Vendor.h"
+
+#include "core/StringUtil.h"
+#include "server/covenants/Covenant.h"
+#include "tests/server/behaviors/SpawnFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing_support::SpawnFixture;
+
+namespace
+{
+const char* const vendorEntries = R"(
+VendorPlain { Type Info }
+VendorGambler { Type Info Gambler 1 }
+VendorGuard { Type Info GuardVendor 1 }
+Guild { Type Covenant Name "$$Guild$$" CanCustomOrder 1 }
+HaulerBase { Base Defaults BaseOnly 1 StrengthReqPerLevel 3 }
+HaulerA { Base HaulerBase Name "$$HaulerA$$" ItemLevel 8 SpawnChance 10 AvailableAtMaxLevel 1 }
+HaulerB { Base HaulerBase Name "$$HaulerB$$" ItemLevel 9 SpawnChance 10 AvailableAtMaxLevel 1 }
+)";
+
+// A customer whose reputation changes by what the test sets.
+class Customer : public testing_support::TestHolder
+{
+public:
+    int32_t awardReputation(int32_t /*amount*/, int32_t /*sourceLevel*/) override { return awarded; }
+    int32_t loseReputation(int32_t /*amount*/, int32_t /*sourceLevel*/) override { return lost; }
+    int32_t awarded = 0;
+    int32_t lost = 0;
+};
+
+class VendorTest : public SpawnFixture
+{
+protected:
+    void SetUp() override
+    {
+        startGame(std::string(testing_support::spawnFixtureEntries) + vendorEntries,
+                  testing_support::spawnFixtureSettings);
+        g_spawnSystem = &spawner;
+        spawner.load();
+        g_gameSettings->maxMoney = 10000000;
+        g_gameSettings->minSellPercent = g_gameSettings->maxSellPercent = 0.25f;
+        g_gameSettings->minSellPercentPrice = 100000;
+        customer = connect<Customer>("Cal", 0, 12.0f, 10.0f);
+        customer->getItems().setGroupSize(InventoryGroupIndex::Bag1, 10);
+        customer->setStat(CharacterStat::Money, 100000);
+    }
+
+    // A vendor of the entry in the Game, the customer's partner.
+    Vendor* vendor(const char* kind = "VendorPlain")
+    {
+        auto* made = new Vendor();
+        made->setEntry(entry(kind));
+        made->setPosition(at(0, 14.0f, 10.0f));
+        made->setDestination(made->position);
+        made->maxHealth = made->health = 10;
+        made->setStat(CharacterStat::Level, 10);
+        EXPECT_GE(game->addEntity(made, 0, false), 0);
+        customer->actionTarget.assign(made);
+        return made;
+    }
+    // A covenant of the Guild definition for the vendor, with money to trade.
+    Covenant* guild(Vendor* seller)
+    {
+        auto* side = new Covenant();
+        game->addCovenant(side);
+        side->setDefinitionByName("Guild");
+        side->stats.set(CovenantStat::Money, 100000);
+        seller->covenantIndex = static_cast<int32_t>(game->getCovenants().size()) - 1;
+        return side;
+    }
+    Item* stock(Vendor* seller, const char* name, int32_t place)
+    {
+        Item* item = makeItem(name).release();
+        seller->setStockItem(place, item);
+        return item;
+    }
+    void realMoney(bool on) { g_gameSettings->vendorsUseRealMoney = on; }
+
+    Customer* customer = nullptr;
+};
+
+TEST_F(VendorTest, PlacesAreLaidOutByKind)
+{
+    using K = VendorPlaceKind::Value;
+    const auto run = [](std::vector<int32_t> kinds, std::initializer_list<std::pair<int32_t, K>> spans) {
+        std::vector<int32_t> expected;
+        for (const auto& [count, kind] : spans)
+            expected.insert(expected.end(), static_cast<size_t>(count), kind);
+        EXPECT_EQ(kinds, expected);
+    };
+    const auto kindsOf = [this](const char* name) {
+        std::unique_ptr<Vendor> made(new Vendor());
+        made->setEntry(entry(name));
+        return made->placeKinds;
+    };
+    run(kindsOf("VendorPlain"), {{1, K::BaseConsumableHealthBoost},
+                                 {1, K::BaseConsumableThrustBoost},
+                                 {1, K::BaseConsumableShieldBoost},
+                                 {1, K::BaseConsumableEnergyBoost},
+                                 {16, K::RandomStock},
+                                 {2, K::Reserved},
+                                 {2, K::Buyback},
+                                 {1, K::Donation}});
+    run(kindsOf("VendorGambler"), {{20, K::RandomStock}, {2, K::Reserved}, {2, K::Buyback}, {1, K::Donation}});
+    run(kindsOf("VendorGuard"), {{21, K::MonsterItem}, {2, K::Reserved}, {2, K::Buyback}});
+
+    std::unique_ptr<Vendor> guard(new Vendor());
+    guard->setEntry(entry("VendorGuard"));
+    EXPECT_EQ(guard->newestBuybackPlace(), 24) << "a guard vendor's sale lands in its last place";
+    EXPECT_EQ(guard->olderBuybackPlace(), 23);
+    std::unique_ptr<Vendor> plain(new Vendor());
+    plain->setEntry(entry("VendorPlain"));
+    EXPECT_EQ(plain->newestBuybackPlace(), 23);
+    EXPECT_EQ(plain->olderBuybackPlace(), 22);
+}
+
+// Three sales in a row with real money and a covenant: the first moves down the queue at the
+// second and is sold off into market money at the third, at the sell percent of its price times
+// "VendorMarketValueMult", rounded down.
+TEST_F(VendorTest, TheThirdSaleSellsTheFirstOffIntoMarketMoney)
+{
+    realMoney(true);
+    g_gameSettings->vendorMarketValueMult = 1.5f;
+    Vendor* seller = vendor();
+    Covenant* side = guild(seller);
+    Item* first = give("Widget", InventoryGroupIndex::Bag1, 0, customer);
+    const int32_t firstPrice = first->getPrice(false);
+    const int32_t firstValue = first->getSellValue();
+    seller->sell(customer, InventoryGroupIndex::Bag1, 0, 0);
+    EXPECT_EQ(seller->stockItem(23), first);
+    EXPECT_EQ(side->stats.get(CovenantStat::Money), 100000 - firstValue);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 + firstValue);
+
+    give("Blade", InventoryGroupIndex::Bag1, 1, customer);
+    seller->sell(customer, InventoryGroupIndex::Bag1, 1, 0);
+    EXPECT_EQ(seller->stockItem(22), first);
+    EXPECT_EQ(seller->marketMoney, 0);
+
+    give("Coat", InventoryGroupIndex::Bag1, 2, customer);
+    seller->sell(customer, InventoryGroupIndex::Bag1, 2, 0);
+    const auto expected = static_cast<int32_t>(
+        std::floor(static_cast<double>(g_gameSettings->sellPercent(firstPrice)) * firstPrice * 1.5));
+    EXPECT_EQ(seller->marketMoney, expected);
+    ASSERT_NE(seller->stockItem(22), nullptr);
+    EXPECT_EQ(seller->stockItem(22)->getEntry(), entry("Blade"));
+    EXPECT_EQ(seller->stockItem(23)->getEntry(), entry("Coat"));
+
+    // A restock pays the covenant's leader the ceiling of half of it; without a leader the money
+    // waits.
+    g_gameSettings->vendorMarketSellPercent = 0.5f;
+    seller->payOutMarketMoney();
+    EXPECT_EQ(seller->marketMoney, expected);
+}
+
+TEST_F(VendorTest, BuyingAndSellingMoveMoneyOnlyThroughARealMoneyVendor)
+{
+    struct Case
+    {
+        bool realMoney;
+        int32_t vendorMoney;
+        bool sold;
+    };
+    for (const Case c : {Case{false, 0, true}, Case{true, 100000, true}, Case{true, 0, false}})
+    {
+        realMoney(c.realMoney);
+        Vendor* seller = vendor();
+        seller->setStat(CharacterStat::Money, c.vendorMoney);
+        customer->setStat(CharacterStat::Money, 1000);
+        Item* item = give("Widget", InventoryGroupIndex::Bag1, 3, customer);
+        const int32_t value = item->getSellValue();
+        takeLines(customer);
+        seller->sell(customer, InventoryGroupIndex::Bag1, 3, 0);
+        if (!c.sold)
+        {
+            EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 3), item);
+            EXPECT_EQ(customer->getStat(CharacterStat::Money), 1000);
+            const std::vector<std::string> lines = takeLines(customer);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("$$VendorNotEnoughMoney$$"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(seller->stockItem(23), item);
+        EXPECT_EQ(customer->getStat(CharacterStat::Money), 1000 + value);
+        EXPECT_EQ(seller->getStat(CharacterStat::Money), c.realMoney ? c.vendorMoney - value : c.vendorMoney);
+
+        // Bought back at what the vendor paid; a consumable's place keeps its stock.
+        const int32_t before = customer->getStat(CharacterStat::Money);
+        const int32_t paid = seller->getStat(CharacterStat::Money);
+        const auto price =
+            static_cast<int32_t>(std::floor(item->getPrice(false) * g_gameSettings->sellPercent(item->getPrice(false))));
+        seller->buy(customer, 23, InventoryGroupIndex::Bag1, 5);
+        EXPECT_EQ(seller->stockItem(23), nullptr);
+        EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 5), item);
+        EXPECT_EQ(customer->getStat(CharacterStat::Money), before - price);
+        EXPECT_EQ(seller->getStat(CharacterStat::Money), c.realMoney ? paid + price : paid);
+
+        Item* potion = stock(seller, "Bread", 0);
+        seller->buy(customer, 0, InventoryGroupIndex::Bag1, 6);
+        EXPECT_EQ(seller->stockItem(0), potion);
+        ASSERT_NE(customer->getItems().getItem(InventoryGroupIndex::Bag1, 6), nullptr);
+        EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 6)->getEntry(), entry("Bread"));
+        customer->getItems().deleteItemAt(InventoryGroupIndex::Bag1, 5);
+        customer->getItems().deleteItemAt(InventoryGroupIndex::Bag1, 6);
+    }
+}
+
+TEST_F(VendorTest, OnlyTheVendorsPartnerTradesAndOnlyWithinItsPlaces)
+{
+    Vendor* seller = vendor();
+    Item* item = stock(seller, "Widget", 5);
+    customer->actionTarget.assign(nullptr);
+    seller->buy(customer, 5, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(seller->stockItem(5), item) << "not its partner";
+    customer->actionTarget.assign(seller);
+    for (int32_t place : {-1, 25, 1000})
+        seller->buy(customer, place, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000);
+    Item* own = give("Widget", InventoryGroupIndex::Bag1, 2, customer);
+    for (int32_t group : {-1, int32_t{InventoryGroupIndex::Count}, int32_t{InventoryGroupIndex::Loot}})
+        seller->sell(customer, group, 2, 0);
+    EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 2), own);
+
+    seller->health = 0;
+    takeLines(customer);
+    seller->buy(customer, 5, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(seller->stockItem(5), item);
+    const std::vector<std::string> lines = takeLines(customer);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("$$VendorIsDead$$"), std::string::npos);
+}
+
+// floor(25 / 3) = 8 caps the level of an entry needing 3 Strength a level; 27 Strength allows 9.
+// The vendor's level 10 + "CustomOrderVendorLevelBoost" 5 does not cap it.
+TEST_F(VendorTest, ACustomOrderIsCappedByTheCustomersAttributesAndCrewCannotBeOrdered)
+{
+    g_gameSettings->customOrderVendorLevelBoost = 5;
+    g_gameSettings->maxLevel = 100;
+    Vendor* seller = vendor();
+    guild(seller);
+    auto model = makeItem("HaulerA");
+    model->setEntry(entry("HaulerBase"));
+    for (const auto& [strength, made] : {std::pair{25, "HaulerA"}, std::pair{27, "HaulerB"}})
+    {
+        customer->setStat(CharacterStat::Strength, strength);
+        seller->clearStock();
+        ASSERT_TRUE(seller->customOrder(model.get(), customer)) << strength;
+        std::vector<std::string> stocked;
+        for (int32_t place = 0; place < Vendor::StockPlaces; ++place)
+            if (const Item* item = seller->stockItem(place))
+            {
+                EXPECT_GE(place, 4);
+                EXPECT_LE(place, 19);
+                stocked.push_back(item->getEntry()->name());
+            }
+        EXPECT_EQ(stocked, std::vector<std::string>{made}) << strength;
+    }
+
+    takeLines(customer);
+    EXPECT_FALSE(seller->customOrder(makeItem("Sailor").get(), customer));
+    const std::vector<std::string> lines = takeLines(customer);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("$$CantCustomOrderCrew$$"), std::string::npos);
+    EXPECT_FALSE(seller->customOrder(makeItem("Money").get(), customer)) << "money is never stock";
+}
+
+TEST_F(VendorTest, EveryTradeShowsTheReputationItGaveWithItsSign)
+{
+    Vendor* seller = vendor();
+    seller->reputationChange = 4;
+    customer->awarded = 4;
+    takeLines(customer);
+    seller->applyTradeReputation(customer);
+    seller->reputationChange = -5;
+    customer->lost = 5;
+    seller->applyTradeReputation(customer);
+    customer->lost = 0;
+    seller->applyTradeReputation(customer);
+    const int32_t id = customer->entityNumber;
+    EXPECT_EQ(takeLines(customer), (std::vector<std::string>{formatString("dmg %d +4$$rp$$", id),
+                                                             formatString("dmg %d -5$$rp$$", id)}));
+}
+
+// A won gamble whose upgrade cannot be made (an item of a covenant that is not in play) is no
+// sale: the shown item stays and nothing is paid.
+TEST_F(VendorTest, AGambleWhoseUpgradeCannotBeMadeCostsNothing)
+{
+    Vendor* seller = vendor("VendorGambler");
+    seller->minGambleSuccessChance = seller->maxGambleSuccessChance = 1.0f;
+    Item* shown = stock(seller, "Banner", 6);
+    seller->buy(customer, 6, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(seller->stockItem(6), shown);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000);
+
+    // A lost gamble hands over the shown item itself at the gamble's price.
+    seller->minGambleSuccessChance = seller->maxGambleSuccessChance = 0.0f;
+    Item* plain = stock(seller, "Widget", 7);
+    const auto price = static_cast<int32_t>(std::ceil(g_gameSettings->gamblePriceMult * plain->getPrice(false)));
+    seller->gambleAt(7, customer, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(seller->stockItem(7), nullptr);
+    EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 0), plain);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 - price);
+}
+}
