@@ -141,32 +141,23 @@ TEST(ApplicationTest, StartRunQuitShutdown)
     // are counted here.
     app.writeUserFile("user.cfg", "drawUI \"0\"\n");
     ASSERT_TRUE(app.start());
-    // The opening screen's game joins and draws its scene, whose first frames wait for what they
-    // draw to load; from then on only the loop's own sleeps remain.
-    g_systemInfo->setWindowActive(true);
-    for (int frame = 0; frame < 20; ++frame)
-    {
-        app.runFrames(1);
-        g_resourceSystem->waitForQueue();
-    }
-    const int warmSleeps = app.sleepCount();
-    const uint64_t warmSlept = app.sleptMilliseconds();
     // An active window without a frame-rate cap runs the next frame at once; a window without the
     // focus idles for 100 ms a frame when nothing needs speed.
+    g_systemInfo->setWindowActive(true);
     app.runFrames(50);
-    EXPECT_EQ(app.sleepCount() - warmSleeps, 50);
-    EXPECT_EQ(app.sleptMilliseconds() - warmSlept, 0u);
+    EXPECT_EQ(app.sleepCount(), 50);
+    EXPECT_EQ(app.sleptMilliseconds(), 0u);
     g_systemInfo->setWindowActive(false);
     app.runFrames(50);
     EXPECT_TRUE(applicationRunning);
-    EXPECT_EQ(app.sleepCount() - warmSleeps, 100);
-    EXPECT_EQ(app.sleptMilliseconds() - warmSlept, 50u * 100u);
+    EXPECT_EQ(app.sleepCount(), 100);
+    EXPECT_EQ(app.sleptMilliseconds(), 50u * 100u);
     app.execute("profile 2");
     app.runFrames(3);
     app.execute("quit");
     EXPECT_FALSE(applicationRunning);
     app.runFrames(5);
-    EXPECT_EQ(app.sleepCount() - warmSleeps, 103) << "no frame runs once the running flag is clear";
+    EXPECT_EQ(app.sleepCount(), 103) << "no frame runs once the running flag is clear";
     app.quit();
 
     const std::string log = app.logText();
@@ -236,18 +227,11 @@ TEST(ApplicationTest, QuitMessageEndsTheLoopAfterTheFrame)
     // Only the loop's own sleeps are counted, not the first frames' waits for the menus' textures.
     app.writeUserFile("user.cfg", "drawUI \"0\"\n");
     ASSERT_TRUE(app.start());
-    // The opening screen's game draws its scene, whose first frames wait for what they draw.
-    for (int frame = 0; frame < 20; ++frame)
-    {
-        app.runFrames(1);
-        g_resourceSystem->waitForQueue();
-    }
-    const int warmSleeps = app.sleepCount();
     app.runFrames(2);
     app.postQuitMessage();
     app.runFrames(10);
     EXPECT_FALSE(applicationRunning);
-    EXPECT_EQ(app.sleepCount() - warmSleeps, 3) << "the last frame still reached its sleep";
+    EXPECT_EQ(app.sleepCount(), 3) << "the last frame still reached its sleep";
     app.quit();
     EXPECT_NE(app.logText().find("Done initializing\n"), std::string::npos);
 }
@@ -486,6 +470,27 @@ TEST(ApplicationTest, OpeningScreenLevelOnAFreshInstall)
     EXPECT_FALSE(params.multiplayer);
     EXPECT_FALSE(params.loadedCharacter);
     EXPECT_EQ(g_userVarSystem->getString("PlayerName"), "");
+    app.quit();
+}
+
+// The opening screen's background game is a real session: this process's client joins its own
+// server in-process and plays, behind the menus, without a warning or an error line.
+TEST(ApplicationTest, TheOpeningScreensGameJoinsItsOwnServer)
+{
+    testing_support::AppHarness app;
+    app.keepOpeningScreenSession();
+    ASSERT_TRUE(app.start());
+    for (int frame = 0; frame < 100 && g_clientSystem->getState() != ClientPlaying; ++frame)
+    {
+        app.runFrames(1);
+        g_resourceSystem->waitForQueue();
+    }
+    EXPECT_EQ(g_clientSystem->getState(), ClientPlaying);
+    EXPECT_TRUE(g_clientSystem->isInGame());
+    EXPECT_FALSE(g_clientSystem->isRemote());
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Main")) << "the menus stay in front";
+    app.runFrames(20);
+    EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
     app.quit();
 }
 

@@ -9,7 +9,6 @@
 #include "definitions/SettingsEnumerations.h"
 #include "graphics/render/TgaReader.h"
 #include "graphics/render/TgaWriter.h"
-#include "net/ClientSystem.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +59,7 @@ SceneReadingGraphics* startSceneReading(AppHarness& app)
     });
     app.writeUserFile("user.cfg",
                       "monitorSync \"0\"\nr_width \"320\"\nr_height \"240\"\nfilteringQuality \"0\"\n");
-    if (!app.start())
-        return nullptr;
-    // The opening screen's session ends: its game would light and frame the scene the test draws.
-    g_clientSystem->disconnect(false, false);
-    return dynamic_cast<SceneReadingGraphics*>(g_graphicsSystem);
+    return app.start() ? dynamic_cast<SceneReadingGraphics*>(g_graphicsSystem) : nullptr;
 }
 
 bool isTextureUploaded(const ResourceHandle& shader)

@@ -4,7 +4,6 @@
 // hear of built and released maps. Then the bundled world in the running game: the view watches
 // level 0, a few frames build it and its neighbours, and moving the view far away releases them.
 #include "core/RandomSystem.h"
-#include "net/ClientSystem.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
 #include "tests/world/PlayFixture.h"
@@ -158,8 +157,6 @@ TEST(BundledWatcherTest, TheViewBuildsLevelZeroAndItsNeighboursAndReleasesThemFa
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    // The opening screen's session ends first: its player's view would hold levels of its own.
-    g_clientSystem->disconnect(false, false);
     CapturedLog log;
     World& world = *g_world;
     g_randomSystem->setState(0, 777u);

@@ -5,7 +5,6 @@
 
 #include "core/UserVarSystem.h"
 #include "graphics/render/ImageFiles.h"
-#include "net/ClientSystem.h"
 #include "platform/win/WinGraphicsSystem.h"
 #include "tests/graphics/movie/TestMovies.h"
 #include "tests/support/AppHarness.h"
@@ -164,8 +163,6 @@ TEST(MovieSystemTest, WithoutSoundTheWallClockTimesTheMovie)
     writeFile(app.baseDir() + "/Assets/Movies/bar.ogv", movie_testing::barMovie(160, 120, 1.0f));
     app.writeUserFile("user.cfg", "s_initSound \"0\"\n");
     ASSERT_TRUE(app.start());
-    // The opening screen's session ends first: its game's frames would leave the movie's few.
-    g_clientSystem->disconnect(false, false);
     MovieSystem& movies = *g_movieSystem;
     ASSERT_TRUE(app.executeCommand("playMovie Movies/bar.ogv"));
     ASSERT_TRUE(movies.isMoviePlaying());

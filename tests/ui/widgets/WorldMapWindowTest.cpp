@@ -70,9 +70,6 @@ TEST(WorldMapWindowTest, NeighbouringLevelsMeetWithoutASeam)
     ASSERT_TRUE(app.start());
     auto* graphics = dynamic_cast<FrameReadingGraphics*>(g_graphicsSystem);
     ASSERT_NE(graphics, nullptr);
-    // The opening screen's session ends first (its server's data would move the player home), and
-    // the main menu it shows goes with the rest.
-    g_clientSystem->disconnect(false, false);
     g_uiSystem->closeAllMenus();
 
     // Two levels after those the start-up made, side by side in the home level's row and depth.
