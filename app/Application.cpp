@@ -76,7 +76,6 @@ constexpr const char* ExpansionMarker = "expansionPresent.txt";
 constexpr const char* OpeningScreenWorld = "WorldOpeningScreen";
 // The best level the opening screen draws from, whatever the records say.
 constexpr int OpeningScreenMaxLevel = 100;
-constexpr float JoinTimeoutSeconds = 90.0f;
 
 // Start-up failures of sound and input end the program before the frame loop.
 [[noreturn]] void failStartUp(const char* text)
@@ -153,6 +152,7 @@ void registerSystemCommands()
     g_soundSystem->registerMusicLoader();
     g_networkSystem->registerVars();
     g_clientSystem->registerCommands();
+    g_clientSystem->saveRunningGame = [] { saveCurrentGame(false); };
     g_serverSystem->registerCommands();
     g_masterServerClient->registerCommands();
     g_globalStatistics->load();
@@ -425,16 +425,8 @@ void showOpeningScreen()
     params.adventureMode = true;
     g_serverSystem->startGame(params);
 
-    if (!g_clientSystem->isSocketOpen() || g_clientSystem->isSocketMultiplayer())
-        g_clientSystem->openSocket(false);
-    if (g_clientSystem->state == ClientJoined)
-        g_clientSystem->sendReadyToConnect();
-    else
-    {
-        g_clientSystem->setServerPort(DefaultServerPort);
-        g_clientSystem->sendJoin();
-    }
-    g_clientSystem->joinTimeout = JoinTimeoutSeconds;
+    // The front end's background game: this machine's server, without closing the menus.
+    g_clientSystem->connectToServer(false, false, true);
     if (g_gameClient)
         g_gameClient->openingScreen = true;
     g_clientSystem->clearPause(false);

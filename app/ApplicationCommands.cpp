@@ -29,7 +29,6 @@
 
 namespace
 {
-constexpr float JoinTimeoutSeconds = 90.0f;
 // "random" picks among the shapes before the Random entry itself.
 constexpr int RandomWorldShapes = 14;
 
@@ -56,22 +55,6 @@ void setVar(const char* name, const std::string& text)
 int argumentInt(const CommandArguments& arguments, size_t index)
 {
     return index < arguments.size() ? std::atoi(arguments[index].c_str()) : 0;
-}
-
-// Opens the client socket in the wanted mode unless it already is.
-void openClientSocket(bool multiplayer)
-{
-    if (!g_clientSystem->isSocketOpen() || g_clientSystem->isSocketMultiplayer() != multiplayer)
-        g_clientSystem->openSocket(multiplayer);
-}
-
-void joinServer()
-{
-    if (g_clientSystem->state == ClientJoined)
-        g_clientSystem->sendReadyToConnect();
-    else
-        g_clientSystem->sendJoin();
-    g_clientSystem->joinTimeout = JoinTimeoutSeconds;
 }
 
 // The client's files of the character; a loaded character brings its saved map back.
@@ -121,7 +104,7 @@ bool startNewWorld(bool multiplayer, bool& serverStarted)
     const PlayerClient* localPlayer = g_clientSystem->localPlayer;
     if ((!localPlayer || !localPlayer->isLoadedCharacter()) && !verifyClass())
         return false;
-    if (!g_clientSystem->joinRemote)
+    if (!g_clientSystem->isRemote())
     {
         if (!isAvailableWorld(worldName))
             return false;
@@ -167,10 +150,7 @@ void startCommand(const CommandArguments& arguments)
     if (startWhat == "client")
     {
         loadCharacterFiles(loadedCharacter);
-        openClientSocket(true);
-        g_uiSystem->closeAllMenus();
-        g_uiSystem->showGameMenus();
-        joinServer();
+        g_clientSystem->connectToServer(true, true, false);
         if (g_gameClient)
             g_gameClient->openingScreen = false;
     }
@@ -194,8 +174,8 @@ void startCommand(const CommandArguments& arguments)
         }
         else if (!startNewWorld(multiplayer, serverStarted))
             return;
-        gameIsMultiplayer = g_clientSystem->joinRemote || g_serverSystem->isRemoteAllowed();
-        g_clientSystem->connectToServer(gameIsMultiplayer, g_clientSystem->joinRemote, false);
+        gameIsMultiplayer = g_clientSystem->isRemote() || g_serverSystem->isRemoteAllowed();
+        g_clientSystem->connectToServer(gameIsMultiplayer, g_clientSystem->isRemote(), false);
     }
 
     revealAutoMappedHome();
@@ -229,7 +209,7 @@ void resumeGameCommand(const CommandArguments&)
 void saveAndExitCommand(const CommandArguments&)
 {
     const bool multiplayer =
-        (g_clientSystem->isSocketMultiplayer() && g_clientSystem->state != ClientIdle) || g_serverSystem->isRemoteAllowed();
+        g_clientSystem->isMultiplayerSession() || g_serverSystem->isRemoteAllowed();
     saveCurrentGame(false);
     returnToMainScreen();
     if (!multiplayer)
@@ -239,9 +219,7 @@ void saveAndExitCommand(const CommandArguments&)
 void startServerCommand(const CommandArguments&)
 {
     g_serverSystem->openSocket(true);
-    g_clientSystem->openSocket(true);
-    g_clientSystem->setServerPort(DefaultServerPort);
-    g_clientSystem->sendJoin();
+    g_clientSystem->connectToServer(true, false, false);
 }
 
 void startInternetServerCommand(const CommandArguments& arguments)
@@ -255,13 +233,7 @@ void disconnectCommand(const CommandArguments&)
     // Saved first: ending the server's sessions ends the Game it serves.
     saveCurrentGame(false);
     g_serverSystem->disconnectAll();
-    g_clientSystem->dropMirrors();
-    g_clientSystem->sendSimpleMessage(ClientMessageDisconnect);
-    logPrint(LogNormal, "CS - Disconnect\n");
-    g_clientSystem->connectionClosed = true;
-    if (g_gameClient)
-        g_uiSystem->showMainMenu();
-    g_clientSystem->state = ClientIdle;
+    g_clientSystem->disconnect(true, false);
     returnToMainScreen();
     showOpeningScreen();
 }

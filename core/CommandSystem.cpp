@@ -32,6 +32,24 @@ bool CommandSystem::NoCaseLess::operator()(std::string_view a, std::string_view 
     return compareNoCase(b, a) < 0;
 }
 
+namespace
+{
+// The one list of the lines a server sends its clients: a client command of one of these names
+// may run from the server, whoever registers it.
+constexpr std::string_view serverSentCommands[] = {
+    "msg", "warp", "warpDir", "itemTimer", "itemReuseTime", "offerToPlayer", "dipRes", "offerExpired", "dmg",
+    "kill", "death", "shake", "updateTrade", "unlock", "timer", "enemySearch", "hnd",
+};
+}
+
+bool CommandSystem::isServerSentCommand(std::string_view name)
+{
+    for (std::string_view sent : serverSentCommands)
+        if (equalsNoCase(sent, name))
+            return true;
+    return false;
+}
+
 CommandRecord* CommandSystem::addRecord(std::string_view argumentTypes, std::string_view name,
                                         std::string_view argumentNames, std::string_view help, bool internal,
                                         uint32_t flags)
@@ -44,7 +62,7 @@ CommandRecord* CommandSystem::addRecord(std::string_view argumentTypes, std::str
     record.argumentNames.assign(argumentNames);
     record.help.assign(help);
     record.internal = internal;
-    record.flags = flags;
+    record.flags = flags | (isServerSentCommand(name) ? CommandFromServer : 0u);
     return &record;
 }
 

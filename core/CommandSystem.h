@@ -68,6 +68,9 @@ public:
     bool executeLocal(std::string_view line, bool allowInternal);
     bool executeFromServer(std::string_view line);
     bool executeFromPeer(std::string_view line, ServerClient* client, Player* player);
+    // Whether the name is one of the lines a server sends its clients (those commands are
+    // flagged CommandFromServer as they register).
+    static bool isServerSentCommand(std::string_view name);
     // The line's command exists and is run only after the whole server message has been read.
     bool isDeferred(std::string_view line) const;
 

@@ -83,6 +83,7 @@ public:
     // Newest lines skipped by the drawing.
     int scrollSkip() const;
     void setScrollPosition(int position);
+    int getScrollPosition() const { return scrollPosition; }
 
     // Shown for the values of secret variables in echoes.
     static std::string maskSecrets(const std::string& line);

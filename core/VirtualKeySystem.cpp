@@ -67,6 +67,12 @@ int VirtualKeySystem::findActionByPadButton(int button) const
     return -1;
 }
 
+std::string VirtualKeySystem::getActionName(int code) const
+{
+    const VirtualKey* action = actionOfCode(code);
+    return action ? action->name : std::string();
+}
+
 const VirtualKeySystem::VirtualKey* VirtualKeySystem::actionOfCode(int code) const
 {
     const int index = code - firstActionCode;

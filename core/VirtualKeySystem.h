@@ -47,6 +47,8 @@ public:
     // Fields of the action with this virtual-key code; the empty text, -1, 0 and -1 for a code
     // that names no action.
     std::string getKeyText(int code) const;
+    // The action's name of a code; "" for none.
+    std::string getActionName(int code) const;
     int getBoundKey(int code) const;
     int getDeviceKind(int code) const;
     int getPadButton(int code) const;

@@ -2,6 +2,7 @@
 // program (g_masterServerClient). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class BitStream;
@@ -27,6 +28,12 @@ public:
     // session it no longer knows. The master server's channel answers them.
     virtual void handleAssistedJoin(BitStream& /*stream*/, const NetAddress& /*sender*/) {}
     virtual void relogin() {}
+    // What a client's resent Join asks: whether this client is logged in with its own id, the
+    // master server's relay of a join to a listed server, and whether an address is the master
+    // server's. Not logged in, nothing relayed and no address until the channel exists.
+    virtual bool hasSessionId() const { return false; }
+    virtual void requestJoinInvite(const NetAddress& /*address*/, uint32_t /*masterServerId*/) {}
+    virtual bool isMasterServerAddress(const NetAddress& /*address*/) const { return false; }
     // -1 without an active server, 1 without levels, else the first level's number.
     virtual int currentLevelNumber() const;
     bool isHostingInternetGame() const { return hosting; }

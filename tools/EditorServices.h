@@ -15,6 +15,9 @@ public:
     virtual void update() {}
     // The edited level rebuilds its ground geometry.
     virtual void rebuildGround() {}
+    // The editor's own key and button handling; true when it took the event.
+    virtual bool handleKey(int /*key*/, bool /*down*/) { return false; }
+    virtual bool handleButton(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) { return false; }
 };
 
 class ModelEditorServices
@@ -25,6 +28,8 @@ public:
     virtual bool isOpen() const { return false; }
     // Draws the edited model (nothing while the editor is closed).
     virtual void render() {}
+    // The editor's work of each frame, from the client's update.
+    virtual void update(float /*seconds*/) {}
 };
 
 // The running editors, or null.

@@ -618,7 +618,7 @@ GameSystem
 	UseHintFadeInSpeed	"5"
 	UseHintFadeOutSpeed	"5"
 	UseHintSize	"1"
-	MinSelectionSize	"1"
+	MinSelectionSize	"12"
 	OnScreenDistance	"20"
 	PlayerBaseLightIntensity	"10"
 	MinTimerBarTime	"1"

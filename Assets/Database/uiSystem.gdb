@@ -92,6 +92,7 @@ HelpTopics
 	HelpTopic		FindCombatPercents
 	HelpTopic		EgoItems
 	HelpTopic		FragileItems
+	HelpTopic		Multiplayer
 	StartHelpTopic		Welcome
 	NextHelpTopicWelcome	Flying
 	NextHelpTopicFlying	Combat

@@ -1,7 +1,10 @@
 #include "client/game/GameClient.h"
 
 #include "client/objects/PlayerClient.h"
+#include "core/BitStream.h"
 #include "core/ColorSystem.h"
+#include "core/LogSystem.h"
+#include "core/UserVarSystem.h"
 #include "core/CommandSystem.h"
 #include "core/PeerText.h"
 #include "core/StringUtil.h"
@@ -10,8 +13,10 @@
 #include "definitions/QuestDefinition.h"
 #include "graphics/sound/SoundServices.h"
 #include "model/CovenantBase.h"
+#include "model/NetObjectKind.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
+#include "net/transport/GameMessages.h"
 #include "ui/framework/UIServices.h"
 
 #include <algorithm>
@@ -57,6 +62,15 @@ void GameClient::registerCommands()
         g_gameClient = new GameClient();
     if (!g_commandSystem)
         return;
+    // The server's player messages reach the HUD's message list (how each message type shows
+    // comes with the client's command set).
+    g_commandSystem->registerCommand(
+        [](const CommandArguments& arguments) {
+            if (g_gameClient && arguments.size() > 1)
+                g_gameClient->addMessageLine(arguments[1], false);
+        },
+        "dsDDDD", "msg", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2",
+        "Shows a message from the server", true);
     for (size_t i = 0; i < std::size(itemModeCommands); ++i)
     {
         const auto mode = static_cast<ItemMode>(i);
@@ -90,9 +104,88 @@ void GameClient::shutdown()
 
 void GameClient::addMessageLine(const std::string&, bool) {}
 
-DeltaMessage* GameClient::getBaseline(int32_t)
+DeltaMessage* GameClient::getBaseline(int32_t kind)
 {
-    return nullptr;
+    if (kind < 0 || kind >= static_cast<int32_t>(baselines.size()))
+        return nullptr;
+    return baselines[static_cast<size_t>(kind)].get();
+}
+
+std::string GameClient::getUserName() const
+{
+    if (profile && !profile->userName.empty())
+        return profile->userName;
+    if (const PlayerClient* player = localPlayer(); player && !player->getName().empty())
+        return player->getName();
+    return g_userVarSystem ? g_userVarSystem->getString("PlayerName") : std::string();
+}
+
+bool GameClient::readBaselines(BitStream& stream)
+{
+    std::vector<BitStream> records(NetObjectKind::Count);
+    for (BitStream& record : records)
+    {
+        const int32_t bits = stream.readInt(32);
+        if (stream.hasFailed() || bits < 0 || !stream.fitsRemaining(bits, 1))
+        {
+            stream.markFailed();
+            return false;
+        }
+        record.setBitPacked(true);
+        for (int32_t left = bits; left > 0; left -= 32)
+        {
+            const int32_t chunk = left < 32 ? left : 32;
+            record.writeBits(stream.readBits(chunk, false), chunk);
+        }
+    }
+    if (stream.hasFailed())
+        return false;
+    baselineRecords = std::move(records);
+    baselines.clear();
+    baselines.resize(NetObjectKind::Count);
+    // The session baseline: read as the server wrote it, a whole message without a reference.
+    BitStream& roster = baselineRecords[NetObjectKind::ClientRoster];
+    if (roster.getBitCount() > 0 && g_clientSystem)
+    {
+        roster.rewind();
+        roster.beginMessageRead(nullptr, false);
+        const bool read = g_clientSystem->readSessionBlock(roster);
+        roster.setMessageMode(false);
+        std::unique_ptr<DeltaMessage> message = roster.takeMessage();
+        if (!read || !message || message->isCorrupt())
+            return false;
+        baselines[NetObjectKind::ClientRoster] = std::move(message);
+    }
+    return true;
+}
+
+bool GameClient::receiveGameState(MessageFieldReader&)
+{
+    // The world, entity and removal readers come with the client's mirrors of them.
+    return false;
+}
+
+void GameClient::reset()
+{
+    gameRunning = false;
+    covenants.clear();
+    quests.clear();
+    knownWorldModifiers.clear();
+    gameWon = false;
+    gameLost = false;
+    endOfGameChangePending = false;
+    selectedCovenant = -1;
+    uiSelectedIndex = -1;
+}
+
+void GameClient::resetForNewWorld()
+{
+    reset();
+    if (g_uiServices)
+    {
+        g_uiServices->closeAllMenus();
+        g_uiServices->showGameMenus();
+    }
 }
 
 std::string& GameClient::getCovenantName(std::string& text, int32_t covenantIndex)

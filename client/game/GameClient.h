@@ -9,6 +9,8 @@
 #pragma once
 
 #include "client/game/UserProfile.h"
+#include "core/BitStream.h"
+#include "core/DeltaMessage.h"
 #include "core/ResourceHandle.h"
 #include "core/TimeSpan.h"
 #include "core/WorldPosition.h"
@@ -22,7 +24,9 @@
 #include <string>
 #include <vector>
 
+class BitStream;
 class CovenantBase;
+class MessageFieldReader;
 class EntityBase;
 class EntityClient;
 class ItemBase;
@@ -73,6 +77,27 @@ public:
 
     // Adds a line to the HUD's message list (with the message sound unless silent).
     virtual void addMessageLine(const std::string& text, bool silent);
+
+    // ---- The session's part (the client system calls these) ----
+    // The name a Join carries: the user profile's, else the local player's when it has one, else
+    // the user variable PlayerName.
+    std::string getUserName() const;
+    // The seventeen baseline records of a JoinResponse, each its bit count and its bits; the
+    // session baseline is read through the client system's session reader. False for a damaged
+    // block.
+    bool readBaselines(BitStream& stream);
+    // The game's part of a ServerData after the session block: the world, the removed entities
+    // and the entity updates. False where the client cannot read a block yet: the message ends
+    // there (without damage), as it does until the client keeps its game state.
+    virtual bool receiveGameState(MessageFieldReader& reader);
+    // Between games: the game state goes; a new world: reset, camera reset, all menus closed and
+    // the in-game menus shown.
+    virtual void reset();
+    virtual void resetForNewWorld();
+    // The client game's steps: a fixed step of the frame (with the frame's seconds), and the
+    // frame while paused.
+    virtual void update(float /*step*/, float /*frameSeconds*/) {}
+    virtual void updateWhilePaused(float /*frameSeconds*/) {}
 
     // Shared code's questions, answered from the client's mirrors. A covenant's name is its
     // coloured name; a name a player gave it is shown as typed, never read as mark-up.
@@ -232,6 +257,14 @@ public:
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
+    // The front end's background game runs (saving, the pause text and variable are suppressed
+    // and LAN answers are let in).
+    bool backgroundGame = false;
+    // The two game-state flags: a game state was received, and the first is still pending.
+    bool gameStateReceived = false;
+    bool firstStatePending = false;
+    // The index the UI selected, sent with ClientInput in place of a target for action code 31.
+    int32_t uiSelectedIndex = -1;
     // Set while a game runs on the client: the renderer draws the 3-D scene only then.
     bool gameRunning = false;
     // The covenants' difficulty of the game the client plays (CovenantDifficultyLevel).
@@ -263,6 +296,10 @@ public:
     std::vector<std::unique_ptr<CovenantBase>> covenants;
     std::vector<std::unique_ptr<QuestBase>> quests;
     std::vector<KnownWorldModifier> knownWorldModifiers;
+    // The baseline records of the join, by NetObjectKind, and the messages decoded from them
+    // (the kinds the client reads so far).
+    std::vector<BitStream> baselineRecords;
+    std::vector<std::unique_ptr<DeltaMessage>> baselines;
     std::unique_ptr<UserProfile> profile;
     TimeSpan gameTime; // the game clock
 

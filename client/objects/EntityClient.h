@@ -43,6 +43,12 @@ public:
     // sees it. Neutral until the entity queries answer: nothing to do, and seen.
     virtual int32_t getInteractionType(bool /*pointer*/, bool /*forced*/) const { return 0; }
     virtual bool isVisibleToPlayer() const { return true; }
+    // The box the entity is picked by on screen (its width, length and height in world units),
+    // from its model's current animation; false while it has no loaded model with one, so that it
+    // cannot be picked (as no mirrored entity can until the client draws its models).
+    virtual bool getPickBounds(float& /*width*/, float& /*length*/, float& /*height*/) const { return false; }
+    // Whether the entity is friendly to the local player; not until the entity queries answer.
+    virtual bool isFriendly() const { return false; }
     // The name of the entity's history text (a text resource) shown by showHistory; "" none.
     virtual std::string getHistoryText() const { return {}; }
 

@@ -1,6 +1,8 @@
 #include "client/objects/PlayerClient.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/InventoryClient.h"
+#include "core/BitStream.h"
 #include "client/objects/RenderedEntity.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
@@ -87,7 +89,7 @@ int32_t PlayerClient::countPets() const
     int32_t count = 0;
     for (const int32_t number : pets)
     {
-        RenderedEntity* entity = g_clientSystem->findEntity(number, false);
+        RenderedEntity* entity = g_clientSystem->getEntity(number, false);
         const EntityBase* shared = entity ? entity->getSharedEntity() : nullptr;
         if (shared && shared->isPet())
             ++count;
@@ -181,4 +183,50 @@ void PlayerClient::resetHelpTopics()
     helpTopicsRead.assign(helpTopicsRead.size(), false);
     if (g_uiServices)
         showHelpTopic(g_uiServices->getStartHelpTopic(), true);
+}
+
+namespace
+{
+// The challenge modes of a new character, in the order of its upload (PlayerFlag bits).
+constexpr int32_t uploadedChallengeModes[] = {65, 66, 67, 69, 70, 71, 81, 82, 72, 73, 74, 75, 76, 77, 78, 79};
+}
+
+void PlayerClient::setUpNewCharacter(const std::string& characterName)
+{
+    name = characterName;
+    loadedCharacter = false;
+    characterClass = 0;
+    skillTree1 = 0;
+    skillTree2 = 0;
+}
+
+void PlayerClient::writeConnectData(BitStream& stream, int32_t, uint32_t, uint32_t) const
+{
+    // The client keeps no character state yet: every character goes up as a new one.
+    stream.writeBool(false);
+    stream.writeString(name);
+    stream.writeInt(32, skillTree1);
+    stream.writeInt(32, skillTree2);
+    stream.writeInt(32, characterClass);
+    stream.writeUInt(32, characterId);
+    InventoryClient().writeAll(stream, false);
+    if (g_gameSettings && g_gameSettings->useNewCharSkillBonuses)
+        stream.writeInt(32, 0); // no bonus points spent
+    for (int32_t bit : uploadedChallengeModes)
+        stream.writeBool(isPlayerFlagSet(bit));
+}
+
+bool PlayerClient::readPlayerData(BitStream&)
+{
+    // The player's private state has no client mirror yet.
+    return false;
+}
+
+void PlayerClient::resetForNewWorld()
+{
+    position = WorldPosition{0, position.x, position.y, true};
+    destination = position;
+    targetEntity = -1;
+    hoveredEntity = -1;
+    moving = false;
 }

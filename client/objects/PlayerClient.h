@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class BitStream;
 class EntityBase;
 class Hull;
 class KnownGateTable;
@@ -61,7 +62,7 @@ public:
     virtual int32_t getFunStat(int32_t /*stat*/) const { return 0; }
     virtual int32_t getGroupWorth(int32_t /*group*/) const { return 0; }
     virtual int32_t getTotalWorth() const { return 0; }
-    virtual WorldPosition getPosition() const { return {}; }
+    virtual WorldPosition getPosition() const { return position; }
     virtual bool isInRaid() const { return false; }
 
     // What the item and skill slots ask of the player, neutral until the mirror holds a
@@ -230,6 +231,55 @@ public:
     int32_t countPets() const;
     bool isTradeFinalized() const { return ownFinalizeMark == tradeStateNumber; }
     bool isTradeFinalizedByPartner() const { return partnerFinalizeMark == tradeStateNumber; }
+
+    // ---- The session's part (the client system drives these) ----
+    // A new character of that name: its choices are the class and skill trees chosen in the
+    // front end (the first class while none is chosen) and no challenge modes.
+    void setUpNewCharacter(const std::string& characterName);
+    // The character block of Connect: a character that has played carries its state, a new one
+    // its choices (class, skill trees, spent bonus points, challenge modes); the world's size id
+    // and seeds tell the server whether it comes back into the same world.
+    void writeConnectData(BitStream& stream, int32_t worldSizeId, uint32_t seed, uint32_t secondSeed) const;
+    // The step after the upload; a new character's upload leaves nothing to do.
+    void afterConnectWrite() {}
+    // The player's own block of ServerData; false when it cannot be read (the client mirror of
+    // the player's private state arrives with the client's game state).
+    bool readPlayerData(BitStream& stream);
+    void resetForNewWorld();
+    // The player is placed in a zone at its stored x and y.
+    void placeInZone(int32_t zone) { position.zone = zone; }
+    // The local player's share of the input routing: a key that went down (thruster toggles and
+    // the like) and a click that becomes its action and target; none is handled yet.
+    void handleKey(int /*key*/, bool /*repeat*/) {}
+    void handleClick(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) {}
+    // The target moves to the next or previous attackable monster (near the player only, within a
+    // distance, on screen only); none is known until the entity table is mirrored.
+    void selectNextEnemy(bool /*nearOnly*/, float /*maximumDistance*/, bool /*onScreenOnly*/) {}
+    void selectPreviousEnemy(bool /*nearOnly*/, float /*maximumDistance*/, bool /*onScreenOnly*/) {}
+    // A learned skill whose definition has NeedsDeadBody.
+    bool hasDeadBodySkill() const { return deadBodySkill; }
+    // The entity number of the n-th party member, -1 for none.
+    int32_t getPartyMemberNumber(int32_t n) const
+    {
+        return n >= 0 && n < static_cast<int32_t>(party.size()) ? party[static_cast<size_t>(n)] : -1;
+    }
+
+    // What ClientInput sends of the player.
+    WorldPosition position;    // where the ship is
+    WorldPosition destination; // where it flies to
+    float speed = 0.0f;        // current speed
+    float facing = 0.0f;       // degrees
+    bool moving = false;       // the ship moved in its last update
+    int32_t targetEntity = -1; // entity number of the target, -1 none
+    int32_t hoveredEntity = -1; // entity number under the pointer, -1 none
+    int32_t entityNumber = -1; // its own entity number, -1 before the server gives one
+    std::vector<int32_t> party; // entity numbers of the party members
+    bool deadBodySkill = false;
+    // The character's choices: CharacterClass index, the two skill trees, its id.
+    int32_t characterClass = 0;
+    int32_t skillTree1 = 0;
+    int32_t skillTree2 = 0;
+    uint32_t characterId = 0;
 
     // ---- Mirrored state the interface reads ----
     std::bitset<PlayerFlag::Count> playerFlags;      // the player's flags

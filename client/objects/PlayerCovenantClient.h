@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class BitStream;
 class EntityBase;
 
 class PlayerCovenantClient : public CovenantBase
@@ -27,6 +28,14 @@ public:
     };
 
     bool isPlayerCovenant() const override { return true; }
+
+    // The session's part: the covenant block of Connect (a new covenant's: its name, no
+    // inventory, no members); the covenant's block of ServerData (false: not read until the client
+    // mirrors it); the step after a ServerData and a new world's reset.
+    void writeConnectData(BitStream& stream) const;
+    bool readNetworkState(BitStream& /*stream*/) { return false; }
+    void afterServerData() {}
+    void resetForNewWorld() {}
 
     // The place of an outstanding diplomacy request or covenant statement; -1 when none.
     int32_t findDiplomacyRequest() const { return diplomacyRequests.empty() ? -1 : 0; }

@@ -63,11 +63,11 @@ void BeamEffect::update(float dt)
         {
             // The entity names both ends; the local player's number stands for its own mirror.
             const BeamTarget& target = source->beamTarget;
-            RenderedEntity* from = g_clientSystem ? g_clientSystem->findEntity(target.sourceEntity, true) : nullptr;
+            RenderedEntity* from = g_clientSystem ? g_clientSystem->getEntity(target.sourceEntity, true) : nullptr;
             if (!from)
                 return;
             from->getTagPosition(target.sourceTag, startPosition, orientation);
-            if (RenderedEntity* to = g_clientSystem->findEntity(target.targetEntity, true))
+            if (RenderedEntity* to = g_clientSystem->getEntity(target.targetEntity, true))
                 to->getTagPosition(target.targetTag, endPosition, orientation);
             else
             {

@@ -552,7 +552,7 @@ void EffectSystem::drawFlares()
     Vector3 axis;
     for (int32_t index = 0; index < GameClient::firstFakeEntity; ++index)
     {
-        const RenderedEntity* entity = g_clientSystem->findEntity(index, false);
+        const RenderedEntity* entity = g_clientSystem->getEntity(index, false);
         if (!entity || !entity->lensFlare.isSet() || entity->getLight().radius <= 0.0f)
             continue;
         const Flare* flare = effectFileOf<Flare>(entity->lensFlare);

@@ -417,7 +417,7 @@ void ParticleEffect::spawnParticle(EffectSystem& system, const EffectDefinition&
     if (model)
     {
         const int32_t index = g_gameClient ? g_gameClient->createFakeEntity() : -1;
-        RenderedEntity* fake = index >= 0 && g_clientSystem ? g_clientSystem->findEntity(index, false) : nullptr;
+        RenderedEntity* fake = index >= 0 && g_clientSystem ? g_clientSystem->getEntity(index, false) : nullptr;
         if (!fake)
         {
             if (index >= 0)
@@ -441,7 +441,7 @@ void ParticleEffect::placeFakeEntity(const Particle& particle)
 {
     if (particle.fakeEntity < 0 || particle.fakeEntity >= GameClient::entityTableSize || !g_clientSystem)
         return;
-    RenderedEntity* fake = g_clientSystem->findEntity(particle.fakeEntity, false);
+    RenderedEntity* fake = g_clientSystem->getEntity(particle.fakeEntity, false);
     if (!fake)
         return;
     fake->placeModel(particle.position, particle.scale, particle.alpha);

@@ -7,8 +7,30 @@
 // has no size and every position projects to (0, 0). Main thread only.
 #pragma once
 
+#include "core/Matrix4.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition3D.h"
+
+// What picking and projection read of the renderer's camera: the camera mode, the zoom factor,
+// the screen in pixels, the perspective camera's matrices (column-major, as GL loads them; the
+// projection built for zoom 1), viewport and eye, and the flat view's tilt factor (the camera's
+// ground distance over its height).
+struct CameraFacts
+{
+    bool perspective = false;
+    float zoom = 1.0f;
+    float screenWidth = 640.0f;
+    float screenHeight = 480.0f;
+    bool widescreenCentered = false;
+    Matrix4 view;
+    Matrix4 projection;
+    float viewportX = 0.0f;
+    float viewportY = 0.0f;
+    float viewportWidth = 640.0f;
+    float viewportHeight = 480.0f;
+    WorldPosition3D eye;
+    float tilt = 1.0f;
+};
 
 class RendererServices
 {
@@ -44,6 +66,12 @@ public:
         int top = 0;
     };
     virtual ScreenPlacement getScreenPlacement() const { return {}; }
+
+    // The camera as picking and projection read it; a flat view of 640 x 480 at zoom 1 without a
+    // renderer.
+    virtual CameraFacts getCameraFacts() const { return {}; }
+    // The camera zoom (the renderer clamps it).
+    virtual void setZoom(float /*zoom*/) {}
 };
 
 // The running renderer, or null.

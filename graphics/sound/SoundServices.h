@@ -5,7 +5,11 @@
 // thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+class ResourceHandle;
+struct WorldPosition3D;
 
 class SoundServices
 {
@@ -15,6 +19,12 @@ public:
     virtual void update() {}
     // Plays the sound file of that name at the local player; an empty name plays nothing.
     virtual void playAtLocalPlayer(const std::string& /*soundName*/) {}
+    // A sound event of the server's: on a free channel (none free: dropped) at the position, with
+    // its owner's entity number and the event's parameter, without fading in.
+    virtual void playServerSound(const ResourceHandle& /*sound*/, int32_t /*owner*/, const WorldPosition3D& /*position*/,
+                                 float /*parameter*/)
+    {
+    }
 };
 
 // The running sound system, or null.

@@ -359,14 +359,14 @@ void SoundSystem::updateChannel(SoundChannel& channel)
     if (driver->isPositional(channel.kind))
         placeChannel(channel);
     // A loop lasts as long as its owner does.
-    if (channel.looping && channel.owner != -1 && !(g_clientSystem && g_clientSystem->findEntity(channel.owner, false)))
+    if (channel.looping && channel.owner != -1 && !(g_clientSystem && g_clientSystem->getEntity(channel.owner, false)))
         stopChannel(channel);
 }
 
 void SoundSystem::placeChannel(SoundChannel& channel)
 {
     if (channel.owner >= 0 && g_clientSystem)
-        if (const RenderedEntity* entity = g_clientSystem->findEntity(channel.owner, false))
+        if (const RenderedEntity* entity = g_clientSystem->getEntity(channel.owner, false))
             channel.position = entity->getModelPosition();
     if (channel.position.zone != -1 && vars[VarMoveOffListener].isReady(false) && vars[VarMoveOffListener].getBool())
     {
@@ -734,6 +734,15 @@ void SoundSystem::playAtLocalPlayer(const std::string& soundName)
     ResourceHandle sound;
     g_resourceSystem->request(soundName, sound);
     playSound(0, sound, localPlayerId(), false, WorldPosition3D(), 0.0f, 0.0f);
+}
+
+void SoundSystem::playServerSound(const ResourceHandle& sound, int32_t owner, const WorldPosition3D& position,
+                                  float parameter)
+{
+    if (!initialised || !sound.isSet())
+        return;
+    if (SoundChannel* channel = findFreeChannel())
+        startChannel(position, channel, sound, owner, 0, false, parameter, 0.0f);
 }
 
 int32_t SoundSystem::localPlayerId()

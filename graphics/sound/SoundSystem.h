@@ -40,6 +40,8 @@ public:
     void update() override;
     // The sound requested by name (the resource manager shares it) and started at the local player.
     void playAtLocalPlayer(const std::string& soundName) override;
+    void playServerSound(const ResourceHandle& sound, int32_t owner, const WorldPosition3D& position,
+                         float parameter) override;
     // Stops every channel, unloads the wav and ogg files and shuts the driver down.
     virtual void shutdown();
 

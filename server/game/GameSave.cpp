@@ -214,16 +214,18 @@ void Game::writeWorldSave(BitStream& stream)
     stream.writeBool(gameLost);
     stream.writeFloat(lossCountdown);
 
-    stream.writeInt(32, static_cast<int32_t>(covenants.size()));
-    for (Covenant* covenant : covenants)
-    {
-        // The list holds computer covenants only; a stranger is written as a blank one so that
-        // the count and the blocks stay in step.
+    // The list holds the computer covenants only: every one read back is made a computer covenant,
+    // and a player's covenant is made again when its player joins (picking up the block after the
+    // list). The world makes all its computer covenants before any player joins, so they keep their
+    // places. A player's covenant written as a blank block would name no definition, which refuses
+    // the whole file when it is read.
+    std::vector<const ActorCovenant*> computers;
+    for (const Covenant* covenant : covenants)
         if (const auto* computer = dynamic_cast<const ActorCovenant*>(covenant))
-            computer->writeState(stream);
-        else
-            ActorCovenant().writeState(stream);
-    }
+            computers.push_back(computer);
+    stream.writeInt(32, static_cast<int32_t>(computers.size()));
+    for (const ActorCovenant* computer : computers)
+        computer->writeState(stream);
     writePlayerCovenantBlock(stream);
     // The faction list and its reputations.
     if (g_factionSystem)

@@ -184,8 +184,10 @@ public:
     {
         loaderRunning = true;
         worker = std::thread([this] {
+            // It takes the queue's entries (the opening screen's game waits for what it draws).
             while (!stopRequested)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!loadNext())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // Some last work after the stop request, as a loader finishing its current file.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             loaderRunning = false;
@@ -471,6 +473,27 @@ TEST(ApplicationTest, OpeningScreenLevelOnAFreshInstall)
     app.quit();
 }
 
+// The opening screen's background game is a real session: this process's client joins its own
+// server in-process and plays, behind the menus, without a warning or an error line.
+TEST(ApplicationTest, TheOpeningScreensGameJoinsItsOwnServer)
+{
+    testing_support::AppHarness app;
+    app.keepOpeningScreenSession();
+    ASSERT_TRUE(app.start());
+    for (int frame = 0; frame < 100 && g_clientSystem->getState() != ClientPlaying; ++frame)
+    {
+        app.runFrames(1);
+        g_resourceSystem->waitForQueue();
+    }
+    EXPECT_EQ(g_clientSystem->getState(), ClientPlaying);
+    EXPECT_TRUE(g_clientSystem->isInGame());
+    EXPECT_FALSE(g_clientSystem->isRemote());
+    EXPECT_TRUE(g_uiSystem->isMenuShown("Main")) << "the menus stay in front";
+    app.runFrames(20);
+    EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
+    app.quit();
+}
+
 TEST(ApplicationTest, OpeningScreenLevelRangeAndTier)
 {
     testing_support::AppHarness app;
@@ -579,6 +602,8 @@ TEST(ApplicationTest, LeavingCommandsReturnToTheOpeningScreen)
     EXPECT_TRUE(g_serverSystem->isRemoteAllowed());
     EXPECT_TRUE(g_clientSystem->isSocketMultiplayer());
     EXPECT_TRUE(applicationRunning);
+    // The session's message names are logged on request; the in-process server's only at level 2.
+    g_userVarSystem->setString("n_printMessageNames", "2");
     app.quit();
     EXPECT_NE(app.logText().find("CS - Disconnect\n"), std::string::npos);
 }

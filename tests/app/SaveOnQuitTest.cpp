@@ -3,7 +3,6 @@
 // one is complete; a world without a local player is not saved. The character's map is saved
 // beside it and read back with the character; a new game knows its home level (its area is
 // mapped from the start).
-#include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
@@ -25,16 +24,12 @@
 
 namespace
 {
-// The client's mirror of a character, as its character file or the front end would make it.
-class CharacterMirror : public PlayerClient
+// The character the player picks in the front end. "start" drops the opening screen's mirror and
+// makes the local player's from the character's files, under this name.
+void pickCharacter(const std::string& characterName)
 {
-public:
-    CharacterMirror(const std::string& characterName, bool loaded)
-    {
-        name = characterName;
-        loadedCharacter = loaded;
-    }
-};
+    g_userVarSystem->setString("PlayerName", characterName);
+}
 
 // The local client's Player on the server, as the join of this process's client makes it.
 Player* joinLocally(const std::string& name)
@@ -92,8 +87,7 @@ std::string saveNewWorld(std::string* map = nullptr)
     testing_support::AppHarness app;
     if (!app.start())
         return "";
-    CharacterMirror mirror("Ada", false);
-    g_clientSystem->localPlayer = &mirror;
+    pickCharacter("Ada");
     // The world the player picks in the front end (the opening screen's world is the last one named).
     g_userVarSystem->setString("WorldName", "World");
     app.execute("start both 0 0");
@@ -128,8 +122,7 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     app.writeUserFile(WorldFile, saved);
     app.writeUserFile(MapFile, map);
     ASSERT_TRUE(app.start());
-    CharacterMirror mirror("Ada", true);
-    g_clientSystem->localPlayer = &mirror;
+    pickCharacter("Ada");
     app.execute("start both 1 0");
     ASSERT_TRUE(g_game->worldCreated) << "the saved world is resumed";
     EXPECT_TRUE(g_game->worldRunning);
@@ -164,8 +157,7 @@ TEST(SaveOnQuitTest, AWorldLeftAsItsBackupIsResumedWithALogLine)
     testing_support::AppHarness app;
     app.writeUserFile("chars/Ada.wld.bak", saved);
     ASSERT_TRUE(app.start());
-    CharacterMirror mirror("Ada", true);
-    g_clientSystem->localPlayer = &mirror;
+    pickCharacter("Ada");
     app.execute("start both 1 0");
     EXPECT_TRUE(g_game->worldCreated) << "the saved world is resumed";
     const std::vector<std::string> problems = app.problemLines();
@@ -179,8 +171,7 @@ TEST(SaveOnQuitTest, AWorldWithoutALocalPlayerIsNotSaved)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    CharacterMirror mirror("Ada", false);
-    g_clientSystem->localPlayer = &mirror;
+    pickCharacter("Ada");
     app.execute("start both 0 0");
     ASSERT_TRUE(g_game->worldCreated);
     app.quit();
@@ -195,8 +186,7 @@ TEST(SaveOnQuitTest, DisconnectSavesTheWorldBeforeEndingTheSessions)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    CharacterMirror mirror("Ada", false);
-    g_clientSystem->localPlayer = &mirror;
+    pickCharacter("Ada");
     g_userVarSystem->setString("WorldName", "World");
     app.execute("start both 0 0");
     ASSERT_TRUE(g_game->worldCreated);

@@ -33,6 +33,7 @@ class TestClient : public ClientSystem
 {
 public:
     using ClientSystem::serverAddress;
+    using ClientSystem::state;
     bool isBackgroundGame() const override { return background; }
     bool background = false;
 };
@@ -101,7 +102,7 @@ TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
     const NetAddress serverOtherPort = NetAddress::fromOctets(192, 168, 1, 10, 40000);
     struct Row
     {
-        int state;
+        ClientSessionState state;
         std::vector<int32_t> ids;
     };
     const Row rows[] = {
@@ -120,7 +121,10 @@ TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
         std::vector<int32_t> expected = row.ids;
         if (row.state == ClientJoining)
             expected.erase(expected.begin());
-        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverOtherPort); }), expected)
+        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverAt); }), expected);
+        // Until a JoinResponse fixed the server's address the port is not compared; then it is.
+        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverOtherPort); }),
+                  row.state < ClientJoined ? expected : std::vector<int32_t>{})
             << "the server's address, another port";
     }
     client.background = true;
@@ -128,13 +132,15 @@ TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
     EXPECT_TRUE(client.isMessageAcceptable(2, strangerAt)) << "LAN answers during the background game";
     client.background = false;
 
-    // From any other address only FindServerResponse (in Idle), Fragment and NotLoggedIntoMasterServer.
+    // From any other address only FindServerResponse, Fragment and NotLoggedIntoMasterServer in
+    // Idle; once a session has its server, nothing (a stranger's fragment would be put into the
+    // server's messages).
     for (const Row& row : rows)
     {
         client.state = row.state;
         const std::vector<int32_t> fromStranger =
             acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, strangerAt); });
-        EXPECT_EQ(fromStranger, row.state == ClientIdle ? (std::vector<int32_t>{2, 16, 19}) : (std::vector<int32_t>{16, 19}))
+        EXPECT_EQ(fromStranger, row.state == ClientIdle ? (std::vector<int32_t>{2, 16, 19}) : (std::vector<int32_t>{}))
             << row.state;
     }
     const NetAddress local{NetFamilyLocal, strangerAt.port, strangerAt.address};
@@ -152,13 +158,12 @@ TEST_F(NetFixture, LocalClientJoinsThroughTheQueue)
     TestServer server;
     TestClient client;
     ASSERT_TRUE(server.openSocket(false));
-    client.openSocket(false);
+    client.setUpSocket(false);
     EXPECT_TRUE(network.isLocalOnly());
     EXPECT_FALSE(server.getSocket().open) << "no operating-system socket in local-only play";
     EXPECT_EQ(server.getSocket().bound, NetAddress::fromOctets(127, 0, 0, 1, 26504));
 
-    client.setServerPort(26504);
-    client.sendJoin();
+    client.sendJoin(NetAddress::fromOctets(127, 0, 0, 1, 26504), false);
     EXPECT_EQ(client.state, ClientJoining);
     EXPECT_TRUE(client.getServerAddress().isLocal());
     // The Join as the server's socket receives it.
@@ -179,8 +184,8 @@ TEST_F(NetFixture, LocalClientJoinsThroughTheQueue)
     {
         set("n_printMessageNames", level);
         CapturedLog log;
-        client.sendJoin();
-        client.sendSimpleMessage(12);
+        client.sendJoin(client.getServerAddress(), false);
+        client.sendSimpleMessage(NetMessageId::Alive);
         server.accumulateTime(0, false);
         EXPECT_EQ(network.countQueued(), 0u) << "the server took both";
         EXPECT_EQ(log.text(), std::string(level) == "2" ? "CS - Join\nSR - Join\n" : "") << level;

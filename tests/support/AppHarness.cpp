@@ -7,6 +7,7 @@
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "net/ClientSystem.h"
 #include "platform/win/WinCriticalSection.h"
 #include "platform/win/WinPlatformSystem.h"
 #include "tests/support/NeutralGraphics.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -156,6 +158,13 @@ bool AppHarness::start()
     problems().clear();
     initApplication(nullptr, 0);
     running = applicationRunning;
+    if (running && !keepOpeningSession && g_clientSystem)
+    {
+        // The opening screen's game has nothing of a player's to save.
+        auto save = std::exchange(g_clientSystem->saveRunningGame, nullptr);
+        g_clientSystem->disconnect(false, false);
+        g_clientSystem->saveRunningGame = std::move(save);
+    }
     if (g_debugSystem)
         for (const std::string& line : g_debugSystem->consoleLines())
             if (isProblem(line))

@@ -35,6 +35,9 @@ public:
     void prepareSystems();
     // The game's own renderer with a real window (needs an X display); call before start().
     void useRealGraphics() { realGraphics = true; }
+    // The opening screen's background game keeps its client session after start(); without this
+    // call start() ends that session, so that a test's own world and players meet no stray player.
+    void keepOpeningScreenSession() { keepOpeningSession = true; }
     // The application's start-up. A fatal start-up error ends the process, as in the game.
     bool start();
     // Runs count frames of the main loop, fewer when the running flag clears.
@@ -70,5 +73,6 @@ private:
     bool hadDataHome = false;     // whether it was set at all
     bool running = false;         // between start() and quit()
     bool realGraphics = false;    // keep the game's renderer rather than the neutral one
+    bool keepOpeningSession = false; // leave the opening screen's client session running
 };
 }

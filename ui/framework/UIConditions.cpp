@@ -131,9 +131,9 @@ std::string userVarText(const char* name)
     return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
 }
 
-bool isNetworkSession()
+bool isMultiplayerSession()
 {
-    return g_clientSystem && g_clientSystem->isNetworkSession();
+    return g_clientSystem && g_clientSystem->isMultiplayerSession();
 }
 
 bool isNetworkedServer()
@@ -430,7 +430,7 @@ bool profileHoldsClassWin()
 
 bool hasUserAdventureSave()
 {
-    if (isNetworkSession() && !isNetworkedServer())
+    if (isMultiplayerSession() && !isNetworkedServer())
         return false;
     const UserProfile* profile = g_gameClient ? g_gameClient->getProfile() : nullptr;
     if (!profile || profile->userName.empty() || !g_fileSystem)
@@ -722,9 +722,9 @@ bool UIWidget::evaluateCondition(int32_t id) const
         const EntityBase* entity = resolveEntity();
         return isLowHealth(entity, entity ? nullptr : resolveCovenant(true));
     }
-    case ClientValid: return g_clientSystem && g_clientSystem->getSessionPlayer(entityIndex) != -1;
+    case ClientValid: return g_clientSystem && g_clientSystem->getSessionEntityNumber(entityIndex) != -1;
     case MultiplayerClientValid:
-        return isNetworkSession() && g_clientSystem->getSessionPlayer(entityIndex) != -1;
+        return isMultiplayerSession() && g_clientSystem->getSessionEntityNumber(entityIndex) != -1;
 
     // ---- The target ----
     case ChampionMonster:
@@ -1118,11 +1118,11 @@ bool UIWidget::evaluateCondition(int32_t id) const
     case IsMac: return g_platform && g_platform->isMac();
     case IsLinux: return g_platform && g_platform->isLinux();
     case MultiLanguageSupport: return supportsSeveralLanguages();
-    case IsMultiplayer: return isNetworkSession() || isNetworkedServer();
+    case IsMultiplayer: return isMultiplayerSession() || isNetworkedServer();
     case IsMultiplayerServer: return isNetworkedServer();
     case IsServer: return g_serverSystem && g_serverSystem->isRunning();
-    case IsMultiplayerClient: return isNetworkSession();
-    case IsMultiplayerClientOnly: return isNetworkSession() && !isNetworkedServer();
+    case IsMultiplayerClient: return isMultiplayerSession();
+    case IsMultiplayerClientOnly: return isMultiplayerSession() && !isNetworkedServer();
     case CanGetMoreInternetServers: return g_masterServerClient && g_masterServerClient->canRequestMoreServers();
     case CanSearchForServer: return g_masterServerClient && g_masterServerClient->canSearchForServer();
     case NoServersFound: return g_masterServerClient && g_masterServerClient->hasFoundNoServers();

@@ -353,7 +353,7 @@ void UIMenu::hide()
     onHide();
     for (size_t i = 0; i < widgets.size(); ++i)
         widgets[i]->onHide();
-    if (pausesGame && g_clientSystem && g_clientSystem->connected)
+    if (pausesGame && g_clientSystem && g_clientSystem->isInGame())
     {
         const UserVarRef pausedAuto(g_userVarSystem ? g_userVarSystem->find("pausedAuto") : nullptr);
         if (pausedAuto.isReady())

@@ -82,6 +82,15 @@ public:
     // Ends a drag: the dragged widget is let go where it is.
     virtual void endDrag() {}
 
+    // The menus the client's session shows and hides by name: pushed on the stack, taken off it,
+    // whether one is shown, the main menu, every menu closed, and the in-game menus.
+    virtual void pushMenuByName(const std::string& /*name*/) {}
+    virtual void popMenuByName(const std::string& /*name*/) {}
+    virtual bool isMenuShown(const std::string& /*name*/) const { return false; }
+    virtual void showMainMenu() {}
+    virtual void closeAllMenus() {}
+    virtual void showGameMenus() {}
+
     // The widget the client holds as its captured widget (it gets button events before the
     // menus): whether it is still shown, and its own button handling.
     virtual bool isCapturedWidgetShown(SafeClass* /*widget*/) { return false; }

@@ -107,7 +107,7 @@ public:
     UIWidget* findWidget(const std::string& menuName, const std::string& widgetName) const;
     // "Menu::Widget"; without "::" the whole text is the menu's name and the widget's is empty.
     UIWidget* findWidgetByPath(const std::string& path) const;
-    bool isMenuShown(const std::string& name) const;
+    bool isMenuShown(const std::string& name) const override;
     size_t menuCount() const { return menus.size(); }
     UIMenu* getMenu(size_t index) const;
 
@@ -115,14 +115,14 @@ public:
     void setMenuVisible(const std::string& name, bool visible) override;
     void toggleMenu(const std::string& name);
     void pushMenu(UIMenu* menu);
-    void pushMenuByName(const std::string& name);
+    void pushMenuByName(const std::string& name) override;
     void popMenu(UIMenu* menu);
-    void popMenuByName(const std::string& name);
+    void popMenuByName(const std::string& name) override;
     void popTopMenu();
     void togglePushedMenu(const std::string& name);
-    void closeAllMenus();
-    void showGameMenus();
-    void showMainMenu();
+    void closeAllMenus() override;
+    void showGameMenus() override;
+    void showMainMenu() override;
     // The stack from the bottom; entries of menus that died read null.
     std::vector<UIMenu*> stackContents() const;
 

@@ -315,17 +315,17 @@ std::string areaName(int32_t level, bool withKey)
 
 std::string networkInfo()
 {
-    const bool session = g_clientSystem && g_clientSystem->isNetworkSession();
+    const bool session = g_clientSystem && g_clientSystem->isMultiplayerSession();
     if (!session && !(g_serverSystem && g_serverSystem->isRemoteAllowed()))
         return std::string();
     std::string text;
-    if (!(g_clientSystem && g_clientSystem->joinRemote))
+    if (!(g_clientSystem && g_clientSystem->isRemote()))
         text += "$$HostingGame$$\n";
     text += "\n\n";
     if (g_clientSystem && g_clientSystem->getSessionPlayerCount() > 0)
         text += "$$ServerPlayers$$:\n";
     if (g_clientSystem)
-        g_clientSystem->appendPlayerList(text);
+        g_clientSystem->appendSessionPlayerLines(text);
     text += "\n$$IpAddress$$: ";
     std::string address = g_networkSystem ? g_networkSystem->getLocalAddressText() : std::string();
     if (!address.empty() && address.back() == '\n')
@@ -549,27 +549,27 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
     case ClientName:
     case ClientInfo:
     {
-        if (!g_clientSystem || g_clientSystem->getSessionPlayer(entityIndex) == -1)
+        if (!g_clientSystem || g_clientSystem->getSessionEntityNumber(entityIndex) == -1)
             return text;
-        if (g_clientSystem->getPlayerLevel(entityIndex) == g_clientSystem->getViewPosition().zone)
+        if (g_clientSystem->getSessionPlayerLevel(entityIndex) == g_clientSystem->getViewPosition().zone)
             text = "$$QuestTitlePlayerInQuestLevel$$";
         text += inertPeerText(g_clientSystem->getPlayerName(entityIndex));
         if (id == ClientInfo)
         {
-            appendFormat(text, " - $$LevelAbrev$$ %d ", g_clientSystem->getPlayerLevel(entityIndex));
-            text += "\n$$Location$$: " + g_clientSystem->getPlayerLocationName(entityIndex);
+            appendFormat(text, " - $$LevelAbrev$$ %d ", g_clientSystem->getSessionPlayerLevel(entityIndex));
+            text += "\n$$Location$$: " + g_clientSystem->getSessionPlayerZoneName(entityIndex);
         }
         return text;
     }
     case PlayerNamesAndLocations:
         if (g_clientSystem)
-            g_clientSystem->appendPlayerList(text);
+            g_clientSystem->appendSessionPlayerLines(text);
         return text;
     case TradeRequest:
         if (!player || !g_clientSystem)
             return text;
         return makeLocKey("TradeRequestInfo", "%s",
-                          inertPeerText(g_clientSystem->getPlayerNameByEntity(player->requestingPlayer)).c_str());
+                          inertPeerText(g_clientSystem->getSessionPlayerNameByEntity(player->requestingPlayer)).c_str());
     case NetworkInfo: return networkInfo();
     case MasterServerZoneName:
         return g_masterServerClient ? "$$" + g_masterServerClient->getZoneName() + "$$" : text;
@@ -644,7 +644,7 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
         if (!player || !g_clientSystem)
             return text;
         text = makeLocKey("XPlayerOffers", "%s",
-                          inertPeerText(g_clientSystem->getPlayerNameByEntity(player->tradePartner)).c_str());
+                          inertPeerText(g_clientSystem->getSessionPlayerNameByEntity(player->tradePartner)).c_str());
         if (player->isTradeFinalizedByPartner())
             text += "$$TradeFinalized$$";
         return text;

@@ -54,6 +54,10 @@ public:
     virtual void reuploadTexture() {}
     // The user variables drawUI and miniMapOn are both set.
     virtual bool isShown() const { return false; }
+    // A mouse button offered after the menus and the sector map; the minimap takes none yet.
+    virtual bool handleButton(int32_t /*button*/, bool /*pressed*/, int32_t /*x*/, int32_t /*y*/) { return false; }
+    // A new world: the map's drawing starts over.
+    virtual void resetDrawCounter() {}
     // The minimap's tooltip under the pointer with the rectangle it belongs to; false (nothing
     // written) when it has none.
     virtual bool getHighlightText(std::string& /*text*/, Vector2& /*position*/, Vector2& /*size*/) const

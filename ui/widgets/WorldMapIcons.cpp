@@ -297,11 +297,11 @@ void WorldMap::addNpcAreaIcons(std::vector<MapBlip>& out) const
 
 void WorldMap::addPlayerIcons(std::vector<MapBlip>& out) const
 {
-    if (!g_clientSystem || !g_clientSystem->isNetworkSession())
+    if (!g_clientSystem || !g_clientSystem->isMultiplayerSession())
         return;
     for (int32_t place = 0; place < g_clientSystem->getSessionPlayerCount(); ++place)
     {
-        const int32_t number = g_clientSystem->getSessionPlayer(place);
+        const int32_t number = g_clientSystem->getSessionEntityNumber(place);
         if (number == -1 || (g_gameClient && g_gameClient->getEntityClient(number)))
             continue;
         MapBlip blip = makeBlip(g_clientSystem->getPlayerPosition(place), MapBlipEntity, palettePlayer, 8.0f,

@@ -442,7 +442,7 @@ TEST_F(InputSystemTest, StateTablesAndBindings)
     ClientSystem client;
     g_clientSystem = &client;
     EXPECT_TRUE(client.isVirtualKeyDown("MapScreen", 1));
-    EXPECT_TRUE(client.isVirtualKeyIndexDown(16, 0));
+    EXPECT_TRUE(client.isVirtualKeyIndexDown(16));
     g_clientSystem = nullptr;
 
     // Binding a key forgets that it went down in this frame.

@@ -92,7 +92,7 @@ class TestClient : public ClientSystem
 public:
     bool isPaused() const override { return paused; }
     EntityBase* getLocalPlayerEntity() override { return localEntry ? &localEntry->shared : nullptr; }
-    RenderedEntity* findEntity(int32_t id, bool localPlayerFirst) override
+    RenderedEntity* getEntity(int32_t id, bool localPlayerFirst) override
     {
         if (localPlayerFirst && localEntry && localPlayer && id == localEntry->shared.entityNumber)
             return localPlayer;

@@ -138,7 +138,7 @@ class TestClient : public ClientSystem
 public:
     bool isPaused() const override { return paused; }
     WorldPosition getViewPosition() const override { return view; }
-    RenderedEntity* findEntity(int32_t id, bool) override
+    RenderedEntity* getEntity(int32_t id, bool) override
     {
         const auto found = entities.find(id);
         return found == entities.end() ? nullptr : &found->second;

@@ -4,6 +4,8 @@
 // registry (stone and bound gate) survives the save, and the file selects its persistent world.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
 #include "server/objects/Gate.h"
@@ -194,6 +196,39 @@ Kind* findObject(const char* entryName, float x)
             return dynamic_cast<Kind*>(entity);
     return nullptr;
 }
+}
+
+// A joined player's covenant stands in the list after the computer covenants; the world saved then
+// names only the computer covenants in its list (a player's covenant comes back with its player),
+// and it reads back.
+TEST(GameSaveTest, AWorldSavedAfterAPlayersCovenantJoinedReadsBack)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true;
+    g_game->startAdventure(params);
+    g_randomSystem->setState(0, 20240611u);
+    g_game->createWorld(5, 3, 1, 0, 2, "World");
+    const int32_t computers = g_game->getCovenantCount();
+    ASSERT_GT(computers, 0);
+    auto* side = new PlayerCovenant();
+    g_game->addCovenant(side);
+    side->setDefinitionByName("RacePlayer");
+
+    BitStream saved;
+    g_game->writeWorldSave(saved);
+    BitStream reading = streamOf(bytesOf(saved));
+    ASSERT_TRUE(g_game->readWorldSave(reading)) << "no blank covenant block refuses the file";
+    EXPECT_EQ(reading.getCursor(), reading.size());
+    ASSERT_EQ(g_game->getCovenantCount(), computers);
+    for (const Covenant* covenant : g_game->getCovenants())
+    {
+        ASSERT_NE(dynamic_cast<const ActorCovenant*>(covenant), nullptr);
+        EXPECT_NE(covenant->getDefinition(), nullptr) << covenant->covenantIndex;
+    }
+    EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
 }
 
 TEST(GameSaveTest, GatesTorchesAndTriggersComeBackWithTheirState)

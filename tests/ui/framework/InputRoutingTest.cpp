@@ -25,7 +25,8 @@ TEST_F(InputRoutingTest, InputLinesReachTheMenus)
     EXPECT_TRUE(run("keyPress 30 1 1"));
     EXPECT_EQ(userVars->getInt("hits"), 2);
     EXPECT_FALSE(client.routeButton(0, true, 100, 100));
-    EXPECT_FALSE(client.routeScroll(1));
+    EXPECT_TRUE(client.routeScroll(1)) << "no menu takes the wheel: it zooms the camera";
+    EXPECT_EQ(userVars->getInt("hits"), 2);
 }
 
 // A button capture takes every click, whatever it answers; a key capture is asked first and

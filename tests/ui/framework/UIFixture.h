@@ -252,7 +252,12 @@ protected:
     InputSystem input;
     ManualTimer timer;
     RandomSystem random;
-    ClientSystem client;
+    // The client with the in-game flag a test may set.
+    struct FixtureClient : ClientSystem
+    {
+        using ClientSystem::inGame;
+    };
+    FixtureClient client;
     std::unique_ptr<UserVarSystem> userVars;
     std::unique_ptr<ResourceSystem> resources;
     std::unique_ptr<ShaderSystem> shaders;

@@ -213,13 +213,14 @@ public:
     EntityBase* getTargetEntity(bool) override { return target; }
     CovenantBase* getPlayerCovenant() override { return playerCovenant; }
     int32_t getPlayerCovenantIndex() const override { return playerCovenant ? playerCovenant->covenantIndex : -1; }
-    bool isNetworkSession() const override { return network; }
+    bool isMultiplayerSession() const override { return network; }
     int32_t getSessionPlayerCount() const override { return static_cast<int32_t>(session.size()); }
-    int32_t getSessionPlayer(int32_t place) const override { return inSession(place) ? at(place).entityNumber : -1; }
+    int32_t getSessionSlotCount() const override { return static_cast<int32_t>(session.size()); }
+    int32_t getSessionEntityNumber(int32_t place) const override { return inSession(place) ? at(place).entityNumber : -1; }
     std::string getPlayerName(int32_t place) const override { return inSession(place) ? at(place).name : ""; }
-    int32_t getPlayerLevel(int32_t place) const override { return inSession(place) ? at(place).level : 0; }
-    std::string getPlayerLocationName(int32_t place) const override { return inSession(place) ? at(place).location : ""; }
-    std::string getPlayerNameByEntity(int32_t number) const override
+    int32_t getSessionPlayerLevel(int32_t place) const override { return inSession(place) ? at(place).level : 0; }
+    std::string getSessionPlayerZoneName(int32_t place) const override { return inSession(place) ? at(place).location : ""; }
+    std::string getSessionPlayerNameByEntity(int32_t number) const override
     {
         for (const SessionPlayer& player : session)
             if (player.entityNumber == number && number != -1)

@@ -114,7 +114,7 @@ TEST_F(UIMenuTest, OptionScreensApplyAndRestore)
 TEST_F(UIMenuTest, PausingMenuHoldsThePause)
 {
     setVar("pausedAuto", "0");
-    client.connected = true;
+    client.inGame = true;
     addMenu("name Pause\npausesGame 1\n");
     ui->setMenuVisible("Pause", true);
     EXPECT_EQ(userVars->getString("pausedAuto"), "1");

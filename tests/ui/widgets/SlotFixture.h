@@ -163,7 +163,15 @@ public:
         return menu;
     }
     UIItemSlot* itemSlot(UIMenu* menu, size_t index) { return dynamic_cast<UIItemSlot*>(menu->getWidget(index)); }
-    std::vector<std::string>& queued() { return slotClient.serverCommands; }
+    // The lines queued for the server, in order.
+    std::vector<std::string> queued() const
+    {
+        std::vector<std::string> lines;
+        for (const QueuedCommand& command : slotClient.getCommandQueue())
+            lines.push_back(command.line);
+        return lines;
+    }
+    void clearQueued() { slotClient.dropAcknowledgedCommands(INT32_MAX); }
 
     SlotClient slotClient;
     testing_support::TestOwner owner;

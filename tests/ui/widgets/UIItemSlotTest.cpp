@@ -247,7 +247,7 @@ TEST_F(UIItemSlotTest, TheLeftClickCascade)
             for (int32_t place = 0; place < inventory.getGroupSize(group); ++place)
                 inventory.deleteItemAt(group, place);
         inventory.resizeContainerGroups();
-        queued().clear();
+        clearQueued();
         game.messages.clear();
         game.itemModes = {};
         target("");
@@ -341,13 +341,13 @@ TEST_F(UIItemSlotTest, RightClicksBuyGambleAndOpenBags)
     vendor->click(1, true, 0, 0);
     EXPECT_EQ(queued(), std::vector<std::string>{"buyItem 15 2 37 -1"});
 
-    queued().clear();
+    clearQueued();
     run("GamblingMode 1");
     vendor->click(1, true, 0, 0);
     EXPECT_EQ(queued(), std::vector<std::string>{"gambleItem 15 2 37 -1"});
 
     // An item that takes no modifiers is never gambled on.
-    queued().clear();
+    clearQueued();
     offer->modifiersAllowed = false;
     vendor->click(1, true, 0, 0);
     vendor->click(0, true, 0, 0);
@@ -384,7 +384,7 @@ TEST_F(UIItemSlotTest, SellingFollowsTheVendorsKind)
         ItemClient* item = put(InventoryGroupIndex::Stash, 0, ItemType::Other);
         item->noDrop = c.noDrop;
         target(c.vendor);
-        queued().clear();
+        clearQueued();
         game.messages.clear();
         parsed("inventorySlot Stash 0")->sellItem(InventoryGroupIndex::Loot, -1);
         const std::vector<std::string> said = c.result[0] == '$' ? std::vector<std::string>{c.result}
@@ -397,7 +397,7 @@ TEST_F(UIItemSlotTest, SellingFollowsTheVendorsKind)
     // Without the buy-sell window shown nothing is sold.
     ui->setMenuVisible("Buy-sell", false);
     target("Vendor");
-    queued().clear();
+    clearQueued();
     parsed("inventorySlot Stash 0")->sellItem(InventoryGroupIndex::Loot, -1);
     EXPECT_TRUE(queued().empty());
 }

@@ -104,6 +104,8 @@ TEST(UIItemSlotWindowTest, SlotsDrawIconsNumbersAndOverlays)
     app.writeUserFile("user.cfg", "monitorSync \"0\"\nr_width \"1280\"\nr_height \"960\"\n");
     ASSERT_TRUE(app.start());
     ASSERT_EQ(g_clientSystem, client);
+    // Ending the opening screen's session let go of the local player: this one stands in again.
+    client->localPlayer = &client->player;
     auto* graphics = dynamic_cast<FrameReadingGraphics*>(g_graphicsSystem);
     ASSERT_NE(graphics, nullptr);
 

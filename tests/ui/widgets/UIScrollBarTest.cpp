@@ -198,12 +198,15 @@ TEST_F(UIScrollBarTest, TheWheelScrollsOverTheBarOrItsOwner)
     EXPECT_TRUE(client.routeScroll(-1));
     EXPECT_TRUE(client.routeScroll(1));
     EXPECT_EQ(bar->scrollPosition, 1);
+    // Elsewhere the wheel passes the bar by (on to the camera zoom).
     pointAt(50, 50);
-    EXPECT_FALSE(client.routeScroll(-1));
+    client.routeScroll(-1);
+    EXPECT_EQ(bar->scrollPosition, 1);
     // A hidden owner hides the bar.
     owner->visible = false;
     pointAt(308, 150);
-    EXPECT_FALSE(client.routeScroll(-1));
+    client.routeScroll(-1);
+    EXPECT_EQ(bar->scrollPosition, 1);
     EXPECT_FALSE(bar->isShown(true));
 }
 

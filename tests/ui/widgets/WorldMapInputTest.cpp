@@ -174,7 +174,7 @@ TEST_F(WorldMapInputTest, ClicksActByActionViewAndHoveredKind)
     };
     for (const auto& c : cases)
     {
-        client.serverCommands.clear();
+        client.dropAcknowledgedCommands(INT32_MAX);
         game.messages.clear();
         g_userVarSystem->setString("drawWorldMap", "1");
         player.actionCode = c.action;
@@ -191,7 +191,10 @@ TEST_F(WorldMapInputTest, ClicksActByActionViewAndHoveredKind)
         EXPECT_TRUE(map.handleButton(1, true, 100, 100)) << c.what;
         const std::vector<std::string> queued =
             *c.queued ? std::vector<std::string>{c.queued} : std::vector<std::string>{};
-        EXPECT_EQ(std::vector<std::string>(client.serverCommands.begin(), client.serverCommands.end()), queued)
+        std::vector<std::string> sent;
+        for (const QueuedCommand& command : client.getCommandQueue())
+            sent.push_back(command.line);
+        EXPECT_EQ(sent, queued)
             << c.what;
         const std::vector<std::string> messages =
             *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};

@@ -1,0 +1,88 @@
+// Datagrams from outside handed to the client's dispatcher, as its receive loop does: the input is
+// a run of datagrams, each a byte that picks the sender (the server, or another address) and the
+// session's state, two bytes of length and then its bytes. The dispatcher must refuse, unscramble,
+// reassemble and apply them (the handshake's answers, ServerData with its lines and roster, the
+// out-of-game data) without reading outside a datagram, and the roster never grows past its limit.
+#include "core/BitStream.h"
+#include "core/CommandSystem.h"
+#include "core/Log.h"
+#include "core/MessagePool.h"
+#include "core/UserVarSystem.h"
+#include "net/ClientSystem.h"
+#include "net/NetworkSystem.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+void quietSink(int, const char*)
+{
+}
+
+class FuzzClient : public ClientSystem
+{
+public:
+    // The session as the datagram's first byte puts it: a state and, from Connected on, a game.
+    void putInState(uint8_t selector)
+    {
+        state = static_cast<ClientSessionState>(selector % 7);
+        inGame = state >= ClientConnected;
+        multiplayer = true;
+        socketReady = true;
+        serverAddress = NetAddress::fromOctets(192, 168, 1, 10, 26504);
+    }
+};
+
+const NetAddress serverAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
+const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26504);
+
+struct Systems
+{
+    Systems()
+    {
+        setLogSink(quietSink);
+        g_userVarSystem = &vars;
+        vars.setSetUp(true);
+        g_messagePool = &pool;
+        g_commandSystem = &commands;
+        g_networkSystem = &network;
+        network.registerVars();
+        network.setLocalOnly(false);
+        g_clientSystem = &client;
+        client.registerCommands();
+    }
+    UserVarSystem vars;
+    MessagePool pool;
+    CommandSystem commands;
+    NetworkSystem network; // no sockets: whatever the client answers goes nowhere
+    FuzzClient client;
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Systems systems;
+    FuzzClient& client = systems.client;
+    size_t at = 0;
+    while (at + 3 <= size)
+    {
+        const uint8_t selector = data[at];
+        const NetAddress& sender = (selector & 0x80) ? strangerAt : serverAt;
+        const size_t length = std::min<size_t>(data[at + 1] | size_t{data[at + 2]} << 8, size - at - 3);
+        at += 3;
+        BitStream datagram;
+        datagram.setBitPacked(true);
+        datagram.assignBytes(data + at, length);
+        at += length;
+        if (length == 0)
+            continue;
+        client.putInState(selector);
+        client.dispatchMessage(datagram, sender);
+        if (client.getSessionSlotCount() > ClientSystem::MaxRosterSlots)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,146 @@
+// The game's own client joins its own server through the in-process queue, frame by frame as the
+// main loop runs them: Join, ReadyToConnect, Connect and ReadyToPlay, then ServerData moves it to
+// Playing and the client game runs; no socket is opened. Its queued lines reach the server once.
+#include "client/game/GameClient.h"
+#include "client/objects/PlayerClient.h"
+#include "client/objects/PlayerCovenantClient.h"
+#include "core/MessagePool.h"
+#include "core/UserVarSystem.h"
+#include "net/ClientSystem.h"
+#include "net/NetworkSystem.h"
+#include "net/server/ServerSystem.h"
+#include "platform/win/WinNetworkSystem.h"
+#include "tests/core/CapturedLog.h"
+#include "tests/server/player/PlayerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const joinDefinitions = R"(
+ObjectLifestone
+{
+	Type			Object
+}
+
+ObjectGateCovenant
+{
+	Type			Object
+}
+
+ObjectCovenantStash
+{
+	Type			Object
+}
+
+Bag1
+{
+	Type			Item
+}
+)";
+
+class Host : public ServerSystem
+{
+public:
+    void startRunning() { running = true; }
+};
+
+class ClientJoinTest : public player_testing::PlayerFixture
+{
+protected:
+    ClientJoinTest()
+        : savedVars(g_userVarSystem), savedNetwork(g_networkSystem), savedPool(g_messagePool),
+          savedClient(g_clientSystem), savedGameClient(g_gameClient)
+    {
+        define(joinDefinitions);
+        g_userVarSystem = &vars;
+        vars.setSetUp(true);
+        g_messagePool = &pool;
+        g_networkSystem = &network;
+        network.registerVars();
+        g_serverSystem = &host;
+        host.registerCommands();
+        settings.usingCovenants = true;
+        settings.maxRecruits = 4;
+        settings.entitySendDistX = 30.0f;
+        settings.entitySendDistY = 30.0f;
+        game->worldRunning = true;
+        g_gameClient = &gameClient;
+        g_clientSystem = &client;
+        client.registerCommands();
+        vars.setString("PlayerName", "Ann");
+    }
+    ~ClientJoinTest() override
+    {
+        client.shutdown();
+        host.disconnectAll();
+        g_clientSystem = savedClient;
+        g_gameClient = savedGameClient;
+        g_serverSystem = &server;
+        g_networkSystem = savedNetwork;
+        g_messagePool = savedPool;
+        g_userVarSystem = savedVars;
+    }
+
+    // One turn of the main loop's networking, 50 ms long.
+    void frame()
+    {
+        host.accumulateTime(50, client.isPaused());
+        client.receiveFrame();
+        client.update(0.05f);
+        host.update(0.05f);
+    }
+
+    UserVarSystem* savedVars;
+    NetworkSystem* savedNetwork;
+    MessagePool* savedPool;
+    ClientSystem* savedClient;
+    GameClient* savedGameClient;
+    UserVarSystem vars;
+    MessagePool pool;
+    WinNetworkSystem network;
+    Host host;
+    GameClient gameClient;
+    ClientSystem client;
+};
+}
+
+TEST_F(ClientJoinTest, LocalJoinReachesPlaying)
+{
+    ASSERT_TRUE(host.openSocket(false));
+    host.startRunning();
+    ASSERT_TRUE(client.loadClientFiles(false));
+    ASSERT_NE(client.playerCovenant, nullptr) << "a game with covenants";
+    CapturedLog log;
+    client.connectToServer(false, false, false);
+    EXPECT_TRUE(network.isLocalOnly());
+    EXPECT_FALSE(client.getSocket().open) << "no socket in single-player";
+
+    std::vector<ClientSessionState> states{client.getState()};
+    for (int turn = 0; turn < 10 && client.getState() != ClientPlaying; ++turn)
+    {
+        frame();
+        if (states.back() != client.getState())
+            states.push_back(client.getState());
+    }
+    EXPECT_EQ(client.getState(), ClientPlaying);
+    EXPECT_TRUE(gameClient.gameRunning);
+    EXPECT_TRUE(client.isInGame());
+    ASSERT_EQ(host.countClients(), 1);
+    ServerClient* record = host.getClients()[0];
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->player, nullptr);
+    EXPECT_EQ(record->player->name, "Ann");
+    EXPECT_EQ(record->state, ServerClientPlaying);
+    EXPECT_EQ(client.getSessionSlotCount(), 1) << "the roster came with the state";
+    EXPECT_EQ(client.getPlayerName(0), "Ann");
+
+    // A line for the server rides until acknowledged and runs there once.
+    vars.setString("n_serverMaxDataRate", "100000");
+    client.queueServerCommand("dataRate 8000");
+    for (int turn = 0; turn < 5; ++turn)
+        frame();
+    EXPECT_EQ(record->dataRate, 8000);
+    EXPECT_TRUE(client.getCommandQueue().empty());
+    EXPECT_FALSE(log.contains("Damaged")) << log.text();
+}
