@@ -146,8 +146,9 @@ public:
     // read with the fields each older version lacks; an NPC's record embeds its actor state.
     void writeSave(BitStream& stream) const override;
     void readSave(int32_t version, BitStream& stream) override;
-    void writeActorState(BitStream& stream) const;
-    void readActorState(BitStream& stream, int32_t version);
+    // An NPC's own state block; a vendor appends its stock.
+    virtual void writeActorState(BitStream& stream) const;
+    virtual void readActorState(BitStream& stream, int32_t version);
     // The personality joins its list, its chats the chat lines.
     void addPersonality(const Personality* personality);
 
