@@ -85,6 +85,8 @@ void Actor::registerHandlers()
         type->addHandler(heardSoundType, static_cast<EventHandler>(&Actor::onHeardSoundEvent));
     if (const Event* killed = eventType(CreatureEvent::EnemyKilled))
         type->addHandler(killed, static_cast<EventHandler>(&Actor::onEnemyKilledEvent));
+    if (const Event* kill = eventType(CreatureEvent::SuccessfulKill))
+        type->addHandler(kill, static_cast<EventHandler>(&Actor::onSuccessfulKillEvent));
 }
 
 const Event* Actor::passToBehaviorEvent()

@@ -146,10 +146,15 @@ public:
     // read with the fields each older version lacks; an NPC's record embeds its actor state.
     void writeSave(BitStream& stream) const override;
     void readSave(int32_t version, BitStream& stream) override;
-    void writeActorState(BitStream& stream) const;
-    void readActorState(BitStream& stream, int32_t version);
+    // An NPC's own state block; a vendor appends its stock.
+    virtual void writeActorState(BitStream& stream) const;
+    virtual void readActorState(BitStream& stream, int32_t version);
     // The personality joins its list, its chats the chat lines.
     void addPersonality(const Personality* personality);
+    // The source's name, appearance and model (a quest's disguise); its own equipment goes.
+    void takeAppearanceOf(const Actor* source);
+    // Back to its type's faction when it is under the named one.
+    void revertFaction(const std::string& factionName) override;
 
     // ---- Identity (ActorIdentity.cpp).
     // Level-ups until it reaches the level (nothing when it is there), keeping its share of health.
@@ -284,6 +289,8 @@ public:
     void onEnemyBuffedEvent(Event& event);
     void onHeardSoundEvent(Event& event);
     void onEnemyKilledEvent(Event& event);
+    // A kill by it or its group: the killer's upgrade, a town NPC's joy, the archetype's reward.
+    void onSuccessfulKillEvent(Event& event);
 
     // ---- Movement (ActorMovement.cpp).
     // Heads for the position (snapped to the grid with collision); nothing when already heading
@@ -362,7 +369,8 @@ public:
     virtual bool isSupportedByLeader() const { return true; }
     virtual void onPlanetDestroyed() {}
     virtual bool isUndeadSpreader() const { return false; }
-    virtual void choosePersonalities() {}
+    // Its type's and archetype's named personalities, then a drawn number of compatible ones.
+    void choosePersonalities();
 
     // ---- Reactions (ActorReactions.cpp).
     // Damage divided among the extra players ("MonsterHealthIncreasePerExtraPlayer"); a planet's
@@ -381,6 +389,15 @@ public:
     void recordDamageCredit(int32_t amount, Entity* attacker);
     Entity* chooseKiller(Entity* attacker);
     void clearDamageCredit();
+    // The death's news: the quests' NPC handling or the town's, then the Game's monster kill.
+    void notifyDeath(Entity* killer);
+    // Dies by its own hand: the killer is chosen as for a blow of its own, the Game hears of the
+    // death, and it is removed.
+    void destroySelf() override;
+    // "idleHiding" while hidden, else "idle"; a forced call starts it over anything.
+    void playIdleAnimation(int32_t forced) override;
+    // A quest's own monster: freed from stone, shown, and wandering when it can move.
+    void setSpecialMonster(bool flag);
     // Morale within the archetype's limits (a limit of 0 is none); the drift towards moraleBase,
     // and once a second the sources near it and the bonus or penalty.
     void changeMorale(float amount);

@@ -9,10 +9,13 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "definitions/Personality.h"
 #include "definitions/SkillDefinition.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/creatures/Skill.h"
 #include "server/creatures/SkillList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -192,4 +195,57 @@ void Actor::spendSkillPoints()
 const NpcChat* Actor::getChatLine(int32_t index) const
 {
     return index >= 0 && static_cast<size_t>(index) < chatLines.size() ? chatLines[static_cast<size_t>(index)] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Personalities, disguises and factions
+
+void Actor::choosePersonalities()
+{
+    if (!g_gameSettings || !monsterType)
+        return;
+    const GameSettings& settings = *g_gameSettings;
+    std::vector<std::string> names = monsterType->personalityNames;
+    if (archetype)
+        names.insert(names.end(), archetype->personalityNames.begin(), archetype->personalityNames.end());
+    for (const std::string& name : names)
+        if (const Personality* personality = settings.findPersonality(name))
+            addPersonality(personality);
+
+    const int32_t most = monsterType->getMaxPersonalities();
+    const int32_t least = monsterType->getMinPersonalities();
+    if (most < 1 || !g_randomSystem)
+        return;
+    const int32_t drawn = least + static_cast<int32_t>(std::floor(g_randomSystem->nextFloat(0) *
+                                                                  static_cast<float>(most - least + 1)));
+    const int32_t count = std::min(drawn, most);
+    for (int32_t i = 0; i < count; ++i)
+        if (const Personality* personality = settings.pickPersonality(personalities))
+            addPersonality(personality);
+}
+
+void Actor::takeAppearanceOf(const Actor* source)
+{
+    if (!source)
+        return;
+    setNameIndex(source->nameSeed);
+    appearanceSeed = source->appearanceSeed;
+    setModelHandle(source->model);
+    modelName = source->modelName;
+    deleteAttachments();
+    for (int32_t place = 0; place < getItems().getGroupSize(InventoryGroupIndex::Equipment); ++place)
+        getItems().deleteItemAt(InventoryGroupIndex::Equipment, place);
+    onAddedToGame(0);
+}
+
+void Actor::revertFaction(const std::string& factionName)
+{
+    if (!g_factionSystem || !monsterType)
+        return;
+    const Faction* under = g_factionSystem->getOrAddFaction(factionName);
+    if (!under || getFactionIndex() != under->index)
+        return;
+    const std::string& own = monsterType->getFactionName();
+    if (const Faction* home = g_factionSystem->getOrAddFaction(own))
+        factionIndex = home->index;
 }

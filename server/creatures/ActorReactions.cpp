@@ -4,6 +4,7 @@
 // opponent is near enough to see it.
 #include "server/creatures/Actor.h"
 
+#include "core/Event.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
@@ -23,6 +24,8 @@ constexpr float PainSoundRange = 500.0f;
 constexpr float MoraleScanTime = 1.0f;
 constexpr float MoraleScanVariation = 0.05f;
 constexpr float FadeSeconds = 1.0f;
+// A hidden actor's idling outranks the ordinary idle.
+constexpr int32_t HiddenIdlePriority = 3;
 
 bool isCeasefire(Covenant* a, const Covenant* b)
 {
@@ -307,4 +310,47 @@ bool Actor::isHiddenFromOpponents() const
             return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Its own end, kills, idling and quest monsters
+
+void Actor::destroySelf()
+{
+    recordedKiller = chooseKiller(this);
+    notifyDeath(getRecordedKiller());
+    postEvent(EntityEvent::Delete, 0.0f);
+}
+
+void Actor::onSuccessfulKillEvent(Event& event)
+{
+    event.payload.rewind();
+    auto* killer = dynamic_cast<Entity*>(event.readEntity());
+    auto* victim = dynamic_cast<Entity*>(event.readEntity());
+    if (!victim)
+        return;
+    // Every member of the killer's group hears of the kill; the killer alone may be upgraded, so
+    // that one kill never makes more than one stronger copy.
+    if (g_game && killer == this)
+        g_game->upgradeMonsterAfterKill(victim, this);
+    if (position.zone == 0 && g_gameSettings)
+        changeHappiness(g_gameSettings->npcSuccessfullKillHappinessChange);
+    if (archetype && !archetype->successfullKillStatusEffect.empty() && dynamic_cast<Sentient*>(victim))
+        addStatusEffectByName(archetype->successfullKillStatusEffect, this, 1, 0);
+}
+
+void Actor::playIdleAnimation(int32_t forced)
+{
+    const bool hidden = (flags & EntityFlags::Hidden) != 0;
+    const int32_t priority = forced != 0 ? OverridePriority : hidden ? HiddenIdlePriority : IdlePriority;
+    playAnimation(hidden ? "idleHiding" : "idle", priority, Loop, false);
+}
+
+void Actor::setSpecialMonster(bool flag)
+{
+    specialMonster = flag;
+    clearPetrification();
+    flags &= ~static_cast<uint32_t>(EntityFlags::Hidden);
+    if (entityNumber >= 0 && collisionMask == 0 && canMove())
+        wanders = true;
 }

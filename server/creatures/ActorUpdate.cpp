@@ -400,19 +400,22 @@ void Actor::onDeath()
     removeFollower(this, getLeader());
     removeAllFollowers();
     stopCurrentBehavior();
-    Entity* killer = getRecordedKiller();
-    if (g_game)
-    {
-        const MonsterArchetype* a = archetype;
-        if ((a && (a->canBeRescued || a->canReceiveDelivery || a->canBeEscorted)) || isSpecialMonster())
-            g_game->onEntityKilled(this, killer);
-        else if (isNpc() && !getCovenant())
-            g_game->onNpcKilled(this, killer, false);
-        g_game->onActorKilled(this, killer);
-        if (monsterType && !monsterType->triggerOnDeath.empty())
-            g_game->fireTrigger(monsterType->triggerOnDeath, this, nullptr);
-    }
+    notifyDeath(getRecordedKiller());
+    if (g_game && monsterType && !monsterType->triggerOnDeath.empty())
+        g_game->fireTrigger(monsterType->triggerOnDeath, this, nullptr);
     deathHandled = true;
+}
+
+void Actor::notifyDeath(Entity* killer)
+{
+    if (!g_game)
+        return;
+    const MonsterArchetype* a = archetype;
+    if ((a && (a->canBeRescued || a->canReceiveDelivery || a->canBeEscorted)) || isSpecialMonster())
+        g_game->onEntityKilled(this, killer);
+    else if (isNpc() && !getCovenant())
+        g_game->onNpcKilled(this, killer, false);
+    g_game->onActorKilled(this, killer);
 }
 
 void Actor::dropLoot(bool askKiller, bool force, int32_t extraItemsChance)

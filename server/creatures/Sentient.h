@@ -381,7 +381,7 @@ public:
     // Enough items of the set effect's set are worn.
     bool isItemSetComplete(const StatusEffectBase* setEffect) const;
     // What an effect asks of its holder; nothing here, the kinds answer.
-    virtual void revertFaction() {}
+    virtual void revertFaction(const std::string& /*factionName*/) {}
     // The action a player's client reports (PartiallyFocusedAction while partly focused); 0.
     static constexpr int32_t PartiallyFocusedAction = 2;
     virtual int32_t getActionState() const { return 0; }

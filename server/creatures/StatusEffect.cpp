@@ -233,7 +233,7 @@ void StatusEffect::end()
     if (successReached && successEndEffect)
         holder->addStatusEffect(successEndEffect, holder, getLevel(), 0);
     if (!factionChange.empty())
-        holder->revertFaction();
+        holder->revertFaction(factionChange);
     if (!modelChange.empty() && equalsNoCase(holder->modelName, FileSystem::prependDirectory("Models", modelChange)))
         holder->updateShipModel();
     holder->entityStates &= ~entityState;

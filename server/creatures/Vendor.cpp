@@ -557,6 +557,7 @@ ItemBase* Vendor::firstConsumable() const
 
 void Vendor::writeActorState(BitStream& stream) const
 {
+    Actor::writeActorState(stream);
     stream.writeInt(32, stockLevel);
     getItems().writeAll(stream, true);
     stream.writeInt(32, marketMoney);
@@ -564,6 +565,7 @@ void Vendor::writeActorState(BitStream& stream) const
 
 void Vendor::readActorState(BitStream& stream, int32_t version)
 {
+    Actor::readActorState(stream, version);
     stockLevel = stream.readInt(32);
     getItems().readAll(stream, true, true, version);
     if (version >= MarketMoneyVersion)

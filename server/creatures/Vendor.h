@@ -92,8 +92,8 @@ public:
     int32_t newestBuybackPlace() const;
     int32_t olderBuybackPlace() const;
     // The state after the Actor's own in its record: stock level, the inventory, market money.
-    virtual void writeActorState(BitStream& stream) const;
-    virtual void readActorState(BitStream& stream, int32_t version);
+    void writeActorState(BitStream& stream) const override;
+    void readActorState(BitStream& stream, int32_t version) override;
 
     // ---- Trade (VendorTrade.cpp). The customer is the player whose NPC partner the vendor is;
     // places lie within the stock, groups within the inventory's; anything else does nothing.

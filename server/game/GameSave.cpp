@@ -22,6 +22,7 @@
 #include "server/covenants/CovenantRecords.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
 #include "server/objects/Entity.h"
@@ -129,8 +130,9 @@ Entity* Game::createSavedEntity(const EntitySaveHeader& header)
         break;
     case DatabaseEntryType::MonsterType:
     {
-        auto* actor = new Actor();
         const MonsterType* type = g_gameSettings ? g_gameSettings->findMonsterTypeByEntryId(entry->id()) : nullptr;
+        // A vendor comes back as a vendor, with the stock its record carries.
+        Actor* actor = type && type->vendor ? new Vendor() : new Actor();
         // Rebuilt from a save: the random parts come from the saved record.
         actor->initFromDefinition(type, 1, true);
         entity = actor;

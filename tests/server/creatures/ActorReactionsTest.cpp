@@ -1,6 +1,9 @@
 // An actor's reactions: damage shared out among the extra players, the covenant credited with a
 // kill, morale within its limits, and stone.
+#include "core/SafePointer.h"
+#include "definitions/MonsterArchetype.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/player/Player.h"
 #include "tests/server/creatures/ActorFixture.h"
 
@@ -93,4 +96,88 @@ TEST_F(ActorReactionsTest, MoraleKeepsItsLimitsAndDriftsToItsBase)
     EXPECT_FLOAT_EQ(brute->morale, 36.0f);
     brute->updateMorale(10.0f);
     EXPECT_FLOAT_EQ(brute->morale, 30.0f) << "never past the base";
+}
+
+// Destroying itself is a death the Game hears of, with no loot and no dying animation: the actor
+// is gone with the next delayed events.
+TEST_F(ActorReactionsTest, DestroyingItselfRemovesTheActorWithTheNextDelayedEvents)
+{
+    Actor* brute = monster("MonsterBrute", 3);
+    const SafePointer watch(brute);
+    const int32_t before = game->countEntities();
+    brute->destroySelf();
+    EXPECT_EQ(watch.get(), brute) << "not while the skill that ended it runs";
+    game->updateDelayedEvents(0.0f);
+    EXPECT_EQ(watch.get(), nullptr);
+    EXPECT_EQ(game->countEntities(), before - 1) << "nothing dropped";
+}
+
+// A kill reaches the killer's whole group: every member takes its archetype's reward effect, an
+// NPC in the town zone changes its happiness, and a victim that is no creature earns nothing.
+TEST_F(ActorReactionsTest, AKillRewardsEveryMemberOfTheKillersGroup)
+{
+    settings.npcSuccessfullKillHappinessChange = 4.0f;
+    settings.positiveHappinessMult = 1.0f;
+    Actor* leader = monster("MonsterBrute", 3);
+    auto* archetype = const_cast<MonsterArchetype*>(leader->archetype);
+    archetype->successfullKillStatusEffect = "StatusEffectRisen";
+    Actor* follower = monster("MonsterBrute", 3, 12.0f, 10.0f);
+    Sentient::addFollower(-1, follower, leader);
+    ASSERT_EQ(follower->getLeader(), leader);
+    Actor* victim = monster("MonsterTownsman", 1, 20.0f, 20.0f);
+
+    follower->onKill(victim, true, nullptr);
+    const DatabaseEntry* reward = entry("StatusEffectRisen");
+    EXPECT_EQ(leader->countStatusEffectsOfDefinition(reward), 1);
+    EXPECT_EQ(follower->countStatusEffectsOfDefinition(reward), 1);
+    EXPECT_EQ(victim->countStatusEffectsOfDefinition(reward), 0);
+
+    Actor* townsman = monster("MonsterTownsman", 1, 30.0f, 30.0f);
+    ASSERT_TRUE(townsman->isNpc());
+    townsman->setHappiness(50);
+    townsman->onKill(leader, true, nullptr);
+    EXPECT_EQ(townsman->getStat(CharacterStat::Happiness), 50) << "outside the town zone";
+    townsman->position.zone = 0;
+    townsman->onKill(leader, true, nullptr);
+    EXPECT_EQ(townsman->getStat(CharacterStat::Happiness), 54);
+
+    auto* rock = new Entity();
+    rock->setPosition(at(2, 40.0f, 40.0f));
+    ASSERT_GE(game->addEntity(rock, 0, false), 0);
+    Actor* loner = monster("MonsterBrute", 3, 50.0f, 50.0f);
+    loner->onKill(rock, true, nullptr);
+    EXPECT_EQ(loner->countStatusEffectsOfDefinition(reward), 0) << "not a creature";
+}
+
+// A status effect that changed the actor's faction ends: the actor goes back to its type's
+// faction only when it is still under the effect's one.
+TEST_F(ActorReactionsTest, RevertingAFactionChangeOnlyLeavesTheNamedFaction)
+{
+    FactionSystem factions;
+    FactionSystem* previous = g_factionSystem;
+    g_factionSystem = &factions;
+    Actor* raider = monster("MonsterBruteRaider", 3);
+    const int32_t charmed = factions.getOrAddFaction("Charmed")->index;
+    raider->factionIndex = charmed;
+    raider->revertFaction("Frightened");
+    EXPECT_EQ(raider->factionIndex, charmed);
+    raider->revertFaction("Charmed");
+    ASSERT_NE(factions.findFaction("Raiders"), nullptr) << "made when missing";
+    EXPECT_EQ(raider->factionIndex, factions.findFaction("Raiders")->index);
+    g_factionSystem = previous;
+}
+
+// Every member of the killer's group hears of its kill, but the killer is upgraded once: one
+// stronger copy takes its place, not one for each member.
+TEST_F(ActorReactionsTest, AKillUpgradesTheKillerOnceWhateverTheSizeOfItsGroup)
+{
+    settings.monsterKillMonsterUpgradeChance = 1.0f;
+    entry("MonsterBrute")->setKeyValue("UpgradeChanceMult", "1");
+    Actor* leader = monster("MonsterBrute", 3);
+    for (float x : {12.0f, 14.0f, 16.0f})
+        Sentient::addFollower(-1, monster("MonsterBrute", 3, x, 10.0f), leader);
+    Actor* victim = monster("MonsterBruteRaider", 3, 20.0f, 20.0f);
+    const int32_t before = game->countEntities();
+    leader->onKill(victim, true, nullptr);
+    EXPECT_EQ(game->countEntities(), before + 1) << "one stronger copy";
 }

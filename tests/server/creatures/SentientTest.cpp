@@ -114,8 +114,9 @@ TEST_F(SentientTest, TheSeventeenEventTypesAreDefinedInOrderAndNineAreHandled)
                              i != static_cast<int32_t>(CreatureEvent::CreateGate) &&
                              i != static_cast<int32_t>(CreatureEvent::Resurrect);
         EXPECT_EQ(sentient->findHandler(type->typeId) != nullptr, handled) << names[i];
-        // The actor hears of its enemies' deaths itself.
-        const bool actorHandles = handled || i == static_cast<int32_t>(CreatureEvent::EnemyKilled);
+        // The actor hears of its enemies' deaths and of its group's kills itself.
+        const bool actorHandles = handled || i == static_cast<int32_t>(CreatureEvent::EnemyKilled) ||
+                                  i == static_cast<int32_t>(CreatureEvent::SuccessfulKill);
         EXPECT_EQ(actor->findHandler(type->typeId) != nullptr, actorHandles) << "through the parent: " << names[i];
     }
     EXPECT_EQ(Sentient::covertEvent(CovertOperation::Rumor), Sentient::eventType(CreatureEvent::Rumor));

@@ -5,12 +5,14 @@
 // vendor's partner.
 #include "server/creatures/Vendor.h"
 
+#include "core/BitStream.h"
 #include "core/StringUtil.h"
 #include "server/covenants/Covenant.h"
 #include "tests/server/behaviors/SpawnFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -312,4 +314,29 @@ TEST_F(VendorTest, AGambleWhoseUpgradeCannotBeMadeCostsNothing)
     EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 0), plain);
     EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 - price);
 }
+}
+
+// An NPC's record embeds its actor state through the Actor: a vendor's stock, stock level and
+// market money follow the Actor's own state and come back whole.
+TEST_F(VendorTest, TheStockAndMarketMoneyFollowTheActorsOwnState)
+{
+    Vendor* seller = vendor();
+    stock(seller, "HaulerA", 4);
+    seller->marketMoney = 75;
+    const Actor& asActor = *seller;
+    BitStream first;
+    asActor.writeActorState(first);
+    first.rewind();
+
+    std::unique_ptr<Vendor> copy(new Vendor());
+    copy->setEntry(entry("VendorPlain"));
+    static_cast<Actor&>(*copy).readActorState(first, Game::WorldSaveVersion);
+    ASSERT_FALSE(first.hasFailed());
+    ASSERT_NE(copy->stockItem(4), nullptr);
+    EXPECT_EQ(copy->stockItem(4)->getEntry(), entry("HaulerA"));
+    EXPECT_EQ(copy->marketMoney, 75);
+    BitStream second;
+    static_cast<const Actor&>(*copy).writeActorState(second);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data()));
 }

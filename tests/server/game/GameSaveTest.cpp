@@ -6,6 +6,9 @@
 #include "core/RandomSystem.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "definitions/GameSettings.h"
+#include "server/behaviors/SpawnSystem.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
 #include "server/objects/Gate.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -47,6 +51,20 @@ std::string savedEntityNames()
     return names;
 }
 
+// The vendors among the saved entities and the items they stock.
+std::pair<int, int> vendorsAndStock()
+{
+    int vendors = 0;
+    int stock = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* vendor = dynamic_cast<const Vendor*>(g_game->getEntity(number)); vendor && vendor->isSaved())
+        {
+            ++vendors;
+            stock += vendor->stockItemCount() + vendor->marketMoney;
+        }
+    return {vendors, stock};
+}
+
 int32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
 {
     int32_t value = 0;
@@ -67,6 +85,14 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     g_randomSystem->setState(0, 20240611u);
     g_game->createWorld(5, 3, 1, 0, 0, "World");
     ASSERT_GT(g_world->getLevelCount(), 0);
+    // A trader with its stock and market money.
+    const MonsterType* traderType = g_gameSettings->findMonsterType("MonsterTraderCaptain");
+    ASSERT_NE(traderType, nullptr);
+    auto* trader = dynamic_cast<Vendor*>(
+        g_spawnSystem->spawnMonster(traderType, g_game->getStartPosition(), -1, MonsterRarity::Normal, MonsterRarity::Normal));
+    ASSERT_NE(trader, nullptr);
+    trader->restockAll();
+    trader->marketMoney = 75;
     g_game->day = 120;
     g_game->bestQuestScore = 7;
     g_game->bestQuestTitle = "$$QuestNeededItemTitle$$";
@@ -88,6 +114,9 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     const int32_t entities = g_game->countEntities();
 
     const std::string before = savedEntityNames();
+    const std::pair<int, int> vendors = vendorsAndStock();
+    ASSERT_EQ(vendors.first, 1);
+    EXPECT_GT(vendors.second, 0);
     g_game->playerRecords = {{77u, true, 5}};
     g_persistentWorld->select("Elsewhere");
     BitStream reading = streamOf(saved);
@@ -109,6 +138,7 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     EXPECT_LE(g_game->countEntities(), entities) << "gates and stashes come again, players never";
 
     EXPECT_EQ(savedEntityNames(), before);
+    EXPECT_EQ(vendorsAndStock(), vendors) << "a trader comes back a trader, with its stock";
     // A loaded world saved with no tick in between, loaded and saved again, gives the same bytes.
     BitStream second;
     g_game->writeWorldSave(second);
