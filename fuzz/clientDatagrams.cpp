@@ -1,8 +1,10 @@
 // Datagrams from outside handed to the client's dispatcher, as its receive loop does: the input is
 // a run of datagrams, each a byte that picks the sender (the server, or another address) and the
 // session's state, two bytes of length and then its bytes. The dispatcher must refuse, unscramble,
-// reassemble and apply them (the handshake's answers, ServerData with its lines and roster, the
-// out-of-game data) without reading outside a datagram, and the roster never grows past its limit.
+// reassemble and apply them (the handshake's answers with their baselines, ServerData with its
+// lines, roster, world, entities and player block, the out-of-game data) without reading outside a datagram, and the roster never grows past its limit.
+#include "client/game/GameClient.h"
+#include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/CommandSystem.h"
 #include "core/Log.h"
@@ -53,12 +55,16 @@ struct Systems
         network.setLocalOnly(false);
         g_clientSystem = &client;
         client.registerCommands();
+        g_gameClient = &gameClient;
+        client.localPlayer = &player;
     }
     UserVarSystem vars;
     MessagePool pool;
     CommandSystem commands;
     NetworkSystem network; // no sockets: whatever the client answers goes nowhere
     FuzzClient client;
+    GameClient gameClient;
+    PlayerClient player;
 };
 }
 

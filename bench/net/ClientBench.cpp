@@ -136,18 +136,21 @@ struct PickScene
         }
         player.position = {0, 100.0f, 100.0f, true};
         client.localPlayer = &player;
+        // The point over the first row's middle entity, which both scenes hold.
+        point = client.projectPosition({0, 100.0f, 60.0f, 0.0f, true});
     }
     ~PickScene() { client.localPlayer = nullptr; }
     EntityClient* pick()
     {
         g_gameClient = &game;
-        EntityClient* picked = client.pickEntityAt(330.0f, 250.0f, nullptr, false);
+        EntityClient* picked = client.pickEntityAt(point.x, point.y, nullptr, false);
         g_gameClient = nullptr;
         return picked;
     }
     TableGame game;
     PlayerClient player;
     PickingClient client;
+    Vector2 point;
 };
 
 void pickOverEntities(benchmark::State& state)

@@ -143,26 +143,23 @@ bool GameClient::readBaselines(BitStream& stream)
     baselineRecords = std::move(records);
     baselines.clear();
     baselines.resize(NetObjectKind::Count);
-    // The session baseline: read as the server wrote it, a whole message without a reference.
-    BitStream& roster = baselineRecords[NetObjectKind::ClientRoster];
-    if (roster.getBitCount() > 0 && g_clientSystem)
+    // Each record is read as the server wrote it, a whole message without a reference, in kind
+    // order (a world record's covenants are coded against the covenant baseline of that moment).
+    for (int32_t kind = 0; kind < NetObjectKind::Count; ++kind)
     {
-        roster.rewind();
-        roster.beginMessageRead(nullptr, false);
-        const bool read = g_clientSystem->readSessionBlock(roster);
-        roster.setMessageMode(false);
-        std::unique_ptr<DeltaMessage> message = roster.takeMessage();
-        if (!read || !message || message->isCorrupt())
+        BitStream& record = baselineRecords[static_cast<size_t>(kind)];
+        if (record.getBitCount() == 0)
+            continue;
+        record.rewind();
+        record.beginMessageRead(nullptr, false);
+        const bool read = readBaselineRecord(kind, record);
+        record.setMessageMode(false);
+        std::unique_ptr<DeltaMessage> message = record.takeMessage();
+        if (!read || record.hasFailed() || !message || message->isCorrupt())
             return false;
-        baselines[NetObjectKind::ClientRoster] = std::move(message);
+        baselines[static_cast<size_t>(kind)] = std::move(message);
     }
     return true;
-}
-
-bool GameClient::receiveGameState(MessageFieldReader&)
-{
-    // The world, entity and removal readers come with the client's mirrors of them.
-    return false;
 }
 
 void GameClient::reset()

@@ -82,14 +82,22 @@ public:
     // The name a Join carries: the user profile's, else the local player's when it has one, else
     // the user variable PlayerName.
     std::string getUserName() const;
-    // The seventeen baseline records of a JoinResponse, each its bit count and its bits; the
-    // session baseline is read through the client system's session reader. False for a damaged
-    // block.
+    // The seventeen baseline records of a JoinResponse, each its bit count and its bits, each
+    // decoded by its kind's reader into the baseline the server's blocks are delta-coded against.
+    // False for a damaged block.
     bool readBaselines(BitStream& stream);
     // The game's part of a ServerData after the session block: the world, the removed entities
-    // and the entity updates. False where the client cannot read a block yet: the message ends
-    // there (without damage), as it does until the client keeps its game state.
+    // and the entity updates, each read as the server writes it (what has no mirror yet is
+    // decoded and dropped). False, the stream failed, for a damaged block.
     virtual bool receiveGameState(MessageFieldReader& reader);
+    // The readers of the blocks (GameClientState.cpp): the world block (applied to the game's
+    // clock, difficulty, outcome, prices, modifiers and world name when apply is set), one
+    // covenant's record, an entity's record of a NetObjectKind, and a baseline record of a kind.
+    // False, the stream failed, for a damaged block.
+    bool readWorldState(BitStream& stream, bool apply);
+    static bool readCovenantState(BitStream& stream);
+    static bool readEntityState(int32_t kind, BitStream& stream);
+    bool readBaselineRecord(int32_t kind, BitStream& stream);
     // Between games: the game state goes; a new world: reset, camera reset, all menus closed and
     // the in-game menus shown.
     virtual void reset();

@@ -5,6 +5,7 @@
 #include "core/BitStream.h"
 #include "client/objects/RenderedEntity.h"
 #include "core/UserVarSystem.h"
+#include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "model/EntityBase.h"
@@ -216,10 +217,70 @@ void PlayerClient::writeConnectData(BitStream& stream, int32_t, uint32_t, uint32
         stream.writeBool(isPlayerFlagSet(bit));
 }
 
-bool PlayerClient::readPlayerData(BitStream&)
+namespace
 {
-    // The player's private state has no client mirror yet.
-    return false;
+// The block's layout: the character sheet (entity number, model, animation, twelve stats, stat 85,
+// 56 sheet stats, seven percents and four regenerations), the two personal gates, stats 12 to 71,
+// then flags and inventory.
+constexpr int32_t SheetInts = 12 + 1 + 56 + 7 + 4;
+constexpr int32_t PersonalGates = 2;
+constexpr int32_t LaterStats = 60;
+constexpr int32_t BlockQuestSlots = 10;
+
+void skipInts(BitStream& stream, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        stream.readInt(32);
+}
+}
+
+bool PlayerClient::readPlayerData(BitStream& stream)
+{
+    const int32_t number = stream.readInt(32);
+    stream.readString();
+    skipInts(stream, 3);
+    skipInts(stream, SheetInts);
+    for (int32_t gate = 0; gate < PersonalGates; ++gate)
+    {
+        stream.readInt(32);
+        stream.readFloat();
+        stream.readFloat();
+    }
+    skipInts(stream, LaterStats);
+    stream.readUInt(32);
+    // The inventory's mirror is the entity's of the player's number; the block's copy is read
+    // and dropped here.
+    InventoryClient items;
+    if (!items.readAll(stream, true, false, 0))
+        return false;
+    std::string readName = stream.readString();
+    std::vector<int32_t> followers;
+    stream.readIntList(followers);
+    skipInts(stream, CharacterFunStat::Count);
+    stream.readUInt(32);
+    for (int32_t slot = 0; slot < BlockQuestSlots; ++slot)
+        if (QuestStateRecord quest; !quest.read(stream, false, 0))
+            return false;
+    if (KnownGateTable gates; !gates.readActivated(stream))
+        return false;
+    // Auto target, trade request, trade partner and the two trade revisions.
+    skipInts(stream, 5);
+    std::vector<bool> levels;
+    stream.readBoolList(levels, true);
+    std::vector<bool> flags;
+    stream.readBoolList(flags, true);
+    // Music intensity entry and value, pet stance and bound level.
+    stream.readInt(32);
+    stream.readFloat();
+    skipInts(stream, 2);
+    if (stream.hasFailed())
+        return false;
+    entityNumber = number;
+    name = std::move(readName);
+    playerFlags.reset();
+    for (size_t flag = 0; flag < flags.size() && flag < playerFlags.size(); ++flag)
+        playerFlags.set(flag, flags[flag]);
+    return true;
 }
 
 void PlayerClient::resetForNewWorld()

@@ -242,8 +242,9 @@ public:
     void writeConnectData(BitStream& stream, int32_t worldSizeId, uint32_t seed, uint32_t secondSeed) const;
     // The step after the upload; a new character's upload leaves nothing to do.
     void afterConnectWrite() {}
-    // The player's own block of ServerData; false when it cannot be read (the client mirror of
-    // the player's private state arrives with the client's game state).
+    // The player's own block of ServerData, read as the server writes it: its entity number,
+    // name and flags are kept, the rest (the sheet, inventory, quests, gates, trade) is decoded
+    // and dropped until the client mirrors it. False, nothing kept, for a damaged block.
     bool readPlayerData(BitStream& stream);
     void resetForNewWorld();
     // The player is placed in a zone at its stored x and y.

@@ -138,40 +138,8 @@ void ServerSystem::sendServerData(ServerClient& client, Player& player, float fr
         return;
     }
 
-    ServerDataMessage message;
-    message.wordForm = client.isLocal();
-    message.acknowledgement = client.lastReceived;
-    message.sequence = client.sequence;
-    message.peerAcknowledgement = client.lastAck;
-    message.commands = client.commands;
-    message.session.write = [this, &player](BitStream& out) { writeClientRoster(out, &player); };
-    message.world.write = [&player](BitStream& out) {
-        if (g_game)
-            g_game->writeWorldState(out, &player);
-    };
-    buildEntityList(entityList, client, player);
-    client.dropStaleReferences(entityList);
-    for (const RemovedEntityNotice& notice : client.removals)
-        message.removedEntities.push_back(notice.entity);
-    message.entities.reserve(entityList.size());
-    for (Entity* entity : entityList)
-        message.entities.push_back({entity->entityNumber, entity->getKind(), [entity, &player](BitStream& out) {
-                                        entity->writeNetworkState(out, false, &player);
-                                        entity->writeKindState(out, &player);
-                                    }});
-    if (PlayerCovenant* covenant = client.playerCovenant)
-    {
-        message.hasPlayerCovenant = true;
-        message.playerCovenant.write = [covenant](BitStream& out) { covenant->writeServerData(out); };
-    }
-    message.player.write = [&player](BitStream& out) { player.writeServerData(out); };
-    for (const SoundEvent& event : client.soundEvents)
-        message.soundEvents.push_back({event.sound, event.owner, event.position.zone, event.position.x,
-                                       event.position.y, event.startParameter});
-    client.soundEvents.clear();
-
     BitStream out;
-    writeMessage(out, message, &client.getReferences());
+    writeServerData(client, player, out);
     const int32_t length = out.size();
     if (client.firstServerDataSequence == -1)
     {
@@ -183,6 +151,43 @@ void ServerSystem::sendServerData(ServerClient& client, Player& player, float fr
     ++client.sequence;
     client.updateSendInterval(length);
     client.keptFragmentNumber = network->getFragmentCounter() != fragmentNumber ? fragmentNumber : -1;
+}
+
+void ServerSystem::writeServerData(ServerClient& client, Player& player, BitStream& out)
+{
+    ServerDataMessage message;
+    message.wordForm = client.isLocal();
+    message.acknowledgement = client.lastReceived;
+    message.sequence = client.sequence;
+    message.peerAcknowledgement = client.lastAck;
+    message.commands = client.commands;
+    message.session.write = [this, &player](BitStream& block) { writeClientRoster(block, &player); };
+    message.world.write = [&player](BitStream& block) {
+        if (g_game)
+            g_game->writeWorldState(block, &player);
+    };
+    buildEntityList(entityList, client, player);
+    client.dropStaleReferences(entityList);
+    for (const RemovedEntityNotice& notice : client.removals)
+        message.removedEntities.push_back(notice.entity);
+    message.entities.reserve(entityList.size());
+    for (Entity* entity : entityList)
+        message.entities.push_back({entity->entityNumber, entity->getKind(), [entity, &player](BitStream& block) {
+                                        entity->writeNetworkState(block, false, &player);
+                                        entity->writeKindState(block, &player);
+                                    }});
+    if (PlayerCovenant* covenant = client.playerCovenant)
+    {
+        message.hasPlayerCovenant = true;
+        message.playerCovenant.write = [covenant](BitStream& block) { covenant->writeServerData(block); };
+    }
+    message.player.write = [&player](BitStream& block) { player.writeServerData(block); };
+    for (const SoundEvent& event : client.soundEvents)
+        message.soundEvents.push_back({event.sound, event.owner, event.position.zone, event.position.x,
+                                       event.position.y, event.startParameter});
+    client.soundEvents.clear();
+
+    writeMessage(out, message, &client.getReferences());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -146,6 +146,9 @@ public:
     // At the record's interval: its kept first ServerData again until acknowledged, else a fresh
     // one (commands, session, world, entities in view, covenant, player, sounds).
     void sendServerData(ServerClient& client, Player& player, float frameTime);
+    // A fresh ServerData for the record under its current sequence number, coded against its
+    // references (which take what it holds); its sound events are emptied.
+    void writeServerData(ServerClient& client, Player& player, BitStream& out);
     // Entities in the player's view, each followed by its related entities, in table order.
     void buildEntityList(std::vector<Entity*>& list, const ServerClient& client, const Player& player) const;
     // Networked, not owned by another, and strictly inside the send rectangle (a remote
