@@ -39,7 +39,7 @@ Actor* nearestCorpse(const Actor* owner, float range, Test test)
     for (Entity* entity : found)
     {
         auto* actor = dynamic_cast<Actor*>(entity);
-        if (!actor || !test(*actor))
+        if (!actor || actor->lifeState == ActorLifeState::Removed || !test(*actor))
             continue;
         if (const float distance = EntityBase::distanceTo(actor, owner, false); distance < bestDistance)
         {

@@ -55,11 +55,7 @@ float Actor::getMoveSpeed() const
 
 float Actor::getAttackTime() const
 {
-    if (!archetype)
-        return 1.5f;
-    const float spread = archetype->attackTimeSpread;
-    const float u = g_randomSystem ? g_randomSystem->nextFloat(0) : 0.5f;
-    return archetype->attackTime * (1.0f - spread + u * 2.0f * spread);
+    return archetype ? archetype->randomAttackTime() : 1.5f;
 }
 
 bool Actor::isStar() const
