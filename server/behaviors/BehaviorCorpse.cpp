@@ -226,7 +226,7 @@ void BehaviorEatCorpse::eat(Actor& eaten)
         for (DatabaseEntry* enhancement : eatenEnhancements)
             owner->addStatusEffect(enhancement, owner, 1, 0);
     }
-    owner->changeHealth(static_cast<int32_t>(healthRegen * static_cast<float>(owner->maxHealth)), owner, false);
+    owner->changeHealth(static_cast<int32_t>(healthRegen * static_cast<float>(owner->getMaxHealth())), owner, false);
     finished = true;
     phase = Done;
 }

@@ -315,9 +315,15 @@ void BehaviorTransfer::update(float /*dt*/)
     }
 }
 
+bool BehaviorTransfer::hasArrived(const WorldPosition& position, const WorldPosition& destination,
+                                  float successDistance)
+{
+    return WorldPosition::isWithinSquare(destination, position, successDistance);
+}
+
 void BehaviorTransfer::testArrival()
 {
-    if (!underWay || !WorldPosition::isWithinSquare(destination, owner->position, successDistance))
+    if (!underWay || !hasArrived(owner->position, destination, successDistance))
         return;
     owner->stopMoving(false);
     underWay = false;

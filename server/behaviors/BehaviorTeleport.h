@@ -105,7 +105,9 @@ public:
     bool isUnderWay() const { return underWay; }
     const WorldPosition& getDestination() const { return destination; }
     int32_t getStuckTicks() const { return stuckTicks; }
-    // The arrival: within "SuccessDistance" of the destination on both axes.
+    // Arrived: within the distance of the destination on both axes (a square, not a circle).
+    static bool hasArrived(const WorldPosition& position, const WorldPosition& destination, float successDistance);
+    // The arrival test: a ship arrived at a planet of its covenant with room becomes its guard.
     void testArrival();
 
     float successDistance = 0.0f;
