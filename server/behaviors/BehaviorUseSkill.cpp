@@ -30,6 +30,11 @@ bool BehaviorUseSkill::canUseBest(Skill* skill) const
 
 bool BehaviorUseSkill::wantsToStart()
 {
+    if (!owner)
+        return false;
+    // The skill list rates its skills at each choice the behaviour is offered; start uses the
+    // skill this rating kept.
+    owner->getSkills().pickBestSkill(owner);
     Skill* skill = bestSkill();
     if (!skill || (waitTimer.active && waitTimer.remaining > 0.0f) || !owner->appliesBonuses())
         return false;

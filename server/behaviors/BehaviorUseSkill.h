@@ -29,7 +29,7 @@ public:
     int32_t getSkillAnimation() const { return skillAnimation; }
 
 private:
-    // The owner's best skill, read anew at each call; null for none.
+    // The owner's best skill as the last rating kept it; null for none.
     Skill* bestSkill() const;
     // The best skill may be used on the owner's target now.
     bool canUseBest(Skill* skill) const;

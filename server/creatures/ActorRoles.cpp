@@ -127,8 +127,7 @@ bool Actor::canSwapEquipment(Entity* other, int32_t fromGroup, int32_t fromPlace
     if (received > given)
         return true;
     if (notify && g_game)
-        g_game->sendToClientOf(other, formatString("msg %d \"%s\" %d %d %d %d", MessageType::Refusal,
-                                                   makeLocKey("CantReplaceWithCheaperItem").c_str(), 1, 0, -1, -1));
+        g_game->sendMessageTo(makeLocKey("CantReplaceWithCheaperItem"), MessageType::Refusal, other, 1);
     return false;
 }
 

@@ -43,8 +43,7 @@ constexpr int32_t CreatureRadiusFlags = EntityQueryFlags::Any | EntityQueryFlags
 void tellUser(const Entity* user, int32_t messageType, const char* key)
 {
     if (g_game && user)
-        g_game->sendToClientOf(user, formatString("msg %d \"%s\" %d %d %d %d", messageType, makeLocKey(key).c_str(), 1,
-                                                  0, -1, -1));
+        g_game->sendMessageTo(makeLocKey(key), messageType, user, 1);
 }
 
 // A living actor follower that is not on its way out.
@@ -521,15 +520,12 @@ bool Skill::teleportVictim(Entity* victim, Entity* user)
         return false;
     if (d.zone < 0)
         return true;
-    if (values.teleportDown)
+    if (values.teleportDown && g_game)
     {
-        const std::string text = formatString("%s %s", makeLocKey("XFellToLevelY").c_str(),
-                                              g_game ? g_game->getDisplayName(victim, false, false).c_str() : "");
-        const std::string line =
-            text + " " + (g_worldServices ? g_worldServices->getLevelDisplayName(d.zone) : std::string());
-        if (g_game && !(g_gameSettings && g_gameSettings->sendOnlyChatMessages))
-            g_game->sendToAllPlayers(
-                formatString("msg %d \"%s\" %d %d %d %d", MessageType::Announcement, line.c_str(), 1, 0, -1, -1));
+        const std::string level = g_worldServices ? g_worldServices->getLevelDisplayName(d.zone) : std::string();
+        const std::string text = makeLocKey("XFellToLevelY", "%s %s", g_game->getDisplayName(victim, false, false).c_str(),
+                                            level.c_str());
+        g_game->sendMessage(MessageType::Announcement, text, 1, 0, -1, -1);
     }
     victim->warp(d, victim == user ? 1 : 0);
     return true;

@@ -16,7 +16,7 @@ namespace
 using testing_support::ActorFixture;
 
 const char* const casterDefinitions = R"(
-SkillRoar		{ Base Defaults Self 1 BasicSkill 1 }
+SkillRoar		{ Base Defaults SkillType Simple Self 1 BasicSkill 1 BasePriority 2 }
 ArchetypeCaster		{ Type MonsterArchetype Base ArchetypeBrute LowHealthPercent 0.4 MinSkillWaitLowHealth 1
 			  MaxSkillWaitLowHealth 2 MinSkillWaitFullHealth 4 MaxSkillWaitFullHealth 8 }
 MonsterCaster		{ Type MonsterType Archetype ArchetypeCaster Name "$$MonsterCaster$$" MinLevel 1 MaxLevel 20 }
@@ -44,7 +44,6 @@ protected:
         roar = caster->learnSkillInNextPlace("SkillRoar");
         ASSERT_NE(roar, nullptr);
         roar->fixedLevel = 1;
-        caster->getSkills().bestSkill = roar;
         behavior.owner = caster;
     }
 
@@ -107,8 +106,8 @@ TEST_F(BehaviorUseSkillTest, ACasterThatAppliesNoBonusesNeverUsesSkills)
 {
     caster->bonuses = false;
     EXPECT_FALSE(behavior.wantsToStart());
-    caster->getSkills().bestSkill = nullptr;
     caster->bonuses = true;
-    EXPECT_FALSE(behavior.wantsToStart()) << "no skill";
+    EXPECT_TRUE(behavior.wantsToStart());
+    EXPECT_EQ(caster->getSkills().bestSkill, roar) << "the rating keeps the roar";
 }
 }
