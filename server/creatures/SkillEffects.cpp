@@ -46,13 +46,31 @@ void tellUser(const Entity* user, int32_t messageType, const char* key)
         g_game->sendMessageTo(makeLocKey(key), messageType, user, 1);
 }
 
-// A living actor follower that is not on its way out.
-Actor* livingSummon(Sentient* follower)
+// A living actor that is not on its way out.
+bool isLivingSummon(const Actor& actor)
 {
-    auto* actor = dynamic_cast<Actor*>(follower);
-    if (!actor || actor->isDeadActor() || actor->lifeState == ActorLifeState::Removed)
-        return nullptr;
-    return actor;
+    return !actor.isDeadActor() && actor.lifeState != ActorLifeState::Removed;
+}
+
+// The user's followers that are actors, in the order they joined.
+void actorFollowers(const Entity* user, std::vector<Actor*>& out)
+{
+    out.clear();
+    const auto* leader = dynamic_cast<const Sentient*>(user);
+    if (!leader)
+        return;
+    std::vector<Sentient*> followers;
+    leader->getFollowers(followers);
+    for (Sentient* follower : followers)
+        if (auto* actor = dynamic_cast<Actor*>(follower))
+            out.push_back(actor);
+}
+
+// The one of least health, the first of equals; the list is not empty.
+std::vector<Actor*>::iterator weakestOf(std::vector<Actor*>& actors)
+{
+    return std::min_element(actors.begin(), actors.end(),
+                            [](const Actor* a, const Actor* b) { return a->health < b->health; });
 }
 
 const DatabaseEntry* monsterTypeEntry(const Actor& actor)
@@ -162,16 +180,9 @@ int32_t Skill::summonCap(int32_t level, const Entity* user) const
 
 void Skill::collectSummons(const Entity* user, std::vector<Actor*>& out) const
 {
-    out.clear();
-    const auto* leader = dynamic_cast<const Sentient*>(user);
-    if (!leader)
-        return;
-    std::vector<Sentient*> followers;
-    leader->getFollowers(followers);
+    actorFollowers(user, out);
     const bool byLevel = definition->countsMonstersPerItem();
-    for (Sentient* follower : followers)
-        if (Actor* actor = livingSummon(follower); actor && (!byLevel || actor->getLevel() == getLevel()))
-            out.push_back(actor);
+    std::erase_if(out, [&](Actor* actor) { return !isLivingSummon(*actor) || (byLevel && actor->getLevel() != getLevel()); });
 }
 
 int32_t Skill::countSummons(const Entity* user, const DatabaseEntry* entry) const
@@ -191,11 +202,7 @@ int32_t Skill::despawnWeakestSummons(const Entity* user, const DatabaseEntry* ty
     int32_t despawned = 0;
     for (; despawned < count && !summons.empty(); ++despawned)
     {
-        // The weakest, the first of equals.
-        auto weakest = summons.begin();
-        for (auto it = summons.begin(); it != summons.end(); ++it)
-            if ((*it)->health < (*weakest)->health)
-                weakest = it;
+        const auto weakest = weakestOf(summons);
         postDelete(**weakest, 0.0f);
         summons.erase(weakest);
     }
@@ -205,14 +212,12 @@ int32_t Skill::despawnWeakestSummons(const Entity* user, const DatabaseEntry* ty
 void Skill::despawnListedSummons(const Entity* user) const
 {
     const std::vector<const DatabaseEntry*>& listed = definition->getDespawnMonsterTypes();
-    const auto* leader = dynamic_cast<const Sentient*>(user);
-    if (listed.empty() || !leader)
+    if (listed.empty())
         return;
-    std::vector<Sentient*> followers;
-    leader->getFollowers(followers);
-    for (Sentient* follower : followers)
-        if (Actor* actor = livingSummon(follower);
-            actor && std::find(listed.begin(), listed.end(), monsterTypeEntry(*actor)) != listed.end())
+    std::vector<Actor*> followers;
+    actorFollowers(user, followers);
+    for (Actor* actor : followers)
+        if (isLivingSummon(*actor) && std::find(listed.begin(), listed.end(), monsterTypeEntry(*actor)) != listed.end())
             postDelete(*actor, 0.0f);
 }
 
@@ -371,18 +376,10 @@ bool Skill::useOnDeadBody(Entity* user, Entity* body)
 
 void Skill::followersWithEffect(const Entity* user, const std::string& name, std::vector<Actor*>& out)
 {
-    out.clear();
-    const auto* leader = dynamic_cast<const Sentient*>(user);
-    if (!leader)
-        return;
-    std::vector<Sentient*> followers;
-    leader->getFollowers(followers);
-    for (Sentient* follower : followers)
-    {
-        auto* actor = dynamic_cast<Actor*>(follower);
-        if (actor && (actor->maxHealth < 1 || actor->health > 0) && actor->hasStatusEffectNamed(name))
-            out.push_back(actor);
-    }
+    actorFollowers(user, out);
+    std::erase_if(out, [&name](const Actor* actor) {
+        return !((actor->maxHealth < 1 || actor->health > 0) && actor->hasStatusEffectNamed(name));
+    });
 }
 
 void Skill::raiseDead(Entity* body, Entity* user) const
@@ -404,11 +401,7 @@ void Skill::raiseDead(Entity* body, Entity* user) const
         auto count = static_cast<int32_t>(raised.size());
         if (count >= m)
         {
-            auto weakest = raised.begin();
-            for (auto it = raised.begin(); it != raised.end(); ++it)
-                if ((*it)->health < (*weakest)->health)
-                    weakest = it;
-            postDelete(**weakest, 0.0f);
+            postDelete(**weakestOf(raised), 0.0f);
             --count;
         }
         if (count >= m)

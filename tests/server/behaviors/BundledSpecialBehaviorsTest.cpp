@@ -2,46 +2,22 @@
 // summons mites, a hive mite left in peace eats a void beast's wreck, and a void beast that the
 // player comes too close to phases away; none of it logs a warning or an error.
 #include "definitions/GameSettings.h"
+#include "definitions/MonsterType.h"
 #include "server/behaviors/BehaviorCorpse.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include "definitions/MonsterType.h"
+#include <vector>
 
 namespace
 {
-// A new bundled world and a player of 1000 health at its first planet; null when there is none.
-Player* playerAtTheFirstPlanet()
-{
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
-    const Entity* planet = nullptr;
-    for (int32_t number = 0; number < Game::EntityTableSize && !planet; ++number)
-        if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
-            planet = entity;
-    if (!planet)
-        return nullptr;
-    auto* player = new Player();
-    player->setPosition(planet->position);
-    player->setDestination(planet->position);
-    player->maxHealth = player->health = 1000;
-    if (g_game->addEntity(player, 0, false) < 0)
-    {
-        delete player;
-        return nullptr;
-    }
-    return player;
-}
-
 Actor* spawnNear(const Player& player, const char* typeName, float dx, float dy, int32_t level)
 {
     WorldPosition place = player.position;
@@ -69,7 +45,7 @@ TEST(BundledSpecialBehaviorsTest, ASummonerAnEaterAndATeleporterActNearAPlayer)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
-    Player* player = playerAtTheFirstPlanet();
+    Player* player = testing_support::playerAtTheFirstPlanet(1000);
     ASSERT_NE(player, nullptr);
 
     Actor* warrior = spawnNear(*player, "MonsterHiveWarrior", 60.0f, 0.0f, 6);
