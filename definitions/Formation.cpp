@@ -19,13 +19,12 @@ void Formation::initFromDatabase(DatabaseEntry* newEntry)
         offsets.push_back(parseVector2(text));
 }
 
-WorldPosition formationSlotPosition(const Formation* formation, const WorldPosition& leaderPosition,
-                                    float leaderFacing, float leaderSpeed, float timeAhead, int32_t slot,
-                                    bool halve)
+WorldPosition Formation::slotPosition(const WorldPosition& leaderPosition, float leaderFacing, float leaderSpeed,
+                                      float timeAhead, int32_t slot, bool halve) const
 {
     WorldPosition result = leaderPosition;
     result.wraps = true;
-    if (!formation || slot < 0 || slot >= static_cast<int32_t>(formation->getOffsets().size()))
+    if (slot < 0 || slot >= static_cast<int32_t>(offsets.size()))
         return result;
 
     float angle = std::fmod(leaderFacing - 90.0f, 360.0f);
@@ -44,7 +43,7 @@ WorldPosition formationSlotPosition(const Formation* formation, const WorldPosit
 
     // Offset y follows the leader's facing, offset x its right-hand side (facing - 90).
     const Vector2 turned{-along.y, along.x};
-    const Vector2& offset = formation->getOffsets()[static_cast<size_t>(slot)];
+    const Vector2& offset = offsets[static_cast<size_t>(slot)];
     Vector2 shift = along * offset.x + turned * offset.y;
     if (halve)
         shift = shift * 0.5f;

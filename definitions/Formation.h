@@ -20,15 +20,13 @@ public:
     float getOutOfFormationRange() const { return outOfFormationRange; }
     // Offset i belongs to follower slot i: x across the leader's heading, y along it.
     const std::vector<Vector2>& getOffsets() const { return offsets; }
+    // The place of follower slot `slot` behind a leader at `leaderPosition` facing `leaderFacing`
+    // degrees and moving at `leaderSpeed`, looked `timeAhead` seconds ahead; `halve` pulls the
+    // follower halfway in. A slot without an offset gives the leader's own place.
+    WorldPosition slotPosition(const WorldPosition& leaderPosition, float leaderFacing, float leaderSpeed,
+                               float timeAhead, int32_t slot, bool halve) const;
 
 private:
     float outOfFormationRange = 0.0f; // "OutOfFormationRange"
     std::vector<Vector2> offsets;     // "FormationOffset", one "x y" text per slot, in key order
 };
-
-// The place of follower slot `slot` behind a leader at `leaderPosition` facing `leaderFacing`
-// degrees and moving at `leaderSpeed`, looked `timeAhead` seconds ahead; `halve` pulls the
-// follower halfway in. A slot without an offset (or no formation) gives the leader's own place.
-WorldPosition formationSlotPosition(const Formation* formation, const WorldPosition& leaderPosition,
-                                    float leaderFacing, float leaderSpeed, float timeAhead, int32_t slot,
-                                    bool halve);

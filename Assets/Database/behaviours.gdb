@@ -82,6 +82,34 @@ BehaviorStackCovenantShip
 	Behavior			Idle
 }
 
+// Hive swarms: the queen brings forth mites, the swarm feeds on the fallen.
+BehaviorStackHive
+{
+	Type				BehaviorStack
+	Behavior			UseSkill
+	Behavior			Retreat
+	Behavior			Melee
+	Behavior			EatCorpse
+	Behavior			FollowLeader
+	Behavior			TeleportToLeader
+	Behavior			ReturnHome
+	Behavior			Idle
+}
+
+// Void beasts phase away from an enemy that comes too close, and raise their fallen kin.
+BehaviorStackVoid
+{
+	Type				BehaviorStack
+	Behavior			Teleport
+	Behavior			UseSkill
+	Behavior			Retreat
+	Behavior			RaiseDead
+	Behavior			Melee
+	Behavior			FollowLeader
+	Behavior			ReturnHome
+	Behavior			Idle
+}
+
 // ---- the kinds' default data ----
 
 BehaviorDataDefaultRetreat
@@ -183,11 +211,10 @@ BehaviorDataDefaultUseObject
 	UseSoundName			"Sounds/Items/money.wav"
 }
 
+// UseSkill reads nothing: its waits are the archetype's "Min/MaxSkillWait..." keys.
 BehaviorDataDefaultUseSkill
 {
 	Type				BehaviorData
-	MinUseTime			2
-	MaxUseTime			5
 }
 
 BehaviorDataDefaultActivity
@@ -208,10 +235,13 @@ BehaviorDataDefaultLifestoneRegen
 	MinHealthFraction		0.3
 }
 
+// A raider jumps to the raided lifestone from at least this far away, and not from beside its
+// enemy.
 BehaviorDataDefaultTeleportRaid
 {
 	Type				BehaviorData
-	RaidTime			30
+	MaxRange			1500
+	MaxRangeWithEnemy		400
 }
 
 BehaviorDataDefaultAttackPlanet
@@ -238,8 +268,85 @@ BehaviorDataDefaultScout
 	ScoutRange			2000
 }
 
+// A transferred ship has arrived within this square around its planet.
 BehaviorDataDefaultTransfer
 {
 	Type				BehaviorData
-	TransferRange			200
+	SuccessDistance			150
+}
+
+// Scavengers strip the fallen within 300 with their salvage beams, from where they stand: at most
+// three meals, each healing a fifth of their hull and showing a further plate of grown armour.
+BehaviorDataDefaultEatCorpse
+{
+	Type				BehaviorData
+	MaxRange			300
+	SenseTime			2
+	AnimName			"attack"
+	MaxCorpsesToEat			3
+	StatusEffect			EffectHardenedPlating
+	HealthRegen			0.2
+	ShowSurface			1
+	ShowSurface			2
+	ShowSurface			3
+	CanMove				0
+	VictimEffect			"Effects/debrisBurst"
+	DoneSoundName			"Sounds/Ship/salvage.ogg"
+	FoodSpecificBonus		1
+}
+
+BehaviorDataDefaultDestroyCorpse
+{
+	Type				BehaviorData
+	MaxRange			250
+	DestroyTime			6
+}
+
+// The kin of a void beast rise again, once in a while, if it can see them.
+BehaviorDataDefaultRaiseDead
+{
+	Type				BehaviorData
+	MaxRange			350
+	RaiseAnyFriendly		1
+	RaiseTime			12
+	AnimName			"cast"
+	EffectName			"Effects/dustBurst"
+	EffectTime			2
+	StatusEffect			EnhancementNewUndead
+}
+
+// "SpawnEntity" names an entry of type Actor; none is bundled, so a spawner makes nothing until
+// a mod gives it one.
+BehaviorDataDefaultSpawner
+{
+	Type				BehaviorData
+	MaxRange			600
+	SpawnTime			15
+}
+
+BehaviorDataDefaultPray
+{
+	Type				BehaviorData
+	MinPrayTime			8
+	MaxPrayTime			14
+}
+
+// Suicide and Teleport read their archetype's own "MaxSuicideRange", "MinRange" and
+// "TeleportTime".
+BehaviorDataDefaultSuicide
+{
+	Type				BehaviorData
+}
+
+BehaviorDataDefaultTeleport
+{
+	Type				BehaviorData
+}
+
+// A follower of a player that has fallen this far behind jumps to within 100 of it.
+BehaviorDataDefaultTeleportToLeader
+{
+	Type				BehaviorData
+	MaxOptimalRange			100
+	MaxRange			1200
 }

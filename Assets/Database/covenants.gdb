@@ -593,6 +593,9 @@ CovenantKorrath
 	ShortName				"$$CovenantKorrathShort$$"
 	ColorName				"$$CovenantKorrathShort$$"
 	RebelsVersion				CovenantKorrathRebels
+	BoardingAttackBonus			0.25
+	BoardingDamageBonus			0.25
+	BoardingDefenseBonus			-0.25
 	Desc					"$$CovenantKorrathDesc$$"
 	SmallCrestName				Crests/korrathSmall
 	CrestName				Crests/korrath

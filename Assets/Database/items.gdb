@@ -820,6 +820,18 @@ ItemCrewGunner
 	PassiveSkill		SkillTargetingComputer
 }
 
+// Marines board an enemy ship whose shields are down.
+ItemCrewMarines
+{
+	Base			ItemCrewBase
+	Name			"$$ItemCrewMarines$$"
+	Desc			"$$ItemCrewMarinesDesc$$"
+	TextureName		"Items/crewGunner"
+	ItemLevel		4
+	Covenant		CovenantKorrath
+	OnUseSkill		SkillBoardingParty
+}
+
 ItemCrewEngineer
 {
 	Base			ItemCrewBase
@@ -978,6 +990,20 @@ ItemDeflectorShield
 	MagicRequirement	Shield
 	DefenseBase		6
 	DefensePerLevel		1.5
+}
+
+// A fighter bay: launches up to three fighter drones per bay fitted.
+ItemFighterBay
+{
+	Base			ItemGearBase
+	Name			"$$ItemFighterBay$$"
+	Desc			"$$ItemFighterBayDesc$$"
+	TextureName		"Items/deflectorShield"
+	ItemType		HandSecondary
+	ItemRequirement		None
+	ItemLevel		6
+	HasFighterBay		1
+	OnUseSkill		SkillLaunchDrones
 }
 
 // ---- the Void Walker set: wear two pieces for the ward, all three for the command aura ----

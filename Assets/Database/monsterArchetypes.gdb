@@ -179,6 +179,22 @@ ArchetypeDrone
 	ProjDamage			6
 	ProjAttackSpeed			1.2
 	DeathSkill			SkillFlakBurst
+	// Read by a Suicide behaviour, should a drone stack list one.
+	MaxSuicideRange			40
+}
+
+// A fighter launched from a ship's fighter bay: never met in the wild, and gone once the bays
+// that launched it no longer carry it.
+ArchetypeFighter
+{
+	Base				ArchetypeDrone
+	IdleCallGroupName		ArchetypeFighter
+	ArchetypeName			"Fighter"
+	InitChance			0
+	SpawnChance			0
+	CanBeGuard			0
+	ComesFromFighterBay		1
+	BehaviorStack			BehaviorStackRanged
 }
 
 ArchetypeVoidBeast
@@ -213,7 +229,9 @@ ArchetypeVoidBeast
 	DamagePercentPhysical		0
 	DamagePercentMagic		0.7
 	DamagePercentCold		0.3
-	BehaviorStack			BehaviorStackMelee
+	BehaviorStack			BehaviorStackVoid
+	MinRange			80
+	TeleportTime			10
 	ChaseTime			10
 	HideChance			0.1
 	GroupExtraHideChance		0.5
@@ -245,9 +263,22 @@ ArchetypeHiveSwarm
 	BaseResistancePoison		25
 	DamagePercentPoison		0.6
 	DamagePercentPhysical		0.4
-	BehaviorStack			BehaviorStackMelee
+	BehaviorStack			BehaviorStackHive
+	MinSkillWaitFullHealth		6
+	MaxSkillWaitFullHealth		10
+	MinSkillWaitLowHealth		2
+	MaxSkillWaitLowHealth		4
+	LowHealthPercent		0.4
 	ChaseTime			8
 	CanBeRaised			1
+}
+
+// The hive's warriors and queens bring forth mites of their own.
+ArchetypeHiveBrood
+{
+	Base				ArchetypeHiveSwarm
+	IdleCallGroupName		ArchetypeHiveSwarm
+	Skill				SkillSpawnMites
 }
 
 ArchetypeSentinel

@@ -88,6 +88,16 @@ MonsterLancerDrone
 	Rarity				Uncommon
 }
 
+MonsterFighterDrone
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeFighter
+	Name				"Fighter drone"
+	PluralName			"Fighter drones"
+	MinLevel			1
+	MaxLevel			30
+}
+
 MonsterSiegeDrone
 {
 	Base				MonsterTypeBase
@@ -157,7 +167,7 @@ MonsterHiveMite
 MonsterHiveWarrior
 {
 	Base				MonsterTypeBase
-	Archetype			ArchetypeHiveSwarm
+	Archetype			ArchetypeHiveBrood
 	Name				"Hive warrior"
 	PluralName			"Hive warriors"
 	MinLevel			5
@@ -168,7 +178,7 @@ MonsterHiveWarrior
 MonsterHiveQueen
 {
 	Base				MonsterTypeBase
-	Archetype			ArchetypeHiveSwarm
+	Archetype			ArchetypeHiveBrood
 	Name				"Hive queen"
 	PluralName			"Hive queens"
 	MinLevel			10

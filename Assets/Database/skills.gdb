@@ -691,3 +691,204 @@ SkillMonsterSpit
 	BasePriority	2
 	PerLevel	SkillMonsterSpitPerLevel
 }
+
+// ---- Summons, the raised dead, pushes, pulls and falls: the creatures' special effects ----
+
+// A hive queen brings forth mites to fight beside her; she keeps at most four and never gives up
+// the ones she has.
+SkillSpawnMites
+{
+	Base		SkillDefaults
+	Name		"$$SkillSpawnMites$$"
+	BaseName	"$$SkillSpawnMites$$"
+	Desc		"$$SkillSpawnMitesDesc$$"
+	SkillType	Simple
+	Self		1
+	CombatOnly	1
+	MinMonstersToSpawn	1
+	MaxMonstersToSpawn	2
+	MonsterType	MonsterHiveMite
+	MonsterMaxCount	4
+	DontReplaceSpawns	1
+	MonsterAddAsFollower	1
+	MonsterTimeLimit	90
+	MonsterNoSave	1
+	MonsterLevel	0
+	BasePriority	3
+	ReuseTime	20
+}
+
+// Scrap drones for a commander: a newer drone replaces the most damaged one beyond the cap.
+SkillLaunchDrones
+{
+	Base		SkillDefaults
+	Name		"$$SkillLaunchDrones$$"
+	BaseName	"$$SkillLaunchDrones$$"
+	Desc		"$$SkillLaunchDronesDesc$$"
+	SkillType	Simple
+	Self		1
+	MonstersToSpawn	2
+	MonsterType	MonsterFighterDrone
+	MonsterMaxCount	3
+	MonsterCountPerItem	1
+	MonsterAddAsFollower	1
+	MonsterSyncDirection	1
+	MonsterSpawnAtMouse	1
+	MaxRange	200
+	MarkAsPet	1
+	Power		25
+	ReuseTime	30
+}
+
+// A wreck patched up by nanites flies again, for the one who raised it.
+SkillReanimateWreck
+{
+	Base		SkillDefaults
+	Name		"$$SkillReanimateWreck$$"
+	BaseName	"$$SkillReanimateWreck$$"
+	Desc		"$$SkillReanimateWreckDesc$$"
+	SkillType	Simple
+	NeedsDeadBody	1
+	MonsterResurrect	1
+	MonsterMaxCount	2
+	MonsterAddAsFollower	1
+	MonsterStatusEffect	EffectReanimated
+	SpawnFromBaseItemType	ItemHullPatch
+	MaxRange	150
+	Power		30
+	ReuseTime	15
+}
+
+// A tractor beam: a target far off is drawn 120 closer, a nearer one to 60 of the user.
+SkillTractorPull
+{
+	Base		SkillDefaults
+	Name		"$$SkillTractorPull$$"
+	BaseName	"$$SkillTractorPull$$"
+	Desc		"$$SkillTractorPullDesc$$"
+	SkillType	Situational
+	NeedsEnemy	1
+	TeleportAway	-120
+	MaxRange	400
+	Power		15
+	ReuseTime	8
+	TargetEffect	"Effects/teleport"
+	EffectTime	1.5
+}
+
+// A repulsor pulse throws the target 150 away.
+SkillRepulsor
+{
+	Base		SkillDefaults
+	Name		"$$SkillRepulsor$$"
+	BaseName	"$$SkillRepulsor$$"
+	Desc		"$$SkillRepulsorDesc$$"
+	SkillType	Situational
+	NeedsEnemy	1
+	TeleportAway	150
+	MaxRange	120
+	Power		15
+	ReuseTime	8
+	TargetEffect	"Effects/teleport"
+	EffectTime	1.5
+}
+
+// A short jump in a random direction.
+SkillPhaseShift
+{
+	Base		SkillDefaults
+	Name		"$$SkillPhaseShift$$"
+	BaseName	"$$SkillPhaseShift$$"
+	Desc		"$$SkillPhaseShiftDesc$$"
+	SkillType	Simple
+	Self		1
+	Blink		1
+	BlinkMinDist	60
+	BlinkMaxDist	140
+	Stamina		20
+	ReuseTime	10
+	TargetEffect	"Effects/teleport"
+	EffectTime	1.5
+}
+
+// A jump to the point aimed at, as far as "MaxRange" reaches.
+SkillFoldSpace
+{
+	Base		SkillDefaults
+	Name		"$$SkillFoldSpace$$"
+	BaseName	"$$SkillFoldSpace$$"
+	Desc		"$$SkillFoldSpaceDesc$$"
+	SkillType	Simple
+	Self		1
+	Teleport	1
+	MaxRange	300
+	Power		20
+	ReuseTime	12
+	TargetEffect	"Effects/teleport"
+	EffectTime	1.5
+}
+
+// A gravity well drags the target one or two levels down.
+SkillGravityWell
+{
+	Base		SkillDefaults
+	Name		"$$SkillGravityWell$$"
+	BaseName	"$$SkillGravityWell$$"
+	Desc		"$$SkillGravityWellDesc$$"
+	SkillType	Situational
+	NeedsEnemy	1
+	TeleportDown	1
+	TeleportDownMinLevels	1
+	TeleportDownMaxLevels	2
+	MaxRange	100
+	Power		60
+	ReuseTime	90
+}
+
+// Mines sown halfway towards the enemy; they burn for half a minute.
+SkillSowMines
+{
+	Base		SkillDefaults
+	Name		"$$SkillSowMines$$"
+	BaseName	"$$SkillSowMines$$"
+	Desc		"$$SkillSowMinesDesc$$"
+	SkillType	Simple
+	Self		1
+	SpawnObject	ObjectPlasmaVent
+	SpawnObjectDistToEnemy	0.5
+	SpawnObjectTime	30
+	Power		20
+	ReuseTime	15
+}
+
+// A distress call: every pirate within range turns on the caller's enemy; the caller's own
+// crew takes heart.
+SkillDistressCall
+{
+	Base		SkillDefaults
+	Name		"$$SkillDistressCall$$"
+	BaseName	"$$SkillDistressCall$$"
+	Desc		"$$SkillDistressCallDesc$$"
+	SkillType	Simple
+	Self		1
+	AlertFaction	Pirates
+	AlertHateMult	0.5
+	MoraleChange	10
+	MoraleSelf	1
+	MaxRange	600
+	ReuseTime	45
+}
+
+// A creature's prayer: power flows back while it rests.
+SkillPrayer
+{
+	Base		SkillDefaults
+	Name		"$$SkillPrayer$$"
+	BaseName	"$$SkillPrayer$$"
+	Desc		"$$SkillPrayerDesc$$"
+	SkillType	Simple
+	Self		1
+	BasicSkill	1
+	PowerAdded	15
+	ReuseTime	6
+}

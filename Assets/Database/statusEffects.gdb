@@ -495,3 +495,42 @@ StatusEffectStandStill
 	CantMove	1
 	PerLevel	StatusEffectStandStillPerLevel
 }
+
+// ---- the special effects of skills ----
+
+// A wreck raised by nanites: it serves the one who raised it.
+EffectReanimated
+{
+	Base		StatusEffectDefaults
+	GroupName	EffectReanimated
+	Name		"$$EffectReanimated$$"
+	Desc		"$$EffectReanimatedDesc$$"
+	EffectType	OnlyOneExact
+	Forever		1
+	CanAddToDead	1
+	StatChangeDefense	-10
+}
+
+// A creature thrown about by a skill is dazed for a moment.
+StatusEffectTeleportSurprise
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectTeleportSurprise
+	Name		"$$StatusEffectTeleportSurprise$$"
+	Desc		"$$StatusEffectTeleportSurpriseDesc$$"
+	EffectType	OnlyOneKeepOld
+	TotalTime	1.5
+	StatChangeDefense	-20
+}
+
+// Korrath marines aboard a ship: the boarding party of a boarding skill ("Boarder").
+StatusEffectBoardEnemyCovenantKorrath
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectBoardEnemyCovenantKorrath
+	Name		"$$StatusEffectBoardEnemy$$"
+	Desc		"$$StatusEffectBoardEnemyDesc$$"
+	EffectType	OnePerInflicter
+	Forever		1
+	Boarder		1
+}

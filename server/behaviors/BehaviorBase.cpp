@@ -1,10 +1,15 @@
 #include "server/behaviors/BehaviorBase.h"
 
 #include "server/behaviors/BehaviorCombat.h"
+#include "server/behaviors/BehaviorCorpse.h"
+#include "server/behaviors/BehaviorTeleport.h"
+#include "server/behaviors/BehaviorUseSkill.h"
 #include "server/behaviors/BehaviorIdle.h"
 #include "server/behaviors/BehaviorUseObject.h"
 
 #include "core/Database.h"
+#include "core/RandomTimer.h"
+#include "server/creatures/Actor.h"
 #include "core/Log.h"
 #include "definitions/Enumerations.h"
 #include "definitions/MonsterArchetype.h"
@@ -52,6 +57,28 @@ std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
         return std::make_unique<BehaviorJump>();
     case ActorBehavior::UseObject:
         return std::make_unique<BehaviorUseObject>();
+    case ActorBehavior::EatCorpse:
+        return std::make_unique<BehaviorEatCorpse>();
+    case ActorBehavior::DestroyCorpse:
+        return std::make_unique<BehaviorDestroyCorpse>();
+    case ActorBehavior::RaiseDead:
+        return std::make_unique<BehaviorRaiseDead>();
+    case ActorBehavior::Spawner:
+        return std::make_unique<BehaviorSpawner>();
+    case ActorBehavior::Pray:
+        return std::make_unique<BehaviorPray>();
+    case ActorBehavior::Suicide:
+        return std::make_unique<BehaviorSuicide>();
+    case ActorBehavior::Teleport:
+        return std::make_unique<BehaviorTeleport>();
+    case ActorBehavior::TeleportToLeader:
+        return std::make_unique<BehaviorTeleportToLeader>();
+    case ActorBehavior::TeleportRaid:
+        return std::make_unique<BehaviorTeleportRaid>();
+    case ActorBehavior::Transfer:
+        return std::make_unique<BehaviorTransfer>();
+    case ActorBehavior::UseSkill:
+        return std::make_unique<BehaviorUseSkill>();
     default:
         return std::make_unique<NeutralBehavior>(id);
     }
@@ -81,6 +108,14 @@ void BehaviorBase::loadParameters(const MonsterArchetype* archetype, BehaviorBas
     if (data)
         behavior.loadData(*data);
     behavior.loadOwnerSettings(*entry);
+}
+
+bool BehaviorBase::enemyCloserThan(const Actor* owner, const RandomTimer& timer, float range)
+{
+    const Entity* enemy = owner ? owner->getTarget() : nullptr;
+    if (!enemy || (timer.active && timer.remaining > 0.0f))
+        return false;
+    return EntityBase::distanceTo(enemy, owner, false) < range;
 }
 
 int32_t BehaviorSleep::getType() const

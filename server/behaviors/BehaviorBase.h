@@ -59,6 +59,10 @@ public:
     // an archetype entry.
     static void loadParameters(const MonsterArchetype* archetype, BehaviorBase& behavior);
 
+    // The owner has a target strictly closer than range (centres), and the timer is not running
+    // with time left: what Teleport and Spawner wait for.
+    static bool enemyCloserThan(const Actor* owner, const RandomTimer& timer, float range);
+
     std::vector<RandomTimer*> timers; // the concrete class's own timers, in declaration order
     Actor* owner = nullptr;           // null in a prototype
     bool finished = false;            // the behaviour's job is done or impossible

@@ -377,10 +377,15 @@ void BehaviorFollowLeader::copySettings(const BehaviorBase& prototype)
     }
 }
 
+void BehaviorFollowLeader::readRanges(const DatabaseEntry& entry, float& optimal, float& range)
+{
+    optimal = entry.getFloat("MaxOptimalRange", 0.0f);
+    range = entry.getFloat("MaxRange", 0.0f);
+}
+
 void BehaviorFollowLeader::loadData(const DatabaseEntry& entry)
 {
-    maxOptimalRange = entry.getFloat("MaxOptimalRange", 0.0f);
-    maxRange = entry.getFloat("MaxRange", 0.0f);
+    readRanges(entry, maxOptimalRange, maxRange);
 }
 
 bool BehaviorFollowLeader::wants(bool starting) const

@@ -79,6 +79,9 @@ public:
     void stop() override;
     void update(float dt) override;
 
+    // "MaxOptimalRange" and "MaxRange" of a BehaviorData entry; TeleportToLeader reads the same.
+    static void readRanges(const DatabaseEntry& entry, float& maxOptimalRange, float& maxRange);
+
     float maxOptimalRange = 0.0f;
     float maxRange = 0.0f;
 

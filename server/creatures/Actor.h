@@ -22,6 +22,7 @@
 #include <vector>
 
 class Covenant;
+class Formation;
 class MonsterArchetype;
 class MonsterAttributes;
 class MonsterType;
@@ -366,11 +367,52 @@ public:
     virtual void updateKnowledge() {}
     virtual void updateHunger(float /*dt*/) {}
     virtual void updateFacing() {}
-    virtual bool isSupportedByLeader() const { return true; }
     virtual void onPlanetDestroyed() {}
     virtual bool isUndeadSpreader() const { return false; }
     // Its type's and archetype's named personalities, then a drawn number of compatible ones.
     void choosePersonalities();
+
+    // ---- What makes it a town NPC, a covenant ship or a member of a formation (ActorRoles.cpp).
+    // Movement as a float; a third (0.33) while strolling home or about town.
+    float getMoveSpeed() const override;
+    // "AttackTime" spread uniformly by +-"AttackTimeSpread" (stream 0); 1.5 without an archetype.
+    float getAttackTime() const override;
+    bool isStar() const override;
+    bool isActive() const override { return active; }
+    // Its running behaviour uses the object.
+    bool isNpcPartner(const Entity* object) const override;
+    bool isAlwaysSentOnLevel() const override;
+    bool hasFancyDeath() const override;
+    bool isImmuneToStatusEffect(const DatabaseEntry* definition) const override;
+    float getHealthToShieldsMult() const override;
+    float getHealthToArmorPlatingMult() const override;
+    // A covenant NPC wearing a thruster weighs the settings' alternative weight of its level.
+    int32_t calcWeight() const override;
+    // Whether the other party may swap its item for the actor's equipment shown in the Loot group:
+    // always for its own covenant, else only for a strictly dearer item.
+    bool canSwapEquipment(Entity* other, int32_t fromGroup, int32_t fromPlace, int32_t toGroup, int32_t toPlace,
+                          bool notify) const;
+    // An NPC walking at its strolling pace: pathfinding on, running Activity or ReturnHome.
+    bool isStrolling() const;
+    // The NPC quarrel rules: whether it starts a fight with another NPC, and whether it lets its
+    // NPC opponent go.
+    bool wantsToPickFight(const Entity* other) const;
+    bool wantsToMakeUp(const Entity* opponent) const;
+    // A donation of the donor may earn a status effect ("DonationRewardChance"), which then grows
+    // rarer by "DonationRewardChanceSuccessMult".
+    void giveDonationReward(Entity* donor);
+    // The top leader's archetype "Formation" once a leader is passed (or with force); null for an
+    // actor that follows nobody or a planet.
+    const Formation* getGroupFormation(bool force) const;
+    WorldPosition getFormationPlace() const;
+    bool isOutOfFormation() const;
+    // Its leader, or its leader's leader, is a planet.
+    bool isPlanetEscort() const;
+    // A fighter stays while its leader's fighter bays allow as many of its kind as are out.
+    virtual bool isSupportedByLeader() const;
+    bool isIdleOrAsleep() const;
+    // Its ship mission is one of the civilian ones (5 to 9).
+    bool isCivilianShip() const;
 
     // ---- Reactions (ActorReactions.cpp).
     // Damage divided among the extra players ("MonsterHealthIncreasePerExtraPlayer"); a planet's

@@ -24,6 +24,12 @@
 
 namespace
 {
+bool isNpcActorEntity(const Entity* entity)
+{
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    return actor && actor->isNpc();
+}
+
 constexpr float ReachMinTime = 0.9f;
 constexpr float ReachMaxTime = 1.1f;
 // Hate and sight sounds are heard this far.
@@ -269,6 +275,10 @@ void Actor::updateOpponents(float dt)
 {
     Entity* best = nullptr;
     float bestHate = -1.0f;
+    // Two quarrelling NPCs make up when their rules say so and the other does not hate it.
+    if (Entity* current = getTarget(); current && isNpcActorEntity(current) && wantsToMakeUp(current) &&
+                                       !current->isEnemy(this))
+        removeOpponent(current);
     if (Entity* current = getTarget())
         if (OpponentRecord* record = findOpponent(current); record && isValidOpponent(*record) && isReachable(*record))
         {
@@ -364,7 +374,7 @@ void Actor::scanForEnemies()
         if (const auto* creature = dynamic_cast<const Sentient*>(e); creature && hasFlag(creature->getLeader(), EntityFlags::Unnoticed))
             continue;
         const int32_t attitude = attitudeOf(*this, e);
-        if (attitude != Attitude::Hate && attitude != Attitude::Dislike)
+        if (attitude != Attitude::Hate && attitude != Attitude::Dislike && !wantsToPickFight(e))
             continue;
         const float d = positionDistance(position, e->position);
         const float v = aggressionRange(e);

@@ -74,6 +74,9 @@ void Actor::initFromDefinition(const MonsterType* type, int32_t newLevel, bool r
         const std::string ownModel = modelName;
         setCharacterClass(a->classIndex, true);
         setModel(ownModel);
+        // The list takes the class's trees now: left to the first tick, the rebuild for the new
+        // class would drop the skills the type and archetype teach below.
+        getSkills().rebuild(this, getCharacterClass());
     }
     setStat(CharacterStat::Level, newLevel);
     level = newLevel;

@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+class Actor;
 class DamageList;
+class DatabaseEntry;
 class Entity;
 class ItemBase;
 class Player;
@@ -138,15 +140,48 @@ public:
     // zone or a neighbour and brought within "MaxRange" of the user; false (the use fails) for an
     // aim position anywhere else.
     bool aimPositionFor(const Entity* user, WorldPosition& out) const;
-    virtual bool useOnDeadBody(Entity* /*user*/, Entity* /*body*/) { return false; }
-    virtual void alertFaction(Entity* /*user*/) {}
-    virtual void applyMoraleChange(Entity* /*user*/) {}
-    virtual bool summonMonsters(Entity* /*user*/, Entity* /*target*/) { return false; }
-    virtual void spawnSkillObject(Entity* /*user*/, Entity* /*target*/) {}
+
+    // ---- Special effects (SkillEffects.cpp). Summons are found again among the user's
+    // followers; the skill keeps no list of them.
+    virtual bool useOnDeadBody(Entity* user, Entity* body);
+    virtual void alertFaction(Entity* user);
+    virtual void applyMoraleChange(Entity* user);
+    // The summons of a use (the body is the target of a "NeedsDeadBody" skill): false when the
+    // count came to nothing or a monster found no free spot.
+    virtual bool summonMonsters(Entity* user, Entity* target);
+    virtual void spawnSkillObject(Entity* user, Entity* target);
     virtual bool reverseProjectiles(Entity* /*user*/) { return false; }
-    virtual void rerollPowerups(Entity* /*user*/, int32_t /*tries*/) {}
-    virtual void stopBoarding(Entity* /*user*/, bool /*forced*/) {}
-    virtual void updateBoarding(ItemBase* /*item*/) {}
+    virtual void rerollPowerups(Entity* user, int32_t tries);
+    virtual void stopBoarding(Entity* user, bool forced);
+    virtual void updateBoarding(ItemBase* item);
+    // A victim moved by a skill that teleports: the surprise effect (attacks only) and the
+    // target effect at its new place.
+    void moveVictim(Entity* victim, Entity* user, bool surprise);
+    // Whether the definition moves its victims (push, pull, blink, teleports).
+    bool teleports() const;
+    // Moves the victim by the definition; true when it moved or had nowhere to go.
+    bool teleportVictim(Entity* victim, Entity* user);
+    // Sends the item's crew aboard the victim ship (with the expansion only).
+    void startBoarding(Entity* victim, Entity* user, ItemBase* item);
+    // A summoned or raised monster becomes the user's: status effect, follower, time limit, pet,
+    // facing and speed, the user's passives and quests, full health and no enemies.
+    Actor* makeSummon(Actor* monster, Entity* user) const;
+    // "MonsterMaxCount" at the level, per equipped item of the same summon with
+    // "MonsterCountPerItem"; below 1 means no cap.
+    int32_t summonCap(int32_t level, const Entity* user) const;
+    // The user's living summons of an archetype or monster type entry (at the skill's level when
+    // counted per item).
+    int32_t countSummons(const Entity* user, const DatabaseEntry* entry) const;
+    // Up to count summons of the type get a "delete", weakest first; how many did.
+    int32_t despawnWeakestSummons(const Entity* user, const DatabaseEntry* type, int32_t count) const;
+    void despawnListedSummons(const Entity* user) const;
+    void raiseDead(Entity* body, Entity* user) const;
+    // The user's living actor followers that carry an effect of the name.
+    static void followersWithEffect(const Entity* user, const std::string& name, std::vector<Actor*>& out);
+    void dropRaiseItem(Entity* body, int32_t level) const;
+    // The user's aim, held to its zone and neighbours and to "MaxRange", moved to a free spot for
+    // the mover when it is taken; false when no such place exists.
+    bool freeAimSpot(Entity* user, const Entity* mover, WorldPosition& out) const;
 
     // ---- The tick and the owner (SkillRules.cpp).
     // The reuse countdown, the use check of an owner that is no player, the passive effect, the
@@ -201,6 +236,10 @@ private:
     bool performEffects(Entity* user, Entity* target, ItemBase* item);
     // Costs and the after-use bookkeeping.
     void payCosts(Entity* user);
+    // The user's living actor followers (at the skill's level when counted per item).
+    void collectSummons(const Entity* user, std::vector<Actor*>& out) const;
+    // One summoned monster at the position, placed by the spawn system; null for none.
+    Actor* createSummon(const WorldPosition& position, int32_t level) const;
 
     Sentient* ownerSentient = nullptr; // the owner when it is a creature
     Player* ownerPlayer = nullptr;     // the owner when it is a player

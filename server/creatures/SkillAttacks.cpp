@@ -298,12 +298,25 @@ bool Skill::attackTargets(Entity* target, Entity* user, ItemBase* item, bool& st
             if (userCreature->stealGold(victimCreature,
                                         static_cast<int32_t>(g_randomSystem->varyByFraction(static_cast<float>(values.steal), 0.1f))))
                 stealSuccess = true;
+        moveVictim(victim, user, true);
+        if (values.boardEnemy)
+            startBoarding(victim, user, item);
         total += r;
     }
-    (void)item;
     if (user && total >= 1)
         user->reportDamageDealt(total);
     return !victims.empty();
+}
+
+void Skill::moveVictim(Entity* victim, Entity* user, bool surprise)
+{
+    if (!teleports() || !teleportVictim(victim, user))
+        return;
+    const SkillDefinitionValues& values = definition->getValues();
+    if (surprise)
+        victim->addStatusEffectByName("StatusEffectTeleportSurprise", user, 1, 0);
+    if (!values.hideSecondTeleportEffect && !values.targetEffect.empty() && g_game)
+        g_game->spawnTemporaryModel(values.targetEffect, victim->position, values.effectTime, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,6 +391,7 @@ bool Skill::supportTargets(Entity* target, Entity* user)
             creature->identifyAll();
         if (values.repairAll && creature)
             creature->repairAll();
+        moveVictim(recipient, user, false);
         if (values.clearEnemies)
             if (auto* actor = dynamic_cast<Actor*>(recipient))
                 actor->clearOpponents();

@@ -3,6 +3,9 @@
 #include "definitions/SkillDefinition.h"
 #include "model/DamageList.h"
 #include "server/creatures/Skill.h"
+#include "core/Database.h"
+#include "definitions/MonsterType.h"
+#include "server/creatures/Actor.h"
 
 Skill* SkillList::findSkill(int32_t tree, int32_t place) const
 {
@@ -154,4 +157,16 @@ Skill* SkillList::addSkill(const SkillDefinition* definition)
     skill->cooldown = RandomTimer();
     skill->initialise();
     return skill;
+}
+
+void SkillList::applyRaisedCreatureEffects(Entity* creature, Entity* raiser) const
+{
+    const auto* actor = dynamic_cast<const Actor*>(creature);
+    const DatabaseEntry* type = actor && actor->monsterType ? actor->monsterType->getEntry() : nullptr;
+    forEachCounting([&](const Skill& skill, const SkillDefinitionValues& values) {
+        if (!values.passive || !skill.definition->enhances(nullptr, type, false) || !skill.definition->getEntry())
+            return;
+        if (const std::string effect = skill.definition->getEntry()->getString("MonsterStatusEffect"); !effect.empty())
+            creature->addStatusEffectByName(effect, raiser, skill.getLevel(), 0);
+    });
 }

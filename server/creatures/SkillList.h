@@ -48,6 +48,10 @@ public:
     // The passive skills' "StatMult" of MaxDamage, for Physical damage.
     float getDamagePercent(int32_t damageType) const;
 
+    // Each counting passive skill that enhances the creature's monster type lays its
+    // "MonsterStatusEffect" on a creature the owner raised or summoned, at the skill's level.
+    void applyRaisedCreatureEffects(Entity* creature, Entity* raiser) const;
+
     // ---- Monsters' choice: every skill is rated for the owner; the first strictly better than
     // all before it (and above 0) is bestSkill.
     void pickBestSkill(Entity* owner);

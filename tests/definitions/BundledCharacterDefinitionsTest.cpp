@@ -33,7 +33,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     const GameSettings& settings = *g_gameSettings;
 
     // The entries of each type in the bundled files, BaseOnly ones left out.
-    EXPECT_EQ(settings.skills().size(), 47); // the 44 of skills.gdb, per-level ones among them, and three of traps
+    EXPECT_EQ(settings.skills().size(), 58); // the 55 of skills.gdb, per-level ones among them, and three of traps
     EXPECT_EQ(settings.skillTrees().size(), 7);
     EXPECT_EQ(settings.hulls().size(), 4);
     EXPECT_EQ(settings.characterClasses().size(), 8);

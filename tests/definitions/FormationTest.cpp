@@ -41,7 +41,7 @@ TEST_F(FormationTest, SlotWithoutOffsetIsTheLeadersPlace)
 {
     for (int32_t slot : {3, -1})
     {
-        const WorldPosition p = formationSlotPosition(&formation, leader, 90.0f, 10.0f, 1.0f, slot, false);
+        const WorldPosition p = formation.slotPosition(leader, 90.0f, 10.0f, 1.0f, slot, false);
         EXPECT_EQ(p.zone, 2);
         EXPECT_EQ(p.x, 500.0f);
         EXPECT_EQ(p.y, 400.0f);
@@ -52,20 +52,20 @@ TEST_F(FormationTest, SlotWithoutOffsetIsTheLeadersPlace)
 TEST_F(FormationTest, OffsetsTurnWithTheLeader)
 {
     // Facing 90: y of an offset runs along (0, 1), x along (1, 0).
-    WorldPosition p = formationSlotPosition(&formation, leader, 90.0f, 0.0f, 0.0f, 0, false);
+    WorldPosition p = formation.slotPosition(leader, 90.0f, 0.0f, 0.0f, 0, false);
     EXPECT_FLOAT_EQ(p.x, 500.0f);
     EXPECT_FLOAT_EQ(p.y, 410.0f);
-    p = formationSlotPosition(&formation, leader, 90.0f, 0.0f, 0.0f, 1, false);
+    p = formation.slotPosition(leader, 90.0f, 0.0f, 0.0f, 1, false);
     EXPECT_FLOAT_EQ(p.x, 505.0f);
     EXPECT_FLOAT_EQ(p.y, 400.0f);
     // Halved, (4, 6) counts as (2, 3).
-    p = formationSlotPosition(&formation, leader, 90.0f, 0.0f, 0.0f, 2, true);
+    p = formation.slotPosition(leader, 90.0f, 0.0f, 0.0f, 2, true);
     EXPECT_FLOAT_EQ(p.x, 502.0f);
     EXPECT_FLOAT_EQ(p.y, 403.0f);
     // Facing 450 wraps to 90; facing 180 turns (0, 10) to point along (-1, 0).
-    p = formationSlotPosition(&formation, leader, 450.0f, 0.0f, 0.0f, 0, false);
+    p = formation.slotPosition(leader, 450.0f, 0.0f, 0.0f, 0, false);
     EXPECT_NEAR(p.y, 410.0f, 1e-3f);
-    p = formationSlotPosition(&formation, leader, 180.0f, 0.0f, 0.0f, 0, false);
+    p = formation.slotPosition(leader, 180.0f, 0.0f, 0.0f, 0, false);
     EXPECT_NEAR(p.x, 490.0f, 1e-3f);
     EXPECT_NEAR(p.y, 400.0f, 1e-3f);
 }
@@ -73,7 +73,7 @@ TEST_F(FormationTest, OffsetsTurnWithTheLeader)
 TEST_F(FormationTest, TimeAheadMovesTheStartAlongFacingMinus90)
 {
     // Facing 90 gives the direction (1, 0): speed 20 for 0.5 s moves the start 10 east.
-    const WorldPosition p = formationSlotPosition(&formation, leader, 90.0f, 20.0f, 0.5f, 0, false);
+    const WorldPosition p = formation.slotPosition(leader, 90.0f, 20.0f, 0.5f, 0, false);
     EXPECT_FLOAT_EQ(p.x, 510.0f);
     EXPECT_FLOAT_EQ(p.y, 410.0f);
 }

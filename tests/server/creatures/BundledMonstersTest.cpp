@@ -9,46 +9,18 @@
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-// A new bundled world and a player of 100 health at its first planet; null when there is none.
-Player* playerAtTheFirstPlanet()
-{
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true; // only the mode: the world is made below
-    g_game->startAdventure(params);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
-    const Entity* planet = nullptr;
-    for (int32_t number = 0; number < Game::EntityTableSize && !planet; ++number)
-        if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
-            planet = entity;
-    if (!planet)
-        return nullptr;
-    auto* player = new Player();
-    player->setPosition(planet->position);
-    player->setDestination(planet->position);
-    player->maxHealth = player->health = 100;
-    if (g_game->addEntity(player, 0, false) < 0)
-    {
-        delete player;
-        return nullptr;
-    }
-    return player;
-}
-}
 
 TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
-    Player* player = playerAtTheFirstPlanet();
+    Player* player = testing_support::playerAtTheFirstPlanet(100);
     ASSERT_NE(player, nullptr);
 
     const MonsterType* type = g_gameSettings->findMonsterType("MonsterPirateRaider");
@@ -92,7 +64,7 @@ TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
-    Player* player = playerAtTheFirstPlanet();
+    Player* player = testing_support::playerAtTheFirstPlanet(100);
     ASSERT_NE(player, nullptr);
 
     WorldPosition near = player->position;
