@@ -265,7 +265,6 @@ public:
     // stored pending offer, never the answer's copy, is carried out.
     void onOfferAnswered(Covenant* from, const TradeOffer& offer, bool accepted, int32_t response,
                          Player* player) override;
-    void proposeTrade(Covenant* to) override;
     // The pending offers' answer timers (the turn's offer step): a lapsed offer is sent again
     // while repeats are left, else it expires as ignored.
     virtual void countDownOffers(float dt);
