@@ -304,6 +304,11 @@ public:
     SafePointer recruitCandidate; // the last candidate the adventure quest offered
     // A better guard bought from the town's guard vendor (the turn's guard step).
     virtual void changeGuards();
+    // A new guard of newValue replaces one of oldValue (sold for sale): it is worth more, the
+    // money and the upkeep room (the old upkeep plus the income) cover it, and it is at least
+    // minBoost x the sale unless ignoreMinBoostMult x its value is within the money.
+    static bool isGuardUpgrade(int64_t oldValue, int64_t newValue, int64_t sale, int64_t money, int64_t upkeepRoom,
+                               int64_t newUpkeep, float minBoost, float ignoreMinBoostMult);
     void chooseTraits();
     void killMembers() override;
     void removeMembers() override;
@@ -326,6 +331,11 @@ public:
     int32_t mostValuableStashItemUpTo(float value) const;
     // Every pending offer that gives the item of that stash place expires.
     void withdrawOffersOfStashPlace(int32_t place);
+    // The next item of the player's bags (groups 2 to 5, from where the last scan stopped) that
+    // it would pay more for than a vendor is proposed to the player's side.
+    void offerToBuyFromPlayer(Covenant* playerCovenant, Player* player) override;
+    int32_t buyScanGroup = -1; // where the next scan of a player's bags starts; -1 the first bag
+    int32_t buyScanPlace = 0;
 
     // Its trade and demand factors toward the other from its fear and relation, after every think
     // and relation change.

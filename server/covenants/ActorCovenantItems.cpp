@@ -10,6 +10,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
+#include "server/player/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,10 @@
 
 namespace
 {
+constexpr int32_t KindGold = 6;
 constexpr int32_t KindStashItem = 7;
+constexpr int32_t FirstBag = InventoryGroupIndex::Bag1;
+constexpr int32_t LastBag = InventoryGroupIndex::Bag4;
 
 int32_t stashPlaceOf(int32_t position)
 {
@@ -253,4 +257,42 @@ float ActorCovenant::rateItem(const ItemBase* item, bool asTradeGood) const
     const float p = static_cast<float>(settings->minSellPercentPrice);
     const float f = static_cast<float>(v) < p ? high - (high - s) * static_cast<float>(v) / p : s;
     return (f + b * settings->tradeAdditionPercent) * static_cast<float>(v);
+}
+
+// ---- Buying from the player
+
+void ActorCovenant::offerToBuyFromPlayer(Covenant* playerCovenant, Player* player)
+{
+    const CovenantDefinition* d = getDefinition();
+    const InventoryBase* bags = player ? player->getInventory() : nullptr;
+    if (!d || !playerCovenant || !bags || !g_gameSettings || d->TradeAdvantage <= 0.0f)
+        return;
+    const bool fromStart = buyScanGroup < 0 || (buyScanGroup == FirstBag && buyScanPlace == 0);
+    int32_t place = buyScanGroup < 0 ? 0 : buyScanPlace;
+    for (int32_t group = buyScanGroup < 0 ? FirstBag : buyScanGroup; group <= LastBag; ++group, place = 0)
+        for (; place < bags->getGroupSize(group); ++place)
+        {
+            const ItemBase* item = bags->getItem(group, place);
+            if (!item || item->isBoarding() || item->noDrop || item->noTrade)
+                continue;
+            TradeOffer offer;
+            offer.getItems().push_back({1, KindStashItem, (place << 16) | group});
+            if (balanceOffer(playerCovenant, player, offer, d->TradeAdvantage, false) != CovenantResponse::OfferGood)
+                continue;
+            const std::vector<TradeOfferItem>& items = offer.getItems();
+            const int32_t value = static_cast<int32_t>(std::min<int64_t>(worth(item), std::numeric_limits<int32_t>::max()));
+            const float vendorPrice =
+                std::ceil(static_cast<float>(value) * g_gameSettings->sellPercent(value) / d->TradeAdvantage);
+            if (items.size() != 2 || items[1].kind != KindGold || items[1].side != 0 ||
+                static_cast<float>(items[1].amount) <= vendorPrice)
+                continue;
+            buyScanGroup = group;
+            buyScanPlace = place + 1;
+            playerCovenant->onOfferAnswered(this, offer, false, CovenantResponse::OfferGood, player);
+            return;
+        }
+    buyScanGroup = -1;
+    buyScanPlace = 0;
+    if (!fromStart)
+        offerToBuyFromPlayer(playerCovenant, player);
 }

@@ -144,6 +144,16 @@ void ActorCovenant::tryRecruit(Entity* candidate, bool fromQuest, bool placed)
 
 // ---- Guards
 
+bool ActorCovenant::isGuardUpgrade(int64_t oldValue, int64_t newValue, int64_t sale, int64_t money, int64_t upkeepRoom,
+                                   int64_t newUpkeep, float minBoost, float ignoreMinBoostMult)
+{
+    if (newValue < oldValue || sale + money < newValue || upkeepRoom < newUpkeep)
+        return false;
+    // A small step up only for a covenant rich enough not to care.
+    return !(static_cast<float>(newValue) < static_cast<float>(sale) * minBoost &&
+             ignoreMinBoostMult * static_cast<float>(newValue) > static_cast<float>(money));
+}
+
 void ActorCovenant::changeGuards()
 {
     if (guardChangeTimer.active && !guardChangeTimer.isExpired())
@@ -168,9 +178,8 @@ void ActorCovenant::changeGuards()
         static_cast<int64_t>(std::floor(settings->sellPercent(static_cast<int32_t>(o)) * static_cast<float>(o) * d->SellPercent));
     const int64_t money = stats.get(CovenantStat::Money);
     const int32_t oldUpkeep = old ? old->getCrystalCostPerTaxPeriod() : 0;
-    if (value < o || sale + money < value || oldUpkeep + getTradeIncome() < fresh->getCrystalCostPerTaxPeriod() ||
-        (static_cast<float>(value) < static_cast<float>(sale) * d->MinGuardBoost &&
-         d->IgnoreMinGuardBoostMult * static_cast<float>(value) > static_cast<float>(money)))
+    if (!isGuardUpgrade(o, value, sale, money, oldUpkeep + getTradeIncome(), fresh->getCrystalCostPerTaxPeriod(),
+                        d->MinGuardBoost, d->IgnoreMinGuardBoostMult))
     {
         delete fresh;
         return;

@@ -22,20 +22,42 @@ enum SpyOperation : int32_t
     Sabotage,
 };
 
-// The chance line and cost keys of each operation, in the think's order.
-struct SpyRow
+// The chance line of an operation at a relation.
+float spyChance(const CovenantDefinition& d, int32_t operation, float relation)
 {
-    float (CovenantDefinition::*chance)(float) const;
-    const std::array<float, RumorPlanning::Count> GameSettings::*costPerLevel;
-};
-constexpr SpyRow spyRows[ActorCovenant::SpyOperationCount] = {
-    {&CovenantDefinition::influenceRumorChance, &GameSettings::rumorCostPerLevel},
-    {&CovenantDefinition::positiveRumorChance, &GameSettings::rumorCostPerLevel},
-    {&CovenantDefinition::negativeRumorChance, &GameSettings::rumorCostPerLevel},
-    {&CovenantDefinition::propagandaChance, &GameSettings::propagandaCostPerLevel},
-    {&CovenantDefinition::espionageChance, &GameSettings::espionageCostPerLevel},
-    {&CovenantDefinition::sabotageChance, &GameSettings::sabotageCostPerLevel},
-};
+    switch (operation)
+    {
+    case InfluenceRumor:
+        return d.influenceRumorChance(relation);
+    case PositiveRumor:
+        return d.positiveRumorChance(relation);
+    case NegativeRumor:
+        return d.negativeRumorChance(relation);
+    case Propaganda:
+        return d.propagandaChance(relation);
+    case Espionage:
+        return d.espionageChance(relation);
+    default:
+        return d.sabotageChance(relation);
+    }
+}
+
+// An operation's cost per target level at a planning; the three rumours share the rumour costs.
+float spyCostPerLevel(const GameSettings& settings, int32_t operation, int32_t planning)
+{
+    const size_t at = static_cast<size_t>(planning);
+    switch (operation)
+    {
+    case Propaganda:
+        return settings.propagandaCostPerLevel[at];
+    case Espionage:
+        return settings.espionageCostPerLevel[at];
+    case Sabotage:
+        return settings.sabotageCostPerLevel[at];
+    default:
+        return settings.rumorCostPerLevel[at];
+    }
+}
 
 float draw()
 {
@@ -50,7 +72,7 @@ bool ActorCovenant::wantsSpyOperation(int32_t operation, Covenant* other)
         return false;
     // Without contact the relation reads 0.
     const float relation = existingRelation(other->covenantIndex) ? relationToward(other->covenantIndex) : 0.0f;
-    const float c = (d->*spyRows[operation].chance)(relation) * getFactor(CovenantMultiplier::SpyTryChance);
+    const float c = spyChance(*d, operation, relation) * getFactor(CovenantMultiplier::SpyTryChance);
     return c > draw() * 100.0f;
 }
 
@@ -64,8 +86,7 @@ void ActorCovenant::startSpyOperation(int32_t operation, Covenant* target)
     const float planned = d->RumorChancePlanned;
     const float r = draw() * (quick + planned + d->RumorChanceCrafted);
     const int32_t planning = r < quick ? RumorPlanning::Quick : (r < quick + planned ? RumorPlanning::Planned : RumorPlanning::WellCrafted);
-    const float x = (settings->*spyRows[operation].costPerLevel)[static_cast<size_t>(planning)] *
-                    static_cast<float>(target->getLevel());
+    const float x = spyCostPerLevel(*settings, operation, planning) * static_cast<float>(target->getLevel());
     const int32_t cost = static_cast<int32_t>(std::ceil(x * settings->priceIncreaseMultiplier(x)));
     if (cost > stats.get(CovenantStat::Money))
         return;

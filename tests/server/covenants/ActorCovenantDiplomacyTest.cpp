@@ -36,6 +36,31 @@ TEST(DiminishingValueTest, EachChunkOfTheHoldingsIsWorthTheSame)
             << c.base << " " << c.amount;
 }
 
+TEST(GuardUpgradeTest, ASlightlyBetterGuardIsBoughtOnlyByTheRich)
+{
+    struct Case
+    {
+        int64_t oldValue, newValue, sale, money, room, upkeep;
+        bool expected;
+        const char* why;
+    };
+    // "MinGuardBoost" 1.2, "IgnoreMinGuardBoostMult" 3.
+    const Case cases[] = {
+        {100, 130, 100, 200, 10, 5, true, "30% above the sale"},
+        {100, 110, 100, 200, 10, 5, false, "10% above the sale, 330 beyond the money"},
+        {100, 110, 100, 400, 10, 5, true, "10% above the sale, the money covers 3 x 110"},
+        {100, 90, 50, 1000, 10, 5, false, "worth less than the old one"},
+        {100, 300, 50, 200, 10, 5, false, "sale and money do not reach the price"},
+        {100, 300, 50, 1000, 4, 5, false, "the upkeep does not fit"},
+        {0, 50, 0, 0, 10, 5, false, "an empty place, no money"},
+        {0, 50, 0, 50, 10, 0, true, "an empty place: no sale to be slightly above"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActorCovenant::isGuardUpgrade(c.oldValue, c.newValue, c.sale, c.money, c.room, c.upkeep, 1.2f, 3.0f),
+                  c.expected)
+            << c.why;
+}
+
 // A covenant that keeps what it is told of offers instead of answering them.
 class Listener : public ActorCovenant
 {
@@ -64,7 +89,9 @@ protected:
                "\tSellPercent 0.5\n\tNumTraits 3\n\tTrait TraitA\n}\n"
                "TraitA\n{\n\tType CovenantTrait\n\tName A\n}\nTraitB\n{\n\tType CovenantTrait\n\tName B\n"
                "\tConflictingTrait TraitA\n}\n"
-               "Coins\n{\n\tType Money\n\tMaxStack 1000\n}\nWidget\n{\n\tType Item\n}\n");
+               "Coins\n{\n\tType Money\n\tMaxStack 1000\n}\nWidget\n{\n\tType Item\n}\n"
+               "Spy\n{\n\tType Covenant\n\tName Spy\n\tInfluenceRumorChanceStartX 0\n\tInfluenceRumorChanceStartY 100\n"
+               "\tInfluenceRumorChanceEndX 100\n\tInfluenceRumorChanceEndY 0\n}\n");
         settings.buildCovenantDefinitionRegistry();
         settings.buildCovenantTraitRegistry();
         for (ActorCovenant* covenant : {korr, vash})
@@ -221,6 +248,20 @@ TEST_F(ActorCovenantDiplomacyTest, TheStashIsFoundByThePackedPlaceAndAnItemSoldC
     korr->sellItem(coins);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), before + 250);
     delete coins;
+}
+
+TEST_F(ActorCovenantDiplomacyTest, ASpyTestWithoutContactReadsRelationZero)
+{
+    // "InfluenceRumorChance": 100 at relation 0 down to 0 at relation 100.
+    auto* spy = new ActorCovenant();
+    game->addCovenant(spy);
+    spy->setDefinitionByName("Spy");
+    auto* stranger = new ActorCovenant();
+    game->addCovenant(stranger);
+    EXPECT_TRUE(spy->wantsSpyOperation(0, stranger)) << "no record: relation 0, chance 100";
+    spy->setRelation(stranger->covenantIndex, 100.0f);
+    EXPECT_FALSE(spy->wantsSpyOperation(0, stranger)) << "relation 100, chance 0";
+    EXPECT_FALSE(spy->wantsSpyOperation(1, stranger)) << "no positive rumour line";
 }
 
 TEST_F(ActorCovenantDiplomacyTest, TraitsAreChosenUntilNoneIsLeftToTry)
