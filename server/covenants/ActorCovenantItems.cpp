@@ -18,8 +18,8 @@
 
 namespace
 {
-constexpr int32_t KindGold = 6;
-constexpr int32_t KindStashItem = 7;
+constexpr int32_t KindGold = TradeOfferKind::Gold;
+constexpr int32_t KindStashItem = TradeOfferKind::Item;
 constexpr int32_t FirstBag = InventoryGroupIndex::Bag1;
 constexpr int32_t LastBag = InventoryGroupIndex::Bag4;
 

@@ -18,19 +18,7 @@
 
 namespace
 {
-namespace Kind
-{
-enum : int32_t
-{
-    Influence = 1,
-    NonAggressionPact = 3,
-    Gold = 6,
-    StashItem = 7,
-    Crystals = 8,
-    TradeRoute = 9,
-    CovenantAction = 11,
-};
-}
+namespace Kind = TradeOfferKind;
 
 constexpr int32_t OfferTrade = 0;
 constexpr int32_t OfferDemand = 1;
@@ -257,7 +245,7 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
     {
         const int32_t place = chooseStashItem();
         if (place >= 0)
-            candidates.push_back({{SideOffering, Kind::StashItem, (place << 16) | StashGroupTag}, d->TradeChanceItem});
+            candidates.push_back({{SideOffering, Kind::Item, (place << 16) | StashGroupTag}, d->TradeChanceItem});
     }
     if (!gift)
     {
@@ -325,108 +313,81 @@ int32_t ActorCovenant::balanceOffer(Covenant* other, Player* player, TradeOffer&
             cost *= margin;
     };
     value();
-    const Sentient* payerSentient = player;
+    if (gain == cost)
+        return CovenantResponse::OfferGood;
 
-    if (gain < cost)
+    // The side that pays the difference d: first in crystals, then in influence (with crystals
+    // in use, three quarters of its crystals go first), then in money.
+    const bool otherPays = gain < cost;
+    Covenant& payer = otherPays ? *other : static_cast<Covenant&>(*this);
+    const int32_t side = otherPays ? SideOther : SideOffering;
+    const bool giving = !otherPays;
+    const int32_t shortfall = otherPays ? CovenantResponse::NoTradePossible : CovenantResponse::CantAfford;
+    float d = otherPays ? cost - gain : gain - cost;
+    if (useCrystals())
     {
-        // The other side pays the difference.
-        float d = cost - gain;
+        const int32_t crystals = crystalsNeededFor(offer, &payer, giving, d, side);
+        if (crystals >= 1)
+        {
+            offer.addItem(Kind::Crystals, crystals, side);
+            return CovenantResponse::OfferGood;
+        }
+    }
+    if (useInfluence())
+    {
+        int32_t crystals = 0;
         if (useCrystals())
         {
-            const int32_t crystals = crystalsNeededFor(offer, other, false, d, SideOther);
-            if (crystals >= 1)
-            {
-                offer.addItem(Kind::Crystals, crystals, SideOther);
-                return CovenantResponse::OfferGood;
-            }
+            crystals = static_cast<int32_t>(std::floor(static_cast<float>(payer.stats.get(CovenantStat::Money)) * 0.75f));
+            d -= std::fabs(rateCrystals(crystals, giving));
         }
-        if (useInfluence())
+        const int32_t influence = influenceNeededFor(offer, &payer, giving, d, side);
+        if (influence < 1)
+            return shortfall;
+        if (crystals > 0)
+            offer.addItem(Kind::Crystals, crystals, side);
+        offer.addItem(Kind::Influence, influence, side);
+        return CovenantResponse::OfferGood;
+    }
+
+    const Sentient* payerSentient = otherPays ? static_cast<const Sentient*>(player) : nullptr;
+    auto payMoney = [&] {
+        // The search never asks for more than the payer holds beyond what it already gives.
+        const int32_t gold = goldNeededFor(offer, payerSentient, &payer, d, side);
+        if (gold < 1)
+            return false;
+        offer.addItem(Kind::Gold, gold, side);
+        d = 0.0f;
+        return true;
+    };
+    if (otherPays)
+    {
+        // Valued once more when the money falls short, then tried again.
+        if (!payMoney())
         {
-            int32_t money = 0;
-            if (useCrystals())
-            {
-                money = static_cast<int32_t>(std::floor(static_cast<float>(other->stats.get(CovenantStat::Money)) * 0.75f));
-                d -= rateCrystals(money, false);
-            }
-            const int32_t influence = influenceNeededFor(offer, other, false, d, SideOther);
-            if (influence < 1)
-                return CovenantResponse::NoTradePossible;
-            if (money > 0)
-                offer.addItem(Kind::Crystals, money, SideOther);
-            offer.addItem(Kind::Influence, influence, SideOther);
-            d = 0.0f;
-        }
-        for (int32_t attempt = 0; d > 0.0f && attempt < 2; ++attempt)
-        {
-            const int32_t gold = goldNeededFor(offer, payerSentient, other, d, SideOther);
-            const int32_t held = payerSentient ? payerSentient->getStat(CharacterStat::Money) : other->getMoneyShown();
-            if (gold >= 1 && held >= gold)
-            {
-                offer.addItem(Kind::Gold, gold, SideOther);
-                return CovenantResponse::OfferGood;
-            }
             value();
             d = cost - gain;
+            if (d > 0.0f)
+                payMoney();
         }
-        return d > 0.0f ? CovenantResponse::NoTradePossible : CovenantResponse::OfferGood;
+        return d > 0.0f ? shortfall : CovenantResponse::OfferGood;
     }
-
-    if (gain > cost)
+    if (!payMoney())
     {
-        // This covenant pays the difference.
-        float d = gain - cost;
-        if (useCrystals())
+        // The dearest stored item that the difference covers, the rest in money.
+        const int32_t place = mostValuableStashItemUpTo(d);
+        if (place >= 0)
         {
-            const int32_t crystals = crystalsNeededFor(offer, this, true, d, SideOffering);
-            if (crystals >= 1)
-            {
-                offer.addItem(Kind::Crystals, crystals, SideOffering);
-                return CovenantResponse::OfferGood;
-            }
+            const int32_t amount = (place << 16) | StashGroupTag;
+            d -= rateOfferItem(SideOther, {SideOffering, Kind::Item, amount}, other, 0);
+            offer.addItem(Kind::Item, amount, SideOffering);
+            if (d > 0.0f)
+                payMoney();
         }
-        if (useInfluence())
-        {
-            int32_t money = 0;
-            if (useCrystals())
-            {
-                money = static_cast<int32_t>(std::floor(static_cast<float>(stats.get(CovenantStat::Money)) * 0.75f));
-                d += rateCrystals(money, true);
-            }
-            const int32_t influence = influenceNeededFor(offer, this, true, d, SideOffering);
-            if (influence < 1)
-                return CovenantResponse::CantAfford;
-            if (money > 0)
-                offer.addItem(Kind::Crystals, money, SideOffering);
-            offer.addItem(Kind::Influence, influence, SideOffering);
-            d = 0.0f;
-        }
-        auto payMoney = [&] {
-            const int32_t gold = goldNeededFor(offer, nullptr, this, d, SideOffering);
-            if (gold >= 1 && moneyAvailable(offer) >= gold)
-            {
-                offer.addItem(Kind::Gold, gold, SideOffering);
-                d = 0.0f;
-                return true;
-            }
-            return false;
-        };
-        if (d > 0.0f && !payMoney())
-        {
-            const int32_t place = mostValuableStashItemUpTo(d);
-            if (place >= 0)
-            {
-                const int32_t amount = (place << 16) | StashGroupTag;
-                d -= rateOfferItem(SideOther, {SideOffering, Kind::StashItem, amount}, other, 0);
-                offer.addItem(Kind::StashItem, amount, SideOffering);
-                if (d > 0.0f)
-                    payMoney();
-            }
-        }
-        if (payExtra && d > 0.0f)
-            payMoney();
-        return d > 0.0f ? CovenantResponse::CantAfford : CovenantResponse::OfferGood;
     }
-    return CovenantResponse::OfferGood;
+    if (payExtra && d > 0.0f)
+        payMoney();
+    return d > 0.0f ? shortfall : CovenantResponse::OfferGood;
 }
 
 // ---- Sending, receiving and answering

@@ -23,28 +23,7 @@
 
 namespace
 {
-// The kinds of an offer's items (TradeOfferKind).
-namespace Kind
-{
-enum : int32_t
-{
-    Influence = 1,
-    Peace = 2,
-    NonAggressionPact = 3,
-    MutualProtectionPact = 4,
-    Alliance = 5,
-    Gold = 6,
-    Item = 7,
-    Crystals = 8,
-    TradeRoute = 9,
-    SharedAdventure = 10,
-    CovenantAction = 11,
-    Contact = 12,
-    JumpGate = 13,
-    PlanetKnowledge = 14,
-    TechnologyKnowledge = 15,
-};
-}
+namespace Kind = TradeOfferKind;
 
 int32_t low16(int32_t amount)
 {

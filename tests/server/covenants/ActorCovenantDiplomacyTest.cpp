@@ -86,7 +86,8 @@ protected:
         define("Korr\n{\n\tType Covenant\n\tName Korr\n\tRelationForPeaceTreatyAverage 30\n\tCanRaid 1\n"
                "\tRaidChanceMultBadRelations 10\n\tSlowStartTime 600\n\tRelationForNonAggresionPact 101\n"
                "\tRelationForMutualProtectionPact 101\n\tRelationForAlliance 101\n\tMaxRelationAboveMinNeeded 100\n"
-               "\tSellPercent 0.5\n\tNumTraits 3\n\tTrait TraitA\n}\n"
+               "\tSellPercent 0.5\n\tNumTraits 3\n\tTrait TraitA\n\tRelationChangeMultTheirInfluence 10\n"
+               "\tRelationChangeMultMyInfluence 10\n\tRelationChangeInfluenceMaxPerTrade 1000\n}\n"
                "TraitA\n{\n\tType CovenantTrait\n\tName A\n}\nTraitB\n{\n\tType CovenantTrait\n\tName B\n"
                "\tConflictingTrait TraitA\n}\n"
                "Coins\n{\n\tType Money\n\tMaxStack 1000\n}\nWidget\n{\n\tType Item\n}\n"
@@ -176,6 +177,40 @@ TEST_F(ActorCovenantDiplomacyTest, TheRaidPartyIsTheLeaderAndHalfTheOthers)
         EXPECT_EQ(korr->raidTarget, -1);
         EXPECT_EQ(countAway(korr), 0);
     }
+}
+
+TEST_F(ActorCovenantDiplomacyTest, ABalancedOfferAsksTheOtherSideForWhatItLacks)
+{
+    settings.useInfluence = true;
+    settings.genericValueChunkPercent = 0.1f;
+    korr->influence.addCapped(InfluenceTally::World, 1000, 1 << 30);
+    korr->setRelation(vash->covenantIndex, 80.0f);
+    // A pact it would need 101 for: 21 short, which the other pays in influence (each tenth more
+    // of its 1000 is worth 1).
+    TradeOffer offer;
+    offer.getItems().push_back({2, 3, 0});
+    EXPECT_EQ(korr->balanceOffer(vash, nullptr, offer, 1.0f, false), CovenantResponse::NoTradePossible)
+        << "the other has no influence";
+
+    vash->influence.addCapped(InfluenceTally::World, 100000, 1 << 30);
+    offer.getItems().resize(1);
+    ASSERT_EQ(korr->balanceOffer(vash, nullptr, offer, 1.0f, false), CovenantResponse::OfferGood);
+    ASSERT_EQ(offer.getItems().size(), 2u);
+    const TradeOfferItem paid = offer.getItems()[1];
+    EXPECT_EQ(paid.side, 1);
+    EXPECT_EQ(paid.kind, 1);
+    EXPECT_GE(korr->rateInfluence(paid.amount, false), 21.0f);
+    float gain = 0.0f;
+    float cost = 0.0f;
+    korr->rateOffer(offer, vash, 0, 0, gain, cost);
+    EXPECT_GE(gain, cost) << "even now";
+
+    // 5000 influence to its 1000 is worth some 19; all of its own 1000 given away only some 7.
+    TradeOffer gift;
+    gift.getItems().push_back({1, 1, 5000});
+    EXPECT_EQ(korr->balanceOffer(vash, nullptr, gift, 1.0f, false), CovenantResponse::CantAfford);
+    TradeOffer blank;
+    EXPECT_EQ(korr->balanceOffer(vash, nullptr, blank, 1.0f, false), CovenantResponse::OfferBlank);
 }
 
 TEST_F(ActorCovenantDiplomacyTest, APendingOfferIsSentAgainFourTimesAndThenExpires)
