@@ -44,6 +44,11 @@ class TradeOffer
 public:
     static constexpr int32_t KindMoney = 6;
     static constexpr int32_t KindCrystals = 8;
+    // The offer kinds (offerKind).
+    static constexpr int32_t Trade = 0;
+    static constexpr int32_t Demand = 1;
+    static constexpr int32_t Gift = 2;
+    static constexpr int32_t CounterRequest = 3;
 
     // Appends an item. Money of amount 0 is not added; crystals become money when the rules use
     // no crystals ("UseCrystals"). Items are never merged.

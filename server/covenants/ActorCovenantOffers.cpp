@@ -8,7 +8,6 @@
 
 #include "core/RandomSystem.h"
 #include "definitions/CovenantDefinition.h"
-#include "server/covenants/PlayerCovenant.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
 #include "server/player/Player.h"
@@ -20,10 +19,10 @@ namespace
 {
 namespace Kind = TradeOfferKind;
 
-constexpr int32_t OfferTrade = 0;
-constexpr int32_t OfferDemand = 1;
-constexpr int32_t OfferGift = 2;
-constexpr int32_t OfferCounterRequest = 3;
+constexpr int32_t OfferTrade = TradeOffer::Trade;
+constexpr int32_t OfferDemand = TradeOffer::Demand;
+constexpr int32_t OfferGift = TradeOffer::Gift;
+constexpr int32_t OfferCounterRequest = TradeOffer::CounterRequest;
 constexpr int32_t SideOffering = 0;
 constexpr int32_t SideOther = 1;
 constexpr int32_t SideBoth = 2;
@@ -72,10 +71,14 @@ TradeOffer offerOf(const PendingOffer& pending)
     return offer;
 }
 
-Player* playerOf(Covenant* covenant)
+// An offer of one item of that kind.
+TradeOffer offerOfOne(int32_t kind, const TradeOfferItem& item)
 {
-    auto* side = dynamic_cast<PlayerCovenant*>(covenant);
-    return side ? side->player.getAs<Player>() : nullptr;
+    TradeOffer offer;
+    offer.offerKind = kind;
+    offer.getItems().push_back(item);
+    offer.goodsOnly = Game::isOfferGoodsOnly(offer);
+    return offer;
 }
 }
 
@@ -130,9 +133,7 @@ void ActorCovenant::makeTradeOffer(Covenant* other, Player* player)
     if (isWarTreaty(treaty))
         return;
     auto proposeAlone = [&](const TradeOfferItem& item) {
-        TradeOffer offer;
-        offer.offerKind = OfferTrade;
-        offer.getItems().push_back(item);
+        TradeOffer offer = offerOfOne(OfferTrade, item);
         if (balanceOffer(other, player, offer, 1.0f, false) != CovenantResponse::OfferGood)
             return false;
         offer.goodsOnly = Game::isOfferGoodsOnly(offer);
@@ -181,11 +182,7 @@ void ActorCovenant::makeDemand(Covenant* other, Player* player)
     TradeOfferItem item;
     if (!chooseOfferItem(other, true, false, item))
         return;
-    TradeOffer offer;
-    offer.offerKind = OfferDemand;
-    offer.getItems().push_back(item);
-    offer.goodsOnly = Game::isOfferGoodsOnly(offer);
-    sendOffer(other, offer, player);
+    sendOffer(other, offerOfOne(OfferDemand, item), player);
 }
 
 void ActorCovenant::makeGift(Covenant* other, Player* player)
@@ -206,11 +203,7 @@ void ActorCovenant::makeGift(Covenant* other, Player* player)
         if (item.amount < 1)
             return;
     }
-    TradeOffer offer;
-    offer.offerKind = OfferGift;
-    offer.getItems().push_back(item);
-    offer.goodsOnly = Game::isOfferGoodsOnly(offer);
-    sendOffer(other, offer, player);
+    sendOffer(other, offerOfOne(OfferGift, item), player);
 }
 
 bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, TradeOfferItem& out)

@@ -38,9 +38,9 @@ using CommandArgument::number;
 namespace OfferKind = TradeOfferKind;
 
 // The offer kinds a player may send.
-constexpr int32_t OfferTrade = 0;
-constexpr int32_t OfferDemand = 1;
-constexpr int32_t OfferGift = 2;
+constexpr int32_t OfferTrade = TradeOffer::Trade;
+constexpr int32_t OfferDemand = TradeOffer::Demand;
+constexpr int32_t OfferGift = TradeOffer::Gift;
 constexpr int32_t SideShared = 2;
 constexpr int32_t MaxTradeRouteSize = 5;
 const char* const TradeSound = "Sounds/gamblingSuccess.ogg";
