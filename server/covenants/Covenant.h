@@ -458,9 +458,9 @@ public:
     // The other covenant's answer to an offer it made was judged (a CovenantResponse); an offer
     // it had made lapsed unanswered. A player's side tells its player.
     virtual void notifyOfferResult(Covenant* /*other*/, int32_t /*response*/) {}
+    virtual void onOfferExpired(Covenant* /*other*/) {}
     // It offers to buy an item from the bags of the player of a player's side.
     virtual void offerToBuyFromPlayer(Covenant* /*playerCovenant*/, Player* /*player*/) {}
-    virtual void onOfferExpired(Covenant* /*other*/) {}
     // It learns of a planet it may expand to.
     virtual void chooseExpansionTarget(Entity* /*planet*/) {}
     // It caught another covenant at a covert operation against it.
