@@ -194,9 +194,9 @@ float Covenant::rateOfferItem(int32_t side, const TradeOfferItem& item, const Co
         // The price the player's side pays for that gate with this covenant as its owner.
         const float p = static_cast<float>(g_game->getJumpGatePrice(item.amount, const_cast<Covenant*>(other),
                                                                     const_cast<Covenant*>(this)));
-        float f = d->JumpGateActivateValueMult * p;
-        if (giving && other->isPlayerCovenant())
-            f *= 1.0f; // no quest-area test is kept for the gates yet
+        // The Game keeps no discovery bits or quest areas of the gates yet: no covenant counts as
+        // having the gate, and no quest raises its price.
+        const float f = d->JumpGateActivateValueMult * p;
         return rateGold(static_cast<int64_t>(std::floor(f + 0.5f)), giving);
     }
     case Kind::PlanetKnowledge:
