@@ -534,6 +534,7 @@ constexpr int ArmorPieceTypeCount = 19;
     X(Float, researchSuccessChance, "ResearchSuccessChance") \
     X(Float, researchFailureLossMult, "ResearchFailureLossMult") \
     X(Float, techWorthMult, "TechWorthMult") \
+    X(Float, genericValueChunkPercent, "GenericValueChunkPercent") \
     X(Float, jumpGatePriceBase, "JumpGatePriceBase") \
     X(Float, jumpGatePricePerLevel, "JumpGatePricePerLevel") \
     X(Float, jumpGatePriceMultHate, "JumpGatePriceMultHate") \

@@ -7,6 +7,31 @@
 #include <cstdint>
 #include <vector>
 
+// What an offer's item gives (TradeOfferItem::kind). An Item names a stash place (high 16 bits)
+// and a group (low 16 bits); a CovenantAction names a third covenant (high 16 bits) and a
+// CovenantTreaty action (low 16 bits).
+namespace TradeOfferKind
+{
+enum Value : int32_t
+{
+    Influence = 1,
+    Peace = 2,
+    NonAggressionPact = 3,
+    MutualProtectionPact = 4,
+    Alliance = 5,
+    Gold = 6,
+    Item = 7,
+    Crystals = 8,
+    TradeRoute = 9,
+    SharedAdventure = 10,
+    CovenantAction = 11,
+    Contact = 12,
+    JumpGate = 13,
+    PlanetKnowledge = 14,
+    TechnologyKnowledge = 15,
+};
+}
+
 struct TradeOfferItem
 {
     int32_t side = 0;   // 0: given by the offering party; 1: given by the other party
@@ -19,6 +44,11 @@ class TradeOffer
 public:
     static constexpr int32_t KindMoney = 6;
     static constexpr int32_t KindCrystals = 8;
+    // The offer kinds (offerKind).
+    static constexpr int32_t Trade = 0;
+    static constexpr int32_t Demand = 1;
+    static constexpr int32_t Gift = 2;
+    static constexpr int32_t CounterRequest = 3;
 
     // Appends an item. Money of amount 0 is not added; crystals become money when the rules use
     // no crystals ("UseCrystals"). Items are never merged.

@@ -123,7 +123,7 @@ CovenantDefaults
 	RelationChangeMultMyInfluence		0.02
 	RelationChangeMultTheirInfluence	0.01
 	MinComparisionInfluenceNumKills		2
-	GenericValueChunkPercent		10
+	GenericValueChunkPercent		0.1
 	RelationChangeCrystalsMaxPerTrade	5
 	RelationChangeMultMyCrystals		0.02
 	RelationChangeMultTheirCrystals		0.01
@@ -161,21 +161,21 @@ CovenantDefaults
 	RaidChanceMultEnemyBeingRaidedByFriendAlliance	2
 	MinimumTimeBetweenRaids			720
 	SlowStartTime				1800
-	LifeStoneDangerLevel			25
-	LifeStoneThreatenedLevel		50
-	LifeStoneDamagedLevel			75
-	StopRaidChanceChangeLifeStoneDanger	30
-	StopRaidChanceChangeLifeStoneThreatened	20
-	StopRaidChanceChangeLifeStoneDamaged	10
-	StopRaidChanceChangeWinningRaid		-10
-	StopRaidChanceChangeWinningRaidWell	-20
-	StopRaidChanceChangeLosingRaid		10
-	StopRaidChanceChangeLosingRaidBadly	25
-	StopRaidChanceChangeBeingRaided		15
-	StopRaidChanceChangeMediumRaid		5
-	StopRaidChanceChangeLongRaid		15
-	WinningRaidLifeStoneDifference		10
-	WinningRaidWellLifeStoneDifference	25
+	LifeStoneDangerLevel			0.25
+	LifeStoneThreatenedLevel		0.5
+	LifeStoneDamagedLevel			0.75
+	StopRaidChanceChangeLifeStoneDanger	-1
+	StopRaidChanceChangeLifeStoneThreatened	-0.5
+	StopRaidChanceChangeLifeStoneDamaged	-0.25
+	StopRaidChanceChangeWinningRaid		0.25
+	StopRaidChanceChangeWinningRaidWell	0.5
+	StopRaidChanceChangeLosingRaid		-0.5
+	StopRaidChanceChangeLosingRaidBadly	-1
+	StopRaidChanceChangeBeingRaided		-1
+	StopRaidChanceChangeMediumRaid		-0.5
+	StopRaidChanceChangeLongRaid		-1
+	WinningRaidLifeStoneDifference		0.1
+	WinningRaidWellLifeStoneDifference	0.25
 	MediumRaidTime				90
 	LongRaidTime				240
 
@@ -233,7 +233,7 @@ CovenantDefaults
 	TradeChanceWithPlayer			0.1
 	GiftChanceWithPlayer			0.05
 	DemandChanceWithPlayer			0.05
-	MaxGiftPercentWithPlayer		10
+	MaxGiftPercentWithPlayer		0.1
 
 	// Fear and power
 	BaseFear				10
@@ -360,16 +360,16 @@ CovenantDefaults
 	MoodName				Devoted
 
 	// Guards, hate and trade
-	MinGuardBoost				1
-	IgnoreMinGuardBoostMult			0.5
+	MinGuardBoost				1.2
+	IgnoreMinGuardBoostMult			3
 	DamageForgetPerSec			0.05
 	MaxNaturalHate				30
 	FriendNaturalHateMult			0.5
 	EnemyNaturalHateMult			1.5
 	NaturalHateMult				1
-	SellPercent				50
-	TradeAdvantage				10
-	CrystalsPercentNeededForTradeRoute	5
+	SellPercent				0.5
+	TradeAdvantage				1.1
+	CrystalsPercentNeededForTradeRoute	0.05
 
 	// Shared adventures, rumours and raids
 	SharedAdventureXp			200
@@ -398,8 +398,8 @@ CovenantDefaults
 	RelationChangeMaxEndedSharedWar		-2
 	CloseToWantingTreaty			5
 	CloseToWantingTradeRoute		5
-	SharedRaidMinTotalDamagePercent		20
-	SharedRaidMinDamagePercent		5
+	SharedRaidMinTotalDamagePercent		0.2
+	SharedRaidMinDamagePercent		0.05
 	SharedRaidSuccessMinRelation		2
 	SharedRaidSuccessMaxRelation		5
 	SharedRaidFailureMinRelation		-3
@@ -461,10 +461,10 @@ CovenantDefaults
 	StartingRelation			50
 	StartingRelationRange			10
 	RelationMultStolenPlanet		2
-	GiftMinPercent				5
-	GiftMaxPercent				15
-	DemandMinPercent			10
-	DemandMaxPercent			25
+	GiftMinPercent				0.05
+	GiftMaxPercent				0.15
+	DemandMinPercent			0.1
+	DemandMaxPercent			0.25
 	PlanetGuardPowerMult			1
 	JumpGateInQuestAreaPriceMult		1.5
 	ComplainStatementChance			0.1

@@ -921,6 +921,7 @@ GameSystem
 	ResearchSuccessChance	"0.1"
 	ResearchFailureLossMult	"1"
 	TechWorthMult	"1"
+	GenericValueChunkPercent	"0.1"
 	JumpGatePriceBase	"10"
 	JumpGatePricePerLevel	"2"
 	JumpGatePriceMultHate	"1"

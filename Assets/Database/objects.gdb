@@ -243,3 +243,16 @@ ObjectPedestal
 	HoldPosition	1
 	DontSave	1
 }
+
+// The gate a raiding covenant's party comes through beside its target's lifestone.
+ObjectRaidGate
+{
+	Type		Object
+	ObjectType	Gate
+	Name		"$$ObjectRaidGateName$$"
+	ModelName	"Models/Objects/jumpGate.mdl"
+	Scale		0.6
+	Radius		2
+	HoldPosition	1
+	DontSave	1
+}

@@ -147,33 +147,19 @@ void ActorCovenant::onThirdPartyTreaty(int32_t breaker, int32_t victim, int32_t 
 
 // ---- Trades
 
-void ActorCovenant::valueOffer(const TradeOffer& offer, int32_t view, const Covenant* offerer,
-                               const Covenant* accepter, float& gain, float& cost) const
-{
-    gain = 0.0f;
-    cost = 0.0f;
-    for (const TradeOfferItem& item : offer.getItems())
-    {
-        const Covenant* giver = item.side == 0 ? offerer : accepter;
-        const Covenant* receiver = item.side == 0 ? accepter : offerer;
-        const float value = rateOfferItem(view, item, giver, receiver);
-        (item.side == view ? cost : gain) += value;
-    }
-}
-
 void ActorCovenant::onTradeDone(const TradeOffer& offer, int32_t side, Covenant* other, Player* player)
 {
     const CovenantDefinition* d = getDefinition();
     if (!d || !other || (offer.offerKind == OfferGift && side == 0))
         return;
-    const Covenant* offerer = side == 0 ? this : other;
-    const Covenant* accepter = side == 0 ? other : this;
     float gain = 0.0f;
     float cost = 0.0f;
-    valueOffer(offer, side, offerer, accepter, gain, cost);
+    rateOffer(offer, other, side, side, gain, cost);
+    // The other's view, seen from its side of the offer.
+    const int32_t otherView = side == 0 ? 1 : side == 1 ? 0 : 2;
     float theirGain = 0.0f;
     float theirCost = 0.0f;
-    valueOffer(offer, side == 0 ? 1 : side == 1 ? 0 : 2, offerer, accepter, theirGain, theirCost);
+    rateOffer(offer, other, otherView, otherView, theirGain, theirCost);
 
     const float equal = d->RelationChangeEqualTrade;
     const float theirs = theirGain - theirCost;

@@ -211,10 +211,6 @@ public:
     // The surviving covenant it holds the largest grievance against, one raiding it weighted by
     // its "DestroyBonusIfRaiding"; none unless above its grievance toward monsters.
     Covenant* getMainEnemy() const override;
-    // Its own and its partner's view of an offer: what it gains and what it gives, for a side.
-    // View 0 is the offerer's, 1 the accepter's.
-    void valueOffer(const TradeOffer& offer, int32_t view, const Covenant* offerer, const Covenant* accepter,
-                    float& gain, float& cost) const;
     // The covenant is at War or Raid with the one of the index (never with itself, never once
     // eliminated).
     static bool atWarWith(Covenant& covenant, int32_t covenantIndex);
@@ -222,33 +218,13 @@ public:
     // "...Alliance"); false for any other treaty.
     static bool pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold);
 
-    // ---- Hooks of the rules that decide offers, raids, spy operations, adventures, recruits,
-    // guards, research, statements, beacon, side treaties and quests; they decide
-    // nothing (and draw nothing) until those rules arrive, but are called at their places.
-    virtual void countDownOffers(float /*dt*/) {}
+    // ---- Hooks of the rules that decide adventures, research, statements, beacon, side
+    // treaties and quests; they decide nothing (and draw nothing) until those rules arrive, but
+    // are called at their places.
     // Its power is counted again when its recount timer has run out (started by the periodic
     // steps' rules), not at every turn.
     bool isRecountDue() const override { return recountTimer.isExpired(); }
-    // Its pending offer to the covenant lapses (ignored: the other never answered it).
-    virtual void expirePendingOffer(int32_t covenantIndex, bool /*ignored*/)
-    {
-        if (PendingOffer* offer = pendingOfferAt(covenantIndex))
-            offer->items.clear();
-    }
-    virtual bool wantsToMakeOffer(Covenant* /*other*/) { return false; }
-    virtual int32_t chooseOfferKind(Covenant* /*other*/) { return 0; }
-    virtual void makeOffer(int32_t /*kind*/, Covenant* /*other*/, Player* /*addressee*/) {}
-    // A spy operation (SpyOperation order: influence, positive and negative rumour, propaganda,
-    // espionage, sabotage) it would start against the other now, and starting it.
-    static constexpr int32_t SpyOperationCount = 6;
-    virtual bool wantsSpyOperation(int32_t /*operation*/, Covenant* /*other*/) { return false; }
-    virtual void startSpyOperation(int32_t /*operation*/, Covenant* /*other*/) {}
-    virtual bool wantsToRaid(int32_t /*covenantIndex*/, bool /*forced*/, float /*extraMult*/) { return false; }
-    virtual void startRaidAgainst(int32_t /*covenantIndex*/) {}
-    virtual bool wantsToStopRaid() { return false; }
     virtual void runAdventures(float /*dt*/) {}
-    virtual void tryRecruit(Entity* /*candidate*/, bool /*fromQuest*/, bool /*placed*/) {}
-    virtual void changeGuards() {}
     virtual void updateResearch(float /*dt*/) {}
     virtual void countDownStatements(float /*dt*/) {}
     virtual void updateBeacon(float /*dt*/) {}
@@ -267,6 +243,99 @@ public:
     virtual void onShipLost(Actor* /*ship*/) {}
     // Its ship mission aimed at the planet loses its target.
     virtual void forgetPlanetTarget(const Entity* /*planet*/) {}
+
+    // ---- Diplomacy: offers, raids, spy operations, members, guards, traits and the stash.
+    // Offers, trades, gifts and demands (ActorCovenantOffers.cpp). The think asks wantsToMakeOffer
+    // and chooseOfferKind (0 demand, 1 trade, 2 gift) and makeOffer makes one of that kind.
+    virtual bool wantsToMakeOffer(Covenant* other);
+    virtual int32_t chooseOfferKind(Covenant* other);
+    virtual void makeOffer(int32_t kind, Covenant* other, Player* addressee);
+    void makeTradeOffer(Covenant* other, Player* player);
+    void makeDemand(Covenant* other, Player* player);
+    void makeGift(Covenant* other, Player* player);
+    // One item drawn among weighted candidates for a demand, a gift or else a trade; false for none.
+    bool chooseOfferItem(Covenant* other, bool demand, bool gift, TradeOfferItem& out);
+    // Payments are added until the offer is even for it (a CovenantResponse: OfferBlank,
+    // OfferGood, NoTradePossible when the other cannot pay, CantAfford when it cannot).
+    int32_t balanceOffer(Covenant* other, Player* player, TradeOffer& offer, float margin, bool payExtra);
+    // The offer waits for the other's answer 60 s and is sent again up to 4 times.
+    void sendOffer(Covenant* to, const TradeOffer& offer, Player* player) override;
+    void receiveOffer(Covenant* from, const TradeOffer& offer, Player* player) override;
+    // Counts only when the answer's items equal the pending offer's on side, kind and amount; the
+    // stored pending offer, never the answer's copy, is carried out.
+    void onOfferAnswered(Covenant* from, const TradeOffer& offer, bool accepted, int32_t response,
+                         Player* player) override;
+    // The pending offers' answer timers (the turn's offer step): a lapsed offer is sent again
+    // while repeats are left, else it expires as ignored.
+    virtual void countDownOffers(float dt);
+    // Its pending offer to the covenant lapses (ignored: the other never answered it).
+    virtual void expirePendingOffer(int32_t covenantIndex, bool ignored);
+    static constexpr float OfferAnswerTime = 60.0f;
+
+    // Raids (ActorCovenantRaids.cpp).
+    virtual bool wantsToRaid(int32_t covenantIndex, bool forced, float extraMult);
+    virtual void startRaidAgainst(int32_t covenantIndex);
+    void endRaid();
+    virtual bool wantsToStopRaid();
+    void onRaidRequest(Covenant* requester, Covenant* target) override;
+    void settleRaidRequest(int32_t partnerIndex);
+    bool isRaidEnemy(const Sentient* creature) const override;
+    bool isHomeDefender(const Sentient* creature) const override;
+    void countRaidForces(int32_t& standing, int32_t& down) const override;
+    bool isRaidPartner(int32_t covenantIndex) const override { return covenantIndex >= 0 && covenantIndex == raidPartner; }
+
+    // Spy operations (ActorCovenantSpies.cpp), in the think's order: influence, positive and
+    // negative rumour, propaganda, espionage, sabotage.
+    static constexpr int32_t SpyOperationCount = 6;
+    virtual bool wantsSpyOperation(int32_t operation, Covenant* other);
+    virtual void startSpyOperation(int32_t operation, Covenant* other);
+
+    // Members, recruits, guards and traits (ActorCovenantMembers.cpp).
+    Recruit* getLeaderRecord() const;
+    Sentient* getLeader() const override;
+    int32_t weakestMember() const;
+    bool isStrongerThanWeakest(const Sentient* actor) const;
+    bool isActorCommitted(const Actor* member) const override;
+    int32_t getQuestOfferId() const override;
+    // The recruit attempt; the join chance is 0, so no candidate joins.
+    virtual void tryRecruit(Entity* candidate, bool fromQuest, bool placed);
+    static constexpr float RecruitJoinChance = 0.0f;
+    bool questAdventure = false;  // its adventure follows the quest's recruit candidate; not saved
+    SafePointer recruitCandidate; // the last candidate the adventure quest offered
+    // A better guard bought from the town's guard vendor (the turn's guard step).
+    virtual void changeGuards();
+    // A new guard of newValue replaces one of oldValue (sold for sale): it is worth more, the
+    // money and the upkeep room (the old upkeep plus the income) cover it, and it is at least
+    // minBoost x the sale unless ignoreMinBoostMult x its value is within the money.
+    static bool isGuardUpgrade(int64_t oldValue, int64_t newValue, int64_t sale, int64_t money, int64_t upkeepRoom,
+                               int64_t newUpkeep, float minBoost, float ignoreMinBoostMult);
+    void chooseTraits();
+    void killMembers() override;
+    void removeMembers() override;
+
+    // Items, the stash and item trade (ActorCovenantItems.cpp). Stash places are of group 6; an
+    // offer names one in the high 16 bits of its amount.
+    static constexpr int32_t StashGroup = InventoryGroupIndex::Stash;
+    // The group number an offer packs into the low 16 bits of a stash item's amount; the stash
+    // place is in the high 16 bits and the item is looked up in StashGroup.
+    static constexpr int32_t StashGroupTag = 15;
+    Item* getStashItem(int32_t position) const override;
+    Item* removeStashItem(int32_t position, Player* player) override;
+    void storeItem(Item* item, Player* player) override;
+    bool storeItem(Item* item);
+    void sellItem(Item* item);
+    float rateItem(const ItemBase* item, bool asTradeGood) const override;
+    // A random occupied stash place; -1 for an empty stash.
+    int32_t chooseStashItem() const;
+    // The dearest stash place whose item is worth at most the value to it; -1 none.
+    int32_t mostValuableStashItemUpTo(float value) const;
+    // Every pending offer that gives the item of that stash place expires.
+    void withdrawOffersOfStashPlace(int32_t place);
+    // The next item of the player's bags (groups 2 to 5, from where the last scan stopped) that
+    // it would pay more for than a vendor is proposed to the player's side.
+    void offerToBuyFromPlayer(Covenant* playerCovenant, Player* player) override;
+    int32_t buyScanGroup = -1; // where the next scan of a player's bags starts; -1 the first bag
+    int32_t buyScanPlace = 0;
 
     // Its trade and demand factors toward the other from its fear and relation, after every think
     // and relation change.

@@ -70,10 +70,7 @@ void ActorCovenant::setUp(int32_t newLevel, int32_t newDifficulty, const WorldPo
     exploredZones.assign(zones, false);
     exploredSystems.assign(zones, std::vector<bool>());
 
-    traits.clear();
-    if (definition && g_gameSettings)
-        for (const std::string& name : definition->Trait)
-            traits.push_back(g_gameSettings->findCovenantTrait(name));
+    chooseTraits();
     if (definition)
     {
         desiredScoutGuardPower = definition->InitialDesiredScoutShipGuardPower;

@@ -70,8 +70,8 @@ void ActorCovenant::update(float dt)
 {
     if (eliminated)
     {
-        if (raidTarget >= 0 && g_game)
-            g_game->endRaid(covenantIndex, raidTarget);
+        if (raidTarget >= 0)
+            endRaid();
         return;
     }
     Covenant::update(dt);
@@ -86,7 +86,7 @@ void ActorCovenant::update(float dt)
         if (leader && !isRaidEnemy(leader))
             startRaidAgainst(raidTarget);
         if (raidTarget >= 0 && wantsToStopRaid())
-            g_game->endRaid(covenantIndex, raidTarget);
+            endRaid();
     }
     countDownOffers(dt);
     runAdventures(dt);

@@ -314,13 +314,50 @@ public:
     void clearRelationRecord(int32_t covenantIndex);
     // The relation value a covenant of its definition starts with towards any other.
     virtual float getStartingRelation(int32_t /*covenantIndex*/) const { return 50.0f; }
-    // What an item of an offer between giver and receiver is worth to this covenant, seen from a
-    // side (0 the giver's, 1 the receiver's); nothing until the strategy rules weigh offers.
-    virtual float rateOfferItem(int32_t /*side*/, const TradeOfferItem& /*item*/, const Covenant* /*giver*/,
-                                const Covenant* /*receiver*/) const
-    {
-        return 0.0f;
-    }
+    // ---- Offer valuation (OfferValuation.cpp): what the items of an offer are worth to this
+    // covenant in relation points, positive for a gain. `side` is this covenant's side of the
+    // offer (an item of that side is given by it); a view picks how treaties, peace, routes and
+    // shared adventures are measured: 0 and 2 against its relation thresholds from either side,
+    // 1 by the relation change that carrying the item out draws.
+    // gain: the sum of the items worth 0 or more; cost: the sum of the others' absolute values.
+    void rateOffer(const TradeOffer& offer, const Covenant* other, int32_t side, int32_t view, float& gain,
+                   float& cost) const;
+    virtual float rateOfferItem(int32_t side, const TradeOfferItem& item, const Covenant* other, int32_t view) const;
+    float rateTreaty(int32_t treaty, const Covenant* other, int32_t view) const;
+    float ratePeace(const Covenant* other, int32_t view) const;
+    float rateTradeRoute(int32_t size, const Covenant* other, int32_t view) const;
+    bool canAffordTradeRoute(const Covenant* partner, int32_t size) const;
+    float rateSharedAdventure(const Covenant* other, int32_t view) const;
+    float ratePromise(int32_t side, const TradeOfferItem& item, const Covenant* other, int32_t view) const;
+    // Influence, crystals and gold, negative when giving.
+    float rateInfluence(int64_t amount, bool giving) const;
+    float rateCrystals(int64_t amount, bool giving) const;
+    float rateGold(int64_t amount, bool giving) const;
+    // The worth of adding an amount to holdings of base (at least minBase): every further chunk of
+    // step x the holdings so far is worth mult x step, the last one its share; at most cap. A chunk
+    // is at least 1, so that holdings too small for a step still come to an end.
+    static float diminishingValue(int64_t minBase, int64_t base, int64_t amount, float mult, float cap, float step);
+    float diminishingValue(int64_t minBase, int64_t base, int64_t amount, float mult, float cap) const;
+    // (max(ceil("ComparisionStartGoldMult" x its start money), "MinComparisionGold"),
+    // "MinComparisionGold").
+    std::pair<int32_t, int32_t> goldComparisonBase() const;
+    // An item's worth to it: in a covenant without the strategy rules the vendor's price for it.
+    virtual float rateItem(const ItemBase* item, bool asTradeGood) const;
+    float rateTechnology(const DatabaseEntry* entry) const;
+    // What a relation above "AgreementBonusMinRelation" adds to a promise's price.
+    float agreementBonus(const Covenant* other) const;
+    // The money it shows less what side 0 of the offer already gives.
+    int32_t moneyAvailable(const TradeOffer& offer) const;
+    // The least amount of the payer's crystals, influence or gold that is worth the value to this
+    // covenant, beyond what the offer's side already holds of that kind; -1 when all of it is not.
+    int32_t crystalsNeededFor(const TradeOffer& offer, const Covenant* payer, bool giving, float value, int32_t side) const;
+    int32_t influenceNeededFor(const TradeOffer& offer, const Covenant* payer, bool giving, float value, int32_t side) const;
+    int32_t goldNeededFor(const TradeOffer& offer, const Sentient* payerSentient, const Covenant* payer, float value,
+                          int32_t side) const;
+    // Its relation toward an index as valuation reads it: 50 without a record, 0 outside 0..31.
+    float relationToward(int32_t covenantIndex) const;
+    // Its treaty with an index; Peace without a record.
+    int32_t treatyToward(int32_t covenantIndex) const;
     // A covenant new to the sector: its starting relation towards it.
     virtual void initRelationWith(Covenant* other)
     {
@@ -424,6 +461,20 @@ public:
     {
     }
     virtual void onRaidRequest(Covenant* /*partner*/, Covenant* /*target*/) {}
+    // The covenant asked it for its current raid; nobody asks one without the raid rules.
+    virtual bool isRaidPartner(int32_t /*covenantIndex*/) const { return false; }
+    // Others may raid it.
+    virtual bool canBeRaided() const { return true; }
+    // Its side of a raid: the creature defends its home while it is raided; how many raiders
+    // stand and how many are down.
+    virtual bool isHomeDefender(const Sentient* /*creature*/) const { return false; }
+    virtual void countRaidForces(int32_t& standing, int32_t& down) const { standing = down = 0; }
+    // The other covenant's answer to an offer it made was judged (a CovenantResponse); an offer
+    // it had made lapsed unanswered. A player's side tells its player.
+    virtual void notifyOfferResult(Covenant* /*other*/, int32_t /*response*/) {}
+    virtual void onOfferExpired(Covenant* /*other*/) {}
+    // It offers to buy an item from the bags of the player of a player's side.
+    virtual void offerToBuyFromPlayer(Covenant* /*playerCovenant*/, Player* /*player*/) {}
     // It learns of a planet it may expand to.
     virtual void chooseExpansionTarget(Entity* /*planet*/) {}
     // It caught another covenant at a covert operation against it.

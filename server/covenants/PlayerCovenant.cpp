@@ -5,6 +5,7 @@
 #include "core/BitStream.h"
 #include "core/Database.h"
 #include "core/Log.h"
+#include "core/StringUtil.h"
 #include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "definitions/TradeOffer.h"
@@ -75,6 +76,18 @@ void PlayerCovenant::receiveOffer(Covenant* from, const TradeOffer& offer, Playe
 {
     if (g_game)
         g_game->sendOfferToPlayer(from, player, offer);
+}
+
+void PlayerCovenant::notifyOfferResult(Covenant* other, int32_t response)
+{
+    if (g_game && other)
+        g_game->sendToClientOf(player.getAs<Entity>(), formatString("dipRes %d %d", response, other->covenantIndex));
+}
+
+void PlayerCovenant::onOfferExpired(Covenant* other)
+{
+    if (g_game && other)
+        g_game->sendToClientOf(player.getAs<Entity>(), formatString("offerExpired %d", other->covenantIndex));
 }
 
 void PlayerCovenant::reset()

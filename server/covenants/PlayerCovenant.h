@@ -68,6 +68,10 @@ public:
     // A covenant's offer to the side goes to the player it is addressed to, who answers it with
     // "acceptOffer" or "rejectOffer"; nothing without a player.
     void receiveOffer(Covenant* from, const TradeOffer& offer, Player* player) override;
+    // The other covenant's verdict on its answer ("dipRes") and the lapse of an offer it had not
+    // answered ("offerExpired") go to its player's client.
+    void notifyOfferResult(Covenant* other, int32_t response) override;
+    void onOfferExpired(Covenant* other) override;
 
     // ---- Joining.
     // The raid target, the eliminated flag, the relations and the alert are cleared; the gate

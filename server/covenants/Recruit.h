@@ -82,4 +82,6 @@ public:
     bool isHero = false;       // a hero rather than a basic recruit
     int32_t winStreak = 0;     // fights won in a row
     int32_t lossStreak = 0;    // fights lost in a row
+    bool leader = false;       // the covenant's leader
+    bool away = false;         // gone with a raid or an adventure
 };

@@ -416,8 +416,8 @@ bool sumOffer(const TradeOffer& offer, const Covenant* giver, const Covenant* re
     {
         if (static_cast<int32_t>(i) == skipped)
             continue;
-        receiverSide += receiver->rateOfferItem(1, items[i], giver, receiver);
-        giverSide += receiver->rateOfferItem(0, items[i], giver, receiver);
+        receiverSide += receiver->rateOfferItem(1, items[i], giver, 0);
+        giverSide += receiver->rateOfferItem(0, items[i], giver, 0);
     }
     return true;
 }

@@ -35,33 +35,12 @@ namespace
 using Arguments = const CommandArguments&;
 using CommandArgument::number;
 
-// The offer items' kinds.
-namespace OfferKind
-{
-enum Value : int32_t
-{
-    Influence = 1,
-    Peace = 2,
-    NonAggressionPact = 3,
-    MutualProtectionPact = 4,
-    Alliance = 5,
-    Money = 6,
-    StashItem = 7,
-    Crystals = 8,
-    TradeRoute = 9,
-    SharedAdventure = 10,
-    ThirdCovenantAct = 11,
-    Contact = 12,
-    JumpGate = 13,
-    PlanetKnowledge = 14,
-    TechnologyKnowledge = 15,
-};
-}
+namespace OfferKind = TradeOfferKind;
 
 // The offer kinds a player may send.
-constexpr int32_t OfferTrade = 0;
-constexpr int32_t OfferDemand = 1;
-constexpr int32_t OfferGift = 2;
+constexpr int32_t OfferTrade = TradeOffer::Trade;
+constexpr int32_t OfferDemand = TradeOffer::Demand;
+constexpr int32_t OfferGift = TradeOffer::Gift;
 constexpr int32_t SideShared = 2;
 constexpr int32_t MaxTradeRouteSize = 5;
 const char* const TradeSound = "Sounds/gamblingSuccess.ogg";
@@ -264,14 +243,14 @@ bool Game::parseOffer(const CommandArguments& arguments, int32_t& covenantIndex,
             switch (item.kind)
             {
             case OfferKind::Influence:
-            case OfferKind::Money:
+            case OfferKind::Gold:
             case OfferKind::Crystals:
                 valid = item.amount >= 0;
                 break;
             case OfferKind::TradeRoute:
                 valid = item.amount >= 0 && item.amount <= MaxTradeRouteSize;
                 break;
-            case OfferKind::ThirdCovenantAct:
+            case OfferKind::CovenantAction:
                 valid = high16(item.amount) < getCovenantCount();
                 break;
             case OfferKind::Contact:
@@ -303,14 +282,14 @@ bool Game::parseOffer(const CommandArguments& arguments, int32_t& covenantIndex,
 bool Game::isOfferGoodsOnly(const TradeOffer& offer)
 {
     for (const TradeOfferItem& item : offer.getItems())
-        if (item.kind != OfferKind::Money && item.kind != OfferKind::StashItem)
+        if (item.kind != OfferKind::Gold && item.kind != OfferKind::Item)
             return false;
     return true;
 }
 
 void Game::netOfferAmounts(TradeOffer& offer)
 {
-    for (const int32_t kind : {int32_t(OfferKind::Influence), int32_t(OfferKind::Money), int32_t(OfferKind::Crystals)})
+    for (const int32_t kind : {int32_t(OfferKind::Influence), int32_t(OfferKind::Gold), int32_t(OfferKind::Crystals)})
     {
         int64_t given[2] = {0, 0}; // by side 0, by the other side
         for (const TradeOfferItem& item : offer.getItems())
@@ -366,16 +345,16 @@ bool Game::validateOffer(const TradeOffer& offer, Covenant* a, Covenant* b, Play
         case OfferKind::Alliance:
             deliverable = treaty <= CovenantTreaty::MutualProtectionPact && !hostile;
             break;
-        case OfferKind::Money:
+        case OfferKind::Gold:
             deliverable = (givingPlayer ? moneyOf(givingPlayer) : giver->getMoney()) >= item.amount;
             break;
-        case OfferKind::StashItem:
+        case OfferKind::Item:
             deliverable = giver->getStashItem(item.amount) != nullptr;
             break;
         case OfferKind::Crystals:
             deliverable = giver->stats.get(CovenantStat::Money) >= item.amount;
             break;
-        case OfferKind::ThirdCovenantAct:
+        case OfferKind::CovenantAction:
             deliverable = isAlive(getCovenant(high16(item.amount)));
             break;
         default:
@@ -420,7 +399,7 @@ void Game::executeOffer(TradeOffer& offer, Covenant* offering, Covenant* answeri
             takeInfluence(giver, item.amount);
             addInfluence(receiver, item.amount);
             break;
-        case OfferKind::Money:
+        case OfferKind::Gold:
             if (givingPlayer)
                 takeMoney(givingPlayer, item.amount);
             else if (crystalsAsGold)
@@ -438,7 +417,7 @@ void Game::executeOffer(TradeOffer& offer, Covenant* offering, Covenant* answeri
             else
                 giveMoney(receiver->getLeader(), item.amount);
             break;
-        case OfferKind::StashItem:
+        case OfferKind::Item:
             if (giver->getStashItem(item.amount))
                 if (Item* moved = giver->removeStashItem(item.amount, givingPlayer))
                     receiver->storeItem(moved, receivingPlayer);
@@ -453,7 +432,7 @@ void Game::executeOffer(TradeOffer& offer, Covenant* offering, Covenant* answeri
         case OfferKind::SharedAdventure:
             offering->startAdventuringWith(answering);
             break;
-        case OfferKind::ThirdCovenantAct:
+        case OfferKind::CovenantAction:
         {
             Covenant* third = getCovenant(high16(item.amount));
             if (!third)
@@ -639,9 +618,9 @@ bool Game::validatePlayerTrade(const TradeOffer& offer, Player* first, Player* s
     for (const TradeOfferItem& item : offer.getItems())
     {
         const Player* giver = item.side == 1 ? second : first;
-        if (item.kind == OfferKind::Money && (item.amount < 0 || moneyOf(giver) < item.amount))
+        if (item.kind == OfferKind::Gold && (item.amount < 0 || moneyOf(giver) < item.amount))
             return false;
-        if (item.kind == OfferKind::StashItem && !giver->getInventoryItem(low16(item.amount), high16(item.amount)))
+        if (item.kind == OfferKind::Item && !giver->getInventoryItem(low16(item.amount), high16(item.amount)))
             return false;
     }
     return true;
@@ -663,12 +642,12 @@ bool Game::executePlayerTrade(TradeOffer& offer, Player* first, Player* second)
     {
         Player* giver = item.side == 1 ? second : first;
         Player* receiver = item.side == 1 ? first : second;
-        if (item.kind == OfferKind::Money)
+        if (item.kind == OfferKind::Gold)
         {
             takeMoney(giver, item.amount);
             giveMoney(receiver, item.amount);
         }
-        else if (item.kind == OfferKind::StashItem)
+        else if (item.kind == OfferKind::Item)
         {
             const int32_t group = low16(item.amount);
             const int32_t place = high16(item.amount);

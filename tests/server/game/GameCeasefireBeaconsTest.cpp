@@ -338,7 +338,7 @@ namespace
 class RatingCovenant : public ActorCovenant
 {
 public:
-    float rateOfferItem(int32_t side, const TradeOfferItem& item, const Covenant*, const Covenant*) const override
+    float rateOfferItem(int32_t side, const TradeOfferItem& item, const Covenant*, int32_t) const override
     {
         return side == 1 ? static_cast<float>(item.amount) : 2.0f * static_cast<float>(item.kind);
     }

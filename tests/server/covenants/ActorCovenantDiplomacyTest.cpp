@@ -1,0 +1,309 @@
+// A computer covenant's diplomacy on a small fixture: the diminishing-returns curve, the raid
+// decision with its slow start and the raid party, an offer answered, repeated and expired on a
+// fake clock, an answer that does not match the pending offer, the stash's packed places and its
+// sales, and traits chosen from too few.
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Recruit.h"
+#include "server/objects/Item.h"
+#include "tests/server/objects/EntityFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+TEST(DiminishingValueTest, EachChunkOfTheHoldingsIsWorthTheSame)
+{
+    struct Case
+    {
+        int64_t minBase, base, amount;
+        float mult, cap, step, expected;
+    };
+    const Case cases[] = {
+        {0, 500, 250, 5.0f, 100.0f, 0.2f, 2.0f + 5.0f * 30.0f / 720.0f}, // chunks 100, 120, then 30 of 720
+        {0, 1000, 100, 10.0f, 100.0f, 0.1f, 1.0f},
+        {0, 1000, 210, 10.0f, 100.0f, 0.1f, 2.0f},
+        {0, 1000, 150, 10.0f, 100.0f, 0.1f, 1.0f + 10.0f * 50.0f / 1100.0f},
+        {0, 0, 150, 10.0f, 100.0f, 0.1f, 0.0f},           // nothing held, no floor
+        {1000, 10, 100, 10.0f, 100.0f, 0.1f, 1.0f},        // the floor stands for the holdings
+        {0, 1000, 210, 10.0f, 1.5f, 0.1f, 1.5f},           // capped
+        {0, 5, 3, 10.0f, 100.0f, 0.01f, 3.0f * 10.0f * 0.01f}, // chunks of 0 become 1 and end
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Covenant::diminishingValue(c.minBase, c.base, c.amount, c.mult, c.cap, c.step), c.expected, 1e-4f)
+            << c.base << " " << c.amount;
+}
+
+TEST(GuardUpgradeTest, ASlightlyBetterGuardIsBoughtOnlyByTheRich)
+{
+    struct Case
+    {
+        int64_t oldValue, newValue, sale, money, room, upkeep;
+        bool expected;
+        const char* why;
+    };
+    // "MinGuardBoost" 1.2, "IgnoreMinGuardBoostMult" 3.
+    const Case cases[] = {
+        {100, 130, 100, 200, 10, 5, true, "30% above the sale"},
+        {100, 110, 100, 200, 10, 5, false, "10% above the sale, 330 beyond the money"},
+        {100, 110, 100, 400, 10, 5, true, "10% above the sale, the money covers 3 x 110"},
+        {100, 90, 50, 1000, 10, 5, false, "worth less than the old one"},
+        {100, 300, 50, 200, 10, 5, false, "sale and money do not reach the price"},
+        {100, 300, 50, 1000, 4, 5, false, "the upkeep does not fit"},
+        {0, 50, 0, 0, 10, 5, false, "an empty place, no money"},
+        {0, 50, 0, 50, 10, 0, true, "an empty place: no sale to be slightly above"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActorCovenant::isGuardUpgrade(c.oldValue, c.newValue, c.sale, c.money, c.room, c.upkeep, 1.2f, 3.0f),
+                  c.expected)
+            << c.why;
+}
+
+// A covenant that keeps what it is told of offers instead of answering them.
+class Listener : public ActorCovenant
+{
+public:
+    void receiveOffer(Covenant*, const TradeOffer& offer, Player*) override
+    {
+        if (!offer.getItems().empty())
+            ++received;
+    }
+    void notifyOfferResult(Covenant*, int32_t response) override { results.push_back(response); }
+    void onOfferExpired(Covenant*) override { ++expired; }
+    int32_t received = 0;
+    int32_t expired = 0;
+    std::vector<int32_t> results;
+};
+
+class ActorCovenantDiplomacyTest : public testing_support::EntityFixture
+{
+protected:
+    ActorCovenantDiplomacyTest()
+    {
+        // War below 30 at Average; a raid value of (30 - relation) / 100 x 10 + 1.
+        define("Korr\n{\n\tType Covenant\n\tName Korr\n\tRelationForPeaceTreatyAverage 30\n\tCanRaid 1\n"
+               "\tRaidChanceMultBadRelations 10\n\tSlowStartTime 600\n\tRelationForNonAggresionPact 101\n"
+               "\tRelationForMutualProtectionPact 101\n\tRelationForAlliance 101\n\tMaxRelationAboveMinNeeded 100\n"
+               "\tSellPercent 0.5\n\tNumTraits 3\n\tTrait TraitA\n\tRelationChangeMultTheirInfluence 10\n"
+               "\tRelationChangeMultMyInfluence 10\n\tRelationChangeInfluenceMaxPerTrade 1000\n}\n"
+               "TraitA\n{\n\tType CovenantTrait\n\tName A\n}\nTraitB\n{\n\tType CovenantTrait\n\tName B\n"
+               "\tConflictingTrait TraitA\n}\n"
+               "Coins\n{\n\tType Money\n\tMaxStack 1000\n}\nWidget\n{\n\tType Item\n}\n"
+               "Spy\n{\n\tType Covenant\n\tName Spy\n\tInfluenceRumorChanceStartX 0\n\tInfluenceRumorChanceStartY 100\n"
+               "\tInfluenceRumorChanceEndX 100\n\tInfluenceRumorChanceEndY 0\n}\n");
+        settings.buildCovenantDefinitionRegistry();
+        settings.buildCovenantTraitRegistry();
+        for (ActorCovenant* covenant : {korr, vash})
+        {
+            game->addCovenant(covenant);
+            covenant->setDefinitionByName("Korr");
+            covenant->difficulty = CovenantDifficultyLevel::Average;
+        }
+        game->addCovenant(listener);
+        listener->setDefinitionByName("Korr");
+        for (Covenant* other : {static_cast<Covenant*>(vash), static_cast<Covenant*>(listener)})
+        {
+            korr->setTreatyAt(other->covenantIndex, CovenantTreaty::Peace, game->clock, true);
+            other->setTreatyAt(korr->covenantIndex, CovenantTreaty::Peace, game->clock, true);
+        }
+        game->gameStarted = true;
+    }
+
+    // Member records, the first one the leader.
+    void giveMembers(ActorCovenant* covenant, int32_t count)
+    {
+        covenant->members.clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            covenant->members.push_back(std::make_unique<Recruit>());
+            covenant->members.back()->leader = i == 0;
+        }
+    }
+
+    int32_t countAway(const ActorCovenant* covenant) const
+    {
+        int32_t away = 0;
+        for (const auto& member : covenant->members)
+            away += member && member->away ? 1 : 0;
+        return away;
+    }
+
+    TradeOffer routeOffer(int32_t size) const
+    {
+        TradeOffer offer;
+        offer.getItems().push_back({2, 9, size});
+        return offer;
+    }
+
+    ActorCovenant* korr = new ActorCovenant();
+    ActorCovenant* vash = new ActorCovenant();
+    Listener* listener = new Listener();
+};
+
+TEST_F(ActorCovenantDiplomacyTest, AnUnforcedRaidStartsSlowlyAndAForcedOneAtOnce)
+{
+    // At game second 150 of a 600 s slow start the value is a quarter of the forced one.
+    game->clock = TimeSpan(0, 0, 2, 30.0f);
+    korr->setRelation(vash->covenantIndex, 0.0f); // forced value 4: a quarter reaches 1
+    EXPECT_TRUE(korr->wantsToRaid(vash->covenantIndex, false, 0.0f));
+    korr->setRelation(vash->covenantIndex, 1.0f); // forced value 3.9: a quarter falls short
+    EXPECT_FALSE(korr->wantsToRaid(vash->covenantIndex, false, 0.0f));
+    EXPECT_TRUE(korr->wantsToRaid(vash->covenantIndex, true, 0.0f));
+    EXPECT_TRUE(korr->wantsToRaid(vash->covenantIndex, false, 1.1f)) << "the extra multiplier counts first";
+
+    korr->raidTarget = listener->covenantIndex;
+    EXPECT_FALSE(korr->wantsToRaid(vash->covenantIndex, true, 0.0f)) << "one raid at a time";
+}
+
+TEST_F(ActorCovenantDiplomacyTest, TheRaidPartyIsTheLeaderAndHalfTheOthers)
+{
+    struct Case
+    {
+        int32_t members, away;
+    };
+    for (const Case& c : {Case{8, 4}, Case{5, 3}, Case{1, 1}, Case{2, 1}})
+    {
+        giveMembers(korr, c.members);
+        korr->raidTarget = -1;
+        korr->startRaidAgainst(vash->covenantIndex);
+        EXPECT_EQ(countAway(korr), c.away) << c.members << " members";
+        EXPECT_TRUE(korr->members[0]->away) << "the leader goes";
+        EXPECT_EQ(korr->raidTarget, vash->covenantIndex);
+        EXPECT_EQ(korr->getTreaty(vash->covenantIndex), CovenantTreaty::Raid);
+
+        korr->endRaid();
+        EXPECT_EQ(korr->raidTarget, -1);
+        EXPECT_EQ(countAway(korr), 0);
+    }
+}
+
+TEST_F(ActorCovenantDiplomacyTest, ABalancedOfferAsksTheOtherSideForWhatItLacks)
+{
+    settings.useInfluence = true;
+    settings.genericValueChunkPercent = 0.1f;
+    korr->influence.addCapped(InfluenceTally::World, 1000, 1 << 30);
+    korr->setRelation(vash->covenantIndex, 80.0f);
+    // A pact it would need 101 for: 21 short, which the other pays in influence (each tenth more
+    // of its 1000 is worth 1).
+    TradeOffer offer;
+    offer.getItems().push_back({2, 3, 0});
+    EXPECT_EQ(korr->balanceOffer(vash, nullptr, offer, 1.0f, false), CovenantResponse::NoTradePossible)
+        << "the other has no influence";
+
+    vash->influence.addCapped(InfluenceTally::World, 100000, 1 << 30);
+    offer.getItems().resize(1);
+    ASSERT_EQ(korr->balanceOffer(vash, nullptr, offer, 1.0f, false), CovenantResponse::OfferGood);
+    ASSERT_EQ(offer.getItems().size(), 2u);
+    const TradeOfferItem paid = offer.getItems()[1];
+    EXPECT_EQ(paid.side, 1);
+    EXPECT_EQ(paid.kind, 1);
+    EXPECT_GE(korr->rateInfluence(paid.amount, false), 21.0f);
+    float gain = 0.0f;
+    float cost = 0.0f;
+    korr->rateOffer(offer, vash, 0, 0, gain, cost);
+    EXPECT_GE(gain, cost) << "even now";
+
+    // 5000 influence to its 1000 is worth some 19; all of its own 1000 given away only some 7.
+    TradeOffer gift;
+    gift.getItems().push_back({1, 1, 5000});
+    EXPECT_EQ(korr->balanceOffer(vash, nullptr, gift, 1.0f, false), CovenantResponse::CantAfford);
+    TradeOffer blank;
+    EXPECT_EQ(korr->balanceOffer(vash, nullptr, blank, 1.0f, false), CovenantResponse::OfferBlank);
+}
+
+TEST_F(ActorCovenantDiplomacyTest, APendingOfferIsSentAgainFourTimesAndThenExpires)
+{
+    korr->sendOffer(listener, routeOffer(1), nullptr);
+    EXPECT_EQ(listener->received, 1);
+    const PendingOffer* pending = korr->pendingOfferAt(listener->covenantIndex);
+    ASSERT_FALSE(pending->items.empty());
+
+    korr->countDownOffers(59.0f);
+    EXPECT_EQ(listener->received, 1) << "60 s to answer";
+    for (int32_t repeat = 1; repeat <= 4; ++repeat)
+    {
+        korr->countDownOffers(repeat == 1 ? 1.0f : 60.0f);
+        EXPECT_EQ(listener->received, 1 + repeat);
+        EXPECT_EQ(pending->repeatsLeft, 4 - repeat);
+    }
+    EXPECT_EQ(listener->expired, 0);
+    korr->countDownOffers(60.0f);
+    EXPECT_EQ(listener->received, 5);
+    EXPECT_EQ(listener->expired, 1);
+    EXPECT_TRUE(pending->items.empty());
+}
+
+TEST_F(ActorCovenantDiplomacyTest, OnlyAnAnswerThatMatchesThePendingOfferIsCarriedOut)
+{
+    korr->sendOffer(listener, routeOffer(1), nullptr);
+    // One amount changed: not carried out, and the answering side hears that the offer expired.
+    korr->onOfferAnswered(listener, routeOffer(2), true, 0, nullptr);
+    EXPECT_EQ(korr->getTradeRoute(listener->covenantIndex), TradeRoute::None);
+    EXPECT_EQ(listener->results, std::vector<int32_t>{CovenantResponse::OfferExpired});
+    EXPECT_TRUE(korr->pendingOfferAt(listener->covenantIndex)->items.empty());
+
+    listener->results.clear();
+    korr->sendOffer(listener, routeOffer(1), nullptr);
+    korr->onOfferAnswered(listener, routeOffer(1), true, 0, nullptr);
+    EXPECT_EQ(korr->getTradeRoute(listener->covenantIndex), TradeRoute::Tiny);
+    EXPECT_EQ(listener->results, std::vector<int32_t>{CovenantResponse::TradeAcceptedConfirmation});
+    // A second answer finds no pending offer: carried out once.
+    korr->onOfferAnswered(listener, routeOffer(1), true, 0, nullptr);
+    EXPECT_EQ(listener->results.back(), CovenantResponse::OfferExpired);
+}
+
+TEST_F(ActorCovenantDiplomacyTest, TheStashIsFoundByThePackedPlaceAndAnItemSoldCountsItsStack)
+{
+    korr->inventory->setGroupSize(ActorCovenant::StashGroup, 4);
+    auto* widget = new Item();
+    widget->setEntry(entry("Widget"));
+    korr->inventory->addItem(ActorCovenant::StashGroup, 3, widget, 0, true);
+    const int32_t amount = 3 * 65536 + 15;
+    EXPECT_EQ(amount, 196623);
+    EXPECT_EQ(korr->getStashItem(amount), widget);
+    EXPECT_EQ(korr->getStashItem(2 * 65536 + 15), nullptr);
+
+    // Withdrawing the item withdraws the pending trade that offered it.
+    TradeOffer offer;
+    offer.getItems().push_back({0, 7, amount});
+    korr->sendOffer(listener, offer, nullptr);
+    EXPECT_EQ(korr->removeStashItem(amount, nullptr), widget);
+    EXPECT_TRUE(korr->pendingOfferAt(listener->covenantIndex)->items.empty());
+    EXPECT_EQ(listener->expired, 1);
+    delete widget;
+
+    settings.useCrystalsAsGold = true;
+    settings.maxMoney = 1000000;
+    auto* coins = new Item();
+    coins->setEntry(entry("Coins"));
+    coins->stackCount = 250;
+    const int32_t before = korr->stats.get(CovenantStat::Money);
+    korr->sellItem(coins);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), before + 250);
+    delete coins;
+}
+
+TEST_F(ActorCovenantDiplomacyTest, ASpyTestWithoutContactReadsRelationZero)
+{
+    // "InfluenceRumorChance": 100 at relation 0 down to 0 at relation 100.
+    auto* spy = new ActorCovenant();
+    game->addCovenant(spy);
+    spy->setDefinitionByName("Spy");
+    auto* stranger = new ActorCovenant();
+    game->addCovenant(stranger);
+    EXPECT_TRUE(spy->wantsSpyOperation(0, stranger)) << "no record: relation 0, chance 100";
+    spy->setRelation(stranger->covenantIndex, 100.0f);
+    EXPECT_FALSE(spy->wantsSpyOperation(0, stranger)) << "relation 100, chance 0";
+    EXPECT_FALSE(spy->wantsSpyOperation(1, stranger)) << "no positive rumour line";
+}
+
+TEST_F(ActorCovenantDiplomacyTest, TraitsAreChosenUntilNoneIsLeftToTry)
+{
+    // "NumTraits" 3 with two traits that conflict: A is named, B never fits.
+    korr->chooseTraits();
+    ASSERT_EQ(korr->traits.size(), 1u);
+    EXPECT_EQ(korr->traits[0], settings.findCovenantTrait("TraitA"));
+}
+}
