@@ -397,6 +397,9 @@ public:
     void repairFleet(Actor* planet);
 
     // Research, technology items and the covenant level (ActorCovenantResearch.cpp).
+    // The research bases from the definition's "ResearchTechName" (null for a name without an
+    // entry); the current technology is rebuilt on its next use.
+    void loadResearchBases();
     void chooseResearchTarget();
     const DatabaseEntry* getResearchTarget();
     bool wantsTechItem(const DatabaseEntry* technology) const override;

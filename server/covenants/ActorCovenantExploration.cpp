@@ -5,8 +5,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "world/Level.h"
-#include "world/World.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +41,10 @@ bool getBit(const std::vector<bool>& bits, int32_t index)
 
 void ActorCovenant::exploreAround(const WorldPosition& position)
 {
-    if (!g_world || !g_gameSettings || !g_game)
+    if (!g_worldServices || !g_gameSettings || !g_game)
         return;
     const int32_t zone = position.zone;
-    const int32_t block = g_world->blockCellOfPosition(position);
+    const int32_t block = g_worldServices->blockCellOfPosition(position);
     const int32_t blocks = g_gameSettings->blockCount;
     if (zone < 0 || block < 0 || block >= blocks)
         return;
@@ -59,7 +58,7 @@ void ActorCovenant::exploreAround(const WorldPosition& position)
         setBit(exploredZones, zone, true);
     }
     std::vector<Entity*> near;
-    g_game->findEntitiesInRadius(g_world->blockCellCenter(block, zone), g_gameSettings->blockWidth, false, near);
+    g_game->findEntitiesInRadius(g_worldServices->blockCellCenter(block, zone), g_gameSettings->blockWidth, false, near);
     for (Entity* entity : near)
         notePlanet(entity, false);
 }
@@ -149,7 +148,7 @@ bool ActorCovenant::isGoalTaken(int32_t mission, const WorldPosition& position, 
 WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
                                          float& distance)
 {
-    if (levelIndex < 0 || !g_world || !g_gameSettings)
+    if (levelIndex < 0 || !g_worldServices || !g_gameSettings)
         return NoGoal;
     setBit(visited, levelIndex, true);
     const int32_t across = g_gameSettings->blocksAcross;
@@ -161,7 +160,7 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
             exploredSystems.resize(static_cast<size_t>(levelIndex) + 1);
         std::vector<bool>& set = exploredSystems[static_cast<size_t>(levelIndex)];
         set.resize(static_cast<size_t>(blocks), false);
-        const int32_t startBlock = std::max(0, g_world->blockCellOfPosition(start));
+        const int32_t startBlock = std::max(0, g_worldServices->blockCellOfPosition(start));
         const int32_t row = startBlock / across;
         const int32_t column = startBlock % across;
         for (int32_t r = 0; r < across; ++r)
@@ -179,7 +178,7 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
                     const int32_t block = y * across + x;
                     if (block >= blocks || set[static_cast<size_t>(block)])
                         continue;
-                    const WorldPosition centre = g_world->blockCellCenter(block, levelIndex);
+                    const WorldPosition centre = g_worldServices->blockCellCenter(block, levelIndex);
                     if (g_gameSettings->isOutOfLevel(centre))
                     {
                         set[static_cast<size_t>(block)] = true;
@@ -199,27 +198,21 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
         markLevelFullyKnown(levelIndex);
     }
 
-    const Level* level = g_world->getLevel(levelIndex);
-    if (!level)
-        return NoGoal;
     WorldPosition bestPosition;
     float bestDistance = 0.0f;
     bool any = false;
-    for (int32_t i = 0; i < level->getLinkCount(); ++i)
+    const int32_t levels = g_worldServices->getLevelCount();
+    for (int32_t i = 0; i < g_worldServices->getLevelLinkCount(levelIndex); ++i)
     {
-        const LevelLink* link = level->getLink(i);
-        if (!link || !g_world->getLevel(link->target) || getBit(visited, link->target))
+        LevelLinkView link;
+        if (!g_worldServices->getLevelLink(levelIndex, i, link) || link.target < 0 || link.target >= levels ||
+            getBit(visited, link.target))
             continue;
-        const float d = planeDistance(start, link->position);
+        const float d = planeDistance(start, link.position);
         if (any && d >= bestDistance)
             continue;
-        WorldPosition farEnd;
-        farEnd.zone = link->target;
-        if (const LevelLink* back = g_world->getLevel(link->target)->getLink(link->reciprocalIndex))
-            farEnd = back->position;
-        farEnd.zone = link->target;
         float inner = 0.0f;
-        const WorldPosition found = searchLevel(link->target, farEnd, visited, inner);
+        const WorldPosition found = searchLevel(link.target, link.farEnd, visited, inner);
         if (found.zone >= 0)
         {
             any = true;
@@ -234,7 +227,7 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
 
 WorldPosition ActorCovenant::scoutGoal(Actor* /*ship*/, const WorldPosition& start)
 {
-    std::vector<bool> visited(g_world ? static_cast<size_t>(g_world->getLevelCount()) : 0, false);
+    std::vector<bool> visited(g_worldServices ? static_cast<size_t>(g_worldServices->getLevelCount()) : 0, false);
     float distance = 0.0f;
     const WorldPosition found = searchLevel(start.zone, start, visited, distance);
     if (found.zone >= 0)

@@ -14,7 +14,7 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
-#include "world/World.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +263,7 @@ Actor* ActorCovenant::launchShip(Actor* planet, Actor* leader, int32_t mission, 
     applyTraitsToShip(ship);
     if (leader == planet && planet == getFirstPlanet() && mission == ShipMission::Guard)
         ship->addStatusEffectByName("EnhancementRaceEliteGuard", ship, ship->getStat(CharacterStat::Level), 0);
-    const int32_t difficultyLevel = g_world ? g_world->getDifficulty() : WorldDifficultyLevel::Normal;
+    const int32_t difficultyLevel = g_worldServices ? g_worldServices->worldDifficultyLevel() : WorldDifficultyLevel::Normal;
     if (difficultyLevel >= 0 && difficultyLevel <= WorldDifficultyLevel::Ultimate)
         ship->addStatusEffectByName(difficultyEnhancements[difficultyLevel], ship, ship->getStat(CharacterStat::Level),
                                     0);

@@ -272,6 +272,15 @@ void ActorCovenant::upgradeFleetEquipment(Actor* planet)
 
 // ---- Research
 
+void ActorCovenant::loadResearchBases()
+{
+    researchTechs.clear();
+    currentTech.clear();
+    if (const CovenantDefinition* d = getDefinition())
+        for (const std::string& name : d->ResearchTechName)
+            researchTechs.push_back(findEntry(name)); // null kept: the priorities run parallel
+}
+
 bool ActorCovenant::isResearched(const DatabaseEntry* definition) const
 {
     return definition && std::find(researchedTechs.begin(), researchedTechs.end(), definition->name()) !=

@@ -12,8 +12,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "world/Level.h"
-#include "world/World.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +102,7 @@ int32_t ActorCovenant::countMilitaryStations() const
 int32_t ActorCovenant::maxMilitaryStations() const
 {
     const CovenantDefinition* d = getDefinition();
-    const float mult = g_world ? g_world->getSectionMinLevelsMult() : 1.0f;
+    const float mult = g_worldServices ? g_worldServices->getSectionMinLevelsMult() : 1.0f;
     return d ? static_cast<int32_t>(std::ceil(mult * static_cast<float>(d->MaxMilitaryStarbases))) : 0;
 }
 
@@ -202,16 +201,17 @@ bool ActorCovenant::tryStarbase(Actor* planet)
     const float distance = g_gameSettings->starbaseDistanceFromPlanet;
     WorldPosition centre = planet->position;
     bool gate = false;
-    if (military && g_randomSystem->chance(d->StarbaseGateChance, 0) && g_world)
-        if (const Level* level = g_world->getLevel(planet->position.zone); level && level->getLinkCount() > 0)
+    const int32_t links = g_worldServices ? g_worldServices->getLevelLinkCount(planet->position.zone) : 0;
+    if (military && g_randomSystem->chance(d->StarbaseGateChance, 0) && planet->position.zone >= 0 && links > 0)
+    {
+        LevelLinkView link;
+        if (g_worldServices->getLevelLink(planet->position.zone, g_randomSystem->randomInt(links, 0), link) &&
+            link.position.zone >= 0 && !isCrowded(link.position, 1.5f * distance, true))
         {
-            const LevelLink* link = level->getLink(g_randomSystem->randomInt(level->getLinkCount(), 0));
-            if (link && link->position.zone >= 0 && !isCrowded(link->position, 1.5f * distance, true))
-            {
-                centre = link->position;
-                gate = true;
-            }
+            centre = link.position;
+            gate = true;
         }
+    }
     WorldPosition spot;
     Vector2 direction;
     for (int32_t attempt = 0; attempt < PlacementTries; ++attempt)
@@ -238,7 +238,7 @@ bool ActorCovenant::tryStarbase(Actor* planet)
     Sentient::addFollower(-1, station, planet);
 
     // 8. News.
-    const std::string levelName = g_world ? g_world->getLevelDisplayName(planet->position.zone) : "";
+    const std::string levelName = g_worldServices ? g_worldServices->getLevelDisplayName(planet->position.zone) : "";
     g_game->announceCovenantNews(this, nullptr, nullptr,
                                  makeLocKey(gate ? "XInYBuildingZGateStation" : "XInYBuildingZStation", "%s %s %s",
                                             g_game->getDisplayName(planet, false, true).c_str(), levelName.c_str(),
