@@ -330,8 +330,8 @@ public:
     // A freighter, cruise liner or diplomat (missions 5-9) by its row of the civilian table.
     bool tryCivilianShip(Actor* planet, int32_t mission);
     // The worth of the actor's Guard followers, and what it should have.
-    float getGuardPower(const Actor* actor) const;
-    float getDesiredGuardPower(const Actor* actor) const;
+    virtual float getGuardPower(const Actor* actor) const;
+    virtual float getDesiredGuardPower(const Actor* actor) const;
     int32_t countShipsWithMission(int32_t mission) const;
     int32_t countCivilianShips() const;
     // A civilian ship that delivered gives its free-replacement credit back.

@@ -390,7 +390,11 @@ bool ActorCovenant::tryEscort(Actor* planet, int32_t mission, bool pay)
         if (!ship || ship->shipMission != mission || getDesiredGuardPower(ship) <= getGuardPower(ship) ||
             countGuards(ship) >= limit)
             continue;
-        launchShip(planet, ship, ShipMission::Guard, pay, true, false, false);
+        // A follower never leads a group of its own: the ship leaves the planet's group to lead
+        // its escort, and sets out with it.
+        Sentient::removeFollower(ship, planet);
+        if (!launchShip(planet, ship, ShipMission::Guard, pay, true, false, false))
+            Sentient::addFollower(NoFollowerLimit, ship, planet);
         return true;
     }
     return false;
