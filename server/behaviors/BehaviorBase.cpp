@@ -66,6 +66,8 @@ std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
         return std::make_unique<BehaviorAttackPlanet>();
     case ActorBehavior::Deliver:
         return std::make_unique<BehaviorDeliver>();
+    case ActorBehavior::Transfer:
+        return std::make_unique<BehaviorTransfer>();
     default:
         return std::make_unique<NeutralBehavior>(id);
     }

@@ -384,3 +384,35 @@ void BehaviorDeliver::onArrival(ActorCovenant& covenant)
     covenant.refundCivilianShip(owner);
     owner->fadeRemove(LeaveFadeSeconds);
 }
+
+// ---- Transfer
+
+int32_t BehaviorTransfer::getType() const
+{
+    return ActorBehavior::Transfer;
+}
+
+bool BehaviorTransfer::wantsToStart()
+{
+    return ownerHasMission(ShipMission::Transfer);
+}
+
+WorldPosition BehaviorTransfer::chooseGoal(ActorCovenant& covenant)
+{
+    return covenant.guardGoal(owner, nullptr);
+}
+
+void BehaviorTransfer::onArrival(ActorCovenant& covenant)
+{
+    Actor* planet = g_game ? g_game->findPlanetAt(goal) : nullptr;
+    if (!planet || planet->getCovenant() != &covenant || !g_gameSettings)
+        return;
+    int32_t limit = g_gameSettings->maxShipGuards;
+    if (covenant.fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips)
+        --limit;
+    if (g_game->countGroupMembersOfType(planet, ShipMission::Guard) >= limit)
+        return;
+    owner->shipMission = ShipMission::Guard;
+    Sentient::addFollower(NoFollowerLimit, owner, planet);
+    owner->setHome(planet->position);
+}

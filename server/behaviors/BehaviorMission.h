@@ -3,7 +3,7 @@
 // again. BehaviorMission holds the shared travel (goal, stuck test, escort wait); Scout (id 24)
 // explores, Colonize (25) takes a free planet, AttackPlanet (26) flies to an enemy planet and
 // announces the attack, Deliver (27) brings food, minerals, quest goods, tourists or a diplomat
-// and leaves the game. One behaviour of a ship's list, owned by it; main thread only.
+// and leaves the game, Transfer (28) brings a ship to a planet that needs guards. One behaviour of a ship's list, owned by it; main thread only.
 #pragma once
 
 #include "core/WorldPosition.h"
@@ -109,6 +109,19 @@ protected:
     const char* distanceKey() const override { return "SuccessDistance"; }
     WorldPosition chooseGoal(ActorCovenant& covenant) override;
     bool finishesWithoutGoal() const override { return false; }
+    bool skipsWhileRemoved() const override { return true; }
+    void onArrival(ActorCovenant& covenant) override;
+};
+
+class BehaviorTransfer : public BehaviorMission
+{
+public:
+    int32_t getType() const override;
+    bool wantsToStart() override;
+
+protected:
+    const char* distanceKey() const override { return "SuccessDistance"; }
+    WorldPosition chooseGoal(ActorCovenant& covenant) override;
     bool skipsWhileRemoved() const override { return true; }
     void onArrival(ActorCovenant& covenant) override;
 };

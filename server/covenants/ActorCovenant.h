@@ -19,6 +19,7 @@
 class BitStream;
 class CovenantDefinition;
 class CovenantTrait;
+class Hull;
 
 // How a computer covenant sees another covenant, by that covenant's index.
 struct CovenantOpinion
@@ -392,7 +393,9 @@ public:
     const DatabaseEntry* researchBaseOf(const DatabaseEntry* definition) const;
     void updateCurrentTech(const DatabaseEntry* definition);
     std::string preferredWeaponBase();
-    void equipShipFromHull(const DatabaseEntry* hull, Actor* ship);
+    // Every component place of the hull's categories (heavy, medium, light) gets the current
+    // technology of the family its "DefaultItem<place>" names.
+    void equipShipFromHull(const Hull* hull, Actor* ship);
     void upgradeFleetEquipment(Actor* planet);
     void repairFleet(Actor* planet);
 

@@ -255,18 +255,22 @@ Actor* ActorCovenant::launchShip(Actor* planet, Actor* leader, int32_t mission, 
         if (const Hull* hull = g_gameSettings->getHull(index))
         {
             ship->applyShipUpgrade(hull->getMinCaptain());
-            equipShipFromHull(hull->getEntry(), ship);
+            equipShipFromHull(hull, ship);
         }
     }
 
     ship->facing = normalizeAngle180(facing);
     applyTraitsToShip(ship);
+    // Enhancements are monster enhancement entries, put on as the spawn system puts them.
+    auto enhance = [ship](const char* name) {
+        if (DatabaseEntry* enhancement = g_database ? g_database->findEntry(name) : nullptr)
+            ship->addStatusEffect(enhancement, ship, ship->getStat(CharacterStat::Level), 0);
+    };
     if (leader == planet && planet == getFirstPlanet() && mission == ShipMission::Guard)
-        ship->addStatusEffectByName("EnhancementRaceEliteGuard", ship, ship->getStat(CharacterStat::Level), 0);
+        enhance("EnhancementRaceEliteGuard");
     const int32_t difficultyLevel = g_worldServices ? g_worldServices->worldDifficultyLevel() : WorldDifficultyLevel::Normal;
     if (difficultyLevel >= 0 && difficultyLevel <= WorldDifficultyLevel::Ultimate)
-        ship->addStatusEffectByName(difficultyEnhancements[difficultyLevel], ship, ship->getStat(CharacterStat::Level),
-                                    0);
+        enhance(difficultyEnhancements[difficultyLevel]);
 
     ship->updateStats(true);
     const int32_t worth = g_game ? g_game->actorWorth(ship) : 0;

@@ -154,9 +154,9 @@ std::string ActorCovenant::preferredWeaponBase()
     return b ? "BaseWeaponBeam" : c ? "BaseWeaponBallistics" : "BaseWeaponMissile";
 }
 
-void ActorCovenant::equipShipFromHull(const DatabaseEntry* hull, Actor* ship)
+void ActorCovenant::equipShipFromHull(const Hull* hull, Actor* ship)
 {
-    if (!hull || !ship || !g_gameSettings)
+    if (!hull || !hull->getEntry() || !ship || !g_gameSettings)
         return;
     const CovenantDefinition* d = getDefinition();
     // Every attribute at the settings' maximum while equipping, so that any item fits.
@@ -171,9 +171,9 @@ void ActorCovenant::equipShipFromHull(const DatabaseEntry* hull, Actor* ship)
     for (const int32_t category : {ItemSlotType::Heavy, ItemSlotType::Medium, ItemSlotType::Light})
         for (int32_t place = 0; place < EquipedLocation::Count; ++place)
         {
-            if (slotTypeOfEquipedLocation(place) != category)
+            if (slotTypeOfEquipedLocation(place) != category || !hull->hasEquipSlot(place))
                 continue;
-            std::string name = hull->getString(std::string("DefaultItem") + equipedLocationNames[place]);
+            std::string name = hull->getEntry()->getString(std::string("DefaultItem") + equipedLocationNames[place]);
             if (name.empty())
                 continue;
             if (name == "BaseWeapon")

@@ -16,8 +16,9 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 20) << "with the tornado";
-    EXPECT_EQ(settings.monsterTypes().size(), 45) << "with the tornado, the baseline actor and the mercenary broker";
+    EXPECT_EQ(settings.monsterArchetypes().size(), 22) << "with the tornado, covenant civilians and orbital stations";
+    EXPECT_EQ(settings.monsterTypes().size(), 50)
+        << "with the tornado, the baseline actor, the mercenary broker, four covenant civilian ships and a station";
     EXPECT_EQ(settings.magicModifiers().size(), 36)
         << "with the socket, the three relics' modifiers and the curse of cursed captains";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());
