@@ -62,10 +62,7 @@ bool BehaviorMission::escortReady() const
         return false;
     if (covenant->getGuardPower(owner) >= covenant->getDesiredGuardPower(owner))
         return true;
-    int32_t limit = g_gameSettings->maxShipGuards;
-    if (covenant->fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips)
-        --limit;
-    return g_game->countGroupMembersOfType(owner, ShipMission::Guard) >= limit;
+    return g_game->countGroupMembersOfType(owner, ShipMission::Guard) >= covenant->guardLimit(false);
 }
 
 void BehaviorMission::takeGoal(ActorCovenant& covenant)
@@ -208,17 +205,7 @@ void BehaviorColonize::onArrival(ActorCovenant& covenant)
     }
     if (g_game->colonizePlanet(planet, &covenant, false))
     {
-        std::vector<Sentient*> followers;
-        owner->getFollowers(followers);
-        for (Sentient* follower : followers)
-        {
-            auto* guard = dynamic_cast<Actor*>(follower);
-            if (!guard || guard->shipMission != ShipMission::Guard)
-                continue;
-            Sentient::removeFollower(guard, owner);
-            Sentient::addFollower(NoFollowerLimit, guard, planet);
-            guard->setHome(planet->position);
-        }
+        ActorCovenant::handOverGuards(owner, planet);
         owner->fadeRemove(LeaveFadeSeconds);
         return;
     }
@@ -405,12 +392,8 @@ WorldPosition BehaviorTransfer::chooseGoal(ActorCovenant& covenant)
 void BehaviorTransfer::onArrival(ActorCovenant& covenant)
 {
     Actor* planet = g_game ? g_game->findPlanetAt(goal) : nullptr;
-    if (!planet || planet->getCovenant() != &covenant || !g_gameSettings)
-        return;
-    int32_t limit = g_gameSettings->maxShipGuards;
-    if (covenant.fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips)
-        --limit;
-    if (g_game->countGroupMembersOfType(planet, ShipMission::Guard) >= limit)
+    if (!planet || planet->getCovenant() != &covenant ||
+        g_game->countGroupMembersOfType(planet, ShipMission::Guard) >= covenant.guardLimit(false))
         return;
     owner->shipMission = ShipMission::Guard;
     Sentient::addFollower(NoFollowerLimit, owner, planet);

@@ -333,6 +333,11 @@ public:
     // The worth of the actor's Guard followers, and what it should have.
     virtual float getGuardPower(const Actor* actor) const;
     virtual float getDesiredGuardPower(const Actor* actor) const;
+    // Guards a ship (or, with the planet limit, a planet) may have: one less once the fleet has
+    // grown past "ReduceFleetSizeAfterTotalShips".
+    int32_t guardLimit(bool forPlanet) const;
+    // The Guard followers of one leader follow another, with its position as their home.
+    static void handOverGuards(Sentient* from, Sentient* to);
     int32_t countShipsWithMission(int32_t mission) const;
     int32_t countCivilianShips() const;
     // A civilian ship that delivered gives its free-replacement credit back.
@@ -386,7 +391,7 @@ public:
     static bool hasMoneyStarbase(const Actor* actor);
 
     // Equipment from its technology (ActorCovenantResearch.cpp).
-    void rebuildCurrentTech();
+    void rebuildCurrentTech() const;
     const DatabaseEntry* bestKnownTech(const DatabaseEntry* base) const;
     const DatabaseEntry* getCurrentTech(const DatabaseEntry* base);
     const DatabaseEntry* getCurrentTech(const std::string& baseName);

@@ -276,10 +276,7 @@ WorldPosition ActorCovenant::guardGoal(Actor* ship, const Actor* /*home*/)
     }
     if (!chosen)
         return NoGoal;
-    int32_t limit = g_gameSettings->maxShipGuards - 1;
-    if (fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips)
-        --limit;
-    if (fewest < limit &&
+    if (fewest < guardLimit(false) - 1 &&
         getFactor(CovenantMultiplier::PlanetGuardPowerDesired) * getDesiredGuardPower(chosen) > getGuardPower(chosen))
         return chosen->position;
     return NoGoal;

@@ -70,11 +70,6 @@ const CivilianRow* civilianRowOf(int32_t mission)
     return nullptr;
 }
 
-int32_t guardLimit(int32_t limit, int32_t fleetSize)
-{
-    return g_gameSettings && fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips ? limit - 1 : limit;
-}
-
 int32_t countGuards(const Entity* leader)
 {
     return g_game ? g_game->countGroupMembersOfType(leader, ShipMission::Guard) : 0;
@@ -226,14 +221,12 @@ Actor* ActorCovenant::launchShip(Actor* planet, Actor* leader, int32_t mission, 
         {
             giveTech(*ship, "BaseEngine");
             giveTech(*ship, "BaseShield");
-            if (DatabaseEntry* colony = g_database ? g_database->findEntry("BaseColony") : nullptr)
-                if (Item* item = g_spawnSystem->createItem(colony, level, ItemRarity::Normal))
-                {
-                    const DatabaseEntry* rolled = item->getEntry();
+            // The colony module is rolled at the covenant's level and fitted as it came out.
+            DatabaseEntry* colony = g_database ? g_database->findEntry("BaseColony") : nullptr;
+            if (Item* item = colony ? g_spawnSystem->createItem(colony, level, ItemRarity::Normal) : nullptr)
+                if (!ship->getInventory() ||
+                    ship->getInventory()->addToFreePlace(0, 0, InventoryGroupIndex::Equipment, item, 0) != 0)
                     delete item;
-                    if (rolled)
-                        ship->equipNewItem(rolled);
-                }
         }
         else
         {
@@ -373,7 +366,7 @@ bool ActorCovenant::tryPlanetGuard(Actor* planet, float multiplier, bool pay)
     if (wanted <= current || !g_gameSettings)
         return false;
     const int32_t guards = countGuards(planet);
-    if (guards >= guardLimit(g_gameSettings->maxPlanetGuards, fleetSize))
+    if (guards >= guardLimit(true))
         return false;
     const bool skipMoney = current == 0.0f;
     if (!launchShip(planet, planet, ShipMission::Guard, pay, true, skipMoney, false) && guards == 0)
@@ -387,7 +380,7 @@ bool ActorCovenant::tryEscort(Actor* planet, int32_t mission, bool pay)
         return false;
     std::vector<Sentient*> followers;
     planet->getFollowers(followers);
-    const int32_t limit = guardLimit(g_gameSettings->maxShipGuards, fleetSize);
+    const int32_t limit = guardLimit(false);
     for (Sentient* follower : followers)
     {
         auto* ship = dynamic_cast<Actor*>(follower);
@@ -471,6 +464,29 @@ bool ActorCovenant::tryCivilianShip(Actor* planet, int32_t mission)
 
 // ---- Counting, credits and losses
 
+int32_t ActorCovenant::guardLimit(bool forPlanet) const
+{
+    if (!g_gameSettings)
+        return 0;
+    const int32_t limit = forPlanet ? g_gameSettings->maxPlanetGuards : g_gameSettings->maxShipGuards;
+    return fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips ? limit - 1 : limit;
+}
+
+void ActorCovenant::handOverGuards(Sentient* from, Sentient* to)
+{
+    std::vector<Sentient*> followers;
+    from->getFollowers(followers);
+    for (Sentient* follower : followers)
+    {
+        auto* guard = dynamic_cast<Actor*>(follower);
+        if (!guard || guard->shipMission != ShipMission::Guard)
+            continue;
+        Sentient::removeFollower(guard, from);
+        Sentient::addFollower(NoFollowerLimit, guard, to);
+        guard->setHome(to->position);
+    }
+}
+
 int32_t ActorCovenant::countShipsWithMission(int32_t mission) const
 {
     std::vector<Actor*> holdings;
@@ -506,17 +522,7 @@ void ActorCovenant::onShipLost(Actor* ship)
         Sentient::removeFollower(heir, ship);
         heir->shipMission = mission;
         heir->setStat(CharacterStat::InitialGroupStrength, ship->getStat(CharacterStat::InitialGroupStrength));
-        std::vector<Sentient*> followers;
-        ship->getFollowers(followers);
-        for (Sentient* follower : followers)
-        {
-            auto* guard = dynamic_cast<Actor*>(follower);
-            if (!guard || guard->shipMission != ShipMission::Guard)
-                continue;
-            Sentient::removeFollower(guard, ship);
-            Sentient::addFollower(NoFollowerLimit, guard, heir);
-            guard->setHome(heir->position);
-        }
+        handOverGuards(ship, heir);
         return;
     }
     const CovenantDefinition* d = getDefinition();

@@ -84,7 +84,7 @@ const DatabaseEntry* ActorCovenant::bestKnownTech(const DatabaseEntry* base) con
     return nullptr;
 }
 
-void ActorCovenant::rebuildCurrentTech()
+void ActorCovenant::rebuildCurrentTech() const
 {
     currentTech.clear();
     for (const DatabaseEntry* base : researchTechs)
@@ -109,7 +109,7 @@ const DatabaseEntry* ActorCovenant::getCurrentTech(const std::string& baseName)
 const DatabaseEntry* ActorCovenant::getResearchTech(int32_t place) const
 {
     if (currentTech.empty())
-        const_cast<ActorCovenant*>(this)->rebuildCurrentTech();
+        rebuildCurrentTech();
     return place >= 0 && place < static_cast<int32_t>(currentTech.size()) ? currentTech[static_cast<size_t>(place)]
                                                                           : nullptr;
 }

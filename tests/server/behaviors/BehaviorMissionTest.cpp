@@ -4,7 +4,7 @@
 #include "server/behaviors/BehaviorAdventure.h"
 #include "server/behaviors/BehaviorMission.h"
 #include "server/covenants/ActorCovenant.h"
-#include "tests/server/creatures/ActorFixture.h"
+#include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +13,6 @@
 namespace
 {
 const char* const missionDefinitions = R"(
-PlanetTypeTerran
-{
-	Type			PlanetType
-	MaxPopulationMult	2
-	MinLevel		1
-}
-
-ArchetypeWorld
-{
-	Type			MonsterArchetype
-	Class			ClassMonsterGeneric
-	LightType		Normal
-	LootRarity		Normal
-	HealthMult		1
-}
-
-MonsterWorldTerran
-{
-	Type			MonsterType
-	Archetype		ArchetypeWorld
-	PlanetType		PlanetTypeTerran
-	PlanetSize		5
-	MinLevel		1
-	MaxLevel		20
-}
-
 RaceDefaults
 {
 	Type			Covenant
@@ -65,14 +39,11 @@ Vash
 }
 )";
 
-class BehaviorMissionTest : public testing_support::ActorFixture
+class BehaviorMissionTest : public testing_support::FleetFixture
 {
 protected:
-    BehaviorMissionTest() : ActorFixture(missionDefinitions)
+    BehaviorMissionTest() : FleetFixture(missionDefinitions)
     {
-        settings.buildPlanetTypeRegistry();
-        const_cast<MonsterType*>(type("MonsterWorldTerran"))->planetType = settings.findPlanetType("PlanetTypeTerran");
-        settings.buildCovenantDefinitionRegistry();
         settings.moneyPerCruiseLinerBase = 100.0f;
         settings.foodPerFreighter = 10;
         settings.deliveryNeededItemChance = 0.0f;
@@ -81,10 +52,8 @@ protected:
         korr->setDefinitionByName("Korr");
         vash->setDefinitionByName("Vash");
         // More than 50 apart on both axes, so that each is found alone at its place.
-        ownPlanet = monster("MonsterWorldTerran", 1, 5.0f, 5.0f);
-        ownPlanet->setCovenantIndex(korr->covenantIndex);
-        theirPlanet = monster("MonsterWorldTerran", 1, 60.0f, 60.0f);
-        theirPlanet->setCovenantIndex(vash->covenantIndex);
+        ownPlanet = planetOf(korr, 5.0f, 5.0f);
+        theirPlanet = planetOf(vash, 60.0f, 60.0f);
     }
 
     // A ship of korr's on the mission next to the planet, running a behaviour of the kind that is
@@ -184,7 +153,9 @@ TEST_F(BehaviorMissionTest, AnAdventurerTakesANewFinalGoalAfterTooManyFailedPath
         adventure.hasStep = true;
         adventure.onEvent(SimpleEvent::PathFindingFailed, 0);
         if (failure < 4)
+        {
             EXPECT_FALSE(adventure.hasStep) << "failure " << failure << " drops the step";
+        }
         EXPECT_EQ(adventure.hasFinalGoal, failure < 4) << "failure " << failure;
     }
     EXPECT_EQ(adventure.failures, 0);

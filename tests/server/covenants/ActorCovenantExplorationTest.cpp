@@ -2,39 +2,13 @@
 // a three-level fixture (levels linked both ways are searched once), explored blocks, a planet
 // seen after its owner fell becoming a colony target, and the food freighter's home test.
 #include "server/covenants/ActorCovenant.h"
-#include "tests/server/creatures/ActorFixture.h"
+#include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 const char* const worldDefinitions = R"(
-PlanetTypeTerran
-{
-	Type			PlanetType
-	MaxPopulationMult	2
-	MinLevel		1
-}
-
-ArchetypeWorld
-{
-	Type			MonsterArchetype
-	Class			ClassMonsterGeneric
-	LightType		Normal
-	LootRarity		Normal
-	HealthMult		1
-}
-
-MonsterWorldTerran
-{
-	Type			MonsterType
-	Archetype		ArchetypeWorld
-	PlanetType		PlanetTypeTerran
-	PlanetSize		5
-	MinLevel		1
-	MaxLevel		20
-}
-
 Korr
 {
 	Type			Covenant
@@ -83,14 +57,11 @@ public:
     mutable int32_t linksRead = 0;
 };
 
-class ActorCovenantExplorationTest : public testing_support::ActorFixture
+class ActorCovenantExplorationTest : public testing_support::FleetFixture
 {
 protected:
-    ActorCovenantExplorationTest() : ActorFixture(worldDefinitions)
+    ActorCovenantExplorationTest() : FleetFixture(worldDefinitions)
     {
-        settings.buildPlanetTypeRegistry();
-        const_cast<MonsterType*>(type("MonsterWorldTerran"))->planetType = settings.findPlanetType("PlanetTypeTerran");
-        settings.buildCovenantDefinitionRegistry();
         settings.blocksAcross = 2;
         settings.blocksDown = 2;
         settings.blockCount = 4;
@@ -147,8 +118,7 @@ TEST_F(ActorCovenantExplorationTest, APlanetSeenAfterItsOwnerFellBecomesAColonyT
 {
     auto* other = new ActorCovenant();
     game->addCovenant(other);
-    Actor* planet = monster("MonsterWorldTerran", 1, 20.0f, 20.0f);
-    planet->setCovenantIndex(other->covenantIndex);
+    Actor* planet = planetOf(other, 20.0f, 20.0f);
 
     korr->notePlanet(planet, false);
     ASSERT_NE(korr->findKnownPlanet(planet), nullptr);
@@ -169,10 +139,8 @@ TEST_F(ActorCovenantExplorationTest, APlanetSeenAfterItsOwnerFellBecomesAColonyT
 
 TEST_F(ActorCovenantExplorationTest, AFoodFreighterLeavesOnlyWhenHomeKeepsAtLeastWhatTheTargetHas)
 {
-    Actor* home = monster("MonsterWorldTerran", 1, 10.0f, 10.0f);
-    Actor* target = monster("MonsterWorldTerran", 1, 50.0f, 50.0f);
-    home->setCovenantIndex(korr->covenantIndex);
-    target->setCovenantIndex(korr->covenantIndex);
+    Actor* home = planetOf(korr, 10.0f, 10.0f);
+    Actor* target = planetOf(korr, 50.0f, 50.0f);
     struct Case
     {
         int32_t homeFood, targetFood;

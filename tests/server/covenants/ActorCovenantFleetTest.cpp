@@ -2,7 +2,7 @@
 // cascade (a guard wanted and paid, one that cannot be paid holding the turn, free credits, escorts
 // placed at their ship), the money floor, and what a lost ship leaves behind.
 #include "server/covenants/ActorCovenant.h"
-#include "tests/server/creatures/ActorFixture.h"
+#include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,35 +10,8 @@
 
 namespace
 {
-// Planets name a planet type; the covenant flies brutes, its
-// freighters are brutes too.
+// The covenant flies brutes; its freighters and colony ships are brutes too.
 const char* const fleetDefinitions = R"(
-PlanetTypeTerran
-{
-	Type			PlanetType
-	MaxPopulationMult	2
-	MinLevel		1
-}
-
-ArchetypeWorld
-{
-	Type			MonsterArchetype
-	Class			ClassMonsterGeneric
-	LightType		Normal
-	LootRarity		Normal
-	HealthMult		1
-}
-
-MonsterWorldTerran
-{
-	Type			MonsterType
-	Archetype		ArchetypeWorld
-	PlanetType		PlanetTypeTerran
-	PlanetSize		5
-	MinLevel		1
-	MaxLevel		20
-}
-
 Korr
 {
 	Type			Covenant
@@ -68,14 +41,11 @@ public:
     float scoutWants = 0.0f;
 };
 
-class ActorCovenantFleetTest : public testing_support::ActorFixture
+class ActorCovenantFleetTest : public testing_support::FleetFixture
 {
 protected:
-    ActorCovenantFleetTest() : ActorFixture(fleetDefinitions)
+    ActorCovenantFleetTest() : FleetFixture(fleetDefinitions)
     {
-        settings.buildPlanetTypeRegistry();
-        const_cast<MonsterType*>(type("MonsterWorldTerran"))->planetType = settings.findPlanetType("PlanetTypeTerran");
-        settings.buildCovenantDefinitionRegistry();
         entry("GameSystem")->setKeyValue("ValueEachPointHullLevel", "10");
         settings.raceShipMineralCostMult = 1.0f;
         settings.raceShipCreditsCostMult = 2.0f;
@@ -86,8 +56,7 @@ protected:
         game->addCovenant(korr);
         korr->setDefinitionByName("Korr");
         korr->level = 3; // ships of level 3 are worth 30: 30 minerals and 60 money
-        home = monster("MonsterWorldTerran", 1);
-        home->setCovenantIndex(korr->covenantIndex);
+        home = planetOf(korr, 10.0f, 10.0f);
     }
 
     std::vector<Actor*> shipsOf(int32_t mission) const
@@ -182,8 +151,7 @@ TEST_F(ActorCovenantFleetTest, AGuardNeverTakesTheMoneyBelowTheFloor)
 TEST_F(ActorCovenantFleetTest, AFreeCreditPaysForACivilianShipOnlyWhenOneIsLaunched)
 {
     // A food freighter goes from home (40 food) to the other planet (0 food).
-    Actor* other = monster("MonsterWorldTerran", 1, 400.0f, 400.0f);
-    other->setCovenantIndex(korr->covenantIndex);
+    planetOf(korr, 400.0f, 400.0f);
     home->setStat(CharacterStat::Food, 40);
     home->setStat(CharacterStat::Minerals, 5); // not enough for a paid freighter (30)
     korr->freeShipCredits[0] = 1;

@@ -2,31 +2,13 @@
 // and building of a station (never without the expansion data), and the stages it is built in.
 #include "tests/support/QuietPlatform.h"
 #include "server/covenants/ActorCovenant.h"
-#include "tests/server/creatures/ActorFixture.h"
+#include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 const char* const stationDefinitions = R"(
-PlanetTypeTerran
-{
-	Type			PlanetType
-	MaxPopulationMult	2
-	BaseFoodProduced	1
-	FoodProducedPerPop	3
-	MinLevel		1
-}
-
-ArchetypeWorld
-{
-	Type			MonsterArchetype
-	Class			ClassMonsterGeneric
-	LightType		Normal
-	LootRarity		Normal
-	HealthMult		1
-}
-
 ArchetypeStation
 {
 	Type			MonsterArchetype
@@ -35,16 +17,6 @@ ArchetypeStation
 	LootRarity		Normal
 	HealthMult		1
 	Starbase		1
-}
-
-MonsterWorldTerran
-{
-	Type			MonsterType
-	Archetype		ArchetypeWorld
-	PlanetType		PlanetTypeTerran
-	PlanetSize		5
-	MinLevel		1
-	MaxLevel		20
 }
 
 MonsterFarmStation
@@ -81,14 +53,11 @@ public:
     float mult = 1.0f;
 };
 
-class ActorCovenantStarbaseTest : public testing_support::ActorFixture
+class ActorCovenantStarbaseTest : public testing_support::FleetFixture
 {
 protected:
-    ActorCovenantStarbaseTest() : ActorFixture(stationDefinitions), savedPlatform(g_platform)
+    ActorCovenantStarbaseTest() : FleetFixture(stationDefinitions), savedPlatform(g_platform)
     {
-        settings.buildPlanetTypeRegistry();
-        const_cast<MonsterType*>(type("MonsterWorldTerran"))->planetType = settings.findPlanetType("PlanetTypeTerran");
-        settings.buildCovenantDefinitionRegistry();
         settings.raceShipMineralCostMult = 1.0f;
         settings.raceShipCreditsCostMult = 1.0f;
         settings.starbaseDistanceFromPlanet = 20.0f;
@@ -96,8 +65,7 @@ protected:
         g_platform = &platform;
         game->addCovenant(korr);
         korr->setDefinitionByName("Korr");
-        home = monster("MonsterWorldTerran", 1, 30.0f, 30.0f);
-        home->setCovenantIndex(korr->covenantIndex);
+        home = planetOf(korr, 30.0f, 30.0f);
         home->setStat(CharacterStat::Population, 1000);
     }
     ~ActorCovenantStarbaseTest() override { g_platform = savedPlatform; }
@@ -147,8 +115,7 @@ TEST_F(ActorCovenantStarbaseTest, TheBestFoodPlanetBuildsItsStationOnlyWithTheEx
     EXPECT_FALSE(korr->tryStarbase(home)) << "one station a planet";
 
     // A second planet of the covenant: the food station is taken.
-    Actor* other = monster("MonsterWorldTerran", 1, 40.0f, 50.0f);
-    other->setCovenantIndex(korr->covenantIndex);
+    Actor* other = planetOf(korr, 40.0f, 50.0f);
     other->setStat(CharacterStat::Minerals, 1000);
     EXPECT_FALSE(korr->tryStarbase(other));
 }
