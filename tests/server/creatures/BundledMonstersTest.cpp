@@ -17,6 +17,8 @@
 namespace
 {
 // A new bundled world and a player of 100 health at its first planet; null when there is none.
+// The ships the covenants launched at their planets are taken away: the monsters meet the player
+// alone.
 Player* playerAtTheFirstPlanet()
 {
     g_game->reset();
@@ -24,6 +26,9 @@ Player* playerAtTheFirstPlanet()
     params.loadedCharacter = true; // only the mode: the world is made below
     g_game->startAdventure(params);
     g_game->createWorld(5, 3, 1, 0, 0, "World");
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (auto* ship = dynamic_cast<Actor*>(g_game->getEntity(number)); ship && ship->shipMission != 0)
+            g_game->deleteEntity(ship, true);
     const Entity* planet = nullptr;
     for (int32_t number = 0; number < Game::EntityTableSize && !planet; ++number)
         if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
