@@ -154,7 +154,7 @@ public:
     int32_t getGridHeight() const;
     int32_t getSectionLevelDepth() const;
     float getDepthMult() const;
-    float getSectionMinLevelsMult() const;
+    float getSectionMinLevelsMult() const override;
 
     // ---- Galaxy shapes (WorldGalaxy.cpp) ----
     // A sector-map position for every level, from the world's shape (stream 1).
@@ -401,6 +401,8 @@ public:
     // found is kept, both ways, for the life of the world: links added later do not change it.
     int32_t nextLevelOnRoute(int32_t from, int32_t to) const;
     int32_t jumpDistance(int32_t from, int32_t to) const override;
+    int32_t getLevelLinkCount(int32_t level) const override;
+    bool getLevelLink(int32_t level, int32_t index, LevelLinkView& out) const override;
     // What the route cache holds for (from, to), -1 for nothing.
     int32_t getCachedNextLevel(int32_t from, int32_t to) const;
     // Where the first link of `level` to `target` lies; zone -1 when there is none.

@@ -170,3 +170,24 @@ int32_t World::getLinkKind(int32_t target, int32_t level) const
                 return link.kind;
     return 0;
 }
+
+int32_t World::getLevelLinkCount(int32_t level) const
+{
+    const Level* found = getLevel(level);
+    return found ? found->getLinkCount() : 0;
+}
+
+bool World::getLevelLink(int32_t level, int32_t index, LevelLinkView& out) const
+{
+    const Level* found = getLevel(level);
+    const LevelLink* link = found ? found->getLink(index) : nullptr;
+    if (!link)
+        return false;
+    out.position = link->position;
+    out.target = link->target;
+    const Level* target = getLevel(link->target);
+    const LevelLink* back = target ? target->getLink(link->reciprocalIndex) : nullptr;
+    out.farEnd = back ? back->position : WorldPosition{};
+    out.farEnd.zone = link->target;
+    return true;
+}

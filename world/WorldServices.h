@@ -30,6 +30,15 @@ struct LevelGridPosition
     int32_t depth = -1;
 };
 
+// One link of a level as the game rules see it: where it lies, the level it leads to and where it
+// arrives there.
+struct LevelLinkView
+{
+    WorldPosition position;
+    int32_t target = -1;
+    WorldPosition farEnd;
+};
+
 class WorldServices
 {
 public:
@@ -78,6 +87,11 @@ public:
     // Star-lane jumps between two levels; 0 for the same level, 100 when there is no route or it
     // is longer than 99 jumps.
     virtual int32_t jumpDistance(int32_t /*fromLevel*/, int32_t /*toLevel*/) const { return 0; }
+    // The level's links, in creation order; false outside the list.
+    virtual int32_t getLevelLinkCount(int32_t /*level*/) const { return 0; }
+    virtual bool getLevelLink(int32_t /*level*/, int32_t /*index*/, LevelLinkView& /*out*/) const { return false; }
+    // The world size's "SectionMinLevelsMult": how much more a bigger sector holds.
+    virtual float getSectionMinLevelsMult() const { return 1.0f; }
     // The monster level of `level`; 1 for an index outside the world.
     virtual int32_t getLevelMonsterLevel(int32_t /*level*/) const { return 1; }
     // The "WeatherIntensityMult" of the area of `level`; weather fronts start only where it is

@@ -5,27 +5,34 @@
 
 // ---- stacks ----
 
-// Fighters at close range: break off when hurt, fight, keep with the leader, go home, scoop up
-// loose credits, idle.
+// Fighters at close range: break off when hurt, fight, fly a covenant ship's mission, keep with
+// the leader, go home, scoop up loose credits, idle.
 BehaviorStackMelee
 {
 	Type				BehaviorStack
 	Behavior			Retreat
 	Behavior			Melee
 	Behavior			Jump
+	Behavior			AttackPlanet
+	Behavior			Scout
+	Behavior			Transfer
 	Behavior			FollowLeader
 	Behavior			ReturnHome
 	Behavior			UseObject
 	Behavior			Idle
 }
 
-// Gunners: keep their distance, shoot, close in on a target out of range.
+// Gunners: keep their distance, shoot, close in on a target out of range, fly a covenant ship's
+// mission.
 BehaviorStackRanged
 {
 	Type				BehaviorStack
 	Behavior			Retreat
 	Behavior			Ranged
 	Behavior			Approach
+	Behavior			AttackPlanet
+	Behavior			Scout
+	Behavior			Transfer
 	Behavior			FollowLeader
 	Behavior			ReturnHome
 	Behavior			Idle
@@ -66,6 +73,17 @@ BehaviorStackPlanet
 }
 
 // A covenant's warships: their missions first, then fighting and keeping formation.
+// A covenant's civilian ship delivers or settles, and otherwise keeps to its planet.
+BehaviorStackCovenantCivilian
+{
+	Type				BehaviorStack
+	Behavior			Deliver
+	Behavior			Colonize
+	Behavior			Retreat
+	Behavior			FollowLeader
+	Behavior			Idle
+}
+
 BehaviorStackCovenantShip
 {
 	Type				BehaviorStack
@@ -232,7 +250,7 @@ BehaviorDataDefaultSleep
 BehaviorDataDefaultLifestoneRegen
 {
 	Type				BehaviorData
-	MinHealthFraction		0.3
+	MaxDistance			800
 }
 
 // A raider jumps to the raided lifestone from at least this far away, and not from beside its
@@ -247,25 +265,25 @@ BehaviorDataDefaultTeleportRaid
 BehaviorDataDefaultAttackPlanet
 {
 	Type				BehaviorData
-	AttackRange			400
+	SuccessDistance			150
 }
 
 BehaviorDataDefaultColonize
 {
 	Type				BehaviorData
-	ColonizeRange			200
+	ColonizeSuccessDistance		150
 }
 
 BehaviorDataDefaultDeliver
 {
 	Type				BehaviorData
-	DeliverRange			200
+	SuccessDistance			150
 }
 
 BehaviorDataDefaultScout
 {
 	Type				BehaviorData
-	ScoutRange			2000
+	ScoutSuccessDistance		200
 }
 
 // A transferred ship has arrived within this square around its planet.
@@ -349,4 +367,12 @@ BehaviorDataDefaultTeleportToLeader
 	Type				BehaviorData
 	MaxOptimalRange			100
 	MaxRange			1200
+}
+
+BehaviorDataDefaultAdventure
+{
+	Type				BehaviorData
+	StepDistance			600
+	MaxRandomOffset			150
+	MaxFailuresToChangeFinalGoal	3
 }

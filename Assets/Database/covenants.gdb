@@ -409,10 +409,10 @@ CovenantDefaults
 	DestroyBonusIfRaiding			1.5
 
 	// Ships and expansion
-	ShipFreighter				MonsterTraderCaptain
-	ShipCruise				MonsterRefugeeShuttle
-	ShipColony				MonsterScoutDrone
-	ShipDiplomat				MonsterTraderCaptain
+	ShipFreighter				MonsterCovenantFreighter
+	ShipCruise				MonsterCovenantLiner
+	ShipColony				MonsterCovenantColonyShip
+	ShipDiplomat				MonsterCovenantEnvoy
 	MinPlanetWorthToColonize		10
 	DesiredNumScouts			2
 	InitialDesiredScoutShipGuardPower	50
@@ -484,10 +484,10 @@ CovenantDefaults
 	CanIncreaseDurability			1
 	CanOrderNewItem				1
 	CanOrderNewCrew				1
-	StarbaseFood				MonsterSentinelPost
-	StarbaseMinerals			MonsterSentinelPost
-	StarbaseTech				MonsterSentinelPost
-	StarbaseMoney				MonsterSentinelPost
+	StarbaseFood				MonsterOrbitalStation
+	StarbaseMinerals			MonsterOrbitalStation
+	StarbaseTech				MonsterOrbitalStation
+	StarbaseMoney				MonsterOrbitalStation
 	StarbaseMilitary			MonsterSentinelFortress
 	StarbaseCostNonMilitaryBase		400
 	StarbaseCostNonMilitaryPerLevel		50
@@ -571,9 +571,25 @@ CovenantTolv
 	PlanetBonusPlanetType			PlanetTypeOcean
 	PlanetBonusMaxPopulationMult		0.2
 	PlanetBonusFoodProduced			1
-	ResearchTechName			Shields
+	ResearchTechName			BaseEngine
 	ResearchTechPriorityMult		1.5
-	ResearchTechName			Engines
+	ResearchTechName			BaseShield
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseArmor
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		1
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseComputer
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponMissile
 	ResearchTechPriorityMult		1
 	FactionName				TolvFleet
 	Music					Music/tolvTheme
@@ -611,7 +627,25 @@ CovenantKorrath
 	PlanetBonusPlanetType			PlanetTypeDesert
 	PlanetBonusMaxPopulationMult		0.3
 	PlanetBonusFoodProduced			0
-	ResearchTechName			Weapons
+	ResearchTechName			BaseEngine
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseShield
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseArmor
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseComputer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseWeaponMissile
 	ResearchTechPriorityMult		2
 	FactionName				KorrathClans
 	Music					Music/korrathTheme
@@ -655,10 +689,26 @@ CovenantVashari
 	PlanetBonusPlanetType			PlanetTypeTerran
 	PlanetBonusMaxPopulationMult		0.1
 	PlanetBonusFoodProduced			2
-	ResearchTechName			Trade
+	ResearchTechName			BaseEngine
 	ResearchTechPriorityMult		2
-	ResearchTechName			Engines
+	ResearchTechName			BaseShield
 	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseArmor
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		1
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseComputer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponMissile
+	ResearchTechPriorityMult		1
 	FactionName				VashariGuild
 	Music					Music/vashariTheme
 	CanGamble				1
@@ -703,8 +753,26 @@ CovenantSelune
 	PlanetBonusPlanetType			PlanetTypeToxic
 	PlanetBonusMaxPopulationMult		0.5
 	PlanetBonusFoodProduced			1
-	ResearchTechName			Psionics
+	ResearchTechName			BaseEngine
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseShield
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseArmor
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		1
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseComputer
 	ResearchTechPriorityMult		2
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		0.5
+	ResearchTechName			BaseWeaponMissile
+	ResearchTechPriorityMult		1
 	FactionName				SeluneCircle
 	Music					Music/seluneTheme
 	CanHireSpy				1
@@ -744,8 +812,26 @@ CovenantDrask
 	PlanetBonusPlanetType			PlanetTypeToxic
 	PlanetBonusMaxPopulationMult		0.2
 	PlanetBonusFoodProduced			0.5
-	ResearchTechName			Biology
+	ResearchTechName			BaseEngine
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseShield
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseArmor
 	ResearchTechPriorityMult		2
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		2
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseComputer
+	ResearchTechPriorityMult		0.5
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		0.5
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseWeaponMissile
+	ResearchTechPriorityMult		1
 	FactionName				DraskHive
 	Music					Music/draskTheme
 	CanRecruitMonsters			1
@@ -785,8 +871,26 @@ CovenantMyrr
 	PlanetBonusPlanetType			PlanetTypeDesert
 	PlanetBonusMaxPopulationMult		0.2
 	PlanetBonusFoodProduced			0
-	ResearchTechName			Mining
+	ResearchTechName			BaseEngine
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseShield
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseArmor
 	ResearchTechPriorityMult		2
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		2
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseComputer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		1.5
+	ResearchTechName			BaseWeaponMissile
+	ResearchTechPriorityMult		1
 	FactionName				MyrrDelvers
 	Music					Music/myrrTheme
 	CanReducePowerLoad			1
@@ -824,8 +928,26 @@ CovenantAeon
 	PlanetBonusPlanetType			PlanetTypeTerran
 	PlanetBonusMaxPopulationMult		0.1
 	PlanetBonusFoodProduced			1
-	ResearchTechName			Gates
-	ResearchTechPriorityMult		3
+	ResearchTechName			BaseEngine
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseShield
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseArmor
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseStructure
+	ResearchTechPriorityMult		1
+	ResearchTechName			BasePowerPlant
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseComputer
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseJammer
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponBeam
+	ResearchTechPriorityMult		2
+	ResearchTechName			BaseWeaponBallistics
+	ResearchTechPriorityMult		1
+	ResearchTechName			BaseWeaponMissile
+	ResearchTechPriorityMult		1.5
 	FactionName				AeonKeepers
 	Music					Music/aeonTheme
 	Ancient					1

@@ -1,7 +1,9 @@
 // Ship hulls. The Tolv hulls form one upgrade line: each follows the one before it and asks for at
 // least the captain rating of the one before, so a ship's next hull is the next entry here. The
 // Gunship asks for the Frigate's rating: a captain's upgrade keeps to the Frigate, the first of
-// the two, and a Gunship is only ever given by name.
+// the two, and a Gunship is only ever given by name. A covenant fits its ships from the hull's
+// "DefaultItem<place>" values: the technology family whose current item goes to that place
+// ("BaseWeapon" is the covenant's favoured weapon family, "BaseCrew" its crew).
 
 HullScout
 {
@@ -28,6 +30,12 @@ HullScout
 	SlotPosition	"200 140"
 	SlotIndex	34
 	SlotPosition	"240 140"
+	DefaultItemHeavy1	BaseWeapon
+	DefaultItemMedium1	BaseEngine
+	DefaultItemLight1	BaseComputer
+	DefaultItemEngine	BaseArmor
+	DefaultItemShield	BaseShield
+	DefaultItemRadar	BaseJammer
 }
 
 HullFrigate
@@ -64,6 +72,14 @@ HullFrigate
 	SlotPosition	"200 180"
 	SlotIndex	34
 	SlotPosition	"240 140"
+	DefaultItemHeavy1	BaseWeapon
+	DefaultItemHeavy2	BaseArmor
+	DefaultItemMedium1	BaseEngine
+	DefaultItemMedium2	BaseShield
+	DefaultItemLight1	BaseComputer
+	DefaultItemEngine	BasePowerPlant
+	DefaultItemRadar	BaseJammer
+	DefaultItemComputer	BaseCrew
 }
 
 HullGunship
@@ -91,6 +107,12 @@ HullGunship
 	SlotPosition	"160 140"
 	SlotIndex	34
 	SlotPosition	"240 140"
+	DefaultItemHeavy1	BaseWeapon
+	DefaultItemHeavy2	BaseWeapon
+	DefaultItemHeavy3	BaseArmor
+	DefaultItemLight1	BaseComputer
+	DefaultItemEngine	BasePowerPlant
+	DefaultItemShield	BaseShield
 }
 
 HullCruiser
@@ -134,4 +156,15 @@ HullCruiser
 	SlotPosition	"200 180"
 	SlotIndex	34
 	SlotPosition	"240 140"
+	DefaultItemHeavy1	BaseWeapon
+	DefaultItemHeavy2	BaseWeapon
+	DefaultItemHeavy3	BaseArmor
+	DefaultItemMedium1	BaseEngine
+	DefaultItemMedium2	BaseShield
+	DefaultItemMedium3	BaseWeapon
+	DefaultItemLight1	BaseComputer
+	DefaultItemLight2	BaseJammer
+	DefaultItemEngine	BasePowerPlant
+	DefaultItemShield	BaseStructure
+	DefaultItemComputer	BaseCrew
 }

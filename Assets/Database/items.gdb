@@ -58,6 +58,58 @@ ItemComponentBase
 	CanBeUsedForTech	1
 }
 
+// The technology families of the covenants: each base gathers one kind of component, and a
+// covenant's research ("ResearchTechName") and its ships' equipment follow the levels within it.
+
+BaseEngine
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BaseShield
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BaseArmor
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BaseStructure
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BasePowerPlant
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BaseComputer
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BaseJammer
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+}
+
+BaseColony
+{
+	Base			ItemComponentBase
+	BaseOnly		1
+	CanBeUsedForTech	0
+}
+
 // The kind of item that the mystic's computer position takes in place of an ordinary computer.
 ItemPsiAmplifier
 {
@@ -70,7 +122,7 @@ ItemPsiAmplifier
 
 ItemHullPlatingMk1
 {
-	Base			ItemComponentBase
+	Base			BaseArmor
 	Name			"$$ItemHullPlatingMk1$$"
 	Desc			"$$ItemHullPlatingMk1Desc$$"
 	TextureName		"Items/hullPlating1"
@@ -101,7 +153,7 @@ ItemHullPlatingMk2
 
 ItemArmorBulkhead
 {
-	Base			ItemComponentBase
+	Base			BaseStructure
 	Name			"$$ItemArmorBulkhead$$"
 	Desc			"$$ItemArmorBulkheadDesc$$"
 	TextureName		"Items/bulkhead"
@@ -118,7 +170,7 @@ ItemArmorBulkhead
 
 ItemFusionReactor
 {
-	Base			ItemComponentBase
+	Base			BasePowerPlant
 	Name			"$$ItemFusionReactor$$"
 	Desc			"$$ItemFusionReactorDesc$$"
 	TextureName		"Items/fusionReactor"
@@ -132,7 +184,7 @@ ItemFusionReactor
 
 ItemIonThruster
 {
-	Base			ItemComponentBase
+	Base			BaseEngine
 	Name			"$$ItemIonThruster$$"
 	Desc			"$$ItemIonThrusterDesc$$"
 	TextureName		"Items/ionThruster"
@@ -146,7 +198,7 @@ ItemIonThruster
 
 ItemShieldGenerator
 {
-	Base			ItemComponentBase
+	Base			BaseShield
 	Name			"$$ItemShieldGenerator$$"
 	Desc			"$$ItemShieldGeneratorDesc$$"
 	TextureName		"Items/shieldGenerator"
@@ -161,7 +213,7 @@ ItemShieldGenerator
 
 ItemSensorArray
 {
-	Base			ItemComponentBase
+	Base			BaseComputer
 	Name			"$$ItemSensorArray$$"
 	Desc			"$$ItemSensorArrayDesc$$"
 	TextureName		"Items/sensorArray"
@@ -198,7 +250,7 @@ ItemStarCompass
 
 ItemTargetingComputer
 {
-	Base			ItemComponentBase
+	Base			BaseComputer
 	Name			"$$ItemTargetingComputer$$"
 	Desc			"$$ItemTargetingComputerDesc$$"
 	TextureName		"Items/targetingComputer"
@@ -238,6 +290,82 @@ ItemRepairDroneBay
 	MightBeAbleToUse	1
 }
 
+// ---- covenant components: the first and later steps of the technology families ----
+
+ItemDeflectorScreen
+{
+	Base			BaseShield
+	Name			"$$ItemDeflectorScreen$$"
+	Desc			"$$ItemDeflectorScreenDesc$$"
+	TextureName		"Items/shieldGenerator"
+	ItemType		Medium
+	ItemLevel		1
+	MagicRequirement	UsesPower
+}
+
+ItemIonThrusterMk2
+{
+	Base			ItemIonThruster
+	Name			"$$ItemIonThrusterMk2$$"
+	ItemLevel		6
+}
+
+ItemIonThrusterMk3
+{
+	Base			ItemIonThruster
+	Name			"$$ItemIonThrusterMk3$$"
+	ItemLevel		12
+}
+
+ItemShieldGeneratorMk2
+{
+	Base			ItemShieldGenerator
+	Name			"$$ItemShieldGeneratorMk2$$"
+	ItemLevel		10
+}
+
+ItemFusionReactorMk2
+{
+	Base			ItemFusionReactor
+	Name			"$$ItemFusionReactorMk2$$"
+	ItemLevel		10
+}
+
+ItemSignalJammer
+{
+	Base			BaseJammer
+	Name			"$$ItemSignalJammer$$"
+	Desc			"$$ItemSignalJammerDesc$$"
+	TextureName		"Items/sensorArray"
+	ItemType		Light
+	ItemLevel		3
+}
+
+ItemSignalJammerMk2
+{
+	Base			ItemSignalJammer
+	Name			"$$ItemSignalJammerMk2$$"
+	ItemLevel		9
+}
+
+ItemColonyModule
+{
+	Base			BaseColony
+	Name			"$$ItemColonyModule$$"
+	Desc			"$$ItemColonyModuleDesc$$"
+	TextureName		"Items/cargoPod"
+	ItemType		Heavy
+	ItemLevel		1
+	SpawnChance		2
+}
+
+ItemColonyModuleMk2
+{
+	Base			ItemColonyModule
+	Name			"$$ItemColonyModuleMk2$$"
+	ItemLevel		8
+}
+
 // ---- weapons ----
 
 ItemWeaponBase
@@ -256,9 +384,88 @@ ItemWeaponBase
 	AttackSoundHitArmor	"Sounds/hitArmor"
 }
 
-ItemPulseLaser
+// The weapon families: beam, ballistic and missile weapons each have their own base.
+BaseWeapon
 {
 	Base			ItemWeaponBase
+	BaseOnly		1
+}
+
+BaseWeaponBeam
+{
+	Base			BaseWeapon
+	BaseOnly		1
+}
+
+BaseWeaponBallistics
+{
+	Base			BaseWeapon
+	BaseOnly		1
+}
+
+BaseWeaponMissile
+{
+	Base			BaseWeapon
+	BaseOnly		1
+}
+
+ItemBeamEmitter
+{
+	Base			BaseWeaponBeam
+	Name			"$$ItemBeamEmitter$$"
+	Desc			"$$ItemBeamEmitterDesc$$"
+	TextureName		"Items/pulseLaser"
+	ItemType		Medium
+	ItemLevel		1
+	MagicRequirement	WeaponBeam
+	Speed			1.2
+	MinDamageBase		2
+	MaxDamageBase		5
+	MinDamagePerLevel	0.6
+	MaxDamagePerLevel	1.0
+}
+
+ItemAutocannon
+{
+	Base			BaseWeaponBallistics
+	Name			"$$ItemAutocannon$$"
+	Desc			"$$ItemAutocannonDesc$$"
+	TextureName		"Items/flakTurret"
+	ItemType		Medium
+	ItemLevel		1
+	MagicRequirement	WeaponProjectile
+	Speed			1.0
+	MinDamageBase		2
+	MaxDamageBase		6
+	MinDamagePerLevel	0.5
+	MaxDamagePerLevel	1.1
+}
+
+ItemMissileRack
+{
+	Base			BaseWeaponMissile
+	Name			"$$ItemMissileRack$$"
+	Desc			"$$ItemMissileRackDesc$$"
+	TextureName		"Items/torpedoBay"
+	ItemType		Medium
+	ItemLevel		2
+	Speed			0.7
+	MinDamageBase		4
+	MaxDamageBase		8
+	MinDamagePerLevel	0.7
+	MaxDamagePerLevel	1.3
+}
+
+ItemMissileRackMk2
+{
+	Base			ItemMissileRack
+	Name			"$$ItemMissileRackMk2$$"
+	ItemLevel		7
+}
+
+ItemPulseLaser
+{
+	Base			BaseWeaponBeam
 	Name			"$$ItemPulseLaser$$"
 	Desc			"$$ItemPulseLaserDesc$$"
 	TextureName		"Items/pulseLaser"
@@ -278,7 +485,7 @@ ItemPulseLaser
 
 ItemFlakTurret
 {
-	Base			ItemWeaponBase
+	Base			BaseWeaponBallistics
 	Name			"$$ItemFlakTurret$$"
 	Desc			"$$ItemFlakTurretDesc$$"
 	TextureName		"Items/flakTurret"
@@ -296,7 +503,7 @@ ItemFlakTurret
 
 ItemHeavyRailgun
 {
-	Base			ItemWeaponBase
+	Base			BaseWeaponBallistics
 	Name			"$$ItemHeavyRailgun$$"
 	Desc			"$$ItemHeavyRailgunDesc$$"
 	TextureName		"Items/railgun"
@@ -314,7 +521,7 @@ ItemHeavyRailgun
 
 ItemPlasmaCannon
 {
-	Base			ItemWeaponBase
+	Base			BaseWeaponBeam
 	Name			"$$ItemPlasmaCannon$$"
 	Desc			"$$ItemPlasmaCannonDesc$$"
 	TextureName		"Items/plasmaCannon"
@@ -333,7 +540,7 @@ ItemPlasmaCannon
 
 ItemTorpedoBay
 {
-	Base			ItemWeaponBase
+	Base			BaseWeaponMissile
 	Name			"$$ItemTorpedoBay$$"
 	Desc			"$$ItemTorpedoBayDesc$$"
 	TextureName		"Items/torpedoBay"
@@ -790,9 +997,16 @@ ItemEmergencyJump
 
 // ---- crew: durability is the crew member's health ----
 
-ItemCrewBase
+// Crew of every kind: the base a hull's crew places name.
+BaseCrew
 {
 	Base			ItemDefaults
+	BaseOnly		1
+}
+
+ItemCrewBase
+{
+	Base			BaseCrew
 	BaseOnly		1
 	Crew			1
 	ModifiersAllowed	1

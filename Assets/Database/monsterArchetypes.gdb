@@ -496,3 +496,46 @@ ArchetypeTornado
 	SelectRadius			40
 	BehaviorStack			BehaviorStackMelee
 }
+
+// A covenant's unarmed ships: freighters, cruise liners, envoys and colony ships. They keep to
+// their mission and never start a fight; nothing spawns them but their covenant.
+ArchetypeCovenantCivilian
+{
+	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeCovenantCivilian
+	QuestItemName			"cargo manifest"
+	Class				ClassMonsterGeneric
+	ArchetypeName			"Civilian ship"
+	ModelName			"Models/Ships/freighter.mdl"
+	InitChance			0
+	SpawnChance			0
+	XpMult				0.5
+	CanBeEscorted			1
+	BehaviorStack			BehaviorStackCovenantCivilian
+}
+
+// A covenant's orbital station, raised in stages beside one of its planets; food, minerals,
+// research and trade stations are not military.
+ArchetypeOrbitalStation
+{
+	Base				ArchetypeShipBase
+	IdleCallGroupName		ArchetypeOrbitalStation
+	QuestItemName			"station core"
+	Class				ClassMonsterRanged
+	ArchetypeName			"Orbital station"
+	ModelName			"Models/Stations/sentinel.mdl"
+	InitChance			0
+	SpawnChance			0
+	XpMult				2.0
+	CanMove				0
+	CanFly				0
+	Starbase			1
+	CanBeBoarded			1
+	StoreInWorldMap			1
+	BehaviorStack			BehaviorStackStation
+	MinFireRange			0
+	MaxFireRange			500
+	ProjDamage			6
+	ProjAttackSpeed			2
+}
+

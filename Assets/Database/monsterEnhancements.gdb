@@ -149,3 +149,63 @@ EnhancementNewUndead
 	StatChangeResistanceMagic	-20
 	SpawnChance			0
 }
+
+// ---- covenant ships: every ship a covenant launches carries the one of the world's difficulty,
+// and the guards of its first planet the elite guard's ----
+
+EnhancementRaceShip
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementRaceShip$$"
+	StatMultMaxHealth		0.1
+	SpawnChance			0
+}
+
+EnhancementRaceShipChampion
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementRaceShipChampion$$"
+	StatMultMaxHealth		0.3
+	StatChangeDefense		5
+	SpawnChance			0
+}
+
+EnhancementRaceShipElite
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementRaceShipElite$$"
+	StatMultMaxHealth		0.6
+	StatChangeDefense		10
+	StatChangeArmor			5
+	SpawnChance			0
+}
+
+EnhancementRaceShipLegendary
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementRaceShipLegendary$$"
+	StatMultMaxHealth		1
+	StatChangeDefense		15
+	StatChangeArmor			10
+	SpawnChance			0
+}
+
+EnhancementRaceShipUltimate
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementRaceShipUltimate$$"
+	StatMultMaxHealth		1.5
+	StatChangeDefense		20
+	StatChangeArmor			15
+	SpawnChance			0
+}
+
+EnhancementRaceEliteGuard
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementRaceEliteGuard$$"
+	StatMultMaxHealth		0.5
+	StatChangeDefense		10
+	SpawnChance			0
+}
+

@@ -208,6 +208,9 @@ MonsterSentinelFortress
 	MinLevel			15
 	MaxLevel			30
 	Rarity				Rare
+	BuildingModelName		"Models/Ships/freighter.mdl"
+	BuildingModelName		"Models/Ships/pirateHull.mdl"
+	StageBuildTime			90
 }
 
 MonsterWarlordKrail
@@ -505,3 +508,66 @@ MonsterTalon1_1
 	MinLevel			1
 	MaxLevel			3
 }
+
+// ---- covenant civilian ships and stations ----
+
+MonsterCovenantFreighter
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeCovenantCivilian
+	Name				"Freighter"
+	PluralName			"Freighters"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterCovenantLiner
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeCovenantCivilian
+	Name				"Cruise liner"
+	PluralName			"Cruise liners"
+	ModelName			"Models/Ships/shuttle.mdl"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterCovenantEnvoy
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeCovenantCivilian
+	Name				"Envoy ship"
+	PluralName			"Envoy ships"
+	ModelName			"Models/Ships/shuttle.mdl"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterCovenantColonyShip
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeCovenantCivilian
+	Name				"Colony ship"
+	PluralName			"Colony ships"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+// Raised in three stages of a minute each: a frame, a shell, then the finished station.
+MonsterOrbitalStation
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeOrbitalStation
+	Name				"Orbital station"
+	PluralName			"Orbital stations"
+	MinLevel			1
+	MaxLevel			105
+	BuildingModelName		"Models/Ships/shuttle.mdl"
+	BuildingModelName		"Models/Ships/freighter.mdl"
+	StageBuildTime			60
+}
+

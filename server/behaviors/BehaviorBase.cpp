@@ -5,6 +5,8 @@
 #include "server/behaviors/BehaviorTeleport.h"
 #include "server/behaviors/BehaviorUseSkill.h"
 #include "server/behaviors/BehaviorIdle.h"
+#include "server/behaviors/BehaviorAdventure.h"
+#include "server/behaviors/BehaviorMission.h"
 #include "server/behaviors/BehaviorUseObject.h"
 
 #include "core/Database.h"
@@ -79,6 +81,18 @@ std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
         return std::make_unique<BehaviorTransfer>();
     case ActorBehavior::UseSkill:
         return std::make_unique<BehaviorUseSkill>();
+    case ActorBehavior::LifestoneRegen:
+        return std::make_unique<BehaviorLifestoneRegen>();
+    case ActorBehavior::Adventure:
+        return std::make_unique<BehaviorAdventure>();
+    case ActorBehavior::Scout:
+        return std::make_unique<BehaviorScout>();
+    case ActorBehavior::Colonize:
+        return std::make_unique<BehaviorColonize>();
+    case ActorBehavior::AttackPlanet:
+        return std::make_unique<BehaviorAttackPlanet>();
+    case ActorBehavior::Deliver:
+        return std::make_unique<BehaviorDeliver>();
     default:
         return std::make_unique<NeutralBehavior>(id);
     }

@@ -8,7 +8,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "server/behaviors/BehaviorIdle.h"
-#include "server/covenants/Covenant.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -16,10 +16,6 @@
 
 namespace
 {
-// Ship missions this file sets and tests.
-constexpr int32_t GuardMission = 3;
-constexpr int32_t TransferMission = 11;
-
 // Teleports keep nothing moving.
 void teleport(Actor& actor, const WorldPosition& target)
 {
@@ -271,7 +267,7 @@ void BehaviorTransfer::loadData(const DatabaseEntry& entry)
 
 bool BehaviorTransfer::wantsToStart()
 {
-    return owner && owner->getCovenant() && owner->shipMission == TransferMission;
+    return owner && owner->getCovenant() && owner->shipMission == ShipMission::Transfer;
 }
 
 bool BehaviorTransfer::isGoing() const
@@ -331,19 +327,19 @@ void BehaviorTransfer::testArrival()
     Actor* planet = covenant && g_game ? g_game->findPlanetAt(destination) : nullptr;
     if (!planet || planet->getCovenant() != covenant)
         return;
-    if (g_game->countGroupMembersOfType(planet, GuardMission) >= guardLimit(covenant->fleetSize))
+    if (g_game->countGroupMembersOfType(planet, ShipMission::Guard) >= guardLimit(covenant->fleetSize))
         return;
-    owner->shipMission = GuardMission;
+    owner->shipMission = ShipMission::Guard;
     Sentient::addFollower(-1, owner, planet);
     owner->setHome(planet->position);
 }
 
 void BehaviorTransfer::chooseDestination()
 {
-    const Covenant* covenant = owner->getCovenant();
+    Covenant* covenant = owner->getCovenant();
     if (!covenant)
         return;
-    covenant->guardGoal(destination, owner, owner->position);
+    destination = covenant->guardGoal(owner, nullptr);
     if (destination.zone == -1)
         return;
     underWay = true;

@@ -19,6 +19,7 @@
 class BitStream;
 class CovenantDefinition;
 class CovenantTrait;
+class Hull;
 
 // How a computer covenant sees another covenant, by that covenant's index.
 struct CovenantOpinion
@@ -39,6 +40,27 @@ struct ExplorationTarget
     float weight = 0.0f;
     TimeSpan noted;
 };
+
+// What a covenant ship was launched for (Actor::shipMission); 0 for every other actor. Missions
+// 5-9 are civilian; the rest count toward the fleet.
+namespace ShipMission
+{
+enum Value : int32_t
+{
+    None,
+    Scout,
+    Colonize,
+    Guard,
+    AttackPlanet,
+    FoodFreighter,
+    MineralsFreighter,
+    GoodsFreighter,
+    CruiseLiner,
+    Diplomat,
+    BeaconFleet,
+    Transfer
+};
+} // namespace ShipMission
 
 // A diplomacy text it sent lately, kept so that it does not repeat itself.
 struct StatementRecord
@@ -88,8 +110,8 @@ public:
     void createLifestone(int32_t health, int32_t maxHealth);
     // One scout, two guards and, outside adventure mode, a colony ship from the planet, unpaid.
     void launchStartingShips(Actor* planet);
-    // A ship of the mission launched from the planet; the fleet rules launch it.
-    virtual void launchShip(Actor* /*planet*/, int32_t /*mission*/, bool /*paid*/) {}
+    // A ship of the mission launched from the planet, with the planet as its leader.
+    virtual void launchShip(Actor* planet, int32_t mission, bool paid);
 
     // ---- Relations at the start
     // Its starting relation toward the covenant of the index (drawn around the base relation,
@@ -158,11 +180,8 @@ public:
     int32_t getTraitCount() const override { return static_cast<int32_t>(traits.size()); }
     // The index in the settings' trait list of its trait at a place; -1 for none.
     int32_t getTrait(int32_t place) const override;
-    const DatabaseEntry* getResearchTech(int32_t place) const override
-    {
-        return place >= 0 && place < static_cast<int32_t>(researchTechs.size()) ? researchTechs[static_cast<size_t>(place)]
-                                                                                : nullptr;
-    }
+    // The current technology of the research base at a place; null out of range.
+    const DatabaseEntry* getResearchTech(int32_t place) const override;
 
     // ---- Relations
     // A covenant solved a quest: the relation towards the solver changes by its band.
@@ -225,7 +244,7 @@ public:
     // steps' rules), not at every turn.
     bool isRecountDue() const override { return recountTimer.isExpired(); }
     virtual void runAdventures(float /*dt*/) {}
-    virtual void updateResearch(float /*dt*/) {}
+    virtual void updateResearch(float dt);
     virtual void countDownStatements(float /*dt*/) {}
     virtual void updateBeacon(float /*dt*/) {}
     virtual void expireSideTreaties() {}
@@ -237,12 +256,12 @@ public:
     }
     // It explores around a place, notes a planet (its owner cleared), takes a technology from a
     // fallen enemy and mourns a ship.
-    virtual void exploreAround(const WorldPosition& /*position*/) {}
-    virtual void notePlanet(Entity* /*planet*/, bool /*ownerCleared*/) {}
+    virtual void exploreAround(const WorldPosition& position);
+    virtual void notePlanet(Entity* planet, bool ownerCleared);
     virtual void reverseEngineer() {}
-    virtual void onShipLost(Actor* /*ship*/) {}
+    virtual void onShipLost(Actor* ship);
     // Its ship mission aimed at the planet loses its target.
-    virtual void forgetPlanetTarget(const Entity* /*planet*/) {}
+    virtual void forgetPlanetTarget(const Entity* planet);
 
     // ---- Diplomacy: offers, raids, spy operations, members, guards, traits and the stash.
     // Offers, trades, gifts and demands (ActorCovenantOffers.cpp). The think asks wantsToMakeOffer
@@ -343,19 +362,140 @@ public:
     // The opinion toward a covenant index; null outside 0..31.
     CovenantOpinion* opinionOf(int32_t covenantIndex);
 
-    // One level up, unless at the settings' MaxLevel; announced ("CovenantLevelUp") unless silent,
-    // which the strategy rules do.
-    void levelUp(bool /*silent*/)
-    {
-        if (!g_gameSettings || level < g_gameSettings->maxLevel)
-            ++level;
-    }
+    // One level up, unless beyond the settings' MaxLevel; announced ("CovenantLevelUp") unless
+    // silent; the technologies at or below the new level are dropped (ActorCovenantResearch.cpp).
+    void levelUp(bool silent);
     // Keeps the beacon object placed for it (none to forget it); the beacon's value starts anew.
     void setBeacon(SafeClass* object)
     {
         beacon.assign(object);
         beaconValue = 0.0f;
     }
+
+    // ---- Fleets: planet turns, ships, exploration, stations, equipment and research
+    // (ActorCovenantFleet.cpp, ActorCovenantExploration.cpp, ActorCovenantStarbase.cpp,
+    // ActorCovenantResearch.cpp).
+    // Prices of the last ship of each class (LastCost*), the estimate of the next launch.
+    static constexpr int32_t LastCostNormal = 0;
+    static constexpr int32_t LastCostSmaller = 1;
+    static constexpr int32_t LastCostColony = 2;
+    static constexpr int32_t LastCostCivilian = 3;
+    // The planet's turn: the paid launch cascade; the first attempt that succeeds ends it.
+    void thinkForPlanet(Actor* planet) override;
+    // The same cascade unpaid, for a quest's planet; true at the first success.
+    bool launchFreeShipsForPlanet(Actor* planet);
+    // A ship of the mission launched from the planet (which pays) to follow the leader; null when
+    // it could not be made, placed or paid.
+    Actor* launchShip(Actor* planet, Actor* leader, int32_t mission, bool pay, bool atLeaderPosition,
+                      bool skipMoneyCheck, bool smaller);
+    // The index into a "MonsterType" list of n entries for the level (smaller: one less); -1 for n < 1.
+    static int32_t shipTypeIndex(int32_t level, int32_t n, bool smaller);
+    // The attempts of the cascade; true when the planet's turn is used.
+    bool tryPlanetGuard(Actor* planet, float multiplier, bool pay);
+    bool tryEscort(Actor* planet, int32_t mission, bool pay);
+    bool tryAttackShip(Actor* planet, bool pay);
+    bool tryScout(Actor* planet, bool pay);
+    bool tryColonyShip(Actor* planet, bool pay);
+    bool tryTransferShip(Actor* planet);
+    // A freighter, cruise liner or diplomat (missions 5-9) by its row of the civilian table.
+    bool tryCivilianShip(Actor* planet, int32_t mission);
+    // The worth of the actor's Guard followers, and what it should have.
+    virtual float getGuardPower(const Actor* actor) const;
+    virtual float getDesiredGuardPower(const Actor* actor) const;
+    // Guards a ship (or, with the planet limit, a planet) may have: one less once the fleet has
+    // grown past "ReduceFleetSizeAfterTotalShips".
+    int32_t guardLimit(bool forPlanet) const;
+    // The Guard followers of one leader follow another, with its position as their home.
+    static void handOverGuards(Sentient* from, Sentient* to);
+    int32_t countShipsWithMission(int32_t mission) const;
+    int32_t countCivilianShips() const;
+    // A civilian ship that delivered gives its free-replacement credit back.
+    void refundCivilianShip(const Actor* ship);
+    void addFreeFreighterCredit() { ++freeShipCredits[0]; }
+    // Ships of a mission launched unpaid from the planet (world creation).
+    void buildShips(Actor* planet, int32_t count, int32_t mission) override;
+    // Seconds of production until the planet can pay for the next normal ship; 0 when it can now.
+    float getShipTime(const Actor* planet) const override;
+    // Its trait status effects on a new ship or station, with the actor as source.
+    void applyTraitsToShip(Actor* actor) const;
+    // An allied player's beacon still waits for ships; the beacon rules decide, none until then.
+    virtual bool isBeaconFleetIncomplete() const { return false; }
+    // A monster of its subrace near a planet without followers joins the planet's group.
+    void recruitNearbyMonster(Actor* planet);
+
+    // Exploration and mission goals (ActorCovenantExploration.cpp). A goal of zone -1 is none.
+    void forgetPlanet(const WorldPosition& position);
+    ExplorationTarget* findKnownPlanet(const Entity* planet) const;
+    bool knowsPlanet(const Entity* planet) const override { return findKnownPlanet(planet) != nullptr; }
+    void chooseExpansionTarget(Entity* planet) override { notePlanet(planet, false); }
+    // One of its actors but exceptShip has the mission and a destination near the position.
+    bool isGoalTaken(int32_t mission, const WorldPosition& position, const Actor* exceptShip) const;
+    virtual WorldPosition scoutGoal(Actor* ship, const WorldPosition& start);
+    virtual WorldPosition colonizeGoal(Actor* ship, const Actor* home);
+    WorldPosition guardGoal(Actor* ship, const Actor* home) override;
+    virtual WorldPosition attackGoal(Actor* ship, const WorldPosition& from);
+    virtual WorldPosition foodFreighterGoal(Actor* ship, const Actor* home);
+    virtual WorldPosition mineralsFreighterGoal(Actor* ship, const Actor* home);
+    virtual WorldPosition goodsFreighterGoal(Actor* ship, const Actor* home);
+    virtual WorldPosition cruiseLinerGoal(Actor* ship, const Actor* home);
+    virtual WorldPosition diplomatGoal(Actor* ship, const Actor* home);
+    // The nearest unexplored block from start, searching linked levels outward; visited marks the
+    // levels of this search, distance grows by the link distances taken.
+    WorldPosition searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
+                              float& distance);
+    // Every planet of the level has a record; markLevelFullyKnown releases its block set.
+    bool isLevelFullyKnown(int32_t levelIndex) const;
+    void markLevelFullyKnown(int32_t levelIndex);
+
+    // Stations (ActorCovenantStarbase.cpp); need the expansion data.
+    bool tryStarbase(Actor* planet);
+    bool isBestPlanetForStation(const Actor* planet, int32_t productionKind, const DatabaseEntry* stationType) const;
+    bool isMilitaryStationPlanet(const Actor* planet);
+    int32_t countMilitaryStations() const;
+    int32_t maxMilitaryStations() const;
+    static int32_t starbaseCost(const CovenantDefinition& definition, int32_t level, bool military);
+    static const DatabaseEntry* randomMilitaryStarbase(const CovenantDefinition& definition);
+    // A follower of the planet is a station (of the type when given; finished when asked).
+    static bool hasFollowerOfType(const Actor* planet, const DatabaseEntry* type, bool finishedOnly);
+    static bool hasMoneyStarbase(const Actor* actor);
+
+    // Equipment from its technology (ActorCovenantResearch.cpp).
+    void rebuildCurrentTech() const;
+    const DatabaseEntry* bestKnownTech(const DatabaseEntry* base) const;
+    const DatabaseEntry* getCurrentTech(const DatabaseEntry* base);
+    const DatabaseEntry* getCurrentTech(const std::string& baseName);
+    const DatabaseEntry* researchBaseOf(const DatabaseEntry* definition) const;
+    void updateCurrentTech(const DatabaseEntry* definition);
+    std::string preferredWeaponBase();
+    // Every component place of the hull's categories (heavy, medium, light) gets the current
+    // technology of the family its "DefaultItem<place>" names.
+    void equipShipFromHull(const Hull* hull, Actor* ship);
+    void upgradeFleetEquipment(Actor* planet);
+    void repairFleet(Actor* planet);
+
+    // Research, technology items and the covenant level (ActorCovenantResearch.cpp).
+    // The research bases from the definition's "ResearchTechName" (null for a name without an
+    // entry); the current technology is rebuilt on its next use.
+    void loadResearchBases();
+    void chooseResearchTarget();
+    const DatabaseEntry* getResearchTarget();
+    bool wantsTechItem(const DatabaseEntry* technology) const override;
+    bool takeTechItem(const DatabaseEntry* technology) override;
+    const DatabaseEntry* pickRandomTechItem() const override;
+    const DatabaseEntry* createItemFromDefinition() const override;
+    // Technology to 0 and every researched technology dropped; how many there were.
+    int32_t clearResearchedTechs();
+    bool canLevelUp() const;
+    int32_t researchedLevelSum() const;
+    void recountLifeStoneFallback() override;
+    bool isResearched(const DatabaseEntry* definition) const;
+
+    std::array<int32_t, 4> lastShipCost{};         // by LastCost*; not saved
+    SafePointer militaryStationPlanet;              // cached while militaryStationCached
+    const DatabaseEntry* researchTarget = nullptr;  // the technology it researches; none
+    int32_t researchCost = 0;                       // its technology points, fixed when chosen
+    float researchScore = 0.0f;
+    mutable std::vector<const DatabaseEntry*> currentTech; // by research base; rebuilt when empty
 
     // ---- State, in the order of the save block where saved.
     std::array<int32_t, 2> reservedCounters{1, 1}; // saved, not used otherwise

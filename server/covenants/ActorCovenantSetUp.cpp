@@ -115,7 +115,8 @@ void ActorCovenant::giveStartingPossessions()
     const float modified = g_game ? g_game->getModifiedValue(-1, money, ModifiedChanceType::CovenantMoney) : money;
     gainMoney(static_cast<int32_t>(std::floor(modified)), settings->maxMoney);
 
-    // The research set-up of the fleet rules comes here; until then nothing is researched.
+    loadResearchBases();
+    chooseResearchTarget();
     stats.set(CovenantStat::Technology,
               static_cast<int32_t>(std::ceil(static_cast<float>(researchedTechs.size()) * definition->InitialResearchedTechs)));
 

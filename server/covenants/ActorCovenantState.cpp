@@ -456,5 +456,6 @@ bool ActorCovenant::readState(BitStream& stream, int32_t version)
     setLifestoneMaxHealth(lifestoneMaxRead);
     setLifestoneHealth(std::min(lifestoneHealthRead, lifestoneMaxRead));
     setUpTimersAndFaction();
+    loadResearchBases();
     return true;
 }

@@ -257,18 +257,9 @@ public:
     virtual bool isRaidEnemy(const Sentient* /*creature*/) const { return false; }
     // Its raiders may be sent into the raided home; a computer covenant's always may.
     virtual bool raidHasArrived() const { return true; }
-    // Its raiding members that stand and those that are down; none until the raid rules.
-    virtual void countRaidForces(int32_t& standing, int32_t& down) const
-    {
-        standing = 0;
-        down = 0;
-    }
-    // A planet of its own that needs the ship as a guard, near `from`; zone -1 for none until
-    // the exploration rules.
-    virtual void guardGoal(WorldPosition& out, const Actor* /*ship*/, const WorldPosition& /*from*/) const
-    {
-        out = WorldPosition();
-    }
+    // Where a ship sent to guard goes: its planet with the fewest guards that no other ship
+    // heads for; zone -1 for none (a covenant without fleets).
+    virtual WorldPosition guardGoal(Actor* /*ship*/, const Actor* /*home*/) { return WorldPosition(); }
     virtual void onRaidOver(Covenant* /*raider*/) {}
     virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
     // The relation with the other became Peace (oldTreaty was this side's before): hostilities end.

@@ -363,7 +363,17 @@ public:
     void collectGroupInRange(std::vector<Sentient*>& out, float range) const override;
 
     // ---- What later rules add to the tick; a creature's neutral answers until then.
-    virtual void updateConstruction(float /*dt*/) {}
+    // ---- Stations (ActorConstruction.cpp): built in stages, one model per stage of its type's
+    // "BuildingModelName", each "StageBuildTime" seconds long; unfinished, it gives no bonuses.
+    bool isStarbase() const override;
+    virtual bool canBeBoarded() const;
+    bool appliesBonuses() const override;
+    void startConstruction();
+    virtual void updateConstruction(float dt);
+    // 1 when finished, else (stage + 1) / (stages + 1).
+    float getConstructionFraction() const;
+    // Its final model: a random one of its type's "RandomModelName", else its type's or archetype's.
+    void chooseModel();
     virtual void updateKnowledge() {}
     virtual void updateHunger(float /*dt*/) {}
     virtual void updateFacing() {}
@@ -592,6 +602,7 @@ public:
     bool respawnBlocked = false;              // never comes back, whatever respawns says
     bool deathReported = false;               // its death was announced once already
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
+    bool bound = false;                       // held by a quest: no covenant planet takes it in
     int32_t shipMission = 0;                  // ShipMission of a covenant ship (3 Guard)
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none

@@ -16,9 +16,10 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 22) << "with the tornado, the hive brood and the fighter";
-    EXPECT_EQ(settings.monsterTypes().size(), 46)
-        << "with the tornado, the baseline actor, the mercenary broker and the fighter drone";
+    EXPECT_EQ(settings.monsterArchetypes().size(), 24)
+        << "with the tornado, the hive brood, the fighter, covenant civilians and orbital stations";
+    EXPECT_EQ(settings.monsterTypes().size(), 51) << "with the tornado, the baseline actor, the mercenary broker, the "
+                                                     "fighter drone, four covenant civilian ships and a station";
     EXPECT_EQ(settings.magicModifiers().size(), 36)
         << "with the socket, the three relics' modifiers and the curse of cursed captains";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());

@@ -2,13 +2,15 @@
 // bundled content in a started game. Main thread only.
 #pragma once
 
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 
 namespace testing_support
 {
 // The Game's world made anew (adventure mode, seed 5) and a player of the given health added at
-// its first planet; null when the world has no planet or the table is full.
+// its first planet; null when the world has no planet or the table is full. The ships the
+// covenants launched at their planets are taken away: the monsters meet the player alone.
 inline Player* playerAtTheFirstPlanet(int32_t health)
 {
     g_game->reset();
@@ -16,6 +18,9 @@ inline Player* playerAtTheFirstPlanet(int32_t health)
     params.loadedCharacter = true; // only the mode: the world is made below
     g_game->startAdventure(params);
     g_game->createWorld(5, 3, 1, 0, 0, "World");
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (auto* ship = dynamic_cast<Actor*>(g_game->getEntity(number)); ship && ship->shipMission != 0)
+            g_game->deleteEntity(ship, true);
     const Entity* planet = nullptr;
     for (int32_t number = 0; number < Game::EntityTableSize && !planet; ++number)
         if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())

@@ -105,12 +105,13 @@ TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
     ASSERT_NE(planet, nullptr);
     ASSERT_EQ(planet->behaviors.size(), 1u) << "BehaviorStackPlanet";
     EXPECT_EQ(planet->behaviors.front()->getType(), ActorBehavior::Sleep);
-    // A pirate spawned beside it at the level's monster level, placed with its stack of seven.
+    // A pirate spawned beside it at the level's monster level, placed with its stack of ten (seven
+    // of its own and three missions it flies when a covenant sends it).
     Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"),
                                                 first->position, -1, MonsterRarity::Normal, MonsterRarity::Boss);
     ASSERT_NE(pirate, nullptr);
     EXPECT_GE(pirate->entityNumber, 0);
-    EXPECT_EQ(pirate->behaviors.size(), 7u);
+    EXPECT_EQ(pirate->behaviors.size(), 10u);
     EXPECT_TRUE(pirate->hasHome());
 
     g_game->reset();

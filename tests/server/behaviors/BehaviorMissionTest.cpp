@@ -1,0 +1,175 @@
+// The ship missions and the strategy behaviours with a fake world of two covenants and their
+// planets: what a delivery gives and to whom, an attack on a planet that is gone, an adventurer's
+// failed paths and a member healing at its lifestone.
+#include "server/behaviors/BehaviorAdventure.h"
+#include "server/behaviors/BehaviorMission.h"
+#include "server/covenants/ActorCovenant.h"
+#include "tests/server/covenants/FleetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+const char* const missionDefinitions = R"(
+RaceDefaults
+{
+	Type			Covenant
+	BaseOnly		1
+	PositiveRelationMultEasy	1
+	PositiveRelationMultAverage	1
+	PositiveRelationMultHard	1
+	PositiveRelationMultVeryHard	1
+	MaxRelationAboveMinNeeded	100
+}
+
+Korr
+{
+	Base			RaceDefaults
+	Name			Korr
+	RelationChangeDiplomatShip	2
+}
+
+Vash
+{
+	Base			RaceDefaults
+	Name			Vash
+	RelationChangeDiplomatShip	1
+}
+)";
+
+class BehaviorMissionTest : public testing_support::FleetFixture
+{
+protected:
+    BehaviorMissionTest() : FleetFixture(missionDefinitions)
+    {
+        settings.moneyPerCruiseLinerBase = 100.0f;
+        settings.foodPerFreighter = 10;
+        settings.deliveryNeededItemChance = 0.0f;
+        game->addCovenant(korr);
+        game->addCovenant(vash);
+        korr->setDefinitionByName("Korr");
+        vash->setDefinitionByName("Vash");
+        // More than 50 apart on both axes, so that each is found alone at its place.
+        ownPlanet = planetOf(korr, 5.0f, 5.0f);
+        theirPlanet = planetOf(vash, 60.0f, 60.0f);
+    }
+
+    // A ship of korr's on the mission next to the planet, running a behaviour of the kind that is
+    // already heading for the planet.
+    template <class T>
+    std::unique_ptr<T> sailTo(int32_t mission, int32_t id, Actor* planet)
+    {
+        ship = monster("MonsterBrute", 1, planet->position.x - 2.0f, planet->position.y);
+        ship->setCovenantIndex(korr->covenantIndex);
+        ship->shipMission = mission;
+        auto behavior = std::unique_ptr<T>(static_cast<T*>(createBehavior(id).release()));
+        behavior->owner = ship;
+        behavior->successDistance = 10.0f;
+        behavior->hasGoal = true;
+        behavior->goal = planet->position;
+        behavior->lastPosition = ship->position;
+        return behavior;
+    }
+
+    ActorCovenant* korr = new ActorCovenant();
+    ActorCovenant* vash = new ActorCovenant();
+    Actor* ownPlanet = nullptr;
+    Actor* theirPlanet = nullptr;
+    Actor* ship = nullptr;
+};
+}
+
+TEST_F(BehaviorMissionTest, ACruiseLinerToItsOwnPlanetPaysItsCovenantTwiceAndLeaves)
+{
+    auto liner = sailTo<BehaviorDeliver>(ShipMission::CruiseLiner, ActorBehavior::Deliver, ownPlanet);
+    ASSERT_TRUE(liner->wantsToStart());
+    korr->stats.set(CovenantStat::Money, 5);
+    liner->update(0.1f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 205) << "the ship's covenant and the planet's, the same";
+    EXPECT_EQ(korr->freeShipCredits[1], 1) << "a free cruise liner back";
+    EXPECT_TRUE(ship->isBeingRemoved());
+    EXPECT_TRUE(korr->knowsPlanet(ownPlanet));
+}
+
+TEST_F(BehaviorMissionTest, FoodForAPlanetThatChangedHandsIsNotDelivered)
+{
+    auto freighter = sailTo<BehaviorDeliver>(ShipMission::FoodFreighter, ActorBehavior::Deliver, theirPlanet);
+    theirPlanet->setStat(CharacterStat::Food, 3);
+    freighter->update(0.1f);
+    EXPECT_EQ(theirPlanet->getStat(CharacterStat::Food), 3);
+    EXPECT_EQ(korr->freeShipCredits[0], 0) << "no refund";
+    EXPECT_FALSE(ship->isBeingRemoved()) << "it stays and asks for a new goal";
+    EXPECT_FALSE(freighter->finished);
+    EXPECT_TRUE(freighter->wantsToContinue());
+}
+
+TEST_F(BehaviorMissionTest, ADiplomatMovesBothRelationsByEachSidesOwnValue)
+{
+    auto diplomat = sailTo<BehaviorDeliver>(ShipMission::Diplomat, ActorBehavior::Deliver, theirPlanet);
+    korr->setRelation(vash->covenantIndex, 50.0f);
+    vash->setRelation(korr->covenantIndex, 50.0f);
+    diplomat->update(0.1f);
+    EXPECT_FLOAT_EQ(korr->getRelation(vash->covenantIndex), 52.0f);
+    EXPECT_FLOAT_EQ(vash->getRelation(korr->covenantIndex), 51.0f);
+    EXPECT_EQ(korr->freeShipCredits[2], 1);
+}
+
+TEST_F(BehaviorMissionTest, AnAttackOnAPlanetThatIsGoneIsForgottenAndEnds)
+{
+    game->setCovenantRelation(korr->covenantIndex, vash->covenantIndex, CovenantTreaty::War, true, nullptr);
+    ASSERT_TRUE(korr->isAtWarWithAnyone());
+    // Korr remembers a planet of vash's where none stands any more.
+    auto record = std::make_unique<ExplorationTarget>();
+    record->position = at(1, 30.0f, 30.0f);
+    record->kind = vash->covenantIndex;
+    korr->explorationTargets.push_back(std::move(record));
+
+    ship = monster("MonsterBrute", 1);
+    ship->setPosition(at(1, 25.0f, 30.0f));
+    ship->setCovenantIndex(korr->covenantIndex);
+    ship->shipMission = ShipMission::AttackPlanet;
+    auto attack = std::unique_ptr<BehaviorAttackPlanet>(
+        static_cast<BehaviorAttackPlanet*>(createBehavior(ActorBehavior::AttackPlanet).release()));
+    attack->owner = ship;
+    ASSERT_TRUE(attack->wantsToStart());
+    attack->update(0.1f);
+    EXPECT_TRUE(attack->finished);
+    EXPECT_TRUE(korr->explorationTargets.empty());
+}
+
+TEST_F(BehaviorMissionTest, AnAdventurerTakesANewFinalGoalAfterTooManyFailedPaths)
+{
+    Actor* wanderer = monster("MonsterBrute", 1);
+    wanderer->wanders = true;
+    BehaviorAdventure adventure;
+    adventure.owner = wanderer;
+    adventure.maxFailuresToChangeFinalGoal = 3;
+    ASSERT_TRUE(adventure.wantsToStart());
+    adventure.hasFinalGoal = true;
+    for (int failure = 1; failure <= 4; ++failure)
+    {
+        adventure.hasStep = true;
+        adventure.onEvent(SimpleEvent::PathFindingFailed, 0);
+        if (failure < 4)
+        {
+            EXPECT_FALSE(adventure.hasStep) << "failure " << failure << " drops the step";
+        }
+        EXPECT_EQ(adventure.hasFinalGoal, failure < 4) << "failure " << failure;
+    }
+    EXPECT_EQ(adventure.failures, 0);
+}
+
+TEST_F(BehaviorMissionTest, AMemberWhoseClassCannotRegainPowerHealsOnlyItsHealth)
+{
+    Actor* member = monster("MonsterBrute", 1);
+    BehaviorLifestoneRegen regen;
+    regen.owner = member;
+    member->setStat(CharacterStat::MaxPower, 10);
+    member->setStat(CharacterStat::Power, 2);
+    member->health = member->maxHealth;
+    EXPECT_FALSE(regen.wantsToContinue()) << "its class lacks CanRegenPower";
+    member->health = member->maxHealth - 1;
+    EXPECT_TRUE(regen.wantsToContinue());
+}

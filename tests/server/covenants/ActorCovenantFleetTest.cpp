@@ -1,0 +1,225 @@
+// A computer covenant's planet turn on a small fixture: the ship type its level picks, the launch
+// cascade (a guard wanted and paid, one that cannot be paid holding the turn, free credits, escorts
+// placed at their ship), the money floor, and what a lost ship leaves behind.
+#include "server/covenants/ActorCovenant.h"
+#include "tests/server/covenants/FleetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// The covenant flies brutes; its freighters and colony ships are brutes too.
+const char* const fleetDefinitions = R"(
+Korr
+{
+	Type			Covenant
+	Name			Korr
+	MonsterType		MonsterBrute
+	ShipFreighter		MonsterBruteRaider
+	ShipColony		MonsterBruteRaider
+	DesiredNumScouts	1
+	ShipChanceFreighterFood	1
+	MaxNumCivilianShips	5
+	GuardPowerIncreaseMult	0.5
+	MinGuardPowerIncrease	20
+}
+)";
+
+// A covenant whose planets and ships want the guard power the test sets.
+class Fleet : public ActorCovenant
+{
+public:
+    float getDesiredGuardPower(const Actor* actor) const override
+    {
+        if (!actor)
+            return 0.0f;
+        return actor->isPlanet() ? planetWants : actor->shipMission == ShipMission::Scout ? scoutWants : 0.0f;
+    }
+    float planetWants = 0.0f;
+    float scoutWants = 0.0f;
+};
+
+class ActorCovenantFleetTest : public testing_support::FleetFixture
+{
+protected:
+    ActorCovenantFleetTest() : FleetFixture(fleetDefinitions)
+    {
+        entry("GameSystem")->setKeyValue("ValueEachPointHullLevel", "10");
+        settings.raceShipMineralCostMult = 1.0f;
+        settings.raceShipCreditsCostMult = 2.0f;
+        settings.maxPlanetGuards = 3;
+        settings.maxShipGuards = 2;
+        settings.reduceFleetSizeAfterTotalShips = 100;
+        settings.foodPerFreighter = 10;
+        game->addCovenant(korr);
+        korr->setDefinitionByName("Korr");
+        korr->level = 3; // ships of level 3 are worth 30: 30 minerals and 60 money
+        home = planetOf(korr, 10.0f, 10.0f);
+    }
+
+    std::vector<Actor*> shipsOf(int32_t mission) const
+    {
+        std::vector<Actor*> holdings, out;
+        korr->collectHoldings(holdings);
+        for (Actor* ship : holdings)
+            if (ship->shipMission == mission)
+                out.push_back(ship);
+        return out;
+    }
+
+    // Ships are worth 10 per level.
+    Fleet* korr = new Fleet();
+    Actor* home = nullptr;
+};
+}
+
+TEST(ActorCovenantShipTypeTest, TheLevelPicksTheShipOfTheList)
+{
+    struct Case
+    {
+        int32_t level, entries;
+        bool smaller;
+        int32_t index;
+    };
+    // floor(level / 100 x n - 1), one less when smaller, held to 0 .. n - 1.
+    const Case cases[] = {
+        {37, 6, false, 1},   // floor(2.22 - 1)
+        {37, 6, true, 0},    // 1 - 1
+        {100, 6, false, 5},  // floor(6 - 1)
+        {1, 10, false, 0},   // floor(0.1 - 1) = -1, below 1
+        {100, 10, false, 9}, // floor(10 - 1)
+        {100, 10, true, 8},
+        {30, 6, false, 0},   // floor(0.8): an index below 1 becomes 0
+        {250, 4, false, 3},  // beyond the list: the last
+        {50, 0, false, -1},  // no list
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActorCovenant::shipTypeIndex(c.level, c.entries, c.smaller), c.index)
+            << "level " << c.level << " of " << c.entries << (c.smaller ? " smaller" : "");
+}
+
+TEST_F(ActorCovenantFleetTest, APlanetTurnLaunchesTheFirstShipItWantsAndCanPay)
+{
+    struct Case
+    {
+        const char* what;
+        float planetWants;
+        int32_t minerals, money, knownCost;
+        int32_t guards, scouts;
+        int32_t mineralsLeft, moneyLeft;
+    };
+    const Case cases[] = {
+        // Wanted, no guard yet: paid from the minerals even without money (the money goes below 0).
+        {"guard without money", 50.0f, 100, 0, 0, 1, 0, 70, -60},
+        // Wanted but the estimate of the last ship cannot be paid: no ship, and the turn is used.
+        {"guard too dear", 50.0f, 20, 0, 30, 0, 0, 20, 0},
+        // Not wanted: the cascade goes on to the scout, which is paid in full.
+        {"scout", 0.0f, 100, 100, 0, 0, 1, 70, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        korr->planetWants = c.planetWants;
+        korr->lastShipCost.fill(c.knownCost);
+        korr->stats.set(CovenantStat::Money, c.money);
+        home->setStat(CharacterStat::Minerals, c.minerals);
+        korr->thinkForPlanet(home);
+        EXPECT_EQ(static_cast<int32_t>(shipsOf(ShipMission::Guard).size()), c.guards);
+        EXPECT_EQ(static_cast<int32_t>(shipsOf(ShipMission::Scout).size()), c.scouts);
+        EXPECT_EQ(home->getStat(CharacterStat::Minerals), c.mineralsLeft);
+        EXPECT_EQ(korr->stats.get(CovenantStat::Money), c.moneyLeft);
+        for (Actor* ship : shipsOf(c.guards ? ShipMission::Guard : ShipMission::Scout))
+        {
+            EXPECT_EQ(ship->getLeader(), home) << "the ship follows its planet";
+            game->deleteEntity(ship, true);
+        }
+    }
+}
+
+TEST_F(ActorCovenantFleetTest, AGuardNeverTakesTheMoneyBelowTheFloor)
+{
+    korr->planetWants = 50.0f;
+    home->setStat(CharacterStat::Minerals, 100);
+    korr->stats.set(CovenantStat::Money, -1999999990);
+    korr->thinkForPlanet(home);
+    ASSERT_EQ(shipsOf(ShipMission::Guard).size(), 1u);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), -2000000000) << "60 more would pass the floor";
+}
+
+TEST_F(ActorCovenantFleetTest, AFreeCreditPaysForACivilianShipOnlyWhenOneIsLaunched)
+{
+    // A food freighter goes from home (40 food) to the other planet (0 food).
+    planetOf(korr, 400.0f, 400.0f);
+    home->setStat(CharacterStat::Food, 40);
+    home->setStat(CharacterStat::Minerals, 5); // not enough for a paid freighter (30)
+    korr->freeShipCredits[0] = 1;
+    korr->lastShipCost.fill(30);
+    korr->stats.set(CovenantStat::Money, 500);
+
+    EXPECT_TRUE(korr->tryCivilianShip(home, ShipMission::FoodFreighter));
+    ASSERT_EQ(shipsOf(ShipMission::FoodFreighter).size(), 1u);
+    EXPECT_EQ(korr->freeShipCredits[0], 0) << "the credit is used";
+    EXPECT_EQ(home->getStat(CharacterStat::Minerals), 5) << "and nothing paid";
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 500);
+    EXPECT_EQ(home->getStat(CharacterStat::Food), 30) << "the cargo leaves the planet";
+
+    // Without a credit the price applies and cannot be met: no ship, the turn goes on.
+    EXPECT_FALSE(korr->tryCivilianShip(home, ShipMission::FoodFreighter));
+    EXPECT_EQ(shipsOf(ShipMission::FoodFreighter).size(), 1u);
+
+    // A credit handed back by a delivery is kept when the launch fails.
+    korr->refundCivilianShip(shipsOf(ShipMission::FoodFreighter).front());
+    home->setStat(CharacterStat::Food, 0);
+    EXPECT_FALSE(korr->tryCivilianShip(home, ShipMission::FoodFreighter)) << "home has no food to send";
+    EXPECT_EQ(korr->freeShipCredits[0], 1);
+}
+
+TEST_F(ActorCovenantFleetTest, AnEscortStartsAtTheShipItGuards)
+{
+    home->setStat(CharacterStat::Minerals, 1000);
+    korr->stats.set(CovenantStat::Money, 1000);
+    Actor* scout = korr->launchShip(home, home, ShipMission::Scout, true, false, false, false);
+    ASSERT_NE(scout, nullptr);
+    EXPECT_NE(scout->position.x, home->position.x) << "not placed at its leader: 125 units away";
+    korr->scoutWants = 25.0f;
+    EXPECT_TRUE(korr->tryEscort(home, ShipMission::Scout, true));
+    ASSERT_EQ(shipsOf(ShipMission::Guard).size(), 1u);
+    Actor* escort = shipsOf(ShipMission::Guard).front();
+    EXPECT_EQ(escort->getLeader(), scout);
+    EXPECT_EQ(scout->getLeader(), nullptr) << "it left the planet to lead its escort";
+    EXPECT_NEAR(positionDistance(escort->position, scout->position), 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(korr->getGuardPower(scout), 30.0f) << "the escort's worth";
+    EXPECT_FALSE(korr->tryEscort(home, ShipMission::Scout, true)) << "guarded as it wants";
+}
+
+TEST_F(ActorCovenantFleetTest, ALostScoutHandsItsMissionOnAndALostColonyShipRaisesTheWantedEscort)
+{
+    home->setStat(CharacterStat::Minerals, 1000);
+    korr->stats.set(CovenantStat::Money, 1000);
+    korr->desiredColonyGuardPower = 40.0f;
+    korr->desiredScoutGuardPower = 40.0f;
+    for (int32_t mission : {ShipMission::Scout, ShipMission::Colonize})
+    {
+        Actor* ship = korr->launchShip(home, home, mission, false, false, false, false);
+        ASSERT_NE(ship, nullptr);
+        Sentient::removeFollower(ship, home); // it took its first goal
+        ship->setStat(CharacterStat::InitialGroupStrength, 60);
+        Actor* guard = korr->launchShip(home, ship, ShipMission::Guard, false, true, false, false);
+        ASSERT_NE(guard, nullptr);
+        korr->onShipLost(ship);
+        if (mission == ShipMission::Scout)
+        {
+            EXPECT_EQ(guard->shipMission, ShipMission::Scout) << "the guard carries on";
+            EXPECT_EQ(guard->getLeader(), nullptr);
+            EXPECT_EQ(guard->getStat(CharacterStat::InitialGroupStrength), 60);
+            EXPECT_FLOAT_EQ(korr->desiredScoutGuardPower, 40.0f);
+        }
+        else
+        {
+            EXPECT_EQ(guard->shipMission, ShipMission::Guard) << "a colony mission is never handed on";
+            EXPECT_FLOAT_EQ(korr->desiredColonyGuardPower, 70.0f) << "40 + max(60 x 0.5, 20)";
+        }
+    }
+}

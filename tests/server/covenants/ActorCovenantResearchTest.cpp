@@ -1,0 +1,144 @@
+// A computer covenant's research over the spawn system's item tables: the target it picks, money
+// beyond its needs turned into technology (taken from the money it was read from), research that
+// succeeds or fails, the level-up that drops what it has outgrown, and its current technology.
+#include "server/covenants/ActorCovenant.h"
+#include "tests/server/behaviors/SpawnFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+const char* const researchEntries = R"(
+BaseWeaponBeam { Base Defaults BaseOnly 1 }
+Beam1 { Base BaseWeaponBeam Name "$$Beam1$$" ItemLevel 1 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
+Beam3 { Base BaseWeaponBeam Name "$$Beam3$$" ItemLevel 3 BaseValue 40 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
+Beam5 { Base BaseWeaponBeam Name "$$Beam5$$" ItemLevel 5 CanBeUsedForTech 1 SpawnChance 10 AvailableAtMaxLevel 1 ModifiersAllowed 0 }
+BaseWeaponBallistics { Base Defaults BaseOnly 1 }
+Slug5 { Base BaseWeaponBallistics Name "$$Slug5$$" ItemLevel 5 CanBeUsedForTech 1 }
+BaseWeaponMissile { Base Defaults BaseOnly 1 }
+Missile3 { Base BaseWeaponMissile Name "$$Missile3$$" ItemLevel 3 CanBeUsedForTech 1 }
+Korr { Type Covenant Name Korr ResearchTechName BaseWeaponBeam ResearchTechPriorityMult 1 TooMuchMoneyMult 2
+       StartMoneyDropsBase 10 StartMoneyDropsPerLevel 0 }
+)";
+
+// Level 1's average money is 40 (MinMoneyBase = MaxMoneyBase, MoneyChance 1): the money cap is
+// ceil(2 x floor(40 x 10)) = 800.
+const char* const researchSettings = R"(
+MaxLevel 10
+MoneyChance 1
+ResearchCreditsToTechMult 1
+ResearchSuccessChance 1
+ResearchFailureLossMult 0.5
+TechWorthMult 4
+)";
+
+// A covenant whose leader the test gives it.
+class Researcher : public ActorCovenant
+{
+public:
+    Sentient* getLeader() const override { return leader; }
+    Sentient* leader = nullptr;
+};
+
+class ActorCovenantResearchTest : public testing_support::SpawnFixture
+{
+protected:
+    void SetUp() override
+    {
+        startGame(std::string(testing_support::spawnFixtureEntries) + researchEntries,
+                  std::string(testing_support::spawnFixtureSettings) + researchSettings);
+        g_spawnSystem = &spawner;
+        spawner.load();
+        game->addCovenant(korr);
+        korr->setDefinitionByName("Korr");
+        korr->loadResearchBases();
+        korr->leader = holder;
+    }
+    GameSettings& rules() { return *const_cast<GameSettings*>(g_gameSettings); }
+
+    Researcher* korr = new Researcher();
+};
+}
+
+TEST_F(ActorCovenantResearchTest, TheTargetIsTheLowestTechnologyAboveItsLevelAndNoneAtTheTop)
+{
+    korr->level = 2;
+    korr->chooseResearchTarget();
+    ASSERT_EQ(korr->researchTarget, entry("Beam3")) << "Beam1 lies below level 3";
+    EXPECT_EQ(korr->researchCost, 40) << "its price x 1";
+
+    korr->researchTarget = nullptr;
+    korr->level = 10;
+    korr->chooseResearchTarget();
+    EXPECT_EQ(korr->researchTarget, nullptr) << "at MaxLevel";
+    EXPECT_FALSE(korr->canLevelUp());
+}
+
+TEST_F(ActorCovenantResearchTest, MoneyBeyondTheCapBecomesTechnologyOnceAndLeavesTheLeader)
+{
+    rules().useCrystalsAsGold = false;
+    korr->researchTarget = entry("Beam3");
+    korr->researchCost = 1000000; // nothing is researched here
+    holder->setStat(CharacterStat::Money, 1300);
+    korr->stats.set(CovenantStat::Money, 77);
+
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "500 over the cap of 800, / 4";
+    EXPECT_EQ(holder->getStat(CharacterStat::Money), 800) << "the leader keeps the cap";
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 77) << "the covenant's own money is not the leader's";
+
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "the surplus is gone";
+}
+
+TEST_F(ActorCovenantResearchTest, ResearchSucceedsOrCostsAShareOfItsPrice)
+{
+    // Failure: half of the stored cost is lost, whatever the target's price now.
+    rules().researchSuccessChance = 0.0f;
+    korr->researchTarget = entry("Beam3");
+    korr->researchCost = 30;
+    korr->stats.set(CovenantStat::Technology, 50);
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 35);
+    EXPECT_EQ(korr->researchTarget, entry("Beam3"));
+
+    // Success: the technology is learnt for its stored cost; nothing of level 2 is left to learn
+    // (Beam3 known, Beam5 above), so the covenant rises to level 2.
+    rules().researchSuccessChance = 1.0f;
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 5);
+    EXPECT_EQ(korr->researchTarget, nullptr);
+    EXPECT_EQ(korr->level, 2);
+    EXPECT_TRUE(korr->isResearched(entry("Beam3")));
+}
+
+TEST_F(ActorCovenantResearchTest, ALevelUpDropsTheTechnologiesItHasOutgrown)
+{
+    korr->researchedTechs = {"Beam3", "Beam5"};
+    korr->levelUp(true);
+    korr->levelUp(true);
+    EXPECT_EQ(korr->level, 3);
+    EXPECT_EQ(korr->researchedTechs, (std::vector<std::string>{"", "Beam5"})) << "the place stays, empty";
+    EXPECT_FALSE(korr->wantsTechItem(entry("Beam3")));
+    EXPECT_FALSE(korr->wantsTechItem(entry("Beam5"))) << "already known";
+    EXPECT_EQ(korr->researchedLevelSum(), 2);
+}
+
+TEST_F(ActorCovenantResearchTest, TheCurrentTechnologyFallsBackToTheBaseAndTiesAreDrawn)
+{
+    // Nothing researched: the research base's own item at its level.
+    korr->level = 1;
+    EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam1"));
+    korr->takeTechItem(entry("Beam5"));
+    EXPECT_EQ(korr->getCurrentTech("BaseWeaponBeam"), entry("Beam5")) << "the better one replaces it";
+
+    // Beam 5, ballistics 5, missile 3: beam or ballistics, never missile.
+    korr->currentTech = {entry("Beam5"), entry("Slug5"), entry("Missile3")};
+    std::set<std::string> chosen;
+    for (int i = 0; i < 64; ++i)
+        chosen.insert(korr->preferredWeaponBase());
+    EXPECT_EQ(chosen, (std::set<std::string>{"BaseWeaponBallistics", "BaseWeaponBeam"}));
+}

@@ -1,0 +1,76 @@
+// The covenant fleets on the bundled content with the expansion data: a new world's computer
+// covenants have launched their first ships, their planets' turns build ships and a station,
+// research learns a technology from the bundled families, and the game runs a while on it
+// without a warning or an error line.
+#include "definitions/GameSettings.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledContent)
+{
+    testing_support::AppHarness app;
+    app.addExpansion();
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_game, nullptr);
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true; // only the mode: the world is made below
+    g_game->startAdventure(params);
+    g_game->createWorld(5, 3, 1, 0, 0, "World");
+
+    std::vector<ActorCovenant*> computers;
+    for (int32_t i = 0; i < g_game->getCovenantCount(); ++i)
+        if (auto* covenant = dynamic_cast<ActorCovenant*>(g_game->getCovenant(i)); covenant && !covenant->eliminated)
+            computers.push_back(covenant);
+    ASSERT_FALSE(computers.empty());
+
+    int32_t scouts = 0;
+    int32_t colonyShips = 0;
+    int32_t stations = 0;
+    int32_t researched = 0;
+    for (ActorCovenant* covenant : computers)
+    {
+        scouts += covenant->countShipsWithMission(ShipMission::Scout);
+        colonyShips += covenant->countShipsWithMission(ShipMission::Colonize);
+        EXPECT_NE(covenant->getCurrentTech("BaseEngine"), nullptr) << "every covenant knows an engine";
+
+        // Rich planet turns: the cascade launches what the planet wants and, with the expansion,
+        // a station.
+        Actor* home = covenant->getFirstPlanet();
+        if (!home)
+            continue;
+        for (int turn = 0; turn < 12; ++turn)
+        {
+            home->setStat(CharacterStat::Minerals, 100000);
+            covenant->stats.set(CovenantStat::Money, 100000);
+            covenant->thinkForPlanet(home);
+        }
+        stations += ActorCovenant::hasFollowerOfType(home, nullptr, false) ? 1 : 0;
+
+        // Technology enough for the target: research succeeds or loses a share, step by step.
+        const std::size_t before = covenant->researchedTechs.size();
+        for (int step = 0; step < 20 && covenant->getResearchTarget(); ++step)
+        {
+            covenant->stats.set(CovenantStat::Technology, 1000000);
+            covenant->updateResearch(1.0f);
+        }
+        researched += covenant->researchedTechs.size() > before ? 1 : 0;
+    }
+    EXPECT_GT(scouts, 0);
+    EXPECT_GT(colonyShips, 0);
+    EXPECT_GT(stations, 0);
+    EXPECT_GT(researched, 0);
+
+    // The fleets fly on for a while.
+    for (int frame = 0; frame < 600; ++frame)
+        g_game->update(0.1f);
+    EXPECT_EQ(app.problemLines(), std::vector<std::string>());
+    app.quit();
+}
