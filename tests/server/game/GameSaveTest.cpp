@@ -65,6 +65,17 @@ std::pair<int, int> vendorsAndStock()
     return {vendors, stock};
 }
 
+// A new world of the bundled content (seed 20240611) with that many computer covenants.
+void newWorld(int32_t covenants)
+{
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true;
+    g_game->startAdventure(params);
+    g_randomSystem->setState(0, 20240611u);
+    g_game->createWorld(5, 3, 1, 0, covenants, "World");
+}
+
 int32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
 {
     int32_t value = 0;
@@ -78,12 +89,7 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    g_randomSystem->setState(0, 20240611u);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    newWorld(0);
     ASSERT_GT(g_world->getLevelCount(), 0);
     // A trader with its stock and market money.
     const MonsterType* traderType = g_gameSettings->findMonsterType("MonsterTraderCaptain");
@@ -235,12 +241,7 @@ TEST(GameSaveTest, AWorldSavedAfterAPlayersCovenantJoinedReadsBack)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    g_randomSystem->setState(0, 20240611u);
-    g_game->createWorld(5, 3, 1, 0, 2, "World");
+    newWorld(2);
     const int32_t computers = g_game->getCovenantCount();
     ASSERT_GT(computers, 0);
     auto* side = new PlayerCovenant();
@@ -265,12 +266,7 @@ TEST(GameSaveTest, GatesTorchesAndTriggersComeBackWithTheirState)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    g_randomSystem->setState(0, 20240611u);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    newWorld(0);
     ASSERT_GT(g_world->getLevelCount(), 1);
 
     Gate* start = placeObject<Gate>("ObjectTeleporterStart", 11.0f);
