@@ -368,6 +368,8 @@ public:
     bool isStarbase() const override;
     virtual bool canBeBoarded() const;
     bool appliesBonuses() const override;
+    // A planet's station: its first follower that is a starbase; null without one.
+    const Actor* getStarbase() const;
     void startConstruction();
     virtual void updateConstruction(float dt);
     // 1 when finished, else (stage + 1) / (stages + 1).

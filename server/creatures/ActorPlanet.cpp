@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -61,6 +62,16 @@ const PlanetType* typeOf(const Actor& planet)
 }
 
 // The settings' behind-bonus of the covenant when its definition gives them and it does not lead.
+// The planet's own production bonuses of that kind, then those of its station once the station
+// gives bonuses.
+float applyProductionBonuses(const Actor& planet, int32_t stat, float value)
+{
+    value = planet.applyDynamicStat(stat, nullptr, 0, value);
+    if (const Actor* starbase = planet.getStarbase(); starbase && starbase->appliesBonuses())
+        value = starbase->applyDynamicStat(stat, nullptr, 0, value);
+    return value;
+}
+
 float behindBonus(const Covenant* covenant, float bonus)
 {
     const CovenantDefinition* definition = covenant->getDefinition();
@@ -102,7 +113,7 @@ float Actor::getFoodProduction(float population) const
     const Covenant* covenant = getCovenant();
     const float bonus = covenant ? racialBonus(covenant, planetType, &CovenantDefinition::PlanetBonusFoodProduced) : 0.0f;
     float value = (planetType->getFoodProducedPerPop() + bonus) * population + planetType->getBaseFoodProduced();
-    value = applyDynamicStat(DynamicCharacterStat::FoodProduction, nullptr, 0, value);
+    value = applyProductionBonuses(*this, DynamicCharacterStat::FoodProduction, value);
     if (!covenant)
         return value;
     value *= covenant->getFactor(CovenantMultiplier::FoodProduced);
@@ -112,7 +123,7 @@ float Actor::getFoodProduction(float population) const
 namespace
 {
 // Minerals, technology or money: per person and base, grown per level of the producer, then the
-// planet's bonuses, the covenant's factor, its corruption and its behind-bonus.
+// planet's and its station's bonuses, the covenant's factor, its corruption and its behind-bonus.
 float produceByLevel(const Actor& planet, const ProductionRow& row, float population, bool byLevel)
 {
     const PlanetType* type = typeOf(planet);
@@ -123,7 +134,7 @@ float produceByLevel(const Actor& planet, const ProductionRow& row, float popula
     float value = (type->*row.perPop)() * population + (type->*row.base)();
     if (byLevel)
         value *= signedFactor(static_cast<float>(producerLevel - 1) * (type->*row.perLevel)());
-    value = planet.applyDynamicStat(row.dynamicStat, nullptr, 0, value);
+    value = applyProductionBonuses(planet, row.dynamicStat, value);
     if (!covenant)
         return value;
     value *= covenant->getFactor(row.factor) * covenant->corruptionFactor;
@@ -354,4 +365,14 @@ void Actor::receiveMoneyForLevel(float fraction)
 {
     if (g_gameSettings)
         changeMoney(roundRandomly(g_gameSettings->averageMoneyForLevel(getStat(CharacterStat::Level)) * fraction));
+}
+
+const Actor* Actor::getStarbase() const
+{
+    std::vector<Sentient*> followers;
+    getFollowers(followers);
+    for (const Sentient* follower : followers)
+        if (follower->isStarbase())
+            return dynamic_cast<const Actor*>(follower);
+    return nullptr;
 }

@@ -50,6 +50,31 @@ MonsterWorldTerran
 	MaxLevel		20
 }
 
+ArchetypeStation
+{
+	Type			MonsterArchetype
+	Class			ClassMonsterGeneric
+	LightType		Normal
+	LootRarity		Normal
+	HealthMult		1
+	Starbase		1
+}
+
+MonsterStation
+{
+	Type			MonsterType
+	Archetype		ArchetypeStation
+	MinLevel		1
+	MaxLevel		20
+}
+
+StatusEffectHarvest
+{
+	Type			StatusEffect
+	DynamicStatMultFoodProduction	1
+	DynamicStatMultMineralsProduction	0.5
+}
+
 MonsterWorldRemote
 {
 	Type			MonsterType
@@ -206,4 +231,33 @@ TEST_F(ActorPlanetTest, APlanetsWorthToACovenant)
     EXPECT_FLOAT_EQ(owner->ratePlanet(world, true, home, false), base / 2.0f);
     world->timesDestroyed = 3;
     EXPECT_FLOAT_EQ(owner->ratePlanet(world, true, nullptr, false), base / 4.0f) << "three destructions: -3";
+}
+
+// A finished station's production bonuses count after the planet's own, as the planet's would;
+// a station still being built gives none.
+TEST_F(ActorPlanetTest, AFinishedStationAddsItsProductionBonuses)
+{
+    Actor* world = planet("MonsterWorldTerran", 2000.0f);
+    const float food = world->getFoodProduction(2.0f);
+    const float minerals = world->getMineralsProduction(2.0f, true);
+    world->addStatusEffectByName("StatusEffectHarvest", world, 1, 0);
+    const float foodWithBonus = world->getFoodProduction(2.0f);
+    const float mineralsWithBonus = world->getMineralsProduction(2.0f, true);
+    ASSERT_GT(foodWithBonus, food);
+    world->endStatusEffectByName("StatusEffectHarvest");
+    world->update(0.0f);
+    ASSERT_FLOAT_EQ(world->getFoodProduction(2.0f), food);
+
+    Actor* station = monster("MonsterStation", 1, 12.0f, 10.0f);
+    ASSERT_TRUE(station->isStarbase());
+    Sentient::addFollower(-1, station, world);
+    ASSERT_EQ(world->getStarbase(), station);
+    station->addStatusEffectByName("StatusEffectHarvest", station, 1, 0);
+    EXPECT_FLOAT_EQ(world->getFoodProduction(2.0f), foodWithBonus);
+    EXPECT_FLOAT_EQ(world->getMineralsProduction(2.0f, true), mineralsWithBonus);
+
+    const_cast<MonsterType*>(station->monsterType)->buildingModelNames = {"Objects/stationFrame.mdl"};
+    station->constructionStage = 0;
+    ASSERT_FALSE(station->appliesBonuses());
+    EXPECT_FLOAT_EQ(world->getFoodProduction(2.0f), food) << "still being built";
 }
