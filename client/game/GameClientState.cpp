@@ -21,6 +21,9 @@
 #include "net/ClientSystem.h"
 #include "net/transport/GameMessages.h"
 
+#include <array>
+#include <vector>
+
 namespace
 {
 // Ceilings of the lists a block carries; a longer list is damage.
@@ -141,6 +144,21 @@ bool readCreatureState(BitStream& stream)
     return CreatureStateBlock::read(stream, stats, appearance);
 }
 
+// An actor's own values after the creature's: speed, recruit, rarity, the quests it is a target
+// of, name seed, level, money, happiness, attack speed, fighting, hull.
+void skipActorState(BitStream& stream)
+{
+    skipInts(stream, 1);
+    stream.readBool();
+    skipInts(stream, 1);
+    std::vector<int32_t> quests;
+    stream.readIntList(quests);
+    stream.readUInt(32);
+    skipInts(stream, 4);
+    stream.readBool();
+    skipInts(stream, 1);
+}
+
 // A ground item's own values follow the kind of its definition: two for an item, money or a
 // quest item, none for anything else; then whether it is identified.
 void skipGroundItemState(BitStream& stream, int32_t definition)
@@ -166,6 +184,9 @@ bool GameClient::readEntityState(int32_t kind, BitStream& stream)
     switch (kind)
     {
     case NetObjectKind::Actor:
+        readCreatureState(stream);
+        skipActorState(stream);
+        break;
     case NetObjectKind::PlayerEntity:
         readCreatureState(stream);
         break;

@@ -368,6 +368,10 @@ public:
     bool isStarbase() const override;
     virtual bool canBeBoarded() const;
     bool appliesBonuses() const override;
+    // What a client sees of it after the creature's state: speed, recruit, rarity, the quests it
+    // is the receiver's target of, name seed, level, the money and mood its conversation partner
+    // sees, attack speed, whether it fights, hull.
+    void writeKindState(BitStream& stream, const Entity* receiver) const override;
     // A planet's station: its first follower that is a starbase; null without one.
     const Actor* getStarbase() const;
     void startConstruction();

@@ -12,9 +12,11 @@
 #include "definitions/Personality.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Skill.h"
+#include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -27,6 +29,8 @@ constexpr int32_t ConstructionVersion = 142;
 constexpr int32_t RarityIntVersion = 145;
 // The "dead" animation of a corpse read back.
 constexpr int32_t DeadAnimationPriority = 12;
+// An actor attacked by anyone this near counts as fighting for the clients.
+constexpr float InCombatRange = 300.0f;
 // A personality name is at least its terminator; a count beyond what the stream holds fails it.
 constexpr int64_t MinNameBits = 8;
 }
@@ -52,6 +56,29 @@ void Actor::readActorState(BitStream& stream, int32_t version)
         return;
     }
     donationRewardChance = stream.readFloat();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The network state
+
+void Actor::writeKindState(BitStream& stream, const Entity* receiver) const
+{
+    Sentient::writeKindState(stream, receiver);
+    stream.writeInt(32, static_cast<int32_t>(std::ceil(getMoveSpeed())));
+    stream.writeBool(isRecruit);
+    stream.writeInt(32, rarity);
+    std::vector<int32_t> quests;
+    if (g_game && archetype && (archetype->givesQuests || isSpecialMonster()))
+        g_game->collectQuestsTargeting(archetype->npcType, this, receiver, quests);
+    stream.writeIntList(quests);
+    stream.writeUInt(32, static_cast<uint32_t>(nameSeed));
+    stream.writeInt(32, getStat(CharacterStat::Level));
+    const bool partner = receiver && receiver->getNpcPartner() == this;
+    stream.writeInt(32, partner ? getStat(CharacterStat::Money) : 0);
+    stream.writeInt(32, partner ? getStat(CharacterStat::Happiness) : 0);
+    stream.writeInt(32, getStat(CharacterStat::AttackSpeed));
+    stream.writeBool(getTarget() != nullptr || isUnderAttack(false, true, false, InCombatRange, false));
+    stream.writeInt(32, getStat(CharacterStat::Hull));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -521,6 +521,10 @@ public:
     bool isQuestTypeActive(int32_t questType) const;
     Quest* findQuestOfType(int32_t questType) const;
     Quest* findQuestForNpc(const Entity* entity, int32_t questType, int32_t role) const;
+    // The places in the quest list of the quests whose target, for the asking player, is the NPC
+    // of that NPC type.
+    void collectQuestsTargeting(int32_t npcType, const Entity* npc, const Entity* asker,
+                                std::vector<int32_t>& out) const;
     Quest* findHeldQuestForEntry(const DatabaseEntry* entry) const;
     bool isQuestHeld(int32_t id) const;
     bool isQuestCompletedByAnyPlayer(int32_t id) const;

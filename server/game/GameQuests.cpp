@@ -890,3 +890,12 @@ void Game::removeRandomEventChance(const std::string& entryName, float weight)
 {
     removeChance(entryName, weight, extraEventEntries, extraEventWeights, extraEventTotal);
 }
+
+void Game::collectQuestsTargeting(int32_t npcType, const Entity* npc, const Entity* asker,
+                                  std::vector<int32_t>& out) const
+{
+    out.clear();
+    for (int32_t id = 0; id < getQuestListSize(); ++id)
+        if (const Quest* quest = getQuest(id); quest && quest->isQuestTarget(npcType, npc, asker))
+            out.push_back(id);
+}

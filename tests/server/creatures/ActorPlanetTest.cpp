@@ -244,6 +244,7 @@ TEST_F(ActorPlanetTest, AFinishedStationAddsItsProductionBonuses)
     const float foodWithBonus = world->getFoodProduction(2.0f);
     const float mineralsWithBonus = world->getMineralsProduction(2.0f, true);
     ASSERT_GT(foodWithBonus, food);
+    ASSERT_GT(mineralsWithBonus, minerals);
     world->endStatusEffectByName("StatusEffectHarvest");
     world->update(0.0f);
     ASSERT_FLOAT_EQ(world->getFoodProduction(2.0f), food);

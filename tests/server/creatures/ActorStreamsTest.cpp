@@ -2,10 +2,14 @@
 // written again gives the same bytes; an NPC's record holds its actor state and a monster's does
 // not; older versions lack the shields and store the rarity as a Boss flag.
 #include "core/BitStream.h"
+#include "core/IntArray.h"
+#include "model/CreatureStateBlock.h"
 #include "tests/server/creatures/ActorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace
@@ -97,4 +101,55 @@ TEST_F(ActorStreamsTest, OlderVersionsLackShieldsAndStoreTheBossAsAFlag)
     copy->readSave(108, old);
     EXPECT_EQ(copy->getStat(CharacterStat::Shields), computedShields) << "what the stats gave";
     EXPECT_EQ(copy->health, health);
+}
+
+namespace
+{
+// A receiver whose conversation partner the test names.
+class Talker : public testing_support::TestEntity
+{
+public:
+    Entity* getNpcPartner() const override { return partner; }
+    Entity* partner = nullptr;
+};
+
+// The money and happiness fields of an actor's kind state as that receiver reads them.
+std::pair<int32_t, int32_t> moneyAndMoodSeenBy(const Actor& actor, const Entity* receiver)
+{
+    BitStream stream;
+    actor.writeKindState(stream, receiver);
+    stream.rewind();
+    IntArray stats(CharacterStat::Count);
+    std::array<int32_t, CreatureStateBlock::AppearanceCount> appearance{};
+    EXPECT_TRUE(CreatureStateBlock::read(stream, stats, appearance));
+    stream.readInt(32); // movement
+    stream.readBool();  // recruit
+    stream.readInt(32); // rarity
+    std::vector<int32_t> quests;
+    stream.readIntList(quests);
+    stream.readUInt(32); // name seed
+    EXPECT_EQ(stream.readInt(32), actor.getStat(CharacterStat::Level));
+    const int32_t money = stream.readInt(32);
+    const int32_t mood = stream.readInt(32);
+    stream.readInt(32);  // attack speed
+    stream.readBool();   // fighting
+    EXPECT_EQ(stream.readInt(32), actor.getStat(CharacterStat::Hull));
+    EXPECT_FALSE(stream.hasFailed());
+    EXPECT_EQ(stream.getCursor(), stream.size()) << "nothing after the hull";
+    return {money, mood};
+}
+}
+
+// An NPC's money and mood go only to the player talking to it; others read zeros.
+TEST_F(ActorStreamsTest, OnlyTheConversationPartnerSeesTheMoneyAndMood)
+{
+    Actor* trader = monster("MonsterTownsman", 4);
+    trader->setStat(CharacterStat::Money, 70);
+    trader->setHappiness(40);
+    Talker talking;
+    talking.partner = trader;
+    Talker passing;
+    EXPECT_EQ(moneyAndMoodSeenBy(*trader, &talking), std::make_pair(70, 40));
+    EXPECT_EQ(moneyAndMoodSeenBy(*trader, &passing), std::make_pair(0, 0));
+    EXPECT_EQ(moneyAndMoodSeenBy(*trader, nullptr), std::make_pair(0, 0));
 }
