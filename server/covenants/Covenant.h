@@ -261,6 +261,9 @@ public:
     // heads for; zone -1 for none (a covenant without fleets).
     virtual WorldPosition guardGoal(Actor* /*ship*/, const Actor* /*home*/) { return WorldPosition(); }
     virtual void onRaidOver(Covenant* /*raider*/) {}
+    // A member of another covenant killed an enemy near its protected entity; the relation rules
+    // of the diplomatic reactions answer it, nothing until then.
+    virtual void onEnemyNearPlanet(Entity* /*enemy*/, Entity* /*protector*/, Entity* /*guarded*/) {}
     virtual void onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/) {}
     // The relation with the other became Peace (oldTreaty was this side's before): hostilities end.
     virtual void onRaidEnded(Covenant* other, int32_t /*oldTreaty*/) { forgetHostilitiesWith(other); }

@@ -372,6 +372,8 @@ public:
     // is the receiver's target of, name seed, level, the money and mood its conversation partner
     // sees, attack speed, whether it fights, hull.
     void writeKindState(BitStream& stream, const Entity* receiver) const override;
+    // A kill near it: its covenant's reaction to an enemy killed near what it protects.
+    void onThreatKilledNearby(Entity* killed, Entity* killer) override;
     // A planet's station: its first follower that is a starbase; null without one.
     const Actor* getStarbase() const;
     void startConstruction();

@@ -278,7 +278,11 @@ void Actor::updateOpponents(float dt)
     // Two quarrelling NPCs make up when their rules say so and the other does not hate it.
     if (Entity* current = getTarget(); current && isNpcActorEntity(current) && wantsToMakeUp(current) &&
                                        !current->isEnemy(this))
+    {
+        if (g_game)
+            g_game->onFightStopped(this, current);
         removeOpponent(current);
+    }
     if (Entity* current = getTarget())
         if (OpponentRecord* record = findOpponent(current); record && isValidOpponent(*record) && isReachable(*record))
         {

@@ -354,3 +354,9 @@ void Actor::setSpecialMonster(bool flag)
     if (entityNumber >= 0 && collisionMask == 0 && canMove())
         wanders = true;
 }
+
+void Actor::onThreatKilledNearby(Entity* killed, Entity* killer)
+{
+    if (Covenant* covenant = getCovenant())
+        covenant->onEnemyNearPlanet(killed, killer, this);
+}

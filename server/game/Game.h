@@ -642,6 +642,9 @@ public:
     float getBanishReputationLevel() const;
     void npcLeavesTown(Actor* npc, bool voluntary);
     void onNpcAttacked(Actor* victim, Entity* attacker);
+    // Every entity with a covenant within "MaxDistanceThreateningMonster" of the killed one hears
+    // of the kill.
+    void tellThreatKilledNearby(Entity* killed, Entity* killer);
     void startNpcFight(Player* player, Actor* npc);
     // "npcFight": a fight with the NPC the player talks to.
     void commandNpcFight(Player& player);

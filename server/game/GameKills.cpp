@@ -69,6 +69,7 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     const GameSettings* s = g_gameSettings;
     if (!victim || !s)
         return;
+    tellThreatKilledNearby(victim, killer);
     if (!victim->isKillExcused())
         if (const auto change = static_cast<int32_t>(victim->getKilledReputationChange()); change != 0)
             changeReputationOfPlayers(change, victim->getStat(CharacterStat::Level));
@@ -300,4 +301,15 @@ void Game::placeBonusChest(int32_t level)
         return;
     }
     bonusChestPlaced[index] = true;
+}
+
+void Game::tellThreatKilledNearby(Entity* killed, Entity* killer)
+{
+    if (!killed || !g_gameSettings || g_gameSettings->maxDistanceThreateningMonster <= 0.0f)
+        return;
+    std::vector<Entity*> near;
+    findEntitiesInRadius(killed->position, g_gameSettings->maxDistanceThreateningMonster, false, near);
+    for (Entity* entity : near)
+        if (entity != killed && entity->getCovenant())
+            entity->onThreatKilledNearby(killed, killer);
 }

@@ -262,6 +262,8 @@ public:
     virtual void onRelationChangeCaused(Covenant* /*covenant*/, float /*amount*/) {}
     virtual bool hasFancyDeath() const { return false; }
     virtual Entity* getNpcPartner() const { return nullptr; }
+    // An entity near it was killed (the Game asks every entity with a covenant in range).
+    virtual void onThreatKilledNearby(Entity* /*killed*/, Entity* /*killer*/) {}
     virtual bool allowsMoney() const { return true; }
     virtual bool allowsTechnology() const { return true; }
     virtual bool allowsCrew() const { return true; }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace
 {
 class ActorReactionsTest : public testing_support::ActorFixture
@@ -180,4 +183,36 @@ TEST_F(ActorReactionsTest, AKillUpgradesTheKillerOnceWhateverTheSizeOfItsGroup)
     const int32_t before = game->countEntities();
     leader->onKill(victim, true, nullptr);
     EXPECT_EQ(game->countEntities(), before + 1) << "one stronger copy";
+}
+
+namespace
+{
+// A covenant that notes each enemy killed near what it protects.
+class WatchingCovenant : public ActorCovenant
+{
+public:
+    void onEnemyNearPlanet(Entity* enemy, Entity* protector, Entity* guarded) override
+    {
+        heard.push_back({enemy, protector, guarded});
+    }
+    std::vector<std::array<Entity*, 3>> heard;
+};
+}
+
+// A kill is told to every covenant's member within "MaxDistanceThreateningMonster" of the dead:
+// its covenant hears of the enemy, the killer and the member; one farther away hears nothing.
+TEST_F(ActorReactionsTest, AKillIsToldToTheCovenantsOfTheMembersNearIt)
+{
+    settings.maxDistanceThreateningMonster = 20.0f;
+    auto* watching = new WatchingCovenant();
+    game->addCovenant(watching);
+    Actor* victim = monster("MonsterBrute", 3, 10.0f, 10.0f);
+    Actor* killer = monster("MonsterBruteRaider", 3, 14.0f, 10.0f);
+    Actor* near = monster("MonsterTownsman", 1, 20.0f, 10.0f);
+    Actor* far = monster("MonsterTownsman", 1, 60.0f, 60.0f);
+    near->setCovenantIndex(watching->covenantIndex);
+    far->setCovenantIndex(watching->covenantIndex);
+    game->onActorKilled(victim, killer);
+    ASSERT_EQ(watching->heard.size(), 1u);
+    EXPECT_EQ(watching->heard[0], (std::array<Entity*, 3>{victim, killer, near}));
 }
