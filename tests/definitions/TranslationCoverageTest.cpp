@@ -27,6 +27,7 @@
 #include "model/StatusEffectBase.h"
 #include "tests/model/TooltipViewer.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/TranslatedLines.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -482,17 +483,6 @@ TEST(TranslationCoverageTest, KeysTheServerSendsReadWithTheirParameters)
         {"EconomicWinReward", 1}, {"LegendWinReward", 1}, {"BonusChestForKeepingCovenantAlive", 1},
         {"XWanderingRecruitHasDied", 1}, {"XWasKilledByY", 2}, {"XWaskilledByAY", 2}, {"XHasDied", 1},
         {"DiscoveredXTechnology", 2}, {"XMonsterAttackingPlanetYInZ", 3}};
-    for (const auto& [key, count] : keys)
-    {
-        EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
-        std::string block;
-        for (int i = 1; i <= count; ++i)
-            block += "Value" + std::to_string(i) + std::string(locParamEnd);
-        const std::string shown = g_localizationSystem->translateLine(
-            count ? makeLocKeyFromParams(key, std::string(locParamsOpen) + block + std::string(locParamsClose))
-                  : makeLocKey(key));
-        EXPECT_EQ(shown.find(locPlaceholderMarker), std::string::npos) << key << ": " << shown;
-        EXPECT_EQ(shown.find(locTokenMarker), std::string::npos) << key << ": " << shown;
-    }
+    testing_support::expectLinesReadWhole(keys);
     app.quit();
 }

@@ -8,6 +8,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/TranslatedLines.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -86,17 +87,6 @@ TEST(QuestContentTest, QuestLinesReadWithTheirParameters)
         {"QuestCovLocatedNeededItem", 2}, {"QuestCovKillMonster", 2}, {"QuestNewNpcAnnouncement", 2},
         {"NotEnoughMoney", 0}, {"QuestBossStartTalk", 4}, {"QuestBossSolvedTalk", 4},
         {"QuestRescueFailedTalk1", 4}, {"QuestRescueFailedTalk2", 4}};
-    for (const auto& [key, count] : keys)
-    {
-        EXPECT_TRUE(g_localizationSystem->hasKey(key)) << key;
-        std::string block;
-        for (int i = 1; i <= count; ++i)
-            block += "Value" + std::to_string(i) + std::string(locParamEnd);
-        const std::string shown = g_localizationSystem->translateLine(
-            count ? makeLocKeyFromParams(key, std::string(locParamsOpen) + block + std::string(locParamsClose))
-                  : makeLocKey(key));
-        EXPECT_EQ(shown.find(locPlaceholderMarker), std::string::npos) << key << ": " << shown;
-        EXPECT_EQ(shown.find(locTokenMarker), std::string::npos) << key << ": " << shown;
-    }
+    testing_support::expectLinesReadWhole(keys);
     app.quit();
 }
