@@ -247,6 +247,8 @@ public:
                              int32_t maxLevel) const;
     MonsterType* getSpawnableMonsterType(int32_t level, int32_t n) const; // null past the last
     int32_t countSpawnableMonsterTypes(int32_t level) const;
+    // Every spawnable type of the level, in registry order.
+    void collectSpawnableMonsterTypes(int32_t level, std::vector<MonsterType*>& out) const;
     MonsterType* randomMonsterTypeOfArchetype(std::string_view archetypeName, int32_t level) const;
     // Kill records: two integers at i and i + 1, the type's entry id (-1 for none) and the levels
     // packed a byte each (monster level, level bonus, killer level). False, with nothing written,

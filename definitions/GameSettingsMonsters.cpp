@@ -85,6 +85,14 @@ int32_t GameSettings::countSpawnableMonsterTypes(int32_t level) const
     return count;
 }
 
+void GameSettings::collectSpawnableMonsterTypes(int32_t level, std::vector<MonsterType*>& out) const
+{
+    out.clear();
+    for (const auto& type : monsterTypeRegistry.records())
+        if (type && isSpawnable(*type, level))
+            out.push_back(type.get());
+}
+
 MonsterType* GameSettings::randomMonsterTypeOfArchetype(std::string_view archetypeName, int32_t level) const
 {
     const MonsterArchetype* archetype = findMonsterArchetype(archetypeName);

@@ -415,8 +415,9 @@ public:
     // Marks a block cell protected: its entities are never purged and it stays populated.
     void setLevelCellBit(int32_t level, int32_t block);
     bool isLevelCellBitSet(int32_t level, int32_t block);
-    // Asks the spawn system to fill one block that is not yet populated.
-    void populateBlock(int32_t level, int32_t block, bool firstTime);
+    // Asks the spawn system to fill one block that is not yet populated; forced, it fills it
+    // even when it already is.
+    void populateBlock(int32_t level, int32_t block, bool firstTime, bool force = false);
     // Fills the blocks around a position: one step each way when small, else SpawnSteps steps.
     void populateAround(const WorldPosition& center, bool small);
     // While the world runs: the blocks around every player, then the Tutor when missing.

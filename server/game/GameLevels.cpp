@@ -118,7 +118,7 @@ bool Game::isLevelFlagged(int32_t level) const
 // ---------------------------------------------------------------------------------------------
 // Population
 
-void Game::populateBlock(int32_t level, int32_t block, bool firstTime)
+void Game::populateBlock(int32_t level, int32_t block, bool firstTime, bool force)
 {
     if (level < 0 || block < 0)
         return;
@@ -126,7 +126,7 @@ void Game::populateBlock(int32_t level, int32_t block, bool firstTime)
     if (!record)
         return;
     initializeLevelRecord(*record);
-    if (!isBlockOf(*record, block) || record->populated[static_cast<size_t>(block)])
+    if (!isBlockOf(*record, block) || (record->populated[static_cast<size_t>(block)] && !force))
         return;
     if (g_spawnSystem && g_spawnSystem->populateLevelBlock(level, block, false, !firstTime))
         setBlockPopulated(*record, block);

@@ -150,6 +150,10 @@ public:
     bool isAtWarWithPlayer() const;
     // OnlyCovenantLeader and NotCovenantLeader.
     bool isCovenantAllowed(const Covenant* covenant) const;
+    // A regular monster type of the quest's level related to the given one: a faction that does
+    // not dislike its faction (byFaction), else one of its archetype's followers; drawn on stream
+    // 0. With none related, anyWhenNone draws among all the level's regular types, else null.
+    const MonsterType* pickRelatedMonsterType(const MonsterType* type, bool byFaction, bool anyWhenNone) const;
 
     // ---- Target and duplicate tests (QuestTargets.cpp).
     bool isQuestTarget(int32_t npcType, const EntityBase* npc, const EntityBase* asker) const override;
@@ -185,6 +189,8 @@ public:
     // Places the items still waiting for a player on the loaded first target level.
     void spawnPendingQuestItems();
     void placePendingItems() { spawnPendingQuestItems(); }
+    // Fills the guarded block of the first target level once that level is loaded.
+    void spawnGuard();
     // The Game loaded the quest's first target level.
     void onTargetLevelLoaded();
     // The killer's covenant solves the quest instead of the players; true when it did.

@@ -132,12 +132,26 @@ void Quest::spawnPendingQuestItems()
         spawnPending = false;
 }
 
+void Quest::spawnGuard()
+{
+    if (guardSlot == -1 || !g_worldServices)
+        return;
+    const int32_t level = getFirstTargetLevel();
+    if (level < 0 || level >= g_worldServices->getLevelCount() || !g_worldServices->isLevelLoaded(level))
+        return;
+    if (Game* g = game())
+        g->populateBlock(level, guardSlot, true, true);
+    guardSlot = -1;
+}
+
 void Quest::onTargetLevelLoaded()
 {
     Game* g = game();
     if (!g || !isValid())
         return;
-    if (spawnPending)
+    if (!spawnPending)
+        spawnGuard();
+    else
     {
         std::vector<Player*> players;
         g->collectPlayers(players);

@@ -3,6 +3,9 @@
 // the item and NPC tests, and the covenants a quest's participants belong to.
 #include "server/quests/Quest.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "definitions/CovenantDefinition.h"
@@ -11,6 +14,7 @@
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
@@ -307,4 +311,32 @@ bool Quest::isCovenantAllowed(const Covenant* covenant) const
     if (definition->notCovenantLeader)
         return covenant != g_game->getLeadingCovenant(false);
     return true;
+}
+
+const MonsterType* Quest::pickRelatedMonsterType(const MonsterType* type, bool byFaction, bool anyWhenNone) const
+{
+    if (!g_gameSettings)
+        return nullptr;
+    std::vector<MonsterType*> regular;
+    g_gameSettings->collectSpawnableMonsterTypes(level, regular);
+    const MonsterArchetype* archetype = type ? type->getArchetype() : nullptr;
+    const auto related = [&](const MonsterType* candidate) {
+        if (!type)
+            return false;
+        if (byFaction)
+            return g_factionSystem &&
+                   g_factionSystem->getMonsterTypeReputation(candidate, type) > g_factionSystem->maxDislikeReputation;
+        const MonsterArchetype* own = candidate->getArchetype();
+        return archetype && own && own->getEntry() &&
+               std::find(archetype->followers.begin(), archetype->followers.end(), own->getEntry()) !=
+                   archetype->followers.end();
+    };
+    std::vector<MonsterType*> candidates;
+    for (MonsterType* candidate : regular)
+        if (related(candidate))
+            candidates.push_back(candidate);
+    const std::vector<MonsterType*>& pool = !candidates.empty() || !anyWhenNone ? candidates : regular;
+    if (pool.empty() || !g_randomSystem)
+        return nullptr;
+    return pool[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(pool.size()), 0))];
 }

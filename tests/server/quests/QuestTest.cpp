@@ -1,10 +1,16 @@
 // The quest record: linked copies follow their master, abandoning and skipping, the solved flag,
-// the quest's entity list and the items it places when a player reaches its level.
+// the quest's entity list, the items it places when a player reaches its level, its guarded
+// block and the related monster types it draws.
+#include "definitions/MonsterType.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/objects/Item.h"
 #include "server/objects/ItemGround.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
 
 using namespace testing_support;
 
@@ -20,7 +26,20 @@ const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonste
                             "\tSpawnExtrasMinPercent 0.5\n\tSpawnExtrasMaxPercent 0.5\n}\n"
                             "QuestMiner\n{\n\tType Quest\n\tQuestType KillMonsters\n\tHasWorldLevel 1\n"
                             "\tNpcTypeName \"$$Miner$$\"\n\tNeedRandomNpcGender 1\n}\n"
-                            "Relic\n{\n\tType Item\n\tName \"Relic\"\n}\n";
+                            "Relic\n{\n\tType Item\n\tName \"Relic\"\n}\n"
+                            "ArchetypeWolf\n{\n\tType MonsterArchetype\n\tFactionName Wolves\n\tInitChance 1\n"
+                            "\tSpawnChance 1\n\tFollower ArchetypeCub\n}\n"
+                            "ArchetypeCub\n{\n\tType MonsterArchetype\n\tFactionName Cubs\n\tInitChance 1\n"
+                            "\tSpawnChance 1\n}\n"
+                            "ArchetypeRat\n{\n\tType MonsterArchetype\n\tFactionName Rats\n\tInitChance 1\n"
+                            "\tSpawnChance 1\n}\n"
+                            "MonsterWolf\n{\n\tType MonsterType\n\tArchetype ArchetypeWolf\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+                            "MonsterCub\n{\n\tType MonsterType\n\tArchetype ArchetypeCub\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+                            "MonsterRat\n{\n\tType MonsterType\n\tArchetype ArchetypeRat\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+                            "MonsterOldRat\n{\n\tType MonsterType\n\tArchetype ArchetypeRat\n\tMinLevel 30\n"
+                            "\tMaxLevel 40\n}\n"
+                            "MonsterRatKing\n{\n\tType MonsterType\n\tArchetype ArchetypeRat\n\tRarity Unique\n"
+                            "\tMinLevel 1\n\tMaxLevel 20\n}\n";
 
 class QuestTest : public QuestFixture
 {
@@ -203,6 +222,70 @@ TEST_F(QuestTest, PendingItemsArePlacedWhenAPlayerReachesTheLevel)
     ItemGround* strayGround = ItemGround::dropItem(at(2, 40.0f, 40.0f), false, stray, true, false, false);
     ASSERT_NE(strayGround, nullptr);
     EXPECT_FALSE(quest->isQuestItemFor(strayGround));
+}
+
+// The guarded block of the first target level is filled once, forced, when the level is loaded
+// and no items wait for a player.
+TEST_F(QuestTest, TheGuardedBlockIsFilledOnceTheTargetLevelIsLoaded)
+{
+    Quest* quest = addQuest("QuestFind");
+    ASSERT_EQ(quest->getFirstTargetLevel(), 2);
+    game->populateBlock(2, 5, true);
+    ASSERT_EQ(rulesSpawner.populated.size(), 1u);
+    quest->guardSlot = 5;
+
+    game->worldRunning = true;
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->guardSlot, 5) << "the level is not loaded";
+    EXPECT_EQ(rulesSpawner.populated.size(), 1u);
+
+    questWorld.loaded.insert(2);
+    quest->spawnPending = true;
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->guardSlot, 5) << "items waiting for a player come first";
+
+    quest->spawnPending = false;
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(quest->guardSlot, -1);
+    ASSERT_EQ(rulesSpawner.populated.size(), 2u) << "filled although the block was populated";
+    EXPECT_EQ(rulesSpawner.populated[1], std::make_tuple(2, 5, true));
+    Game::onLevelBuilt(2);
+    EXPECT_EQ(rulesSpawner.populated.size(), 2u) << "once";
+}
+
+// Wolves' followers are cubs; rats think well of wolves (60), cubs do not (20, under the
+// dislike bound 30). The old rat is out of the quest's level and the rat king is unique.
+TEST_F(QuestTest, ARelatedMonsterTypeIsAFriendOrAFollowerOfTheQuestLevel)
+{
+    settings.buildMonsterRegistries();
+    FactionSystem factions;
+    FactionSystem* previous = g_factionSystem;
+    g_factionSystem = &factions;
+    factions.maxDislikeReputation = 30.0f;
+    const int32_t wolves = factions.getOrAddFaction("Wolves")->index;
+    factions.getOrAddFaction("Cubs")->setReputation(wolves, 20.0f);
+    factions.getOrAddFaction("Rats")->setReputation(wolves, 60.0f);
+    const MonsterType* wolf = settings.findMonsterType("MonsterWolf");
+    const MonsterType* cub = settings.findMonsterType("MonsterCub");
+    const MonsterType* rat = settings.findMonsterType("MonsterRat");
+    ASSERT_TRUE(wolf && cub && rat);
+
+    Quest* quest = addQuest("QuestPlain");
+    quest->level = 5;
+    std::set<const MonsterType*> byFaction, any;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        byFaction.insert(quest->pickRelatedMonsterType(wolf, true, false));
+        EXPECT_EQ(quest->pickRelatedMonsterType(wolf, false, false), cub);
+        any.insert(quest->pickRelatedMonsterType(rat, false, true));
+    }
+    EXPECT_EQ(byFaction, (std::set<const MonsterType*>{wolf, rat}));
+    EXPECT_EQ(any, (std::set<const MonsterType*>{wolf, cub, rat})) << "no followers: any regular type";
+    EXPECT_EQ(quest->pickRelatedMonsterType(rat, false, false), nullptr);
+    EXPECT_EQ(quest->pickRelatedMonsterType(nullptr, true, false), nullptr);
+    quest->level = 60;
+    EXPECT_EQ(quest->pickRelatedMonsterType(wolf, true, true), nullptr) << "no type reaches level 60";
+    g_factionSystem = previous;
 }
 
 TEST_F(QuestTest, SmallOperationsOnNamesLevelsAndTargets)
