@@ -610,6 +610,7 @@ public:
     bool respawnBlocked = false;              // never comes back, whatever respawns says
     bool deathReported = false;               // its death was announced once already
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
+    bool fancyDeath = false;                  // dies in the grand way whatever its kind; not saved
     bool bound = false;                       // held by a quest: no covenant planet takes it in
     int32_t shipMission = 0;                  // ShipMission of a covenant ship (3 Guard)
     bool male = false;                        // from its archetype

@@ -75,7 +75,7 @@ bool Actor::isAlwaysSentOnLevel() const
 
 bool Actor::hasFancyDeath() const
 {
-    if (rarity >= MonsterRarity::Unique)
+    if (fancyDeath || rarity >= MonsterRarity::Unique)
         return true;
     if (archetype && archetype->useFancyExplosion)
         return true;

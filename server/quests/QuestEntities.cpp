@@ -78,13 +78,14 @@ void Quest::removeQuestEntities()
     questEntityCount = 0;
 }
 
-void Quest::prepareQuestMonster(Actor* actor, bool /*always*/)
+void Quest::prepareQuestMonster(Actor* actor, bool always)
 {
     if (!actor)
         return;
-    // A quest's monster stays where the quest put it: it never respawns and is not stone.
-    actor->specialMonster = true;
-    actor->petrified = false;
+    // A quest's monster stays where the quest put it: it never respawns, is not stone and shows.
+    actor->setSpecialMonster(true);
+    if (always)
+        actor->fancyDeath = true;
 }
 
 void Quest::adoptQuestEntity(Entity* entity)

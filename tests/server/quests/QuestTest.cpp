@@ -182,6 +182,25 @@ TEST_F(QuestTest, TheEntityListReusesFreedPlaces)
         EXPECT_EQ(game->getEntity(number), nullptr);
 }
 
+// An adopted monster becomes the quest's: special, no longer stone or hidden; "always" gives it
+// the grand death whatever its kind.
+TEST_F(QuestTest, AnAdoptedMonsterIsSpecialAndShows)
+{
+    Quest* quest = addQuest("QuestPlain");
+    auto* actor = spawn<Actor>(1, 20.0f, 20.0f);
+    actor->petrified = true;
+    actor->sleepAllowed = true;
+    actor->flags |= static_cast<uint32_t>(EntityFlags::Hidden);
+    quest->adoptQuestEntity(actor);
+    EXPECT_EQ(quest->findQuestEntity(actor), 0);
+    EXPECT_TRUE(actor->isSpecialMonster());
+    EXPECT_FALSE(actor->petrified);
+    EXPECT_EQ(actor->flags & static_cast<uint32_t>(EntityFlags::Hidden), 0u);
+    EXPECT_FALSE(actor->hasFancyDeath());
+    Quest::prepareQuestMonster(actor, true);
+    EXPECT_TRUE(actor->hasFancyDeath());
+}
+
 // requiredCount 4 with both extras 0.5: ceiling(1.5 x 4) = 6 items, once a player is on the level.
 TEST_F(QuestTest, PendingItemsArePlacedWhenAPlayerReachesTheLevel)
 {
