@@ -1,6 +1,6 @@
-// The systems that the readers of saved records need in a fuzz target: the database over the
-// target's own entries, the colours, the random streams, a message pool and the settings built
-// from them. Log lines are dropped.
+// The systems that the readers of saved records and definitions need in a fuzz target: the
+// database over the target's own entries, the colours, the random streams, a message pool and
+// the settings built from them. Log lines are dropped.
 #pragma once
 
 #include "core/ColorSystem.h"
@@ -12,9 +12,11 @@
 
 #include <string_view>
 
-struct FuzzSystems
+// The database over the target's own entries, the colours, the random streams and a message
+// pool, set as the globals while it lives; log lines are dropped.
+struct FuzzDatabase
 {
-    explicit FuzzSystems(std::string_view entries) : random(1u)
+    explicit FuzzDatabase(std::string_view entries) : random(1u)
     {
         setLogSink(dropLine);
         g_database = &database;
@@ -22,8 +24,20 @@ struct FuzzSystems
         g_randomSystem = &random;
         g_messagePool = &pool;
         database.loadSubDatabaseText("fuzz.gdb", entries, -1, DatabaseEntryType::None, -1);
-        GameSettings::build();
     }
+    ~FuzzDatabase()
+    {
+        if (g_messagePool == &pool)
+            g_messagePool = nullptr;
+        if (g_randomSystem == &random)
+            g_randomSystem = nullptr;
+        if (g_colorSystem == &colors)
+            g_colorSystem = nullptr;
+        if (g_database == &database)
+            g_database = nullptr;
+    }
+    FuzzDatabase(const FuzzDatabase&) = delete;
+    FuzzDatabase& operator=(const FuzzDatabase&) = delete;
 
     Database database;
     ColorSystem colors;
@@ -32,6 +46,12 @@ struct FuzzSystems
 
 private:
     static void dropLine(int, const char*) {}
+};
+
+// The database and the settings built from it.
+struct FuzzSystems : FuzzDatabase
+{
+    explicit FuzzSystems(std::string_view entries) : FuzzDatabase(entries) { GameSettings::build(); }
 };
 
 // A few hand-written item definitions for the targets that read items: a blade with a magic

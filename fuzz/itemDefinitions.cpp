@@ -1,11 +1,8 @@
 // Parses arbitrary bytes as a definition file and builds every item and status effect in it:
 // the definition load with its seeded modifier rolls, random modifiers, applying, validation, the
 // combat numbers, the tooltips and the status effects' own rules, at levels taken from the input.
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzSystems.h"
 #include "core/IntArray.h"
 #include "model/EntityBase.h"
 #include "model/GameBase.h"
@@ -20,10 +17,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 class FuzzInventory : public InventoryBase
 {
 public:
@@ -50,16 +43,10 @@ struct FuzzCaptain : EntityBase
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const int32_t level = size > 0 ? static_cast<int8_t>(data[0]) * 100 : 1;
-    Database database;
-    ColorSystem colors;
-    RandomSystem random(1u);
-    g_database = &database;
-    g_colorSystem = &colors;
-    g_randomSystem = &random;
-    database.loadSubDatabaseText("fuzz.gdb", text, -1, DatabaseEntryType::None, -1);
+    FuzzDatabase systems(text);
+    Database& database = systems.database;
 
     {
         GameSettings settings;
@@ -122,8 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         g_gameSettings = nullptr;
     }
-    g_randomSystem = nullptr;
-    g_colorSystem = nullptr;
-    g_database = nullptr;
     return 0;
 }

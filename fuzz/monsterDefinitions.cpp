@@ -2,11 +2,8 @@
 // from it (a missing archetype is an error line here, there being no platform to end the run),
 // then runs the monster queries and the kill records over what was built, and loads the behaviour
 // stack every archetype names with the data of each of its behaviours.
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzSystems.h"
 #include "definitions/MonsterArchetype.h"
 #include "server/behaviors/BehaviorStack.h"
 #include "world/WorldServices.h"
@@ -18,10 +15,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 class FuzzWorld : public WorldServices
 {
 public:
@@ -34,15 +27,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Database database;
-    ColorSystem colors;
-    RandomSystem random(1u);
-    g_database = &database;
-    g_colorSystem = &colors;
-    g_randomSystem = &random;
-    database.loadSubDatabaseText("fuzz.gdb", text, -1, DatabaseEntryType::None, -1);
+    const FuzzDatabase systems(text);
 
     {
         GameSettings settings;
@@ -90,8 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_worldServices = nullptr;
         g_gameSettings = nullptr;
     }
-    g_randomSystem = nullptr;
-    g_colorSystem = nullptr;
-    g_database = nullptr;
     return 0;
 }

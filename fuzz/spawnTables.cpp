@@ -2,11 +2,8 @@
 // from it (its "SpawnSystem" entry and every item, modifier, enhancement, trap and special room),
 // then picks from every table, rolls rarities and item levels with arguments taken from the input,
 // and makes random items, money, technology and the items of a family from what was built.
-#include "core/ColorSystem.h"
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "fuzz/FuzzSystems.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/objects/Item.h"
 
@@ -17,10 +14,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 int32_t wideInt(const uint8_t* data, size_t size, size_t at)
 {
     int32_t value = 0;
@@ -32,15 +25,9 @@ int32_t wideInt(const uint8_t* data, size_t size, size_t at)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setLogSink(quietSink);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Database database;
-    ColorSystem colors;
-    RandomSystem random(1u);
-    g_database = &database;
-    g_colorSystem = &colors;
-    g_randomSystem = &random;
-    database.loadSubDatabaseText("fuzz.gdb", text, -1, DatabaseEntryType::None, -1);
+    FuzzDatabase systems(text);
+    Database& database = systems.database;
 
     {
         GameSettings settings;
@@ -94,8 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             spawner.findNextModifier(entry, level);
         g_gameSettings = nullptr;
     }
-    g_randomSystem = nullptr;
-    g_colorSystem = nullptr;
-    g_database = nullptr;
     return 0;
 }

@@ -241,14 +241,6 @@ float BehaviorTransfer::readSuccessDistance(const DatabaseEntry& entry)
     return entry.getFloat("SuccessDistance", 0.0f);
 }
 
-int32_t BehaviorTransfer::guardLimit(int32_t fleetSize)
-{
-    if (!g_gameSettings)
-        return 0;
-    const int32_t limit = g_gameSettings->maxShipGuards;
-    return fleetSize > g_gameSettings->reduceFleetSizeAfterTotalShips ? limit - 1 : limit;
-}
-
 int32_t BehaviorTransfer::getType() const
 {
     return ActorBehavior::Transfer;
@@ -327,7 +319,7 @@ void BehaviorTransfer::testArrival()
     Actor* planet = covenant && g_game ? g_game->findPlanetAt(destination) : nullptr;
     if (!planet || planet->getCovenant() != covenant)
         return;
-    if (g_game->countGroupMembersOfType(planet, ShipMission::Guard) >= guardLimit(covenant->fleetSize))
+    if (g_game->countGroupMembersOfType(planet, ShipMission::Guard) >= ActorCovenant::guardLimitOf(covenant->fleetSize, false))
         return;
     owner->shipMission = ShipMission::Guard;
     Sentient::addFollower(-1, owner, planet);

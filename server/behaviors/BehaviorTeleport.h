@@ -90,9 +90,6 @@ public:
 
     // "SuccessDistance" of a BehaviorData entry, as the ship missions read it.
     static float readSuccessDistance(const DatabaseEntry& entry);
-    // "MaxShipGuards", one less for a covenant whose fleet is above "ReduceFleetSizeAfterTotalShips".
-    static int32_t guardLimit(int32_t fleetSize);
-
     void copySettings(const BehaviorBase& prototype) override;
     void loadData(const DatabaseEntry& entry) override;
     int32_t getType() const override;

@@ -404,7 +404,8 @@ public:
     virtual float getDesiredGuardPower(const Actor* actor) const;
     // Guards a ship (or, with the planet limit, a planet) may have: one less once the fleet has
     // grown past "ReduceFleetSizeAfterTotalShips".
-    int32_t guardLimit(bool forPlanet) const;
+    int32_t guardLimit(bool forPlanet) const { return guardLimitOf(fleetSize, forPlanet); }
+    static int32_t guardLimitOf(int32_t fleetSize, bool forPlanet);
     // The Guard followers of one leader follow another, with its position as their home.
     static void handOverGuards(Sentient* from, Sentient* to);
     int32_t countShipsWithMission(int32_t mission) const;

@@ -464,7 +464,7 @@ bool ActorCovenant::tryCivilianShip(Actor* planet, int32_t mission)
 
 // ---- Counting, credits and losses
 
-int32_t ActorCovenant::guardLimit(bool forPlanet) const
+int32_t ActorCovenant::guardLimitOf(int32_t fleetSize, bool forPlanet)
 {
     if (!g_gameSettings)
         return 0;

@@ -2,14 +2,9 @@
 // trade route, a pact, a promise, a contact and peace; each item is valued once, so 8 should cost
 // about twice 4, at most 2.2 x), and the spy tests one think makes toward every covenant of a list
 // of 16 or 32 (one cascade per known covenant: 32 about twice 16, at most 2.2 x).
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
-#include "definitions/GameSettings.h"
+#include "bench/server/game/GameBenchScene.h"
 #include "definitions/SettingsEnumerations.h"
 #include "server/covenants/ActorCovenant.h"
-#include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +12,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 // Chance lines low enough that most cascades run through all six operations.
 const char* const definitions =
     "Korr\n{\n\tType Covenant\n\tName Korr\n\tRelationForPeaceTreatyAverage 30\n\tRelationForNonAggresionPact 55\n"
@@ -33,21 +24,15 @@ const char* const definitions =
     "\tPositiveRumorChanceEndX 100\n\tNegativeRumorChanceEndX 100\n\tPropagandaChanceEndX 100\n"
     "\tEspionageChanceEndX 100\n\tSabotageChanceEndX 100\n}\n";
 
-struct Fixture
+struct Fixture : GameBenchScene<WorldServices>
 {
-    explicit Fixture(int32_t count)
+    explicit Fixture(int32_t count) : GameBenchScene(5)
     {
-        setLogSink(&quietSink);
         fillSettingsEnumerations();
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
         settings.genericValueChunkPercent = 0.1f;
-        database.loadSubDatabaseText("covenants.gdb", definitions, 0, DatabaseEntryType::None, -1);
-        g_database = &database;
+        loadRules("covenants.gdb", definitions);
         settings.buildCovenantDefinitionRegistry();
-        game = std::make_unique<Game>();
-        g_game = game.get();
+        startGame(false);
         game->gameStarted = true;
         for (int32_t i = 0; i < count; ++i)
         {
@@ -64,23 +49,7 @@ struct Fixture
                     covenant->setRelation(j, 40.0f);
                 }
     }
-    ~Fixture()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_database = nullptr;
-        g_randomSystem = nullptr;
-        g_worldServices = nullptr;
-        g_gameSettings = nullptr;
-        setLogSink(nullptr);
-    }
     ActorCovenant* covenant(int32_t index) const { return static_cast<ActorCovenant*>(game->getCovenant(index)); }
-
-    GameSettings settings;
-    WorldServices world;
-    RandomSystem random{5};
-    Database database;
-    std::unique_ptr<Game> game;
 };
 
 void valueOffer(benchmark::State& state)

@@ -4,15 +4,10 @@
 // counting and goal choosing; 30 / 200 should cost at most 2.2 x 15 / 100. The scout search over
 // a chain of 32 levels, then 64, all known but the last: each level is visited once through its
 // links, so 64 should cost at most 2.2 x 32.
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
-#include "definitions/GameSettings.h"
+#include "bench/server/game/GameBenchScene.h"
 #include "definitions/SettingsEnumerations.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +16,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const char* const definitions = "Korr\n{\n\tType Covenant\n\tName Korr\n\tDesiredNumScouts 1000\n"
                                 "\tShipChanceFreighterFood 1\n\tShipChanceFreighterMinerals 1\n"
                                 "\tShipChanceFreighterQuestGood 1\n\tShipChanceCruiseLiner 1\n\tShipChanceDiplomat 1\n"
@@ -72,12 +63,11 @@ public:
     int32_t count;
 };
 
-// The settings, database, random streams and Game of one benchmark; released in reverse.
-struct Stage
+// The settings, a chain of levels, database, random streams and Game of one benchmark.
+struct Stage : GameBenchScene<Chain>
 {
-    explicit Stage(WorldServices& world)
+    explicit Stage(int32_t levels) : GameBenchScene(5, levels)
     {
-        setLogSink(&quietSink);
         fillSettingsEnumerations();
         settings.blocksAcross = 4;
         settings.blocksDown = 4;
@@ -88,27 +78,12 @@ struct Stage
         settings.maxPlanetGuards = 1000;
         settings.reduceFleetSizeAfterTotalShips = 100000;
         settings.foodPerFreighter = 1;
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
-        database.loadSubDatabaseText("covenants.gdb", definitions, 0, DatabaseEntryType::None, -1);
-        g_database = &database;
+        loadRules("covenants.gdb", definitions);
         settings.buildCovenantDefinitionRegistry();
-        game = std::make_unique<Game>();
-        g_game = game.get();
+        startGame(false);
         covenant = new ActorCovenant();
         game->addCovenant(covenant);
         covenant->setDefinitionIndex(0);
-    }
-    ~Stage()
-    {
-        game.reset();
-        g_game = nullptr;
-        g_database = nullptr;
-        g_randomSystem = nullptr;
-        g_worldServices = nullptr;
-        g_gameSettings = nullptr;
-        setLogSink(nullptr);
     }
     template <class T>
     T* add(int32_t zone, float x, float y)
@@ -121,17 +96,12 @@ struct Stage
         return made;
     }
 
-    GameSettings settings;
-    RandomSystem random{5};
-    Database database;
-    std::unique_ptr<Game> game;
     ActorCovenant* covenant = nullptr;
 };
 
 void planetTurn(benchmark::State& state)
 {
-    Chain world(4);
-    Stage stage(world);
+    Stage stage(4);
     const auto planets = static_cast<int32_t>(state.range(0));
     const auto ships = static_cast<int32_t>(state.range(1));
     std::vector<Actor*> worlds;
@@ -170,8 +140,7 @@ BENCHMARK(planetTurn)->Args({15, 100})->Args({30, 200});
 void scoutSearch(benchmark::State& state)
 {
     const auto levels = static_cast<int32_t>(state.range(0));
-    Chain world(levels);
-    Stage stage(world);
+    Stage stage(levels);
     ActorCovenant& covenant = *stage.covenant;
     covenant.fullyExploredZones.assign(static_cast<size_t>(levels), true);
     covenant.fullyExploredZones.back() = false;

@@ -2,14 +2,9 @@
 // all met and at Peace: the drift's walk over every third covenant for each known one makes the
 // think quadratic, so 32 should cost about four times 16 (at most 4.5 x). Every iteration starts
 // from the same relations.
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
-#include "definitions/GameSettings.h"
+#include "bench/server/game/GameBenchScene.h"
 #include "definitions/SettingsEnumerations.h"
 #include "server/covenants/ActorCovenant.h"
-#include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +12,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 // Every relation change of the drift happens, none strong enough to end the peace.
 const char* const definitions = "Korr\n{\n\tType Covenant\n\tName Korr\n\tTimeBetweenRandomRelationChanges 10\n"
                                 "\tRelationChangeMinNormal -1\n\tRelationChangeMaxNormal 1\n"
@@ -29,20 +20,12 @@ const char* const definitions = "Korr\n{\n\tType Covenant\n\tName Korr\n\tTimeBe
 
 void thinkOfOneCovenant(benchmark::State& state)
 {
-    setLogSink(&quietSink);
+    GameBenchScene<WorldServices> scene(5);
     fillSettingsEnumerations();
-    GameSettings settings;
-    WorldServices world;
-    RandomSystem random(5);
-    Database database;
-    g_gameSettings = &settings;
-    g_worldServices = &world;
-    g_randomSystem = &random;
-    database.loadSubDatabaseText("covenants.gdb", definitions, 0, DatabaseEntryType::None, -1);
-    g_database = &database;
-    settings.buildCovenantDefinitionRegistry();
-    auto game = std::make_unique<Game>();
-    g_game = game.get();
+    scene.loadRules("covenants.gdb", definitions);
+    scene.settings.buildCovenantDefinitionRegistry();
+    scene.startGame(false);
+    std::unique_ptr<Game>& game = scene.game;
     game->gameStarted = true;
     const auto count = static_cast<int32_t>(state.range(0));
     for (int32_t i = 0; i < count; ++i)
@@ -74,13 +57,6 @@ void thinkOfOneCovenant(benchmark::State& state)
         benchmark::DoNotOptimize(thinker->getRelation(count - 1));
     }
     state.counters["known"] = static_cast<double>(count - 1);
-    game.reset();
-    g_game = nullptr;
-    g_database = nullptr;
-    g_randomSystem = nullptr;
-    g_worldServices = nullptr;
-    g_gameSettings = nullptr;
-    setLogSink(nullptr);
 }
 BENCHMARK(thinkOfOneCovenant)->Arg(16)->Arg(32);
 }

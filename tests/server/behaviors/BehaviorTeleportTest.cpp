@@ -5,6 +5,7 @@
 #include "server/behaviors/BehaviorTeleport.h"
 
 #include "server/behaviors/BehaviorCorpse.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/player/Player.h"
 #include "tests/server/creatures/ActorFixture.h"
 
@@ -160,8 +161,8 @@ TEST_F(BehaviorTeleportTest, TheGuardLimitShrinksForABigFleetAndArrivalIsASquare
 {
     settings.maxShipGuards = 4;
     settings.reduceFleetSizeAfterTotalShips = 20;
-    EXPECT_EQ(BehaviorTransfer::guardLimit(21), 3);
-    EXPECT_EQ(BehaviorTransfer::guardLimit(20), 4);
+    EXPECT_EQ(ActorCovenant::guardLimitOf(21, false), 3);
+    EXPECT_EQ(ActorCovenant::guardLimitOf(20, false), 4);
 
     const WorldPosition planet = at(2, 300.0f, 300.0f);
     const float d = 50.0f;

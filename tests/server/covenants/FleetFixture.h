@@ -19,32 +19,13 @@ PlanetTypeTerran
 	FoodProducedPerPop	3
 	MinLevel		1
 }
-
-ArchetypeWorld
-{
-	Type			MonsterArchetype
-	Class			ClassMonsterGeneric
-	LightType		Normal
-	LootRarity		Normal
-	HealthMult		1
-}
-
-MonsterWorldTerran
-{
-	Type			MonsterType
-	Archetype		ArchetypeWorld
-	PlanetType		PlanetTypeTerran
-	PlanetSize		5
-	MinLevel		1
-	MaxLevel		20
-}
 )";
 
 class FleetFixture : public ActorFixture
 {
 protected:
     explicit FleetFixture(const std::string& extraDefinitions)
-        : ActorFixture(std::string(fleetPlanetDefinitions) + extraDefinitions)
+        : ActorFixture(std::string(fleetPlanetDefinitions) + planetMonsterDefinitions + extraDefinitions)
     {
         // The monster types were read before the planet types existed: the planet takes its own.
         settings.buildPlanetTypeRegistry();

@@ -333,6 +333,28 @@ MonsterSleeper
 }
 )";
 
+// A planet monster type of size 5 over the planet type "PlanetTypeTerran", which the test defines.
+inline const char* const planetMonsterDefinitions = R"(
+ArchetypeWorld
+{
+	Type			MonsterArchetype
+	Class			ClassMonsterGeneric
+	LightType		Normal
+	LootRarity		Normal
+	HealthMult		1
+}
+
+MonsterWorldTerran
+{
+	Type			MonsterType
+	Archetype		ArchetypeWorld
+	PlanetType		PlanetTypeTerran
+	PlanetSize		5
+	MinLevel		1
+	MaxLevel		20
+}
+)";
+
 class ActorFixture : public CreatureFixture
 {
 protected:

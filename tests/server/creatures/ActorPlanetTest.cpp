@@ -31,25 +31,6 @@ PlanetTypeRemote
 	MinLevel		10
 }
 
-ArchetypeWorld
-{
-	Type			MonsterArchetype
-	Class			ClassMonsterGeneric
-	LightType		Normal
-	LootRarity		Normal
-	HealthMult		1
-}
-
-MonsterWorldTerran
-{
-	Type			MonsterType
-	Archetype		ArchetypeWorld
-	PlanetType		PlanetTypeTerran
-	PlanetSize		5
-	MinLevel		1
-	MaxLevel		20
-}
-
 ArchetypeStation
 {
 	Type			MonsterArchetype
@@ -97,7 +78,7 @@ public:
 class ActorPlanetTest : public testing_support::ActorFixture
 {
 protected:
-    ActorPlanetTest() : ActorFixture(planetDefinitions), savedWorld(g_worldServices)
+    ActorPlanetTest() : ActorFixture(std::string(planetDefinitions) + testing_support::planetMonsterDefinitions), savedWorld(g_worldServices)
     {
         // The monster types were read before the planet types existed: they take theirs now.
         settings.buildPlanetTypeRegistry();
