@@ -682,6 +682,16 @@ void Covenant::recountPeople()
     stats.set(CovenantStat::People, clampToInt(static_cast<int64_t>(std::min(people, 2147483647.0))));
 }
 
+int64_t Covenant::equipmentWorth(const Sentient* body, const InventoryBase* stored)
+{
+    int64_t worth = 0;
+    for (int32_t place = 0; place < InventoryEquipmentPlaces; ++place)
+        worth += Game::itemWorth(body     ? body->getInventoryItem(InventoryGroupIndex::Equipment, place)
+                                 : stored ? stored->getItem(InventoryGroupIndex::Equipment, place)
+                                          : nullptr);
+    return worth;
+}
+
 void Covenant::recountItems()
 {
     int64_t items = getMoney();
@@ -689,10 +699,7 @@ void Covenant::recountItems()
     {
         if (!member)
             continue;
-        const Sentient* body = member->actor.getAs<Sentient>();
-        for (int32_t place = 0; place < InventoryEquipmentPlaces; ++place)
-            items += Game::itemWorth(body ? body->getInventoryItem(InventoryGroupIndex::Equipment, place)
-                                          : member->inventory->getItem(InventoryGroupIndex::Equipment, place));
+        items += equipmentWorth(member->actor.getAs<Sentient>(), member->inventory.get());
     }
     std::vector<Actor*> planets;
     collectPlanets(planets);

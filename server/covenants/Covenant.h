@@ -21,6 +21,7 @@ class Actor;
 class BitStream;
 class DatabaseEntry;
 class Entity;
+class InventoryBase;
 class Item;
 class ItemBase;
 class Player;
@@ -387,6 +388,8 @@ public:
     virtual void recountLifeStoneFallback() {}
     // What a member of the level, experience and experience needed counts for in People.
     static double memberPeople(int32_t level, int32_t xp, int32_t xpNeeded);
+    // What the gear in a creature's equipment places is worth (else in the stored inventory's).
+    static int64_t equipmentWorth(const Sentient* body, const InventoryBase* stored);
     // Colour and radius of its light follow the fraction; dark at 0.
     void setLifestoneLight(float fraction);
     // The health questions answer the lifestone entity while there is one, else the record's.

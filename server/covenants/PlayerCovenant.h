@@ -58,13 +58,9 @@ public:
 
     // The party follows who has joined and left; the party rules arrive with the player's side.
     virtual void updateParty() {}
-    // The member of that entity number leaves the covenant, at the player's word.
-    virtual void kickOut(int32_t /*entityNumber*/, Player* /*player*/) {}
     virtual void stopRaid(Player* /*player*/) {}
     // Where its players arrive at its base: the base's gate; zone -1 while it has no base.
     virtual WorldPosition getGatePosition() const { return gatePosition; }
-    // A new world is made around the players: the side's own rules start it afresh there.
-    virtual void resetForNewWorld() {}
     // A covenant's offer to the side goes to the player it is addressed to, who answers it with
     // "acceptOffer" or "rejectOffer"; nothing without a player.
     void receiveOffer(Covenant* from, const TradeOffer& offer, Player* player) override;
@@ -92,6 +88,52 @@ public:
     void applyConnectData(PlayerCovenantUpload& upload);
     // The block of every ServerData to its client.
     virtual void writeServerData(BitStream& stream);
+
+    // ---- At play (PlayerCovenantPlay.cpp).
+    Player* getPlayer() const;
+    // Its player's level; the stored level while it has none.
+    int32_t getLevel() const override;
+    // Its player, whose money is the side's unless crystals are its gold.
+    Sentient* getLeader() const override;
+    // The covenant's tick, then: the raid begins (War, the Game's raid) once the player is within
+    // 300 of the raided covenant's home; the partner record mirrors the player's NPC partner when
+    // that one is a hireable town NPC of no covenant; the automatic offers.
+    void update(float dt) override;
+    // The automatic offers of what the side knows; their rules arrive with the player's diplomacy.
+    virtual void updateAutoOffers() {}
+    // People and Items count its player too.
+    void recountPeople() override;
+    void recountItems() override;
+    // The stash of a deal is its player's inventory: the group in the low 16 bits of the position,
+    // the place in the high 16. What it is given goes to that player (the owner given, else its
+    // own), onto the ground beside it when it has no room.
+    Item* getStashItem(int32_t position) const override;
+    Item* removeStashItem(int32_t position, Player* owner) override;
+    void storeItem(Item* item, Player* owner) override;
+    // Every player hears it.
+    void onWarDeclared(Covenant* attacker, bool isAttacker) override;
+    // Its members and its player.
+    int32_t getMemberCount() const { return countMembers() + 1; }
+    // The actor of the member place; none unless allowed, for an empty place or one outside the list.
+    Actor* getMemberActor(int32_t index, bool allow) const;
+    // The member of that place leaves the covenant at its player's word: its equipment drops
+    // beside it, it stops following the player and leaves the world, and the place is emptied.
+    // Nothing without a player or for an empty place or one outside the list.
+    virtual void kickOut(int32_t index, Player* by);
+    // A member's actor goes back to stand beside the lifestone, its home there.
+    void sendMemberHome(Actor* npc);
+    // A free spot within 5 rings of the lifestone (the stone's place when none is free); without
+    // a lifestone the Game's start position.
+    WorldPosition positionNearLifestone(const Entity* entity) const;
+    // The same about the covenant gate; zone -1 without a gate.
+    WorldPosition positionNearCovenantGate(const Entity* entity) const;
+    // Before a world is replaced: each member record takes its actor's state.
+    void storeMemberActors();
+    // In the new world: the home base again, every member brought back beside the lifestone,
+    // then resetForNewWorld.
+    void rebuildForNewWorld();
+    // No money, no influence, the lifestone's values again and at full health, no guards.
+    void resetForNewWorld();
     // Its player left for good: its members and home base leave the world and it counts as
     // eliminated; it keeps its place in the Game's list, so that every covenant index holds.
     void dissolve();
@@ -105,4 +147,7 @@ public:
     bool raidArrived = false; // the player reached the raided covenant's lifestone
     std::unique_ptr<Recruit> partnerRecord; // mirrors the player's NPC partner
     std::vector<SafePointer> homeBase; // the objects createHomeBase made
+
+private:
+    WorldPosition findSpotNear(const WorldPosition& centre, const Entity* entity) const;
 };

@@ -217,7 +217,10 @@ void Game::readdPlayers(const AdventureParams& params)
         covenants[static_cast<size_t>(covenant->covenantIndex)] = nullptr;
         sides.push_back(covenant);
         if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
+        {
+            side->storeMemberActors();
             side->player.assign(nullptr);
+        }
     }
     reset();
     AdventureParams fresh = params;
@@ -228,7 +231,7 @@ void Game::readdPlayers(const AdventureParams& params)
     {
         addCovenant(covenant);
         if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
-            side->resetForNewWorld();
+            side->rebuildForNewWorld();
     }
     for (size_t i = 0; i < kept.size(); ++i)
     {

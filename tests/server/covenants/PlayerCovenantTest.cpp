@@ -1,8 +1,15 @@
 // The player's covenant: its home base, the covenant block of the Connect upload and its block of
-// every ServerData; and the recruit record's two network forms.
+// every ServerData, its crew at the player's word and across a new world, and what its player
+// stands for; and the recruit record's two network forms.
 #include "server/covenants/PlayerCovenant.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "definitions/SettingsEnumerations.h"
 #include "server/covenants/Recruit.h"
+#include "server/creatures/Actor.h"
 #include "server/objects/Inventory.h"
+#include "server/objects/Item.h"
+#include "server/player/Player.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/server/player/ConnectUploadWriter.h"
 #include "tests/server/player/PlayerFixture.h"
@@ -13,6 +20,12 @@ using connect_testing::CovenantUpload;
 
 namespace
 {
+class PeacefulPlayer : public player_testing::TestPlayer
+{
+public:
+    bool canAttack(const EntityBase* /*target*/) const override { return false; }
+};
+
 const char* const homeDefinitions = R"(
 ObjectLifestone
 {
@@ -208,4 +221,129 @@ TEST_F(PlayerCovenantTest, UploadsTheRulesDoNotAllowAreRefusedWithALine)
         EXPECT_FALSE(PlayerCovenant::readConnectBlock(stream, read));
         EXPECT_NE(log.text().find("Connect: "), std::string::npos);
     }
+}
+
+// The crew at the player's word and across a new world: a kick needs the player and a filled
+// place; the records keep their actors' state, and the new world brings them back at the base
+// with the money and influence gone.
+TEST_F(PlayerCovenantTest, TheCrewLeavesAtThePlayersWordAndComesBackInANewWorld)
+{
+    CovenantUpload upload;
+    upload.hasMembers = true;
+    upload.members = {{0, -1, 5, 77}, {2, -1, 3, 88}};
+    PlayerCovenant* covenant = fromUpload(upload);
+    Player* leader = player();
+    leader->setCovenant(covenant);
+    EXPECT_EQ(covenant->getMemberCount(), 3);
+    Actor* kicked = covenant->getMemberActor(2, true);
+    ASSERT_NE(kicked, nullptr);
+    EXPECT_EQ(covenant->getMemberActor(2, false), nullptr);
+    EXPECT_EQ(covenant->getMemberActor(4, true), nullptr);
+
+    covenant->kickOut(1, leader);
+    covenant->kickOut(4, leader);
+    covenant->kickOut(2, nullptr);
+    EXPECT_EQ(covenant->countMembers(), 2) << "an empty place, one past the list, no player";
+    const int32_t number = kicked->entityNumber;
+    covenant->kickOut(2, leader);
+    EXPECT_EQ(covenant->members[2], nullptr);
+    EXPECT_EQ(covenant->getMemberCount(), 2);
+    runSteps(1);
+    EXPECT_EQ(game->getEntity(number), nullptr) << "left the world";
+
+    Actor* kept = covenant->getMemberActor(0, true);
+    ASSERT_NE(kept, nullptr);
+    kept->setStat(CharacterStat::Level, 9);
+    covenant->storeMemberActors();
+    EXPECT_EQ(covenant->members[0]->stats.get(CharacterStat::Level), 9);
+
+    // The old world goes; the new one has the base and the member again.
+    for (int32_t n = 0; n < Game::EntityTableSize; ++n)
+        if (Entity* entity = game->getEntity(n); entity && entity != leader)
+            entity->postEvent(EntityEvent::Delete, 0.0f);
+    runSteps(1);
+    EXPECT_EQ(covenant->lifestone.get(), nullptr);
+    covenant->stats.set(CovenantStat::Money, 500);
+    covenant->stats.set(CovenantStat::InfluenceWorld, 70);
+    covenant->rebuildForNewWorld();
+    EXPECT_EQ(homeObjects(*covenant).size(), 7u) << "five base objects, the member and the player";
+    Actor* back = covenant->getMemberActor(0, true);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getStat(CharacterStat::Level), 9);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::Money), 0);
+    EXPECT_EQ(covenant->stats.get(CovenantStat::InfluenceWorld), 0);
+    EXPECT_EQ(covenant->getLifestoneHealth(), covenant->getLifestoneMaxHealth());
+}
+
+// The player stands for its covenant: its level, its inventory as the stash of a deal (group low,
+// place high), the items the covenant is given; and its NPC partner is mirrored while it is a
+// hireable town NPC.
+TEST_F(PlayerCovenantTest, ThePlayerStandsForItsCovenant)
+{
+    PlayerCovenant* covenant = fromUpload(CovenantUpload{});
+    covenant->level = 3;
+    EXPECT_EQ(covenant->getLevel(), 3);
+    Player* leader = player();
+    leader->setCovenant(covenant);
+    leader->setStat(CharacterStat::Level, 12);
+    EXPECT_EQ(covenant->getLevel(), 12);
+    EXPECT_EQ(covenant->getLeader(), leader);
+
+    // Without a bag the player has no room: a gift lands beside it.
+    auto* gift = new Item();
+    gift->setEntry(entry("Bag1"));
+    covenant->storeItem(gift, nullptr);
+    const Entity* ground = gift->ground.getAs<Entity>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_LT(positionDistance(ground->position, leader->position), 20.0f);
+
+    auto* bag = new Item();
+    bag->setEntry(entry("Bag1"));
+    ASSERT_EQ(leader->receiveItem(bag, InventoryGroupIndex::Main, true), 0);
+    const InventoryPlace at = leader->getInventory()->findItem(bag);
+    const int32_t position = (at.place << 16) | at.group;
+    EXPECT_EQ(covenant->getStashItem(position), bag);
+    EXPECT_EQ(covenant->removeStashItem(position, nullptr), bag);
+    EXPECT_EQ(covenant->getStashItem(position), nullptr);
+    delete bag;
+
+    // The partner must be one the player cannot attack (the player's attack rules decide that).
+    auto* peaceful = spawn<PeacefulPlayer>(0, 14.0f, 10.0f);
+    peaceful->setCovenant(covenant);
+    MonsterArchetype townsfolk;
+    townsfolk.npc = true;
+    MonsterType kind;
+    kind.archetype = &townsfolk;
+    auto* npc = spawn<Actor>(0, 12.0f, 10.0f);
+    npc->monsterType = &kind;
+    npc->archetype = &townsfolk;
+    npc->maxHealth = npc->health = 10;
+    leader->actionTarget.assign(npc);
+    covenant->update(0.1f);
+    EXPECT_EQ(covenant->partnerRecord->actor.get(), nullptr) << "one the player may attack";
+    peaceful->actionTarget.assign(npc);
+    covenant->update(0.1f);
+    EXPECT_EQ(covenant->partnerRecord->actor.get(), npc);
+    EXPECT_EQ(npc->covenantIndex, -1) << "mirrored, not recruited";
+    townsfolk.givesQuests = true;
+    covenant->update(0.1f);
+    EXPECT_EQ(covenant->partnerRecord->actor.get(), nullptr) << "a quest giver";
+    townsfolk.npcType = NpcType::Recruit;
+    covenant->update(0.1f);
+    EXPECT_EQ(covenant->partnerRecord->actor.get(), npc) << "unless it is for hire";
+    npc->monsterType = nullptr;
+    npc->archetype = nullptr;
+
+    // A raid begins once the player is within 300 of the raided covenant's home.
+    auto* raided = new Covenant();
+    game->addCovenant(raided);
+    raided->lifestonePosition = peaceful->position;
+    raided->lifestonePosition.x += 320.0f;
+    covenant->raidTarget = raided->covenantIndex;
+    covenant->update(0.1f);
+    EXPECT_FALSE(covenant->raidArrived);
+    raided->lifestonePosition.x -= 40.0f;
+    covenant->update(0.1f);
+    EXPECT_TRUE(covenant->raidArrived);
+    EXPECT_EQ(covenant->getTreaty(raided->covenantIndex), CovenantTreaty::Raid) << "war, then the raid";
 }
