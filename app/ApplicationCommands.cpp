@@ -183,7 +183,7 @@ void startCommand(const CommandArguments& arguments)
     {
         if (internet)
             g_masterServerClient->hostInternetGame();
-        else if (g_masterServerClient->currentLevelNumber() != g_masterServerClient->lastRegisteredLevel())
+        else if (MasterServerClient::getServerLevel() != g_masterServerClient->lastRegisteredLevel())
             g_masterServerClient->registerGameServer();
     }
     if (!gameIsMultiplayer)

@@ -1,5 +1,8 @@
 #include "net/MasterServerClient.h"
 
+#include "server/game/Game.h"
+#include "world/WorldServices.h"
+
 MasterServerClient* g_masterServerClient = nullptr;
 
 void MasterServerClient::registerCommands() {}
@@ -14,7 +17,7 @@ void MasterServerClient::hostInternetGame()
 
 void MasterServerClient::registerGameServer()
 {
-    registeredLevel = currentLevelNumber();
+    registeredLevel = getServerLevel();
 }
 
 void MasterServerClient::unregisterGameServer()
@@ -23,7 +26,9 @@ void MasterServerClient::unregisterGameServer()
     registeredLevel = -1;
 }
 
-int MasterServerClient::currentLevelNumber() const
+int MasterServerClient::getServerLevel()
 {
-    return -1;
+    if (!g_game || !g_game->worldRunning || !g_worldServices)
+        return -1;
+    return g_worldServices->getLevelCount() > 0 ? g_worldServices->getLevelMonsterLevel(0) : 1;
 }

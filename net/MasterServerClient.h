@@ -34,8 +34,9 @@ public:
     virtual bool hasSessionId() const { return false; }
     virtual void requestJoinInvite(const NetAddress& /*address*/, uint32_t /*masterServerId*/) {}
     virtual bool isMasterServerAddress(const NetAddress& /*address*/) const { return false; }
-    // -1 without an active server, 1 without levels, else the first level's number.
-    virtual int currentLevelNumber() const;
+    // The level a listing reports: -1 while no game runs, 1 for a world without levels, else the
+    // monster level of the world's first level.
+    static int getServerLevel();
     bool isHostingInternetGame() const { return hosting; }
     // The server list's requests: more servers, or a search, may be asked while the client is in
     // neither of its busy states and the request's wait has run out.

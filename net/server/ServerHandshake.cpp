@@ -73,7 +73,7 @@ void ServerSystem::answerFindServer(BitStream& stream, const NetAddress& sender)
     answer.clientCount = countClients();
     answer.maxPlayers = getMaxPlayers();
     answer.passwordSet = !serverPassword().empty();
-    answer.firstLevel = g_game && g_game->worldRunning ? 1 : -1;
+    answer.firstLevel = MasterServerClient::getServerLevel();
     BitStream out;
     writeMessage(out, answer);
     g_networkSystem->send(out, socket, sender);

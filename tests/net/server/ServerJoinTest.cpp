@@ -188,6 +188,39 @@ TEST_F(ServerJoinTest, TwoJoinsFromOneAddressGiveOneRecordAndTheSameAnswer)
     EXPECT_EQ(answers[0][0], static_cast<uint8_t>(NetMessageId::JoinResponse));
 }
 
+// A search is answered with the level of the world's first level: none while no game runs, 1 for
+// a world without levels.
+TEST_F(ServerJoinTest, ASearchIsAnsweredWithTheFirstLevelOfTheWorld)
+{
+    struct Levels : WorldServices
+    {
+        int32_t getLevelCount() const override { return count; }
+        int32_t getLevelMonsterLevel(int32_t level) const override { return level == 0 ? 7 : 30; }
+        int32_t count = 3;
+    } levels;
+    WorldServices* saved = g_worldServices;
+    g_worldServices = &levels;
+    const auto answerOf = [this](uint16_t port) {
+        BitStream search;
+        writeMessage(search, FindServerMessage{});
+        deliver(remote(port), search);
+        const auto answers = sentTo(remote(port));
+        FindServerResponseMessage answer;
+        if (answers.size() == 1)
+        {
+            BitStream stream = net_testing::streamOf(answers[0]);
+            EXPECT_TRUE(readMessage(stream, answer));
+        }
+        return answer.firstLevel;
+    };
+    EXPECT_EQ(answerOf(4100), 7);
+    levels.count = 0;
+    EXPECT_EQ(answerOf(4101), 1);
+    game->worldRunning = false;
+    EXPECT_EQ(answerOf(4102), -1);
+    g_worldServices = saved;
+}
+
 TEST_F(ServerJoinTest, AFullServerWithAWrongPasswordAnswersTwo)
 {
     vars.setString("ServerMaxPlayers", "1");
