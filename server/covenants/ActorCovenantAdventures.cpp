@@ -39,6 +39,17 @@ void showTeleport(const WorldPosition& where)
     if (g_game && where.zone >= 0)
         g_game->spawnTemporaryModel(TeleportEffect, where, TeleportEffectSeconds, nullptr);
 }
+
+// Town attacks, sieges and the cooldown: every member is at the starting level and the party
+// forms there.
+void gatherAtHome(ActorCovenant& covenant, int32_t state)
+{
+    covenant.adventureState = state;
+    for (const auto& member : covenant.members)
+        if (member)
+            covenant.setMemberLevel(*member, 0);
+    covenant.formParty();
+}
 }
 
 void ActorCovenant::teleportWithEffect(Sentient* actor, const WorldPosition& target)
@@ -133,8 +144,11 @@ void ActorCovenant::runAdventures(float /*dt*/)
     {
     case Idle:
     case Returned:
-        if (type == 1)
-            adventureState == Idle ? startAdventure() : startCooldown();
+        // Back home, the next adventure waits for the cooldown.
+        if (type == 1 && adventureState == Idle)
+            startAdventure();
+        else if (type == 1)
+            startCooldown();
         else if (type == 2)
             goToTownAttack();
         else if (type == 3)
@@ -207,29 +221,17 @@ void ActorCovenant::startAdventure()
 
 void ActorCovenant::goToTownAttack()
 {
-    adventureState = TownAttack;
-    for (const auto& member : members)
-        if (member)
-            setMemberLevel(*member, 0);
-    formParty();
+    gatherAtHome(*this, TownAttack);
 }
 
 void ActorCovenant::goToSiege()
 {
-    adventureState = Siege;
-    for (const auto& member : members)
-        if (member)
-            setMemberLevel(*member, 0);
-    formParty();
+    gatherAtHome(*this, Siege);
 }
 
 void ActorCovenant::startCooldown()
 {
-    adventureState = Cooldown;
-    for (const auto& member : members)
-        if (member)
-            setMemberLevel(*member, 0);
-    formParty();
+    gatherAtHome(*this, Cooldown);
     if (const Actor* npc = g_game ? g_game->pickRandomTownNpc() : nullptr; npc && g_game->isAvailableTownNpc(npc))
     {
         adventureTarget = npc->position;
@@ -253,9 +255,7 @@ void ActorCovenant::endAdventure(bool resetLevels)
             continue;
         if (member->away)
         {
-            showTeleport(body->position);
-            body->warp(lifestonePosition, 0);
-            showTeleport(body->position);
+            teleportWithEffect(body, lifestonePosition);
             member->away = false;
             if (resetLevels)
                 assignMemberLevel(*member);

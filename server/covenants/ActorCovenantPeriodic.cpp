@@ -91,9 +91,7 @@ void ActorCovenant::createCovenantQuests()
         {
             const int32_t pick =
                 g_randomSystem->randomInt(static_cast<int32_t>(d->ImprovementQuestName.size()), 0);
-            createQuestAt(questEntry(d->ImprovementQuestName[static_cast<size_t>(
-                              std::clamp(pick, 0, static_cast<int32_t>(d->ImprovementQuestName.size()) - 1))]),
-                          this);
+            createQuestAt(questEntry(d->ImprovementQuestName[static_cast<size_t>(pick)]), this);
         }
     }
 

@@ -95,7 +95,7 @@ void ActorCovenant::onEnemyNearPlanet(Entity* enemy, Entity* protector, Entity* 
         return;
     Covenant* saviour = protector->getCovenant();
     if (!saviour || saviour == this || saviour == enemy->getCovenant() || atWarWith(*this, saviour->covenantIndex) ||
-        raidTarget == saviour->covenantIndex)
+        raidTarget == saviour->covenantIndex || saviour->raidTarget == covenantIndex)
         return;
     const auto* foe = dynamic_cast<const Actor*>(enemy);
     const auto* ward = dynamic_cast<const Sentient*>(guarded);

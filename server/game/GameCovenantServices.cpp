@@ -176,7 +176,8 @@ void Game::sendCovenantStatement(const std::string& statement, const Covenant* c
 {
     if (!player || !covenant || statement.empty())
         return;
-    sendToClientOf(player, formatString("covenantStatement %d %s", covenant->covenantIndex, statement.c_str()));
+    // Quoted: the statement carries covenant and planet names, which may hold blanks.
+    sendToClientOf(player, formatString("covenantStatement %d \"%s\"", covenant->covenantIndex, statement.c_str()));
 }
 
 void Game::sendCovenantStatementToAll(const Covenant* covenant, const std::string& statement)

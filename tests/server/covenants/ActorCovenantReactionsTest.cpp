@@ -146,7 +146,7 @@ TEST_F(ActorCovenantReactionHooksTest, FirstContactIsSpokenOnlyToAKnownPlayerCov
     meet(korr, home, CovenantTreaty::Peace, 80.0f);
     korr->onFirstContact(home);
     EXPECT_EQ(statements(), (std::vector<std::string>{"covenantStatement " + std::to_string(korr->covenantIndex) +
-                                                      " $$KorrHelloFriend$$"}));
+                                                      " \"$$KorrHelloFriend$$\""}));
 }
 
 TEST_F(ActorCovenantReactionHooksTest, ProtectionPraiseForOnePlanetIsNotRepeatedSoon)

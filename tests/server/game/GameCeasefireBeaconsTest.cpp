@@ -213,7 +213,7 @@ TEST_F(CeasefireBeaconsTest, QueriesOverTheRivalCovenants)
 
     game->sendCovenantStatement("$$Greeting$$", korr, player);
     game->sendCovenantStatement("", korr, player);
-    EXPECT_EQ(takeLines(), (std::vector<std::string>{"covenantStatement 1 $$Greeting$$"}));
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"covenantStatement 1 \"$$Greeting$$\""}));
 }
 
 namespace
