@@ -38,7 +38,7 @@ namespace
 // may run from the server, whoever registers it.
 constexpr std::string_view serverSentCommands[] = {
     "msg", "warp", "warpDir", "itemTimer", "itemReuseTime", "offerToPlayer", "dipRes", "offerExpired", "dmg",
-    "kill", "death", "shake", "updateTrade", "unlock", "timer", "enemySearch", "hnd",
+    "kill", "death", "shake", "updateTrade", "unlock", "timer", "enemySearch", "hnd", "covenantStatement",
 };
 }
 

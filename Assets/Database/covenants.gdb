@@ -341,6 +341,7 @@ CovenantDefaults
 
 	// Battles, quests and the lifestone
 	ChestChancePerBattle			0.2
+	AnnounceGoodItemFinds			1
 	QuestChancePerBattle			0.1
 	QuestXpMultMin				0.8
 	QuestXpMultMax				1.2
@@ -423,19 +424,19 @@ CovenantDefaults
 	InitialResearchedTechs			1
 
 	// Quests
-	QuestJealousyNeutral			0.5
-	QuestJealousyFriend			0.2
-	QuestJealousyEnemy			1
+	QuestJealousyNeutral			-0.2
+	QuestJealousyFriend			0.3
+	QuestJealousyEnemy			-1
 	RandomQuestName				QuestKillMonsters
-	RandomQuestChance			3
+	RandomQuestChance			0.06
 	RandomQuestName				QuestDelivery
-	RandomQuestChance			2
+	RandomQuestChance			0.04
 	RandomQuestName				QuestScoutLocation
-	RandomQuestChance			1
+	RandomQuestChance			0.02
 	WarQuestName				QuestKillCovenantMember
-	WarQuestChance				2
+	WarQuestChance				0.08
 	WarQuestName				QuestDestroyPlanet
-	WarQuestChance				1
+	WarQuestChance				0.04
 	LeadershipQuestName			QuestGangUpOnLeader
 	LeadershipQuestChance			1
 	LeadershipQuestName			QuestNotMostPowerfulCovenant
@@ -546,6 +547,21 @@ CovenantDefaults
 	DiplomacyTextResponseOfferBadHostile	"$$DiplomacyDefaultOfferBadHostile1$$"
 	DiplomacyTextResponseOfferGoodFriendly	"$$DiplomacyDefaultOfferGoodFriendly1$$"
 	DiplomacyTextResponseGiftDevoted	"$$DiplomacyDefaultGiftDevoted1$$"
+
+	// What it says unasked; a mood name after the key speaks in that mood.
+	DiplomacyTextFirstContact		"$$DiplomacyDefaultFirstContact1$$"
+	DiplomacyTextFirstContact		"$$DiplomacyDefaultFirstContact2$$"
+	DiplomacyTextFirstContactHostile	"$$DiplomacyDefaultFirstContactHostile1$$"
+	DiplomacyTextFirstContactFriendly	"$$DiplomacyDefaultFirstContactFriendly1$$"
+	DiplomacyTextProtectingPlanet		"$$DiplomacyDefaultProtectingPlanet1$$"
+	DiplomacyTextProtectingPlanetDevoted	"$$DiplomacyDefaultProtectingPlanetDevoted1$$"
+	DiplomacyTextTradeWithEnemy		"$$DiplomacyDefaultTradeWithEnemy1$$"
+	DiplomacyTextTradeWithEnemyHostile	"$$DiplomacyDefaultTradeWithEnemyHostile1$$"
+	DiplomacyTextKillingEnemy		"$$DiplomacyDefaultKillingEnemy1$$"
+	DiplomacyTextKillingFriend		"$$DiplomacyDefaultKillingFriend1$$"
+	DiplomacyTextKillingUs			"$$DiplomacyDefaultKillingUs1$$"
+	DiplomacyTextKillingUsHostile		"$$DiplomacyDefaultKillingUsHostile1$$"
+	DiplomacyTextEnemyAttackingPlanet	"$$DiplomacyDefaultEnemyAttackingPlanet1$$"
 }
 
 // The player's own people.

@@ -71,6 +71,10 @@ void GameClient::registerCommands()
         },
         "dsDDDD", "msg", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2",
         "Shows a message from the server", true);
+    // A computer covenant's diplomacy line to the player: taken and set aside until the client's
+    // covenant screens show it.
+    g_commandSystem->registerCommand([](const CommandArguments&) {}, "ds", "covenantStatement",
+                                     "covenantIndex statement", "A covenant's statement to the player", true);
     for (size_t i = 0; i < std::size(itemModeCommands); ++i)
     {
         const auto mode = static_cast<ItemMode>(i);

@@ -255,8 +255,17 @@ bool GameClient::readCovenantState(BitStream& stream)
     stream.readIntList(list);
     // Planets, other holdings and the ten research entries.
     skipInts(stream, 2 + 10);
-    // The kind's own part: an empty list so far.
-    if (const int32_t kindPart = beginList(stream, 0); kindPart >= 0)
+    // The kind's own part: a computer covenant's side treaties (first, second, kind, the expiry's
+    // days, hours, minutes and seconds, active, flag); none for the others.
+    const int32_t treaties = beginList(stream, MaxListedCovenants);
+    for (int32_t i = 0; i < treaties && !stream.hasFailed(); ++i)
+    {
+        skipInts(stream, 6);
+        stream.readFloat();
+        stream.readBool();
+        stream.readBool();
+    }
+    if (treaties >= 0)
         endList(stream);
     return !stream.hasFailed();
 }

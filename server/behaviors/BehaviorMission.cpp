@@ -211,14 +211,7 @@ void BehaviorColonize::onArrival(ActorCovenant& covenant)
     }
     // Somebody was faster: the covenant notes the owner and resents it.
     covenant.notePlanet(planet, false);
-    Covenant* taker = planet->getCovenant();
-    const CovenantDefinition* d = covenant.getDefinition();
-    const float first = covenant.ratePlanet(covenant.getFirstPlanet(), true, covenant.getFirstPlanet(), false);
-    if (taker && taker != &covenant && d && first > 0.0f)
-        covenant.changeRelationBy(taker->covenantIndex,
-                                  -d->RelationMultStolenPlanet *
-                                      covenant.ratePlanet(planet, true, covenant.getFirstPlanet(), false) / first,
-                                  false, nullptr, CauseGeneral);
+    covenant.onPlanetTaken(true, planet);
 }
 
 // ---- AttackPlanet

@@ -17,7 +17,10 @@
 #include <vector>
 
 class BitStream;
+class Chest;
 class CovenantDefinition;
+class Item;
+class Recruit;
 class CovenantTrait;
 class Hull;
 
@@ -69,6 +72,17 @@ struct StatementRecord
     std::string first;
     std::string second;
     float remaining = 0.0f; // seconds
+};
+
+// A promise about a third covenant made in an accepted offer, kept until its expiry.
+struct SideTreaty
+{
+    int32_t first = -1;  // the covenant that promised
+    int32_t second = -1; // the covenant it is about
+    int32_t kind = 0;    // a CovenantTreaty value
+    TimeSpan expiry;     // game time
+    bool active = false;
+    bool flag = false;
 };
 
 class ActorCovenant : public Covenant
@@ -162,11 +176,6 @@ public:
     // Its Honor factor x "RelationChangeCancelledTreaty" of the treaty.
     float getDefinitionValue(int32_t treaty) const override;
     float getGrievance(const Covenant* other) const;
-    // A promise of the first covenant about the second of that treaty kind; kept by the side
-    // treaty rules, none until then.
-    virtual bool hasSideTreaty(int32_t /*kind*/, int32_t /*first*/, int32_t /*second*/) const { return false; }
-    // The covenant it would most like to see beaten; none until the diplomacy texts' rules.
-    virtual Covenant* findLeadingCovenant(bool /*includePlayers*/) const { return nullptr; }
 
     // ---- Plain questions
     int32_t getDifficultyLevel() const { return difficulty; }
@@ -184,8 +193,6 @@ public:
     const DatabaseEntry* getResearchTech(int32_t place) const override;
 
     // ---- Relations
-    // A covenant solved a quest: the relation towards the solver changes by its band.
-    virtual void onQuestSolvedBy(bool /*flag*/, Covenant* /*solver*/) {}
     // Every change of its relation toward another covenant: the amount scaled by both sides'
     // diplomacy factors and the other's relation multiplier at this covenant's difficulty
     // (positive selects the positive ones, whatever the amount's sign), applied, and booked under
@@ -237,23 +244,130 @@ public:
     // "...Alliance"); false for any other treaty.
     static bool pactThreshold(const CovenantDefinition& definition, int32_t treaty, float& threshold);
 
-    // ---- Hooks of the rules that decide adventures, research, statements, beacon, side
-    // treaties and quests; they decide nothing (and draw nothing) until those rules arrive, but
-    // are called at their places.
-    // Its power is counted again when its recount timer has run out (started by the periodic
-    // steps' rules), not at every turn.
-    bool isRecountDue() const override { return recountTimer.isExpired(); }
-    virtual void runAdventures(float /*dt*/) {}
-    virtual void updateResearch(float dt);
-    virtual void countDownStatements(float /*dt*/) {}
-    virtual void updateBeacon(float /*dt*/) {}
-    virtual void expireSideTreaties() {}
-    virtual void createCovenantQuests() {}
-    // Sends a player's side a line of the definition's list key naming covenants.
-    virtual void sendDiplomacyText(Covenant* /*to*/, const std::string& /*key*/, Covenant* /*first*/,
-                                   Covenant* /*second*/)
+    // ---- Periodic steps (ActorCovenantPeriodic.cpp): quests, the beacon fleet, side treaties,
+    // statements and the recount.
+    // Its power is counted again when its recount timer is not running or has run out; the
+    // recount restarts the timer.
+    bool isRecountDue() const override;
+    void recount() override;
+    // The quest step at the end of each think: its random quests, an improvement quest while it
+    // has fewer than "MinQuestAtAllTimes", and its war quests while at war or raiding.
+    virtual void createCovenantQuests();
+    // True for a null entry and for one whose "ExcludeCovenant" names its definition.
+    bool isExcludedFor(const DatabaseEntry* questEntry) const;
+    // The allied player's beacon: the old one fades and its BeaconFleet ships are recycled; the
+    // new one (none to drop it) starts its timer at 0.
+    void setBeacon(SafeClass* object);
+    // While allied with the player covenant the timer runs and every "BeaconDelay" seconds ships
+    // are summoned; without the alliance the beacon is dropped.
+    virtual void updateBeacon(float dt);
+    // Scouts far from the players and ships that attack from a planet warp to the beacon; only
+    // when none went, guards of planets that have two or more (includeGuards).
+    void summonBeaconFleet(bool includeGuards);
+    // A beacon is set and its fleet has not reached "MaxBeaconFleet".
+    virtual bool isBeaconFleetIncomplete() const { return allyBeacon.get() != nullptr && !beaconFleetComplete; }
+    // Drops the beacon, then the covenant's own destruction; with announce its extinction goes
+    // into the persistent covenant history.
+    void onDestroyed(int32_t cause, int32_t kill, int32_t announce) override;
+    // A promise of the first covenant about the second, kept for "ThirdPartyTreatyTime" seconds
+    // of game time (recordAgreement is the Game's name for it).
+    void addSideTreaty(int32_t first, int32_t second, int32_t kind, bool active, bool flag);
+    void recordAgreement(Covenant* with, Covenant* about, int32_t treaty, bool active, bool flag) override;
+    virtual void expireSideTreaties();
+    virtual bool hasSideTreaty(int32_t kind, int32_t first, int32_t second) const;
+    // The kind's element of its network record: the side treaties.
+    void writeKindState(BitStream& stream) const override;
+    // False, with the record's time pushed back to "StatementMinRepeatTime", for a statement it
+    // made lately; else the statement is noted and may be made.
+    bool rememberStatement(const std::string& key, const std::string& first, const std::string& second);
+    virtual void countDownStatements(float dt);
+
+    // ---- Reactions, diplomacy texts and holding hooks (ActorCovenantReactions.cpp).
+    // A line of the definition's list key (with its mood toward the player as suffix) to the
+    // players of a player covenant it knows, naming the covenants; not repeated within
+    // "StatementMinRepeatTime".
+    virtual void sendDiplomacyText(Covenant* to, const std::string& key, Covenant* first, Covenant* second);
+    void sendDiplomacyText(Covenant* to, const std::string& key, const std::string& first, const std::string& second);
+    void onFirstContact(Covenant* other) override;
+    // A covenant solved a quest: jealousy from "QuestJealousyNeutral" toward the friend or enemy
+    // value by the relation.
+    virtual void onQuestSolvedBy(bool counts, Covenant* solver);
+    // A protector of another covenant killed an enemy near one of its entities: thanks by the
+    // enemy's experience value, and now and then praise for a protected planet.
+    void onEnemyNearPlanet(Entity* enemy, Entity* protector, Entity* guarded) override;
+    // A planet was taken from it: the new owner is resented by the planet's share of its home's
+    // worth.
+    void onPlanetTaken(bool taken, Entity* planet);
+    // The covenant it would most like to see beaten: none without includeAlways while at war or
+    // in the first 900 seconds; else the best positive score, or the other of the last two.
+    virtual Covenant* findLeadingCovenant(bool includeAlways) const;
+    bool sharesLeadingCovenant(Covenant* other) const;
+    bool isSharedWarLeader(const Covenant* candidate) const override;
+    // What a member's tick asks: spare ships are recycled, planets and stations of an eliminated
+    // covenant go.
+    bool isSpareShip(const Actor* ship) const override;
+    void recycleShip(Actor* ship) override;
+    bool isEliminatedPlanet(const Actor* entity) const override;
+    void destroyPlanet(Actor* planet) override;
+    bool isSpareStarbase(const Actor* actor) const override;
+    void dismissStarbase(Actor* entity) override;
+    // A covenant split from another takes over its exploration, its desired guard powers and
+    // every technology it had researched.
+    void copyPlansFrom(const Covenant* other) override;
+
+    // ---- Adventures and simulated battles (ActorCovenantAdventures.cpp).
+    enum AdventureState : int32_t
     {
-    }
+        Idle,
+        TownAttack,
+        Siege,
+        Adventuring,
+        Returned,
+        Cooldown,
+        SharedAdventure
+    };
+    // The adventure machine, each update but while it raids.
+    virtual void runAdventures(float dt);
+    // 0 none possible, 1 adventure, 2 town attack, 3 siege; cached until adventureTypeTimer runs out.
+    int32_t chooseAdventureType();
+    void startAdventure();
+    void goToTownAttack();
+    void goToSiege();
+    void startCooldown();
+    void endAdventure(bool resetLevels);
+    // The leader and perhaps one companion (the lowest in level) go out.
+    void formParty();
+    // Every away member not fighting for real in an active level fights a monster of its level.
+    void simulateBattles();
+    bool simulateFight(Recruit* member);
+    // The monster a simulated battle on the level is fought against: the spawn system's random
+    // monster of the level, made with its Recruiting factor and not placed; null for none.
+    virtual Actor* createBattleMonster(int32_t levelIndex);
+    void lootChest(int32_t levelIndex, Sentient* actor, Chest* chest);
+    // The monster's dropped loot is announced and sold or stored.
+    void lootMonster(Actor* monster);
+    // What lies in the holder's loot group goes to the stash (or is sold), announced when rare.
+    void collectLoot(Sentient* holder);
+    // While the adventure follows a quest, away members go to the quest's level.
+    void followAdventureQuest();
+    void announceItemFind(const Item* item);
+    void startAdventuringWith(Covenant* other) override;
+    void stopAdventuringWith(Covenant* other) override;
+    void teleportLeader(Actor* actor);
+    // A member first entering a level marks it visited (experience for levels past the first).
+    void flagVisited(int32_t levelIndex, Sentient* actor);
+    // The covenant's own alert, and its adventure timer runs shorter for "AlertTime" seconds.
+    void raiseAlert() override;
+    bool isAdventureQuestElsewhere(int32_t levelIndex) const;
+    // The member record's level (Part of the recruit record): a level of about its own monster
+    // level, flagging it visited.
+    void setMemberLevel(Recruit& member, int32_t levelIndex);
+    void assignMemberLevel(Recruit& member);
+    // Jumps to a random place of the level with the teleport effect at both ends.
+    static void teleportWithEffect(Sentient* actor, const WorldPosition& target);
+
+    // Research at each turn (ActorCovenantResearch.cpp).
+    virtual void updateResearch(float dt);
     // It explores around a place, notes a planet (its owner cleared), takes a technology from a
     // fallen enemy and mourns a ship.
     virtual void exploreAround(const WorldPosition& position);
@@ -365,12 +479,6 @@ public:
     // One level up, unless beyond the settings' MaxLevel; announced ("CovenantLevelUp") unless
     // silent; the technologies at or below the new level are dropped (ActorCovenantResearch.cpp).
     void levelUp(bool silent);
-    // Keeps the beacon object placed for it (none to forget it); the beacon's value starts anew.
-    void setBeacon(SafeClass* object)
-    {
-        beacon.assign(object);
-        beaconValue = 0.0f;
-    }
 
     // ---- Fleets: planet turns, ships, exploration, stations, equipment and research
     // (ActorCovenantFleet.cpp, ActorCovenantExploration.cpp, ActorCovenantStarbase.cpp,
@@ -419,8 +527,6 @@ public:
     float getShipTime(const Actor* planet) const override;
     // Its trait status effects on a new ship or station, with the actor as source.
     void applyTraitsToShip(Actor* actor) const;
-    // An allied player's beacon still waits for ships; the beacon rules decide, none until then.
-    virtual bool isBeaconFleetIncomplete() const { return false; }
     // A monster of its subrace near a planet without followers joins the planet's group.
     void recruitNearbyMonster(Actor* planet);
 
@@ -540,9 +646,10 @@ public:
     std::array<float, RelationCauseCount> relationCauses{}; // toward the player covenant, by cause
     std::vector<std::unique_ptr<StatementRecord>> recentStatements;
     SafePointer allyBeacon;     // the beacon of the allied player
-    SafePointer beacon;         // the beacon object placed for it; none at first
     bool militaryStationCached = false; // its military station planet was found this turn; not saved
-    float beaconValue = 0.0f;   // what its beacon has earned it, cleared with the beacon
+    float beaconTimer = 0.0f;   // seconds toward the next summons; not saved
+    bool beaconFleetComplete = false; // the beacon has "MaxBeaconFleet" ships; not saved
+    std::vector<SideTreaty> sideTreaties; // promises in accepted offers; sent, not saved
 
 private:
     // A rumour, propaganda, espionage or sabotage of the culprit: a draw of its kind, under

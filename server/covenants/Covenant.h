@@ -296,7 +296,7 @@ public:
     // The definition's "RelationChangeCancelledTreaty" of a treaty kind.
     virtual float getDefinitionValue(int32_t treaty) const;
     // On alert for the next 10 seconds of game time.
-    void raiseAlert();
+    virtual void raiseAlert();
     // It destroyed that covenant (the player's side counts it).
     virtual void onCovenantDestroyed(Covenant* /*destroyed*/) {}
     // A guard of its own died: the lifestone's values and the guards' upkeep are computed again.

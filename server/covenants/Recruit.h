@@ -84,4 +84,5 @@ public:
     int32_t lossStreak = 0;    // fights lost in a row
     bool leader = false;       // the covenant's leader
     bool away = false;         // gone with a raid or an adventure
+    int32_t levelIndex = -1;   // the level it adventures in; -1 at home
 };

@@ -245,6 +245,12 @@ public:
     virtual bool keepsWorldActive() const;
     Entity* getTarget() const override { return target.getAs<Entity>(); }
     Entity* getRecordedKiller() const override { return recordedKiller.getAs<Entity>(); }
+    // Asked of a killer: the share of the victim's loot that falls to the ground. A computer
+    // covenant's actor leaves it to its covenant (half of it on a shared adventure); the players'
+    // side takes it all; anyone else only with a player within 1000.
+    float getLootShare(const Actor* victim) const override;
+    // A computer covenant's actor lets its covenant take what the victim left in its loot group.
+    void onLootDropped(Actor* victim) override;
     bool isCovenantGuard() const override { return covenantGuard; }
     float getMorale() const override { return morale; }
     // Forgets every opponent (each stops counting it as an attacker) and the target.

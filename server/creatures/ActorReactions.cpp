@@ -9,6 +9,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -359,4 +360,24 @@ void Actor::onThreatKilledNearby(Entity* killed, Entity* killer)
 {
     if (Covenant* covenant = getCovenant())
         covenant->onEnemyNearPlanet(killed, killer, this);
+}
+
+// ---- Loot of the actor's kills
+
+float Actor::getLootShare(const Actor* /*victim*/) const
+{
+    // Half of a shared adventure's loot lies on the ground for the partner to pick up.
+    constexpr float SharedAdventureShare = 0.5f;
+    constexpr float PlayerNearRange = 1000.0f;
+    if (const auto* computer = dynamic_cast<const ActorCovenant*>(getCovenant()))
+        return computer->adventurePartner != -1 ? SharedAdventureShare : 0.0f;
+    if (g_game && g_game->isPlayerSide(this))
+        return 1.0f;
+    return isNearestPlayerWithin(PlayerNearRange) ? 1.0f : 0.0f;
+}
+
+void Actor::onLootDropped(Actor* victim)
+{
+    if (auto* computer = dynamic_cast<ActorCovenant*>(getCovenant()))
+        computer->lootMonster(victim);
 }

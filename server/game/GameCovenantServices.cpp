@@ -142,7 +142,7 @@ void Game::placeBeacon(const DatabaseEntry* covenantEntry, Player* player, const
         sendMessageTo(aboutCovenant(*this, "BeaconNotAlly", *covenant), MessageType::Refusal, player, 1);
         return;
     }
-    if (Entity* old = covenant->beacon.getAs<Entity>())
+    if (Entity* old = covenant->allyBeacon.getAs<Entity>())
         old->fadeRemove(BeaconFadeSeconds);
     // The beacon is a trigger: firing it takes it away again (removeBeacon).
     auto* beacon = new Trigger();
@@ -163,7 +163,7 @@ void Game::removeBeacon(Entity* beacon)
     if (!beacon)
         return;
     auto* covenant = dynamic_cast<ActorCovenant*>(getCovenant(beacon->covenantIndex));
-    if (!covenant || covenant->beacon.get() != beacon)
+    if (!covenant || covenant->allyBeacon.get() != beacon)
         return;
     beacon->fadeRemove(BeaconFadeSeconds);
     covenant->setBeacon(nullptr);
@@ -176,7 +176,8 @@ void Game::sendCovenantStatement(const std::string& statement, const Covenant* c
 {
     if (!player || !covenant || statement.empty())
         return;
-    sendToClientOf(player, formatString("covenantStatement %d %s", covenant->covenantIndex, statement.c_str()));
+    // Quoted: the statement carries covenant and planet names, which may hold blanks.
+    sendToClientOf(player, formatString("covenantStatement %d \"%s\"", covenant->covenantIndex, statement.c_str()));
 }
 
 void Game::sendCovenantStatementToAll(const Covenant* covenant, const std::string& statement)

@@ -60,6 +60,9 @@ public:
     {
         return 0.0f;
     }
+    // A computer covenant of the definition died out; nothing is kept until the registry keeps
+    // records.
+    virtual void recordCovenantExtinction(const CovenantDefinition& /*definition*/) {}
     virtual void recordCovenantWinPoints(const CovenantDefinition& /*definition*/, float /*points*/) {}
     // A player died, killed by the entity (none: no killer); nothing is kept until the registry
     // keeps records.

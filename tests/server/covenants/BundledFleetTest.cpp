@@ -2,6 +2,7 @@
 // covenants have launched their first ships, their planets' turns build ships and a station,
 // research learns a technology from the bundled families, and the game runs a while on it
 // without a warning or an error line.
+#include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
@@ -23,6 +24,10 @@ TEST(BundledFleetTest, CovenantsLaunchShipsBuildStationsAndResearchOnTheBundledC
     AdventureParams params;
     params.loadedCharacter = true; // only the mode: the world is made below
     g_game->startAdventure(params);
+    // One world, not one of the clock's: in some worlds every covenant is at war from the start and
+    // its planet turns go to attack ships before any station.
+    for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
+        g_randomSystem->setState(stream, 1u + static_cast<uint32_t>(stream));
     g_game->createWorld(5, 3, 1, 0, 0, "World");
 
     std::vector<ActorCovenant*> computers;

@@ -247,12 +247,15 @@ TEST_F(CovenantUpkeepTest, TheRecountWeighsMembersByTheirLevelsAndTheStoneByItsH
     settings.useCrystalsAsGold = true;
     covenant->stats.set(CovenantStat::Money, 40);
     stone->health = 600;
+    covenant->recountTimer.minTime = 0.9f; // its set-up's bounds
+    covenant->recountTimer.maxTime = 1.1f;
+    EXPECT_TRUE(covenant->isRecountDue()) << "before its first recount the timer does not run";
     covenant->recount();
     EXPECT_EQ(covenant->stats.get(CovenantStat::People), 16);
     EXPECT_EQ(covenant->stats.get(CovenantStat::Items), 40) << "its crystals; no gear, no planets";
     EXPECT_EQ(covenant->stats.get(CovenantStat::LifeStone), 1600);
     EXPECT_EQ(covenant->stats.get(CovenantStat::House), 0);
-    EXPECT_FALSE(covenant->isRecountDue()) << "a computer covenant waits for its recount timer";
+    EXPECT_FALSE(covenant->isRecountDue()) << "a computer covenant then waits for its recount timer";
 }
 
 TEST_F(CovenantUpkeepTest, RelicsAddTheirStatsToMembersAndTheLeaderOnly)

@@ -164,12 +164,12 @@ TEST_F(CeasefireBeaconsTest, ANewBeaconReplacesTheOldAndADestroyedCovenantAnswer
     treaty(home, korr, CovenantTreaty::Alliance);
     const DatabaseEntry* korrEntry = entry("Korr");
     game->placeBeacon(korrEntry, player, at(0, 20.0f, 20.0f));
-    Entity* first = korr->beacon.getAs<Entity>();
+    Entity* first = korr->allyBeacon.getAs<Entity>();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getCovenantIndex(), korr->covenantIndex);
     EXPECT_EQ(first->position.x, 20.0f);
     game->placeBeacon(korrEntry, player, at(0, 30.0f, 20.0f));
-    Entity* second = korr->beacon.getAs<Entity>();
+    Entity* second = korr->allyBeacon.getAs<Entity>();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_TRUE(first->isBeingRemoved()) << "the first beacon fades";
@@ -181,9 +181,9 @@ TEST_F(CeasefireBeaconsTest, ANewBeaconReplacesTheOldAndADestroyedCovenantAnswer
     EXPECT_EQ(secondTrigger->getEntry(), entry("ObjectBeacon"));
     EXPECT_TRUE(secondTrigger->beacon);
     firstTrigger->fire(player);
-    EXPECT_EQ(korr->beacon.get(), second);
+    EXPECT_EQ(korr->allyBeacon.get(), second);
     secondTrigger->fire(player);
-    EXPECT_EQ(korr->beacon.get(), nullptr);
+    EXPECT_EQ(korr->allyBeacon.get(), nullptr);
     EXPECT_TRUE(second->isBeingRemoved());
 
     treaty(home, vash, CovenantTreaty::Peace);
@@ -213,7 +213,7 @@ TEST_F(CeasefireBeaconsTest, QueriesOverTheRivalCovenants)
 
     game->sendCovenantStatement("$$Greeting$$", korr, player);
     game->sendCovenantStatement("", korr, player);
-    EXPECT_EQ(takeLines(), (std::vector<std::string>{"covenantStatement 1 $$Greeting$$"}));
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"covenantStatement 1 \"$$Greeting$$\""}));
 }
 
 namespace

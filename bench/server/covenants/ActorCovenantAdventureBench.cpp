@@ -1,0 +1,105 @@
+// A round of simulated battles for a party of 4 or 8 away members: each member fights once, so 8
+// should cost about twice 4, at most 2.2 x. Each fight's monster is a bare actor of about the
+// member's level, not one of the spawn system's (its making is not the subject here).
+#include "core/Database.h"
+#include "core/Log.h"
+#include "core/RandomSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Recruit.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/CombatSystem.h"
+#include "server/game/Game.h"
+#include "world/WorldServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+void quietSink(int, const char*)
+{
+}
+
+const char* const definitions = "Korr\n{\n\tType Covenant\n\tName Korr\n\tQuestChancePerBattle 0.5\n"
+                                "\tChestChancePerBattle 0\n\tQuestXpMultMin 0.8\n\tQuestXpMultMax 1.2\n}\n";
+
+// Its battles are fought against bare actors of levels 9 to 11.
+class Adventurer : public ActorCovenant
+{
+public:
+    Actor* createBattleMonster(int32_t) override
+    {
+        auto* monster = new Actor();
+        monster->setStat(CharacterStat::Level, 9 + (made++ % 3));
+        return monster;
+    }
+    int32_t made = 0;
+};
+
+struct Fixture
+{
+    explicit Fixture(int32_t count)
+    {
+        setLogSink(&quietSink);
+        fillSettingsEnumerations();
+        g_gameSettings = &settings;
+        g_worldServices = &world;
+        g_randomSystem = &random;
+        g_combatSystem = &combat;
+        database.loadSubDatabaseText("covenants.gdb", definitions, 0, DatabaseEntryType::None, -1);
+        g_database = &database;
+        settings.buildCovenantDefinitionRegistry();
+        game = std::make_unique<Game>();
+        g_game = game.get();
+        covenant = new Adventurer();
+        game->addCovenant(covenant);
+        covenant->setDefinitionIndex(0);
+        covenant->members.resize(static_cast<size_t>(count));
+        covenant->battleTimer.minTime = 100.0f;
+        covenant->battleTimer.maxTime = 200.0f;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto* body = new Actor();
+            body->setStat(CharacterStat::Level, 10);
+            game->addEntity(body, 0, false);
+            covenant->addMember(body);
+        }
+        for (const auto& member : covenant->members)
+        {
+            member->away = true;
+            member->levelIndex = 3;
+        }
+    }
+    ~Fixture()
+    {
+        game.reset();
+        g_game = nullptr;
+        g_database = nullptr;
+        g_combatSystem = nullptr;
+        g_randomSystem = nullptr;
+        g_worldServices = nullptr;
+        g_gameSettings = nullptr;
+        setLogSink(nullptr);
+    }
+
+    GameSettings settings;
+    WorldServices world;
+    RandomSystem random{5};
+    CombatSystem combat;
+    Database database;
+    std::unique_ptr<Game> game;
+    Adventurer* covenant = nullptr;
+};
+
+void simulatedBattles(benchmark::State& state)
+{
+    Fixture fixture(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+        fixture.covenant->simulateBattles();
+    state.counters["members"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(simulatedBattles)->Arg(4)->Arg(8);
+}

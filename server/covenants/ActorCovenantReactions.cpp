@@ -1,0 +1,312 @@
+// How a computer covenant speaks to the players and reacts to what others do around it: its
+// diplomacy lines, first contact, protection of its entities, quests others solve, planets they
+// take, the rival it would most like to see beaten, and the questions its ships, planets and
+// stations ask at their tick.
+#include "server/covenants/ActorCovenant.h"
+
+#include "core/Database.h"
+#include "core/LocalizationText.h"
+#include "core/PeerText.h"
+#include "core/RandomSystem.h"
+#include "definitions/CovenantDefinition.h"
+#include "definitions/MonsterType.h"
+#include "model/DiplomacyText.h"
+#include "server/covenants/FactionSystem.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+
+#include <cmath>
+
+namespace
+{
+// Why a relation changed (RelationCause).
+constexpr int32_t CauseQuestPraise = 2;
+constexpr int32_t CauseQuestJealousy = 3;
+constexpr int32_t CauseProtection = 6;
+constexpr int32_t CauseStolenPlanet = 9;
+// No rival is sought in the first minutes of a game.
+constexpr float LeaderGraceSeconds = 900.0f;
+// A ship with an enemy this near is busy.
+constexpr float SpareShipEnemyRange = 300.0f;
+// A recycled ship fades out over this long.
+constexpr float RecycleFadeSeconds = 1.0f;
+
+std::string covenantName(const Covenant* covenant)
+{
+    std::string name;
+    if (covenant && g_game)
+        g_game->getCovenantName(name, covenant->covenantIndex);
+    return name;
+}
+
+bool isAliveAtAll(const Covenant* covenant)
+{
+    return covenant && !covenant->eliminated;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Diplomacy texts
+
+void ActorCovenant::sendDiplomacyText(Covenant* to, const std::string& key, Covenant* first, Covenant* second)
+{
+    sendDiplomacyText(to, key, first ? covenantName(first) : std::string(),
+                      second ? covenantName(second) : std::string());
+}
+
+void ActorCovenant::sendDiplomacyText(Covenant* to, const std::string& key, const std::string& first,
+                                      const std::string& second)
+{
+    if (!g_game || !to || !to->isPlayerCovenant() || eliminated || !knowsCovenant(to->covenantIndex))
+        return;
+    if (!rememberStatement(key, first, second))
+        return;
+    const std::string line = stripLocMarkers(pickDiplomacyLineWithSuffix(this, key, getMoodName(to->covenantIndex)));
+    if (line.empty())
+        return;
+    // The names are the players' and generated ones: shown as text, never as mark-up.
+    std::string text;
+    if (first.empty())
+        text = makeLocKey(line);
+    else if (second.empty())
+        text = makeLocKey(line, "%s", escapePeerText(first).c_str());
+    else
+        text = makeLocKey(line, "%s %s", escapePeerText(first).c_str(), escapePeerText(second).c_str());
+    std::vector<Player*> players;
+    g_game->collectPlayers(players);
+    for (const Player* player : players)
+        if (player && player->getCovenant() == to)
+            g_game->sendCovenantStatement(text, this, player);
+}
+
+void ActorCovenant::onFirstContact(Covenant* other)
+{
+    sendDiplomacyText(other, "DiplomacyTextFirstContact", std::string(), std::string());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reactions
+
+void ActorCovenant::onEnemyNearPlanet(Entity* enemy, Entity* protector, Entity* guarded)
+{
+    const CovenantDefinition* d = getDefinition();
+    if (!enemy || !protector || !guarded || !d || !g_randomSystem)
+        return;
+    Covenant* saviour = protector->getCovenant();
+    if (!saviour || saviour == this || saviour == enemy->getCovenant() || atWarWith(*this, saviour->covenantIndex) ||
+        raidTarget == saviour->covenantIndex || saviour->raidTarget == covenantIndex)
+        return;
+    const auto* foe = dynamic_cast<const Actor*>(enemy);
+    const auto* ward = dynamic_cast<const Sentient*>(guarded);
+    if (!foe || !ward || !g_factionSystem)
+        return;
+    const int32_t attitude = g_factionSystem->getAttitude(ward, enemy);
+    if (attitude != 0 && attitude != 1)
+        return;
+    const auto* wardActor = dynamic_cast<const Actor*>(guarded);
+    const float mult = wardActor && wardActor->monsterType ? wardActor->monsterType->savedRelationMult : 0.0f;
+    const float low = d->RelationChangeMinKilledThreateningMonster;
+    const float high = d->RelationChangeMaxKilledThreateningMonster;
+    const float change = mult * (low + g_randomSystem->nextFloat(0) * (high - low)) * foe->getXpValue();
+    if (change == 0.0f)
+        return;
+    changeRelationBy(saviour->covenantIndex, change, true, protector, CauseProtection);
+    saviour->printRelationChange(this, change, "$$RelationChangeNearbyEnemy$$");
+    if (wardActor && wardActor->isPlanet() && g_randomSystem->nextFloat(0) < d->PraiseStatementChance)
+        sendDiplomacyText(saviour, "DiplomacyTextProtectingPlanet", g_game->getDisplayName(guarded, false, false),
+                          std::string());
+}
+
+void ActorCovenant::onQuestSolvedBy(bool counts, Covenant* solver)
+{
+    const CovenantDefinition* d = getDefinition();
+    if (!solver || solver == this || !counts || !d)
+        return;
+    const float relation = getRelation(solver->covenantIndex);
+    float k = d->QuestJealousyNeutral;
+    if (relation > 50.0f)
+        k += (1.0f - (100.0f - relation) / 50.0f) * (d->QuestJealousyFriend - k);
+    else if (relation < 50.0f)
+        k += ((50.0f - relation) / 50.0f) * (d->QuestJealousyEnemy - k);
+    if (k > 0.0f)
+        changeRelationBy(solver->covenantIndex, k, true, nullptr, CauseQuestPraise);
+    else if (k < 0.0f)
+        changeRelationBy(solver->covenantIndex, k, false, nullptr, CauseQuestJealousy);
+}
+
+void ActorCovenant::onPlanetTaken(bool taken, Entity* planet)
+{
+    const CovenantDefinition* d = getDefinition();
+    Covenant* owner = planet ? planet->getCovenant() : nullptr;
+    Actor* home = getFirstPlanet();
+    if (!taken || !owner || owner == this || !home || !d)
+        return;
+    const float homeWorth = ratePlanet(home, true, home, false);
+    if (homeWorth > 0.0f)
+        changeRelationBy(owner->covenantIndex,
+                         -d->RelationMultStolenPlanet * ratePlanet(planet, true, home, false) / homeWorth, false,
+                         nullptr, CauseStolenPlanet);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The leading rival
+
+Covenant* ActorCovenant::findLeadingCovenant(bool includeAlways) const
+{
+    const CovenantDefinition* d = getDefinition();
+    if (!g_game || !d)
+        return nullptr;
+    const int32_t count = g_game->getCovenantCount();
+    if (!includeAlways)
+    {
+        if (g_game->clock.totalSeconds() < LeaderGraceSeconds)
+            return nullptr;
+        for (int32_t index = 0; index < count; ++index)
+        {
+            Covenant* other = g_game->getCovenant(index);
+            if (isAliveAtAll(other) && other != this &&
+                (isWarTreaty(other->getTreaty(covenantIndex)) || other->raidTarget == covenantIndex))
+                return nullptr;
+        }
+    }
+    const Covenant* leader = g_game->getLeadingCovenant(false);
+    const Covenant* players = g_game->getPlayerCovenant();
+    const bool fullPlayers = g_gameSettings && g_gameSettings->playerCovenantAFullCovenant;
+    const bool alliedWithPlayers = players && players != this &&
+                                   treatyToward(players->covenantIndex) == CovenantTreaty::Alliance;
+    const float ownPower = static_cast<float>(getPower());
+    Covenant* best = nullptr;
+    float bestScore = 0.0f;
+    int32_t computers = 0;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        Covenant* other = g_game->getCovenant(index);
+        if (!isAliveAtAll(other))
+            continue;
+        computers += other->isPlayerCovenant() ? 0 : 1;
+        if (other == this || (other->isPlayerCovenant() && !fullPlayers))
+            continue;
+        if (alliedWithPlayers && other->getTreaty(players->covenantIndex) == CovenantTreaty::Alliance)
+            continue;
+        if (!knowsCovenant(index))
+            return nullptr;
+        const int32_t treaty = treatyToward(index);
+        const float power = static_cast<float>(other->getPower());
+        float f = 0.0f;
+        if (treaty == CovenantTreaty::MutualProtectionPact || treaty == CovenantTreaty::Alliance)
+            f = -power;
+        else if (other == leader)
+            f = d->DesiredWarLeaderMult * (power - ownPower);
+        else
+            f = d->DesiredWarWeakRaceMult * (ownPower - power);
+        const float mood = 1.5f - relationToward(index) / 100.0f;
+        const float score = f * mood * mood;
+        if (!best || score > bestScore)
+        {
+            best = other;
+            bestScore = score;
+        }
+    }
+    return best && (bestScore > 0.0f || computers == 2) ? best : nullptr;
+}
+
+bool ActorCovenant::sharesLeadingCovenant(Covenant* other) const
+{
+    const auto* computer = dynamic_cast<const ActorCovenant*>(other);
+    const Covenant* rival = findLeadingCovenant(true);
+    return rival && computer && rival->getPower() >= getPower() && computer->findLeadingCovenant(true) == rival;
+}
+
+bool ActorCovenant::isSharedWarLeader(const Covenant* candidate) const
+{
+    return sharesLeadingCovenant(const_cast<Covenant*>(candidate));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A split covenant's plans
+
+void ActorCovenant::copyPlansFrom(const Covenant* other)
+{
+    const auto* source = dynamic_cast<const ActorCovenant*>(other);
+    if (!source || source == this)
+        return;
+    exploredSystems = source->exploredSystems;
+    fullyExploredZones = source->fullyExploredZones;
+    explorationTargets.clear();
+    for (const auto& target : source->explorationTargets)
+        if (target)
+            explorationTargets.push_back(std::make_unique<ExplorationTarget>(*target));
+    desiredScoutGuardPower = source->desiredScoutGuardPower;
+    desiredColonyGuardPower = source->desiredColonyGuardPower;
+    desiredAttackGuardPower = source->desiredAttackGuardPower;
+    for (const std::string& name : source->researchedTechs)
+        if (const DatabaseEntry* technology = g_database ? g_database->findEntry(name) : nullptr)
+            takeTechItem(technology);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Holding hooks
+
+bool ActorCovenant::isSpareShip(const Actor* ship) const
+{
+    if (!ship || ship->isPlanet() || ship->isBeingRemoved())
+        return false;
+    if (eliminated)
+        return true;
+    const int32_t behavior = ship->currentBehavior ? ship->currentBehavior->getType() : ActorBehavior::Sleep;
+    if (behavior != ActorBehavior::Sleep && behavior != ActorBehavior::Idle)
+        return false;
+    if (ship->getTarget() || (g_game && g_game->countVisibleEnemies(ship, SpareShipEnemyRange)))
+        return false;
+    const Sentient* leader = ship->getLeader();
+    if (leader && leader->getCovenant() == this)
+        return false;
+    return !(ship->shipMission == ShipMission::BeaconFleet && allyBeacon.get());
+}
+
+void ActorCovenant::recycleShip(Actor* ship)
+{
+    if (!ship)
+        return;
+    if (!eliminated && g_game && g_gameSettings)
+    {
+        const float worth = static_cast<float>(g_game->actorWorth(ship));
+        if (worth > 0.0f)
+        {
+            if (Actor* planet = getRandomPlanet(nullptr))
+                planet->setStat(CharacterStat::Minerals,
+                                planet->getStat(CharacterStat::Minerals) +
+                                    static_cast<int32_t>(std::ceil(worth * g_gameSettings->raceShipMineralCostMult)));
+            gainMoney(static_cast<int32_t>(std::ceil(worth * g_gameSettings->raceShipCreditsCostMult)), -1);
+        }
+    }
+    ship->fadeRemove(RecycleFadeSeconds);
+}
+
+bool ActorCovenant::isEliminatedPlanet(const Actor* entity) const
+{
+    return entity && entity->isPlanet() && eliminated;
+}
+
+void ActorCovenant::destroyPlanet(Actor* planet)
+{
+    if (planet && planet->isPlanet())
+        planet->onPlanetDestroyed();
+}
+
+bool ActorCovenant::isSpareStarbase(const Actor* actor) const
+{
+    if (!actor || !actor->isStarbase() || actor->isBeingRemoved())
+        return false;
+    if (eliminated)
+        return true;
+    const Sentient* leader = actor->getLeader();
+    return !(leader && leader->getCovenant() == this);
+}
+
+void ActorCovenant::dismissStarbase(Actor* entity)
+{
+    if (entity)
+        entity->fadeRemove(RecycleFadeSeconds);
+}

@@ -1,0 +1,234 @@
+// A computer covenant's reactions and diplomacy lines on a small fixture: the quest jealousy by
+// relation, first contact spoken only to players, protection praise not repeated, the leading
+// rival's quiet start, the holding hooks of an eliminated covenant and a split covenant's plans.
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/PlayerCovenant.h"
+#include "tests/server/covenants/FleetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const reactionDefinitions = R"(
+Home
+{
+	Type			Covenant
+	Name			Home
+}
+
+Korr
+{
+	Type			Covenant
+	Name			Korr
+	QuestJealousyNeutral	-1
+	QuestJealousyFriend	2
+	QuestJealousyEnemy	-5
+	PraiseStatementChance	1
+	StatementMinRepeatTime	300
+	RelationChangeMinKilledThreateningMonster	2
+	RelationChangeMaxKilledThreateningMonster	2
+	DesiredWarLeaderMult	1
+	DesiredWarWeakRaceMult	1
+	MoodMaxValue		50
+	MoodMaxValue		101
+	MoodName		Hostile
+	MoodName		Friendly
+	DiplomacyTextFirstContact	"$$KorrHello$$"
+	DiplomacyTextFirstContactFriendly	"$$KorrHelloFriend$$"
+	DiplomacyTextProtectingPlanet	"$$KorrThanks$$"
+}
+)";
+
+// Records every relation change instead of making it.
+class Recorder : public ActorCovenant
+{
+public:
+    struct Change
+    {
+        int32_t index;
+        float amount;
+        bool positive;
+        int32_t cause;
+    };
+    void changeRelationBy(int32_t index, float amount, bool positive, Entity*, int32_t cause) override
+    {
+        changes.push_back({index, amount, positive, cause});
+    }
+    std::vector<Change> changes;
+};
+
+class ActorCovenantReactionHooksTest : public testing_support::FleetFixture
+{
+protected:
+    ActorCovenantReactionHooksTest() : FleetFixture(reactionDefinitions), savedFactions(g_factionSystem)
+    {
+        g_factionSystem = &factions;
+        home->setDefinitionByName("Home");
+        game->addCovenant(home);
+        for (ActorCovenant* covenant : {static_cast<ActorCovenant*>(korr), vash})
+        {
+            covenant->setDefinitionByName("Korr");
+            game->addCovenant(covenant);
+        }
+        player = connectPlayer("Anna", 2, 60.0f, 60.0f);
+        player->setCovenantIndex(home->covenantIndex);
+    }
+    ~ActorCovenantReactionHooksTest() override { g_factionSystem = savedFactions; }
+
+    void meet(Covenant* a, Covenant* b, int32_t treaty, float relation)
+    {
+        a->setTreatyAt(b->covenantIndex, treaty, game->clock, true);
+        b->setTreatyAt(a->covenantIndex, treaty, game->clock, true);
+        a->setRelation(b->covenantIndex, relation);
+        b->setRelation(a->covenantIndex, relation);
+    }
+    std::vector<std::string> statements() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : linesOf(player))
+            if (line.rfind("covenantStatement", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
+    FactionSystem* savedFactions;
+    testing_support::TestFactions factions;
+    PlayerCovenant* home = new PlayerCovenant();
+    Recorder* korr = new Recorder();
+    ActorCovenant* vash = new ActorCovenant();
+    Player* player = nullptr;
+};
+}
+
+TEST_F(ActorCovenantReactionHooksTest, QuestJealousyFollowsTheRelationTowardTheSolver)
+{
+    struct Case
+    {
+        float relation;
+        float change;
+        bool positive;
+        int32_t cause;
+    };
+    // Neutral -1, friend 2, enemy -5: 75 lies halfway to the friend, 25 halfway to the enemy.
+    const Case cases[] = {
+        {100.0f, 2.0f, true, 2}, {75.0f, 0.5f, true, 2}, {50.0f, -1.0f, false, 3},
+        {25.0f, -3.0f, false, 3}, {0.0f, -5.0f, false, 3},
+    };
+    for (const Case& c : cases)
+    {
+        korr->changes.clear();
+        korr->setRelation(vash->covenantIndex, c.relation);
+        korr->onQuestSolvedBy(true, vash);
+        ASSERT_EQ(korr->changes.size(), 1u) << c.relation;
+        EXPECT_EQ(korr->changes[0].index, vash->covenantIndex);
+        EXPECT_FLOAT_EQ(korr->changes[0].amount, c.change) << c.relation;
+        EXPECT_EQ(korr->changes[0].positive, c.positive);
+        EXPECT_EQ(korr->changes[0].cause, c.cause);
+    }
+    korr->changes.clear();
+    korr->onQuestSolvedBy(false, vash);
+    korr->onQuestSolvedBy(true, korr);
+    korr->onQuestSolvedBy(true, nullptr);
+    EXPECT_TRUE(korr->changes.empty()) << "a quest that does not count, its own, or nobody's";
+}
+
+TEST_F(ActorCovenantReactionHooksTest, FirstContactIsSpokenOnlyToAKnownPlayerCovenantInItsMood)
+{
+    meet(korr, vash, CovenantTreaty::Peace, 50.0f);
+    korr->onFirstContact(vash);
+    korr->onFirstContact(home);
+    EXPECT_TRUE(statements().empty()) << "not to a computer covenant, nor to players it has not met";
+
+    meet(korr, home, CovenantTreaty::Peace, 80.0f);
+    korr->onFirstContact(home);
+    EXPECT_EQ(statements(), (std::vector<std::string>{"covenantStatement " + std::to_string(korr->covenantIndex) +
+                                                      " \"$$KorrHelloFriend$$\""}));
+}
+
+TEST_F(ActorCovenantReactionHooksTest, ProtectionPraiseForOnePlanetIsNotRepeatedSoon)
+{
+    meet(korr, home, CovenantTreaty::Peace, 20.0f);
+    Actor* world = planetOf(korr, 10.0f, 10.0f);
+    const_cast<MonsterType*>(world->monsterType)->savedRelationMult = 1.5f;
+    Actor* brute = monster("MonsterBrute", 2, 20.0f, 20.0f);
+    for (float& mult : settings.xpMultMonster)
+        mult = 2.0f;
+    const_cast<MonsterArchetype*>(brute->archetype)->xpMult = 1.5f; // worth 2 x 1.5
+    factions.attitudes[{world, brute}] = Attitude::Hate;
+
+    korr->onEnemyNearPlanet(brute, player, world);
+    korr->onEnemyNearPlanet(brute, player, world);
+    ASSERT_EQ(korr->changes.size(), 2u);
+    EXPECT_EQ(korr->changes[0].index, home->covenantIndex);
+    EXPECT_FLOAT_EQ(korr->changes[0].amount, 1.5f * 2.0f * 3.0f) << "saved mult x the draw x the worth";
+    EXPECT_EQ(korr->changes[0].cause, 6);
+    const std::vector<std::string> said = statements();
+    ASSERT_EQ(said.size(), 1u) << "the second praise of the same planet waits";
+    EXPECT_NE(said[0].find("KorrThanks"), std::string::npos);
+
+    korr->changes.clear();
+    factions.attitudes[{world, brute}] = Attitude::Neutral;
+    korr->onEnemyNearPlanet(brute, player, world);
+    EXPECT_TRUE(korr->changes.empty()) << "no thanks for killing what the planet did not fear";
+}
+
+TEST_F(ActorCovenantReactionHooksTest, NoLeadingRivalInTheFirst900SecondsOrWhileAttacked)
+{
+    meet(korr, vash, CovenantTreaty::Peace, 0.0f);
+    meet(korr, home, CovenantTreaty::Peace, 50.0f);
+    for (float& mult : settings.covenantPowerMult)
+        mult = 1.0f;
+    vash->stats.set(CovenantStat::People, 500);
+    game->clock = TimeSpan(0, 0, 14, 59.0f);
+    EXPECT_EQ(korr->findLeadingCovenant(false), nullptr);
+    EXPECT_EQ(korr->findLeadingCovenant(true), vash) << "the stronger leader, hated";
+    game->clock = TimeSpan(0, 0, 15, 0.0f);
+    EXPECT_EQ(korr->findLeadingCovenant(false), vash);
+    meet(korr, home, CovenantTreaty::War, 50.0f);
+    EXPECT_EQ(korr->findLeadingCovenant(false), nullptr) << "at war with someone";
+}
+
+TEST_F(ActorCovenantReactionHooksTest, AnEliminatedCovenantLetsGoOfItsShipsPlanetsAndStations)
+{
+    Actor* world = planetOf(korr, 10.0f, 10.0f);
+    Actor* ship = monster("MonsterBruteRaider", 1, 30.0f, 30.0f);
+    ship->setCovenantIndex(korr->covenantIndex);
+    Sentient::addFollower(-1, ship, world);
+    EXPECT_FALSE(korr->isSpareShip(ship)) << "its leader is the covenant's";
+    EXPECT_FALSE(korr->isEliminatedPlanet(world));
+    EXPECT_FALSE(korr->isSpareShip(world));
+    korr->eliminated = true;
+    EXPECT_TRUE(korr->isSpareShip(ship));
+    EXPECT_TRUE(korr->isEliminatedPlanet(world));
+    EXPECT_FALSE(korr->isSpareStarbase(ship)) << "no station";
+    korr->recycleShip(ship);
+    EXPECT_TRUE(ship->isBeingRemoved());
+}
+
+TEST_F(ActorCovenantReactionHooksTest, ASplitCovenantTakesOverItsParentsExplorationAndGuardPlans)
+{
+    vash->exploredSystems = {{true, false}, {false}};
+    vash->fullyExploredZones = {false, true};
+    auto target = std::make_unique<ExplorationTarget>();
+    target->position = at(2, 5.0f, 6.0f);
+    target->kind = 3;
+    vash->explorationTargets.push_back(std::move(target));
+    vash->desiredScoutGuardPower = 10.0f;
+    vash->desiredColonyGuardPower = 20.0f;
+    vash->desiredAttackGuardPower = 30.0f;
+
+    korr->copyPlansFrom(vash);
+    EXPECT_EQ(korr->exploredSystems, vash->exploredSystems);
+    EXPECT_EQ(korr->fullyExploredZones, vash->fullyExploredZones);
+    ASSERT_EQ(korr->explorationTargets.size(), 1u);
+    EXPECT_NE(korr->explorationTargets[0].get(), vash->explorationTargets[0].get()) << "a copy of its own";
+    EXPECT_EQ(korr->explorationTargets[0]->kind, 3);
+    EXPECT_FLOAT_EQ(korr->explorationTargets[0]->position.y, 6.0f);
+    EXPECT_FLOAT_EQ(korr->desiredScoutGuardPower, 10.0f);
+    EXPECT_FLOAT_EQ(korr->desiredColonyGuardPower, 20.0f);
+    EXPECT_FLOAT_EQ(korr->desiredAttackGuardPower, 30.0f);
+}
