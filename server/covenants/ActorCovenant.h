@@ -362,6 +362,8 @@ public:
     // The member record's level (Part of the recruit record): a level of about its own monster
     // level, flagging it visited.
     void setMemberLevel(Recruit& member, int32_t levelIndex);
+    // A member's level is marked visited, with its experience for a first visit.
+    void onRecruitAdventureLevel(int32_t level, Sentient* member) override;
     void assignMemberLevel(Recruit& member);
     // Jumps to a random place of the level with the teleport effect at both ends.
     static void teleportWithEffect(Sentient* actor, const WorldPosition& target);

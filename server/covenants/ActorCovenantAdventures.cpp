@@ -66,18 +66,21 @@ void ActorCovenant::teleportWithEffect(Sentient* actor, const WorldPosition& tar
 
 void ActorCovenant::setMemberLevel(Recruit& member, int32_t levelIndex)
 {
-    member.levelIndex = levelIndex;
-    flagVisited(levelIndex, bodyOf(&member));
+    member.covenantIndex = covenantIndex;
+    member.setAdventureLevel(levelIndex);
 }
 
 void ActorCovenant::assignMemberLevel(Recruit& member)
 {
     // A level of about its own monster level; none fits: it stays at home.
-    const float draw = g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
-    const int32_t level = g_worldServices ? g_worldServices->pickLevelForMonsterLevel(member.getLevel(), std::min(draw, 0.999f), false,
-                                                                      -1, 0)
-                                  : -1;
-    setMemberLevel(member, level);
+    member.covenantIndex = covenantIndex;
+    member.levelIndex = -1;
+    member.moveToLevelNear(0);
+}
+
+void ActorCovenant::onRecruitAdventureLevel(int32_t level, Sentient* member)
+{
+    flagVisited(level, member);
 }
 
 void ActorCovenant::flagVisited(int32_t levelIndex, Sentient* actor)

@@ -145,7 +145,7 @@ bool ActorCovenant::storeItem(Item* item)
             const int32_t slot = body ? body->findEquipSlot(item) : -1;
             if (slot < 0 || slot >= items->getGroupSize(InventoryGroupIndex::Equipment))
                 continue;
-            ItemBase* old = items->getItem(InventoryGroupIndex::Equipment, slot);
+            ItemBase* old = member->getEquippedItem(slot);
             if (old && worth(old) >= value)
                 continue;
             if (old)

@@ -307,6 +307,7 @@ int32_t Covenant::addMember(Actor* actor)
     if (free == members.end())
         return -1;
     auto recruit = std::make_unique<Recruit>();
+    recruit->covenantIndex = covenantIndex;
     if (actor)
     {
         if (const IntArray* stats = actor->getStats())

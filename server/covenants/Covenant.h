@@ -458,6 +458,10 @@ public:
     {
     }
     virtual void onRaidRequest(Covenant* /*partner*/, Covenant* /*target*/) {}
+    // A member went to adventure in a level; nothing for a covenant that does not explore.
+    virtual void onRecruitAdventureLevel(int32_t /*level*/, Sentient* /*member*/) {}
+    // Whether a member may move from one level to another; always.
+    virtual bool allowsRecruitMove(int32_t /*from*/, int32_t /*to*/) const { return true; }
     // The covenant asked it for its current raid; nobody asks one without the raid rules.
     virtual bool isRaidPartner(int32_t /*covenantIndex*/) const { return false; }
     // Others may raid it.

@@ -3,6 +3,7 @@
 
 #include "core/BitStream.h"
 #include "core/Database.h"
+#include "core/RandomSystem.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
@@ -13,6 +14,7 @@
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/game/Game.h"
+#include "world/WorldServices.h"
 
 namespace
 {
@@ -109,6 +111,33 @@ void Recruit::storeFromNpc(const Actor* npc)
             skills.push_back(skill && skill->definition ? entryIdOf(skill->definition->getEntry()) : -1);
 }
 
+void Recruit::setAdventureLevel(int32_t level)
+{
+    levelIndex = level;
+    if (Covenant* covenant = g_game ? g_game->getCovenant(covenantIndex) : nullptr)
+        covenant->onRecruitAdventureLevel(level, actor.getAs<Sentient>());
+}
+
+void Recruit::moveToLevelNear(int32_t offset)
+{
+    if (!g_worldServices)
+        return;
+    int32_t base = getLevel();
+    if (levelIndex != -1)
+        base = levelIndex >= 0 && levelIndex < g_worldServices->getLevelCount()
+                   ? g_worldServices->getLevelMonsterLevel(levelIndex)
+                   : 1;
+    const int32_t wanted = std::max(1, base + offset);
+    const float draw = g_randomSystem ? g_randomSystem->nextFloat(0) : 0.0f;
+    const int32_t level = g_worldServices->pickLevelForMonsterLevel(wanted, std::min(draw, 0.999f), true, -1, 0);
+    if (level < 0)
+        return;
+    if (const Covenant* covenant = g_game ? g_game->getCovenant(covenantIndex) : nullptr;
+        covenant && !covenant->allowsRecruitMove(levelIndex, level))
+        return;
+    setAdventureLevel(level);
+}
+
 void Recruit::refreshEnhancementIds()
 {
     enhancements.clear();
@@ -132,6 +161,11 @@ Actor* Recruit::createNpc(Covenant* covenant, bool restore)
     for (int32_t id : enhancements)
         if (DatabaseEntry* effect = id != -1 && g_database ? g_database->getEntryById(id) : nullptr)
             npc->addStatusEffect(effect, npc, npc->getStat(CharacterStat::Level), 0);
+    // Coming back, it has its own skills again; an id the database does not know is skipped.
+    if (restore && g_database)
+        for (int32_t id : skills)
+            if (const DatabaseEntry* skill = id != -1 ? g_database->getEntryById(id) : nullptr)
+                npc->addSkillByName(skill->name(), -1);
     if (restore && static_cast<int32_t>(nameIndex) != npc->nameIndex)
         npc->setNameIndex(static_cast<int32_t>(nameIndex));
     else if (!restore)

@@ -39,14 +39,22 @@ public:
         return body ? body->getStat(stat) : stats.get(stat);
     }
     int32_t getLevel() const { return getStat(CharacterStat::Level); }
-    // One step of levels up or down, never below level 1.
-    virtual void changeLevel(int32_t step)
+    // The item at an equipment place: its actor's while it has one, else the stored record's.
+    ItemBase* getEquippedItem(int32_t place) const
     {
-        const int32_t level = std::max(1, getLevel() + step);
-        stats.set(CharacterStat::Level, level);
-        if (Sentient* body = actor.getAs<Sentient>())
-            body->setStat(CharacterStat::Level, level);
+        const Sentient* body = actor.getAs<Sentient>();
+        const InventoryBase* items = body ? body->getInventory() : inventory.get();
+        return items ? items->getItem(InventoryGroupIndex::Equipment, place) : nullptr;
     }
+    // ---- Where it adventures.
+    // The level it adventures in; its covenant is told (a computer covenant marks it visited).
+    void setAdventureLevel(int32_t level);
+    // To a level of about the monster level of the one it is in (its own Level while it is in
+    // none) plus the offset, never below 1: one draw of stream 0 picks it, and the covenant may
+    // refuse the move. Nothing when no level fits.
+    void moveToLevelNear(int32_t offset);
+    // A streak of fights moves it a level of monsters up or down.
+    void changeLevel(int32_t step) { moveToLevelNear(step); }
 
     // ---- Network forms.
     // The client's upload: definition, the 158 stats, the inventory, the enhancement ids, the name

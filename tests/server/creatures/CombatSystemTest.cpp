@@ -462,8 +462,21 @@ TEST_F(CombatSystemTest, OtherPlayersHearOfEveryKillWhenTheSettingsSaySo)
         << "the credited player hears of its kill as its own, not as another's";
 }
 
+// Streaks move the recruit a level of monsters up or down: in this world level n holds monsters of
+// level n.
 TEST_F(CombatSystemTest, ARecruitsFightsMoveItsLevelByStreaks)
 {
+    struct Ladder : WorldServices
+    {
+        int32_t getLevelCount() const override { return 30; }
+        int32_t getLevelMonsterLevel(int32_t level) const override { return level; }
+        int32_t pickLevelForMonsterLevel(int32_t monsterLevel, float, bool, int32_t, int32_t) const override
+        {
+            return monsterLevel;
+        }
+    } ladder;
+    WorldServices* saved = g_worldServices;
+    g_worldServices = &ladder;
     Recruit recruit;
     recruit.stats.set(CharacterStat::Level, 5);
     Actor enemy;
@@ -482,14 +495,16 @@ TEST_F(CombatSystemTest, ARecruitsFightsMoveItsLevelByStreaks)
         seedNextDraw(0.0f, 0.5f);
         EXPECT_TRUE(combat().resolveRecruitFight(&recruit, &enemy));
     }
-    EXPECT_EQ(recruit.getLevel(), 6) << "ten wins in a row";
+    EXPECT_EQ(recruit.levelIndex, 6) << "ten wins in a row: its own level 5, one up";
+    EXPECT_EQ(recruit.getLevel(), 5);
     EXPECT_EQ(recruit.winStreak, 0);
 
     enemy.setStat(CharacterStat::Level, 20);
     for (int loss = 0; loss < 3; ++loss)
         combat().resolveRecruitFight(&recruit, &enemy);
-    EXPECT_EQ(recruit.getLevel(), 5) << "three losses in a row";
+    EXPECT_EQ(recruit.levelIndex, 5) << "three losses in a row: the level of 6, one down";
     EXPECT_EQ(recruit.lossStreak, 0);
+    g_worldServices = saved;
 }
 
 TEST_F(CombatSystemTest, WithoutItsEntryCombatRemembersNoEvent)

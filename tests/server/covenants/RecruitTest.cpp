@@ -1,0 +1,75 @@
+// The crew record's actor: made from the record (its stats, its own skills when it comes back,
+// its name), and the record's adventure level moved by the covenant's rule.
+#include "server/covenants/Recruit.h"
+
+#include "server/creatures/Actor.h"
+#include "server/creatures/Skill.h"
+#include "tests/server/creatures/ActorFixture.h"
+#include "world/WorldServices.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using testing_support::ActorFixture;
+
+class RecruitTest : public ActorFixture
+{
+protected:
+    Recruit record(int32_t level)
+    {
+        Recruit made;
+        made.definitionId = entry("MonsterBrute")->id();
+        made.stats.set(CharacterStat::Level, level);
+        made.nameIndex = 7;
+        return made;
+    }
+};
+
+TEST_F(RecruitTest, ComingBackItHasItsOwnSkillsAndName)
+{
+    Recruit back = record(4);
+    back.skills = {entry("SkillBurst")->id(), -1, 0x7FFF0000};
+    std::unique_ptr<Actor> npc(back.createNpc(nullptr, true));
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->getStat(CharacterStat::Level), 4);
+    EXPECT_NE(npc->findSkillNamed("SkillBurst"), nullptr) << "its own skill";
+    EXPECT_NE(npc->findSkillNamed("SkillShot"), nullptr) << "and its archetype's";
+    EXPECT_EQ(npc->nameIndex, 7);
+    EXPECT_EQ(npc->health, npc->getMaxHealth());
+    back.attachNpc(nullptr, true);
+
+    Recruit fresh = record(4);
+    fresh.skills = {entry("SkillBurst")->id()};
+    std::unique_ptr<Actor> made(fresh.createNpc(nullptr, false));
+    EXPECT_EQ(made->findSkillNamed("SkillBurst"), nullptr) << "a new one learns its archetype's only";
+    EXPECT_EQ(static_cast<int32_t>(fresh.nameIndex), made->nameIndex) << "the record takes the new name";
+    fresh.attachNpc(nullptr, true);
+}
+
+// A level of monsters n is level n of this world, but for dungeons, which are never chosen.
+TEST_F(RecruitTest, ItMovesToALevelOfAboutItsOwnPlusTheOffset)
+{
+    struct Ladder : WorldServices
+    {
+        int32_t getLevelCount() const override { return 30; }
+        int32_t getLevelMonsterLevel(int32_t level) const override { return level; }
+        int32_t pickLevelForMonsterLevel(int32_t wanted, float, bool excludeDungeons, int32_t, int32_t) const override
+        {
+            return excludeDungeons && wanted < getLevelCount() ? wanted : -1;
+        }
+    } ladder;
+    WorldServices* saved = g_worldServices;
+    g_worldServices = &ladder;
+    Recruit member = record(5);
+    member.moveToLevelNear(0);
+    EXPECT_EQ(member.levelIndex, 5) << "its own level while it is in none";
+    member.moveToLevelNear(3);
+    EXPECT_EQ(member.levelIndex, 8) << "the level it is in, plus three";
+    member.moveToLevelNear(-20);
+    EXPECT_EQ(member.levelIndex, 1) << "never below 1";
+    member.moveToLevelNear(40);
+    EXPECT_EQ(member.levelIndex, 1) << "no level fits: it stays";
+    g_worldServices = saved;
+}
+}
