@@ -160,6 +160,14 @@ public:
     DeltaMessage* getMessage() { return message.get(); }
     // Hands the message to a caller that keeps it as the next reference.
     std::unique_ptr<DeltaMessage> takeMessage();
+    // A message object for the next message recorded or read here to reuse, so that a caller who
+    // keeps messages across streams lends one rather than the stream making a new one. Dropped
+    // when the stream already holds one; null is ignored.
+    void offerSpareMessage(std::unique_ptr<DeltaMessage> spare)
+    {
+        if (spare && !message && !spareMessage)
+            spareMessage = std::move(spare);
+    }
     // Sequence numbers copied into a message by beginMessageWrite: the datagram being written and
     // the newest one the peer acknowledged (both -1 until set).
     int32_t getMessageSequence() const { return messageSequence; }

@@ -204,8 +204,36 @@ DeltaMessage* DeltaMessage::readEntry(DeltaEntryKind kind, FromStream fromStream
     return m;
 }
 
+DeltaMessage* DeltaMessage::readUnchanged(DeltaEntryKind kind, int32_t bits, bool isSigned, DeltaEntry::Scalar& value)
+{
+    DeltaMessage* m = innermost();
+    const std::size_t place = m->entries.size();
+    if (!m->noneChanged || m->flat || place >= m->referenceCount || m->referenceEntries[place].kind != kind)
+        return nullptr;
+    // The entry the reading records (addInt and the like) for a value its reference holds.
+    const DeltaEntry& theirs = m->referenceEntries[place];
+    value = DeltaEntry::Scalar{};
+    switch (kind)
+    {
+    case DeltaEntryKind::Float:
+        value.f = theirs.scalar.f;
+        break;
+    case DeltaEntryKind::Bool:
+        value.b = theirs.scalar.b;
+        break;
+    default:
+        value.i = theirs.scalar.i;
+        break;
+    }
+    m->entries.next() = makeEntry(kind, isSigned, false, false, bits, 0, 0, -1, value);
+    m->entries.commitInRoom();
+    return m;
+}
+
 int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
 {
+    if (DeltaEntry::Scalar kept; readUnchanged(DeltaEntryKind::Int, bits, isSigned, kept))
+        return kept.i;
     int32_t value = 0;
     readEntry(
         DeltaEntryKind::Int,
@@ -217,6 +245,8 @@ int32_t DeltaMessage::readInt(int32_t bits, bool isSigned)
 
 float DeltaMessage::readFloat()
 {
+    if (DeltaEntry::Scalar kept; readUnchanged(DeltaEntryKind::Float, 32, false, kept))
+        return kept.f;
     float value = 0.0f;
     readEntry(
         DeltaEntryKind::Float, [&](BitStream& s) { value = s.readFloat(); },
@@ -237,6 +267,8 @@ double DeltaMessage::readDouble()
 
 bool DeltaMessage::readBool()
 {
+    if (DeltaEntry::Scalar kept; readUnchanged(DeltaEntryKind::Bool, 1, false, kept))
+        return kept.b;
     bool value = false;
     readEntry(
         DeltaEntryKind::Bool, [&](BitStream& s) { value = s.readBool(); },
@@ -353,9 +385,28 @@ void DeltaMessage::readChangeMask()
 
 void DeltaMessage::readCompactMask()
 {
-    changeFlags.assign(reference ? at(reference->entryCount()) : 0, 0);
+    // The first bit covers every entry: clear, nothing changed and no flags are needed.
+    if (!stream->readBool())
+    {
+        noneChanged = true;
+        return;
+    }
+    const int32_t count = reference ? reference->entryCount() : 0;
+    changeFlags.assign(at(count), 0);
     mark(HoldsLists, true);
-    readMaskRange(0, static_cast<int32_t>(changeFlags.size()) - 1);
+    if (count <= 0)
+    {
+        markCorrupt(); // a set bit for an empty range: no writer makes that
+        return;
+    }
+    if (count == 1)
+    {
+        changeFlags[0] = 1;
+        return;
+    }
+    const int32_t mid = (count - 1) / 2;
+    readMaskRange(0, mid);
+    readMaskRange(mid + 1, count - 1);
 }
 
 void DeltaMessage::readMaskRange(int32_t first, int32_t last)
@@ -554,6 +605,28 @@ int32_t DeltaMessage::countChanged() const
     for (std::size_t i = 0; i < computedFlags; ++i)
         count += entries[i].changed ? 1 : 0;
     return count;
+}
+
+bool DeltaMessage::isCopyOfReference() const
+{
+    if (!reference)
+        return false;
+    if (flat)
+        return !has(Reading) && flatDepth == 0 && flatAligned() && changedCount == 0;
+    return has(Reading) && noneChanged && hasShapeOf(*reference);
+}
+
+bool DeltaMessage::hasShapeOf(const DeltaMessage& other) const
+{
+    if (entryCount() != other.entryCount() || childCount() != other.childCount())
+        return false;
+    for (int32_t k = 0; k < childrenUsed; ++k)
+    {
+        const DeltaMessage* theirs = other.child(k);
+        if (!theirs || !children[at(k)]->hasShapeOf(*theirs))
+            return false;
+    }
+    return true;
 }
 
 bool DeltaMessage::isChanged(int32_t index) const

@@ -262,6 +262,11 @@ public:
     bool getFixedLayout() const { return fixedLayout; }
     void setFixedLayout(bool fixed) { fixedLayout = fixed; }
     bool getNoneChanged() const { return noneChanged; }
+    // What either side may keep in place of this message as the next reference, because it holds
+    // the same: a writer's message recorded flat against its reference, laid out as it and with
+    // no value to send (written out as its mask alone); a reader's message whose mask said that
+    // nothing changed, of its reference's shape throughout.
+    bool isCopyOfReference() const;
     // Keys under which the network layer files a message it keeps as a reference.
     int32_t getStoreKind() const { return storeKind; }
     int32_t getStoreId() const { return storeId; }
@@ -485,6 +490,10 @@ private:
     // the reference's entry at the same place. Returns the message that was read from.
     template <typename FromStream, typename FromReference>
     DeltaMessage* readEntry(DeltaEntryKind kind, FromStream fromStream, FromReference fromReference);
+    // A scalar read of a message whose mask said nothing changed, in one step: the value from the
+    // reference's entry at the place, recorded as the read's own add would. Null (nothing done)
+    // when it does not apply: another state, or no reference entry of the kind there.
+    DeltaMessage* readUnchanged(DeltaEntryKind kind, int32_t bits, bool isSigned, DeltaEntry::Scalar& value);
     bool entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs);
     // Whether a list kept as a run of values differs from the reference's entry (theirs, of the
     // same kind), or from the empty list when there is no reference entry.
@@ -492,6 +501,8 @@ private:
     bool valueRunDiffers(const std::vector<Value>& own, const std::vector<Value>& source, std::size_t sourceSize,
                          const DeltaEntry& mine, const DeltaEntry* theirs) const;
     void markCorrupt();
+    // The same number of entries and children as the other, each child of the other's shape.
+    bool hasShapeOf(const DeltaMessage& other) const;
     // The rarer halves of writing out, kept apart so that an unchanged message's write stays short.
     [[gnu::noinline]] void writeEntriesInFull();
     [[gnu::noinline]] void writeChangedEntries();

@@ -5,6 +5,7 @@
 // lines, roster, world, entities and player block, the out-of-game data) without reading outside a datagram, and the roster never grows past its limit.
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
+#include "client/objects/PlayerCovenantClient.h"
 #include "core/BitStream.h"
 #include "core/CommandSystem.h"
 #include "core/Log.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -27,9 +29,14 @@ void quietSink(int, const char*)
 class FuzzClient : public ClientSystem
 {
 public:
-    // The session as the datagram's first byte puts it: a state and, from Connected on, a game.
+    // The session as the datagram's first byte puts it: a state and, from Connected on, a game;
+    // bit 0x40 gives the client a player covenant.
     void putInState(uint8_t selector)
     {
+        if ((selector & 0x40) == 0)
+            playerCovenant.reset();
+        else if (!playerCovenant)
+            playerCovenant = std::make_unique<PlayerCovenantClient>();
         state = static_cast<ClientSessionState>(selector % 7);
         inGame = state >= ClientConnected;
         multiplayer = true;

@@ -67,6 +67,22 @@ bool readNames(BitStream& stream, std::vector<int32_t>& ids, int32_t cap)
     ids = std::move(read);
     return true;
 }
+
+// Reads a count of 32-bit ids and the ids; false for a count the network record may not carry.
+bool readIdList(BitStream& stream, std::vector<int32_t>& out)
+{
+    const int32_t count = stream.readInt(32);
+    if (stream.hasFailed() || count < 0 || count >= RecruitBase::MaxUploadedCount ||
+        !stream.fitsRemaining(count, stream.minIntBits()))
+    {
+        stream.markFailed();
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (int32_t& id : out)
+        id = stream.readInt(32);
+    return !stream.hasFailed();
+}
 }
 
 int32_t RecruitBase::getSkill(int32_t index) const
@@ -109,4 +125,25 @@ bool RecruitBase::read(int32_t saveVersion, BitStream& stream)
         return false;
     nameIndex = stream.readUInt(32);
     return readNames(stream, skills, MaxSkills) && !stream.hasFailed();
+}
+
+bool RecruitBase::readNetwork(BitStream& stream, int32_t* entityNumber)
+{
+    definitionId = stream.readInt(32);
+    stats.readValues(stream);
+    if (stream.hasFailed())
+        return false;
+    DiscardedInventory discarded;
+    InventoryBase& items = inventory ? *inventory : discarded;
+    if (!items.readAll(stream, true, false, 0))
+    {
+        stream.markFailed();
+        return false;
+    }
+    if (entityNumber)
+        *entityNumber = stream.readInt(32);
+    if (!readIdList(stream, enhancements))
+        return false;
+    nameIndex = stream.readUInt(32);
+    return readIdList(stream, skills);
 }

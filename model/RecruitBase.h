@@ -23,6 +23,9 @@ public:
     // Beyond these a stored count is damaged: no recruit carries that many.
     static constexpr int32_t MaxEnhancements = 1024;
     static constexpr int32_t MaxSkills = 1024;
+    // Beyond this a count of the network record is damaged: both forms of the stream's 32-bit
+    // integer agree only below it.
+    static constexpr int32_t MaxUploadedCount = 32768;
 
     RecruitBase() = default;
     virtual ~RecruitBase() = default;
@@ -36,6 +39,13 @@ public:
     // rest of the record is read normally. False, with the stream failed, for a damaged count, a
     // damaged inventory block or a short stream.
     virtual bool read(int32_t saveVersion, BitStream& stream);
+
+    // The network record, by entry ids: definition, stats, inventory, the entity number (only in
+    // the record the server sends the player's client; null entityNumber for the client's upload,
+    // which has none), the enhancement ids, the name index and the skill ids. Without an inventory
+    // of its own the record's is read and dropped. False, with the stream failed, for a damaged
+    // inventory, a count of MaxUploadedCount or more or one the rest of the stream cannot hold.
+    bool readNetwork(BitStream& stream, int32_t* entityNumber);
 
     int32_t getSkillCount() const { return static_cast<int32_t>(skills.size()); }
     // The skill's entry id at that place; -1 outside the list.

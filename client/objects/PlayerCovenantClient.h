@@ -3,7 +3,8 @@
 // raid flags, the recruit on offer, the covenants it ignores). Held by the client system while a
 // game runs; main thread only.
 //
-// Covenant messages do not fill the mirror yet: until they do nothing waits and nothing is raided.
+// Every ServerData fills the covenant's own state (readNetworkState); the diplomacy messages do not
+// fill the mirror yet: until they do nothing waits.
 #pragma once
 
 #include "model/CovenantBase.h"
@@ -27,13 +28,22 @@ public:
         std::string text;
     };
 
+    // The covenant inventory is an InventoryClient.
+    PlayerCovenantClient();
+
     bool isPlayerCovenant() const override { return true; }
 
     // The session's part: the covenant block of Connect (a new covenant's: its name, no
-    // inventory, no members); the covenant's block of ServerData (false: not read until the client
-    // mirrors it); the step after a ServerData and a new world's reset.
+    // inventory, no members); the step after a ServerData and a new world's reset.
     void writeConnectData(BitStream& stream) const;
-    bool readNetworkState(BitStream& /*stream*/) { return false; }
+    // The covenant's block of ServerData, as the server's player covenant writes it: name, home,
+    // index, inventory, the recruits by slot, the fun stats of the world, three stats, the
+    // eliminated flag, the raid flags and target, the lifestone and the partner. The recruit
+    // records are read and dropped until the client keeps its recruits. False, the stream failed,
+    // for a damaged block (a recruit count above the recruit slots or longer than the stream, a
+    // slot outside them, a damaged inventory or record); then only the inventory may have taken
+    // what it read before the fault, and the message is rejected.
+    bool readNetworkState(BitStream& stream);
     void afterServerData() {}
     void resetForNewWorld() {}
 
@@ -52,13 +62,16 @@ public:
 
     std::vector<int32_t> diplomacyRequests; // covenant indices asking for an answer
     std::vector<Statement> statements;
+    // The three alarm requests of ServerData: raided, its alert time runs, it has a raid target.
     bool beingRaided = false;
     bool beingAttacked = false;
     bool raiding = false;
     bool friendBeingRaided = false;
     int32_t recruitOffer = -1; // entity number of the recruit on offer, -1 none
     std::bitset<MaxCovenants> ignoredCovenants;
-    IntArray funStats{CovenantFunStat::Count}; // worlds conquered, lost ... by CovenantFunStat
+    IntArray funStats{CovenantFunStat::Count};     // worlds conquered, lost ... by CovenantFunStat, over its life
+    IntArray lastFunStats{CovenantFunStat::Count}; // ... as the server last sent them for this world
+    int32_t recruitCount = 0;                      // its recruits as last sent
 
     // The history the charts of the relations screen draw, recorded as game days pass: per
     // snapshot and covenant the five power components (House, AbsoluteInfluence, People, Items,

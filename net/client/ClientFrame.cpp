@@ -226,8 +226,7 @@ void ClientSystem::readServerData(BitStream& stream, const NetAddress& sender)
     MessageFieldReader reader(stream, &references);
     if (!readSessionPart(reader, sender))
         return;
-    // The game state's blocks follow; a block the client cannot read yet (the player covenant's,
-    // until its mirror reads it) ends the message there without damage.
+    // The game state's blocks follow, then the player covenant's (sent when the client has one).
     bool complete = !stream.hasFailed() && g_gameClient && g_gameClient->receiveGameState(reader);
     if (complete && playerCovenant)
         complete = playerCovenant->readNetworkState(stream) && !stream.hasFailed();

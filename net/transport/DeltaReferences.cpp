@@ -4,13 +4,15 @@
 #include "model/NetObjectKind.h"
 
 #include <algorithm>
+#include <utility>
 
 DeltaMessage* DeltaReferences::find(int32_t kind, int32_t entity) const
 {
     const uint32_t key = keyOf(kind, entity);
-    if (const auto found = staged.find(key); found != staged.end())
-        return found->second.get();
-    if (!stagedRemovals.contains(entity))
+    if (!staged.empty())
+        if (const auto found = staged.find(key); found != staged.end())
+            return found->second.get();
+    if (stagedRemovals.empty() || !stagedRemovals.contains(entity))
         if (const auto found = messages.find(key); found != messages.end())
             return found->second.get();
     return baselines ? baselines(kind) : nullptr;
@@ -69,11 +71,33 @@ void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity
         store(kind, entity, std::make_unique<DeltaMessage>());
         return;
     }
-    stream.beginMessageWrite(find(kind, entity), true);
+    // The key's place among the kept messages, made now (a writer's message is always kept):
+    // the writer's fields touch no reference, so it stands until the message is kept there.
+    DeltaMessage* reference = nullptr;
+    std::unique_ptr<DeltaMessage>* place = nullptr;
+    if (staged.empty() && stagedRemovals.empty())
+    {
+        place = &messages[keyOf(kind, entity)];
+        reference = *place ? place->get() : (baselines ? baselines(kind) : nullptr);
+    }
+    else
+    {
+        reference = find(kind, entity);
+        place = &messages[keyOf(kind, entity)];
+    }
+    std::unique_ptr<DeltaMessage>& kept = *place;
+    stream.offerSpareMessage(std::move(spare));
+    stream.beginMessageWrite(reference, true);
     write(stream);
     stream.setMessageMode(false);
-    stream.getMessage()->writeEntries();
-    store(kind, entity, stream.takeMessage());
+    DeltaMessage* written = stream.getMessage();
+    written->writeEntries();
+    if (kept && kept.get() == reference && written->isCopyOfReference())
+    {
+        keepSpare(stream.takeMessage());
+        return;
+    }
+    keepSpare(std::exchange(kept, stream.takeMessage()));
 }
 
 bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
@@ -88,14 +112,23 @@ bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
     }
     else
     {
-        stream.beginMessageRead(find(kind, entity), true);
+        DeltaMessage* reference = find(kind, entity);
+        stream.offerSpareMessage(std::move(spare));
+        stream.beginMessageRead(reference, true);
         good = read(stream);
         stream.setMessageMode(false);
         decoded = stream.takeMessage();
         good = good && decoded && !decoded->isCorrupt();
+        // A copy of the reference the key keeps (staged or stored) leaves it in place.
+        if (good && !stream.hasFailed() && decoded->isCopyOfReference() && contains(kind, entity))
+        {
+            keepSpare(std::move(decoded));
+            return true;
+        }
     }
     if (!good || stream.hasFailed())
     {
+        keepSpare(std::move(decoded));
         stream.markFailed();
         return false;
     }
@@ -115,7 +148,7 @@ void DeltaReferences::commitStaged()
     for (int32_t entity : stagedRemovals)
         removeEntity(entity);
     for (auto& [key, message] : staged)
-        messages[key] = std::move(message);
+        keepSpare(std::exchange(messages[key], std::move(message)));
     dropStaged();
 }
 

@@ -49,10 +49,12 @@ public:
 
     // Writes a block with its writer: in the bit-packed form as a delta message against the
     // key's reference (stamped with the stream's message sequence and acknowledgement, which the
-    // caller sets), which then becomes the key's reference; in the word form plainly.
+    // caller sets), which then becomes the key's reference (a kept reference that the message
+    // only copies stays); in the word form plainly.
     void writeBlock(BitStream& stream, int32_t kind, int32_t entity, const std::function<void(BitStream&)>& write);
-    // Reads a block with its reader against the key's reference and stages the decoded message.
-    // False when the reader refused, the stream failed or the delta message was damaged.
+    // Reads a block with its reader against the key's reference and stages the decoded message
+    // (nothing when it copies a reference kept for the key, which then stays). False when the
+    // reader refused, the stream failed or the delta message was damaged.
     bool readBlock(BitStream& stream, int32_t kind, int32_t entity, const std::function<bool(BitStream&)>& read);
     // Forgets an entity number's references as of the datagram being read (staged).
     void stageRemoval(int32_t entity);
@@ -66,8 +68,17 @@ private:
         return static_cast<uint32_t>(kind) << 16 | static_cast<uint16_t>(entity);
     }
 
+    // The next block's message object: a reference displaced or a message that copied one,
+    // lent to the stream that records or reads the next block.
+    void keepSpare(std::unique_ptr<DeltaMessage> message)
+    {
+        if (message)
+            spare = std::move(message);
+    }
+
     BaselineLookup baselines;
     std::unordered_map<uint32_t, std::unique_ptr<DeltaMessage>> messages;
     std::unordered_map<uint32_t, std::unique_ptr<DeltaMessage>> staged;
     std::unordered_set<int32_t> stagedRemovals; // entity numbers forgotten by the datagram being read
+    std::unique_ptr<DeltaMessage> spare;
 };

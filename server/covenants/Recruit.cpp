@@ -18,22 +18,6 @@
 
 namespace
 {
-// Reads a count of 32-bit ids and the ids; false for a count the upload may not carry.
-bool readIdList(BitStream& stream, std::vector<int32_t>& out)
-{
-    const int32_t count = stream.readInt(32);
-    if (stream.hasFailed() || count < 0 || count >= Recruit::MaxUploadedCount ||
-        !stream.fitsRemaining(count, stream.minIntBits()))
-    {
-        stream.markFailed();
-        return false;
-    }
-    out.resize(static_cast<size_t>(count));
-    for (int32_t& id : out)
-        id = stream.readInt(32);
-    return !stream.hasFailed();
-}
-
 int32_t entryIdOf(const DatabaseEntry* entry)
 {
     return entry ? static_cast<int32_t>(entry->id()) : -1;
@@ -52,17 +36,7 @@ Recruit::~Recruit()
 
 bool Recruit::readConnect(BitStream& stream)
 {
-    definitionId = stream.readInt(32);
-    stats.readValues(stream);
-    if (stream.hasFailed() || !inventory->readAll(stream, true, false, 0))
-    {
-        stream.markFailed();
-        return false;
-    }
-    if (!readIdList(stream, enhancements))
-        return false;
-    nameIndex = stream.readUInt(32);
-    return readIdList(stream, skills);
+    return readNetwork(stream, nullptr);
 }
 
 void Recruit::writeNetwork(BitStream& stream)

@@ -23,10 +23,6 @@ class Covenant;
 class Recruit : public RecruitBase
 {
 public:
-    // Beyond this an uploaded count is damaged: both forms of the stream's 32-bit integer agree
-    // only below it.
-    static constexpr int32_t MaxUploadedCount = 32768;
-
     // Its own inventory, which its save record carries.
     Recruit() { inventory = std::make_unique<Inventory>(); }
     // A linked actor is told to leave the world.

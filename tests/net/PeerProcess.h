@@ -30,7 +30,7 @@ public:
     {
         if (pid > 0)
         {
-            kill(pid, SIGKILL);
+            ::kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
@@ -38,6 +38,15 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     bool started() const { return pid > 0; }
+    // Ends the peer at once, as a crash or a pulled cable would: it says nothing more.
+    void kill()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
     // The peer's exit code once it has ended; -1 when it did not end normally.
     int wait()
     {

@@ -11,12 +11,15 @@
 //
 // The game client ("netpeer client <server port> <own port> <name> <seconds> <packet loss>"):
 // JoinClient.h.
+//
+// The game's own client ("netpeer session ..."): SessionClient.h.
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/win/WinNetworkSystem.h"
 #include "tools/netpeer/JoinClient.h"
 #include "tools/netpeer/PeerExchange.h"
+#include "tools/netpeer/SessionClient.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +107,8 @@ int main(int argc, char** argv)
         return sendDatagrams(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "client")
         return runJoinClient(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "session")
+        return runSessionClient(argc, argv);
     if (argc != 5)
     {
         std::fprintf(stderr, "usage: netpeer <test port> <seed> <messages> <duplicate 0|1>\n");

@@ -5,6 +5,11 @@
 // Players follow what they report, the session block lists both, a line queued for all reaches
 // each client once (the clients check), and the clients' own lines run once each on the server.
 // With 20 % of the datagrams lost on both sides the same holds.
+//
+// Then the game's own client: two processes of the peer program's "session" mode drive the client
+// session the game runs (ClientSystem, GameClient) against this server. Each roster lists both
+// players with their levels and the other's destination, each client's "dataRate 8000" line runs
+// once, and a client killed with SIGKILL is dropped after the time-out while the other plays on.
 #include "core/MessagePool.h"
 #include "core/UserVarSystem.h"
 #include "net/server/ServerSystem.h"
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -87,15 +93,39 @@ protected:
     // The socket closes with the server's end.
     ~ServerProcessTest() override { host.shutdown(); }
 
+    // Opens the server's socket on the preferred port (or a free one); the port.
+    uint16_t openServer(uint16_t preferred)
+    {
+        const uint16_t port = pickPort(preferred);
+        vars.setString("PortServer", std::to_string(port));
+        EXPECT_TRUE(host.openSocket(true));
+        host.markRunning();
+        return port;
+    }
+
+    // One server frame of the frame's length; only the session runs (the Game's own tick is not
+    // what these tests are about).
+    void serverFrame(float frame)
+    {
+        host.accumulateTime(0, false);
+        host.update(frame);
+    }
+
+    // The client record of that name, none when there is none.
+    ServerClient* findClient(const std::string& name)
+    {
+        for (ServerClient* client : host.getClients())
+            if (client && client->name == name)
+                return client;
+        return nullptr;
+    }
+
     // Serves two clients for the seconds with the loss on both sides, on the ports preferred for
     // the server and the two clients; the clients' exit codes.
     void serve(double seconds, const char* loss, uint16_t serverPort, uint16_t annPort, uint16_t boPort)
     {
         vars.setString("n_simulatePacketLoss", loss);
-        const uint16_t port = pickPort(serverPort);
-        vars.setString("PortServer", std::to_string(port));
-        ASSERT_TRUE(host.openSocket(true));
-        host.markRunning();
+        const uint16_t port = openServer(serverPort);
         const std::string time = std::to_string(seconds);
         PeerProcess ann({"client", std::to_string(port), std::to_string(pickPort(annPort)), "Ann", time, loss});
         PeerProcess bo({"client", std::to_string(port), std::to_string(pickPort(boPort)), "Bo", time, loss});
@@ -109,11 +139,8 @@ protected:
         while (Clock::now() < end)
         {
             const Clock::time_point now = Clock::now();
-            const float frame = std::chrono::duration<float>(now - last).count();
+            serverFrame(std::chrono::duration<float>(now - last).count());
             last = now;
-            // Only the session runs: the Game's own tick is not what this test is about.
-            host.accumulateTime(0, false);
-            host.update(frame);
             std::vector<ServerClient*> playing;
             for (ServerClient* client : host.getClients())
                 if (client && client->state == ServerClientPlaying && client->player)
@@ -152,6 +179,25 @@ protected:
         void markRunning() { running = true; }
     };
 
+    // The "dataRate" lines each client's record ran, by client name; registered ahead of the
+    // server's own command of that name (the first registration stays), doing what it does.
+    struct DataRateLines
+    {
+        explicit DataRateLines(CommandSystem& commands)
+        {
+            commands.registerNetworkCommand(
+                [this](const CommandArguments& arguments, ServerClient* client, Player*) {
+                    if (!client || arguments.empty())
+                        return;
+                    ++counts[client->name];
+                    client->dataRate = std::atoi(arguments[0].c_str());
+                },
+                "i", "dataRate", "dataRate", "Sets a clients data rate", false);
+        }
+        std::map<std::string, int> counts;
+    };
+
+    DataRateLines dataRateLines{commands};
     Host host;
     server_testing::ServedTransport<WinNetworkSystem, Host> transport;
     UserVarSystem& vars = transport.vars;
@@ -179,4 +225,65 @@ TEST_F(ServerProcessTest, WithAFifthOfTheDatagramsLostTheHandshakeCompletesAndNo
     const std::vector<std::string> eachOnce = {"0", "1", "2", "3", "4"};
     EXPECT_EQ(marks["Ann"], eachOnce);
     EXPECT_EQ(marks["Bo"], eachOnce);
+}
+
+TEST_F(ServerProcessTest, GameClientsListEachOtherAndAKilledOneIsDroppedAfterTheTimeOut)
+{
+    const uint16_t port = openServer(GameServerPort + 200);
+    ASSERT_FALSE(HasFailure());
+    // Each plays longer than the test needs; the test ends them.
+    const std::string seconds = "150";
+    PeerProcess ann({"session", std::to_string(port), std::to_string(pickPort(26513)), "Ann", seconds, "150", "Bo", "250"});
+    PeerProcess bo({"session", std::to_string(port), std::to_string(pickPort(26523)), "Bo", seconds, "250", "Ann", "150"});
+    ASSERT_TRUE(ann.started());
+    ASSERT_TRUE(bo.started());
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    // Serves until the condition holds or the seconds have passed; whether it held.
+    const auto serveUntil = [&](double seconds, const auto& condition) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+        while (Clock::now() < end)
+        {
+            const Clock::time_point now = Clock::now();
+            serverFrame(std::chrono::duration<float>(now - last).count());
+            last = now;
+            if (condition())
+                return true;
+            const timespec pause{0, 5000000};
+            nanosleep(&pause, nullptr);
+        }
+        return false;
+    };
+    const auto hasLines = [&](const char* name) {
+        return marks[name] == std::vector<std::string>{"1"} && dataRateLines.counts[name] >= 1;
+    };
+
+    // Both rosters list both players with their destinations (each client tells so with its
+    // mark) and both data-rate lines arrived; Bo's is still the only one after a further second.
+    ASSERT_TRUE(serveUntil(40.0, [&] { return hasLines("Ann") && hasLines("Bo"); }))
+        << "marks: Ann " << marks["Ann"].size() << ", Bo " << marks["Bo"].size();
+    serveUntil(1.0, [] { return false; });
+    EXPECT_EQ(dataRateLines.counts["Ann"], 1);
+    EXPECT_EQ(dataRateLines.counts["Bo"], 1);
+    ASSERT_NE(findClient("Bo"), nullptr);
+    EXPECT_EQ(findClient("Bo")->dataRate, 8000);
+    EXPECT_FLOAT_EQ(findClient("Bo")->player->destination.x, 250.0f);
+
+    // Bo's process dies without a word: the server drops it when its time-out has run out.
+    bo.kill();
+    const Clock::time_point killed = Clock::now();
+    ASSERT_TRUE(serveUntil(ServerSystem::ClientTimeout + 10.0, [&] { return findClient("Bo") == nullptr; }))
+        << "Bo was never dropped";
+    const double after = std::chrono::duration<double>(Clock::now() - killed).count();
+    EXPECT_GE(after, ServerSystem::ClientTimeout - 1.0);
+    EXPECT_LE(after, ServerSystem::ClientTimeout + 5.0);
+
+    // Ann plays on: its inputs still arrive.
+    ServerClient* annRecord = findClient("Ann");
+    ASSERT_NE(annRecord, nullptr);
+    const int32_t received = annRecord->lastReceived;
+    EXPECT_TRUE(serveUntil(5.0, [&] { return annRecord->lastReceived > received + 5; }));
+    EXPECT_EQ(annRecord->state, ServerClientPlaying);
+    EXPECT_EQ(marks["Ann"], std::vector<std::string>{"1"}) << "the mark ran once";
 }
