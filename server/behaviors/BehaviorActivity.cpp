@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -251,6 +254,13 @@ Actor* BehaviorActivity::pickWeightedTownNpc() const
 {
     if (!g_game)
         return nullptr;
+    // What the NPC thinks of each one it knows, read once (its first record of each counts):
+    // asking its records anew for every candidate would cost the square of the town.
+    std::unordered_map<const SafeClass*, float> regard;
+    if (activity && (activity->PickTargetMultGoodReputation != 0.0f || activity->PickTargetMultBadReputation != 0.0f))
+        for (const ReputationRecord& record : owner->reputations)
+            regard.emplace(record.entity.get(), record.value);
+    const float neutral = g_gameSettings ? g_gameSettings->defaultNpcReputation : 0.0f;
     // Weighed once: the candidates with their running sums, in slot order.
     std::vector<std::pair<Actor*, float>> candidates;
     float total = 0.0f;
@@ -259,7 +269,8 @@ Actor* BehaviorActivity::pickWeightedTownNpc() const
         Actor* npc = g_game->getTownNpc(slot);
         if (!npc || !isLiving(*npc) || isConcernedByCaptivity(*npc))
             continue;
-        const float weight = partnerWeight(*npc);
+        const auto known = regard.find(npc);
+        const float weight = weighPartner(*npc, known == regard.end() ? neutral : known->second);
         if (!(weight > 0.0f))
             continue;
         total += weight;
@@ -276,6 +287,11 @@ Actor* BehaviorActivity::pickWeightedTownNpc() const
 
 float BehaviorActivity::partnerWeight(const Actor& npc) const
 {
+    return owner ? weighPartner(npc, owner->getReputationWith(&npc)) : 0.0f;
+}
+
+float BehaviorActivity::weighPartner(const Actor& npc, float reputation) const
+{
     if (!activity || !owner)
         return 0.0f;
     if (activity->PickTargetOppositeGender && npc.isMale() == owner->isMale())
@@ -288,7 +304,6 @@ float BehaviorActivity::partnerWeight(const Actor& npc) const
         if (difference >= 1 && average > 0.0f)
             weight *= signedFactor(m * static_cast<float>(difference) / average);
     }
-    const float reputation = owner->getReputationWith(&npc);
     if (const float g = activity->PickTargetMultGoodReputation; g != 0.0f && reputation - 50.0f > 0.0f)
         weight *= signedFactor(g * (reputation - 50.0f) / 50.0f);
     if (const float b = activity->PickTargetMultBadReputation; b != 0.0f && 50.0f - reputation > 0.0f)

@@ -89,6 +89,8 @@ public:
     bool checkArrival = false;
 
 private:
+    // partnerWeight with the NPC's regard for the other already read.
+    float weighPartner(const Actor& npc, float reputation) const;
     // A required partner is gone.
     bool lostPartner() const;
     // Whom the walk goes to.
