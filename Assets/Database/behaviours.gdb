@@ -235,11 +235,19 @@ BehaviorDataDefaultUseSkill
 	Type				BehaviorData
 }
 
+// A town NPC thinks of a pastime every ActivityTime seconds (up to a tenth more); the happier it
+// is, the likelier it takes one up: the first MinHappyLevel its happiness reaches gives the chance
+// of the same place.
 BehaviorDataDefaultActivity
 {
 	Type				BehaviorData
-	MinActivityTime			20
-	MaxActivityTime			60
+	ActivityTime			30
+	MinHappyLevel			60
+	HappyActivityChance		0.5
+	MinHappyLevel			20
+	HappyActivityChance		0.3
+	MinHappyLevel			-100
+	HappyActivityChance		0.15
 }
 
 BehaviorDataDefaultSleep

@@ -1049,6 +1049,29 @@ QuestEvidence
 	NeedRandomNpcGender				1
 }
 
+// A town NPC without money for food asks for help (the hunger of town NPCs).
+QuestStarving
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Debt
+	TitleText						QuestStarvingTitle
+	Text							QuestStarvingText
+	MoneyRewardMinMultiplier		0.3
+	MoneyRewardMaxMultiplier		0.6
+	SolveConditionFood				1
+}
+
+// A theft that went unnoticed: the victim gives it, the thief is its subject.
+QuestEvidenceTheft
+{
+	Type							Quest
+	Base							QuestEvidence
+	RandomQuestChance				0
+	TitleText						QuestEvidenceTheftTitle
+	Text							QuestEvidenceTheftText
+}
+
 QuestInfestation
 {
 	Type							Quest

@@ -36,7 +36,7 @@ ActivityDefaults
 	UseWeight			1
 	ChanceToContinue		0.3
 	ContinueTime			60
-	NeedNpcType			Normal
+	NeedNpcType			None
 }
 
 ActivityGamble
@@ -90,8 +90,6 @@ ActivityPickpocket
 	WalkToTarget			1
 	PickTargetMultMoreMoney		3
 	Crime				CrimeTheft
-	QuestName			QuestThief
-	TraitorQuestName		QuestEvidence
 	PrintText			"$$ActivityPickpocketText$$"
 }
 
@@ -128,8 +126,44 @@ ActivityOddJob
 	QuestFailureMult		0.5
 	QuestNothingMult		1
 	QuestMinTimeNeeded		120
-	LeaveTown			1
 	PrintText			"$$ActivityOddJobText$$"
+}
+
+// Talk about a neighbour: whoever fancies the one talked about thinks better of the gossip, and
+// the neighbour's spouse worse.
+ActivityGossip
+{
+	Base				ActivityDefaults
+	UseWeight			1.5
+	HappinessChange			2
+	RandomTargetNpc			1
+	ReputationChangeTargetSuitor	3
+	ReputationChangeTargetSpouse	-5
+	PrintText			"$$ActivityGossipText$$"
+}
+
+// An unhappy marriage ends; the spouse moves to an empty house.
+ActivityDivorce
+{
+	Base				ActivityDefaults
+	Divorce				1
+	MaxHappiness			10
+	UseWeight			0.5
+	ChanceToContinue		0
+	HappinessChange			5
+	PrintText			"$$ActivityDivorceText$$"
+}
+
+// The most miserable pack their bags for good.
+ActivityLeaveTown
+{
+	Base				ActivityDefaults
+	LeaveTown			1
+	MaxHappiness			-60
+	MaxMoneyMult			0.5
+	UseWeight			0.2
+	ChanceToContinue		0
+	PrintText			"$$ActivityLeaveTownText$$"
 }
 
 PersonalityCheerful

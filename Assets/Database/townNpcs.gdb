@@ -30,6 +30,9 @@ ArchetypeTownBase
 	NpcChat				NpcChatTownSaved
 	NpcChat				NpcChatTownZombie
 	NpcChat				NpcChatTownRumour
+	NpcChat				NpcChatTownPlanetByRace
+	NpcChat				NpcChatTownPlanetByUnique
+	NpcChat				NpcChatTownPlanetByMonster
 	PersonalityName			PersonalityCheerful
 	PersonalityName			PersonalityGrim
 	PersonalityName			PersonalityHonest
@@ -337,6 +340,36 @@ NpcChatTownRumour
 	DynamicChance			0.5
 	DynamicTimeLimit		300
 	ChatText			"$$TownRumour1$$"
+}
+
+// ##1## a planet destroyed, ##2## the covenant that destroyed it.
+NpcChatTownPlanetByRace
+{
+	Base				NpcChatTownNewsBase
+	DialogType			PlanetDestroyedByRace
+	DynamicChance			0.6
+	DynamicTimeLimit		300
+	ChatText			"$$PlanetDestroyedByRace$$"
+}
+
+// ##1## a planet destroyed, ##2## the unique monster that destroyed it, in its rarity's colour.
+NpcChatTownPlanetByUnique
+{
+	Base				NpcChatTownNewsBase
+	DialogType			PlanetDestroyedByUniqueMonster
+	DynamicChance			0.8
+	DynamicTimeLimit		300
+	ChatText			"$$PlanetDestroyedByUniqueMonster$$"
+}
+
+// ##1## a planet destroyed, ##2## the kind of monster that destroyed it.
+NpcChatTownPlanetByMonster
+{
+	Base				NpcChatTownNewsBase
+	DialogType			PlanetDestroyedByNormalMonster
+	DynamicChance			0.5
+	DynamicTimeLimit		300
+	ChatText			"$$PlanetDestroyedByNormalMonster$$"
 }
 
 // ---- what town life puts on them ----

@@ -1,5 +1,6 @@
 #include "server/behaviors/BehaviorBase.h"
 
+#include "server/behaviors/BehaviorActivity.h"
 #include "server/behaviors/BehaviorCombat.h"
 #include "server/behaviors/BehaviorCorpse.h"
 #include "server/behaviors/BehaviorTeleport.h"
@@ -13,6 +14,11 @@
 #include "core/RandomTimer.h"
 #include "server/creatures/Actor.h"
 #include "core/Log.h"
+#include "core/VectorMath.h"
+#include "definitions/GameSettings.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+#include "world/WorldServices.h"
 #include "definitions/Enumerations.h"
 #include "definitions/MonsterArchetype.h"
 
@@ -93,6 +99,8 @@ std::unique_ptr<BehaviorBase> createBehavior(int32_t id)
         return std::make_unique<BehaviorAttackPlanet>();
     case ActorBehavior::Deliver:
         return std::make_unique<BehaviorDeliver>();
+    case ActorBehavior::Activity:
+        return std::make_unique<BehaviorActivity>();
     default:
         return std::make_unique<NeutralBehavior>(id);
     }
@@ -130,6 +138,31 @@ bool BehaviorBase::enemyCloserThan(const Actor* owner, const RandomTimer& timer,
     if (!enemy || (timer.active && timer.remaining > 0.0f))
         return false;
     return EntityBase::distanceTo(enemy, owner, false) < range;
+}
+
+bool BehaviorBase::isPartnerPlayerNear(const Actor* owner)
+{
+    const Player* player = owner && g_game ? g_game->findNearestPlayer(owner->position, false) : nullptr;
+    return player && player->getNpcPartner() == owner && owner->canTurn() && owner->archetype &&
+           EntityBase::distanceTo(player, owner, false) < owner->archetype->maxLookAtDistance;
+}
+
+WorldPosition BehaviorBase::legTowards(const Actor& actor, const WorldPosition& goal, float length)
+{
+    // Rings searched around a leg's end for a free spot.
+    constexpr int32_t LegEndRings = 8;
+    Vector2 d = WorldPosition::difference(actor.position, goal);
+    d.normalize();
+    WorldPosition end = WorldPosition::offsetCopy(actor.position, d * length);
+    if (!g_worldServices || !g_worldServices->isLevelLoaded(end.zone))
+        return end;
+    if (g_gameSettings && g_gameSettings->useCollision)
+        end.snapAndWrap();
+    const WorldPosition snapped = end;
+    for (int32_t ring = 0; ring <= LegEndRings && g_game; ++ring)
+        if (g_game->findFreeSpotOnRing(snapped, ring, end, &actor, false, false, 0))
+            return end;
+    return snapped;
 }
 
 int32_t BehaviorSleep::getType() const

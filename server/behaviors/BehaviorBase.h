@@ -8,6 +8,8 @@
 // Main thread only.
 #pragma once
 
+#include "core/WorldPosition.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,6 +64,14 @@ public:
     // The owner has a target strictly closer than range (centres), and the timer is not running
     // with time left: what Teleport and Spawner wait for.
     static bool enemyCloserThan(const Actor* owner, const RandomTimer& timer, float range);
+    // The player the owner talks to stands near: the nearest player (living or not) has the owner
+    // as its NPC partner, the owner can turn, and the player is nearer than the archetype's
+    // "MaxLookAtDistance". Town NPCs stay put for their conversation partner.
+    static bool isPartnerPlayerNear(const Actor* owner);
+    // The end of a walking leg of the length from the actor towards the goal: on a loaded level
+    // snapped to the grid (with collision) and moved to the first free spot of the rings 0 to 8
+    // around it, else the point itself.
+    static WorldPosition legTowards(const Actor& actor, const WorldPosition& goal, float length);
 
     std::vector<RandomTimer*> timers; // the concrete class's own timers, in declaration order
     Actor* owner = nullptr;           // null in a prototype

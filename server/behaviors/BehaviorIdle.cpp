@@ -26,8 +26,7 @@ constexpr float ArrivalSquare = 0.5f;
 constexpr int32_t IdleSoundKind = 4;
 constexpr int32_t CallEventKind = 0;
 constexpr uint32_t CallListeners = 0x51;
-// ReturnHome's free-spot searches.
-constexpr int32_t LegEndRings = 8;
+// ReturnHome's free-spot search at home.
 constexpr int32_t HomeRings = 4;
 
 Player* nearestPlayer(const Actor& actor)
@@ -533,9 +532,7 @@ void BehaviorReturnHome::loadData(const DatabaseEntry& entry)
 
 bool BehaviorReturnHome::partnerNear() const
 {
-    const Player* player = nearestPlayer(*owner);
-    return player && player->getNpcPartner() == owner && owner->canTurn() && owner->archetype &&
-           EntityBase::distanceTo(player, owner, false) < owner->archetype->maxLookAtDistance;
+    return isPartnerPlayerNear(owner);
 }
 
 bool BehaviorReturnHome::wantsToStart()
@@ -576,21 +573,7 @@ void BehaviorReturnHome::route()
     Actor& actor = *owner;
     WorldPosition goal = home;
     if (actor.position.zone == 0 && positionDistance(actor.position, home) >= LegLength)
-    {
-        Vector2 d = WorldPosition::difference(actor.position, home);
-        d.normalize();
-        goal = WorldPosition::offsetCopy(actor.position, d * LegLength);
-        if (g_worldServices && g_worldServices->isLevelLoaded(goal.zone))
-        {
-            snapToGrid(goal);
-            const WorldPosition snapped = goal;
-            for (int32_t ring = 0; ring <= LegEndRings && g_game; ++ring)
-                if (g_game->findFreeSpotOnRing(snapped, ring, goal, &actor, false, false, 0))
-                    break;
-                else
-                    goal = snapped;
-        }
-    }
+        goal = legTowards(actor, home, LegLength);
     actor.moveTo(goal);
     needsRoute = false;
 }

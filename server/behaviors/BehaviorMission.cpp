@@ -206,6 +206,7 @@ void BehaviorColonize::onArrival(ActorCovenant& covenant)
     if (g_game->colonizePlanet(planet, &covenant, false))
     {
         ActorCovenant::handOverGuards(owner, planet);
+        planet->requestProtection();
         owner->fadeRemove(LeaveFadeSeconds);
         return;
     }

@@ -225,6 +225,14 @@ void ReputationRecord::change(float amount)
         g_game->checkBanishment(entity.getAs<Actor>(), false);
 }
 
+Entity* Actor::getSpouse() const
+{
+    for (const ReputationRecord& record : reputations)
+        if (record.relationship == ReputationRecord::Married && record.status != ReputationRecord::Dead)
+            return record.entity.getAs<Entity>();
+    return nullptr;
+}
+
 bool Actor::isMarried() const
 {
     return std::any_of(reputations.begin(), reputations.end(), [](const ReputationRecord& record) {

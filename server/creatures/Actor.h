@@ -228,6 +228,10 @@ public:
     // Its loot through the spawn system, with the killer's bonuses (askKiller) and the extra
     // items chance; force drops again after the death work (boarding).
     void dropLoot(bool askKiller, bool force, int32_t extraItemsChance);
+    // The loot itself, without the money piles: the archetype's extras, the killer's (with
+    // killerExtraMoney more money) and half its first follower's. A planet drops only for a
+    // killer whose loot share is whole.
+    void dropKillerLoot(bool askKiller, int32_t extraItemsChance, int32_t killerExtraMoney);
     // Its money in piles: one below 51 (or for an NPC), else five equal ones and the remainder.
     void dropMoneyPiles();
     // A status effect or a MonsterEnhancement of that name, whichever the entry is.
@@ -388,11 +392,7 @@ public:
     float getConstructionFraction() const;
     // Its final model: a random one of its type's "RandomModelName", else its type's or archetype's.
     void chooseModel();
-    virtual void updateKnowledge() {}
-    virtual void updateHunger(float /*dt*/) {}
     virtual void updateFacing() {}
-    virtual void onPlanetDestroyed() {}
-    virtual bool isUndeadSpreader() const { return false; }
     // Its type's and archetype's named personalities, then a drawn number of compatible ones.
     void choosePersonalities();
 
@@ -506,15 +506,48 @@ public:
     // banishment vote.
     void changeReputationWith(Entity* other, float amount);
     bool isMarried() const;
+    // The entity of its first married record that is not dead; none when it has no spouse.
+    Entity* getSpouse() const;
     // One of its status effects excuses its killer; none until status effects act.
     virtual bool isKillExcused() const { return false; }
     // What killing it does to the killer's reputation: its archetype's value through the world
     // modifiers of its level; 0 without an archetype.
     float getKilledReputationChange() const;
 
-    // A planet with a guard in orbit: combat weighs damage to it by "GuardedPlanetDamageMult"
-    // instead of "UnguardedPlanetDamageMult". No guard until the planets' rules.
-    virtual bool isDefended() const { return false; }
+    // ---- Planet events and NPC hunger (ActorPlanetEvents.cpp).
+    // A player's use of a planet not yet discovered (EntityFlags::GalaxyObject) scans it for the
+    // Game's scan time, then activate discovers it: experience, the planet chests, the message. A
+    // discovered planet does nothing; any other actor is used as an entity is.
+    void use(Entity* user) override;
+    void activate(Entity* user) override;
+    // A planet of a covenant is of its covenant's level; anything else of its Level stat.
+    int32_t getLevel() const override;
+    // A follower passes the call to its leader; a living planet without defenders offers the
+    // players "QuestGuardPlanet".
+    virtual void requestProtection();
+    // On knowledgeTimer ("KnowledgeTime" +-25 %) its computer covenant explores around it.
+    virtual void updateKnowledge();
+    // A town NPC that can be hurt grows hungry in the town and eats when it can pay (or on
+    // credit); one that cannot pay for the first time asks for help ("QuestStarving").
+    virtual void updateHunger(float dt);
+    // Its health is gone: the town's news, its loot, the loss of its covenant, undeath when the
+    // killer spreads it, and maybe a worse planet type.
+    virtual void onPlanetDestroyed();
+    // The town's news of its destruction by the killer, by who it is (a covenant's member, a
+    // unique monster, any other monster), with its parameter block; "" for no actor killer.
+    std::string planetDestructionNews(const Entity* killer, std::string& parameters) const;
+    // The planet becomes a planet of the named type, of the same size; nothing without a monster
+    // type of that pair, or when the change goes the wrong way for onlyIfBetter / onlyIfWorse.
+    void changePlanetType(const std::string& typeName, bool onlyIfBetter, bool onlyIfWorse, const std::string& newsKey,
+                          bool quiet);
+    // A planet with a guard in orbit (a living Guard or AttackPlanet follower) or its station
+    // near: combat weighs damage to it by "GuardedPlanetDamageMult" instead of
+    // "UnguardedPlanetDamageMult".
+    virtual bool isDefended() const;
+    // It carries "EnhancementNewUndead", or its covenant is of an undead definition.
+    virtual bool isUndeadSpreader() const;
+    // The use skill of every equipped item, learnt at the item's level.
+    void learnEquipmentSkills();
 
     // ---- A planet's production and population (ActorPlanet.cpp); populations in thousands.
     // Without a planet type nothing is produced. Virtual for the figures a test gives a planet.

@@ -55,6 +55,7 @@ void Actor::readActorState(BitStream& stream, int32_t version)
         stream.markFailed();
         return;
     }
+    learnEquipmentSkills();
     donationRewardChance = stream.readFloat();
 }
 

@@ -423,8 +423,14 @@ void Actor::dropLoot(bool askKiller, bool force, int32_t extraItemsChance)
     if (covenantGuard)
         return;
     dropMoneyPiles();
+    if (!deathHandled || force)
+        dropKillerLoot(askKiller, extraItemsChance, 0);
+}
+
+void Actor::dropKillerLoot(bool askKiller, int32_t extraItemsChance, int32_t killerExtraMoney)
+{
     const MonsterArchetype* a = archetype;
-    if ((isNpc() && !getCovenant()) || (deathHandled && !force) || !a || a->noLoot || !g_spawnSystem)
+    if ((isNpc() && !getCovenant()) || !a || a->noLoot || !g_spawnSystem)
         return;
     Entity* killer = getRecordedKiller();
     auto* killerCreature = dynamic_cast<Sentient*>(killer);
@@ -438,7 +444,7 @@ void Actor::dropLoot(bool askKiller, bool force, int32_t extraItemsChance)
         magic += static_cast<int32_t>(std::lround((a->xpMult - 1.0f) * g_gameSettings->magicChancePerXpMult));
     if (killer)
     {
-        money += killer->getStat(CharacterStat::ExtraMoney);
+        money += killer->getStat(CharacterStat::ExtraMoney) + killerExtraMoney;
         items += killer->getStat(CharacterStat::ItemsChance);
         magic += killer->getStat(CharacterStat::MagicChance);
     }

@@ -575,6 +575,9 @@ public:
     int32_t findFreeTownNpcSlot(int32_t npcType) const;
     int32_t findSlotOfNpc(const Entity* npc) const;
     Actor* getTownNpc(int32_t slot) const;
+    // The NPC leaves the slot it held and becomes the slot's NPC, the slot's place its home;
+    // nothing for a slot outside the list or no NPC.
+    void assignTownSlot(int32_t slot, Actor* npc);
     Actor* getTownNpcOfType(int32_t npcType) const;
     void forgetTownNpc(const Entity* npc);
     int32_t countLivingTownNpcs() const;

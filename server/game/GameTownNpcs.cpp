@@ -126,6 +126,19 @@ Actor* Game::getTownNpc(int32_t slot) const
     return townNpcs[static_cast<size_t>(slot)].getAs<Actor>();
 }
 
+void Game::assignTownSlot(int32_t slot, Actor* npc)
+{
+    if (!npc || slot < 0 || slot >= getTownNpcCount())
+        return;
+    if (townNpcs.size() < static_cast<size_t>(getTownNpcCount()))
+        townNpcs.resize(static_cast<size_t>(getTownNpcCount()));
+    // One NPC, one slot: the one it leaves stands empty unless another moves in.
+    forgetTownNpc(npc);
+    townNpcs[static_cast<size_t>(slot)] = npc;
+    if (g_worldServices)
+        npc->setHome(g_worldServices->getNpcPosition(slot));
+}
+
 Actor* Game::getTownNpcOfType(int32_t npcType) const
 {
     return getTownNpc(findTownNpcSlot(npcType));

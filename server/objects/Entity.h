@@ -49,7 +49,7 @@ enum ServerValue : uint32_t
     IgnoresCollision = 0x80, // every spot counts as free for it
     QuestFlag = 0x100,       // set and read by quests
     QuestFlag2 = 0x200,      // a second quest flag
-    GalaxyObject = 0x800,    // placed by world creation among the galaxy's objects
+    GalaxyObject = 0x800,    // placed by world creation among the galaxy's objects: a planet not yet discovered
     DebugSpeed = 0x1000,     // a creature moves ten times as fast (a debug aid)
 };
 }

@@ -235,6 +235,9 @@ public:
     void solve(Player* player) { setSolvedFlag(player); }
     // The player hands the quest's package to the NPC; the delivery rules.
     void deliver(Player* /*player*/, Entity* /*npc*/) {}
+    // A town NPC tries its hand at the quest (an activity's odd job), its definition's gathering
+    // chances weighed by the three factors; the gathering rules.
+    void npcGather(Entity* /*npc*/, float /*successMult*/, float /*failureMult*/, float /*nothingMult*/) {}
     // The player colonises the planet for this quest; false when the quest does not take it.
     bool tryColonize(Player* /*player*/, Entity* /*planet*/) { return false; }
     // An NPC it is about leaves; true when the quest moved to another entity instead of failing.

@@ -38,7 +38,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     EXPECT_EQ(settings.hulls().size(), 4);
     EXPECT_EQ(settings.characterClasses().size(), 8);
     EXPECT_EQ(settings.attachments().size(), 5);
-    EXPECT_EQ(settings.npcChats().size(), 14); // 11, and three about quests
+    EXPECT_EQ(settings.npcChats().size(), 17); // 11, three about quests and three about lost planets
     EXPECT_EQ(settings.planetTypes().size(), 5);
     EXPECT_EQ(settings.backgrounds().size(), 5);
     EXPECT_EQ(settings.formations().size(), 2);

@@ -22,8 +22,9 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     const std::string log = app.logText();
 
     const auto& quests = g_gameSettings->questDefinitions();
-    ASSERT_EQ(quests.size(), 104) << "one quest per quest type, two variants, the town's four, the baseline quest "
-                                    "the seven that kills start and the seven needs of covert operations";
+    ASSERT_EQ(quests.size(), 106) << "one quest per quest type, two variants, the town's four, the baseline quest "
+                                    "the seven that kills start, the seven needs of covert operations and the two "
+                                    "of town life (a starving NPC, a theft's evidence)";
     // The weights of quests.gdb added up by hand: RandomQuestChance 6 x 1, 6 x 1.5, 4 x 2, 5 x 2.5
     // and 7 x 3 written, and the two kill-quest variants inherit 1.5 each from their Base: 59.5;
     // RandomEventChance 13 x 0.5, 7 x 1, 5 x 1.5 and 5 x 2: 31.
