@@ -1,17 +1,12 @@
 // A round of simulated battles for a party of 4 or 8 away members: each member fights once, so 8
 // should cost about twice 4, at most 2.2 x. Each fight's monster is a bare actor of about the
 // member's level, not one of the spawn system's (its making is not the subject here).
-#include "core/Database.h"
-#include "core/Log.h"
-#include "core/RandomSystem.h"
-#include "definitions/GameSettings.h"
+#include "bench/server/game/GameBenchScene.h"
 #include "definitions/SettingsEnumerations.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/CombatSystem.h"
-#include "server/game/Game.h"
-#include "world/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +14,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 const char* const definitions = "Korr\n{\n\tType Covenant\n\tName Korr\n\tQuestChancePerBattle 0.5\n"
                                 "\tChestChancePerBattle 0\n\tQuestXpMultMin 0.8\n\tQuestXpMultMax 1.2\n}\n";
 
@@ -39,21 +30,15 @@ public:
     int32_t made = 0;
 };
 
-struct Fixture
+struct Fixture : GameBenchScene<WorldServices>
 {
-    explicit Fixture(int32_t count)
+    explicit Fixture(int32_t count) : GameBenchScene(5)
     {
-        setLogSink(&quietSink);
         fillSettingsEnumerations();
-        g_gameSettings = &settings;
-        g_worldServices = &world;
-        g_randomSystem = &random;
         g_combatSystem = &combat;
-        database.loadSubDatabaseText("covenants.gdb", definitions, 0, DatabaseEntryType::None, -1);
-        g_database = &database;
+        loadRules("covenants.gdb", definitions);
         settings.buildCovenantDefinitionRegistry();
-        game = std::make_unique<Game>();
-        g_game = game.get();
+        startGame(false);
         covenant = new Adventurer();
         game->addCovenant(covenant);
         covenant->setDefinitionIndex(0);
@@ -73,24 +58,15 @@ struct Fixture
             member->levelIndex = 3;
         }
     }
+    // The Game goes while the combat system it may call still stands.
     ~Fixture()
     {
         game.reset();
         g_game = nullptr;
-        g_database = nullptr;
         g_combatSystem = nullptr;
-        g_randomSystem = nullptr;
-        g_worldServices = nullptr;
-        g_gameSettings = nullptr;
-        setLogSink(nullptr);
     }
 
-    GameSettings settings;
-    WorldServices world;
-    RandomSystem random{5};
     CombatSystem combat;
-    Database database;
-    std::unique_ptr<Game> game;
     Adventurer* covenant = nullptr;
 };
 
