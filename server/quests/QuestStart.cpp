@@ -219,7 +219,7 @@ bool Quest::applyAcceptCosts(Player* player)
     Item* item = g_spawnSystem && d.defaultItem ? g_spawnSystem->createItem(d.defaultItem, level, 0) : nullptr;
     if (!item)
         return refund();
-    player->getItems().addItem(InventoryGroupIndex::Equipment, place, item, 0, true);
+    player->getItems().addItem(InventoryGroupIndex::Equipment, place, item, 1, false);
     item->repairFully(player);
     return true;
 }

@@ -187,7 +187,7 @@ void Quest::update(float dt, Player* holder)
             if (waveTimer <= 0.0f)
                 startNextWave();
             else if (const int32_t now = minutesLeft(waveTimer); now != before)
-                announce(makeLocKey("QuestInvasionWaveTime", "%d %s", now, pluralSuffix(now).c_str()));
+                announce(makeLocKey("QuestInvasionWaveTime", "%d %s", now, pluralEnding(now).c_str()));
         }
         if (d.numWaves >= 1)
             waveFlag = !secondary && !anyAlive;
