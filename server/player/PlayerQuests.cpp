@@ -45,6 +45,27 @@ void tell(const Player* player, const char* text)
     if (g_game)
         g_game->sendMessageTo(text, MessageType::Refusal, player, 1);
 }
+
+// A player with a covenant may take the actor into it: not in the loner challenge, and with a
+// free member place; a refusal is told (nothing at all without a covenant).
+bool mayRecruit(const Player& player, const Actor* actor)
+{
+    const Covenant* own = player.getCovenant();
+    if (!own)
+        return false;
+    if (player.isLonerChallenge())
+    {
+        tell(&player, "$$LonerChallengeWarning$$");
+        return false;
+    }
+    const int32_t maxRecruits = g_gameSettings ? g_gameSettings->maxRecruits : 0;
+    if (!actor || own->countMembers() >= maxRecruits)
+    {
+        tell(&player, "$$AlreadyHaveMaxCovenantRecruits$$");
+        return false;
+    }
+    return true;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,22 +212,11 @@ void Player::turnInQuest(int32_t questId)
         g->finishSolvedQuest(this, quest->questId);
         return;
     }
-    Covenant* own = getCovenant();
-    if (!own)
+    // Without an NPC at hand (the quest named by id or found through the covenant) there is
+    // nobody to recruit.
+    if (!mayRecruit(*this, npc))
         return;
-    if (isLonerChallenge())
-    {
-        tell(this, "$$LonerChallengeWarning$$");
-        return;
-    }
-    const int32_t maxRecruits = g_gameSettings ? g_gameSettings->maxRecruits : 0;
-    if (!npc || own->countMembers() >= maxRecruits)
-    {
-        tell(this, "$$AlreadyHaveMaxCovenantRecruits$$");
-        return;
-    }
-    const int32_t limit = g->getTunables().maxAdventureGroupSize;
-    recruit(npc, Sentient::canAddFollower(limit, npc, this));
+    recruit(npc, Sentient::canAddFollower(g->getTunables().maxAdventureGroupSize, npc, this));
     quest->giveRewards(this);
     g->finishSolvedQuest(this, quest->questId);
 }
@@ -257,19 +267,8 @@ void Player::escort(Actor* actor)
 void Player::recruit(Actor* actor, bool joinParty)
 {
     Covenant* own = getCovenant();
-    if (!own || !g_game)
+    if (!g_game || !mayRecruit(*this, actor))
         return;
-    if (isLonerChallenge())
-    {
-        tell(this, "$$LonerChallengeWarning$$");
-        return;
-    }
-    const int32_t maxRecruits = g_gameSettings ? g_gameSettings->maxRecruits : 0;
-    if (!actor || own->countMembers() >= maxRecruits)
-    {
-        tell(this, "$$AlreadyHaveMaxCovenantRecruits$$");
-        return;
-    }
     const int32_t limit = g_game->getTunables().maxAdventureGroupSize;
     if (joinParty && !Sentient::canAddFollower(limit, actor, this))
     {

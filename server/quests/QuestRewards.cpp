@@ -13,6 +13,7 @@
 #include "definitions/QuestDefinition.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
@@ -98,18 +99,7 @@ void Quest::giveRewards(Player* player)
         {
             WorldPosition spot = player->position;
             if (g_worldServices && g_worldServices->isLevelLoaded(spot.zone))
-            {
-                if (s->useCollision)
-                    spot.snapAndWrap();
-                const int32_t rings = std::max(s->blockGridWidth, 1);
-                WorldPosition free;
-                for (int32_t ring = 0; ring <= rings; ++ring)
-                    if (g->findFreeSpotOnRing(spot, ring, free, chest, false, false, 0))
-                    {
-                        spot = free;
-                        break;
-                    }
-            }
+                g->findFreeSpot(player->position, spot, s->levelTileWidth, chest, false, false, true, 0);
             chest->setPosition(spot);
             chest->setDestination(spot);
             chest->facing = ChestFacing;
@@ -136,7 +126,21 @@ void Quest::giveRewards(Player* player)
         g->sendMessageTo(dropped ? "$$QuestItemReward$$" : "$$QuestItemRewardNone$$", MessageType::Personal, player, 1);
     }
 
-    // 6-7. The giver's faction and the covenants' reactions.
+    // 6. A monster's faction thinks better (or worse) of the player's; a truce is announced.
+    if (questType == QuestType::MonsterQuest && g_factionSystem)
+        if (const auto* monster = dynamic_cast<const Sentient*>(getPrimaryEntity()))
+        {
+            const int32_t before = g_factionSystem->getAttitude(monster, player);
+            g_factionSystem->changeReputationClamped(monster->getFactionIndex(), player->getFactionIndex(),
+                                                     d.reputationChange);
+            const int32_t after = g_factionSystem->getAttitude(monster, player);
+            const auto hostile = [](int32_t attitude) { return attitude == Attitude::Hate || attitude == Attitude::Dislike; };
+            if (hostile(before) && !hostile(after))
+                tellAll(*g, MessageType::Personal,
+                        makeLocKey("QuestMonsterQuestTruce", "%s",
+                                   g_factionSystem->getFactionName(monster->getFactionIndex()).c_str()));
+        }
+    // 7. The covenants' reactions.
     applyCovenantReactions(player);
 
     // 8. Fear and legend.

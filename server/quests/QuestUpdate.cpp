@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -37,6 +38,26 @@ int32_t minutesLeft(float seconds)
 float distance(const WorldPosition& a, const WorldPosition& b)
 {
     return WorldPosition::difference(a, b).length();
+}
+
+// A living follower of the planet on a guard or patrol mission (3, 4), or a starbase of its own
+// near it.
+bool hasActiveDefender(const Sentient& planet)
+{
+    std::vector<Sentient*> followers;
+    planet.getFollowers(followers);
+    const float reach = 1.5f * (g_gameSettings ? g_gameSettings->starbaseDistanceFromPlanet : 0.0f);
+    for (const Sentient* follower : followers)
+    {
+        const auto* ship = dynamic_cast<const Actor*>(follower);
+        if (!ship || !isLiving(ship))
+            continue;
+        if (ship->shipMission == 3 || ship->shipMission == 4)
+            return true;
+        if (ship->isStarbase() && distance(ship->position, planet.position) <= reach)
+            return true;
+    }
+    return false;
 }
 }
 
@@ -68,7 +89,7 @@ void Quest::update(float dt, Player* holder)
 
     // Fails the master and every copy; the master may be gone afterwards.
     const int32_t id = questId;
-    auto propagate = [g, id, this](bool obsolete) { g->failQuestForPlayers(*this, obsolete); (void)id; };
+    auto propagate = [g, this](bool obsolete) { g->failQuestForPlayers(*this, obsolete); };
 
     // 4-5.
     if (!completed && isComplete(true))
@@ -261,6 +282,20 @@ void Quest::update(float dt, Player* holder)
             return;
         }
         break;
+    case QuestType::GuardPlanet:
+    {
+        auto* planet = dynamic_cast<Sentient*>(primary);
+        if (isLinkedCopy || !planet || !hasActiveDefender(*planet))
+            break;
+        const Player* nearest = g->findNearestPlayer(planet->position, false);
+        if (nearest && distance(nearest->position, planet->position) <= d.playerNearDistance)
+        {
+            g->completeQuest(id);
+            return;
+        }
+        propagate(true);
+        return;
+    }
     case QuestType::MostPowerfulCovenant:
     case QuestType::NotMostPowerfulCovenant:
     {
