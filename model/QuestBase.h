@@ -306,6 +306,8 @@ private:
     void spawnChanceRange(const MonsterType* monster, int32_t& lo, int32_t& hi) const;
     void applyRecord(const QuestStateRecord& record, bool isSave, bool& changed);
     bool lacksNeededMonster() const;
+
+protected:
     // "s" when the language adds plural endings and the count is not 1.
     static std::string pluralEnding(int32_t count);
 };

@@ -362,6 +362,43 @@ QuestScoutLocation
 	HasWorldLevel					1
 }
 
+// A captain's wager: half the reward is staked when the quest is taken.
+QuestKillMonstersWager
+{
+	Type							Quest
+	Base							QuestKillMonsters
+	RandomQuestChance				0.5
+	TitleText						QuestKillMonstersWagerTitle
+	BetNoDeath						1
+	MinReputationLevel				2
+}
+
+// A relic to carry: the quest fills a free light place with it when it is taken.
+QuestKillMonstersRelic
+{
+	Type							Quest
+	Base							QuestKillMonsters
+	RandomQuestChance				0.5
+	TitleText						QuestKillMonstersRelicTitle
+	RequiresEmptySlotType			Light
+	DefaultItem						ItemRelicBase
+	PlayerCanOnlyDoOneAtATime		1
+	MinGameTime						1800
+}
+
+// A patrol that is done once its time has run out.
+QuestPatrol
+{
+	Type							Quest
+	Base							QuestScoutLocation
+	TitleText						QuestPatrolTitle
+	Text							QuestPatrolText
+	CompleteOnTimeOut				1
+	MinTime							300
+	MaxTime							600
+	ShowTime						1
+}
+
 QuestDelivery
 {
 	Type							Quest
@@ -649,6 +686,7 @@ QuestEscort
 	RandomQuestChance				1
 	TitleText						QuestEscortTitle
 	Text							QuestEscortText
+	LateText						QuestEscortLate
 	NeedsGuard						1
 	MinTime							600
 	MaxTime							900

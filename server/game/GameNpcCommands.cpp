@@ -1,7 +1,8 @@
 // Arguments are read as GameCommandArguments.h says; an actor argument is an entity number whose
 // entity is an Actor (any other entity counts as none). Quest ids and slot numbers from the
 // network are checked before use: a negative id, one beyond the quest list or one naming an empty
-// entry does nothing, as does a slot outside 0..9. Every handler runs only with an issuing player
+// entry does nothing (but "solveQuest", whose negative id means the quest at hand), as does a
+// slot outside 0..9. Every handler runs only with an issuing player
 // (the command table sees to it); the refusals a player sees are its operations' own.
 #include "server/game/GameNpcCommands.h"
 
@@ -169,10 +170,12 @@ void skipQuest(Game& g, Arguments a, Player& p)
         p.questSlots[static_cast<size_t>(slot)]->clear();
     g.skipQuest(id, &p);
 }
+// A negative id hands in the quest of the covenant or NPC the player deals with.
 void solveQuest(Game& g, Arguments a, Player& p)
 {
-    if (isQuestId(g, number(a, 0)))
-        p.turnInQuest(number(a, 0));
+    const int32_t id = number(a, 0);
+    if (id < 0 || isQuestId(g, id))
+        p.turnInQuest(id);
 }
 // Only a quest whose definition lets the client solve it.
 void completeQuest(Game& g, Arguments a, Player& p)

@@ -406,7 +406,15 @@ void Game::solveQuestForCovenant(int32_t id, Covenant* covenant)
     Quest* quest = getQuest(id);
     if (!quest)
         return;
-    quest->solveByCovenant(nullptr, covenant);
+    quest->onSolvedByCovenant(covenant);
+    if (quest->questType == QuestType::Recruit)
+    {
+        // The recruit went to the covenant: the players' quest fails without its on-fail quests.
+        quest->fail(false, 1);
+        quest->failReason = Quest::CovenantSolved;
+    }
+    else
+        quest->solveByCovenant(nullptr, covenant);
     closeQuestForPlayers(id);
     removeQuestIfUnheld(id);
 }

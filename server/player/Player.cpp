@@ -400,59 +400,6 @@ float Player::getItemTimerLeft(int32_t timer) const
 // ---------------------------------------------------------------------------------------------
 // Quest slots
 
-int32_t Player::findQuestSlot(int32_t questId) const
-{
-    if (questId < 0)
-        return -1;
-    for (int32_t i = 0; i < QuestSlotCount; ++i)
-    {
-        const Quest& slot = *questSlots[static_cast<size_t>(i)];
-        if (slot.isValid() && slot.questId == questId)
-            return i;
-    }
-    return -1;
-}
-
-bool Player::hasFreeQuestSlot() const
-{
-    return std::any_of(questSlots.begin(), questSlots.end(),
-                       [](const std::unique_ptr<Quest>& slot) { return !slot->isValid(); });
-}
-
-bool Player::isQuestSlotCompleted(int32_t questId) const
-{
-    const int32_t slot = findQuestSlot(questId);
-    return slot >= 0 && questSlots[static_cast<size_t>(slot)]->isComplete(false);
-}
-
-bool Player::giveQuest(int32_t questId)
-{
-    const Quest* master = g_game ? g_game->getQuest(questId) : nullptr;
-    if (!master || findQuestSlot(questId) >= 0)
-        return false;
-    for (std::unique_ptr<Quest>& slot : questSlots)
-    {
-        if (slot->isValid())
-            continue;
-        slot->copyFrom(master);
-        return true;
-    }
-    g_game->sendMessageTo("$$FullQuestSlots$$", MessageType::Refusal, this, 0);
-    return false;
-}
-
-void Player::syncQuestCopies(const Quest& copy)
-{
-    const Quest* master = g_game ? g_game->getQuest(copy.questId) : nullptr;
-    if (!master)
-        return;
-    std::vector<Player*> players;
-    g_game->collectPlayers(players);
-    for (Player* player : players)
-        if (const int32_t slot = player->findQuestSlot(copy.questId); slot >= 0)
-            player->questSlots[static_cast<size_t>(slot)]->copyFrom(master);
-}
-
 bool Player::hasQuestAtLevelFromCovenant(const Covenant* covenant, int32_t level) const
 {
     return std::any_of(questSlots.begin(), questSlots.end(), [covenant, level](const std::unique_ptr<Quest>& slot) {

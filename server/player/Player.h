@@ -11,8 +11,8 @@
 // further rules (items, travel, training, recruits, death, trade) answer as a player without those
 // rules would (nothing happens) until their rules arrive.
 //
-// The body is split by topic: Player.cpp (life cycle, the Entity and Sentient answers, quest
-// slots), PlayerUpdate.cpp (the tick, reported positions, actions and automatic attack),
+// The body is split by topic: Player.cpp (life cycle, the Entity and Sentient answers),
+// PlayerQuests.cpp (quest slots, accepting, solving, rescue, escort, recruits), PlayerUpdate.cpp (the tick, reported positions, actions and automatic attack),
 // PlayerServices.cpp (flags, equipment choices, item effects and the small services),
 // PlayerOperations.cpp (the client's reference, the tutorial), PlayerTrade.cpp and
 // PlayerTravel.cpp.
@@ -275,15 +275,23 @@ public:
     // Projectiles lying within 16 of it that it touched: the quests hear of it, they go.
     void touchPickupProjectiles();
 
-    // ---- Quest slots. An empty slot holds a cleared quest.
+    // ---- Quest slots (PlayerQuests.cpp). A slot is empty while its record has level -1 or no
+    // definition; slots are scanned from 0 to 9 and the first match wins.
     // The slot holding the copy of that quest id; -1 when none does.
     int32_t findQuestSlot(int32_t questId) const;
     bool hasFreeQuestSlot() const;
-    // The copy of that id is held and completed.
+    // The first empty slot; -1 when all ten are held.
+    int32_t firstFreeQuestSlot() const;
+    // Held slots, failed and completed quests included.
+    int32_t countHeldQuests() const;
+    bool hasQuestOfDefinition(const DatabaseEntry* entry) const;
+    // The copy of that id is held, not failed and completed.
     bool isQuestSlotCompleted(int32_t questId) const;
-    // A linked copy of the Game's quest of that id goes into the first free slot; a full set of
-    // slots answers "$$FullQuestSlots$$". False when nothing was taken.
-    virtual bool giveQuest(int32_t questId);
+    // Takes the Game's quest of that id into the first free slot under the quest's accept rules
+    // and costs; the slot's record that now follows the master, or null when it was not taken.
+    Quest* acceptQuest(int32_t questId);
+    // acceptQuest for the callers that only ask whether it worked.
+    virtual bool giveQuest(int32_t questId) { return acceptQuest(questId) != nullptr; }
     // The quest in the slot; null for a slot outside 0..9.
     Quest* getQuestSlot(int32_t slot) const
     {
@@ -295,19 +303,17 @@ public:
     bool hasQuestAtLevelFromCovenant(const Covenant* covenant, int32_t level) const;
     // A quest of its slots seeks knowledge of that technology.
     bool hasTechnologyKnowledgeQuest(const DatabaseEntry* technology) const;
-    // The player hands the quest in at once (quests that solve themselves).
-    virtual void turnInQuest(int32_t /*questId*/) {}
-    // Every player hears of a quest solved.
-    virtual void onQuestSolved(int32_t /*questId*/, Player* /*solver*/) {}
-    // A quest of its slots asks for an item that monsters of the type drop; questItemFor gives
-    // the item's definition (none: the monster's own quest item) and its drop chance. The quests'
-    // rules say which quests do; none so far.
-    virtual bool needsQuestItemFrom(const MonsterType* /*type*/) const { return false; }
-    virtual void questItemFor(const MonsterType* /*type*/, DatabaseEntry*& definition, float& chance) const
-    {
-        definition = nullptr;
-        chance = 0.0f;
-    }
+    // Hands a completed quest in: a quest id, or a negative id for the quest of the covenant or
+    // the NPC the player deals with. An explicit id is taken only for a quest the player holds
+    // or one that covenant or NPC would take.
+    virtual void turnInQuest(int32_t questId);
+    // Every player hears of a quest solved: its copy is cleared and QuestsSolved counts it.
+    virtual void onQuestSolved(int32_t questId, Player* solver);
+    // A quest of its slots asks for an item that monsters of the type drop (MonsterQuestItem,
+    // DeadlyPoison, Petrify, NewNpc and Illness quests still counting); questItemFor gives the
+    // first such quest's DefaultItem and DefaultItemChance (null and 0 for none).
+    virtual bool needsQuestItemFrom(const MonsterType* type) const;
+    virtual void questItemFor(const MonsterType* type, DatabaseEntry*& definition, float& chance) const;
 
     // ---- Records.
     // The sector ended: the player's statistics and unlocks of a won (fully, or as an ally) or
@@ -380,9 +386,12 @@ public:
     virtual void restartTutorial();
 
     // ---- NPCs, companions and quests (the NPC and quest commands).
-    virtual void recruit(Actor* /*actor*/, bool /*joinParty*/) {}
-    virtual void rescue(Actor* /*actor*/) {}
-    virtual void escort(Actor* /*actor*/) {}
+    // The actor joins the player's covenant, and its party with joinParty (PlayerQuests.cpp).
+    virtual void recruit(Actor* actor, bool joinParty);
+    // The first RescueNpc (else Kidnapping) quest about the NPC frees it.
+    virtual void rescue(Actor* actor);
+    // Escorts the NPC of a held Escort quest, else takes the NPC's Escort quest first.
+    virtual void escort(Actor* actor);
     virtual void inviteRecruit(int32_t /*maxPartySize*/, int32_t /*recruitNumber*/) {}
     virtual void resurrect() {}
     virtual void pickUpEntity(int32_t /*entityNumber*/) {}

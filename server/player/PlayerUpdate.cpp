@@ -108,7 +108,7 @@ void Player::update(float seconds)
 
     for (const std::unique_ptr<Quest>& slot : questSlots)
         if (slot->level != -1 && slot->definition && !slot->failed && !slot->completed)
-            slot->update(seconds);
+            slot->update(seconds, this);
 
     Inventory& items = getItems();
     for (int32_t place = 0; place < EquipedLocation::Count; ++place)

@@ -8,7 +8,9 @@
 // The body is split by topic: the record and its life cycle (Quest.cpp), small operations
 // (QuestOperations.cpp), target and duplicate tests (QuestTargets.cpp), the quest's own entities,
 // quest monsters and covenant solves (QuestEntities.cpp), follow-up quests and town talk
-// (QuestChains.cpp), and what completion and failure do in the world (QuestOutcomes.cpp).
+// (QuestChains.cpp), what completion and failure do in the world (QuestOutcomes.cpp), start
+// conditions and acceptance (QuestStart.cpp), set-up (QuestPopulate.cpp), the per-tick update
+// (QuestUpdate.cpp), rewards (QuestRewards.cpp), and solving and accepting (QuestSolving.cpp).
 // Owned by the Game (masters) or by the holder (copies); main thread only.
 #pragma once
 
@@ -103,10 +105,56 @@ public:
     // A covenant solved the quest of another: it is paid for it and the giver's relation moves.
     void payCovenantSolver(Covenant* solver);
 
-    // ---- Set-up.
+    // ---- Set-up (QuestPopulate.cpp).
     // The start slot of a server quest: who gives it, what it is aimed at and the creator's extra
     // value; the quest fixes its level, names, NPCs and covenants and places its content.
-    void begin(Entity* /*giver*/, Entity* /*target*/, Entity* /*other*/, int32_t /*extra*/) {}
+    void begin(Entity* /*giver*/, Entity* target, Entity* other, int32_t extra)
+    {
+        populate(false, nullptr, target, other, extra);
+    }
+    // A record read back from a stream lets its content re-establish what the record lacks.
+    void start(bool restoring, const QuestBase* parent, EntityBase* subject, int32_t a, int32_t b) override;
+    // Turns a freshly initialised master into a playable quest, or marks it aborted (the set-up
+    // failed) for its creator to discard. Restoring skips every choice.
+    void populate(bool restoring, const QuestBase* parent, Entity* entity, Entity* second, int32_t value);
+    // The event content of a new quest (its subject by type). Neutral until the content exists.
+    void generateEventContent(Entity* /*entity*/, Entity* /*second*/, int32_t /*value*/) {}
+    // The per-type content (monsters, NPCs, objects, waves). Neutral until the content exists.
+    void generateContent(bool /*restoring*/, const QuestBase* /*parent*/, Entity* /*entity*/, Entity* /*second*/) {}
+
+    // ---- Start conditions and acceptance (QuestStart.cpp).
+    // The lowest level at which a quest of the entry may start: its MinLevel, or more when the
+    // entries its GetMinLevelFrom or StartQuestOnAllPlanets name need more; 0 for none.
+    static int32_t getQuestMinLevel(const DatabaseEntry* entry);
+    // Every start condition of the definition holds.
+    bool canStart() const;
+    // The base's rolls; a KillCovenantMember quest whose covenant is too small is aborted.
+    void setupFromDefinition(bool restoring) override;
+    // The player may take the quest; a refusal tells the player why.
+    bool checkAcceptRules(Player* player) const;
+    // Takes the bet and fills the slot the quest needs with its item; false: the quest is not
+    // taken (and nothing was kept from the player).
+    bool applyAcceptCosts(Player* player);
+
+    // ---- Solving and accepting (QuestSolving.cpp).
+    // The player (may be null) solved the quest: announcements, closing effects, follow-ups.
+    void onSolved(Player* player);
+    // The player took the quest into a slot.
+    void onAccepted(Player* player);
+    // A computer covenant solved the quest before the players.
+    void onSolvedByCovenant(Covenant* covenant);
+    // The solve sound and the solve text.
+    void announceSolved(Player* player);
+    // Replaces the quest's share of the Game's supply multiplier (food or other goods).
+    void setSupplyMult(float oldMult, float newMult);
+
+    // ---- Rewards (QuestRewards.cpp).
+    // Pays the solved quest out to the player; nothing without a player.
+    void giveRewards(Player* player);
+    // The armour or weapon reward, and the covenants' reactions to a solve. Neutral until the
+    // equipment rewards and covenant reactions exist.
+    void giveEquipmentReward(Player* /*player*/, float /*classSkewChance*/) {}
+    void applyCovenantReactions(Player* /*player*/) {}
     // Builds the quest's texts for the NPC that gives it (none for a quest without a giver).
     void buildText(Entity* /*giver*/) {}
     // Takes back what the quest placed in the world; before the quest is deleted.
@@ -231,8 +279,8 @@ public:
     void addNewTownNpc(const Actor* actor);
 
     // ---- Outcomes.
-    // The player solved the quest: its solved flag is set.
-    void solve(Player* player) { setSolvedFlag(player); }
+    // The player solved the quest (the Game's closing step).
+    void solve(Player* player) { onSolved(player); }
     // The player hands the quest's package to the NPC; the delivery rules.
     void deliver(Player* /*player*/, Entity* /*npc*/) {}
     // A town NPC tries its hand at the quest (an activity's odd job), its definition's gathering
@@ -254,9 +302,30 @@ public:
     // Whether a monster of the definition, type and position counts as a kill for the quest.
     bool acceptsKill(const Entity* /*victim*/) const { return false; }
 
+    // ---- The per-tick update (QuestUpdate.cpp).
+    // One game step: completion, hidden quests, standing conditions, the per-type step and, for
+    // masters, the deadline and the war conditions. The holder is the Player whose slot this
+    // record is (null for a master).
+    void update(float dt, Player* holder = nullptr);
+    // Open, with a positive MaxTime whose deadline lies strictly before the Game clock (for a
+    // Recruit quest: and no player has completed it).
+    bool isDeadlinePassed() const;
+    // The late consequences of an open quest; true when they took over this step. Neutral until
+    // the open-quest events exist.
+    bool runEventStep(float /*dt*/) { return false; }
+    // The next invasion wave of a TownAttack. Neutral until the waves exist.
+    void startNextWave() {}
+    // The quest's NPCs leave the world (force: also those that would stay). Neutral until the
+    // world helpers exist.
+    void removeQuestNpcs(bool /*force*/) {}
+    // A Meeting whose players went away. Neutral until the meeting events exist.
+    void breakOffMeeting() {}
+    // The player frees the NPC (RescueNpc, Kidnapping) or starts escorting it. Neutral until the
+    // NPC events exist.
+    void rescue(Actor* /*npc*/, Player* /*player*/, bool /*forced*/) {}
+    void startEscort(Actor* /*npc*/, Player* /*player*/) {}
+
     // ---- What happens in the world.
-    // The quest's own tick (timers, waves, deadlines), run by the Game's quest upkeep.
-    void update(float /*dt*/) {}
     // An entity died: a finished quest ignores it; a planet that carries the quest may hand it
     // to another planet of its covenant.
     void onKill(Entity* victim, Entity* killer);

@@ -156,7 +156,7 @@ TEST_F(GameNpcCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
         {"Raid 3 5 6", {"startRaid 3 5 6"}},
         {"solveQuest 0", {"turnInQuest 0"}},
         {"solveQuest 1", {}},
-        {"solveQuest -1", {}},
+        {"solveQuest -1", {"turnInQuest -1"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run(c.line), c.calls) << c.line;

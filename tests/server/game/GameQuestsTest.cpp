@@ -25,15 +25,17 @@ public:
     int32_t setFlag = -1;
 };
 
-const char* const questEntries = "QuestHunt\n{\n\tType Quest\n\tQuestType KillMonsters\n\tActiveQuest 1\n}\n"
-                                 "QuestFlare\n{\n\tType Quest\n\tQuestType IncomingObject\n\tEventOnly 1\n}\n"
-                                 "QuestNotice\n{\n\tType Quest\n\tQuestType Meeting\n\tAutoGiveToPlayer 1\n}\n"
-                                 "QuestOnce\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n"
-                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestHunt\n}\n"
-                                 "QuestLoopA\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n"
-                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestLoopB\n}\n"
-                                 "QuestLoopB\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n"
-                                 "\tQuestSolvedBitExact 7\n\tNextQuest QuestLoopA\n}\n";
+// Quests of one kind may run side by side here: the tests make several of each.
+const char* const questEntries =
+    "QuestHunt\n{\n\tType Quest\n\tQuestType KillMonsters\n\tActiveQuest 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestFlare\n{\n\tType Quest\n\tQuestType IncomingObject\n\tEventOnly 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestNotice\n{\n\tType Quest\n\tQuestType Meeting\n\tAutoGiveToPlayer 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestOnce\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n\tDuplicatesAllowed 1\n"
+    "\tQuestSolvedBitExact 7\n\tNextQuest QuestHunt\n}\n"
+    "QuestLoopA\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n\tDuplicatesAllowed 1\n"
+    "\tQuestSolvedBitExact 7\n\tNextQuest QuestLoopB\n}\n"
+    "QuestLoopB\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n\tDuplicatesAllowed 1\n"
+    "\tQuestSolvedBitExact 7\n\tNextQuest QuestLoopA\n}\n";
 
 class GameQuestsTest : public RulesFixture
 {

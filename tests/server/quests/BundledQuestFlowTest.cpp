@@ -1,0 +1,71 @@
+// The bundled quests in a real game: a new world of the bundled content makes its first quests
+// once a player is in, without a warning or an error, and the player takes one with the
+// "acceptQuest" line its client sends.
+#include "core/CommandSystem.h"
+#include "core/UserVarSystem.h"
+#include "definitions/QuestDefinition.h"
+#include "net/server/ServerClient.h"
+#include "net/server/ServerSystem.h"
+#include "net/transport/NetAddress.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+#include "server/quests/Quest.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A quest any new player may take: no stake, no slot to fill, no giver to face.
+bool isPlainToTake(const Quest& quest)
+{
+    const QuestDefinition* d = quest.definition;
+    return d && !quest.isHidden && !d->betNoDeath && !d->canOnlyAcceptInPerson &&
+           d->requiresEmptySlotType == ItemSlotType::None;
+}
+}
+
+TEST(BundledQuestFlowTest, ANewWorldMakesItsQuestsQuietlyAndAPlayerTakesOneByItsCommand)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_userVarSystem->setString("PlayerName", "Ada");
+    g_userVarSystem->setString("WorldName", "World");
+    app.execute("start both 0 0");
+    ASSERT_TRUE(g_game->worldCreated);
+
+    auto* player = new Player();
+    player->maxHealth = 10;
+    player->health = 10;
+    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
+    auto* client = new ServerClient();
+    client->name = "Ada";
+    client->player = player;
+    client->address.family = NetFamilyLocal;
+    g_serverSystem->addClient(client);
+
+    const Quest* offered = nullptr;
+    int32_t made = 0;
+    for (int32_t frame = 0; frame < 60 && made == 0; ++frame)
+    {
+        app.runFrames(1);
+        for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
+            if (const Quest* quest = g_game->getQuest(id))
+            {
+                ++made;
+                if (!offered && isPlainToTake(*quest))
+                    offered = quest;
+            }
+    }
+    EXPECT_GT(made, 0) << "the new world's first quests";
+    ASSERT_NE(offered, nullptr);
+    const int32_t id = offered->questId;
+    EXPECT_TRUE(g_commandSystem->executeFromPeer("acceptQuest " + std::to_string(id), client, player));
+    EXPECT_GE(player->findQuestSlot(id), 0);
+    app.runFrames(3);
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
