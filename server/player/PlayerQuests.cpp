@@ -7,6 +7,7 @@
 #include "definitions/QuestDefinition.h"
 #include "net/server/ServerSystem.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/quests/Quest.h"
@@ -276,9 +277,11 @@ void Player::recruit(Actor* actor, bool joinParty)
         return;
     }
     own->addMember(actor);
-    // Without the party the member keeps its place until the covenant's base sends it home.
+    // Without the party the new member goes home to the covenant's base.
     if (joinParty)
         Sentient::addFollower(limit, actor, this);
+    else if (PlayerCovenant* side = getPlayerCovenant())
+        side->sendMemberHome(actor);
     if (g_serverSystem)
         g_serverSystem->playSoundAt(RecruitSound, entityNumber, position, 0.0f, 0.0f, true);
 }
