@@ -54,10 +54,14 @@ bool isQuestId(const Game& game, int32_t id)
 
 // ---- NPCs and companions
 
+// A client names the actor by its number: only a living NPC that belongs to no covenant may be
+// asked, never a monster, a planet or another side's member.
 void recruit(Game& g, Arguments a, Player& p)
 {
-    if (Actor* target = actor(g, a, 0))
-        p.recruit(target, number(a, 1) != 0);
+    Actor* target = actor(g, a, 0);
+    if (!target || !target->isNpc() || target->covenantIndex != -1 || target->isDead())
+        return;
+    p.recruit(target, number(a, 1) != 0);
 }
 void rescue(Game& g, Arguments a, Player& p)
 {

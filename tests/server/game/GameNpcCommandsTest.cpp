@@ -133,6 +133,12 @@ TEST_F(GameNpcCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
     player->actionTarget = npc;
     const std::string n = std::to_string(npc->entityNumber);
     const std::string o = std::to_string(object->entityNumber);
+    // Not to be recruited by a client: a monster, and an NPC of a covenant.
+    auto* monster = spawn<Actor>(0, 14.0f, 12.0f);
+    const std::string m = std::to_string(monster->entityNumber);
+    TownNpc* sworn = townNpc(TownSlot::Woman, "NpcTownsman");
+    sworn->covenantIndex = 0;
+    const std::string c = std::to_string(sworn->entityNumber);
     struct Case
     {
         std::string line;
@@ -143,6 +149,8 @@ TEST_F(GameNpcCommandsTest, EachLineReachesItsOperationWithTheArgumentsItUses)
         {"recruit " + n + " 0", {"recruit " + tag(npc) + " 0"}},
         {"recruit " + o + " 1", {}},
         {"recruit 4000 1", {}},
+        {"recruit " + m + " 1", {}},
+        {"recruit " + c + " 0", {}},
         {"rescue " + n, {"rescue " + tag(npc)}},
         {"escort " + n, {"escort " + tag(npc)}},
         {"invite 2", {"invite 3 2"}},
