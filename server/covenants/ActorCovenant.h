@@ -527,8 +527,8 @@ public:
     void buildShips(Actor* planet, int32_t count, int32_t mission) override;
     // Seconds of production until the planet can pay for the next normal ship; 0 when it can now.
     float getShipTime(const Actor* planet) const override;
-    // Its trait status effects on a new ship or station, with the actor as source.
-    void applyTraitsToShip(Actor* actor) const;
+    // Its trait status effects on a new ship, station or member, with the actor as source.
+    void applyTraitEffects(Actor* actor) const override;
     // A monster of its subrace near a planet without followers joins the planet's group.
     void recruitNearbyMonster(Actor* planet);
 

@@ -253,7 +253,7 @@ Actor* ActorCovenant::launchShip(Actor* planet, Actor* leader, int32_t mission, 
     }
 
     ship->facing = normalizeAngle180(facing);
-    applyTraitsToShip(ship);
+    applyTraitEffects(ship);
     // Enhancements are monster enhancement entries, put on as the spawn system puts them.
     auto enhance = [ship](const char* name) {
         if (DatabaseEntry* enhancement = g_database ? g_database->findEntry(name) : nullptr)
@@ -535,7 +535,7 @@ void ActorCovenant::onShipLost(Actor* ship)
         *desired += std::max(strength * d->GuardPowerIncreaseMult, d->MinGuardPowerIncrease);
 }
 
-void ActorCovenant::applyTraitsToShip(Actor* actor) const
+void ActorCovenant::applyTraitEffects(Actor* actor) const
 {
     if (!actor)
         return;

@@ -227,7 +227,7 @@ bool ActorCovenant::tryStarbase(Actor* planet)
     if (!station)
         return false;
     station->facing = normalizeAngle180(std::atan2(direction.y, direction.x) * 180.0f / static_cast<float>(M_PI));
-    applyTraitsToShip(station);
+    applyTraitEffects(station);
     station->startConstruction();
     station->updateStats(true);
     planet->setStat(CharacterStat::Minerals, std::max(0, planet->getStat(CharacterStat::Minerals) - mineralCost));

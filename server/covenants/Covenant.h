@@ -460,6 +460,8 @@ public:
     virtual void onRaidRequest(Covenant* /*partner*/, Covenant* /*target*/) {}
     // A member went to adventure in a level; nothing for a covenant that does not explore.
     virtual void onRecruitAdventureLevel(int32_t /*level*/, Sentient* /*member*/) {}
+    // The status effects of its traits on one of its actors; a covenant without traits gives none.
+    virtual void applyTraitEffects(Actor* /*actor*/) const {}
     // Whether a member may move from one level to another; always.
     virtual bool allowsRecruitMove(int32_t /*from*/, int32_t /*to*/) const { return true; }
     // The covenant asked it for its current raid; nobody asks one without the raid rules.

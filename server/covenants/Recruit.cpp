@@ -145,7 +145,8 @@ Actor* Recruit::createNpc(Covenant* covenant, bool restore)
     else if (!restore)
         nameIndex = static_cast<uint32_t>(npc->nameIndex);
     attachNpc(npc, false);
-    (void)covenant;
+    if (covenant)
+        covenant->applyTraitEffects(npc);
     npc->updateStats(false);
     npc->health = npc->getMaxHealth();
     return npc;

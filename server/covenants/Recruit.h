@@ -66,7 +66,7 @@ public:
     void storeFromNpc(const Actor* npc);
     // A new actor of the record's monster type (none when the database lacks it) with the
     // record's stats, items and enhancements, linked to the record and carrying the covenant's
-    // recruit effect, at full health. With restore the actor takes the record's name seed,
+    // recruit effect and its traits' effects, at full health. With restore the actor takes the record's name seed,
     // else the record takes the actor's.
     Actor* createNpc(Covenant* covenant, bool restore);
     // The linked actor stands at the position with its home there and joins the Game's table;

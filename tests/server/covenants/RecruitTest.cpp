@@ -1,7 +1,8 @@
 // The crew record's actor: made from the record (its stats, its own skills when it comes back,
-// its name), and the record's adventure level moved by the covenant's rule.
+// its name, its covenant's traits), and the record's adventure level moved by the covenant's rule.
 #include "server/covenants/Recruit.h"
 
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Skill.h"
 #include "tests/server/creatures/ActorFixture.h"
@@ -13,9 +14,16 @@ namespace
 {
 using testing_support::ActorFixture;
 
+const char* const recruitDefinitions = R"(
+StatusEffectBrave	{ Type StatusEffect Duration 100 }
+TraitBrave		{ Type CovenantTrait Name Brave StatusEffect StatusEffectBrave }
+)";
+
 class RecruitTest : public ActorFixture
 {
 protected:
+    RecruitTest() : ActorFixture(recruitDefinitions) { settings.buildCovenantTraitRegistry(); }
+
     // A stored brute of the level, bearing name 7.
     void fill(Recruit& made, int32_t level)
     {
@@ -39,9 +47,13 @@ TEST_F(RecruitTest, ComingBackItHasItsOwnSkillsAndName)
     EXPECT_EQ(npc->health, npc->getMaxHealth());
     back.attachNpc(nullptr, true);
 
+    // A computer covenant's new member wears its traits.
+    ActorCovenant korr;
+    korr.traits.push_back(settings.findCovenantTrait("TraitBrave"));
     Recruit fresh;
     fill(fresh, 4);
-    std::unique_ptr<Actor> made(fresh.createNpc(nullptr, false));
+    std::unique_ptr<Actor> made(fresh.createNpc(&korr, false));
+    EXPECT_TRUE(made->hasStatusEffectNamed("StatusEffectBrave"));
     EXPECT_EQ(static_cast<int32_t>(fresh.nameIndex), made->nameIndex) << "the record takes the new name";
     fresh.attachNpc(nullptr, true);
 }
