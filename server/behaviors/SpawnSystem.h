@@ -100,7 +100,8 @@ public:
     Item* createTechnologyItem(int32_t level, const DatabaseEntry* source);
     // Such an item on the ground at the position.
     virtual void giveTechnologyItem(const DatabaseEntry* source, const WorldPosition& position, int32_t level);
-    // The highest droppable plain item of base's family for the level, with its random modifiers.
+    // The highest droppable plain item of base's family for the level (base itself when nothing
+    // derives from it there), with its random modifiers.
     Item* createItem(const DatabaseEntry* base, int32_t level, int32_t rarity);
     // The lowest droppable plain item of base's family at or above the level, none excluded.
     Item* createNextItem(const DatabaseEntry* base, int32_t level, const std::vector<const DatabaseEntry*>& excluded);

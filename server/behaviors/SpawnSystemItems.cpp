@@ -355,6 +355,15 @@ void SpawnSystem::giveTechnologyItem(const DatabaseEntry* source, const WorldPos
 Item* SpawnSystem::createItem(const DatabaseEntry* base, int32_t level, int32_t rarity)
 {
     DatabaseEntry* definition = getDerivedTable(base).findBestDerived(level, base);
+    // A droppable item that nothing derives from at the level is made itself (the town's outfit,
+    // a vendor's stock of one kind).
+    if (!definition)
+        for (const LevelChanceEntry& entry : normalItems.getEntries())
+            if (entry.definition == base && entry.minLevel <= level)
+            {
+                definition = entry.definition;
+                break;
+            }
     if (!definition)
         return nullptr;
     Item* item = newItemOf(definition);

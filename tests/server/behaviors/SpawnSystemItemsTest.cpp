@@ -310,4 +310,10 @@ TEST_F(SpawnSystemItemsTest, AFamilyGivesItsBestItemForTheLevelAndItsNextOne)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getEntry(), entry("Coat"));
     EXPECT_EQ(std::unique_ptr<Item>(spawner.createNextItem(family, 21, {})), nullptr);
+
+    // A member without a family of its own is made itself, from its own level on.
+    const std::unique_ptr<Item> leaf(spawner.createItem(entry("Widget"), 10, ItemRarity::Common));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->getEntry(), entry("Widget"));
+    EXPECT_EQ(std::unique_ptr<Item>(spawner.createItem(entry("Coat"), 10, ItemRarity::Common)), nullptr);
 }
