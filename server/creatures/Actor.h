@@ -147,6 +147,12 @@ public:
     // read with the fields each older version lacks; an NPC's record embeds its actor state.
     void writeSave(BitStream& stream) const override;
     void readSave(int32_t version, BitStream& stream) override;
+    // The snapshot a quest keeps of a monster it makes later: type, level, rarity, monster
+    // enhancements by name, name seed, inventory and skills by name. Reading makes the actor of the
+    // type afresh (restoring); names that name nothing are skipped, an enhancement name of another
+    // kind of entry with a warning. False when the stream ran out.
+    static void writeSnapshot(const Actor& actor, BitStream& stream);
+    static bool readSnapshot(Actor& actor, BitStream& stream, int32_t version);
     // An NPC's own state block; a vendor appends its stock.
     virtual void writeActorState(BitStream& stream) const;
     virtual void readActorState(BitStream& stream, int32_t version);

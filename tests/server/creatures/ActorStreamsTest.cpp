@@ -1,9 +1,11 @@
 // The actor's world-save record: written, read into an actor the Game would make for it and
 // written again gives the same bytes; an NPC's record holds its actor state and a monster's does
-// not; older versions lack the shields and store the rarity as a Boss flag.
+// not; older versions lack the shields and store the rarity as a Boss flag; a quest's snapshot of a
+// monster round-trips.
 #include "core/BitStream.h"
 #include "core/IntArray.h"
 #include "model/CreatureStateBlock.h"
+#include "tests/core/CapturedLog.h"
 #include "tests/server/creatures/ActorFixture.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +154,40 @@ TEST_F(ActorStreamsTest, OnlyTheConversationPartnerSeesTheMoneyAndMood)
     EXPECT_EQ(moneyAndMoodSeenBy(*trader, &talking), std::make_pair(70, 40));
     EXPECT_EQ(moneyAndMoodSeenBy(*trader, &passing), std::make_pair(0, 0));
     EXPECT_EQ(moneyAndMoodSeenBy(*trader, nullptr), std::make_pair(0, 0));
+}
+
+// A quest's snapshot of a monster: read into a fresh actor and written again it gives the same
+// bytes; an enhancement name of another kind of entry is skipped with a warning; a cut snapshot
+// fails.
+TEST_F(ActorStreamsTest, TheQuestSnapshotRoundTripsByteForByte)
+{
+    Actor* original = monster("MonsterBrute", 6);
+    original->nameSeed = 77;
+    ASSERT_TRUE(original->hasStatusEffectNamed("EnhancementThick"));
+    BitStream first;
+    Actor::writeSnapshot(*original, first);
+    first.rewind();
+    Actor copy;
+    ASSERT_TRUE(Actor::readSnapshot(copy, first, Game::WorldSaveVersion));
+    EXPECT_EQ(copy.monsterType, original->monsterType);
+    EXPECT_EQ(copy.getStat(CharacterStat::Level), 6);
+    EXPECT_EQ(copy.nameSeed, 77);
+    EXPECT_TRUE(copy.hasStatusEffectNamed("EnhancementThick"));
+    BitStream second;
+    Actor::writeSnapshot(copy, second);
+    EXPECT_EQ(bytesOf(first), bytesOf(second));
+
+    // The same snapshot naming a skill as its enhancement, and one cut short.
+    BitStream odd;
+    odd.writeString("MonsterBrute");
+    odd.writeInt(32, 2);
+    odd.writeInt(32, 0);
+    odd.writeInt(32, 1);
+    odd.writeString("SkillShot");
+    odd.rewind();
+    Actor other;
+    CapturedLog log;
+    EXPECT_FALSE(Actor::readSnapshot(other, odd, Game::WorldSaveVersion)) << "cut after the enhancements";
+    EXPECT_NE(log.text().find("Snapshot enhancement SkillShot"), std::string::npos);
+    EXPECT_FALSE(other.hasStatusEffectNamed("SkillShot"));
 }
