@@ -473,6 +473,9 @@ public:
     // Morale within the archetype's limits (a limit of 0 is none); the drift towards moraleBase,
     // and once a second the sources near it and the bonus or penalty.
     void changeMorale(float amount);
+    // Damage of a type moves morale by the share of the maximum health it took times the
+    // archetype's "MoraleChangeWhenDamaged" value of that type.
+    void onDamageType(Entity* source, int32_t amount, int32_t damageType) override;
     void updateMorale(float dt);
     // Stone: a statue for good with "GargoyleStatueChance", else for a while.
     void becomeGargoyle();

@@ -195,6 +195,17 @@ void Actor::changeMorale(float amount)
         morale = archetype->moraleMax;
 }
 
+void Actor::onDamageType(Entity* source, int32_t amount, int32_t damageType)
+{
+    Entity::onDamageType(source, amount, damageType);
+    const int32_t most = getMaxHealth();
+    if (!archetype || most <= 0 || damageType < 0 ||
+        damageType >= static_cast<int32_t>(archetype->moraleChangeWhenDamaged.size()))
+        return;
+    changeMorale(static_cast<float>(amount) / static_cast<float>(most) *
+                 archetype->moraleChangeWhenDamaged[static_cast<size_t>(damageType)]);
+}
+
 void Actor::updateMorale(float dt)
 {
     if (!archetype)

@@ -75,7 +75,7 @@ int32_t CombatSystem::damageEntry(Entity* attacker, Entity* target, const Damage
     if (amount >= 0)
         amount = applyDefenseLayers(target, type, amount);
     const int32_t final = options.basicEffect ? applyBasicEffect(type, target, attacker, amount) : amount;
-    target->onDamageType(attacker, type);
+    target->onDamageType(attacker, final, type);
     applyDamage(target, final, attacker, hits, options.overTime, options.reactive, true);
     return final;
 }

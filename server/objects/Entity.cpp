@@ -314,7 +314,7 @@ int32_t Entity::changeHealth(int32_t amount, Entity* /*source*/, bool show)
     return static_cast<int32_t>(applied);
 }
 
-void Entity::onDamageType(Entity* source, int32_t damageType)
+void Entity::onDamageType(Entity* source, int32_t /*amount*/, int32_t damageType)
 {
     for (const std::unique_ptr<Hazard>& hazard : hazards)
         hazard->onDamageType(source, damageType);

@@ -158,7 +158,7 @@ public:
     // Adds to health up to the maximum and returns the change applied; with show the players in
     // sight hear of the requested amount.
     virtual int32_t changeHealth(int32_t amount, Entity* source, bool show);
-    virtual void onDamageType(Entity* source, int32_t damageType);
+    virtual void onDamageType(Entity* source, int32_t amount, int32_t damageType);
     // False for an object that takes no damage and has exactly 1 health as its maximum.
     virtual bool canBeHurt() const;
     // The Game's covenant of the covenant index; none for a negative or unknown index.

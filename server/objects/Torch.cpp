@@ -194,14 +194,14 @@ void Torch::breakIntoChest(Entity* breaker)
     chest->onAttackedBy(breaker);
 }
 
-void Torch::onDamageType(Entity* source, int32_t damageType)
+void Torch::onDamageType(Entity* source, int32_t /*amount*/, int32_t damageType)
 {
     onDamage(source, 0, damageType);
 }
 
 void Torch::onDamage(Entity* source, int32_t amount, int32_t damageType)
 {
-    Entity::onDamageType(source, damageType);
+    Entity::onDamageType(source, amount, damageType);
     if (amount < 0)
         return;
     if (damageType == DamageType::Fire && effectedByFire)

@@ -39,7 +39,7 @@ public:
                      bool stunning, bool deepWound, bool damageItems, bool bypassShields) override;
     // The hazards' reaction, then fire lights it and cold puts it out, when its definition says so.
     // The damage amount does not travel with this slot; onDamage takes it.
-    void onDamageType(Entity* source, int32_t damageType) override;
+    void onDamageType(Entity* source, int32_t amount, int32_t damageType) override;
     // The same with the amount: a negative amount (healing) switches nothing.
     void onDamage(Entity* source, int32_t amount, int32_t damageType);
     bool canBeHurt() const override { return false; }

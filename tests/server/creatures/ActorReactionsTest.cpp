@@ -99,6 +99,15 @@ TEST_F(ActorReactionsTest, MoraleKeepsItsLimitsAndDriftsToItsBase)
     EXPECT_FLOAT_EQ(brute->morale, 36.0f);
     brute->updateMorale(10.0f);
     EXPECT_FLOAT_EQ(brute->morale, 30.0f) << "never past the base";
+
+    // A Fire hit of 30 on a maximum health of 120 with -8 for Fire: a quarter of -8.
+    archetype->moraleChangeWhenDamaged[DamageType::Fire] = -8.0f;
+    brute->maxHealth = 120;
+    brute->onDamageType(nullptr, 30, DamageType::Fire);
+    EXPECT_FLOAT_EQ(brute->morale, 28.0f);
+    brute->onDamageType(nullptr, 30, DamageType::Cold);
+    EXPECT_FLOAT_EQ(brute->morale, 28.0f) << "no value for Cold";
+    archetype->moraleChangeWhenDamaged[DamageType::Fire] = 0.0f;
 }
 
 // Destroying itself is a death the Game hears of, with no loot and no dying animation: the actor

@@ -70,11 +70,11 @@ TEST_F(HazardTest, DamageResponsesRunInOrderAndNothingReadsPastAShorterList)
     ASSERT_EQ(tank->hazards.size(), 1u);
 
     // Cold is listed third, past the ends of the destroy and spawn lists: no destroy, no spawn.
-    tank->onDamageType(nullptr, DamageType::Cold);
+    tank->onDamageType(nullptr, 0, DamageType::Cold);
     EXPECT_TRUE(spawner.spawned.empty());
     EXPECT_FALSE(tank->isBeingRemoved());
 
-    tank->onDamageType(nullptr, DamageType::Fire);
+    tank->onDamageType(nullptr, 0, DamageType::Fire);
     EXPECT_EQ(spawner.spawned, (std::vector<std::string>{"Smoke", "Flames"})) << "both Fire responses run";
     EXPECT_TRUE(tank->isBeingRemoved()) << "the second response destroys";
     // The spawns start invisible; plain objects cannot be triggered, so they are only spawned.
