@@ -8,11 +8,8 @@
 #include "client/objects/PlayerCovenantClient.h"
 #include "core/BitStream.h"
 #include "core/CommandSystem.h"
-#include "core/Log.h"
-#include "core/MessagePool.h"
-#include "core/UserVarSystem.h"
+#include "fuzz/FuzzTransport.h"
 #include "net/ClientSystem.h"
-#include "net/NetworkSystem.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,10 +19,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 class FuzzClient : public ClientSystem
 {
 public:
@@ -52,23 +45,14 @@ struct Systems
 {
     Systems()
     {
-        setLogSink(quietSink);
-        g_userVarSystem = &vars;
-        vars.setSetUp(true);
-        g_messagePool = &pool;
         g_commandSystem = &commands;
-        g_networkSystem = &network;
-        network.registerVars();
-        network.setLocalOnly(false);
         g_clientSystem = &client;
         client.registerCommands();
         g_gameClient = &gameClient;
         client.localPlayer = &player;
     }
-    UserVarSystem vars;
-    MessagePool pool;
+    FuzzTransport transport;
     CommandSystem commands;
-    NetworkSystem network; // no sockets: whatever the client answers goes nowhere
     FuzzClient client;
     GameClient gameClient;
     PlayerClient player;

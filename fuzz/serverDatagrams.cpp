@@ -4,10 +4,7 @@
 // unscramble, reassemble and route them without reading outside a datagram, and a client's record
 // may only go by its own Disconnect.
 #include "core/BitStream.h"
-#include "core/Log.h"
-#include "core/MessagePool.h"
-#include "core/UserVarSystem.h"
-#include "net/NetworkSystem.h"
+#include "fuzz/FuzzTransport.h"
 #include "net/server/ServerSystem.h"
 
 #include <algorithm>
@@ -17,10 +14,6 @@
 
 namespace
 {
-void quietSink(int, const char*)
-{
-}
-
 class FuzzServer : public ServerSystem
 {
 public:
@@ -35,19 +28,10 @@ struct Systems
 {
     Systems()
     {
-        setLogSink(quietSink);
-        g_userVarSystem = &vars;
-        vars.setSetUp(true);
-        g_messagePool = &pool;
-        g_networkSystem = &network;
-        network.registerVars();
-        network.setLocalOnly(false);
         g_serverSystem = &server;
         server.registerCommands();
     }
-    UserVarSystem vars;
-    MessagePool pool;
-    NetworkSystem network; // no sockets: whatever the server answers goes nowhere
+    FuzzTransport transport;
     FuzzServer server;
 };
 }
