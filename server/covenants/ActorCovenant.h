@@ -432,9 +432,11 @@ public:
     bool isStrongerThanWeakest(const Sentient* actor) const;
     bool isActorCommitted(const Actor* member) const override;
     int32_t getQuestOfferId() const override;
-    // The recruit attempt; the join chance is 0, so no candidate joins.
+    // The recruit attempt: a candidate joins with RecruitJoinChance, once per candidate the
+    // adventure quest offers and once per battle with an NPC. The first member of a covenant
+    // without a leader becomes its leader.
     virtual void tryRecruit(Entity* candidate, bool fromQuest, bool placed);
-    static constexpr float RecruitJoinChance = 0.0f;
+    static constexpr float RecruitJoinChance = 0.25f;
     bool questAdventure = false;  // its adventure follows the quest's recruit candidate; not saved
     SafePointer recruitCandidate; // the last candidate the adventure quest offered
     // A better guard bought from the town's guard vendor (the turn's guard step).

@@ -364,7 +364,9 @@ bool ActorCovenant::simulateFight(Recruit* member)
     std::unique_ptr<Actor> monster(createBattleMonster(member->levelIndex));
     if (!monster)
         return true;
-    tryRecruit(monster.get(), false, false);
+    // Only a person may be talked into joining: beasts and ships are fought.
+    if (monster->isNpc())
+        tryRecruit(monster.get(), false, false);
     if (findMemberOfActor(monster.get()))
     {
         // It joined the covenant, which keeps it.

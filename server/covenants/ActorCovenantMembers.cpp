@@ -94,7 +94,6 @@ void ActorCovenant::tryRecruit(Entity* candidate, bool fromQuest, bool placed)
     auto* actor = dynamic_cast<Actor*>(candidate);
     if (!actor || (actor->maxHealth > 0 && actor->health <= 0) || !g_game || !g_gameSettings)
         return;
-    // No join chance is agreed: a candidate is tested against 0 and never joins.
     const auto joins = [] { return RecruitJoinChance > 0.0f && g_randomSystem && g_randomSystem->chance(RecruitJoinChance, 0); };
     if (fromQuest)
     {
@@ -123,10 +122,18 @@ void ActorCovenant::tryRecruit(Entity* candidate, bool fromQuest, bool placed)
     }
     if (!placed && g_game->addEntity(actor, -1, true) == -1)
         return;
+    actor->setCovenantIndex(covenantIndex);
     if (addMember(actor) < 0 && !findMemberOfActor(actor))
         return;
+    // Nothing else names a computer covenant's leader: its first member leads it, so that a
+    // covenant starts adventuring and trading through its leader once someone has joined.
+    if (!getLeaderRecord())
+        if (Recruit* record = findMemberOfActor(actor))
+            record->leader = true;
     // A quest's recruit joining is the quest rules' news to tell; a wandering one is announced.
-    if (!fromQuest && g_gameSettings && !g_gameSettings->sendOnlyChatMessages)
+    if (fromQuest)
+        g_game->onQuestRecruitJoined(adventureQuest.questId, actor);
+    else if (g_gameSettings && !g_gameSettings->sendOnlyChatMessages)
     {
         const int32_t level = actor->getStat(CharacterStat::Level);
         const std::string name = g_game->getDisplayName(actor, false, false);

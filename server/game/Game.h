@@ -518,6 +518,8 @@ public:
     // The copies of computer covenants.
     void copyQuestToCovenants(const Quest* quest);
     void clearCovenantQuests();
+    // A computer covenant took on the recruit of quest id: the quest is solved in its name.
+    void onQuestRecruitJoined(int32_t id, Actor* recruit);
     // Queries, over the registered quests in id order.
     bool isQuestTypeActive(int32_t questType) const;
     Quest* findQuestOfType(int32_t questType) const;

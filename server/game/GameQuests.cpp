@@ -530,6 +530,13 @@ void Game::copyQuestToCovenants(const Quest* quest)
         }
 }
 
+void Game::onQuestRecruitJoined(int32_t id, Actor* recruit)
+{
+    Quest* quest = getQuest(id);
+    if (quest && recruit)
+        quest->solveByCovenant(recruit, recruit->getCovenant());
+}
+
 void Game::clearCovenantQuests()
 {
     for (Covenant* covenant : covenants)

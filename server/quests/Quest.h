@@ -310,6 +310,9 @@ public:
     // Open, with a positive MaxTime whose deadline lies strictly before the Game clock (for a
     // Recruit quest: and no player has completed it).
     bool isDeadlinePassed() const;
+    // A hunting monster in a level without players takes a near level link that brings it closer
+    // to the nearest living player.
+    void huntTowardPlayers(Entity& hunter);
     // The late consequences of an open quest; true when they took over this step. Neutral until
     // the open-quest events exist.
     bool runEventStep(float /*dt*/) { return false; }

@@ -23,6 +23,8 @@ namespace
 {
 // A planet's knowledge is found within this distance of it.
 constexpr float KnowledgeDistance = 200.0f;
+// A hunting monster takes a level link that lies nearer than this.
+constexpr float HunterLinkReach = 100.0f;
 
 bool isLiving(const Entity* entity)
 {
@@ -149,6 +151,10 @@ void Quest::update(float dt, Player* holder)
         secondary->facing = path.angleDegrees();
         break;
     }
+    case QuestType::MonsterHunter:
+        if (!isLinkedCopy && d.followPlayer && secondary)
+            huntTowardPlayers(*secondary);
+        break;
     case QuestType::Assassin:
     case QuestType::RenegadeAttack:
     case QuestType::MonsterScout:
@@ -364,4 +370,50 @@ void Quest::update(float dt, Player* holder)
     }
     if (d.notDuringWarWithPlayer && isAtWarWithPlayer())
         propagate(true);
+}
+
+void Quest::huntTowardPlayers(Entity& hunter)
+{
+    Game* g = game();
+    const int32_t level = hunter.position.zone;
+    if (!g || !g_worldServices || level < 0 || g->isPlayerOnLevel(level))
+        return;
+    LevelLinkView nearest;
+    float nearestDistance = HunterLinkReach;
+    bool found = false;
+    for (int32_t i = 0; i < g_worldServices->getLevelLinkCount(level); ++i)
+    {
+        LevelLinkView link;
+        if (!g_worldServices->getLevelLink(level, i, link))
+            continue;
+        const float d = distance(hunter.position, link.position);
+        if (d < nearestDistance)
+        {
+            nearest = link;
+            nearestDistance = d;
+            found = true;
+        }
+    }
+    if (!found || nearest.target < 0)
+        return;
+    // The nearest living player counted in jumps from the hunter's level.
+    int32_t playerLevel = -1;
+    int32_t fewest = 0;
+    for (int32_t slot = 0; slot < g->getPlayerSlotCount(); ++slot)
+    {
+        const Player* player = g->getPlayer(slot);
+        if (!player || !isLiving(player) || player->position.zone < 0)
+            continue;
+        const int32_t jumps = g_worldServices->jumpDistance(level, player->position.zone);
+        if (playerLevel < 0 || jumps < fewest)
+        {
+            playerLevel = player->position.zone;
+            fewest = jumps;
+        }
+    }
+    if (playerLevel < 0 || g_worldServices->jumpDistance(nearest.target, playerLevel) >= fewest)
+        return;
+    WorldPosition arrival = nearest.farEnd;
+    arrival.zone = nearest.target;
+    hunter.setPosition(arrival);
 }

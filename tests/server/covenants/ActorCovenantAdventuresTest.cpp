@@ -187,3 +187,34 @@ TEST_F(ActorCovenantAdventuresTest, TheLootOfItsKillGoesToItsStashAndARareFindIs
         announced += line.find("CovenantFoundUniqueItem") != std::string::npos ? 1 : 0;
     EXPECT_EQ(announced, 1);
 }
+
+TEST_F(ActorCovenantAdventuresTest, AJoiningPersonLeadsACovenantWithoutALeaderAndTheNextFollows)
+{
+    // A seed whose first draw passes the join chance and one whose first draw fails it.
+    uint32_t passes = 0;
+    uint32_t fails = 0;
+    for (uint32_t seed = 1; (passes == 0 || fails == 0) && seed < 1000; ++seed)
+    {
+        RandomSystem replay;
+        replay.setState(0, seed);
+        (replay.nextFloat(0) < ActorCovenant::RecruitJoinChance ? passes : fails) = seed;
+    }
+    settings.maxRecruits = 3;
+    Actor* first = monster("MonsterTownsman", 5, 20.0f, 20.0f);
+    random.setState(0, fails);
+    korr->tryRecruit(first, false, true);
+    EXPECT_EQ(korr->countMembers(), 0);
+
+    random.setState(0, passes);
+    korr->tryRecruit(first, false, true);
+    EXPECT_EQ(korr->getLeader(), first);
+    EXPECT_EQ(first->getCovenant(), korr);
+
+    Actor* second = monster("MonsterTownsman", 7, 30.0f, 20.0f);
+    random.setState(0, passes);
+    korr->tryRecruit(second, false, true);
+    EXPECT_EQ(korr->countMembers(), 2);
+    EXPECT_EQ(korr->getLeader(), first) << "a stronger newcomer does not take over";
+    ASSERT_NE(korr->findMemberOfActor(second), nullptr);
+    EXPECT_FALSE(korr->findMemberOfActor(second)->leader);
+}

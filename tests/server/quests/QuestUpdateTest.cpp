@@ -17,7 +17,26 @@ const char* const entries =
     "QuestHold\n{\n\tType Quest\n\tQuestType KillMonsters\n\tMaxTime 60\n\tCompleteOnTimeOut 1\n\tCount 5\n}\n"
     "QuestTimeless\n{\n\tType Quest\n\tQuestType KillMonsters\n\tCount 5\n}\n"
     "QuestSiege\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 2\n\tCount 5\n}\n"
-    "QuestDebt\n{\n\tType Quest\n\tQuestType Debt\n\tCount 5\n}\n";
+    "QuestDebt\n{\n\tType Quest\n\tQuestType Debt\n\tCount 5\n}\n"
+    "QuestHunter\n{\n\tType Quest\n\tQuestType MonsterHunter\n\tFollowPlayer 1\n\tCount 5\n}\n"
+    "QuestLurker\n{\n\tType Quest\n\tQuestType MonsterHunter\n\tCount 5\n}\n";
+
+// One level link per level, as the test lays it; jumps count the level numbers between.
+class LinkedWorld : public QuestWorld
+{
+public:
+    int32_t jumpDistance(int32_t from, int32_t to) const override { return from > to ? from - to : to - from; }
+    int32_t getLevelLinkCount(int32_t level) const override { return level == linkLevel ? 1 : 0; }
+    bool getLevelLink(int32_t level, int32_t index, LevelLinkView& out) const override
+    {
+        if (level != linkLevel || index != 0)
+            return false;
+        out = link;
+        return true;
+    }
+    int32_t linkLevel = -1;
+    LevelLinkView link;
+};
 
 class QuestUpdateTest : public QuestFixture
 {
@@ -110,4 +129,49 @@ TEST_F(QuestUpdateTest, HiddenQuestsShowOnlyOnceCompleted)
     done->update(0.05f);
     EXPECT_FALSE(done->isHidden);
 }
+}
+
+// The players stand in level 1. A hunter takes a link nearer than 100 when its far end lies fewer
+// jumps from them than its own level does, and only from a level without players.
+TEST_F(QuestUpdateTest, AHunterFollowsThePlayersThroughANearLink)
+{
+    struct Case
+    {
+        const char* what;
+        const char* entryName;
+        int32_t level;
+        float linkX;
+        int32_t target;
+        bool warps;
+    };
+    const Case cases[] = {{"a near link toward them", "QuestHunter", 3, 30.0f, 2, true},
+                          {"a link 100 away", "QuestHunter", 3, 120.0f, 2, false},
+                          {"a link leading away", "QuestHunter", 2, 30.0f, 3, false},
+                          {"a level with a player", "QuestHunter", 1, 30.0f, 0, false},
+                          {"without FollowPlayer", "QuestLurker", 3, 30.0f, 2, false}};
+    LinkedWorld world;
+    g_worldServices = &world;
+    for (const Case& c : cases)
+    {
+        world.linkLevel = c.level;
+        world.link.position.zone = c.level;
+        world.link.position.x = c.linkX;
+        world.link.position.y = 20.0f;
+        world.link.target = c.target;
+        world.link.farEnd.zone = c.target;
+        world.link.farEnd.x = 40.0f;
+        world.link.farEnd.y = 44.0f;
+        auto* hunter = spawn<Actor>(c.level, 20.0f, 20.0f);
+        Quest* quest = addQuest(c.entryName, nullptr);
+        quest->requiredCount = 5; // not yet complete
+        quest->secondaryEntity.assign(hunter);
+        quest->update(0.05f);
+        EXPECT_EQ(hunter->position.zone, c.warps ? c.target : c.level) << c.what;
+        if (c.warps)
+        {
+            EXPECT_FLOAT_EQ(hunter->position.x, 40.0f) << c.what;
+            EXPECT_FLOAT_EQ(hunter->position.y, 44.0f) << c.what;
+        }
+    }
+    g_worldServices = &questWorld;
 }
