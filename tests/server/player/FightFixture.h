@@ -81,32 +81,23 @@ public:
     std::vector<MusicRise> music;
 };
 
-class FightFixture : public testing_support::EntityFixture
+class FightFixture : public PlayerFixture
 {
 protected:
-    FightFixture()
+    FightFixture() : PlayerFixture(fightDefinitions)
     {
-        define(std::string(playerDefinitions) + fightDefinitions);
-        settings.buildCharacterClassRegistry();
-        settings.inventorySize = 12;
-        settings.bookshelfSize = 4;
         settings.buildMonsterRegistries();
         // A kill above the own level is worth half as much again per level.
         settings.hardGoalEachLevel = 1.5f;
         settings.easyGoalEachLevel = 0.5f;
         settings.maxXpLevelDiff = 10;
-        game->loadSettings();
     }
 
     // A fighting player with 100 health, its client connected so that its lines are kept.
     FightingPlayer* fighter(int32_t zone = 0, float x = 10.0f, float y = 10.0f)
     {
-        auto* made = spawn<FightingPlayer>(zone, x, y);
-        made->maxHealth = 100;
-        made->health = 100;
-        auto* client = new ServerClient();
-        client->player = made;
-        server.addClient(client);
+        FightingPlayer* made = player<FightingPlayer>(zone, x, y);
+        clientLines(made);
         return made;
     }
 
