@@ -3,6 +3,7 @@
 // monster attribute records of each class are kept with the monster definitions.
 
 // The mystic's computer position takes the kind of item ItemPsiAmplifier (items.gdb).
+// Each level a captain reaches brings one of the supplies its class lists as "LevelReward".
 // Power: the vanguard's energy recovers outside combat, the corsair's rises with its hits and
 // falls a few seconds after they stop (PowerDirection), and the caster monsters' psi drains away
 // unless their hits feed it.
@@ -78,6 +79,9 @@ ClassVanguard
 	StaminaRegen		8
 	StaminaPauseTime	2
 	PainSound		"Sounds/painVanguard"
+	LevelReward		ItemRepairKit
+	LevelReward		ItemShieldBooster
+	LevelReward		ItemOverhaulKit
 	StartingHull		HullScout
 	StartingMoney		150
 	StartingItem		Bag1
@@ -164,6 +168,9 @@ ClassCorsair
 	StaminaRegen		10
 	StaminaPauseTime	1.5
 	PainSound		"Sounds/painCorsair"
+	LevelReward		ItemAfterburnerFuel
+	LevelReward		ItemRepairKit
+	LevelReward		ItemEnergyCellLarge
 	StartingHull		HullScout
 	StartingMoney		250
 	StartingItem		Bag1
@@ -243,6 +250,9 @@ ClassMystic
 	StaminaRegen		7
 	StaminaPauseTime	2
 	PainSound		"Sounds/painMystic"
+	LevelReward		ItemEnergyCellLarge
+	LevelReward		ItemNaniteCanister
+	LevelReward		ItemOverchargeCapacitor
 	StartingHull		HullScout
 	StartingMoney		100
 	StartingItem		Bag1

@@ -995,6 +995,37 @@ ItemEmergencyJump
 	CanUseInEscapePod	1
 }
 
+// ---- survival ----
+
+// A pod in a light place: a ship destroyed while its pod works turns into the pod, which is picked
+// up after the GameSystem's "EscapePodRescueTime" (only while "UseEscapePods" is on).
+ItemEscapePod
+{
+	Base			ItemComponentBase
+	Name			"$$ItemEscapePod$$"
+	Desc			"$$ItemEscapePodDesc$$"
+	TextureName		"Items/cargoPod"
+	ItemType		Light
+	ItemLevel		4
+	EscapePod		1
+	SpawnChance		4
+}
+
+// What a destroyed ship leaves of its experience where it fell: picking it up pays back as much
+// of that death's debt as its stack holds. Only its owner sees it; it never spawns otherwise.
+ObjectSoulStone
+{
+	Base			ItemDefaults
+	Name			"$$ObjectSoulStone$$"
+	Desc			"$$ObjectSoulStoneDesc$$"
+	TextureName		"Items/scanData"
+	MaxStack		1000000
+	NoSell			1
+	NoTrade			1
+	CanSpawnOnVendor	0
+	DropSoundName		"Sounds/dropSmall"
+}
+
 // ---- crew: durability is the crew member's health ----
 
 // Crew of every kind: the base a hull's crew places name.

@@ -362,6 +362,19 @@ StatusEffectBasicRegen
 	BasicRegen	1
 }
 
+// What every ship of the standard sector knows of its stars: a little more reach for its sensors,
+// laid on each player as it enters the sector (the World's "PlayerStatusEffect").
+StatusEffectSectorBearings
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectSectorBearings
+	Name		"$$StatusEffectSectorBearings$$"
+	Desc		"$$StatusEffectSectorBearingsDesc$$"
+	EffectType	OnlyOneKeepOld
+	Forever		1
+	StatChangePerception	5
+}
+
 // A town NPC whose happiness reached "LocalHeroMinHappiness": admired while it lasts.
 StatusEffectLocalHero
 {

@@ -175,6 +175,9 @@ World
 	StartingTreaty			NonAggressionPact
 	WinPlayerFlag			20
 	FirstWinRewardChest		ChestRewardMedium
+	UnlockOnWin			UnlockClassCorsairHull
+	UnlockOnWin			UnlockSectorVeteran
+	PlayerStatusEffect		StatusEffectSectorBearings
 }
 
 // Behind the main menu: one short section of neighbouring systems without star lanes.

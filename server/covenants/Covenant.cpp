@@ -502,7 +502,7 @@ void Covenant::onMemberDied(Sentient* member)
         setLifestoneHealth(std::max(getLifestoneHealth() - member->getMaxHealth(), floorHealth));
 }
 
-float Covenant::getMemberRespawnTime(const Actor* member) const
+float Covenant::getMemberRespawnTime(const Sentient* member) const
 {
     if (eliminated)
         return -1.0f;

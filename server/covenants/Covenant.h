@@ -148,7 +148,7 @@ public:
     // Seconds a dead member lies before it comes back: -1 once eliminated, 0 for no actor or a
     // guard, "MinRezTime" x "HeroRezTimeMult" for the leader; the others wait the longer the
     // weaker the lifestone, from "MinRezTime" at full health to "MaxRezTime" at none.
-    virtual float getMemberRespawnTime(const Actor* member) const;
+    virtual float getMemberRespawnTime(const Sentient* member) const;
     // Where a revived member comes back (respawnPositionFor); false, where it lay, for an actor
     // that is neither a member nor the leader.
     virtual bool reviveMember(Actor* member, WorldPosition& out);

@@ -242,13 +242,14 @@ void Game::readdPlayers(const AdventureParams& params)
                 g_platform->fatalError("Failed to readd players!");
             return;
         }
-        player->resetForNewWorld();
         if (Covenant* covenant = keptCovenants[i])
         {
             player->covenantIndex = covenant->covenantIndex;
             if (auto* side = dynamic_cast<PlayerCovenant*>(covenant))
                 side->player.assign(player);
         }
+        // With its covenant back, so that the covenant is made ready for the world too.
+        player->enterNewWorld();
         // The player keeps its own level and the levels around it built; joining raises the town
         // NPCs to its level.
         if (g_worldServices)

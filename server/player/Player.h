@@ -24,6 +24,7 @@
 #include "core/IntArray.h"
 #include "core/RandomTimer.h"
 #include "core/SafePointer.h"
+#include "core/TimeSpan.h"
 #include "core/WorldPosition.h"
 #include "definitions/TradeOffer.h"
 #include "model/PlayerFlags.h"
@@ -46,6 +47,7 @@ class Inventory;
 class MonsterType;
 class PlayerCovenant;
 class Stash;
+class Vendor;
 
 // The character block of a Connect upload, read and checked, not yet stored: a returning
 // character's state (hasState) or a new character's choices.
@@ -220,7 +222,7 @@ public:
     // One step of automatic attack on its target when in reach and the attack timer has run out.
     void autoAttack();
     // The enemy it attacks automatically; the player's attack rules choose one (none so far).
-    virtual Entity* chooseAutoTarget() { return nullptr; }
+    virtual Entity* chooseAutoTarget();
     // The weapon its animations and the town's warning look at: the item the inventory gives for
     // the equipment group without a place.
     const ItemBase* getEquippedWeapon() const;
@@ -318,8 +320,8 @@ public:
     // ---- Records.
     // The sector ended: the player's statistics and unlocks of a won (fully, or as an ally) or
     // lost game; the player's records fill them in.
-    virtual void onGameWon(bool /*fullWin*/) {}
-    virtual void onGameLost() {}
+    virtual void onGameWon(bool fullWin);
+    virtual void onGameLost();
     // Its statistics counters (CharacterFunStat): an increment that would overflow stores -1.
     void addFunStat(int32_t stat, int32_t amount);
     int32_t getFunStat(int32_t stat) const { return funStats.get(stat); }
@@ -393,7 +395,7 @@ public:
     // Escorts the NPC of a held Escort quest, else takes the NPC's Escort quest first.
     virtual void escort(Actor* actor);
     virtual void inviteRecruit(int32_t /*maxPartySize*/, int32_t /*recruitNumber*/) {}
-    virtual void resurrect() {}
+    virtual void resurrect();
     virtual void pickUpEntity(int32_t /*entityNumber*/) {}
     // A donation to the NPC, paid by the player.
     virtual void donateToNpc(Actor* /*npc*/) {}
@@ -414,7 +416,7 @@ public:
     virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
     // A new world is made around the player: it is reset; the rest of the player's rules for a
     // new world arrive with them.
-    virtual void resetForNewWorld() { reset(); }
+    virtual void resetForNewWorld();
     // The powerup places changed: the player's rules take up what now sits in them.
     virtual void refreshPowerups() {}
     // Whether its known-gate record of the level (at the world's difficulty) is activated.
@@ -445,7 +447,7 @@ public:
     virtual void updateHunger(float /*seconds*/) {}
     virtual void updateOverloadPenalty() {}
     // A score bonus of that name shown over the player; its score rules.
-    virtual void awardBonus(const std::string& /*prefix*/, const std::string& /*name*/, int32_t /*score*/) {}
+    virtual void awardBonus(const std::string& prefix, const std::string& name, int32_t score);
 
     // ---- Joining (PlayerConnect.cpp).
     // The character block of Connect, read and checked: false, with a log line and the stream
@@ -549,6 +551,115 @@ public:
     int32_t diplomacyPartner = -1;        // the covenant it negotiates with; -1 none
     SafePointer linkedEntity;
     std::vector<bool> levelBits;          // one per world level, the client's record of each
+
+    // ---- The fight: combat hooks, score bonuses, death, escape pod, resurrection, levels,
+    // attack rules and world entry (PlayerCombat.cpp, PlayerBonuses.cpp, PlayerDeath.cpp,
+    // PlayerEscapePod.cpp, PlayerResurrection.cpp, PlayerLevels.cpp, PlayerAttackRules.cpp).
+    // What a hook raises the combat music by, read from the music entry of the other entity.
+    enum class MusicRise : int32_t
+    {
+        Missed,
+        Pain,
+        Miss,
+        Hit,
+        Kill,
+        EnemySkillUse,
+        Killed
+    };
+    // The bindings of the "Player" listener type: "SuccessfulKill", "Resurrect" and
+    // "EscapePodRescue".
+    static void registerHandlers();
+    // Records, bonuses, the screen shake, pain, music and the equipment's reactions to a hit
+    // taken, a hit dealt and a miss either way.
+    void onDamaged(int32_t amount, Entity* attacker, bool overTime, bool reactive, bool critical, bool crushing,
+                   bool stunning, bool deepWound) override;
+    void onDealtDamage(int32_t amount, Entity* target, bool hit, bool critical, bool crushing, bool deepWounds,
+                       bool noMusic) override;
+    void onMissed(Entity* attacker, int32_t attackValue) override;
+    void onAttackMissed(Entity* target, int32_t attackValue) override;
+    // "SuccessfulKill": the kill records, the sprees, "kill %d" to its client, the music.
+    void onSuccessfulKillEvent(Event& event);
+    // The combat music of the other entity's entry rises; the music intensity rules fill it in.
+    virtual void raiseMusicIntensity(const Entity* /*other*/, MusicRise /*rise*/) {}
+    // The database id a "kill" or "death" line names for the entity: its covenant's definition
+    // entry (-1 without one) for a covenant member, else its own entry; false for no line.
+    static bool killLineId(const Entity* entity, int32_t& out);
+
+    // Sprees: the kill counts of a window of time, per tracker.
+    enum SpreeTracker : int32_t
+    {
+        KillingSpree = 0,
+        SpecificKillingSpree = 1,
+        ObjectKillingSpree = 2,
+        Massacre = 3,
+        SpreeTrackerCount = 4
+    };
+    struct SpreeEntry
+    {
+        const DatabaseEntry* key = nullptr;
+        TimeSpan time;
+    };
+    void checkKillSprees(const Entity* killed);
+    // Records the kill; true when the window now holds count kills (the list then empties).
+    bool updateSpree(const DatabaseEntry* key, const TimeSpan& now, float window, int32_t count, bool specific,
+                     int32_t tracker);
+    // The sector ended won (own victory, or an ally's) or lost: statistics, quests, unlocks and
+    // the end-of-sector score multipliers.
+    void onSectorEnd(bool ownVictory);
+    void onSectorLost();
+    void onTriggerFired(const std::string& unlockName) override;
+    void recordItemStatistics(const Item* item) override;
+
+    // Death: the escape pod when one works, else the death with its records and penalties.
+    void die(Entity* killer) override;
+    // A soul stone holding the XP reduction of the debt, dropped where the player died.
+    void dropSoulStone(int32_t debt);
+    // Escape pod: a working pod is a usable "EscapePod" item; an installing one counts only
+    // outside the equipment when installing is not asked about.
+    static bool isWorkingEscapePod(const ItemBase* item, bool checkInstalling);
+    void enterEscapePod(bool forced);
+    void onEscapePodRescued(Event& event);
+    void leaveEscapePod();
+    void onCrewEscaped(Item* crew) override;
+
+    // Resurrection: the "resurrect" command (after the respawn delay during raids), the
+    // resurrection with its challenge rules and lives, and the revive of the ship.
+    void requestResurrection();
+    void resurrect(bool atResurrectionPoint);
+    void onResurrectEvent(Event& event);
+    void revive(bool atResurrectionPoint);
+
+    // Levels: points, a reward, the sound and the message; false at the cap.
+    // The skill points reaching the level brings.
+    static int32_t levelUpSkillPoints(int32_t level);
+    bool levelUp(bool quiet) override;
+    void reputationLevelUp() override;
+    // A new random item of the definition (any when none) at the grade and level, into the bags or
+    // onto the ground; none when nothing could be made.
+    enum class GrantResult : int32_t
+    {
+        None,
+        Inventory,
+        Ground
+    };
+    GrantResult giveLevelReward(const DatabaseEntry* definition, int32_t grade, int32_t level, std::string& nameOut);
+
+    // Attack rules, automatic targets, kill records and world entry.
+    bool canAttack(const EntityBase* target) const override;
+    void onAttackedBy(Entity* attacker) override;
+    void retargetOnAttack(Entity* attacker);
+    static Entity* findNearestOpponent(const Sentient& sentient);
+    static int32_t killValue(const Entity* victim, const Player& player, bool againstOwnLevel);
+    void storeKillRecord(const Entity* victim, int32_t counter);
+    // The experience worth of the record kept at the counter (and the one after it).
+    int32_t recordedKillValue(int32_t counter, bool againstOwnLevel) const;
+    void announceBonusSkill(int32_t stat);
+    void resetStatusEffects();
+    void enterNewWorld();
+    Vendor* getActionVendor() const;
+
+    std::array<std::vector<SpreeEntry>, SpreeTrackerCount> spreeTrackers; // oldest first
+    bool killedAllMonsters = false;       // no monster was left when the last sector ended
 
 private:
     // Its client, when one controls it, forgets it.

@@ -220,6 +220,8 @@ void Player::applyConnectData(PlayerConnectUpload& upload)
                                upload.firstSeed == g_world->getSeed() && upload.secondSeed == g_world->getSecondSeed();
         if (!sameWorld)
             resetForNewWorld();
+        else
+            resetStatusEffects();
     }
     else
     {
@@ -264,8 +266,9 @@ void Player::applyConnectData(PlayerConnectUpload& upload)
     }
     if (health < 1)
         playAnimation("dead", 15, 1, true);
+    // A character that left in its pod is back in it, with the whole rescue time to wait.
     if (hasFlag(EscapePodFlag))
-        modelName = "Models/escapePod.mdl";
+        enterEscapePod(true);
     onEquipmentChanged();
 }
 

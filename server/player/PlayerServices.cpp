@@ -94,9 +94,8 @@ bool Player::isSuitableArmor(const EntityBase* entity, const ItemBase* item)
 {
     if (!entity || !item || !entity->meetsItemRequirement(item->itemRequirement))
         return false;
+    // A cape the entity may wear is suitable: no armour tier stands above it.
     const int32_t requirement = item->itemRequirement;
-    if (requirement == ItemRequirement::Cape)
-        return false;
     if (requirement < ItemRequirement::ArmorCloth || requirement > ItemRequirement::ArmorPlate)
         return true;
     // The heaviest kind the entity may wear and the one just below it.

@@ -142,9 +142,10 @@ public:
 class PlayerFixture : public testing_support::EntityFixture
 {
 protected:
-    PlayerFixture()
+    // More entries may join the players' database.
+    explicit PlayerFixture(const std::string& moreDefinitions = std::string())
     {
-        define(playerDefinitions);
+        define(playerDefinitions + moreDefinitions);
         settings.buildCharacterClassRegistry();
         settings.inventorySize = 12;
         settings.bookshelfSize = 4;
@@ -153,9 +154,10 @@ protected:
     }
 
     // A new player of the test kind at a place, with 100 health, added to the Game.
-    TestPlayer* player(int32_t zone = 0, float x = 10.0f, float y = 10.0f)
+    template <class T = TestPlayer>
+    T* player(int32_t zone = 0, float x = 10.0f, float y = 10.0f)
     {
-        TestPlayer* made = spawn<TestPlayer>(zone, x, y);
+        T* made = spawn<T>(zone, x, y);
         made->maxHealth = 100;
         made->health = 100;
         return made;

@@ -94,7 +94,7 @@ TEST_F(PlayerServicesTest, SuitableArmour)
         {ItemRequirement::ArmorLeather, ItemRequirement::ArmorCloth, true},
         {ItemRequirement::ArmorCloth, ItemRequirement::ArmorCloth, true},
         {ItemRequirement::ArmorCloth, ItemRequirement::ArmorLeather, false}, // it may not wear it
-        {ItemRequirement::ArmorPlate, ItemRequirement::Cape, false},
+        {ItemRequirement::ArmorPlate, ItemRequirement::Cape, true}, // a cape it may wear
         {ItemRequirement::ArmorPlate, ItemRequirement::None, true},
     };
     for (const Case& c : cases)

@@ -183,6 +183,8 @@ TEST_F(PlayerTest, ActionsAndTheirTargets)
         game->addCovenant(new ActorCovenant());
     TestPlayer* pilot = player();
     auto* used = spawn<UsedEntity>(0, 12.0f, 10.0f);
+    // Standing and breakable: a player may attack it, so it hears when it is targeted.
+    used->maxHealth = used->health = 10;
     TestEntity* creature = spawn<TestEntity>(0, 14.0f, 10.0f);
     const auto number = [](const Entity* e) { return static_cast<uint32_t>(e->entityNumber); };
 
