@@ -386,7 +386,8 @@ bool Quest::generateObjectContent(bool restoring, const Quest* parent, Entity* e
         return true;
 
     case QuestType::NeededItem:
-        if (!restoring && !placeNeededItemShop())
+        // The giver comes from the quest's subject; without one the quest keeps no shop.
+        if (!restoring && primaryEntity.getAs<Entity>() && !placeNeededItemShop())
         {
             aborted = true;
             return false;
@@ -481,6 +482,7 @@ bool Quest::placeNeededItemShop()
     secondCovenantIndex = shop->getCovenant() ? shop->getCovenant()->covenantIndex : -1;
     if (!retargetToLevel(shop->position.zone))
         return false;
+    // A planet that keeps no shop of its own has nothing to stock.
     auto* stock = dynamic_cast<Vendor*>(shop);
-    return stock && stock->stockNewItem(d.defaultItem, level, true);
+    return !stock || stock->stockNewItem(d.defaultItem, level, true);
 }
