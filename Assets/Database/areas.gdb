@@ -92,6 +92,7 @@ AreaBase
 	ScreenLayerSize			256
 	ScreenLayerAlpha		0.35
 	ScreenLayerScrollSpeed		64
+	TreasureMapChestName	ChestTreasureCache
 }
 
 // Open space around a star: most of the sector.

@@ -204,3 +204,28 @@ ChestPersonalGift
 	ReputationChange	10
 	OpenText	"$$PersonalGiftOpened$$"
 }
+
+// The chest a fallen hero's quest leaves where its killer fell: the hero's own stored items.
+ChestFallenHero
+{
+	Base		ChestBase
+	ModelName	"Models/Chests/rewardMedium.mdl"
+	TrapChance	0
+	BasicKeyChance	0
+	MinItems	1
+	MaxItems	3
+	OpenTime	1
+}
+
+// The cache a treasure map leads to; an area names it with TreasureMapChestName.
+ChestTreasureCache
+{
+	Base		ChestBase
+	ModelName	"Models/Chests/strongbox.mdl"
+	TrapChance	0.1
+	BasicKeyChance	0
+	MinItems	2
+	MaxItems	4
+	ExtraMoney	30
+	OpenTime	1.5
+}

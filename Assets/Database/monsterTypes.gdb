@@ -109,6 +109,18 @@ MonsterSiegeDrone
 	Rarity				Rare
 }
 
+// The portal a town attack comes through; the quest lets it keep only a share of its hull.
+MonsterTownAttackGate
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeSentinel
+	Name				"Raider portal"
+	PluralName			"Raider portals"
+	MinLevel			1
+	MaxLevel			100
+	CountAsKill			0
+}
+
 MonsterVoidLarva
 {
 	Base				MonsterTypeBase

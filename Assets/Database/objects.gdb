@@ -256,3 +256,26 @@ ObjectRaidGate
 	HoldPosition	1
 	DontSave	1
 }
+
+// The focus a signal quest's beacons stand around, and the flare a failed signal leaves.
+ObjectSignalFocus
+{
+	Type		Object
+	Name		"$$ObjectSignalFocusName$$"
+	ModelName	"Models/Objects/shieldPylon.mdl"
+	Radius		1
+	Solid		1
+	HoldPosition	1
+	LightColor	"1 0.8 0.3"
+	LightFalloff	10
+}
+
+ObjectSignalFlare
+{
+	Type		Object
+	ModelName	"Models/Objects/plasmaVent.mdl"
+	Radius		0.5
+	Solid		0
+	LightColor	"1 0.3 0.2"
+	LightFalloff	6
+}

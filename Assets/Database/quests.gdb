@@ -458,6 +458,7 @@ QuestCovenantStatChange
 	StatMinPercentChange			-0.2
 	StatMaxPercentChange			0.2
 	EventOnly						1
+	AnnounceText					QuestAnnounceCovenantStatChange
 }
 
 QuestCovenantRelationChange
@@ -496,6 +497,7 @@ QuestPopulationChange
 	StatMinPercentChange			-0.1
 	StatMaxPercentChange			0.15
 	EventOnly						1
+	AnnounceText					QuestAnnouncePopulationChange
 }
 
 QuestTechnologyBreakthrough
@@ -997,7 +999,10 @@ QuestTrigger
 	HasWorldLevel					1
 	NeedRandomNpcName				1
 	TriggerObject					ObjectRepairBeacon
-	Count							1
+	Count							3
+	TriggerFocus					ObjectSignalFocus
+	TriggerSpawnFail				ObjectSignalFlare
+	MaxDistance					12
 }
 
 QuestAmbush
@@ -1249,6 +1254,13 @@ QuestPlanetEnhancementChange
 	TitleText						QuestPlanetEnhancementChangeTitle
 	Text							QuestPlanetEnhancementChangeText
 	EventOnly						1
+	AnnounceText					QuestAnnouncePlanetEnhancementChange
+	PickRandomCovenantPlanet		1
+	InvalidPlanetEnhancement		EffectPlanetBlighted
+	PlanetEnhancementChangeFrom		EffectPlanetShipyard
+	PlanetEnhancementChangeTo		EffectPlanetFortress
+	PlanetEnhancementChangeFrom		EffectPlanetFortress
+	PlanetEnhancementChangeTo		EffectPlanetShipyard
 }
 
 QuestPlanetTypeChange
@@ -1301,6 +1313,9 @@ QuestColonize
 	StartsAtHomePlanet				1
 	HasWorldLevel					1
 	NeedRandomNpcName				1
+	CrossRaceChance					0.25
+	MineralsForShip					1
+	SubracePlayerRelationBoost		10
 }
 
 QuestKillCovenantMember
@@ -1356,6 +1371,10 @@ QuestReinforcements
 	TitleText						QuestReinforcementsTitle
 	Text							QuestReinforcementsText
 	EventOnly						1
+	AnnounceText					QuestAnnounceReinforcements
+	PickRandomCovenantPlanet		1
+	MinCount						1
+	MaxCount						3
 }
 
 QuestDefection
@@ -1378,8 +1397,10 @@ QuestGangUpOnLeader
 	RandomEventChance				1.5
 	TitleText						QuestGangUpOnLeaderTitle
 	Text							QuestGangUpOnLeaderText
-	OnlyCovenantLeader				1
+	NotCovenantLeader				1
+	PickRandomCovenantPlanet		1
 	Leadership						1
+	AnnounceText					QuestAnnounceGangUpOnLeader
 }
 
 QuestDestroyCovenant

@@ -547,3 +547,35 @@ StatusEffectBoardEnemyCovenantKorrath
 	Forever		1
 	Boarder		1
 }
+
+// ---- planet works that events build and tear down ----
+
+EffectPlanetShipyard
+{
+	Base		StatusEffectDefaults
+	GroupName	EffectPlanetShipyard
+	Name		"$$EffectPlanetShipyard$$"
+	Desc		"$$EffectPlanetShipyardDesc$$"
+	TextureName	"Icons/Effects/repairNanites"
+	EffectType	OnlyOne
+}
+
+EffectPlanetFortress
+{
+	Base		StatusEffectDefaults
+	GroupName	EffectPlanetFortress
+	Name		"$$EffectPlanetFortress$$"
+	Desc		"$$EffectPlanetFortressDesc$$"
+	TextureName	"Icons/Effects/repairNanites"
+	EffectType	OnlyOne
+}
+
+EffectPlanetBlighted
+{
+	Base		StatusEffectDefaults
+	GroupName	EffectPlanetBlighted
+	Name		"$$EffectPlanetBlighted$$"
+	Desc		"$$EffectPlanetBlightedDesc$$"
+	TextureName	"Icons/Effects/repairNanites"
+	EffectType	OnlyOne
+}

@@ -192,7 +192,7 @@ public:
     // level's monster level), set up for the level but not placed nor added.
     virtual Chest* createChest(int32_t levelIndex, const DatabaseEntry* definition, int32_t level);
     // The level's random trap at a level (-1: the position's monster level), placed and added.
-    TrapGround* spawnRandomTrap(int32_t level, const WorldPosition& position);
+    virtual TrapGround* spawnRandomTrap(int32_t level, const WorldPosition& position);
     // The level's random trap, armed, neither placed nor added.
     TrapGround* createTrap(int32_t levelIndex, int32_t level);
 

@@ -444,6 +444,9 @@ void Actor::onAttackedBy(Entity* attacker)
         return;
     Sentient::onAttackedBy(attacker);
     addOpponent(attacker);
+    // A quest's own monster being attacked may begin the quest's meeting.
+    if (g_game && isSpecialMonster())
+        g_game->onSpecialMonsterAttacked(this, attacker);
     if (g_game && archetype && archetype->painNoiseRange > 0.0f)
         g_game->broadcastHeardSound(this, attacker, archetype->painNoiseRange);
 }

@@ -801,10 +801,7 @@ public:
     Quest* findSolvableQuest(const Entity* npc, int32_t npcType) const;
     Quest* findCompletedQuestOfCovenant(const Covenant* covenant) const;
     // Escorted NPCs follow the player through a dungeon gate; the quests' escort rules.
-    virtual void bringEscortsThroughGate(Player* /*player*/, const WorldPosition& /*before*/,
-                                         const WorldPosition& /*destination*/)
-    {
-    }
+    virtual void bringEscortsThroughGate(Player* player, const WorldPosition& before, const WorldPosition& destination);
     // Every open quest whose kill test accepts the victim (of no covenant) advances.
     void countQuestKill(Entity* victim);
     // Where town attackers arrive: on the far border of the level from the town centre.
@@ -1119,7 +1116,6 @@ public:
                                  bool bySharedWar, bool byWeakness, bool byHostility, bool byRecord);
     const CovenantDefinition* pickMissingCovenantDefinition() const;
     int32_t averageCovenantStat(int32_t stat) const;
-    int32_t scanCovenantStat(int32_t /*stat*/) const { return 0; }
 
     // ---- Covenant relations (GameRelations.cpp). Treaties and routes change on both sides at
     // once, only here.
@@ -1385,6 +1381,21 @@ public:
     // player alone.
     void deliverPackage(Player* player, Actor* npc);
     void commandColonize(Player* player, Actor* planet);
+
+    // ---- Quest events offered to the master quests (GameQuestEvents.cpp), in list order.
+    // A package or colonists handed over: true when a quest took them.
+    bool onPlayerDeliver(Player* player, Entity* recipient);
+    bool onPlayerDeliverColonists(Player* player, Entity* planet);
+    // A player attacked a special monster.
+    void onSpecialMonsterAttacked(Entity* victim, Entity* attacker);
+    // A quest's NPC (not a town NPC) leaves the world: the other open quests about it fail.
+    void onQuestNpcLeaving(Entity* entity, Quest* leaving);
+    // A player warped; the quests that are set up hear of it.
+    void onPlayerWarped(Player* player, const WorldPosition& from, const WorldPosition& to);
+    // A quest object was used or opened.
+    void onTriggerUsed(Entity* user, Entity* object);
+    // The highest value of a covenant stat over the living covenants; 0 without any.
+    int32_t getHighestCovenantStat(int32_t stat) const;
 
     // ---- State of world creation, relations and victory.
     bool worldCreated = false;       // a new world was made; blocks a second creation

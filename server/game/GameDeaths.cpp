@@ -48,6 +48,15 @@ std::string levelName(int32_t level)
 {
     return g_worldServices ? g_worldServices->getLevelDisplayName(level) : std::string();
 }
+
+// No quest took the package or the colonists: the player alone hears so.
+void refuseDelivery(Game& game, Player* player, const Entity* recipient)
+{
+    game.sendToClientOf(player, Game::buildMessageLine(MessageType::Refusal,
+                                                      makeLocKey("DontHavePackageForX", "%s",
+                                                                 escapePeerText(game.getDisplayName(recipient, false, false)).c_str()),
+                                                      1, 0, -1, -1));
+}
 }
 
 void Game::onEntityKilled(Entity* victim, Entity* killer)
@@ -147,35 +156,16 @@ void Game::spawnDeadBody(Entity* /*killer*/, Entity* dead)
 
 void Game::deliverPackage(Player* player, Actor* npc)
 {
-    if (!player || !npc || npc->isBeingRemoved())
+    if (!player || !npc || npc->isBeingRemoved() || onPlayerDeliver(player, npc))
         return;
-    for (size_t i = 0; i < quests.size(); ++i)
-    {
-        Quest* quest = quests[i];
-        if (quest && quest->isOpen() && quest->questType == QuestType::Delivery &&
-            player->findQuestSlot(quest->questId) >= 0 && quest->getSecondaryEntity() == npc)
-        {
-            quest->deliver(player, npc);
-            return;
-        }
-    }
-    sendToClientOf(player, buildMessageLine(MessageType::Refusal,
-                                            makeLocKey("DontHavePackageForX", "%s",
-                                                       escapePeerText(getDisplayName(npc, false, false)).c_str()),
-                                            1, 0, -1, -1));
+    refuseDelivery(*this, player, npc);
 }
 
 void Game::commandColonize(Player* player, Actor* planet)
 {
-    if (!player || !planet || planet->isBeingRemoved())
+    if (!player || !planet || planet->isBeingRemoved() || onPlayerDeliverColonists(player, planet))
         return;
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i]; quest && quest->tryColonize(player, planet))
-            return;
-    sendToClientOf(player, buildMessageLine(MessageType::Refusal,
-                                            makeLocKey("DontHavePackageForX", "%s",
-                                                       escapePeerText(getDisplayName(planet, false, false)).c_str()),
-                                            1, 0, -1, -1));
+    refuseDelivery(*this, player, planet);
 }
 
 void Game::onNpcKilled(Actor* npc, Entity* killer, bool silent)

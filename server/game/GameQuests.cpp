@@ -821,7 +821,7 @@ void Game::notifyQuestsOfMeeting(Entity* actor, Entity* other)
 
 void Game::notifyQuestsOfTrapDisarmed(Entity* trap)
 {
-    forEachQuest(quests, [&](Quest& quest) { quest.onTrapDisarmed(trap); });
+    forEachQuest(quests, [&](Quest& quest) { quest.onTrapRemoved(trap); });
 }
 
 void Game::onChestOpened(Entity* opener, Entity* chest)
@@ -834,7 +834,7 @@ void Game::onChestOpened(Entity* opener, Entity* chest)
             bonusChestTaken[static_cast<size_t>(level)] = true;
         return;
     }
-    forEachQuest(quests, [&](Quest& quest) { quest.onChestOpened(opener, chest); });
+    onTriggerUsed(opener, chest);
 }
 
 void Game::notifyQuestsOfFood(ItemBase* item, Entity* npc, bool given)

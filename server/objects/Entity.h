@@ -427,6 +427,7 @@ public:
     SafePointer creator;                        // the entity whose action created it
     int32_t lastHitKind = HitKind::None;        // what the last damage reached
     int32_t savedId = -1;                       // its entity number when the world was saved
+    bool easyToFind = false;                    // a quest shows it to the players wherever it is
 
 private:
     // Which attachment each "Attachment" definition of the entry became, so that removal takes

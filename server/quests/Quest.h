@@ -7,7 +7,9 @@
 //
 // The body is split by topic: the record and its life cycle (Quest.cpp), small operations
 // (QuestOperations.cpp), target and duplicate tests (QuestTargets.cpp), the quest's own entities,
-// quest monsters and covenant solves (QuestEntities.cpp), follow-up quests and town talk
+// quest monsters and covenant solves (QuestEntities.cpp), placed objects, traps and waves
+// (QuestObjects.cpp), covenant and planet events (QuestCovenantEvents.cpp), NPC events
+// (QuestNpcEvents.cpp), world helpers (QuestWorldHelpers.cpp), follow-up quests and town talk
 // (QuestChains.cpp), what completion and failure do in the world (QuestOutcomes.cpp), start
 // conditions and acceptance (QuestStart.cpp), set-up (QuestPopulate.cpp), the per-tick update
 // (QuestUpdate.cpp), rewards (QuestRewards.cpp), and solving and accepting (QuestSolving.cpp).
@@ -119,8 +121,11 @@ public:
     void populate(bool restoring, const QuestBase* parent, Entity* entity, Entity* second, int32_t value);
     // The event content of a new quest (its subject by type). Neutral until the content exists.
     void generateEventContent(Entity* /*entity*/, Entity* /*second*/, int32_t /*value*/) {}
-    // The per-type content (monsters, NPCs, objects, waves). Neutral until the content exists.
-    void generateContent(bool /*restoring*/, const QuestBase* /*parent*/, Entity* /*entity*/, Entity* /*second*/) {}
+    // The per-type content (monsters, NPCs, objects, waves, events) and the closing steps.
+    void generateContent(bool restoring, const QuestBase* parent, Entity* entity, Entity* second)
+    {
+        generatePlacedContent(restoring, dynamic_cast<const Quest*>(parent), entity, second);
+    }
 
     // ---- Start conditions and acceptance (QuestStart.cpp).
     // The lowest level at which a quest of the entry may start: its MinLevel, or more when the
@@ -157,8 +162,6 @@ public:
     void applyCovenantReactions(Player* /*player*/) {}
     // Builds the quest's texts for the NPC that gives it (none for a quest without a giver).
     void buildText(Entity* /*giver*/) {}
-    // Takes back what the quest placed in the world; before the quest is deleted.
-    void releaseContent() {}
 
     // ---- Small operations (QuestOperations.cpp).
     float getPrimaryHealthFraction() const;
@@ -281,13 +284,9 @@ public:
     // ---- Outcomes.
     // The player solved the quest (the Game's closing step).
     void solve(Player* player) { onSolved(player); }
-    // The player hands the quest's package to the NPC; the delivery rules.
-    void deliver(Player* /*player*/, Entity* /*npc*/) {}
     // A town NPC tries its hand at the quest (an activity's odd job), its definition's gathering
     // chances weighed by the three factors; the gathering rules.
     void npcGather(Entity* /*npc*/, float /*successMult*/, float /*failureMult*/, float /*nothingMult*/) {}
-    // The player colonises the planet for this quest; false when the quest does not take it.
-    bool tryColonize(Player* /*player*/, Entity* /*planet*/) { return false; }
     // An NPC it is about leaves; true when the quest moved to another entity instead of failing.
     bool tryMoveToOtherEntity(Entity* npc) { return transferToAnotherPlanet(npc); }
     // Whether the quest's own logic keeps it from being removed for its age.
@@ -318,15 +317,8 @@ public:
     bool runEventStep(float /*dt*/) { return false; }
     // The next invasion wave of a TownAttack. Neutral until the waves exist.
     void startNextWave() {}
-    // The quest's NPCs leave the world (force: also those that would stay). Neutral until the
-    // world helpers exist.
-    void removeQuestNpcs(bool /*force*/) {}
     // A Meeting whose players went away. Neutral until the meeting events exist.
     void breakOffMeeting() {}
-    // The player frees the NPC (RescueNpc, Kidnapping) or starts escorting it. Neutral until the
-    // NPC events exist.
-    void rescue(Actor* /*npc*/, Player* /*player*/, bool /*forced*/) {}
-    void startEscort(Actor* /*npc*/, Player* /*player*/) {}
 
     // ---- What happens in the world.
     // An entity died: a finished quest ignores it; a planet that carries the quest may hand it
@@ -340,8 +332,6 @@ public:
     // A trigger object of the world fired; a Trigger quest looks whether it was one of its own.
     void onTriggerFired(Entity* /*trigger*/) {}
     void onMeeting(Entity* /*actor*/, Entity* /*other*/) {}
-    void onTrapDisarmed(Entity* /*trap*/) {}
-    void onChestOpened(Entity* /*opener*/, Entity* /*chest*/) {}
     // A stepper set off a projectile lying on the ground.
     void onProjectileSteppedOn(Entity* /*projectile*/, Entity* /*stepper*/) {}
     void onFoodGiven(ItemBase* /*item*/, Entity* /*npc*/, bool /*given*/) {}
@@ -363,6 +353,65 @@ public:
     void escalate(int32_t /*amount*/) {}
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
+
+    // ---- Objects, items, traps and waves; covenant and planet events; the closing steps
+    // (QuestObjects.cpp, QuestCovenantEvents.cpp).
+    // The content of the object, wave and event types, then the closing steps every type shares
+    // (after the monsters and NPCs of the other types). Aborted when content that must exist
+    // cannot be placed.
+    void generatePlacedContent(bool restoring, const Quest* parent, Entity* entity, Entity* second);
+    // The object, item, trap and wave types; false when the type is none of them or its rules
+    // skip the closing steps.
+    bool generateObjectContent(bool restoring, const Quest* parent, Entity* entity);
+    // The covenant and planet events; false when the type is none of them or its rules skip the
+    // closing steps.
+    bool generateCovenantEventContent(bool restoring, const Quest* parent, Entity* entity);
+    // Spawn boost, status effects, world modifier and the return NPC, after the type's content.
+    void runClosingSteps(bool restoring);
+    // The start announcement is the announcements' own; neutral here until it exists.
+    void announceStart(const Quest* parent, bool force);
+
+    // ---- NPC events (QuestNpcEvents.cpp).
+    // The player frees the captive NPC (RescueNpc, Kidnapping); forced skips the safety tests.
+    void rescue(Actor* npc, Player* player, bool forced);
+    // The player hands over a package or brings colonists; false when the quest does not take it.
+    bool deliverPackage(Player* player, Entity* recipient);
+    bool deliverColonists(Player* player, Entity* planet);
+    // The NPC of the player's Escort quest follows the player.
+    void startEscort(Actor* npc, Player* player);
+    // A player attacked a special monster: a Meeting about its kind has begun.
+    void onSpecialMonsterAttacked(Entity* victim, Entity* attacker);
+    // A ground trap that reports its removal is gone: one more for a Traps quest of it.
+    void onTrapRemoved(Entity* trap);
+    // The quest's NPCs that its definition lets go (force: the primary one too) fade out; a
+    // planet never leaves. The references are cleared before the Game hears of it.
+    void removeQuestNpcs(bool force);
+
+    // ---- World helpers (QuestWorldHelpers.cpp).
+    // Takes back what the quest placed in the world; when the Game discards or deletes it.
+    void cleanUp();
+    void releaseContent() { cleanUp(); }
+    // The references let go of.
+    void clearPrimaryEntity() { primaryEntity.assign(nullptr); }
+    void clearSecondaryEntity() { secondaryEntity.assign(nullptr); }
+    // The recruit NPC of a Recruit quest, made from the first name seed and placed at the
+    // town's recruit slot.
+    void createPotentialRecruit();
+    void placeRecruit();
+    // The quest's monster type: a free boss type of the world's level range (stream 0).
+    void pickQuestMonster();
+    // The quest monster at a random spot of the first target level; aborted when it finds none.
+    void spawnQuestMonster();
+    // Where a town attack happens, announced when asked.
+    void startTownAttack(const Quest* parent, bool announce);
+    // Saved victim keys turned into entities again.
+    void resolveVictims();
+    int32_t countLivingVictims() const;
+    VictimRecord getFirstVictim() const;
+    // A player warped: an escorted NPC near its old place comes along.
+    void onPlayerWarped(Player* player, const WorldPosition& from, const WorldPosition& to);
+    // A quest object (a quest chest, a trigger object) was used or opened.
+    void onTriggerUsed(Entity* user, Entity* object);
 
     // ---- Fields beyond the shared record. Kept by reset unless marked "reset".
     SafePointer primaryEntity;      // reset; the NPC, planet or monster the quest is about
@@ -407,4 +456,11 @@ private:
     template <class Accepts>
     bool pickTownVictim(Accepts accepts);
     void spawnTriggerReplacements();
+    // NeededItem: the shop planet chosen and stocked with the item; false when none fits.
+    bool placeNeededItemShop();
+    // The events with several steps (QuestCovenantEvents.cpp). changePlanetEnhancement is true
+    // when the closing steps follow.
+    void changePopulation(const Quest* parent, Entity* entity);
+    bool changePlanetEnhancement();
+    void gangUpOnLeader();
 };

@@ -18,8 +18,9 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
 
     EXPECT_EQ(settings.monsterArchetypes().size(), 24)
         << "with the tornado, the hive brood, the fighter, covenant civilians and orbital stations";
-    EXPECT_EQ(settings.monsterTypes().size(), 51) << "with the tornado, the baseline actor, the mercenary broker, the "
-                                                     "fighter drone, four covenant civilian ships and a station";
+    EXPECT_EQ(settings.monsterTypes().size(), 52) << "with the tornado, the baseline actor, the mercenary broker, the "
+                                                     "fighter drone, four covenant civilian ships, a station and the "
+                                                     "town attack's portal";
     EXPECT_EQ(settings.magicModifiers().size(), 36)
         << "with the socket, the three relics' modifiers and the curse of cursed captains";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());

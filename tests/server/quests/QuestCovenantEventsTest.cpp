@@ -1,0 +1,148 @@
+// Covenant and planet events: a stat change that stops at 0, a population change held by the
+// last-planet rule and shown with one decimal, the gang-up on the leading covenant, and the
+// closing steps every type runs.
+#include "server/covenants/ActorCovenant.h"
+#include "tests/server/quests/QuestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace testing_support;
+
+namespace
+{
+class Planet : public Actor
+{
+public:
+    bool isPlanet() const override { return true; }
+};
+
+const char* const entries =
+    "QuestStat\n{\n\tType Quest\n\tQuestType CovenantStatChange\n\tCovenantStat Money\n\tStatMinChange -10\n"
+    "\tStatMaxChange -10\n\tAnnounceText StatNews\n}\n"
+    "QuestStatNegative\n{\n\tType Quest\n\tQuestType CovenantStatChange\n\tCovenantStat Money\n"
+    "\tStatMinChange -10\n\tStatMaxChange -10\n\tStatCanGoNegative 1\n\tAnnounceText StatNews\n}\n"
+    "QuestPeople\n{\n\tType Quest\n\tQuestType PopulationChange\n\tStatMinChange -5\n\tStatMaxChange -5\n"
+    "\tAnnounceText PeopleNews\n\tOnStartQuestName QuestAfter\n\tOnStartQuestChance 1\n}\n"
+    "QuestFewPeople\n{\n\tType Quest\n\tQuestType PopulationChange\n\tStatMinPercentChange 0.01\n"
+    "\tStatMaxPercentChange 0.01\n\tAnnounceText PeopleNews\n\tOnStartQuestName QuestAfter\n"
+    "\tOnStartQuestChance 1\n}\n"
+    "QuestAfter\n{\n\tType Quest\n\tQuestType KillMonsters\n\tDuplicatesAllowed 1\n}\n"
+    "QuestGangUp\n{\n\tType Quest\n\tQuestType GangUpOnLeader\n\tAnnounceText GangNews\n}\n"
+    "QuestMarked\n{\n\tType Quest\n\tQuestType KillMonsters\n\tPlanetStatusEffect Blessed\n"
+    "\tReturnToSpecificNpc 1\n}\n"
+    "Blessed\n{\n\tType StatusEffect\n}\n";
+
+class QuestCovenantEventsTest : public QuestFixture
+{
+protected:
+    QuestCovenantEventsTest() { setUpGame(entries, 1); }
+
+    ActorCovenant* addRace()
+    {
+        auto* race = new ActorCovenant();
+        game->addCovenant(race);
+        game->makeFirstContact(race, own);
+        return race;
+    }
+    Planet* addPlanet(const Covenant* covenant, int32_t zone)
+    {
+        auto* planet = spawn<Planet>(zone, 20.0f, 20.0f);
+        planet->covenantIndex = covenant->covenantIndex;
+        return planet;
+    }
+};
+
+// Money 4, a flat change of -10: the stat stops at 0 and the news names 4; allowed to go negative
+// it reaches -6 and names 10.
+TEST_F(QuestCovenantEventsTest, AStatChangeStopsAtZeroUnlessTheStatMayGoNegative)
+{
+    struct Case
+    {
+        const char* entry;
+        int32_t after;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"QuestStat", 0, "4@@"}, Case{"QuestStatNegative", -6, "10@@"}})
+    {
+        ActorCovenant* race = addRace();
+        race->stats.set(CovenantStat::Money, 4);
+        Planet* planet = addPlanet(race, 1);
+        Quest* quest = addQuest(c.entry);
+        const int32_t news = countLines(players[0], "$$StatNews~<");
+        const int32_t shown = countLines(players[0], std::string("@@") + c.shown);
+        EXPECT_TRUE(quest->generateCovenantEventContent(false, nullptr, planet));
+        EXPECT_EQ(race->stats.get(CovenantStat::Money), c.after) << c.entry;
+        EXPECT_EQ(countLines(players[0], "$$StatNews~<"), news + 1) << c.entry;
+        EXPECT_EQ(countLines(players[0], std::string("@@") + c.shown), shown + 1) << c.entry;
+    }
+}
+
+// Population 3.0, change -5.0 on the covenant's only planet: -c > p gives -3, the last-planet
+// rule keeps 0.25 (change -2.75), shown as 2.8 and 2.75 / 3 = 91.7 %; the follow-up starts. (The
+// test planet has no planet type, so the planet itself holds no people at all afterwards.)
+TEST_F(QuestCovenantEventsTest, ThePopulationOfALastPlanetKeepsAQuarter)
+{
+    ActorCovenant* race = addRace();
+    Planet* planet = addPlanet(race, 1);
+    planet->setStat(CharacterStat::Population, 3000);
+    Quest* quest = addQuest("QuestPeople");
+    quest->generateCovenantEventContent(false, nullptr, planet);
+    EXPECT_LE(planet->getPopulationThousands(), 0.25f);
+    EXPECT_EQ(quest->getPrimaryEntity(), planet);
+    EXPECT_EQ(countLines(players[0], "2.8@@91.7%@@"), 1);
+    EXPECT_EQ(countQuests("QuestAfter"), 1);
+
+    // A second planet lifts the rule; a 1 % change of 3.0 is below 0.1 and does nothing at all.
+    Planet* second = addPlanet(race, 2);
+    second->setStat(CharacterStat::Population, 3000);
+    addQuest("QuestFewPeople")->generateCovenantEventContent(false, nullptr, second);
+    EXPECT_FLOAT_EQ(second->getPopulationThousands(), 3.0f);
+    EXPECT_EQ(countLines(players[0], "PeopleNews"), 1) << "only the first change was told";
+    EXPECT_EQ(countQuests("QuestAfter"), 1);
+}
+
+// The leader (the players' covenant, first of equals) and three free computer covenants: each
+// declares war on the leader and allies with the others; one in a pact with the leader stays out.
+TEST_F(QuestCovenantEventsTest, TheFreeCovenantsGangUpOnTheLeader)
+{
+    ActorCovenant* a = addRace();
+    ActorCovenant* b = addRace();
+    ActorCovenant* c = addRace();
+    ActorCovenant* pact = addRace();
+    for (ActorCovenant* x : {a, b, c, pact})
+        for (ActorCovenant* y : {a, b, c, pact})
+            if (x != y)
+                game->makeFirstContact(x, y);
+    game->setCovenantRelation(pact->covenantIndex, own->covenantIndex, CovenantTreaty::NonAggressionPact, true,
+                              nullptr);
+    Covenant* leader = game->getLeadingCovenant(true);
+    ASSERT_EQ(leader, own);
+    Quest* quest = addQuest("QuestGangUp", addPlanet(a, 5));
+    EXPECT_FALSE(quest->generateCovenantEventContent(false, nullptr, nullptr)) << "no closing steps";
+    for (ActorCovenant* m : {a, b, c})
+    {
+        EXPECT_EQ(m->getTreaty(leader->covenantIndex), CovenantTreaty::War);
+        EXPECT_LE(m->getRelation(leader->covenantIndex), 35.0f);
+        for (ActorCovenant* o : {a, b, c})
+            if (o != m)
+            {
+                EXPECT_EQ(m->getTreaty(o->covenantIndex), CovenantTreaty::Alliance);
+                EXPECT_GE(m->getRelation(o->covenantIndex), 85.0f);
+            }
+    }
+    EXPECT_EQ(pact->getTreaty(leader->covenantIndex), CovenantTreaty::NonAggressionPact);
+}
+
+TEST_F(QuestCovenantEventsTest, TheClosingStepsMarkTheGiverAndReturnToIt)
+{
+    ActorCovenant* race = addRace();
+    Planet* planet = addPlanet(race, 3);
+    Quest* quest = addQuest("QuestMarked", planet);
+    quest->runClosingSteps(false);
+    EXPECT_TRUE(planet->hasStatusEffectNamed("Blessed"));
+    EXPECT_EQ(quest->originLevel, 3);
+    EXPECT_EQ(quest->covenantIndex, race->covenantIndex);
+}
+}
