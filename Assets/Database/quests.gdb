@@ -90,6 +90,7 @@ QuestUniqueMonsterSpotted
 	MinLevelChange					1
 	MaxLevelChange					3
 	Announce						1
+	AnnounceText					QuestUniqueMonsterSpottedAnnounce
 	NeedsMonsterType				1
 	HasWorldLevel					1
 }
@@ -104,6 +105,7 @@ QuestIncomingObject
 	TitleText						QuestIncomingObjectTitle
 	Text							QuestIncomingObjectText
 	Announce						1
+	AnnounceText					QuestIncomingObjectAnnounce
 	CenterAnnouncement				1
 	MinTime							120
 	MaxTime							240
@@ -566,6 +568,7 @@ QuestUprising
 	MinCount						4
 	MaxCount						8
 	Announce						1
+	AnnounceText					QuestUprisingAnnounce
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider
 	HasWorldLevel					1
@@ -650,6 +653,7 @@ QuestWar
 	OnCompleteQuestName				QuestTruce
 	OnCompleteQuestChance			0.5
 	Announce						1
+	AnnounceText					QuestWarAnnounce
 }
 
 // Monsters killing monsters may start a war between their kinds.
@@ -666,6 +670,7 @@ BaseQuestWar
 	OnCompleteQuestName				QuestTruce
 	OnCompleteQuestChance			0.5
 	Announce						1
+	AnnounceText					QuestWarAnnounce
 }
 
 QuestTruce
@@ -676,6 +681,7 @@ QuestTruce
 	TitleText						QuestTruceTitle
 	Text							QuestTruceText
 	Announce						1
+	AnnounceText					QuestTruceAnnounce
 }
 
 QuestEscort
@@ -817,6 +823,7 @@ QuestTownAttack
 	ExtraMonstersPerWave			1.5
 	TownAttackMinLevel				2
 	Announce						1
+	AnnounceText					QuestTownAttackAnnounce
 	CenterAnnouncement				1
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider
@@ -837,6 +844,7 @@ BaseQuestWarAgainstTown
 	ExtraMonstersPerWave			1
 	TownAttackMinLevel				2
 	Announce						1
+	AnnounceText					QuestTownAttackAnnounce
 	CenterAnnouncement				1
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider
