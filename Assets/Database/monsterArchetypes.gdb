@@ -125,6 +125,10 @@ ArchetypePirate
 	CanBeBoss			1
 	CanKidnap			1
 	CanGoRenegade			1
+	CanHaveUprising			1
+	CanBeScout			1
+	CanBeAssassin			1
+	CanGiveMonsterQuest		1
 	CanBeBoarded			1
 	LootExtraMoney			40
 	ScoreForKill			10
@@ -148,6 +152,7 @@ ArchetypeDrone
 	Base				ArchetypeShipBase
 	IdleCallGroupName		ArchetypeDrone
 	QuestItemName			"power core"
+	CanBeScout			1
 	Class				ClassMonsterRanged
 	ArchetypeName			"Drone"
 	Skill				SkillRapidFire
@@ -202,6 +207,8 @@ ArchetypeVoidBeast
 	Base				ArchetypeShipBase
 	IdleCallGroupName		ArchetypeVoidBeast
 	QuestItemName			"void gland"
+	CanHaveUprising			1
+	CanKidnap			1
 	Class				ClassMonsterCaster
 	ArchetypeName			"Void beast"
 	Skill				SkillMonsterSpit
@@ -245,6 +252,8 @@ ArchetypeHiveSwarm
 	Base				ArchetypeShipBase
 	IdleCallGroupName		ArchetypeHiveSwarm
 	QuestItemName			"hive spore"
+	CanHaveUprising			1
+	CanGiveMonsterQuest		1
 	Class				ClassMonsterMelee
 	ArchetypeName			"Hive swarm"
 	Skill				SkillMonsterFrenzy
@@ -338,6 +347,8 @@ ArchetypeWarlord
 	XpMult				5.0
 	Scale				1.8
 	CanBeBoss			1
+	CanHaveUprising			1
+	CanBeAssassin			1
 	CanBeStunned			0
 	NoLoot				0
 	LootRarity			Rare
@@ -364,6 +375,7 @@ ArchetypeTrader
 	Base				ArchetypeShipBase
 	IdleCallGroupName		ArchetypeTrader
 	QuestItemName			"trade ledger"
+	CanGiveMonsterQuest		1
 	Class				ClassMonsterGeneric
 	ArchetypeName			"Trader"
 	ModelName			"Models/Ships/freighter.mdl"
@@ -539,3 +551,167 @@ ArchetypeOrbitalStation
 	ProjAttackSpeed			2
 }
 
+
+// ---- quest NPCs ----
+
+// The people quests make: "ArchetypeNpc" + the kind (+ "Male" or "Female" where the quest draws
+// a gender). Quests place them themselves; the spawn system never does.
+ArchetypeNpcQuestBase
+{
+	Base				ArchetypeRefugee
+	BaseOnly			1
+	NpcType				None
+	InitChance			0
+	SpawnChance			0
+	CanBeSpawned			0
+	CanBeQuestGoal			0
+}
+
+ArchetypeNpcRescueMale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Castaway"
+	Male				1
+	RandomNameFile			npcsMale
+}
+
+ArchetypeNpcRescueFemale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Castaway"
+	Male				0
+	RandomNameFile			npcsFemale
+}
+
+ArchetypeNpcEscortMale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Passenger"
+	Male				1
+	RandomNameFile			npcsMale
+}
+
+ArchetypeNpcEscortFemale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Passenger"
+	Male				0
+	RandomNameFile			npcsFemale
+}
+
+ArchetypeNpcDeliveryMale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Consignee"
+	Male				1
+	RandomNameFile			npcsMale
+}
+
+ArchetypeNpcDeliveryFemale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Consignee"
+	Male				0
+	RandomNameFile			npcsFemale
+}
+
+ArchetypeNpcRenegadeMale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Renegade"
+	Male				1
+	RandomNameFile			npcsMale
+	FactionName			Pirates
+	CanGoRenegade			1
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}
+
+ArchetypeNpcRenegadeFemale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Renegade"
+	Male				0
+	RandomNameFile			npcsFemale
+	FactionName			Pirates
+	CanGoRenegade			1
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}
+
+ArchetypeNpcGhostMale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Ghost ship"
+	Male				1
+	RandomNameFile			npcsMale
+	Alpha				0.5
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}
+
+ArchetypeNpcGhostFemale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Ghost ship"
+	Male				0
+	RandomNameFile			npcsFemale
+	Alpha				0.5
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}
+
+ArchetypeNpcRevenge
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Avenger"
+	Male				1
+	RandomNameFile			npcsMale
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}
+
+ArchetypeNpcThief
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Smuggler"
+	Male				1
+	RandomNameFile			npcsMale
+	FactionName			Pirates
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}
+
+ArchetypeNpc3rdPartyMale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Go-between"
+	Male				1
+	RandomNameFile			npcsMale
+}
+
+ArchetypeNpc3rdPartyFemale
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Go-between"
+	Male				0
+	RandomNameFile			npcsFemale
+}
+
+ArchetypeNpcPotentialRecruitClassVanguard
+{
+	Base				ArchetypeNpcQuestBase
+	ArchetypeName			"Vanguard volunteer"
+	Male				1
+	RandomNameFile			npcsMale
+	Class				ClassVanguard
+	CanBeRescued			0
+	CanBeEscorted			0
+	NpcPrisoner			0
+}

@@ -583,3 +583,170 @@ MonsterOrbitalStation
 	StageBuildTime			60
 }
 
+
+// ---- quest NPCs: one type for each kind of person a quest makes ----
+
+MonsterNpcRescueMale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcRescueMale
+	Name				"Castaway"
+	PluralName			"Castaways"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcRescueFemale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcRescueFemale
+	Name				"Castaway"
+	PluralName			"Castaways"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcEscortMale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcEscortMale
+	Name				"Passenger"
+	PluralName			"Passengers"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcEscortFemale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcEscortFemale
+	Name				"Passenger"
+	PluralName			"Passengers"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcDeliveryMale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcDeliveryMale
+	Name				"Consignee"
+	PluralName			"Consignees"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcDeliveryFemale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcDeliveryFemale
+	Name				"Consignee"
+	PluralName			"Consignees"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcRenegadeMale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcRenegadeMale
+	Name				"Renegade"
+	PluralName			"Renegades"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcRenegadeFemale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcRenegadeFemale
+	Name				"Renegade"
+	PluralName			"Renegades"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcGhostMale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcGhostMale
+	Name				"Ghost ship"
+	PluralName			"Ghost ships"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcGhostFemale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcGhostFemale
+	Name				"Ghost ship"
+	PluralName			"Ghost ships"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcRevenge
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcRevenge
+	Name				"Avenger"
+	PluralName			"Avengers"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcThief
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcThief
+	Name				"Smuggler"
+	PluralName			"Smugglers"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpc3rdPartyMale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpc3rdPartyMale
+	Name				"Go-between"
+	PluralName			"Go-betweens"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpc3rdPartyFemale
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpc3rdPartyFemale
+	Name				"Go-between"
+	PluralName			"Go-betweens"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}
+
+MonsterNpcPotentialRecruitClassVanguard
+{
+	Base				MonsterTypeBase
+	Archetype			ArchetypeNpcPotentialRecruitClassVanguard
+	Name				"Vanguard volunteer"
+	PluralName			"Vanguard volunteers"
+	MinLevel			1
+	MaxLevel			105
+	CountAsKill			0
+}

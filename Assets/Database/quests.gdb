@@ -90,6 +90,7 @@ QuestUniqueMonsterSpotted
 	MinLevelChange					1
 	MaxLevelChange					3
 	Announce						1
+	AnnounceText					QuestUniqueMonsterSpottedAnnounce
 	NeedsMonsterType				1
 	HasWorldLevel					1
 }
@@ -104,6 +105,7 @@ QuestIncomingObject
 	TitleText						QuestIncomingObjectTitle
 	Text							QuestIncomingObjectText
 	Announce						1
+	AnnounceText					QuestIncomingObjectAnnounce
 	CenterAnnouncement				1
 	MinTime							120
 	MaxTime							240
@@ -568,6 +570,7 @@ QuestUprising
 	MinCount						4
 	MaxCount						8
 	Announce						1
+	AnnounceText					QuestUprisingAnnounce
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider
 	HasWorldLevel					1
@@ -652,6 +655,7 @@ QuestWar
 	OnCompleteQuestName				QuestTruce
 	OnCompleteQuestChance			0.5
 	Announce						1
+	AnnounceText					QuestWarAnnounce
 }
 
 // Monsters killing monsters may start a war between their kinds.
@@ -668,6 +672,7 @@ BaseQuestWar
 	OnCompleteQuestName				QuestTruce
 	OnCompleteQuestChance			0.5
 	Announce						1
+	AnnounceText					QuestWarAnnounce
 }
 
 QuestTruce
@@ -678,6 +683,7 @@ QuestTruce
 	TitleText						QuestTruceTitle
 	Text							QuestTruceText
 	Announce						1
+	AnnounceText					QuestTruceAnnounce
 }
 
 QuestEscort
@@ -819,6 +825,7 @@ QuestTownAttack
 	ExtraMonstersPerWave			1.5
 	TownAttackMinLevel				2
 	Announce						1
+	AnnounceText					QuestTownAttackAnnounce
 	CenterAnnouncement				1
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider
@@ -839,6 +846,7 @@ BaseQuestWarAgainstTown
 	ExtraMonstersPerWave			1
 	TownAttackMinLevel				2
 	Announce						1
+	AnnounceText					QuestTownAttackAnnounce
 	CenterAnnouncement				1
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider

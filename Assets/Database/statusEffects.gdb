@@ -578,4 +578,35 @@ EffectPlanetBlighted
 	Desc		"$$EffectPlanetBlightedDesc$$"
 	TextureName	"Icons/Effects/repairNanites"
 	EffectType	OnlyOne
+
+// ---- laid by quests ----
+
+// A monster hunter's quickness, given by the covenant that hunts with it; it lasts while the
+// hunt does.
+EnhancementFleetOfFoot2
+{
+	Base		StatusEffectDefaults
+	GroupName	EnhancementFleetOfFoot
+	Name		"$$EnhancementFleetOfFoot2$$"
+	Desc		"$$EnhancementFleetOfFoot2Desc$$"
+	TextureName	"Icons/Effects/afterburner"
+	EffectType	OnlyOneKeepOld
+	Forever		1
+	StatMultMovement	0.3
+	StatMultThrust	0.3
+}
+
+// A thief's cover in town: hidden until it strikes or is struck.
+StatusEffectThiefStealth
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectThiefStealth
+	Name		"$$StatusEffectThiefStealth$$"
+	Desc		"$$StatusEffectThiefStealthDesc$$"
+	TextureName	"Icons/Effects/cloaked"
+	EffectType	OnlyOneKeepOld
+	Forever		1
+	EntityState	Stealthed
+	DamageBreaks	1
+	RemoveOnEvent	AttackSuccessful
 }

@@ -660,6 +660,9 @@ public:
     bool specialMonster = false;              // placed by a quest or a special room: never respawns
     bool fancyDeath = false;                  // dies in the grand way whatever its kind; not saved
     bool bound = false;                       // held by a quest: no covenant planet takes it in
+    // Marks of the quest that placed it (not saved: the quest sets them again when restored).
+    bool uprising = false;                    // one of an uprising's crowd
+    bool goalQuestion = false;                // asks the quest's goal question when met
     int32_t shipMission = 0;                  // ShipMission of a covenant ship (3 Guard)
     bool male = false;                        // from its archetype
     int32_t nameIndex = -1;                   // its name in its name list; -1 none

@@ -431,7 +431,8 @@ public:
     // The level's respawns count down; those due come back or wait another MonsterRespawnTime.
     void updateLevelRespawns(int32_t level, LevelRecord& record, float dt);
     // A monster of a definition on the level for a quest, in the given block or a drawn one
-    // (written back; -1 when none could take it); null for a negative level.
+    // (written back; -1 when none could take it), at the monster level argument (-1: the type's
+    // level for the place); null for a negative level.
     Actor* spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level, int32_t& block, int32_t argument,
                                int32_t flags);
     // Unpopulates the record's unprotected blocks, drops its respawns and removes its purgeable
@@ -488,13 +489,17 @@ public:
     Quest* tryCreateQuest(const DatabaseEntry* entry, Entity* target, Entity* other, bool held, bool& eventRan);
     Quest* createQuestOfType(int32_t questType, Entity* giver);
     Quest* createUniqueMonsterSpottedQuest(Entity* monster);
+    // A quest of the type that follows the parent (may be null), about the entity, at the
+    // parent's level: set up, registered and announced; null when its set-up failed.
+    Quest* startQuestOfType(int32_t questType, Quest* parent, Entity* entity);
     Quest* createRandomEvent();
     // The level of a new quest (-1 draws one from the range).
     int32_t pickQuestLevel(int32_t level, bool raiseOnly);
     // The player has solved this quest before and the definition skips solved quests.
     bool shouldSkipSolvedQuest(const Quest* quest) const;
-    // Registers the quest in the first empty entry (else at the end); its id is that index.
-    void addQuest(Quest* quest, Entity* giver);
+    // Registers the quest in the first empty entry (else at the end); its id is that index. The
+    // quest then runs its start effects and is announced (following the parent, when given).
+    void addQuest(Quest* quest, Entity* giver, const Quest* parent = nullptr);
     int32_t findFreeQuestIndex() const;
     // Releases the quest's content, deletes it and empties its entry.
     void removeQuest(int32_t id);

@@ -193,7 +193,13 @@ Actor* Game::spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level,
     if (g_worldServices)
         position = block == -1 ? g_worldServices->randomPositionInLevel(level)
                                : g_worldServices->blockCellCenter(block, level);
-    return g_spawnSystem ? g_spawnSystem->spawnMonsterByEntry(position, definition, level, argument, flags) : nullptr;
+    // The quest's creature keeps its type's rarity; argument is its monster level (-1: the type's
+    // level for the place).
+    (void)flags;
+    const MonsterType* type = SpawnSystem::monsterTypeOfEntry(definition);
+    return g_spawnSystem ? g_spawnSystem->spawnMonster(type, position, argument, MonsterRarity::Normal,
+                                                       MonsterRarity::Normal)
+                         : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -257,6 +257,31 @@ Quest* Game::createUniqueMonsterSpottedQuest(Entity* monster)
                       : nullptr;
 }
 
+Quest* Game::startQuestOfType(int32_t questType, Quest* parent, Entity* entity)
+{
+    const QuestDefinition* definition = g_gameSettings ? g_gameSettings->findQuestDefinitionByType(questType) : nullptr;
+    if (adventureMode || !definition)
+        return nullptr;
+    auto* quest = new Quest();
+    const int32_t level = parent ? parent->level : pickQuestLevel(-1, false);
+    const uint32_t seed = g_randomSystem ? g_randomSystem->nextState(0) : 0;
+    if (!quest->initialize(clock, level, seed, definition->getEntry(), 0))
+    {
+        delete quest;
+        return nullptr;
+    }
+    quest->rollFromSeed(false);
+    quest->populate(false, parent, entity, nullptr, 0);
+    quest->setupFromDefinition(false);
+    if (quest->aborted || definition->eventOnly)
+    {
+        discardQuest(quest);
+        return nullptr;
+    }
+    addQuest(quest, nullptr, parent);
+    return quest;
+}
+
 Quest* Game::createRandomEvent()
 {
     if (adventureMode)
@@ -290,7 +315,7 @@ int32_t Game::findFreeQuestIndex() const
     return firstNullIndex(quests);
 }
 
-void Game::addQuest(Quest* quest, Entity* giver)
+void Game::addQuest(Quest* quest, Entity* giver, const Quest* parent)
 {
     if (!quest)
         return;
@@ -311,6 +336,7 @@ void Game::addQuest(Quest* quest, Entity* giver)
     if (const Entity* primary = quest->getPrimaryEntity())
         if (Covenant* covenant = primary->getCovenant())
             covenant->onQuestAdded(quest);
+    quest->announceStart(parent, false);
 }
 
 void Game::removeQuest(int32_t id)

@@ -119,11 +119,14 @@ public:
     // Turns a freshly initialised master into a playable quest, or marks it aborted (the set-up
     // failed) for its creator to discard. Restoring skips every choice.
     void populate(bool restoring, const QuestBase* parent, Entity* entity, Entity* second, int32_t value);
-    // The event content of a new quest (its subject by type). Neutral until the content exists.
-    void generateEventContent(Entity* /*entity*/, Entity* /*second*/, int32_t /*value*/) {}
-    // The per-type content (monsters, NPCs, objects, waves, events) and the closing steps.
+    // What a new quest is about, chosen by its type: monsters, target records, NPCs, covenants,
+    // its item, and a faction war or truce; aborted when none is found (QuestSubjects.cpp).
+    void chooseSubjects(const Quest* parent, Entity* entity, Entity* second, int32_t value);
+    // The per-type content: its monsters and NPCs (QuestCreatures.cpp), then its objects, waves
+    // and events with the closing steps (QuestObjects.cpp), which skip an aborted quest.
     void generateContent(bool restoring, const QuestBase* parent, Entity* entity, Entity* second)
     {
+        generateCreatureContent(restoring, dynamic_cast<const Quest*>(parent), entity, second);
         generatePlacedContent(restoring, dynamic_cast<const Quest*>(parent), entity, second);
     }
 
@@ -321,8 +324,9 @@ public:
     void breakOffMeeting() {}
 
     // ---- What happens in the world.
-    // An entity died: a finished quest ignores it; a planet that carries the quest may hand it
-    // to another planet of its covenant.
+    // An entity died (killer null when nothing killed it): a finished quest ignores it; otherwise
+    // the quest's type decides whether it completes, advances or fails (QuestKills.cpp). The
+    // quest may be deleted by it.
     void onKill(Entity* victim, Entity* killer);
     // The player side killed a member of a covenant.
     void onCovenantMemberKilled() {}
@@ -368,8 +372,6 @@ public:
     bool generateCovenantEventContent(bool restoring, const Quest* parent, Entity* entity);
     // Spawn boost, status effects, world modifier and the return NPC, after the type's content.
     void runClosingSteps(bool restoring);
-    // The start announcement is the announcements' own; neutral here until it exists.
-    void announceStart(const Quest* parent, bool force);
 
     // ---- NPC events (QuestNpcEvents.cpp).
     // The player frees the captive NPC (RescueNpc, Kidnapping); forced skips the safety tests.
@@ -412,6 +414,37 @@ public:
     void onPlayerWarped(Player* player, const WorldPosition& from, const WorldPosition& to);
     // A quest object (a quest chest, a trigger object) was used or opened.
     void onTriggerUsed(Entity* user, Entity* object);
+
+    // ---- Kills (QuestKills.cpp).
+    // Whether the entity is the NPC an open quest protects: the one to rescue (or of the
+    // DefaultMonster type) or the kidnapped one, the recipient of a delivery, the escorted NPC.
+    bool isRescueTarget(const Entity* entity) const;
+    bool isDeliveryTarget(const Entity* entity) const;
+    bool isEscortTarget(const Entity* entity) const;
+    // The first living actor of the type (in the level, or anywhere for -1); null for none.
+    static Actor* findActorOfType(const MonsterType* type, int32_t levelIndex);
+
+    // ---- The start announcement (QuestAnnouncement.cpp).
+    // A new master's start dialogue, follow-up quests and announcement line (force: even when
+    // its definition does not announce it).
+    void announceStart(const Quest* parent, bool force);
+    // The announcement token of the key with the parameters of the quest's type.
+    std::string buildAnnouncement(const std::string& key) const;
+    // What the quest puts at stake, as its texts name it.
+    std::string getStakeText() const;
+
+    // ---- Quest creatures (QuestCreatures.cpp).
+    // The monsters and NPCs of the quest's type placed in the world (or, restoring, found
+    // again); aborted when one that must exist cannot be made.
+    void generateCreatureContent(bool restoring, const Quest* parent, Entity* entity, Entity* second);
+    // A marked creature of the type in the level's block (-1: a free one, written back) at the
+    // monster level (-1: the type's for the place); null when none could be placed.
+    Actor* spawnQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel);
+    // The quest's NPC of the kind ("Rescue", "Escort" ...) in the first target level, named from
+    // the name slot.
+    Actor* spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot);
+    // A living creature of the type (in the level, -1 anywhere) adopted, else a new one.
+    Actor* adoptOrSpawn(const MonsterType* type, int32_t levelIndex, int32_t monsterLevel);
 
     // ---- Fields beyond the shared record. Kept by reset unless marked "reset".
     SafePointer primaryEntity;      // reset; the NPC, planet or monster the quest is about
@@ -463,4 +496,21 @@ private:
     void changePopulation(const Quest* parent, Entity* entity);
     bool changePlanetEnhancement();
     void gangUpOnLeader();
+
+    // Kills (QuestKills.cpp): the texts, the town talk and the steps of one type's kill.
+    std::string killMonsterName(int32_t targetIndex) const;
+    std::string killMonsterTypeName() const;
+    void killTownTalk(const std::string& key, const std::string& parameters, bool withCovenant) const;
+    // Fails with the reason, for the players too; the quest may be deleted by it.
+    void failForKill(int32_t reason);
+    void onGroupMemberKilled(const Entity* victim);
+    void onTownAttackerKilled(Entity* victim, Entity* killer);
+    void onProtectedNpcKilled(Entity* victim, Entity* killer);
+    // The start announcement (QuestAnnouncement.cpp): one value of the parameter table.
+    std::string announcementValue(int32_t which) const;
+    // Quest creatures (QuestCreatures.cpp): the steps of the larger types.
+    void placeGuardedCreature(Actor* creature);
+    void placeGroup(bool restoring, const Quest* parent);
+    void placeRescueNpc(bool restoring, const Quest* parent, Entity* entity);
+    void placeRenegade(bool restoring, const Quest* parent, Entity* entity);
 };

@@ -151,7 +151,7 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
         const int32_t size = std::abs(change);
         news(covenant,
              makeLocKey(key, "%s %s %s %s", covenantName(*g, covenant).c_str(), formatIntWithSeparators(size).c_str(),
-                        pluralEnding(size).c_str(), getParentSubjectName().c_str()),
+                        pluralEnding(size).c_str(), getStakeText().c_str()),
              NewsChange);
         return true;
     }

@@ -267,14 +267,3 @@ bool Quest::covenantSolve(Entity* solver, Covenant* solverCovenant)
     g->failQuestForPlayers(*this, false);
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// The kill notification: only what the outcomes of this quest ask of it so far.
-
-void Quest::onKill(Entity* victim, Entity* /*killer*/)
-{
-    if (!victim || failed || completed || isLinkedCopy || !definition)
-        return;
-    if (definition->canTransferToAnotherPlanet || definition->canTransferToAnotherPlanet2)
-        transferToAnotherPlanet(victim);
-}

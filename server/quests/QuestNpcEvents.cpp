@@ -35,19 +35,6 @@ bool isOpenQuest(const Quest& quest)
     return !quest.failed && !quest.completed;
 }
 
-// The captive the quest is about: the NPC to free of a RescueNpc quest, the kidnapped NPC of a
-// Kidnapping quest.
-bool isCaptiveOf(const Quest& quest, const Entity* npc)
-{
-    if (!npc || !isOpenQuest(quest))
-        return false;
-    if (quest.questType == QuestType::RescueNpc)
-        return quest.getSecondaryEntity() == npc;
-    if (quest.questType == QuestType::Kidnapping)
-        return quest.getPrimaryEntity() == npc;
-    return false;
-}
-
 bool holds(const Player* player, const Quest& quest)
 {
     return player && player->findQuestSlot(quest.questId) != -1;
@@ -72,7 +59,7 @@ int32_t npcTypeOf(const Entity* entity)
 void Quest::rescue(Actor* npc, Player* player, bool forced)
 {
     Game* g = game();
-    if (!g || !definition || !isCaptiveOf(*this, npc))
+    if (!g || !definition || !isRescueTarget(npc))
         return;
     const QuestDefinition& d = *definition;
     if (!forced)

@@ -84,8 +84,6 @@ void Quest::generatePlacedContent(bool restoring, const Quest* parent, Entity* e
     runClosingSteps(restoring);
 }
 
-void Quest::announceStart(const Quest* /*parent*/, bool /*force*/) {}
-
 // ---------------------------------------------------------------------------------------------
 // Objects, items, traps and waves
 

@@ -219,7 +219,9 @@ void Quest::populate(bool restoring, const QuestBase* parentBase, Entity* entity
         if (parent)
             copyParentSubject(parent, *this);
         // 12-13.
-        generateEventContent(entity, second, value);
+        chooseSubjects(parent, entity, second, value);
+        if (aborted)
+            return;
         if (!d.alwaysAdd && !d.duplicatesAllowed && g->isDuplicateQuestPresent(this))
         {
             aborted = true;

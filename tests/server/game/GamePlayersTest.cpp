@@ -38,8 +38,8 @@ protected:
         loadRules("\tCreateQuestTries 3\n",
                   "Key\n{\n" + item + "\tName \"Red key\"\n\tKeyName Red\n\tPickupText \"$$KeyFound$$\"\n}\n" +
                       "Rock\n{\n" + item + "\tName \"Rock\"\n}\n" +
-                      "QuestNotice\n{\n\tType Quest\n\tQuestType Meeting\n\tAutoGiveToPlayer 1\n}\n" +
-                      "QuestHunt\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n");
+                      "QuestNotice\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tAutoGiveToPlayer 1\n}\n" +
+                      "QuestHunt\n{\n\tType Quest\n\tQuestType ScoutLocation\n}\n");
         settings.buildQuestDefinitionRegistry();
         settings.inventoryKeysStart = 4;
         settings.inventoryNumKeys = 2;

@@ -27,9 +27,9 @@ public:
 
 // Quests of one kind may run side by side here: the tests make several of each.
 const char* const questEntries =
-    "QuestHunt\n{\n\tType Quest\n\tQuestType KillMonsters\n\tActiveQuest 1\n\tDuplicatesAllowed 1\n}\n"
-    "QuestFlare\n{\n\tType Quest\n\tQuestType IncomingObject\n\tEventOnly 1\n\tDuplicatesAllowed 1\n}\n"
-    "QuestNotice\n{\n\tType Quest\n\tQuestType Meeting\n\tAutoGiveToPlayer 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestHunt\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tActiveQuest 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestFlare\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tEventOnly 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestNotice\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tAutoGiveToPlayer 1\n\tDuplicatesAllowed 1\n}\n"
     "QuestOnce\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n\tDuplicatesAllowed 1\n"
     "\tQuestSolvedBitExact 7\n\tNextQuest QuestHunt\n}\n"
     "QuestLoopA\n{\n\tType Quest\n\tQuestType Traps\n\tSkipIfSolved 1\n\tDuplicatesAllowed 1\n"
@@ -224,7 +224,7 @@ TEST_F(GameQuestsTest, ASolvedQuestIsReplacedByItsNextQuest)
     player->setFlag = 7;
     Quest* next = game->createRandomQuest(entry("QuestOnce"), nullptr, -1, false, false);
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->questType, QuestType::KillMonsters);
+    EXPECT_EQ(next->questType, QuestType::ScoutLocation);
     EXPECT_EQ(game->getQuestListSize(), 2);
 
     // Two solved quests that name each other as the next: the replacements stop instead of

@@ -217,8 +217,8 @@ TEST_F(GameStartTest, TheBeginningChainStartsTheFirstUnsolvedQuestAndWaitsForAnO
 {
     loadRules("\tBeginningQuest TutorialGetQuest\n\tCreateQuestTries 3\n",
               "TutorialGetQuest\n{\n\tType Quest\n\tQuestType TutorialGetQuest\n\tQuestSolvedBit 3\n"
-              "\tNextQuest Meeting\n}\n"
-              "Meeting\n{\n\tType Quest\n\tQuestType Meeting\n\tQuestSolvedBit 5\n}\n");
+              "\tNextQuest ScoutLocation\n}\n"
+              "ScoutLocation\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tQuestSolvedBit 5\n}\n");
     settings.buildQuestDefinitionRegistry();
     RecordingPlayer* anna = join("Anna", 10.0f);
     anna->setFlag(3, true);
@@ -226,7 +226,7 @@ TEST_F(GameStartTest, TheBeginningChainStartsTheFirstUnsolvedQuestAndWaitsForAnO
     ASSERT_EQ(game->getQuestListSize(), 1);
     const Quest* started = game->getQuest(0);
     ASSERT_NE(started, nullptr);
-    EXPECT_EQ(started->definition->getEntry(), entry("Meeting")) << "the solved first quest is skipped";
+    EXPECT_EQ(started->definition->getEntry(), entry("ScoutLocation")) << "the solved first quest is skipped";
     game->startBeginningQuest(anna);
     EXPECT_EQ(game->getQuestListSize(), 1) << "a chain quest is still open";
 }

@@ -73,7 +73,7 @@ inline const char* const townEntries =
     "\tChatText \"$$RainAgain$$\"\n}\n"
     "CrimeTheft\n{\n\tType Crime\n\tText \"$$CrimeTheft$$\"\n\tVictimReputationChange -20\n"
     "\tTownReputationChange -5\n\tCaughtHappinessChange -10\n\tFineMult -0.5\n}\n"
-    "QuestTownBase\n{\n\tType Quest\n\tBaseOnly 1\n\tQuestType KillMonsters\n\tDuplicatesAllowed 1\n}\n"
+    "QuestTownBase\n{\n\tType Quest\n\tBaseOnly 1\n\tQuestType ScoutLocation\n\tDuplicatesAllowed 1\n}\n"
     "BaseQuestTownDestroyed\n{\n\tBase QuestTownBase\n}\n"
     "QuestNewNpcWarmasterWait\n{\n\tBase QuestTownBase\n}\n"
     "QuestRenegade\n{\n\tBase QuestTownBase\n}\n"

@@ -2,6 +2,7 @@
 // once a player is in, without a warning or an error, and the player takes one with the
 // "acceptQuest" line its client sends.
 #include "core/CommandSystem.h"
+#include "core/LocalizationSystem.h"
 #include "core/UserVarSystem.h"
 #include "definitions/QuestDefinition.h"
 #include "net/server/ServerClient.h"
@@ -60,6 +61,14 @@ TEST(BundledQuestFlowTest, ANewWorldMakesItsQuestsQuietlyAndAPlayerTakesOneByIts
             }
     }
     EXPECT_GT(made, 0) << "the new world's first quests";
+    // Every announcement the new quests sent reads whole in English.
+    for (const QueuedCommand& command : client->commands)
+        if (command.line.rfind("msg ", 0) == 0 && command.line.find("Announce") != std::string::npos)
+        {
+            const std::string shown = g_localizationSystem->translateLine(command.line);
+            EXPECT_EQ(shown.find("##"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("$$"), std::string::npos) << shown;
+        }
     ASSERT_NE(offered, nullptr);
     const int32_t id = offered->questId;
     EXPECT_TRUE(g_commandSystem->executeFromPeer("acceptQuest " + std::to_string(id), client, player));

@@ -7,6 +7,7 @@
 #include "core/LocalizationText.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
+#include "server/quests/Quest.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TranslatedLines.h"
 #include "tests/support/TestPaths.h"
@@ -88,5 +89,57 @@ TEST(QuestContentTest, QuestLinesReadWithTheirParameters)
         {"NotEnoughMoney", 0}, {"QuestBossStartTalk", 4}, {"QuestBossSolvedTalk", 4},
         {"QuestRescueFailedTalk1", 4}, {"QuestRescueFailedTalk2", 4}};
     testing_support::expectLinesReadWhole(keys);
+    app.quit();
+}
+
+// The announcements and kill lines of the bundled quests read whole with the parameters their
+// quest types give them; a quest that follows another takes the variant made for that parent's
+// entry, else for its type, else its own line.
+TEST(QuestContentTest, AnnouncementsAndKillLinesReadWithTheirParameters)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const auto& definitions = g_gameSettings->questDefinitions();
+    int32_t announced = 0;
+    for (int i = 0; i < definitions.size(); ++i)
+    {
+        const QuestDefinition& d = *definitions.get(i);
+        const std::string& key = d.texts[QuestText::AnnounceText];
+        if (!d.announce)
+            continue;
+        ++announced;
+        EXPECT_FALSE(key.empty()) << d.getEntry()->name() << " is announced without a text";
+    }
+    EXPECT_GE(announced, 5);
+    const std::vector<std::pair<const char*, int>> keys = {
+        {"QuestUniqueMonsterSpottedAnnounce", 4}, {"QuestIncomingObjectAnnounce", 3}, {"QuestUprisingAnnounce", 4},
+        {"QuestWarAnnounce", 3}, {"QuestWarAnnounceFromMeeting", 3}, {"QuestTruceAnnounce", 2},
+        {"QuestTruceAnnounceFromQuestWar", 2}, {"QuestTownAttackAnnounce", 3}, {"QuestEventWarWar", 3},
+        {"QuestEventEndWar", 2}, {"QuestKilledNpc", 1}, {"QuestKilledMonster", 1}, {"QuestDestroyedObject", 1},
+        {"QuestKilledMonsterScout", 1}, {"QuestKilledMonsterSlayer", 1}, {"QuestKilledMonsterHunter", 1},
+        {"QuestKilledRenegade", 2}, {"QuestKilledRevenge", 1}, {"QuestKilledThief", 0}, {"QuestKilledRecruit", 1},
+        {"QuestKilledRescueNpc", 1}, {"QuestKilledEscort", 1}, {"QuestKilledDeadlyPoison", 1},
+        {"QuestKilledPetrify", 1}, {"QuestKilledKidnapping", 1}, {"QuestSuccessTownAttack", 1},
+        {"QuestFailureTownAttack", 1}, {"KnownXTechnology", 1}, {"QuestNewNpcAnnouncement", 2},
+        {"EnhancementFleetOfFoot2", 0}, {"StatusEffectThiefStealth", 0}};
+    testing_support::expectLinesReadWhole(keys);
+
+    const auto definitionOf = [](const char* name) {
+        return g_gameSettings->findQuestDefinitionByEntry(
+            g_database->findEntry(name, "", DatabaseEntryType::Quest));
+    };
+    Quest war;
+    war.definition = definitionOf("QuestWar");
+    Quest meeting;
+    meeting.definition = definitionOf("QuestMeeting");
+    Quest truce;
+    truce.definition = definitionOf("QuestTruce");
+    Quest boss;
+    boss.definition = definitionOf("QuestBoss");
+    ASSERT_TRUE(war.definition && meeting.definition && truce.definition && boss.definition);
+    EXPECT_EQ(truce.getAnnounceTextKey(&war), "QuestTruceAnnounceFromQuestWar") << "the parent's entry";
+    EXPECT_EQ(war.getAnnounceTextKey(&meeting), "QuestWarAnnounceFromMeeting") << "the parent's type";
+    EXPECT_EQ(war.getAnnounceTextKey(&boss), "QuestWarAnnounce") << "no variant for the parent";
+    EXPECT_EQ(war.getAnnounceTextKey(nullptr), "QuestWarAnnounce");
     app.quit();
 }

@@ -13,17 +13,17 @@ using namespace testing_support;
 namespace
 {
 const char* const entries =
-    "QuestTen\n{\n\tType Quest\n\tQuestType KillMonsters\n\tDefaultLevel 10\n\tDuplicatesAllowed 1\n}\n"
-    "QuestTop\n{\n\tType Quest\n\tQuestType KillMonsters\n\tDefaultLevel 10\n\tAlwaysMaxLevel 1\n"
+    "QuestTen\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tDefaultLevel 10\n\tDuplicatesAllowed 1\n}\n"
+    "QuestTop\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tDefaultLevel 10\n\tAlwaysMaxLevel 1\n"
     "\tDuplicatesAllowed 1\n}\n"
-    "QuestNamed\n{\n\tType Quest\n\tQuestType RescueNpc\n\tNeedRandomNpcName 1\n\tNeedRandomNpcGender 1\n"
+    "QuestNamed\n{\n\tType Quest\n\tQuestType RescueNpc\n\tNeedRandomNpcName 1\n\tNeedRandomNpcGender 1\n\tEntitiesAlreadySpawned 1\n"
     "\tDefaultLevel 10\n\tStartSuccess 4\n}\n"
-    "QuestFriends\n{\n\tType Quest\n\tQuestType KillMonsters\n\tMaxRelation 99\n\tDuplicatesAllowed 1\n}\n"
-    "QuestAnyone\n{\n\tType Quest\n\tQuestType KillMonsters\n\tMaxRelation 100.5\n\tDuplicatesAllowed 1\n}\n"
-    "QuestWary\n{\n\tType Quest\n\tQuestType KillMonsters\n\tMinRelation 60\n\tMaxRelation 100\n"
+    "QuestFriends\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tMaxRelation 99\n\tDuplicatesAllowed 1\n}\n"
+    "QuestAnyone\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tMaxRelation 100.5\n\tDuplicatesAllowed 1\n}\n"
+    "QuestWary\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tMinRelation 60\n\tMaxRelation 100\n"
     "\tDuplicatesAllowed 1\n}\n"
-    "QuestSomeNpc\n{\n\tType Quest\n\tQuestType KillMonsters\n\tPickRandomNpc 1\n\tDuplicatesAllowed 1\n}\n"
-    "QuestUnique\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n";
+    "QuestSomeNpc\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tPickRandomNpc 1\n\tDuplicatesAllowed 1\n}\n"
+    "QuestUnique\n{\n\tType Quest\n\tQuestType ScoutLocation\n}\n";
 
 // The quest stream replayed by hand: state x 724605 + 1977310 (mod 2^32), two steps per float.
 uint32_t step(uint32_t state)

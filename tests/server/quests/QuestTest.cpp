@@ -16,15 +16,15 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
-                            "QuestSworn\n{\n\tType Quest\n\tQuestType KillMonsters\n\tFailIfDeclined 1\n}\n"
-                            "QuestBit\n{\n\tType Quest\n\tQuestType KillMonsters\n\tQuestSolvedBit 40\n"
+const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType ScoutLocation\n}\n"
+                            "QuestSworn\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tFailIfDeclined 1\n}\n"
+                            "QuestBit\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tQuestSolvedBit 40\n"
                             "\tNextQuest QuestPlain\n}\n"
-                            "QuestExact\n{\n\tType Quest\n\tQuestType KillMonsters\n\tQuestSolvedBitExact 7\n"
+                            "QuestExact\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tQuestSolvedBitExact 7\n"
                             "\tQuestSolvedBit 40\n}\n"
                             "QuestFind\n{\n\tType Quest\n\tQuestType LevelQuestItem\n\tHasWorldLevel 1\n"
                             "\tSpawnExtrasMinPercent 0.5\n\tSpawnExtrasMaxPercent 0.5\n}\n"
-                            "QuestMiner\n{\n\tType Quest\n\tQuestType KillMonsters\n\tHasWorldLevel 1\n"
+                            "QuestMiner\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tHasWorldLevel 1\n"
                             "\tNpcTypeName \"$$Miner$$\"\n\tNeedRandomNpcGender 1\n}\n"
                             "Relic\n{\n\tType Item\n\tName \"Relic\"\n}\n"
                             "ArchetypeWolf\n{\n\tType MonsterArchetype\n\tFactionName Wolves\n\tInitChance 1\n"

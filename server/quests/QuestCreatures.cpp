@@ -1,0 +1,584 @@
+// The creatures a quest puts into the world: its monsters, the NPCs it is about (to rescue, to
+// escort, to deliver to, renegades, ghosts, thieves) and the town NPCs it takes over. A quest
+// read back (restoring) creates nothing it still has; a missing creature is first looked for
+// among the living of its type. Every creature placed or adopted is marked as the quest's.
+#include "server/quests/Quest.h"
+
+#include "core/RandomSystem.h"
+#include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "definitions/QuestDefinition.h"
+#include "server/behaviors/SpawnSystem.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/objects/Entity.h"
+#include "world/WorldServices.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// The most members a group leader takes along.
+constexpr int32_t GroupFollowerLimit = 10;
+
+float randomHealthFraction(const QuestDefinition& d)
+{
+    return g_randomSystem ? g_randomSystem->randomFloatRange(d.minHealth, d.maxHealth, 0) : d.minHealth;
+}
+
+// The health becomes the fraction of the reference's maximum, rounded up.
+void setHealthFraction(Actor* actor, int32_t maximum, float fraction)
+{
+    if (actor)
+        actor->health = static_cast<int32_t>(std::ceil(static_cast<float>(maximum) * fraction));
+}
+
+void makePassive(Actor* actor)
+{
+    if (!actor)
+        return;
+    // Blinded and deaf to aggression: it starts no fight and hate passes it by.
+    actor->blind = true;
+    actor->ignoresAggression = true;
+}
+
+bool isOpenMaster(const Quest& q)
+{
+    return !q.failed && !q.completed;
+}
+}
+
+Actor* Quest::spawnQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel)
+{
+    if (!type || !g_game)
+        return nullptr;
+    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, 7);
+    prepareQuestMonster(actor, false);
+    return actor;
+}
+
+Actor* Quest::spawnQuestNpcOfKind(const std::string& kind, int32_t nameSlot)
+{
+    if (!g_gameSettings)
+        return nullptr;
+    std::string archetype;
+    npcArchetypeName(archetype, kind, nameSlot);
+    const int32_t levelIndex = getFirstTargetLevel();
+    const int32_t monsterLevel =
+        levelIndex >= 0 && g_worldServices ? g_worldServices->getLevelMonsterLevel(levelIndex) : 1;
+    int32_t block = -1;
+    Actor* npc = spawnQuestCreature(g_gameSettings->randomMonsterTypeOfArchetype(archetype, monsterLevel), levelIndex,
+                                    block, monsterLevel);
+    if (npc && nameSlot >= 0 && nameSlot < 3)
+        npc->setNameIndex(static_cast<int32_t>(nameSeeds[static_cast<size_t>(nameSlot)]));
+    return npc;
+}
+
+Actor* Quest::adoptOrSpawn(const MonsterType* type, int32_t levelIndex, int32_t monsterLevel)
+{
+    Actor* actor = findActorOfType(type, levelIndex);
+    if (actor)
+        prepareQuestMonster(actor, false);
+    else
+    {
+        int32_t block = -1;
+        actor = spawnQuestCreature(type, levelIndex, block, monsterLevel);
+    }
+    return actor;
+}
+
+void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity* entity, Entity* /*second*/)
+{
+    if (!definition || !g_game)
+        return;
+    const QuestDefinition& d = *definition;
+    const int32_t targetLevel = getFirstTargetLevel();
+    const bool complete = isComplete(false);
+    switch (questType)
+    {
+    case QuestType::Boss:
+    {
+        if (parent && parent->questType == QuestType::UniqueMonsterSpotted)
+            monsterType = parent->getMonsterType(0);
+        if (!monsterType && g_gameSettings && !d.defaultMonster.empty())
+            monsterType = g_gameSettings->findMonsterType(d.defaultMonster);
+        if (!monsterType)
+            pickQuestMonster();
+        if (!monsterType)
+        {
+            aborted = true;
+            return;
+        }
+        if (!complete && !restoring)
+        {
+            spawnQuestMonster();
+            if (aborted)
+                return;
+        }
+        if (!getSecondaryEntity() && isOpenMaster(*this))
+        {
+            Actor* boss = findActorOfType(monsterType, -1);
+            prepareQuestMonster(boss, false);
+            if (boss)
+                secondaryEntity.assign(boss);
+            else
+                spawnQuestMonster();
+        }
+        auto* boss = dynamic_cast<Actor*>(getSecondaryEntity());
+        if (boss && !d.extraEnhancement.empty())
+            boss->addEnhancementByName(d.extraEnhancement, nullptr, level);
+        prepareQuestMonster(boss, false);
+        return;
+    }
+    case QuestType::UniqueMonsterSpotted:
+    {
+        if (!isOpenMaster(*this))
+            return;
+        if (!d.entitiesAlreadySpawned && !restoring)
+        {
+            const auto* seen = dynamic_cast<Actor*>(entity);
+            if (seen && !seen->isPlanet() && seen->monsterType == monsterType)
+                secondaryEntity.assign(entity);
+            else
+            {
+                int32_t block = -1;
+                secondaryEntity.assign(spawnQuestCreature(monsterType, targetLevel, block, -1));
+            }
+            if (!getSecondaryEntity())
+            {
+                aborted = true;
+                return;
+            }
+            placeGuardedCreature(dynamic_cast<Actor*>(getSecondaryEntity()));
+        }
+        // A quest read back adopts its monster when it still lives.
+        if (!getSecondaryEntity())
+            secondaryEntity.assign(adoptOrSpawn(monsterType, -1, -1));
+        prepareQuestMonster(dynamic_cast<Actor*>(getSecondaryEntity()), false);
+        return;
+    }
+    case QuestType::IncomingObject:
+    {
+        if (!isOpenMaster(*this))
+            return;
+        if (!restoring)
+        {
+            int32_t block = -1;
+            secondaryEntity.assign(monsterType ? spawnQuestCreature(monsterType, targetLevel, block, level) : nullptr);
+            if (!getSecondaryEntity())
+            {
+                aborted = true;
+                return;
+            }
+        }
+        if (!getSecondaryEntity())
+            secondaryEntity.assign(adoptOrSpawn(monsterType, targetLevel, level));
+        auto* object = dynamic_cast<Actor*>(getSecondaryEntity());
+        if (!object)
+            return;
+        prepareQuestMonster(object, false);
+        if (const Entity* primary = getPrimaryEntity())
+            object->faceTowards(primary->position, false);
+        object->easyToFind = d.easyToFind;
+        return;
+    }
+    case QuestType::Assassin:
+    case QuestType::MonsterScout:
+    {
+        if (complete)
+            return;
+        const bool scout = questType == QuestType::MonsterScout;
+        if (!restoring || (!getSecondaryEntity() && isOpenMaster(*this)))
+        {
+            const int32_t rarity = scout ? MonsterRarity::Rare : MonsterRarity::Normal;
+            const WorldPosition start = townAttackPosition.zone >= 0 || !g_worldServices
+                                            ? townAttackPosition
+                                            : g_worldServices->randomPositionInLevel(0);
+            secondaryEntity.assign(g_spawnSystem ? g_spawnSystem->spawnMonster(monsterType, start, -1, rarity, rarity)
+                                                 : nullptr);
+        }
+        auto* monster = dynamic_cast<Actor*>(getSecondaryEntity());
+        if (!monster)
+        {
+            aborted = true;
+            return;
+        }
+        prepareQuestMonster(monster, true);
+        if (scout)
+            monster->blind = true; // it watches and reports; it starts no fight
+        return;
+    }
+    case QuestType::MonsterHunter:
+    {
+        if (complete)
+            return;
+        const bool unique = g_randomSystem && g_randomSystem->nextFloat(0) < d.uniqueChance;
+        const int32_t rarity = unique ? MonsterRarity::Unique : MonsterRarity::Rare;
+        const Entity* primary = getPrimaryEntity();
+        const Covenant* covenant = primary ? primary->getCovenant() : nullptr;
+        const Actor* home = d.startsAtHomePlanet && covenant ? covenant->getFirstPlanet() : nullptr;
+        WorldPosition start;
+        if (home)
+            start = home->position;
+        else if (targetLevel >= 0 && g_worldServices)
+            start = g_worldServices->randomPositionInLevel(targetLevel);
+        else
+        {
+            aborted = true;
+            return;
+        }
+        auto* hunter = g_spawnSystem ? g_spawnSystem->spawnMonster(monsterType, start, -1, rarity, rarity) : nullptr;
+        secondaryEntity.assign(hunter);
+        if (!hunter)
+        {
+            aborted = true;
+            return;
+        }
+        hunter->addStatusEffectByName("EnhancementFleetOfFoot2", primaryEntity.getAs<Entity>(), level, 0);
+        prepareQuestMonster(hunter, true);
+        return;
+    }
+    case QuestType::Renegade: placeRenegade(restoring, parent, entity); return;
+    case QuestType::RenegadeAttack:
+    {
+        if (complete || restoring)
+            return;
+        auto* renegade = dynamic_cast<Actor*>(getPrimaryEntity());
+        if (renegade && g_worldServices)
+        {
+            renegade->warpNear(g_worldServices->randomPositionInLevel(0));
+            renegade->home = renegade->position;
+        }
+        else
+        {
+            renegade = spawnQuestNpcOfKind("Renegade", 0);
+            primaryEntity.assign(renegade);
+        }
+        if (renegade)
+            renegade->setNameIndex(static_cast<int32_t>(nameSeeds[0]));
+        prepareQuestMonster(renegade, false);
+        return;
+    }
+    case QuestType::GhostRevenge:
+    case QuestType::Revenge:
+    {
+        const bool ghost = questType == QuestType::GhostRevenge;
+        if (!restoring && (ghost || !getPrimaryEntity()))
+        {
+            Actor* npc = spawnQuestNpcOfKind(ghost ? "Ghost" : "Revenge", 0);
+            if (!npc)
+            {
+                aborted = true;
+                return;
+            }
+            primaryEntity.assign(npc);
+            if (ghost)
+                npc->alpha = d.alpha;
+        }
+        if (!complete && !restoring && !parent)
+        {
+            int32_t block = -1;
+            secondaryEntity.assign(spawnQuestCreature(monsterType, targetLevel, block, -1));
+        }
+        if (!getSecondaryEntity() && isOpenMaster(*this))
+            secondaryEntity.assign(adoptOrSpawn(monsterType, targetLevel, -1));
+        return;
+    }
+    case QuestType::KillMonsterGroup:
+    case QuestType::Meeting: placeGroup(restoring, parent); return;
+    case QuestType::RescueNpc: placeRescueNpc(restoring, parent, entity); return;
+    case QuestType::Kidnapping:
+    {
+        if (complete)
+            return;
+        Actor* victim = g_game->getTownNpc(townNpcIndex);
+        if (!victim)
+            return;
+        primaryEntity.assign(victim);
+        if (g_worldServices && targetLevel >= 0)
+            victim->warpNear(g_worldServices->randomPositionInLevel(targetLevel));
+        prepareQuestMonster(victim, false);
+        makePassive(victim);
+        victim->clearOpponents();
+        const auto lowered = static_cast<int32_t>(
+            std::ceil(static_cast<float>(victim->getMaxHealth()) * randomHealthFraction(d)));
+        if (lowered < victim->health)
+            victim->health = lowered;
+        Actor* kidnapper = restoring ? findActorOfType(monsterType, -1) : nullptr;
+        if (!kidnapper && g_spawnSystem)
+            kidnapper = g_spawnSystem->spawnMonster(monsterType, victim->position, -1, MonsterRarity::Normal,
+                                                    MonsterRarity::Normal);
+        if (kidnapper && d.goalMonsterQuestion && goalQuestionOpen)
+        {
+            prepareQuestMonster(kidnapper, false);
+            kidnapper->goalQuestion = true;
+        }
+        return;
+    }
+    case QuestType::Escort:
+    {
+        if (!isOpenMaster(*this) || restoring)
+            return;
+        Actor* npc = spawnQuestNpcOfKind("Escort", 0);
+        primaryEntity.assign(npc);
+        if (!npc)
+        {
+            aborted = true;
+            return;
+        }
+        setHealthFraction(npc, npc->getMaxHealth(), randomHealthFraction(d));
+        if (!d.aggressiveNpc)
+            makePassive(npc);
+        return;
+    }
+    case QuestType::Delivery:
+    {
+        if (!isOpenMaster(*this) || restoring || d.pickRandomCovenantPlanet)
+            return;
+        Actor* recipient = spawnQuestNpcOfKind("Delivery", 1);
+        secondaryEntity.assign(recipient);
+        if (!recipient)
+        {
+            aborted = true;
+            return;
+        }
+        makePassive(recipient);
+        return;
+    }
+    case QuestType::MonsterQuest:
+    {
+        if (parent && parent->questType == QuestType::MonsterQuest)
+        {
+            primaryEntity.assign(parent->getPrimaryEntity());
+            const_cast<Quest*>(parent)->primaryEntity.assign(nullptr);
+        }
+        if (!restoring && !getPrimaryEntity())
+        {
+            const MonsterType* giver = getMonsterType(1);
+            const int32_t monsterLevel =
+                targetLevel >= 0 && g_worldServices ? g_worldServices->getLevelMonsterLevel(targetLevel) : level;
+            int32_t block = -1;
+            primaryEntity.assign(spawnQuestCreature(giver, targetLevel, block, monsterLevel));
+            if (!getPrimaryEntity())
+            {
+                aborted = true;
+                return;
+            }
+        }
+        if (auto* giver = dynamic_cast<Actor*>(getPrimaryEntity()))
+        {
+            prepareQuestMonster(giver, false);
+            giver->goalQuestion = true;
+        }
+        return;
+    }
+    case QuestType::Thief:
+    {
+        if (complete || restoring)
+            return;
+        Actor* thief = spawnQuestNpcOfKind("Thief", 0);
+        primaryEntity.assign(thief);
+        if (!thief)
+        {
+            aborted = true;
+            return;
+        }
+        questStatusEffect = Entity::findEntryOfType("StatusEffectThiefStealth", DatabaseEntryType::StatusEffect);
+        if (questStatusEffect)
+            thief->addStatusEffect(const_cast<DatabaseEntry*>(questStatusEffect), nullptr, level, 0);
+        return;
+    }
+    case QuestType::Recruit:
+        if (restoring)
+            return; // the save record places its recruit again
+        createPotentialRecruit();
+        if (!getPrimaryEntity())
+        {
+            aborted = true;
+            return;
+        }
+        // The computer covenants' adventures go after the same recruit.
+        if (Game* g = game())
+            g->copyQuestToCovenants(this);
+        return;
+    case QuestType::DeadlyPoison:
+    case QuestType::Petrify:
+    case QuestType::Illness:
+    {
+        Actor* npc = g_game->getTownNpc(townNpcIndex);
+        if (!npc)
+        {
+            if (questType == QuestType::DeadlyPoison)
+                fail(false, 0);
+            return;
+        }
+        primaryEntity.assign(npc);
+        prepareQuestMonster(npc, false);
+        if (d.statusEffect)
+            npc->addStatusEffect(d.statusEffect, nullptr, level, 0);
+        if (questType == QuestType::DeadlyPoison)
+            npc->changeHappiness(d.specificHappinessChange);
+        return;
+    }
+    default: return;
+    }
+}
+
+void Quest::placeGuardedCreature(Actor* creature)
+{
+    if (!creature || !definition)
+        return;
+    const QuestDefinition& d = *definition;
+    if (d.blocksGate && g_worldServices)
+    {
+        const int32_t levelIndex = getFirstTargetLevel();
+        const Vector2 start = g_worldServices->getAreaStartPosition(levelIndex, "");
+        WorldPosition spawn;
+        spawn.zone = levelIndex;
+        spawn.x = start.x;
+        spawn.y = start.y;
+        creature->warpNear(spawn);
+        if (const Entity* primary = getPrimaryEntity())
+            creature->home = primary->position;
+    }
+    if (d.needsGuard)
+        spawnGuard();
+    creature->easyToFind = d.easyToFind;
+}
+
+void Quest::placeGroup(bool restoring, const Quest* parent)
+{
+    for (QuestTarget& target : targets)
+        target.required = 1;
+    const int32_t targetLevel = getFirstTargetLevel();
+    if (restoring)
+    {
+        for (const QuestTarget& target : targets)
+            if (target.killed < target.required)
+                adoptOrSpawn(target.monsterType, -1, level);
+        return;
+    }
+    int32_t block = -1;
+    Actor* leader = nullptr;
+    size_t first = 0;
+    if (parent && parent->getMonsterType(0))
+        if (auto* parentMonster = dynamic_cast<Actor*>(parent->getSecondaryEntity()); parentMonster && !parentMonster->isDead())
+        {
+            leader = parentMonster;
+            first = 1;
+            prepareQuestMonster(leader, false);
+        }
+    Actor* last = leader;
+    for (size_t i = first; i < targets.size(); ++i)
+    {
+        if (targets[i].killed >= targets[i].required)
+            continue;
+        // The block chain continues: each member goes where the one before it went.
+        Actor* member = spawnQuestCreature(targets[i].monsterType, targetLevel, block, level);
+        if (!member)
+        {
+            aborted = true;
+            return;
+        }
+        if (!leader)
+            leader = member;
+        else
+            Sentient::addFollower(GroupFollowerLimit, member, leader);
+        last = member;
+    }
+    secondaryEntity.assign(leader);
+    if (questType == QuestType::Meeting)
+        thirdEntity.assign(last);
+}
+
+void Quest::placeRescueNpc(bool restoring, const Quest* parent, Entity* entity)
+{
+    if (!isOpenMaster(*this) || !definition)
+        return;
+    const QuestDefinition& d = *definition;
+    if (parent)
+    {
+        syncSeedWithParent(parent);
+        if (parent->questType == QuestType::Escort)
+            copyNpcNameFromQuest(parent);
+    }
+    else if (entity && !retargetToLevel(entity->position.zone))
+    {
+        aborted = true;
+        return;
+    }
+    if (!d.entitiesAlreadySpawned && !restoring)
+    {
+        Actor* npc = spawnQuestNpcOfKind("Rescue", 0);
+        secondaryEntity.assign(npc);
+        if (!npc)
+        {
+            aborted = true;
+            return;
+        }
+        if (entity)
+        {
+            npc->warpNear(entity->position);
+            npc->facing = entity->facing;
+        }
+        if (d.needsGuard)
+            spawnGuard();
+    }
+    auto* npc = dynamic_cast<Actor*>(getSecondaryEntity());
+    if (!npc)
+        return;
+    npc->setNameIndex(static_cast<int32_t>(nameSeeds[1]));
+    const Entity* primary = getPrimaryEntity();
+    setHealthFraction(npc, primary ? primary->getMaxHealth() : npc->getMaxHealth(), randomHealthFraction(d));
+    makePassive(npc);
+    npc->easyToFind = d.easyToFind;
+    if (parent && parent->questType == QuestType::RescueNpc)
+        if (const Entity* other = parent->getSecondaryEntity())
+            npc->warpNear(other->position);
+}
+
+void Quest::placeRenegade(bool restoring, const Quest* parent, Entity* entity)
+{
+    if (isComplete(false))
+        return;
+    Entity* turncoat = nullptr;
+    if (parent && parent->questType != QuestType::Renegade && parent->getSecondaryEntity())
+    {
+        turncoat = parent->getSecondaryEntity();
+        syncSeedWithParent(parent);
+    }
+    else if (entity)
+    {
+        turncoat = entity;
+        copyNpcName(entity);
+    }
+    // Only a named creature can turn; a planet or a monster without a generated name cannot.
+    const auto* named = dynamic_cast<const Actor*>(turncoat);
+    if (!named || named->isPlanet() || named->nameIndex < 0)
+        turncoat = nullptr;
+    if (restoring && getSecondaryEntity())
+        return;
+    Actor* renegade = spawnQuestNpcOfKind("Renegade", 1);
+    secondaryEntity.assign(renegade);
+    if (!renegade || !renegade->archetype || !renegade->archetype->canGoRenegade)
+    {
+        aborted = true;
+        return;
+    }
+    if (!turncoat)
+        return;
+    const bool townFirst = g_gameSettings && g_gameSettings->townIsFirstLevel != 0;
+    if (!(turncoat->position.zone == 0 && townFirst))
+    {
+        renegade->warpNear(turncoat->position);
+        renegade->facing = turncoat->facing;
+    }
+    renegade->health = turncoat->getHealth();
+    // The turncoat leaves the town: its quests fail and it is gone.
+    g_game->forgetTownNpc(turncoat);
+    g_game->failQuestsOfNpc(turncoat, NpcRenegade);
+    turncoat->fadeRemove(0.0f);
+}

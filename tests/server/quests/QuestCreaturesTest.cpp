@@ -1,0 +1,132 @@
+// The creatures a quest places: a monster group led by its first member, the NPC to rescue at
+// its share of the primary's health, a restored quest that finds its living monster again
+// instead of making a second one, and the NPC kinds named by the definition.
+#include "definitions/MonsterType.h"
+#include "tests/server/quests/QuestFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+const char* const entries =
+    "QuestGroup\n{\n\tType Quest\n\tQuestType KillMonsterGroup\n\tHasWorldLevel 1\n}\n"
+    "QuestRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tMinHealth 0.5\n\tMaxHealth 0.5\n"
+    "\tNeedRandomNpcName 1\n}\n"
+    "QuestSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n}\n"
+    "QuestBoss\n{\n\tType Quest\n\tQuestType Boss\n\tHasWorldLevel 1\n}\n"
+    "ArchetypeBeast\n{\n\tType MonsterArchetype\n\tFactionName Beasts\n\tInitChance 1\n\tSpawnChance 1\n"
+    "\tCanBeSpawned 1\n\tCanBeBoss 1\n}\n"
+    "ArchetypeNpcRescue\n{\n\tType MonsterArchetype\n\tFactionName Townsfolk\n\tInitChance 1\n\tSpawnChance 1\n}\n"
+    "MonsterBeastA\n{\n\tType MonsterType\n\tArchetype ArchetypeBeast\n\tRarity Unique\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+    "MonsterBeastB\n{\n\tType MonsterType\n\tArchetype ArchetypeBeast\n\tRarity Unique\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+    "MonsterBeastC\n{\n\tType MonsterType\n\tArchetype ArchetypeBeast\n\tRarity Unique\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+    "MonsterCastaway\n{\n\tType MonsterType\n\tArchetype ArchetypeNpcRescue\n\tMinLevel 1\n\tMaxLevel 20\n}\n";
+
+class QuestCreaturesTest : public QuestFixture
+{
+protected:
+    QuestCreaturesTest()
+    {
+        setUpGame(entries, 1);
+        settings.buildMonsterRegistries();
+    }
+
+    int32_t countActorsOf(const MonsterType* type)
+    {
+        int32_t n = 0;
+        for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+            if (const auto* actor = dynamic_cast<const Actor*>(game->getEntity(number));
+                actor && actor->monsterType == type)
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(QuestCreaturesTest, AMonsterGroupFollowsItsFirstMember)
+{
+    Quest* quest = addQuest("QuestGroup");
+    for (const char* name : {"MonsterBeastA", "MonsterBeastB", "MonsterBeastC"})
+    {
+        QuestTarget target;
+        target.monsterType = settings.findMonsterType(name);
+        quest->targets.push_back(target);
+    }
+    quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(quest->aborted);
+    auto* leader = dynamic_cast<Actor*>(quest->getSecondaryEntity());
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->monsterType, quest->targets[0].monsterType);
+    for (const QuestTarget& target : quest->targets)
+    {
+        EXPECT_EQ(target.required, 1);
+        ASSERT_EQ(countActorsOf(target.monsterType), 1) << target.monsterType->getEntry()->name();
+        const Actor* member = Quest::findActorOfType(target.monsterType, -1);
+        EXPECT_TRUE(member->specialMonster);
+        EXPECT_EQ(member->position.zone, questWorld.targetLevel);
+        if (member != leader)
+        {
+            EXPECT_EQ(member->getLeader(), leader);
+        }
+    }
+}
+
+TEST_F(QuestCreaturesTest, TheNpcToRescueStartsAtItsShareOfThePrimarysHealth)
+{
+    auto* giver = spawn<Actor>(1, 20.0f, 20.0f);
+    giver->maxHealth = 200;
+    giver->health = 200;
+    Quest* quest = addQuest("QuestRescue", giver);
+    quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(quest->aborted);
+    const auto* npc = dynamic_cast<const Actor*>(quest->getSecondaryEntity());
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->monsterType, settings.findMonsterType("MonsterCastaway"));
+    EXPECT_EQ(npc->health, 100);
+    EXPECT_TRUE(npc->ignoresHate()) << "it starts no fight and hate passes it by";
+    EXPECT_TRUE(npc->specialMonster);
+    EXPECT_EQ(npc->nameIndex, static_cast<int32_t>(quest->nameSeeds[1]));
+}
+
+// A boss quest draws a boss type no other quest holds and places it at boss rarity; a second
+// quest finds none left.
+TEST_F(QuestCreaturesTest, ABossQuestPlacesAFreeBossType)
+{
+    Quest* held = addQuest("QuestBoss");
+    held->monsterType = settings.findMonsterType("MonsterBeastB");
+    Quest* other = addQuest("QuestBoss");
+    other->monsterType = settings.findMonsterType("MonsterBeastC");
+
+    Quest* quest = addQuest("QuestBoss");
+    quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(quest->aborted);
+    EXPECT_EQ(quest->monsterType, settings.findMonsterType("MonsterBeastA")) << "the only free boss type";
+    const auto* boss = dynamic_cast<const Actor*>(quest->getSecondaryEntity());
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->monsterType, quest->monsterType);
+    EXPECT_EQ(boss->rarity, MonsterRarity::Boss);
+    EXPECT_TRUE(boss->specialMonster);
+
+    Quest* late = addQuest("QuestBoss");
+    late->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(late->aborted);
+}
+
+// A quest read back from a save whose monster still lives takes it again.
+TEST_F(QuestCreaturesTest, ARestoredQuestAdoptsItsLivingMonster)
+{
+    const MonsterType* beast = settings.findMonsterType("MonsterBeastA");
+    auto* living = spawn<Actor>(2, 20.0f, 20.0f);
+    living->monsterType = beast;
+    living->maxHealth = 10;
+    living->health = 10;
+    Quest* quest = addQuest("QuestSpotted");
+    quest->monsterType = beast;
+
+    quest->generateCreatureContent(true, nullptr, nullptr, nullptr);
+    EXPECT_EQ(quest->getSecondaryEntity(), living);
+    EXPECT_TRUE(living->specialMonster);
+    EXPECT_EQ(countActorsOf(beast), 1);
+}
+}
