@@ -47,7 +47,7 @@ const ListenerTypeRow gameListenerTypes[] = {
     {"Entity", "Listener", &Entity::defineEvents, &Entity::registerHandlers},
     {"Sentient", "Entity", &Sentient::defineEvents, &Sentient::registerHandlers},
     {"Actor", "Sentient", &Actor::defineEvents, &Actor::registerHandlers},
-    {"Player", "Sentient", &Player::defineEvents, nullptr},
+    {"Player", "Sentient", &Player::defineEvents, &Player::registerHandlers},
     {"Trap", "Listener", &Trap::defineEvents, &Trap::registerHandlers},
 };
 

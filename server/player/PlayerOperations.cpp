@@ -1,5 +1,7 @@
 // The player's operations that reach beyond the player itself: its client's reference, and the
 // tutorial's end.
+#include "definitions/QuestDefinition.h"
+#include "definitions/SettingsEnumerations.h"
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -13,16 +15,17 @@ void Player::forgetClient()
             client->player = nullptr;
 }
 
-void Player::skipTutorial(bool /*announce*/)
+void Player::skipTutorial(bool announce)
 {
-    setFlag(TutorialEndedFlag, true);
-    if (g_game)
-        g_game->endTutorial(false);
+    endTutorial(announce);
 }
 
 void Player::restartTutorial()
 {
-    setFlag(TutorialEndedFlag, false);
+    for (std::unique_ptr<Quest>& slot : questSlots)
+        if (slot->definition && slot->definition->returnNpcType == NpcType::Tutor)
+            slot->clear();
     if (g_game)
         g_game->endTutorial(true);
+    setFlag(TutorialEndedFlag, false);
 }
