@@ -100,6 +100,7 @@ AreaStarSystem
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaStarSystem$$"
+	PlayerCanCreateGate		1
 	RandomNameFile			Systems
 	AreaFileName			Levels/StarSystem.ara
 	SoundFileName			Sounds/Levels/starSystem.lsb
@@ -133,6 +134,7 @@ AreaHomeSystem
 	Base				AreaStarSystem
 	Type				Area
 	Name				"$$AreaHomeSystem$$"
+	PlayerCanCreateGate		0
 	MinWidth			1
 	MaxWidth			1
 	MinHeight			1
@@ -184,6 +186,7 @@ AreaAsteroidBelt
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaAsteroidBelt$$"
+	PlayerCanCreateGate		1
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/AsteroidBelt.ara
@@ -228,6 +231,7 @@ AreaOuterRim
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaOuterRim$$"
+	PlayerCanCreateGate		1
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/AsteroidBelt.ara
@@ -258,6 +262,7 @@ AreaNebula
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaNebula$$"
+	PlayerCanCreateGate		1
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/Nebula.ara

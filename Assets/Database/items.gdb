@@ -1432,6 +1432,14 @@ ItemFlareCharge
 	ItemLevel		2
 	MaxStack		10
 	CanBeThrown		1
+	ThrownProj		ProjMortarShell
+	ThrownDamageRadius	3
+	ThrownMinDamage		4
+	ThrownMinDamagePerMonsterLevel	1.5
+	ThrownMaxDamage		8
+	ThrownMaxDamagePerMonsterLevel	2.5
+	ThrownDamageType	Fire
+	ThrownStatusEffect	EffectPlasmaBurn
 	SpawnChance		4
 }
 
@@ -1760,4 +1768,33 @@ ItemEnergySurgeMk2
 	StatusEffectUseLevel	2
 	SpawnChance		2
 	AvailableAtMaxLevel	1
+}
+
+// ---- crafting and what dying leaves behind ----
+
+// Two fragments of one item level fuse into one of the next level at the crafting bench.
+ItemAlloyFragment
+{
+	Base			ItemDefaults
+	Name			"$$ItemAlloyFragment$$"
+	Desc			"$$ItemAlloyFragmentDesc$$"
+	TextureName		"Items/alloyFragment"
+	ItemLevel		2
+	CanBeCombined		1
+	BaseValue		15
+	SpawnChance		2
+}
+
+// Left where a player died; its stack is the experience its owner wins back by taking it.
+// The player's class becomes its archetype when it is made.
+ObjectSoulStone
+{
+	Base			ItemDefaults
+	Name			"$$ObjectSoulStone$$"
+	Desc			"$$ObjectSoulStoneDesc$$"
+	TextureName		"Items/soulStone"
+	MaxStack		1000000
+	CanSpawnOnVendor	0
+	NoBuy			1
+	NoSell			1
 }
