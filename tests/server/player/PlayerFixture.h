@@ -48,6 +48,7 @@ ClassPilot
 	HealthPerVit		2
 	Scale			1.5
 	StaminaPauseTime	2
+	StaminaRegen		4
 }
 
 ClassOther
@@ -142,9 +143,10 @@ public:
 class PlayerFixture : public testing_support::EntityFixture
 {
 protected:
-    PlayerFixture()
+    // Further entries of a test join the players' small database.
+    explicit PlayerFixture(const std::string& extraDefinitions = std::string())
     {
-        define(playerDefinitions);
+        define(std::string(playerDefinitions) + extraDefinitions);
         settings.buildCharacterClassRegistry();
         settings.inventorySize = 12;
         settings.bookshelfSize = 4;
