@@ -6,6 +6,17 @@
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 
+namespace
+{
+// The quests that end the tutorial's slots are cleared.
+void clearTutorQuests(Player& player)
+{
+    for (std::unique_ptr<Quest>& slot : player.questSlots)
+        if (slot->definition && slot->definition->returnNpcType == NpcType::Tutor)
+            slot->clear();
+}
+}
+
 void Player::forgetClient()
 {
     // Objects torn down after the player (a world being reset) may still reach the players of
@@ -15,6 +26,17 @@ void Player::forgetClient()
             client->player = nullptr;
 }
 
+void Player::endTutorial(bool skipped)
+{
+    sendCommand(Game::buildMessageLine(MessageType::Personal, skipped ? "$$TutorialSkipped$$" : "$$TutorialFinished$$",
+                                       1, 0, -1, -1));
+    if (skipped)
+        clearTutorQuests(*this);
+    if (g_game)
+        g_game->endTutorial(skipped);
+    setFlag(TutorialEndedFlag, true);
+}
+
 void Player::skipTutorial(bool announce)
 {
     endTutorial(announce);
@@ -22,9 +44,7 @@ void Player::skipTutorial(bool announce)
 
 void Player::restartTutorial()
 {
-    for (std::unique_ptr<Quest>& slot : questSlots)
-        if (slot->definition && slot->definition->returnNpcType == NpcType::Tutor)
-            slot->clear();
+    clearTutorQuests(*this);
     if (g_game)
         g_game->endTutorial(true);
     setFlag(TutorialEndedFlag, false);

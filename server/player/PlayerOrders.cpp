@@ -1,13 +1,12 @@
 // What the player buys at a vendor NPC besides items: identifying and repairing everything, the
 // ship's structure, orders for the vendor's stock, crew, bomb deliveries and spy missions, all
-// paid from its money to the vendor; and the tutorial's end. An order the vendor's covenant cannot
+// paid from its money to the vendor. An order the vendor's covenant cannot
 // carry out is refused before anything is charged.
 #include "core/Database.h"
 #include "core/LocalizationText.h"
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
-#include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
@@ -113,6 +112,30 @@ void playRepairSound(const Player& player)
     if (g_serverSystem)
         g_serverSystem->playSoundAt(RepairSound, player.entityNumber, player.position, ServiceSoundRange, 0.0f, false);
 }
+
+// A new item (or goods item) for the vendor's stock: refused before it is charged when the
+// vendor's covenant could not stock anything.
+void orderStockFor(Player& player, bool goods)
+{
+    Vendor* vendor = serviceVendor(player);
+    const Covenant* covenant = vendorCovenant(vendor);
+    if (!covenant || !(goods ? covenant->canOrderNewGoodsItem() : covenant->canOrderNewItem()) || !g_gameSettings)
+        return;
+    const int32_t level = vendor->getLevel();
+    const int32_t cost =
+        goods ? g_gameSettings->orderNewGoodsItemCost(level) : g_gameSettings->orderNewItemCost(level);
+    if (!hasEnough(player, cost))
+    {
+        player.tellRefusal(goods ? "$$CantAffordOrderNewGoodsItem$$" : "$$CantAffordOrderNewItem$$");
+        return;
+    }
+    paidOrder(player, vendor, cost);
+    if (goods)
+        vendor->stockCovenantTechGood();
+    else
+        vendor->stockCovenantGood();
+}
+
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,35 +249,12 @@ void Player::repairStructure(bool free, bool quiet)
 
 void Player::orderNewItem()
 {
-    Vendor* vendor = serviceVendor(*this);
-    const Covenant* covenant = vendorCovenant(vendor);
-    // The order is refused before it is charged when the vendor could not stock anything.
-    if (!covenant || !covenant->canOrderNewItem() || !g_gameSettings)
-        return;
-    const int32_t cost = g_gameSettings->orderNewItemCost(vendor->getLevel());
-    if (!hasEnough(*this, cost))
-    {
-        tellRefusal("$$CantAffordOrderNewItem$$");
-        return;
-    }
-    paidOrder(*this, vendor, cost);
-    vendor->stockCovenantGood();
+    orderStockFor(*this, false);
 }
 
 void Player::orderNewGoodsItem()
 {
-    Vendor* vendor = serviceVendor(*this);
-    const Covenant* covenant = vendorCovenant(vendor);
-    if (!covenant || !covenant->canOrderNewGoodsItem() || !g_gameSettings)
-        return;
-    const int32_t cost = g_gameSettings->orderNewGoodsItemCost(vendor->getLevel());
-    if (!hasEnough(*this, cost))
-    {
-        tellRefusal("$$CantAffordOrderNewGoodsItem$$");
-        return;
-    }
-    paidOrder(*this, vendor, cost);
-    vendor->stockCovenantTechGood();
+    orderStockFor(*this, true);
 }
 
 void Player::orderNewCrew()
@@ -376,20 +376,4 @@ void Player::hireSpyPositiveRumor(int32_t targetCovenant, int32_t secondCovenant
 void Player::hireSpyNegativeRumor(int32_t targetCovenant, int32_t secondCovenant)
 {
     hireSpy(SpyNegativeRumor, targetCovenant, secondCovenant);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The tutorial
-
-void Player::endTutorial(bool skipped)
-{
-    sendCommand(Game::buildMessageLine(MessageType::Personal, skipped ? "$$TutorialSkipped$$" : "$$TutorialFinished$$",
-                                       1, 0, -1, -1));
-    if (skipped)
-        for (std::unique_ptr<Quest>& slot : questSlots)
-            if (slot->definition && slot->definition->returnNpcType == NpcType::Tutor)
-                slot->clear();
-    if (g_game)
-        g_game->endTutorial(skipped);
-    setFlag(TutorialEndedFlag, true);
 }

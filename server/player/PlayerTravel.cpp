@@ -70,7 +70,10 @@ void Player::warp(const WorldPosition& target, int32_t flag)
     sendCommand(formatString("warp %d %.1f %.1f", position.zone, static_cast<double>(position.x),
                              static_cast<double>(position.y)));
     warpDestination = position;
-    warpPending = true;
+    // The client's answer to "warp" ("warpConfirm") is not sent by any client yet: a pending
+    // warp would hold every joined player in place for good, so the reported positions still
+    // count until it is.
+    warpPending = false;
 }
 
 void Player::useGate(int32_t gateNumber)

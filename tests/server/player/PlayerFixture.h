@@ -98,6 +98,22 @@ EffectHardenedPlating
 }
 )";
 
+// What the test items of a suite start from: every enumerated key named, so that none is read
+// as unknown.
+inline const char* const itemDefaults = R"(
+TestItemDefaults
+{
+	Type			Item
+	BaseOnly		1
+	ItemType		Other
+	ItemRequirement		None
+	ItemTimer		None
+	DurabilityTiedToStat	None
+	MaxStack		1
+	BaseValue		10
+}
+)";
+
 // A player that logs the status effects, bonuses and targeting it is told of, and whose creature
 // state a test may reach.
 class TestPlayer : public Player

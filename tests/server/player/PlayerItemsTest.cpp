@@ -21,18 +21,6 @@ using player_testing::PlayerFixture;
 using player_testing::TestPlayer;
 
 const char* const itemDefinitions = R"(
-
-TestItemDefaults
-{
-	Type			Item
-	BaseOnly		1
-	ItemType		Other
-	ItemRequirement		None
-	ItemTimer		None
-	DurabilityTiedToStat	None
-	MaxStack		1
-	BaseValue		10
-}
 ItemCell
 {
 	Base			TestItemDefaults
@@ -100,7 +88,7 @@ constexpr int32_t Crafting = InventoryGroupIndex::Crafting;
 class PlayerItemsTest : public PlayerFixture
 {
 protected:
-    PlayerItemsTest() : PlayerFixture(itemDefinitions)
+    PlayerItemsTest() : PlayerFixture(std::string(player_testing::itemDefaults) + itemDefinitions)
     {
         setZoneGeometry(1024.0f, 1024.0f, true);
         g_factionSystem = &factions;

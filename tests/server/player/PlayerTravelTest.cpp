@@ -18,18 +18,6 @@ using player_testing::TestPlayer;
 
 const char* const groundDefinitions = R"(
 
-TestItemDefaults
-{
-	Type			Item
-	BaseOnly		1
-	ItemType		Other
-	ItemRequirement		None
-	ItemTimer		None
-	DurabilityTiedToStat	None
-	MaxStack		1
-	BaseValue		10
-}
-
 Money
 {
 	Base			TestItemDefaults
@@ -48,7 +36,7 @@ ItemCell
 class PlayerTravelTest : public PlayerFixture
 {
 protected:
-    PlayerTravelTest() : PlayerFixture(groundDefinitions), savedWorld(g_world)
+    PlayerTravelTest() : PlayerFixture(std::string(player_testing::itemDefaults) + groundDefinitions), savedWorld(g_world)
     {
         // Level 0 may not take a player gate; level 1 may.
         closedArea.playerCanCreateGate = false;
