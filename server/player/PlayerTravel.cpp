@@ -3,7 +3,6 @@
 // discovered, and what its client is always sent.
 #include "core/Database.h"
 #include "core/EventSystem.h"
-#include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
 #include "model/KnownGateTable.h"
@@ -67,12 +66,10 @@ Gate* newGate(const char* entryName)
 void Player::warp(const WorldPosition& target, int32_t flag)
 {
     Sentient::warp(target, flag);
-    sendCommand(formatString("warp %d %.1f %.1f", position.zone, static_cast<double>(position.x),
-                             static_cast<double>(position.y)));
+    // The clients do not take "warp %d %.1f %.1f" yet, nor answer it with "warpConfirm": the
+    // line would only be logged as unknown and a pending warp would hold the player in place for
+    // good. The destination is kept; the line and the pending flag wait for the clients.
     warpDestination = position;
-    // The client's answer to "warp" ("warpConfirm") is not sent by any client yet: a pending
-    // warp would hold every joined player in place for good, so the reported positions still
-    // count until it is.
     warpPending = false;
 }
 
@@ -83,7 +80,7 @@ void Player::useGate(int32_t gateNumber)
     if (!hasActivatedGate(gateNumber))
         return;
     const WorldPosition target = getKnownGatePosition(gateNumber);
-    Gate* gate = g_game ? g_game->findLevelGate(target.zone) : nullptr;
+    Gate* gate = g_game ? g_game->findLevelGate(gateNumber) : nullptr;
     if (!gate)
     {
         warp(target, 1);
@@ -105,7 +102,7 @@ bool Player::mayPassGate(int32_t level)
 
 WorldPosition Player::getKnownGatePosition(int32_t gateIndex) const
 {
-    if (knownGates && knownGates->find(gateIndex, worldDifficulty()) && g_game)
+    if (hasActivatedGate(gateIndex) && g_game)
         if (const Gate* gate = g_game->findLevelGate(gateIndex))
             return gate->position;
     if (const PlayerCovenant* covenant = getPlayerCovenant())
