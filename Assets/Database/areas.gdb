@@ -101,6 +101,7 @@ AreaStarSystem
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaStarSystem$$"
+	PlayerCanCreateGate		1
 	RandomNameFile			Systems
 	AreaFileName			Levels/StarSystem.ara
 	SoundFileName			Sounds/Levels/starSystem.lsb
@@ -134,6 +135,7 @@ AreaHomeSystem
 	Base				AreaStarSystem
 	Type				Area
 	Name				"$$AreaHomeSystem$$"
+	PlayerCanCreateGate		0
 	MinWidth			1
 	MaxWidth			1
 	MinHeight			1
@@ -185,6 +187,7 @@ AreaAsteroidBelt
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaAsteroidBelt$$"
+	PlayerCanCreateGate		1
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/AsteroidBelt.ara
@@ -229,6 +232,7 @@ AreaOuterRim
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaOuterRim$$"
+	PlayerCanCreateGate		1
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/AsteroidBelt.ara
@@ -259,6 +263,7 @@ AreaNebula
 	Base				AreaBase
 	Type				Area
 	Name				"$$AreaNebula$$"
+	PlayerCanCreateGate		1
 	RandomNamePrefixFile		regionPrefix
 	RandomNameSuffixFile		regionSuffix
 	AreaFileName			Levels/Nebula.ara

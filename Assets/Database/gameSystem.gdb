@@ -324,14 +324,14 @@ GameSystem
 	BalanceArmorPiecePercentRanged	"0"
 	BalanceArmorPiecePercentBag	"10"
 	BalanceArmorPiecePercentTome	"10"
-	// Empty energy cells are refilled at a station into the charged cell nearest the level; the
-	// station keeps the empty one at the given chance.
-	FillSource	"ItemEnergyCellEmpty"
+	// Empty energy cells are filled at an energy conduit into the charged cell whose level is
+	// nearest the player's; the conduit burns out at the given chance.
+	FillSource	"ObjectEnergyConduit"
 	FillTarget	"ItemEnergyCellSmall"
-	FillRemoveChance	"1"
-	FillSource	"ItemEnergyCellEmpty"
+	FillRemoveChance	"0.25"
+	FillSource	"ObjectEnergyConduit"
 	FillTarget	"ItemEnergyCellLarge"
-	FillRemoveChance	"0.75"
+	FillRemoveChance	"0.5"
 
 	// money
 	MoneyChance	"0.1"

@@ -1421,7 +1421,6 @@ ItemChipTargeting
 	SpawnChance		3
 }
 
-
 // ---- the captain's reading, a flare to throw, a patch to hand to an ally, sealed cargo and a
 // lens with a free socket ----
 
@@ -1463,6 +1462,14 @@ ItemFlareCharge
 	ItemLevel		2
 	MaxStack		10
 	CanBeThrown		1
+	ThrownProj		ProjMortarShell
+	ThrownDamageRadius	3
+	ThrownMinDamage		4
+	ThrownMinDamagePerMonsterLevel	1.5
+	ThrownMaxDamage		8
+	ThrownMaxDamagePerMonsterLevel	2.5
+	ThrownDamageType	Fire
+	ThrownStatusEffect	EffectPlasmaBurn
 	SpawnChance		4
 }
 
@@ -1792,3 +1799,19 @@ ItemEnergySurgeMk2
 	SpawnChance		2
 	AvailableAtMaxLevel	1
 }
+
+// ---- crafting and what dying leaves behind ----
+
+// Two fragments of one item level fuse into one of the next level at the crafting bench.
+ItemAlloyFragment
+{
+	Base			ItemDefaults
+	Name			"$$ItemAlloyFragment$$"
+	Desc			"$$ItemAlloyFragmentDesc$$"
+	TextureName		"Items/alloyFragment"
+	ItemLevel		2
+	CanBeCombined		1
+	BaseValue		15
+	SpawnChance		2
+}
+

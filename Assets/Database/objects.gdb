@@ -245,6 +245,20 @@ ObjectPedestal
 }
 
 // The gate a raiding covenant's party comes through beside its target's lifestone.
+// A player's own gate: one end where the player opened it, the other beside its covenant's
+// gate; the pair lasts until the player opens another.
+ObjectPlayerGate
+{
+	Type		Object
+	ObjectType	Gate
+	Name		"$$ObjectPlayerGateName$$"
+	ModelName	"Models/Objects/jumpGate.mdl"
+	Scale		0.5
+	Radius		2
+	HoldPosition	1
+	DontSave	1
+}
+
 ObjectRaidGate
 {
 	Type		Object
@@ -278,4 +292,16 @@ ObjectSignalFlare
 	Solid		0
 	LightColor	"1 0.3 0.2"
 	LightFalloff	6
+
+// A power conduit: an empty energy cell is filled at it ("FillSource" of the GameSystem entry),
+// and now and then the conduit burns out.
+ObjectEnergyConduit
+{
+	Type		Object
+	Name		"$$ObjectEnergyConduitName$$"
+	ModelName	"Models/Objects/ancientShrine.mdl"
+	Radius		1.5
+	Solid		1
+	SolidType	Normal
+	HoldPosition	1
 }

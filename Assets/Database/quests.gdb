@@ -1590,3 +1590,123 @@ QuestNewNpcStewardWait
 	TitleText						QuestNewNpcStewardWaitTitle
 	Text							QuestNewNpcStewardWaitText
 }
+
+// ---- ordered at a vendor: a crew member of the vendor's race who waits only so long ----
+
+QuestRecruitTolvTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestRecruitKorrathTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestRecruitVashariTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestRecruitSeluneTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestRecruitDraskTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestRecruitMyrrTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+QuestRecruitAeonTimed
+{
+	Type							Quest
+	Base							QuestRecruit
+	RandomQuestChance				0
+	MinTime							600
+	MaxTime							900
+	ShowTime						1
+}
+
+// ---- a delivery bought at a vendor against another covenant: paid up front, carried to one of
+// the target's planets ----
+
+QuestDeliveryNuclearBombUpFrontBought
+{
+	Type							Quest
+	Base							QuestDelivery
+	RandomQuestChance				0
+	TitleText						QuestDeliveryNuclearBombTitle
+	Text							QuestDeliveryNuclearBombText
+}
+
+QuestDeliveryChemicalBombUpFrontBought
+{
+	Type							Quest
+	Base							QuestDelivery
+	RandomQuestChance				0
+	TitleText						QuestDeliveryChemicalBombTitle
+	Text							QuestDeliveryChemicalBombText
+}
+
+QuestDeliveryBiologicalBombUpFrontBought
+{
+	Type							Quest
+	Base							QuestDelivery
+	RandomQuestChance				0
+	TitleText						QuestDeliveryBiologicalBombTitle
+	Text							QuestDeliveryBiologicalBombText
+}
+
+QuestDeliveryWeaponsUpFrontBought
+{
+	Type							Quest
+	Base							QuestDelivery
+	RandomQuestChance				0
+	TitleText						QuestDeliveryWeaponsTitle
+	Text							QuestDeliveryWeaponsText
+}
+
+QuestDeliveryZombiesUpFrontBought
+{
+	Type							Quest
+	Base							QuestDelivery
+	RandomQuestChance				0
+	TitleText						QuestDeliveryZombiesTitle
+	Text							QuestDeliveryZombiesText
+}

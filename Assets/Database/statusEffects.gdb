@@ -609,4 +609,47 @@ StatusEffectThiefStealth
 	EntityState	Stealthed
 	DamageBreaks	1
 	RemoveOnEvent	AttackSuccessful
+
+// ---- the ship's endurance: laid by name by the player's rules on every tick ----
+
+// Out of stamina: the engines run slow until stamina comes back. One at a time; each tick at 0
+// stamina renews it.
+StatusEffectNoStamina
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectNoStamina
+	Name		"$$StatusEffectNoStamina$$"
+	Desc		"$$StatusEffectNoStaminaDesc$$"
+	EffectType	OnlyOneKeepOldResetTime
+	TotalTime	0.5
+	StatMultMovement	-0.3
+	StatMultThrust	-0.3
+}
+
+// A starving crew works badly; renewed every tick while hunger stays at its maximum.
+StatusEffectStarving
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectStarving
+	Name		"$$StatusEffectStarving$$"
+	Desc		"$$StatusEffectStarvingDesc$$"
+	EffectType	OnlyOneKeepOldResetTime
+	TotalTime	1.0
+	HealthChange	-1
+	TickTime	1.0
+	StatMultAttackSpeed	-0.2
+}
+
+// One per step by which the power load exceeds the capacity; they stack and last until the
+// load comes down.
+StatusEffectOverloadPenalty
+{
+	Base		StatusEffectDefaults
+	GroupName	StatusEffectOverloadPenalty
+	Name		"$$StatusEffectOverloadPenalty$$"
+	Desc		"$$StatusEffectOverloadPenaltyDesc$$"
+	EffectType	Normal
+	Forever		1
+	StatChangeDefense	-5
+	StatMultMovement	-0.05
 }

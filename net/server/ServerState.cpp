@@ -83,7 +83,7 @@ bool ServerSystem::isEntityInView(const Entity& entity, const ServerClient& clie
     const Vector2 offset = WorldPosition::difference(player.position, entity.position);
     if (offset.x > -halfWidth && offset.x < halfWidth && offset.y > -halfHeight && offset.y < halfHeight)
         return true;
-    return entity.isRelevantTo(&client, &player);
+    return player.isAlwaysRelevant(&entity) || entity.isRelevantTo(&client, &player);
 }
 
 bool ServerSystem::isInView(const ServerClient& client, const EntityBase& entity) const

@@ -48,6 +48,7 @@ class MonsterType;
 class PlayerCovenant;
 class Stash;
 class Vendor;
+struct InventoryPlace;
 
 // The character block of a Connect upload, read and checked, not yet stored: a returning
 // character's state (hasState) or a new character's choices.
@@ -341,44 +342,44 @@ public:
     bool isChattingWith(const Entity* npc) const;
 
     // ---- Equipment and items (the item commands).
-    virtual void switchItemSet() {}
-    virtual void repairStructure() {}
-    virtual void moveItem(int32_t /*oldGroup*/, int32_t /*oldSlot*/, int32_t /*newGroup*/, int32_t /*newSlot*/) {}
+    virtual void switchItemSet();
+    virtual void repairStructure();
+    virtual void moveItem(int32_t oldGroup, int32_t oldSlot, int32_t newGroup, int32_t newSlot);
     // Trade with the vendor the player deals with.
-    virtual void sellItem(int32_t /*group*/, int32_t /*slot*/, int32_t /*newSlot*/) {}
-    virtual void buyItem(int32_t /*slot*/, int32_t /*newGroup*/, int32_t /*newSlot*/) {}
-    virtual void gambleItem(int32_t /*slot*/, int32_t /*newGroup*/, int32_t /*newSlot*/) {}
+    virtual void sellItem(int32_t group, int32_t slot, int32_t newSlot);
+    virtual void buyItem(int32_t slot, int32_t newGroup, int32_t newSlot);
+    virtual void gambleItem(int32_t slot, int32_t newGroup, int32_t newSlot);
     // The vendors' services on the item at (group, slot), with their prices.
-    virtual void repairItem(int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void payCrew(int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void reducePowerLoad(int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void enhanceItem(int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void increaseDurability(int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void customOrder(int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void splitItem(int32_t /*group*/, int32_t /*slot*/) {}
+    virtual void repairItem(int32_t group, int32_t slot);
+    virtual void payCrew(int32_t group, int32_t slot);
+    virtual void reducePowerLoad(int32_t group, int32_t slot);
+    virtual void enhanceItem(int32_t group, int32_t slot);
+    virtual void increaseDurability(int32_t group, int32_t slot);
+    virtual void customOrder(int32_t group, int32_t slot);
+    virtual void splitItem(int32_t group, int32_t slot);
     // Making another entity use the player's items (none: no entity).
-    virtual void forceUseItem(Entity* /*entity*/, int32_t /*group*/, int32_t /*slot*/) {}
-    virtual void forceFood(Entity* /*entity*/) {}
-    virtual void forcePotion(Entity* /*entity*/) {}
-    virtual void throwItem(int32_t /*group*/, int32_t /*item*/, const WorldPosition& /*position*/) {}
-    virtual void fillItem(int32_t /*group*/, int32_t /*item*/, Entity* /*target*/) {}
+    virtual void forceUseItem(Entity* entity, int32_t group, int32_t slot);
+    virtual void forceFood(Entity* entity);
+    virtual void forcePotion(Entity* entity);
+    virtual void throwItem(int32_t group, int32_t item, const WorldPosition& position);
+    virtual void fillItem(int32_t group, int32_t item, Entity* target);
     // Combines what lies in the crafting group.
-    virtual void craft() {}
+    virtual void craft();
 
     // ---- Orders and hired agents; the player's own covenant pays and acts.
-    virtual void orderNewItem() {}
-    virtual void orderNewGoodsItem() {}
-    virtual void orderNewCrew() {}
-    virtual void orderBomb(int32_t /*targetCovenant*/) {}
-    virtual void hireSpyPropaganda(int32_t /*targetCovenant*/) {}
-    virtual void hireSpyEspionage(int32_t /*targetCovenant*/) {}
-    virtual void hireSpySabotage(int32_t /*targetCovenant*/) {}
-    virtual void hireSpyPositiveRumor(int32_t /*targetCovenant*/, int32_t /*secondCovenant*/) {}
-    virtual void hireSpyNegativeRumor(int32_t /*targetCovenant*/, int32_t /*secondCovenant*/) {}
+    virtual void orderNewItem();
+    virtual void orderNewGoodsItem();
+    virtual void orderNewCrew();
+    virtual void orderBomb(int32_t targetCovenant);
+    virtual void hireSpyPropaganda(int32_t targetCovenant);
+    virtual void hireSpyEspionage(int32_t targetCovenant);
+    virtual void hireSpySabotage(int32_t targetCovenant);
+    virtual void hireSpyPositiveRumor(int32_t targetCovenant, int32_t secondCovenant);
+    virtual void hireSpyNegativeRumor(int32_t targetCovenant, int32_t secondCovenant);
 
     // ---- The character.
     // A skill of a tree used on a target (none: no target) aiming at a position.
-    virtual void useSkill(int32_t /*tree*/, int32_t /*skill*/, Entity* /*target*/, const WorldPosition& /*position*/) {}
+    virtual void useSkill(int32_t tree, int32_t skill, Entity* target, const WorldPosition& position);
     virtual void increaseAttribute(const std::string& /*name*/) {}
     virtual void decreaseAttribute(const std::string& /*name*/) {}
     virtual void increaseSkill(int32_t /*tree*/, int32_t /*skill*/) {}
@@ -396,56 +397,57 @@ public:
     virtual void escort(Actor* actor);
     virtual void inviteRecruit(int32_t /*maxPartySize*/, int32_t /*recruitNumber*/) {}
     virtual void resurrect();
-    virtual void pickUpEntity(int32_t /*entityNumber*/) {}
+    // The ground item of that number taken, when next to it and not someone else's.
+    virtual void pickUpEntity(int32_t entityNumber);
     // A donation to the NPC, paid by the player.
-    virtual void donateToNpc(Actor* /*npc*/) {}
+    virtual void donateToNpc(Actor* npc);
 
     // ---- Travel and raids.
-    // A jump through a known gate. Until the player's travel rules arrive the number names the
-    // level whose gate it is (as the sector map sends it), and only the fare of a jump gate is
-    // settled: the jump goes ahead when mayPassGate allows it.
+    // A jump through a known gate: the number names the level whose gate it is (as the sector map
+    // sends it), and only a gate the player activated is a way there; a jump gate asks its fare
+    // (mayPassGate).
     virtual void useGate(int32_t gateNumber);
     // Whether the player may go through the gate of the level: any gate but a jump gate, or a
     // jump gate it may use and whose fare it paid (refused with "$$CantAffordGate$$").
     bool mayPassGate(int32_t level);
-    virtual void gateToCovenant(int32_t /*covenantIndex*/) {}
+    virtual void gateToCovenant(int32_t covenantIndex);
     // Binds it to its level's jump gate (the Game's fare rules).
     virtual void bindToJumpGate();
     // The gate of the level is known to the player from now on (told to it when announce is set);
     // the player's known-gate rules.
-    virtual void activateGate(int32_t /*level*/, bool /*announce*/) {}
+    virtual void activateGate(int32_t level, bool announce);
     // A new world is made around the player: it is reset; the rest of the player's rules for a
     // new world arrive with them.
     virtual void resetForNewWorld();
     // The powerup places changed: the player's rules take up what now sits in them.
     virtual void refreshPowerups() {}
     // Whether its known-gate record of the level (at the world's difficulty) is activated.
-    virtual bool hasActivatedGate(int32_t /*level*/) const { return false; }
+    virtual bool hasActivatedGate(int32_t level) const;
     // Every level's gate is known to it; the player's known-gate rules.
-    virtual bool hasActivatedAllGates() const { return false; }
+    virtual bool hasActivatedAllGates() const;
     // The level's gate counts as known in both its known-gate tables (the level's and the
     // section's), quietly: a joining player knows the start level's gate. The player's
     // known-gate rules.
-    virtual void setGateKnown(int32_t /*level*/) {}
+    virtual void setGateKnown(int32_t level);
     // Its personal and shared stashes beside the gate it is bound to, made when it joins and
     // removed when it leaves; the player's stash rules, which do nothing unless the settings
     // say UsePersonalStashes.
     virtual void createStashes() {}
     virtual void removeStashes() {}
     // Whether it has been to the level; the player's visited-level set.
-    virtual bool hasVisitedLevel(int32_t /*level*/) const { return false; }
+    virtual bool hasVisitedLevel(int32_t level) const;
     // Its keys dropped, on the way down into a dungeon.
     virtual void clearKeys() {}
     // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
     virtual void startRaid(const CommandArguments& /*arguments*/) {}
     // What a new position brings: the level's first visit, money and pickups nearby; the
     // player's travel and pickup rules.
-    virtual void discoverLevel(int32_t /*level*/) {}
-    virtual void pickupNearbyMoney() {}
+    virtual void discoverLevel(int32_t level);
+    virtual void pickupNearbyMoney();
     // Stamina, hunger and the power overload of each tick; the player's endurance rules.
-    virtual void updateStamina(float /*seconds*/) {}
-    virtual void updateHunger(float /*seconds*/) {}
-    virtual void updateOverloadPenalty() {}
+    virtual void updateStamina(float seconds);
+    virtual void updateHunger(float seconds);
+    virtual void updateOverloadPenalty();
     // A score bonus of that name shown over the player; its score rules.
     virtual void awardBonus(const std::string& prefix, const std::string& name, int32_t score);
 
@@ -475,12 +477,8 @@ public:
     // ---- Items the rules hand over; the player's item rules fill them in.
     // A new item of the definition at the level: into the backpack (inBackpack), or dropped at
     // the player's feet when there is no room (dropped); neither when none could be made.
-    virtual void receiveItemOfDefinition(const DatabaseEntry* /*definition*/, int32_t /*quality*/, int32_t /*level*/,
-                                         bool& inBackpack, bool& dropped)
-    {
-        inBackpack = false;
-        dropped = false;
-    }
+    virtual void receiveItemOfDefinition(const DatabaseEntry* definition, int32_t quality, int32_t level,
+                                         bool& inBackpack, bool& dropped);
 
     // ---- Deals with covenants and trades with players.
     // The offer a covenant put to the player; an answer from the client counts only for it.
@@ -566,8 +564,8 @@ public:
         EnemySkillUse,
         Killed
     };
-    // The bindings of the "Player" listener type: "SuccessfulKill", "Resurrect" and
-    // "EscapePodRescue".
+    // The bindings of the "Player" listener type: "SuccessfulKill", "Resurrect",
+    // "EscapePodRescue", "ThrowItem" and "CreateGate".
     static void registerHandlers();
     // Records, bonuses, the screen shake, pain, music and the equipment's reactions to a hit
     // taken, a hit dealt and a miss either way.
@@ -612,7 +610,7 @@ public:
 
     // Death: the escape pod when one works, else the death with its records and penalties.
     void die(Entity* killer) override;
-    // A soul stone holding the XP reduction of the debt, dropped where the player died.
+    // A soul stone worth part of the debt left where the player died, sent only to it.
     void dropSoulStone(int32_t debt);
     // Escape pod: a working pod is a usable "EscapePod" item; an installing one counts only
     // outside the equipment when installing is not asked about.
@@ -634,15 +632,13 @@ public:
     static int32_t levelUpSkillPoints(int32_t level);
     bool levelUp(bool quiet) override;
     void reputationLevelUp() override;
-    // A new random item of the definition (any when none) at the grade and level, into the bags or
-    // onto the ground; none when nothing could be made.
+    // Where a level's reward went.
     enum class GrantResult : int32_t
     {
         None,
         Inventory,
         Ground
     };
-    GrantResult giveLevelReward(const DatabaseEntry* definition, int32_t grade, int32_t level, std::string& nameOut);
 
     // Attack rules, automatic targets, kill records and world entry.
     bool canAttack(const EntityBase* target) const override;
@@ -660,6 +656,84 @@ public:
 
     std::array<std::vector<SpreeEntry>, SpreeTrackerCount> spreeTrackers; // oldest first
     bool killedAllMonsters = false;       // no monster was left when the last sector ended
+
+    // ---- Items, services, gates and endurance: the item and travel commands' rules
+    // (PlayerItems.cpp, PlayerItemTimers.cpp, PlayerItemServices.cpp, PlayerGrants.cpp,
+    // PlayerItemActions.cpp, PlayerOrders.cpp, PlayerStamina.cpp, PlayerTravel.cpp).
+    // A visible living enemy this close makes every repair unsafe.
+    static constexpr float RepairSafeRange = 250.0f;
+    // The range of the sounds of the player's own item handling.
+    static constexpr float ItemSoundRange = 100.0f;
+    // Where a granted item went; the name is the display name even when the item merged away.
+    struct GrantedItem
+    {
+        Item* item = nullptr;  // the item placed or dropped; none when merged away or lost
+        bool received = false; // in the bags (placed or merged)
+        bool dropped = false;  // on the ground at the player's feet
+        std::string name;      // the display name of what was granted; empty when nothing was
+    };
+    // A type-4 line with the text for its own client (nothing without a client).
+    void tellRefusal(const std::string& text) const;
+    // Money (stat 98) lowered by the amount, never below 0.
+    void spendMoney(int32_t amount) { stats.subtractClamped(CharacterStat::Money, amount, 0); }
+    // Alive for the item rules: no health at all, or health of at least 1.
+    bool isAliveForItems() const { return getMaxHealth() <= 0 || getHealth() >= 1; }
+    // The vendor it deals with, when it may not attack it; none otherwise.
+    Vendor* getServingVendor() const;
+    // Counted as used and used; the three first Main places close up afterwards.
+    bool useItem(int32_t group, int32_t slot, Entity* target, const WorldPosition& position) override;
+    // An item given to the player: used at once (UseOnPickup), stacked, or put into its bags and
+    // moved to the preferred place; refused with "$$AlreadyHaveAllWeNeed$$" (food) or
+    // "$$NoRoomInInventory$$". True when taken (the caller no longer owns the item).
+    bool takeItem(Item* item, int32_t preferredGroup, int32_t preferredSlot);
+    // The vendor services on everything: free ones charge nothing and need no vendor.
+    void identifyAll() override { identifyAllItems(false); }
+    void repairAll() override { repairAllItems(false); }
+    void identifyAllItems(bool free);
+    void repairAllItems(bool free);
+    void repairStructure(bool free, bool quiet);
+    // Hooks of its inventory: House guards and relics, installing equipment, reuse times; lost
+    // items reach the quests.
+    void onItemAdded(int32_t group, int32_t place, ItemBase* item, bool argument) override;
+    void onItemRemoved(int32_t group, int32_t place, ItemBase* item) override;
+    // The item at (group, place) used on a living creature it may not attack; a gift to the
+    // creature's covenant when something of value went.
+    void giveItem(Entity* target, int32_t group, int32_t place);
+    // The best item of the entry (or one derived from it) in bags 2 to 5 given to the target.
+    void giveItemOfEntry(Entity* target, const std::string& entryName);
+    // The bag item of the entry, or one derived from it, with the highest value; (0, -1) none.
+    InventoryPlace findBestItemOfEntry(const DatabaseEntry* entry) const;
+    // A reward item: of the definition when one is given (else of any), identified, into the
+    // bags or dropped at its feet. Never hands back a deleted item.
+    GrantedItem giveRandomItem(DatabaseEntry* definition, int32_t grade, int32_t itemLevel);
+    // Skills above their starting level that hang on a prerequisite come down, the points and
+    // their money back.
+    void checkSkillPoints();
+    // The personal gates: the player gate (raid false) or the raid gate pair.
+    bool createGatePair(const WorldPosition& position, bool raid, bool fallback);
+    void removeGatePair(bool raid);
+    // The position a known gate of that index leads to.
+    WorldPosition getKnownGatePosition(int32_t gateIndex) const;
+    // Whether the entity is sent to its client whatever the view says.
+    bool isAlwaysRelevant(const Entity* entity) const;
+    // Endurance: a stamina change restarts the regeneration pause; see updateStamina.
+    void restartStaminaDelay();
+    // The vendor services on one item and the spies, by kind.
+    void hireSpy(int32_t kind, int32_t targetCovenant, int32_t secondCovenant);
+    // The tutorial's end: skipped by the player, or finished by its last quest.
+    void endTutorial(bool skipped);
+    // A thrown item's damage range at a monster level, each end rounded half up.
+    static void thrownDamage(const DatabaseEntry& entry, int32_t monsterLevel, int32_t& minDamage, int32_t& maxDamage);
+    // The throw's impact, from the "ThrowItem" event's payload.
+    void onThrowItem(BitStream& stream);
+    // A chip moved onto an item: true when the move was a socketing (done or warned about).
+    bool trySocketChip(int32_t chipGroup, int32_t chipPlace, int32_t targetGroup, int32_t targetPlace);
+    // The Sentient's warp, then "warp %d %.1f %.1f" to its client, whose reported positions wait
+    // for "WarpConfirm".
+    void warp(const WorldPosition& target, int32_t flag) override;
+    // The item and gate events of the "Player" listener type.
+    void onThrowItemEvent(Event& event);
+    void onCreateGateEvent(Event& event);
 
 private:
     // Its client, when one controls it, forgets it.

@@ -49,6 +49,10 @@ void Player::registerHandlers()
         type->addHandler(resurrection, static_cast<EventHandler>(&Player::onResurrectEvent));
     if (const Event* rescue = g_eventSystem ? g_eventSystem->findEvent("EscapePodRescue") : nullptr)
         type->addHandler(rescue, static_cast<EventHandler>(&Player::onEscapePodRescued));
+    if (const Event* thrown = g_eventSystem ? g_eventSystem->findEvent("ThrowItem") : nullptr)
+        type->addHandler(thrown, static_cast<EventHandler>(&Player::onThrowItemEvent));
+    if (const Event* gate = eventType(CreatureEvent::CreateGate))
+        type->addHandler(gate, static_cast<EventHandler>(&Player::onCreateGateEvent));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -204,6 +204,11 @@ void Player::applyConnectData(PlayerConnectUpload& upload)
             setFlag(flag, upload.flags[static_cast<size_t>(flag)]);
         if (upload.gatesPresent)
             levelBits = upload.levelBits;
+        // The personal gates stand again where they stood, on the nearest free spot.
+        if (upload.gatesPresent && upload.playerGate.zone != -1)
+            createGatePair(upload.playerGate, false, true);
+        if (upload.gatesPresent && upload.raidGate.zone != -1)
+            createGatePair(upload.raidGate, true, true);
         if (upload.sameWorld)
         {
             for (int32_t member : upload.recruits)
@@ -270,6 +275,7 @@ void Player::applyConnectData(PlayerConnectUpload& upload)
     if (hasFlag(EscapePodFlag))
         enterEscapePod(true);
     onEquipmentChanged();
+    checkSkillPoints();
 }
 
 // ---------------------------------------------------------------------------------------------

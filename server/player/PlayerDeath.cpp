@@ -65,27 +65,3 @@ void Player::die(Entity* killer)
         g_game->onPlayerKilled(this, killer);
 }
 
-void Player::dropSoulStone(int32_t debt)
-{
-    DatabaseEntry* stoneEntry = findEntryOfType(SoulStoneName, DatabaseEntryType::Item);
-    if (!stoneEntry || !g_game)
-        return;
-    const float reduction = g_game->getTunables().soulStoneXpReduction;
-    auto* stone = new Item();
-    stone->setEntry(stoneEntry);
-    stone->validate();
-    // The stone belongs to the kind of ship that lost it: its class.
-    if (const CharacterClass* own = getCharacterClass(); own && own->getEntry())
-        stone->setArchetype(own->getEntry());
-    const auto count = static_cast<int32_t>(std::floor(reduction * static_cast<float>(debt)));
-    if (count != stone->stackCount)
-        stone->setStackCount(count);
-    ItemGround* ground = ItemGround::dropItem(position, false, stone, false, true, false);
-    if (!ground)
-    {
-        delete stone;
-        return;
-    }
-    ground->dontSave = true;
-    ground->setOwner(this);
-}

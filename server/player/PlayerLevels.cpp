@@ -72,7 +72,13 @@ bool Player::levelUp(bool quiet)
     // A class that lists no rewards gives none: the plain level is announced.
     if (const CharacterClass* own = getCharacterClass())
         if (const DatabaseEntry* picked = pickLevelReward(*own))
-            reward = giveLevelReward(picked, 2, level, rewardName);
+        {
+            const GrantedItem granted = giveRandomItem(const_cast<DatabaseEntry*>(picked), 2, level);
+            rewardName = granted.name;
+            reward = granted.received  ? GrantResult::Inventory
+                     : granted.dropped ? GrantResult::Ground
+                                       : GrantResult::None;
+        }
 
     playSound(LevelUpSound, LevelUpSoundRange, 0.0f);
     Entity::createTimedAttachment(s.modelNameLevelUp, LevelUpTag, this, LevelUpEffectSeconds);
@@ -84,46 +90,6 @@ bool Player::levelUp(bool quiet)
                           "%d %d %d %s", level, s.attributePointsPerLevel, skillPoints, rewardName.c_str());
     showMessage(text, MessageType::Personal);
     return true;
-}
-
-Player::GrantResult Player::giveLevelReward(const DatabaseEntry* definition, int32_t grade, int32_t level,
-                                            std::string& nameOut)
-{
-    nameOut.clear();
-    SpawnSystem* spawner = g_spawnSystem;
-    if (!spawner)
-        return GrantResult::None;
-    Item* item = nullptr;
-    for (int32_t tries = 0; definition && !item && tries < RewardTries; ++tries)
-        item = spawner->createItem(definition, level, spawner->rollItemGrade(grade, grade, HighestGrade));
-    for (int32_t tries = 0; !item && tries < RewardTries; ++tries)
-        item = spawner->createRandomItem(level, false, 0, 0, -1, -1, -1.0f, -1, nullptr,
-                                         spawner->rollItemGrade(grade, grade, HighestGrade), HighestGrade, true,
-                                         false, -1);
-    if (!item)
-        return GrantResult::None;
-    item->identified = true;
-    // The name is taken now: an item that merges into a stack is gone afterwards.
-    nameOut = displayNameOf(*item);
-    Inventory& items = getItems();
-    if (acceptsItem(item))
-    {
-        bool placed = items.stackIntoBackpack(item, InventoryGroupIndex::Bag1);
-        if (placed)
-            delete item;
-        else if (items.addToBackpack(item, InventoryGroupIndex::Bag1, 0, 0, 0) == 0)
-            placed = true;
-        if (placed)
-        {
-            onEquipmentChanged();
-            return GrantResult::Inventory;
-        }
-    }
-    if (ItemGround::dropItem(position, false, item, false, true, false))
-        return GrantResult::Ground;
-    delete item;
-    nameOut.clear();
-    return GrantResult::None;
 }
 
 void Player::reputationLevelUp()

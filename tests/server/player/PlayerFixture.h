@@ -48,6 +48,7 @@ ClassPilot
 	HealthPerVit		2
 	Scale			1.5
 	StaminaPauseTime	2
+	StaminaRegen		4
 }
 
 ClassOther
@@ -97,6 +98,22 @@ EffectHardenedPlating
 }
 )";
 
+// What the test items of a suite start from: every enumerated key named, so that none is read
+// as unknown.
+inline const char* const itemDefaults = R"(
+TestItemDefaults
+{
+	Type			Item
+	BaseOnly		1
+	ItemType		Other
+	ItemRequirement		None
+	ItemTimer		None
+	DurabilityTiedToStat	None
+	MaxStack		1
+	BaseValue		10
+}
+)";
+
 // A player that logs the status effects, bonuses and targeting it is told of, and whose creature
 // state a test may reach.
 class TestPlayer : public Player
@@ -142,10 +159,10 @@ public:
 class PlayerFixture : public testing_support::EntityFixture
 {
 protected:
-    // More entries may join the players' database.
-    explicit PlayerFixture(const std::string& moreDefinitions = std::string())
+    // Further entries of a test join the players' small database.
+    explicit PlayerFixture(const std::string& extraDefinitions = std::string())
     {
-        define(playerDefinitions + moreDefinitions);
+        define(std::string(playerDefinitions) + extraDefinitions);
         settings.buildCharacterClassRegistry();
         settings.inventorySize = 12;
         settings.bookshelfSize = 4;
