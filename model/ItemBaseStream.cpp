@@ -135,8 +135,9 @@ bool ItemBase::read(BitStream& stream, bool byName, int32_t saveVersion, bool fo
     if (!record.read(stream, byName, saveVersion))
         return false;
     // An item whose definition is gone (or names no item) cannot be rebuilt; saving it again
-    // would lose it for good.
-    if (!record.definition || record.definition->getType() != DatabaseEntryType::Item)
+    // would lose it for good. Credits on the ground are items of the money entry.
+    const DatabaseEntryType kind = record.definition ? record.definition->getType() : DatabaseEntryType::Item;
+    if (!record.definition || (kind != DatabaseEntryType::Item && kind != DatabaseEntryType::Money))
     {
         logPrint(LogError, "%s\n", BadItem);
         return false;

@@ -292,6 +292,7 @@ ObjectSignalFlare
 	Solid		0
 	LightColor	"1 0.3 0.2"
 	LightFalloff	6
+}
 
 // A power conduit: an empty energy cell is filled at it ("FillSource" of the GameSystem entry),
 // and now and then the conduit burns out.

@@ -578,6 +578,7 @@ EffectPlanetBlighted
 	Desc		"$$EffectPlanetBlightedDesc$$"
 	TextureName	"Icons/Effects/repairNanites"
 	EffectType	OnlyOne
+}
 
 // ---- laid by quests ----
 
@@ -586,7 +587,7 @@ EffectPlanetBlighted
 EnhancementFleetOfFoot2
 {
 	Base		StatusEffectDefaults
-	GroupName	EnhancementFleetOfFoot
+	GroupName	EnhancementFleetOfFoot2
 	Name		"$$EnhancementFleetOfFoot2$$"
 	Desc		"$$EnhancementFleetOfFoot2Desc$$"
 	TextureName	"Icons/Effects/afterburner"
@@ -609,6 +610,7 @@ StatusEffectThiefStealth
 	EntityState	Stealthed
 	DamageBreaks	1
 	RemoveOnEvent	AttackSuccessful
+}
 
 // ---- the ship's endurance: laid by name by the player's rules on every tick ----
 

@@ -75,6 +75,10 @@ void GameClient::registerCommands()
     // covenant screens show it.
     g_commandSystem->registerCommand([](const CommandArguments&) {}, "ds", "covenantStatement",
                                      "covenantIndex statement", "A covenant's statement to the player", true);
+    // A damage, experience or reputation figure over an entity: taken; the floating combat text
+    // that shows it comes with the client's entity mirrors.
+    g_commandSystem->registerCommand([](const CommandArguments&) {}, "is", "dmg", "entityNum damage",
+                                     "Tells the client about a damage event", true);
     for (size_t i = 0; i < std::size(itemModeCommands); ++i)
     {
         const auto mode = static_cast<ItemMode>(i);

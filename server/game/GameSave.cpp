@@ -126,6 +126,7 @@ Entity* Game::createSavedEntity(const EntitySaveHeader& header)
         entity = new TrapGround();
         break;
     case DatabaseEntryType::Item:
+    case DatabaseEntryType::Money: // credits lying where they were dropped
         entity = new ItemGround();
         break;
     case DatabaseEntryType::MonsterType:

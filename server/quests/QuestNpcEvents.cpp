@@ -45,12 +45,6 @@ void tellPlayer(Player* player, const std::string& token)
     if (g_game && player)
         g_game->sendMessageTo(makeLocKey(token), MessageType::Refusal, player, 1);
 }
-
-int32_t npcTypeOf(const Entity* entity)
-{
-    const auto* sentient = dynamic_cast<const Sentient*>(entity);
-    return sentient ? sentient->getNpcType() : 0;
-}
 }
 
 // ---------------------------------------------------------------------------------------------

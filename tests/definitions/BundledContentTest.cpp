@@ -144,7 +144,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
         EXPECT_TRUE(g_nameGenerator->getModel(pair.value).hasSamples())
             << pair.where << ": no name seed file " << pair.value;
     }
-    EXPECT_EQ(seedFiles, 9u);
+    EXPECT_EQ(seedFiles, 24u) << "nine of the races and classes, fifteen of the quest NPCs";
 
     app.quit();
     for (const std::string& line : app.problemLines())
@@ -206,11 +206,11 @@ TEST(BundledContentTest, StartUpMakesTheItemQualityVariants)
         ++items;
         madeAtRunTime += item->madeAtRunTime() ? 1 : 0;
     }
-    EXPECT_EQ(items, 143) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
+    EXPECT_EQ(items, 144) << "with the beacons of five covenants, the technology item, two tomes, a flare, a hull "
                              "patch, a sealed crate, a socketed lens, the three relics, the vendors' sixteen "
                              "consumables, the stash's bag, a new captain's patch kit and beam, the twelve "
                              "starter weapons, the boarding marines, the fighter bay and the covenants' thirteen "
-                             "technology steps, an escape pod and a soul stone";
+                             "technology steps, an escape pod, a soul stone and a fragment of alloy";
     EXPECT_EQ(madeAtRunTime, 18) << "the two later ion thrusters have their qualities too";
     app.quit();
 }

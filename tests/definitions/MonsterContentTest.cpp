@@ -16,11 +16,12 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 24)
-        << "with the tornado, the hive brood, the fighter, covenant civilians and orbital stations";
-    EXPECT_EQ(settings.monsterTypes().size(), 52) << "with the tornado, the baseline actor, the mercenary broker, the "
-                                                     "fighter drone, four covenant civilian ships, a station and the "
-                                                     "town attack's portal";
+    EXPECT_EQ(settings.monsterArchetypes().size(), 39)
+        << "with the tornado, the hive brood, the fighter, covenant civilians, orbital stations and the 15 quest "
+           "NPCs (rescue, escort, delivery, renegade, ghost and third party of each sex, revenge, thief, recruit)";
+    EXPECT_EQ(settings.monsterTypes().size(), 67) << "with the tornado, the baseline actor, the mercenary broker, the "
+                                                     "fighter drone, four covenant civilian ships, a station, the "
+                                                     "town attack's portal and one type per quest NPC archetype";
     EXPECT_EQ(settings.magicModifiers().size(), 36)
         << "with the socket, the three relics' modifiers and the curse of cursed captains";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());

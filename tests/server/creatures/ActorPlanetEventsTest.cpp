@@ -111,7 +111,7 @@ QuestBase
 {
 	Type			Quest
 	BaseOnly		1
-	QuestType		KillMonsters
+	QuestType		ScoutLocation
 }
 
 QuestGuardPlanet

@@ -59,7 +59,9 @@ TEST_F(SentientExperienceTest, AnAwardIsScaledByItsKindAndTellsTheClient)
     settings.secretDiscoveryXpMult = 2.0f;
     Player* player = pilot(42);
     EXPECT_EQ(player->awardExperience(1, ExperienceKind::Kill, 9.875f), 987);
-    EXPECT_EQ(linesOf(player), std::vector<std::string>{"dmg 42 ^f006+987$$xp$$"});
+    const std::vector<std::string> lines = linesOf(player);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "dmg 42 ^f006+987$$xp$$") << "after the three level-ups' messages";
     EXPECT_EQ(player->getStat(CharacterStat::Level), 4) << "987 = 100 + 200 + 400 + 287";
     EXPECT_EQ(player->getStat(CharacterStat::Xp), 287);
 

@@ -94,7 +94,7 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
              h.getItems().setGroupSize(Equipment, EquipedLocation::Count);
              return give("Tunic", Bag1, 0, &h);
          },
-         false, {},
+         false, {"installItem 1 0"}, // a player's client hears that the part is being installed
          [](TestHolder& h, Item* i) {
              EXPECT_EQ(i->groupIndex, Equipment);
              EXPECT_EQ(h.getItems().getItem(Bag1, 0), nullptr);

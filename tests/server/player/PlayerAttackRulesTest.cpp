@@ -136,7 +136,10 @@ TEST_F(PlayerAttackRulesTest, ANewWorldEmptiesTheSlotsAndCarriesSectionGates)
     g_worldServices = saved;
 
     EXPECT_EQ(p->countHeldQuests(), 0);
-    EXPECT_EQ(p->levelBits, std::vector<bool>(9, false));
+    // One bit per level of the new world, all clear but the start level's, where the entry put it.
+    std::vector<bool> bits(9, false);
+    bits[static_cast<size_t>(p->position.zone)] = true;
+    EXPECT_EQ(p->levelBits, bits);
     EXPECT_TRUE(p->hasFlag(PlayerFlag::TeleportStone));
     const KnownGate* known = p->knownGates->find(7, 0);
     ASSERT_NE(known, nullptr);

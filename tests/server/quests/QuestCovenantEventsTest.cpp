@@ -28,7 +28,7 @@ const char* const entries =
     "QuestFewPeople\n{\n\tType Quest\n\tQuestType PopulationChange\n\tStatMinPercentChange 0.01\n"
     "\tStatMaxPercentChange 0.01\n\tAnnounceText PeopleNews\n\tOnStartQuestName QuestAfter\n"
     "\tOnStartQuestChance 1\n}\n"
-    "QuestAfter\n{\n\tType Quest\n\tQuestType KillMonsters\n\tDuplicatesAllowed 1\n}\n"
+    "QuestAfter\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tDuplicatesAllowed 1\n}\n"
     "QuestGangUp\n{\n\tType Quest\n\tQuestType GangUpOnLeader\n\tAnnounceText GangNews\n}\n"
     "QuestMarked\n{\n\tType Quest\n\tQuestType KillMonsters\n\tPlanetStatusEffect Blessed\n"
     "\tReturnToSpecificNpc 1\n}\n"
@@ -88,19 +88,24 @@ TEST_F(QuestCovenantEventsTest, ThePopulationOfALastPlanetKeepsAQuarter)
     Planet* planet = addPlanet(race, 1);
     planet->setStat(CharacterStat::Population, 3000);
     Quest* quest = addQuest("QuestPeople");
+    // Registering the quest announced it, which starts its follow-ups once already; the change
+    // itself starts them once more.
+    const int32_t announced = countQuests("QuestAfter");
     quest->generateCovenantEventContent(false, nullptr, planet);
     EXPECT_LE(planet->getPopulationThousands(), 0.25f);
     EXPECT_EQ(quest->getPrimaryEntity(), planet);
     EXPECT_EQ(countLines(players[0], "2.8@@91.7%@@"), 1);
-    EXPECT_EQ(countQuests("QuestAfter"), 1);
+    EXPECT_EQ(countQuests("QuestAfter"), announced + 1);
 
     // A second planet lifts the rule; a 1 % change of 3.0 is below 0.1 and does nothing at all.
     Planet* second = addPlanet(race, 2);
     second->setStat(CharacterStat::Population, 3000);
-    addQuest("QuestFewPeople")->generateCovenantEventContent(false, nullptr, second);
+    Quest* few = addQuest("QuestFewPeople");
+    const int32_t before = countQuests("QuestAfter");
+    few->generateCovenantEventContent(false, nullptr, second);
     EXPECT_FLOAT_EQ(second->getPopulationThousands(), 3.0f);
     EXPECT_EQ(countLines(players[0], "PeopleNews"), 1) << "only the first change was told";
-    EXPECT_EQ(countQuests("QuestAfter"), 1);
+    EXPECT_EQ(countQuests("QuestAfter"), before);
 }
 
 // The leader (the players' covenant, first of equals) and three free computer covenants: each
