@@ -10,6 +10,7 @@
 #include "net/transport/NetAddress.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "tests/server/quests/BundledQuestWorld.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TranslatedLines.h"
 
@@ -24,19 +25,8 @@ TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("PlayerName", "Ada");
-    g_userVarSystem->setString("WorldName", "World");
-    app.execute("start both 0 0");
-    ASSERT_TRUE(g_game->worldCreated);
-    auto* player = new Player();
-    player->maxHealth = 10;
-    player->health = 10;
-    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
-    auto* client = new ServerClient();
-    client->name = "Ada";
-    client->player = player;
-    client->address.family = NetFamilyLocal;
-    g_serverSystem->addClient(client);
+    Player* player = testing_support::startBundledWorldWithAda(app);
+    ASSERT_NE(player, nullptr);
     app.runFrames(2);
 
     const std::set<int32_t> types = {

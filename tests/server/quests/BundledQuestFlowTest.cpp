@@ -11,6 +11,7 @@
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
+#include "tests/server/quests/BundledQuestWorld.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +33,9 @@ TEST(BundledQuestFlowTest, ANewWorldMakesItsQuestsQuietlyAndAPlayerTakesOneByIts
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("PlayerName", "Ada");
-    g_userVarSystem->setString("WorldName", "World");
-    app.execute("start both 0 0");
-    ASSERT_TRUE(g_game->worldCreated);
-
-    auto* player = new Player();
-    player->maxHealth = 10;
-    player->health = 10;
-    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
-    auto* client = new ServerClient();
-    client->name = "Ada";
-    client->player = player;
-    client->address.family = NetFamilyLocal;
-    g_serverSystem->addClient(client);
+    ServerClient* client = nullptr;
+    Player* player = testing_support::startBundledWorldWithAda(app, &client);
+    ASSERT_NE(player, nullptr);
 
     const Quest* offered = nullptr;
     int32_t made = 0;
