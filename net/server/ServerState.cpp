@@ -252,7 +252,7 @@ void ServerSystem::readClientInput(BitStream& stream, const NetAddress& sender)
     player->moving = input.moving;
     player->preferBetterItem = input.preferBetterItem;
 
-    runClientCommands(*client, player, input.commands);
+    runClientCommands(*client, player, input.commands, sequence);
     // A warp the lines finished lets the reported position through now.
     if (warping && findClientByAddress(sender) == client && playerInGame(*client) == player && !player->warpPending)
         applyMotion(false);
@@ -272,6 +272,6 @@ void ServerSystem::readOutOfGameClientData(BitStream& stream, const NetAddress& 
     if (message.sequence <= client->lastReceived)
         return;
     client->lastReceived = message.sequence;
-    runClientCommands(*client, nullptr, message.commands);
+    runClientCommands(*client, nullptr, message.commands, message.sequence);
     client->lastRunMark = std::max(client->lastRunMark, client->lastReceived);
 }

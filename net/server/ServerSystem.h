@@ -221,7 +221,8 @@ public:
 
     // Runs a client's command lines numbered above its last run mark, in order, as that
     // client's own with its Player; a line no command answers logs "Unknown server command - %s".
-    void runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines);
+    void runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines,
+                           int32_t sequence);
 
     // ---- Peer commands.
     // The issuing record's data rate, and its low-bandwidth mode.

@@ -239,16 +239,19 @@ int32_t ServerSystem::registerSoundName(const std::string& name, ResourceHandle&
     return handle.index();
 }
 
-void ServerSystem::runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines)
+void ServerSystem::runClientCommands(ServerClient& client, Player* player, const std::vector<QueuedCommand>& lines,
+                                     int32_t sequence)
 {
+    // Lines queued in one client frame share a number: each one of the block runs, and the
+    // message's sequence becomes the mark once the block ran.
     for (const QueuedCommand& command : lines)
     {
         if (command.number <= client.lastRunMark)
             continue;
-        client.lastRunMark = command.number;
         if (!g_commandSystem || !g_commandSystem->executeFromPeer(command.line, &client, player))
             logPrint(LogNormal, "Unknown server command - %s\n", command.line.c_str());
     }
+    client.lastRunMark = std::max(client.lastRunMark, sequence);
 }
 
 void ServerSystem::writeClientRoster(BitStream& stream, const EntityBase* receiver) const

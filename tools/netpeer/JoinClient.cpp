@@ -12,6 +12,7 @@
 #include "platform/win/WinNetworkSystem.h"
 #include "tests/server/player/ConnectUploadWriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +204,7 @@ private:
             ConnectResponseMessage response;
             if (!readMessage(stream, response))
                 break;
-            runLines(response.commands);
+            runLines(response.commands, response.sequence);
             if (step == Step::Connecting)
                 step = Step::Starting;
             break;
@@ -218,7 +219,7 @@ private:
                 break;
             lastServerData = sequence;
             serverAcknowledged = std::max(serverAcknowledged, acknowledgement);
-            runLines(commands);
+            runLines(commands, sequence);
             if (step == Step::Starting)
                 step = Step::Playing;
             break;
@@ -228,17 +229,15 @@ private:
         }
     }
 
-    // Each line once, by its number, as the client's command queue does.
-    void runLines(const std::vector<QueuedCommand>& commands)
+    // Each line once, as the client's command queue does: lines queued in one server frame share
+    // a number, so every line of the block above the mark runs, then the message's sequence
+    // becomes the mark.
+    void runLines(const std::vector<QueuedCommand>& commands, int32_t sequence)
     {
         for (const QueuedCommand& line : commands)
-        {
-            if (line.number <= lastLineRun)
-                continue;
-            lastLineRun = line.number;
-            if (line.line == AllHandsLine)
+            if (line.number > lastLineRun && line.line == AllHandsLine)
                 ++allHandsSeen;
-        }
+        lastLineRun = std::max(lastLineRun, sequence);
     }
 
     NetworkSystem& network;

@@ -350,6 +350,29 @@ TEST_F(ServerSystemTest, DataRateAndLowBandSetTheIssuingRecord)
     EXPECT_TRUE(commands.findCommand("newWorld")->needsPlayer);
 }
 
+// Lines a client queued in one frame share their number: each runs once, and a message that
+// repeats them unacknowledged runs none again.
+TEST_F(ServerSystemTest, EveryLineOfOneFrameRunsOnceThoughTheyShareANumber)
+{
+    ServerClient* client = addRemoteClient(remoteAt);
+    const auto send = [&](int32_t sequence, std::vector<QueuedCommand> lines) {
+        BitStream stream;
+        writeMessage(stream, OutOfGameClientDataMessage{-1, sequence, std::move(lines)});
+        if (g_networkSystem->isScrambledId(stream.data()[0], remoteAt))
+            stream.scramble(client->clientId);
+        testServer.dispatchMessage(remoteAt, stream);
+    };
+    send(3, {{3, "dataRate 7000"}, {3, "lowBand 1"}});
+    EXPECT_EQ(client->dataRate, 7000);
+    EXPECT_TRUE(client->lowBand) << "the second line of the frame ran too";
+
+    client->dataRate = 0;
+    client->lowBand = false;
+    send(4, {{3, "dataRate 7000"}, {3, "lowBand 1"}, {4, "dataRate 9000"}});
+    EXPECT_EQ(client->dataRate, 9000);
+    EXPECT_FALSE(client->lowBand) << "a repeated line does not run again";
+}
+
 // An entity that leaves the game gives a notice to the clients that were sent it, as of their
 // next message, and to no other.
 TEST_F(ServerSystemTest, ForgettingAnEntityNoticesTheClientsThatKnewIt)
