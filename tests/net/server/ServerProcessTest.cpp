@@ -1,6 +1,7 @@
 // The server in one process and two clients in two others, over UDP on 127.0.0.1: this test
 // program serves (its port 26504), and the peer program (tools/netpeer, "client" mode) runs each
-// client from its own port, 26513 for "Ann" and 26523 for "Bo" (each port, when another run holds
+// client from its own port, 26513 for "Ann" and 26523 for "Bo" (26613 and 26623 with loss, 26713 and
+// 26723 for the game's own client, so that parallel shards do not meet; each port, when another run holds
 // it, replaced by a free one). Both join, connect a new character, and move their ships with ClientInput; the server's
 // Players follow what they report, the session block lists both, a line queued for all reaches
 // each client once (the clients check), and the clients' own lines run once each on the server.
@@ -233,8 +234,8 @@ TEST_F(ServerProcessTest, GameClientsListEachOtherAndAKilledOneIsDroppedAfterThe
     ASSERT_FALSE(HasFailure());
     // Each plays longer than the test needs; the test ends them.
     const std::string seconds = "150";
-    PeerProcess ann({"session", std::to_string(port), std::to_string(pickPort(26513)), "Ann", seconds, "150", "Bo", "250"});
-    PeerProcess bo({"session", std::to_string(port), std::to_string(pickPort(26523)), "Bo", seconds, "250", "Ann", "150"});
+    PeerProcess ann({"session", std::to_string(port), std::to_string(pickPort(26713)), "Ann", seconds, "150", "Bo", "250"});
+    PeerProcess bo({"session", std::to_string(port), std::to_string(pickPort(26723)), "Bo", seconds, "250", "Ann", "150"});
     ASSERT_TRUE(ann.started());
     ASSERT_TRUE(bo.started());
 
