@@ -276,6 +276,7 @@ void GameSettings::loadFromDatabase()
     TE_SETTINGS_READ_GROUP(CREW)
     TE_SETTINGS_READ_GROUP(QUESTS)
     TE_SETTINGS_READ_GROUP(VICTORY)
+    formLevelDifferenceProducts();
 }
 
 #undef TE_SETTINGS_READ_GROUP

@@ -11,6 +11,8 @@
 #include "definitions/RuleFormulas.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
+
 using namespace rule_arithmetic;
 
 namespace
@@ -45,11 +47,21 @@ float GameSettings::levelDifferenceMultiplier(int32_t goalLevel, int32_t ownLeve
             goal = own + maxXpLevelDiff;
         if (goal <= own)
             return 1.0f;
-        return repeatedProduct(hardGoalEachLevel, goal - own);
+        return hardGoalProducts.get(hardGoalEachLevel, goal - own);
     }
     if (goal < own)
-        return repeatedProduct(easyGoalEachLevel, own - goal);
+        return easyGoalProducts.get(easyGoalEachLevel, own - goal);
     return 1.0f;
+}
+
+void GameSettings::formLevelDifferenceProducts()
+{
+    // Wide enough for any two levels a character or monster reaches; a larger difference (or a
+    // damaged MaxLevel) is worked out step by step.
+    constexpr int64_t MostCounts = 1024;
+    const int64_t counts = std::clamp(int64_t(std::max(maxLevel, maxItemLevel)) + 1, int64_t(1), MostCounts);
+    easyGoalProducts.form(easyGoalEachLevel, counts);
+    hardGoalProducts.form(hardGoalEachLevel, counts);
 }
 
 float GameSettings::levelDifferencePercent(int32_t goalLevel, int32_t ownLevel, bool cap) const

@@ -40,6 +40,31 @@ inline float repeatedProduct(float factor, int64_t count)
     return result;
 }
 
+// repeatedProduct of one factor for every count below a bound, formed once: the same floats, read
+// back at once. A factor other than the one the table was formed for (a setting changed since),
+// or a count beyond it, is worked out step by step.
+class RepeatedProducts
+{
+public:
+    void form(float factor, int64_t counts)
+    {
+        tableFactor = factor;
+        products.assign(counts > 0 ? static_cast<size_t>(counts) : 0, 1.0f);
+        for (size_t i = 1; i < products.size(); ++i)
+            products[i] = products[i - 1] * factor;
+    }
+    float get(float factor, int64_t count) const
+    {
+        if (factor == tableFactor && count >= 0 && static_cast<uint64_t>(count) < products.size())
+            return products[static_cast<size_t>(count)];
+        return repeatedProduct(factor, count);
+    }
+
+private:
+    float tableFactor = 0.0f;
+    std::vector<float> products;
+};
+
 // Element `index` of a per-level factor list; a level the list does not reach repeats its last
 // factor (the reader fills every gap that way), an empty list gives 1.
 inline float levelFactor(const std::vector<float>& factors, int32_t index)

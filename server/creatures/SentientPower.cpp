@@ -11,6 +11,7 @@
 #include "server/objects/Item.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -65,9 +66,10 @@ float Sentient::powerGainOnDealtHit(bool hit, bool critical, bool crushing, bool
                 gain += value;
     }
     gain += skills->sumPowerGainOnHit(this, hit, critical, crushing, deepWounds);
-    for (int32_t place = 0; place < EquipedLocation::Count; ++place)
-        if (const Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))
-            gain += item->getPowerGainOnHit(hit, critical, crushing, deepWounds);
+    std::array<const Item*, EquipedLocation::Count> equipped;
+    const int32_t count = inventory->getEquippedItems(equipped);
+    for (int32_t i = 0; i < count; ++i)
+        gain += equipped[static_cast<size_t>(i)]->getPowerGainOnHit(hit, critical, crushing, deepWounds);
     return gain;
 }
 
@@ -75,9 +77,10 @@ float Sentient::powerGainOnDamageTaken() const
 {
     float gain = characterClass ? characterClass->getValues().powerGainOnDamage : 0.0f;
     gain += skills->sumPowerGainWhenHit(this);
-    for (int32_t place = 0; place < EquipedLocation::Count; ++place)
-        if (const Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))
-            gain += item->getPowerGainWhenHit();
+    std::array<const Item*, EquipedLocation::Count> equipped;
+    const int32_t count = inventory->getEquippedItems(equipped);
+    for (int32_t i = 0; i < count; ++i)
+        gain += equipped[static_cast<size_t>(i)]->getPowerGainWhenHit();
     return gain;
 }
 
@@ -85,9 +88,10 @@ float Sentient::powerGainOnKill() const
 {
     float gain = characterClass ? characterClass->getValues().powerGainOnKill : 0.0f;
     gain += skills->sumPowerGainOnKill(this);
-    for (int32_t place = 0; place < EquipedLocation::Count; ++place)
-        if (const Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))
-            gain += item->getPowerGainOnKill();
+    std::array<const Item*, EquipedLocation::Count> equipped;
+    const int32_t count = inventory->getEquippedItems(equipped);
+    for (int32_t i = 0; i < count; ++i)
+        gain += equipped[static_cast<size_t>(i)]->getPowerGainOnKill();
     return gain;
 }
 

@@ -492,9 +492,10 @@ float Sentient::dynamicFlatBonus(int32_t stat, const Skill* context, int32_t key
     for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
         sum += effect->getDynamicFlatBonus(stat);
     // The items' flat values count in the first pass.
-    for (int32_t place = 0; place < EquipedLocation::Count; ++place)
-        if (const Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))
-            sum += item->getDynamicStatContribution(stat, true);
+    std::array<const Item*, EquipedLocation::Count> equipped;
+    const int32_t count = inventory->getEquippedItems(equipped);
+    for (int32_t i = 0; i < count; ++i)
+        sum += equipped[static_cast<size_t>(i)]->getDynamicStatContribution(stat, true);
     return sum;
 }
 
@@ -509,9 +510,10 @@ float Sentient::dynamicPercentBonus(int32_t stat, const Skill* context, int32_t 
     sum += skills->getDynamicPercentBonus(stat, context, key);
     for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
         sum += effect->getDynamicPercentBonus(stat);
-    for (int32_t place = 0; place < EquipedLocation::Count; ++place)
-        if (const Item* item = inventory->getItemAt(InventoryGroupIndex::Equipment, place))
-            sum += item->getDynamicStatContribution(stat, false);
+    std::array<const Item*, EquipedLocation::Count> equipped;
+    const int32_t count = inventory->getEquippedItems(equipped);
+    for (int32_t i = 0; i < count; ++i)
+        sum += equipped[static_cast<size_t>(i)]->getDynamicStatContribution(stat, false);
     return sum;
 }
 

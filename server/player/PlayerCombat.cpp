@@ -80,19 +80,36 @@ void Player::onDamaged(int32_t amount, Entity* attacker, bool overTime, bool rea
             item->wearWhenHit(this, critical || crushing || deepWound);
     }
 
-    if (overTime)
+    if (!overTime)
+    {
+        // The share of the whole hull the blow took, compared as a fraction: the setting is one.
+        const bool special = critical || crushing || stunning || deepWound;
+        const bool heavy = maxHealth >= 1 &&
+                           static_cast<float>(amount) / static_cast<float>(maxHealth) >= s.specialHitDamagePercent;
+        if (amount >= 1 && (special || heavy))
+            sendCommand(formatString("shake %.1f %.1f", static_cast<double>(s.specialHitScreenShakeStrength),
+                                     static_cast<double>(s.specialHitScreenShakeTime)));
+        const bool dead = maxHealth >= 1 && health < 1;
+        const CharacterClass* own = getCharacterClass();
+        if (!dead && own && !own->getValues().painSound.empty())
+            playSound(own->getValues().painSound, PainSoundRange, 0.0f);
+    }
+    jostleUsedEntity(amount);
+}
+
+void Player::jostleUsedEntity(int32_t amount)
+{
+    // A blow taken while opening something shakes it (a trapped chest may go off): harder when it
+    // reached the hull than when the shields took it.
+    Entity* target = actionTarget.getAs<Entity>();
+    if (!target || !g_game || !g_game->findDelayedEvent(eventType(CreatureEvent::UseEntity), this))
         return;
-    // The share of the whole hull the blow took, compared as a fraction: the setting is one.
-    const bool special = critical || crushing || stunning || deepWound;
-    const bool heavy = maxHealth >= 1 &&
-                       static_cast<float>(amount) / static_cast<float>(maxHealth) >= s.specialHitDamagePercent;
-    if (amount >= 1 && (special || heavy))
-        sendCommand(formatString("shake %.1f %.1f", static_cast<double>(s.specialHitScreenShakeStrength),
-                                 static_cast<double>(s.specialHitScreenShakeTime)));
-    const bool dead = maxHealth >= 1 && health < 1;
-    const CharacterClass* own = getCharacterClass();
-    if (!dead && own && !own->getValues().painSound.empty())
-        playSound(own->getValues().painSound, PainSoundRange, 0.0f);
+    float strength = maxHealth >= 1 ? static_cast<float>(amount) / static_cast<float>(maxHealth) : 0.0f;
+    if (lastHitKind == HitKind::Shields)
+        strength *= 0.5f;
+    else if (lastHitKind == HitKind::Health || lastHitKind == HitKind::Components)
+        strength *= 2.0f;
+    target->jostle(strength);
 }
 
 void Player::onDealtDamage(int32_t amount, Entity* target, bool hit, bool critical, bool crushing, bool deepWounds,

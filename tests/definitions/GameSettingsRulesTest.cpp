@@ -52,6 +52,27 @@ TEST_F(GameSettingsRulesTest, LevelDifferenceMultiplier)
     EXPECT_TRUE(std::isinf(settings.levelDifferenceMultiplier(INT32_MAX, INT32_MIN, false)));
 }
 
+// The products formed when the settings are read are the step-by-step ones, float for float; a
+// factor changed afterwards is not read from the old table.
+TEST_F(GameSettingsRulesTest, FormedLevelDifferenceProductsMatchTheStepByStepOnes)
+{
+    for (const float factor : {0.9f, 1.1f, 1.5f, 1.0f, 0.0f, 0.97f})
+    {
+        rule_arithmetic::RepeatedProducts products;
+        products.form(factor, 300);
+        for (int64_t count = -1; count < 320; ++count)
+            ASSERT_EQ(products.get(factor, count), rule_arithmetic::repeatedProduct(factor, count))
+                << factor << " ^ " << count;
+    }
+    settings.maxLevel = 100;
+    settings.hardGoalEachLevel = 1.1f;
+    settings.easyGoalEachLevel = 0.5f;
+    settings.formLevelDifferenceProducts();
+    settings.easyGoalEachLevel = 0.25f;
+    EXPECT_EQ(settings.levelDifferenceMultiplier(8, 10, false), 0.0625f);
+    EXPECT_EQ(settings.levelDifferenceMultiplier(12, 10, false), 1.21000004f);
+}
+
 TEST_F(GameSettingsRulesTest, LevelForExperienceKeepsThresholdsOnTheLowerLevel)
 {
     settings.baseXpNeededEachLevel = 100.0f;

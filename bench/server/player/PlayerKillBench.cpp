@@ -27,8 +27,12 @@ Actor* spawnPirate(const WorldPosition& where)
 
 void killByPlayerAgainstKillByMonster(benchmark::State& state)
 {
-    bench_support::bundledGameStart();
+    bench_support::BundledGameStart& start = bench_support::bundledGameStart();
+    start.userVars.setString("WorldName", "World");
+    start.userVars.setString("WorldSize", "5");
     g_game->reset();
+    g_world->clearWorldSize();
+    start.random.setState(0, 20240611u);
     AdventureParams params;
     params.loadedCharacter = true;
     g_game->startAdventure(params);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace player_testing;
 
@@ -149,4 +151,40 @@ TEST_F(PlayerCombatTest, AKillKeepsTheStrongestMonsterDefeated)
     deliverKill(*p, p, monster(1, 9));
     EXPECT_EQ(p->getFunStat(CharacterFunStat::StrongestMonsterDefeated), entry("MonsterBat")->id());
 }
+}
+
+namespace
+{
+// An entity that records how hard it was jostled.
+class JostledEntity : public Entity
+{
+public:
+    void jostle(float strength) override { strengths.push_back(strength); }
+    std::vector<float> strengths;
+};
+}
+
+// A hit taken while opening something shakes it: by the share of the hull, halved when the shields
+// took the blow, doubled when it reached the hull; nothing without a pending use.
+TEST_F(PlayerCombatTest, AHitWhileOpeningSomethingJostlesIt)
+{
+    FightingPlayer* p = fighter();
+    p->maxHealth = 100;
+    p->health = 100;
+    auto* chest = spawn<JostledEntity>(0, 12.0f, 10.0f);
+    p->actionTarget.assign(chest);
+    p->onDamaged(20, nullptr, false, false, false, false, false, false);
+    EXPECT_TRUE(chest->strengths.empty()) << "no use is pending";
+
+    p->startUsingEntity(0, 5.0f, chest);
+    const std::pair<int32_t, float> cases[] = {
+        {HitKind::Shields, 0.1f}, {HitKind::Health, 0.4f}, {HitKind::Components, 0.4f}, {HitKind::None, 0.2f}};
+    for (const auto& [kind, strength] : cases)
+    {
+        chest->strengths.clear();
+        p->lastHitKind = kind;
+        p->onDamaged(20, nullptr, true, false, false, false, false, false);
+        ASSERT_EQ(chest->strengths.size(), 1u) << kind;
+        EXPECT_FLOAT_EQ(chest->strengths[0], strength) << kind;
+    }
 }
