@@ -24,7 +24,6 @@
 #include "definitions/Personality.h"
 #include "definitions/PlanetType.h"
 #include "definitions/QuestDefinition.h"
-#include "definitions/RuleArithmetic.h"
 #include "definitions/SkillDefinition.h"
 #include "definitions/SkillTree.h"
 
@@ -330,9 +329,6 @@ public:
     // Rules of progression: reward factors by level difference, experience and reputation per
     // level, skill points, expected money. Pure functions of their arguments and the tunables.
     float levelDifferenceMultiplier(int32_t goalLevel, int32_t ownLevel, bool cap) const;
-    // The powers of the two level-difference factors, formed when the settings are read (every
-    // kill asks for them, once per player sharing its experience).
-    void formLevelDifferenceProducts();
     float levelDifferencePercent(int32_t goalLevel, int32_t ownLevel, bool cap) const;
     int32_t experienceForNextLevel(int32_t level) const;
     int32_t levelForExperience(int32_t amount) const;
@@ -439,9 +435,6 @@ private:
     DefinitionRegistry<MonsterType> monsterTypeRegistry;
     DefinitionRegistry<CovenantDefinition> covenantDefinitionRegistry;
     DefinitionRegistry<CovenantTrait> covenantTraitRegistry;
-
-    rule_arithmetic::RepeatedProducts easyGoalProducts;
-    rule_arithmetic::RepeatedProducts hardGoalProducts;
 };
 
 // The settings; set by GameSettings::build, cleared at shutdown.

@@ -276,7 +276,6 @@ void GameSettings::loadFromDatabase()
     TE_SETTINGS_READ_GROUP(CREW)
     TE_SETTINGS_READ_GROUP(QUESTS)
     TE_SETTINGS_READ_GROUP(VICTORY)
-    formLevelDifferenceProducts();
 }
 
 #undef TE_SETTINGS_READ_GROUP

@@ -11,7 +11,6 @@
 #include "definitions/RuleFormulas.h"
 #include "world/WorldServices.h"
 
-#include <algorithm>
 
 using namespace rule_arithmetic;
 
@@ -37,6 +36,28 @@ float reductionPercent(int32_t value, int32_t level, float reasonablePerLevel, f
 
 // ---- progression ----
 
+namespace
+{
+// The powers of the two level-difference factors: every kill asks for them, once per player
+// sharing its experience. Each thread keeps a table of the factor it last formed one for (a
+// setting changed since forms a new one); a count beyond the table is worked out step by step.
+float levelDifferenceProducts(float factor, int64_t count)
+{
+    constexpr int64_t TableCounts = 512;
+    thread_local RepeatedProducts tables[2];
+    thread_local int32_t nextTable = 0;
+    if (count < 0 || count >= TableCounts)
+        return repeatedProduct(factor, count);
+    for (const RepeatedProducts& table : tables)
+        if (table.isFormedFor(factor))
+            return table.get(factor, count);
+    RepeatedProducts& table = tables[nextTable];
+    nextTable = 1 - nextTable;
+    table.form(factor, TableCounts);
+    return table.get(factor, count);
+}
+}
+
 float GameSettings::levelDifferenceMultiplier(int32_t goalLevel, int32_t ownLevel, bool cap) const
 {
     int64_t goal = goalLevel;
@@ -47,21 +68,11 @@ float GameSettings::levelDifferenceMultiplier(int32_t goalLevel, int32_t ownLeve
             goal = own + maxXpLevelDiff;
         if (goal <= own)
             return 1.0f;
-        return hardGoalProducts.get(hardGoalEachLevel, goal - own);
+        return levelDifferenceProducts(hardGoalEachLevel, goal - own);
     }
     if (goal < own)
-        return easyGoalProducts.get(easyGoalEachLevel, own - goal);
+        return levelDifferenceProducts(easyGoalEachLevel, own - goal);
     return 1.0f;
-}
-
-void GameSettings::formLevelDifferenceProducts()
-{
-    // Wide enough for any two levels a character or monster reaches; a larger difference (or a
-    // damaged MaxLevel) is worked out step by step.
-    constexpr int64_t MostCounts = 1024;
-    const int64_t counts = std::clamp(int64_t(std::max(maxLevel, maxItemLevel)) + 1, int64_t(1), MostCounts);
-    easyGoalProducts.form(easyGoalEachLevel, counts);
-    hardGoalProducts.form(hardGoalEachLevel, counts);
 }
 
 float GameSettings::levelDifferencePercent(int32_t goalLevel, int32_t ownLevel, bool cap) const

@@ -53,6 +53,7 @@ public:
         for (size_t i = 1; i < products.size(); ++i)
             products[i] = products[i - 1] * factor;
     }
+    bool isFormedFor(float factor) const { return !products.empty() && factor == tableFactor; }
     float get(float factor, int64_t count) const
     {
         if (factor == tableFactor && count >= 0 && static_cast<uint64_t>(count) < products.size())

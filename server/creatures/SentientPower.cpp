@@ -7,6 +7,7 @@
 #include "core/RandomSystem.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
+#include "server/creatures/EquippedItems.h"
 #include "server/creatures/SkillList.h"
 #include "server/objects/Item.h"
 
@@ -66,8 +67,8 @@ float Sentient::powerGainOnDealtHit(bool hit, bool critical, bool crushing, bool
                 gain += value;
     }
     gain += skills->sumPowerGainOnHit(this, hit, critical, crushing, deepWounds);
-    std::array<const Item*, EquipedLocation::Count> equipped;
-    const int32_t count = inventory->getEquippedItems(equipped);
+    EquippedItems equipped;
+    const int32_t count = equippedItems(*inventory, equipped);
     for (int32_t i = 0; i < count; ++i)
         gain += equipped[static_cast<size_t>(i)]->getPowerGainOnHit(hit, critical, crushing, deepWounds);
     return gain;
@@ -77,8 +78,8 @@ float Sentient::powerGainOnDamageTaken() const
 {
     float gain = characterClass ? characterClass->getValues().powerGainOnDamage : 0.0f;
     gain += skills->sumPowerGainWhenHit(this);
-    std::array<const Item*, EquipedLocation::Count> equipped;
-    const int32_t count = inventory->getEquippedItems(equipped);
+    EquippedItems equipped;
+    const int32_t count = equippedItems(*inventory, equipped);
     for (int32_t i = 0; i < count; ++i)
         gain += equipped[static_cast<size_t>(i)]->getPowerGainWhenHit();
     return gain;
@@ -88,8 +89,8 @@ float Sentient::powerGainOnKill() const
 {
     float gain = characterClass ? characterClass->getValues().powerGainOnKill : 0.0f;
     gain += skills->sumPowerGainOnKill(this);
-    std::array<const Item*, EquipedLocation::Count> equipped;
-    const int32_t count = inventory->getEquippedItems(equipped);
+    EquippedItems equipped;
+    const int32_t count = equippedItems(*inventory, equipped);
     for (int32_t i = 0; i < count; ++i)
         gain += equipped[static_cast<size_t>(i)]->getPowerGainOnKill();
     return gain;

@@ -16,6 +16,7 @@
 #include "model/DamageList.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Skill.h"
+#include "server/creatures/EquippedItems.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/objects/Item.h"
@@ -492,8 +493,8 @@ float Sentient::dynamicFlatBonus(int32_t stat, const Skill* context, int32_t key
     for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
         sum += effect->getDynamicFlatBonus(stat);
     // The items' flat values count in the first pass.
-    std::array<const Item*, EquipedLocation::Count> equipped;
-    const int32_t count = inventory->getEquippedItems(equipped);
+    EquippedItems equipped;
+    const int32_t count = equippedItems(*inventory, equipped);
     for (int32_t i = 0; i < count; ++i)
         sum += equipped[static_cast<size_t>(i)]->getDynamicStatContribution(stat, true);
     return sum;
@@ -510,8 +511,8 @@ float Sentient::dynamicPercentBonus(int32_t stat, const Skill* context, int32_t 
     sum += skills->getDynamicPercentBonus(stat, context, key);
     for (const std::unique_ptr<StatusEffect>& effect : statusEffects)
         sum += effect->getDynamicPercentBonus(stat);
-    std::array<const Item*, EquipedLocation::Count> equipped;
-    const int32_t count = inventory->getEquippedItems(equipped);
+    EquippedItems equipped;
+    const int32_t count = equippedItems(*inventory, equipped);
     for (int32_t i = 0; i < count; ++i)
         sum += equipped[static_cast<size_t>(i)]->getDynamicStatContribution(stat, false);
     return sum;

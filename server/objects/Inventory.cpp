@@ -62,17 +62,6 @@ Item* Inventory::getItemAt(int32_t group, int32_t place) const
     return dynamic_cast<Item*>(getItem(group, place));
 }
 
-int32_t Inventory::getEquippedItems(std::array<const Item*, EquipedLocation::Count>& out) const
-{
-    // One group look-up for all places: the stat sums of every blow and kill walk these.
-    const InventoryGroup* equipment = findGroup(InventoryGroupIndex::Equipment);
-    int32_t count = 0;
-    for (int32_t place = 0; equipment && place < EquipedLocation::Count; ++place)
-        if (const auto* item = dynamic_cast<const Item*>(equipment->getItem(place)))
-            out[static_cast<size_t>(count++)] = item;
-    return count;
-}
-
 // ---- Use
 
 bool Inventory::useItemAt(int32_t place, int32_t group, Sentient* holder, Player* player, Entity* target,

@@ -9,7 +9,6 @@
 #include "core/SafePointer.h"
 #include "model/InventoryBase.h"
 
-#include <array>
 #include <bitset>
 #include <cstdint>
 
@@ -44,9 +43,6 @@ public:
 
     // The Item at a place; null for an empty place, a place outside the group or a missing group.
     Item* getItemAt(int32_t group, int32_t place) const;
-    // The Items of the equipment places, in place order, into out; their count. For sums read at
-    // once (the pointers are not kept past the caller's loop).
-    int32_t getEquippedItems(std::array<const Item*, EquipedLocation::Count>& out) const;
 
     // Uses the Item at (group, place) for the holder and the player, aimed at the target (the
     // position where the use aims, the holder's own when none is given); an item the use reports

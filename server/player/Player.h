@@ -575,8 +575,6 @@ public:
                        bool noMusic) override;
     void onMissed(Entity* attacker, int32_t attackValue) override;
     void onAttackMissed(Entity* target, int32_t attackValue) override;
-    // A hit taken while a "UseEntity" action is pending jostles the entity being used.
-    void jostleUsedEntity(int32_t amount);
     // "SuccessfulKill": the kill records, the sprees, "kill %d" to its client, the music.
     void onSuccessfulKillEvent(Event& event);
     // The combat music of the other entity's entry rises; the music intensity rules fill it in.

@@ -20,6 +20,22 @@
 
 namespace
 {
+// A blow taken while a "UseEntity" action is pending shakes the entity being opened (a trapped
+// chest may go off): harder when it reached the hull than when the shields took it.
+void jostleUsedEntity(Player& player, int32_t amount)
+{
+    Entity* target = player.actionTarget.getAs<Entity>();
+    if (!target || !g_game || !g_game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), &player))
+        return;
+    float strength =
+        player.maxHealth >= 1 ? static_cast<float>(amount) / static_cast<float>(player.maxHealth) : 0.0f;
+    if (player.lastHitKind == HitKind::Shields)
+        strength *= 0.5f;
+    else if (player.lastHitKind == HitKind::Health || player.lastHitKind == HitKind::Components)
+        strength *= 2.0f;
+    target->jostle(strength);
+}
+
 // How far a player's pain is heard.
 constexpr float PainSoundRange = 500.0f;
 
@@ -94,23 +110,9 @@ void Player::onDamaged(int32_t amount, Entity* attacker, bool overTime, bool rea
         if (!dead && own && !own->getValues().painSound.empty())
             playSound(own->getValues().painSound, PainSoundRange, 0.0f);
     }
-    jostleUsedEntity(amount);
+    jostleUsedEntity(*this, amount);
 }
 
-void Player::jostleUsedEntity(int32_t amount)
-{
-    // A blow taken while opening something shakes it (a trapped chest may go off): harder when it
-    // reached the hull than when the shields took it.
-    Entity* target = actionTarget.getAs<Entity>();
-    if (!target || !g_game || !g_game->findDelayedEvent(eventType(CreatureEvent::UseEntity), this))
-        return;
-    float strength = maxHealth >= 1 ? static_cast<float>(amount) / static_cast<float>(maxHealth) : 0.0f;
-    if (lastHitKind == HitKind::Shields)
-        strength *= 0.5f;
-    else if (lastHitKind == HitKind::Health || lastHitKind == HitKind::Components)
-        strength *= 2.0f;
-    target->jostle(strength);
-}
 
 void Player::onDealtDamage(int32_t amount, Entity* target, bool hit, bool critical, bool crushing, bool deepWounds,
                            bool noMusic)
