@@ -2,6 +2,7 @@
 
 #include "core/ColorSystem.h"
 #include "core/WorldPosition.h"
+#include "definitions/RuleArithmetic.h"
 #include "definitions/RuleFormulas.h"
 #include "tests/support/AppHarness.h"
 #include "world/WorldServices.h"
@@ -52,9 +53,9 @@ TEST_F(GameSettingsRulesTest, LevelDifferenceMultiplier)
     EXPECT_TRUE(std::isinf(settings.levelDifferenceMultiplier(INT32_MAX, INT32_MIN, false)));
 }
 
-// The products formed when the settings are read are the step-by-step ones, float for float; a
-// factor changed afterwards is not read from the old table.
-TEST_F(GameSettingsRulesTest, FormedLevelDifferenceProductsMatchTheStepByStepOnes)
+// The products read from a formed table are the step-by-step ones, float for float; a factor
+// changed after a table was formed for the old one gives its own products.
+TEST_F(GameSettingsRulesTest, TabledLevelDifferenceProductsMatchTheStepByStepOnes)
 {
     for (const float factor : {0.9f, 1.1f, 1.5f, 1.0f, 0.0f, 0.97f})
     {
@@ -64,13 +65,17 @@ TEST_F(GameSettingsRulesTest, FormedLevelDifferenceProductsMatchTheStepByStepOne
             ASSERT_EQ(products.get(factor, count), rule_arithmetic::repeatedProduct(factor, count))
                 << factor << " ^ " << count;
     }
-    settings.maxLevel = 100;
     settings.hardGoalEachLevel = 1.1f;
     settings.easyGoalEachLevel = 0.5f;
-    settings.formLevelDifferenceProducts();
-    settings.easyGoalEachLevel = 0.25f;
-    EXPECT_EQ(settings.levelDifferenceMultiplier(8, 10, false), 0.0625f);
+    EXPECT_EQ(settings.levelDifferenceMultiplier(8, 10, false), 0.25f);
     EXPECT_EQ(settings.levelDifferenceMultiplier(12, 10, false), 1.21000004f);
+    for (const float easy : {0.25f, 0.9f, 0.75f, 0.5f})
+    {
+        settings.easyGoalEachLevel = easy;
+        for (int32_t own = 0; own < 700; own += 7)
+            ASSERT_EQ(settings.levelDifferenceMultiplier(0, own, false), rule_arithmetic::repeatedProduct(easy, own))
+                << easy << " " << own;
+    }
 }
 
 TEST_F(GameSettingsRulesTest, LevelForExperienceKeepsThresholdsOnTheLowerLevel)
