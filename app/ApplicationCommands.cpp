@@ -16,7 +16,7 @@
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "ui/framework/UISystem.h"
@@ -182,7 +182,7 @@ void startCommand(const CommandArguments& arguments)
     if (serverStarted)
     {
         if (internet)
-            g_masterServerClient->hostInternetGame();
+            g_masterServerClient->startHosting();
         else if (MasterServerClient::getServerLevel() != g_masterServerClient->lastRegisteredLevel())
             g_masterServerClient->registerGameServer();
     }
@@ -225,7 +225,7 @@ void startServerCommand(const CommandArguments&)
 void startInternetServerCommand(const CommandArguments& arguments)
 {
     startServerCommand(arguments);
-    g_masterServerClient->hostInternetGame();
+    g_masterServerClient->startHosting();
 }
 
 void disconnectCommand(const CommandArguments&)

@@ -114,6 +114,7 @@ void ClientSystem::registerCommands()
             this->*row.reference = UserVarRef(variable);
     }
     applyMemoryThreshold();
+    registerServerListCommands();
 }
 
 void ClientSystem::applyMemoryThreshold()

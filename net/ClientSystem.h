@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BitStream;
@@ -57,13 +58,15 @@ enum ClientSessionState : int32_t
     ClientPlaying = 6               // ServerData received
 };
 
-// A server of the server list as a resend of Join needs it: its two addresses and the master
-// server's id for it (0 for none).
+// A server of the server list: the address a chosen line joins, the address the first join
+// strategies use (with the line, the entry's identity), the line shown and the master server's id
+// for it (-1 for a LAN answer).
 struct ListedServer
 {
     NetAddress firstAddress;
     NetAddress secondAddress;
-    uint32_t masterServerId = 0;
+    std::string line;
+    int32_t masterServerId = -1;
 };
 
 class ClientSystem
@@ -180,8 +183,31 @@ public:
     int32_t getLastCommandNumber() const { return lastCommandNumber; }
     int32_t getClientSequence() const { return clientSequence; }
     int32_t getLastServerAcknowledgement() const { return lastServerAcknowledgement; }
-    // The server of the server list at that address (none until the server list exists).
-    virtual const ListedServer* findListedServer(const NetAddress& /*address*/) const { return nullptr; }
+    // ---- The server list and the LAN search (ClientServerList.cpp).
+    // The first entry whose first or second address is that address; null for none.
+    const ListedServer* findListedServer(const NetAddress& address) const;
+    int32_t getServerListMasterId(const NetAddress& address) const;
+    NetAddress getServerListFirstAddress(const NetAddress& address) const;
+    NetAddress getServerListSecondAddress(const NetAddress& address) const;
+    const std::vector<ListedServer>& getServerList() const { return serverList; }
+    void clearServerList();
+    // FindServer to the broadcast address (FindServerAddress, "address:port", when the tests set it).
+    void sendFindServer();
+    void handleFindServerResponse(BitStream& stream, const NetAddress& sender);
+    // The line "%s - %d / %d" with the level difference and the password mark; added unless an
+    // entry with the same line and second address exists.
+    void formatServerListLine(const NetAddress& firstAddress, const NetAddress& secondAddress,
+                              const std::string& name, int32_t players, int32_t maxPlayers, bool password,
+                              int32_t masterServerId, int32_t level);
+    // The local player's level, else ParsedCharacterLevel.
+    int32_t getCharacterLevel() const;
+    // The menus' commands and checks.
+    void findLocalServers();
+    void setServerAddressFromList();
+    void setServerAddressFromIPAddress();
+    void joinServer();
+    void joinServerByIP();
+    bool verifyIpAddress();
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const;
 
@@ -391,6 +417,12 @@ protected:
     // m_maxThreshold: applied at registration and after a change at the next drawn frame.
     void applyMemoryThreshold();
     int32_t appliedThreshold = -1;
+
+    // The server list, and its entries by second address (a repeated answer is found without a
+    // scan of the list).
+    void registerServerListCommands();
+    std::vector<ListedServer> serverList;
+    std::unordered_multimap<uint64_t, size_t> serverListIndex;
 
     // The client's user variables.
     UserVarRef sendFrameRateVar;
