@@ -44,6 +44,7 @@ class MessageFieldReader;
 class PlayerClient;
 class PlayerCovenantClient;
 class RenderedEntity;
+class SkillTree;
 struct ServerSoundEvent;
 
 // Where the client's session stands; it decides which message ids the client accepts.
@@ -104,14 +105,16 @@ public:
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
     // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
-    // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay.
+    // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay. The
+    // client's entities have no draw operation yet.
     virtual void drawEntities() {}
     virtual void drawEntityOverlays() {}
 
-    // Client files (characters, global covenants, stash, statistics). Without a local player a
-    // new character is made from the chosen name and class.
-    virtual bool loadClientFiles(bool loadedCharacter);
-    virtual void saveClientFiles(bool flag);
+    // Client files: the covenant's global inventory and history, the character, the shared stash,
+    // the text export, the game log, the explored map and the global statistics. A character that
+    // does not load is a new one named by PlayerName with the covenant CovenantName.
+    virtual bool loadClientFiles(bool resume);
+    virtual void saveClientFiles(bool withExport);
 
     // ---- The session and its handshake (ClientSession.cpp).
     // Sets the socket up for local-only play (the in-process queue alone) or for a network game,
@@ -313,13 +316,29 @@ public:
     // Whether the entity takes an item the player forces on it (its covenant's stance decides).
     virtual bool acceptsForceUse(const EntityBase* /*entity*/) const { return false; }
 
-    // Pause and the character "resumeGame" picks up.
+    // ---- Pause, client files and the front end's commands (ClientFiles.cpp, ClientFrontEnd.cpp).
+    // Whether the client's game stands still: never in a shared multiplayer game; pausedAuto; paused
+    // outside the background game; the game's own reason; an inactive window with
+    // pauseWhenInactive.
     virtual bool isPaused() const;
     // A pausing menu is shown: while in a game, the user variable pausedAuto becomes "1".
-    virtual void requestAutoPause();
-    virtual void clearPause(bool force);
-    virtual void rememberResumeCharacter();
-    virtual void clearResumeCharacter();
+    virtual void setAutoPause();
+    virtual void clearAutoPause(bool force);
+    // The character "resumeGame" picks up, with its level, class and challenge modes.
+    virtual void setResumeInfo();
+    virtual void clearResumeInfo();
+    // The fake player of the character-creation screens and the skill tree its menu has chosen.
+    void buildFakePlayer();
+    void setFakePlayerClass(const std::string& className);
+    void updateFakePlayer();
+    void deleteFakePlayer();
+    const SkillTree* getChosenSkillTree() const;
+    void setPlayerChosenHybridTree();
+    void setDefaultPlayerChosenHybridTree();
+    // The debug console or a keyboard-taking widget of a shown menu is active.
+    bool isTextInputActive() const;
+    void zoom(float change);
+    void pasteToUserVar(const std::string& variableName);
 
     // The spine's save of the running game (saveCurrentGame without export), called where a
     // session ends; set by the application.
@@ -423,6 +442,13 @@ protected:
     void registerServerListCommands();
     std::vector<ListedServer> serverList;
     std::unordered_multimap<uint64_t, size_t> serverListIndex;
+
+    void registerFrontEndCommands();
+    // The client objects the files are read into (the tests give their own).
+    virtual std::unique_ptr<PlayerClient> makePlayerClient() const;
+    virtual std::unique_ptr<PlayerCovenantClient> makePlayerCovenant() const;
+    // The local player, when it is the fake one.
+    PlayerClient* fakePlayer() const;
 
     // The client's user variables.
     UserVarRef sendFrameRateVar;

@@ -120,6 +120,8 @@ public:
     // At the game server: the relayed client's address gets a JoinInvite.
     virtual void handleAssistedJoin(BitStream& stream, const NetAddress& sender);
     void showLoginError(int32_t code);
+    // A request of that type (2, 4, 8 or 10) once more: a resend or the repeat after a relogin.
+    void sendRequestAgain(int32_t type);
     // The console commands.
     void loginCommand();
     void cancelWaitingCommand();

@@ -139,23 +139,10 @@ void MasterServerClient::resendPending(float frameTime)
     resendTimer -= frameTime;
     if (resendTimer < 0.0f)
     {
-        switch (pending)
-        {
-        case 0:
+        if (pending == 0)
             login(true, quiet);
-            break;
-        case 4:
-            requestServerList(true);
-            break;
-        case 8:
-            requestZones(true);
-            break;
-        case 10:
-            searchServer(true);
-            break;
-        default:
-            break;
-        }
+        else
+            sendRequestAgain(pending);
     }
     giveUpTimer -= frameTime;
     if (giveUpTimer < 0.0f)
@@ -198,7 +185,12 @@ void MasterServerClient::handleLoginAnswer(BitStream& stream)
     state = MasterSessionState::LoggedIn;
     const int32_t repeat = repeatAfterLogin;
     repeatAfterLogin = -1;
-    switch (repeat)
+    sendRequestAgain(repeat);
+}
+
+void MasterServerClient::sendRequestAgain(int32_t type)
+{
+    switch (type)
     {
     case 2:
         registerGameServer();
