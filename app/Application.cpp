@@ -43,7 +43,7 @@
 #include "graphics/sound/SoundSystem.h"
 #include "model/StatusEffectBase.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"
@@ -357,11 +357,9 @@ void saveCurrentGame(bool flag)
 {
     if (!g_gameSettings || !g_gameSettings->usesSaveGames())
         return;
+    // The client's files, the character's map among them.
     if (g_clientSystem)
         g_clientSystem->saveClientFiles(flag);
-    // The character's map beside its character file.
-    if (g_worldMap)
-        g_worldMap->write(getLocalPlayerName());
     if (g_serverSystem && g_game && !g_game->isAdventureMode())
     {
         g_game->saveWorld(getLocalPlayerName());
@@ -429,7 +427,7 @@ void showOpeningScreen()
     g_clientSystem->connectToServer(false, false, true);
     if (g_gameClient)
         g_gameClient->openingScreen = true;
-    g_clientSystem->clearPause(false);
+    g_clientSystem->clearAutoPause(false);
 }
 
 bool isAvailableWorld(const std::string& name)

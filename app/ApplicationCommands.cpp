@@ -16,7 +16,7 @@
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "ui/framework/UISystem.h"
@@ -57,17 +57,10 @@ int argumentInt(const CommandArguments& arguments, size_t index)
     return index < arguments.size() ? std::atoi(arguments[index].c_str()) : 0;
 }
 
-// The client's files of the character; a loaded character brings its saved map back.
+// The client's files of the character; a resumed character brings its saved map back.
 bool loadCharacterFiles(bool loadedCharacter)
 {
-    if (!g_clientSystem->loadClientFiles(loadedCharacter))
-        return false;
-    if (loadedCharacter && g_worldMap)
-    {
-        const std::string name = getLocalPlayerName();
-        g_worldMap->read(name.empty() ? var("PlayerName") : name);
-    }
-    return true;
+    return g_clientSystem->loadClientFiles(loadedCharacter);
 }
 
 // A game has started: a home level whose area is mapped from the start is explored at once.
@@ -160,7 +153,7 @@ void startCommand(const CommandArguments& arguments)
         {
             if (g_gameClient)
                 g_gameClient->addMessageLine("", false);
-            g_clientSystem->clearResumeCharacter();
+            g_clientSystem->clearResumeInfo();
             return;
         }
         if (loadedCharacter)
@@ -182,12 +175,12 @@ void startCommand(const CommandArguments& arguments)
     if (serverStarted)
     {
         if (internet)
-            g_masterServerClient->hostInternetGame();
+            g_masterServerClient->startHosting();
         else if (MasterServerClient::getServerLevel() != g_masterServerClient->lastRegisteredLevel())
             g_masterServerClient->registerGameServer();
     }
     if (!gameIsMultiplayer)
-        g_clientSystem->rememberResumeCharacter();
+        g_clientSystem->setResumeInfo();
 }
 
 void startFakeGameCommand(const CommandArguments&)
@@ -225,7 +218,7 @@ void startServerCommand(const CommandArguments&)
 void startInternetServerCommand(const CommandArguments& arguments)
 {
     startServerCommand(arguments);
-    g_masterServerClient->hostInternetGame();
+    g_masterServerClient->startHosting();
 }
 
 void disconnectCommand(const CommandArguments&)

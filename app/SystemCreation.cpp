@@ -30,7 +30,7 @@
 #include "graphics/sound/OpenALDriver.h"
 #include "graphics/sound/SoundSystem.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/server/ServerSystem.h"
 #include "server/behaviors/SpawnSystem.h"

@@ -76,6 +76,8 @@ public:
     virtual bool copyToClipboard(void* window, const std::string& text, bool asHtml) = 0;
     // Appends the clipboard's text to text; nothing when the clipboard cannot be read.
     virtual void pasteFromClipboard(void* window, std::string& text) = 0;
+    // Hands a web or mail address to the desktop's opener (no shell); false when it was refused.
+    virtual bool openUrl(const std::string& /*address*/) { return false; }
 
     virtual bool isWindows() = 0;
     virtual bool isMac() = 0;

@@ -20,6 +20,7 @@ struct ConfigFileRow
     const char* name;
     bool writable;
     bool flagWords;
+    bool zoneLinesOnly = false; // only the zone list's variables are taken from it
 };
 
 constexpr ConfigFileRow configFiles[] = {
@@ -27,11 +28,48 @@ constexpr ConfigFileRow configFiles[] = {
     {"defaultWin.cfg", false, false},
     {"buildAlt.cfg", false, false},
     {"build.cfg", false, false},
-    {"zones.cfg", false, false},
-    {"zones.cfg", true, false},
+    {"zones.cfg", false, false, true},
+    {"zones.cfg", true, false, true},
     {"user.cfg", true, false},
 };
 
+
+// zones.cfg is written from a list the master server sends: a line of any other variable in it
+// is dropped rather than set.
+bool isZoneVariableName(std::string_view name)
+{
+    if (name == "zoneListVersion" || name == "zonesNum")
+        return true;
+    if (name.substr(0, 4) != "zone")
+        return false;
+    size_t end = 4;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    const std::string_view rest = name.substr(end);
+    return end > 4 && end - 4 <= 2 && (rest == "Name" || rest == "ServerName");
+}
+
+std::string keepZoneLines(const std::string& bytes)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < bytes.size())
+    {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string_view line(bytes.data() + start, end - start);
+        const size_t wordStart = line.find_first_not_of(" \t\r");
+        if (wordStart != std::string_view::npos)
+        {
+            const size_t wordEnd = line.find_first_of(" \t\r", wordStart);
+            if (isZoneVariableName(line.substr(wordStart, wordEnd - wordStart)))
+                kept.append(line).append("\n");
+        }
+        start = end + 1;
+    }
+    return kept;
+}
 }
 
 UserVarSystem::UserVarSystem() = default;
@@ -60,6 +98,8 @@ void UserVarSystem::loadConfigFiles()
             pendingErrors.push_back(formatString("Couldn't find configuration file %s!\n", row.name));
         if (!read)
             continue;
+        if (row.zoneLinesOnly)
+            bytes = keepZoneLines(bytes);
         readingUserFile = userFile;
         parseConfigText(bytes, row.flagWords);
         readingUserFile = false;

@@ -114,6 +114,8 @@ void ClientSystem::registerCommands()
             this->*row.reference = UserVarRef(variable);
     }
     applyMemoryThreshold();
+    registerServerListCommands();
+    registerFrontEndCommands();
 }
 
 void ClientSystem::applyMemoryThreshold()
@@ -148,39 +150,3 @@ void ClientSystem::shutdown()
     sharedHandles.clear();
 }
 
-// Without the client's files a new character is made from the chosen name; the front end's files
-// arrive with it.
-bool ClientSystem::loadClientFiles(bool loadedCharacter)
-{
-    (void)loadedCharacter;
-    if (!localPlayer)
-    {
-        ownedLocalPlayer = std::make_unique<PlayerClient>();
-        localPlayer = ownedLocalPlayer.get();
-        localPlayer->setUpNewCharacter(g_userVarSystem ? g_userVarSystem->getString("PlayerName") : std::string());
-    }
-    // A game with covenants gives the new character a covenant of its own.
-    if (!playerCovenant && g_gameSettings && g_gameSettings->usingCovenants)
-    {
-        playerCovenant = std::make_unique<PlayerCovenantClient>();
-        playerCovenant->name = localPlayer->getName();
-    }
-    return true;
-}
-
-void ClientSystem::saveClientFiles(bool) {}
-
-bool ClientSystem::isPaused() const
-{
-    return false;
-}
-
-void ClientSystem::requestAutoPause()
-{
-    if (inGame && g_userVarSystem)
-        g_userVarSystem->setString("pausedAuto", "1");
-}
-
-void ClientSystem::clearPause(bool) {}
-void ClientSystem::rememberResumeCharacter() {}
-void ClientSystem::clearResumeCharacter() {}

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BitStream;
@@ -43,6 +44,7 @@ class MessageFieldReader;
 class PlayerClient;
 class PlayerCovenantClient;
 class RenderedEntity;
+class SkillTree;
 struct ServerSoundEvent;
 
 // Where the client's session stands; it decides which message ids the client accepts.
@@ -57,13 +59,15 @@ enum ClientSessionState : int32_t
     ClientPlaying = 6               // ServerData received
 };
 
-// A server of the server list as a resend of Join needs it: its two addresses and the master
-// server's id for it (0 for none).
+// A server of the server list: the address a chosen line joins, the address the first join
+// strategies use (with the line, the entry's identity), the line shown and the master server's id
+// for it (-1 for a LAN answer).
 struct ListedServer
 {
     NetAddress firstAddress;
     NetAddress secondAddress;
-    uint32_t masterServerId = 0;
+    std::string line;
+    int32_t masterServerId = -1;
 };
 
 class ClientSystem
@@ -101,14 +105,16 @@ public:
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
     // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
-    // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay.
+    // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay. The
+    // client's entities have no draw operation yet.
     virtual void drawEntities() {}
     virtual void drawEntityOverlays() {}
 
-    // Client files (characters, global covenants, stash, statistics). Without a local player a
-    // new character is made from the chosen name and class.
-    virtual bool loadClientFiles(bool loadedCharacter);
-    virtual void saveClientFiles(bool flag);
+    // Client files: the covenant's global inventory and history, the character, the shared stash,
+    // the text export, the game log, the explored map and the global statistics. A character that
+    // does not load is a new one named by PlayerName with the covenant CovenantName.
+    virtual bool loadClientFiles(bool resume);
+    virtual void saveClientFiles(bool withExport);
 
     // ---- The session and its handshake (ClientSession.cpp).
     // Sets the socket up for local-only play (the in-process queue alone) or for a network game,
@@ -180,8 +186,31 @@ public:
     int32_t getLastCommandNumber() const { return lastCommandNumber; }
     int32_t getClientSequence() const { return clientSequence; }
     int32_t getLastServerAcknowledgement() const { return lastServerAcknowledgement; }
-    // The server of the server list at that address (none until the server list exists).
-    virtual const ListedServer* findListedServer(const NetAddress& /*address*/) const { return nullptr; }
+    // ---- The server list and the LAN search (ClientServerList.cpp).
+    // The first entry whose first or second address is that address; null for none.
+    const ListedServer* findListedServer(const NetAddress& address) const;
+    int32_t getServerListMasterId(const NetAddress& address) const;
+    NetAddress getServerListFirstAddress(const NetAddress& address) const;
+    NetAddress getServerListSecondAddress(const NetAddress& address) const;
+    const std::vector<ListedServer>& getServerList() const { return serverList; }
+    void clearServerList();
+    // FindServer to the broadcast address (FindServerAddress, "address:port", when the tests set it).
+    void sendFindServer();
+    void handleFindServerResponse(BitStream& stream, const NetAddress& sender);
+    // The line "%s - %d / %d" with the level difference and the password mark; added unless an
+    // entry with the same line and second address exists.
+    void formatServerListLine(const NetAddress& firstAddress, const NetAddress& secondAddress,
+                              const std::string& name, int32_t players, int32_t maxPlayers, bool password,
+                              int32_t masterServerId, int32_t level);
+    // The local player's level, else ParsedCharacterLevel.
+    int32_t getCharacterLevel() const;
+    // The menus' commands and checks.
+    void findLocalServers();
+    void setServerAddressFromList();
+    void setServerAddressFromIPAddress();
+    void joinServer();
+    void joinServerByIP();
+    bool verifyIpAddress();
     // The front end's background game runs (LAN answers are let in then).
     virtual bool isBackgroundGame() const;
 
@@ -287,13 +316,29 @@ public:
     // Whether the entity takes an item the player forces on it (its covenant's stance decides).
     virtual bool acceptsForceUse(const EntityBase* /*entity*/) const { return false; }
 
-    // Pause and the character "resumeGame" picks up.
+    // ---- Pause, client files and the front end's commands (ClientFiles.cpp, ClientFrontEnd.cpp).
+    // Whether the client's game stands still: never in a shared multiplayer game; pausedAuto; paused
+    // outside the background game; the game's own reason; an inactive window with
+    // pauseWhenInactive.
     virtual bool isPaused() const;
     // A pausing menu is shown: while in a game, the user variable pausedAuto becomes "1".
-    virtual void requestAutoPause();
-    virtual void clearPause(bool force);
-    virtual void rememberResumeCharacter();
-    virtual void clearResumeCharacter();
+    virtual void setAutoPause();
+    virtual void clearAutoPause(bool force);
+    // The character "resumeGame" picks up, with its level, class and challenge modes.
+    virtual void setResumeInfo();
+    virtual void clearResumeInfo();
+    // The fake player of the character-creation screens and the skill tree its menu has chosen.
+    void buildFakePlayer();
+    void setFakePlayerClass(const std::string& className);
+    void updateFakePlayer();
+    void deleteFakePlayer();
+    const SkillTree* getChosenSkillTree() const;
+    void setPlayerChosenHybridTree();
+    void setDefaultPlayerChosenHybridTree();
+    // The debug console or a keyboard-taking widget of a shown menu is active.
+    bool isTextInputActive() const;
+    void zoom(float change);
+    void pasteToUserVar(const std::string& variableName);
 
     // The spine's save of the running game (saveCurrentGame without export), called where a
     // session ends; set by the application.
@@ -391,6 +436,19 @@ protected:
     // m_maxThreshold: applied at registration and after a change at the next drawn frame.
     void applyMemoryThreshold();
     int32_t appliedThreshold = -1;
+
+    // The server list, and its entries by second address (a repeated answer is found without a
+    // scan of the list).
+    void registerServerListCommands();
+    std::vector<ListedServer> serverList;
+    std::unordered_multimap<uint64_t, size_t> serverListIndex;
+
+    void registerFrontEndCommands();
+    // The client objects the files are read into (the tests give their own).
+    virtual std::unique_ptr<PlayerClient> makePlayerClient() const;
+    virtual std::unique_ptr<PlayerCovenantClient> makePlayerCovenant() const;
+    // The local player, when it is the fake one.
+    PlayerClient* fakePlayer() const;
 
     // The client's user variables.
     UserVarRef sendFrameRateVar;

@@ -106,6 +106,11 @@ public:
     // frame while paused.
     virtual void update(float /*step*/, float /*frameSeconds*/) {}
     virtual void updateWhilePaused(float /*frameSeconds*/) {}
+    // The game's own reason to stand still (a cut scene, a tutorial step); none yet.
+    virtual bool isPausedByGame() const { return false; }
+    // The shared stash (chars/global.sav), kept by the stash file format; none yet.
+    virtual bool saveSharedStash() { return true; }
+    virtual bool loadSharedStash() { return false; }
 
     // Shared code's questions, answered from the client's mirrors. A covenant's name is its
     // coloured name; a name a player gave it is shown as typed, never read as mark-up.

@@ -17,6 +17,8 @@ public:
 
     // Reads the statistics file.
     virtual void load();
+    // Writes the statistics file (chars/global.sts); nothing recorded yet, nothing to write.
+    virtual bool save() { return true; }
     // The best recorded value of a statistic and its text; value 0 and "" when nothing is recorded.
     virtual void getBestRecordText(int type, int index, int filter1, int filter2, std::string& text, int& value) const;
     // The running total of a statistic over every game; 0 when nothing is recorded.

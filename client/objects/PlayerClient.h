@@ -19,6 +19,7 @@
 #include <vector>
 
 class BitStream;
+class PlayerCovenantClient;
 class EntityBase;
 class Hull;
 class KnownGateTable;
@@ -236,6 +237,33 @@ public:
     // A new character of that name: its choices are the class and skill trees chosen in the
     // front end (the first class while none is chosen) and no challenge modes.
     void setUpNewCharacter(const std::string& characterName);
+
+    // ---- The character's files (chars/<name>.chr, its text export and the game log), kept by
+    // the character file format. Until the mirror holds a character, a resumed character is the
+    // one of that name as the server's saved world knows it, any other does not load (the game
+    // then makes a new one), and saving has nothing to write.
+    virtual bool loadCharacter(const std::string& characterName, PlayerCovenantClient* /*covenant*/, bool resume,
+                               bool /*withWorldData*/)
+    {
+        if (!resume)
+            return false;
+        setUpNewCharacter(characterName);
+        return true;
+    }
+    virtual bool saveCharacter(PlayerCovenantClient* /*covenant*/) { return true; }
+    virtual bool exportCharacterText() { return true; }
+    virtual bool saveGameLog() { return true; }
+    // The sheet's writes the client makes itself (the abandon penalty, the fake player's profile).
+    virtual void setStat(int32_t /*stat*/, int32_t /*value*/) {}
+    virtual void addFunStat(int32_t /*stat*/, int32_t /*amount*/) {}
+    // Its health (the resume text tells a dead hardcore character); none until mirrored.
+    virtual int32_t getHealth() const { return 0; }
+    // The names of its challenge modes for the resume text, "" for none.
+    virtual std::string getChallengeModesText() const { return std::string(); }
+    // Rebuilds the skill list for the character's class (the fake player's class choice).
+    virtual void rebuildSkillList() {}
+    // The character-creation screens' player: no game runs, nothing of it is saved.
+    bool fake = false;
     // The character block of Connect: a character that has played carries its state, a new one
     // its choices (class, skill trees, spent bonus points, challenge modes); the world's size id
     // and seeds tell the server whether it comes back into the same world.

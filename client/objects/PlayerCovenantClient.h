@@ -47,6 +47,14 @@ public:
     void afterServerData() {}
     void resetForNewWorld() {}
 
+    // The files of the player's covenant: the global inventory (chars/global.cov) and the history
+    // under a character's name (chars/<name>.his), kept by the covenant file format; until then
+    // there is nothing to write and nothing loads.
+    virtual bool saveGlobalInventory() { return true; }
+    virtual bool loadGlobalInventory() { return false; }
+    virtual bool saveHistory(const std::string& /*characterName*/) { return true; }
+    virtual bool loadHistory(const std::string& /*characterName*/) { return false; }
+
     // The place of an outstanding diplomacy request or covenant statement; -1 when none.
     int32_t findDiplomacyRequest() const { return diplomacyRequests.empty() ? -1 : 0; }
     int32_t findCovenantStatement() const { return statements.empty() ? -1 : 0; }

@@ -605,6 +605,10 @@ public:
     // centred the point is the text's centre in the Default font.
     void addTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool centred,
                       bool stacked);
+    void showTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool centred) override
+    {
+        addTextEvent(text, x, y, seconds, kind, centred, false);
+    }
     // The first event of a kind (oldest first); null for kind 0 or none.
     TextEvent* findTextEvent(int32_t kind);
     // ui_textEventsTime (0 without the variable).

@@ -7,6 +7,9 @@
 // has no size and every position projects to (0, 0). Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/Matrix4.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition3D.h"
@@ -72,6 +75,11 @@ public:
     virtual CameraFacts getCameraFacts() const { return {}; }
     // The camera zoom (the renderer clamps it).
     virtual void setZoom(float /*zoom*/) {}
+    // A text event of a kind at a point of the virtual screen for the seconds (0: this frame).
+    virtual void showTextEvent(const std::string& /*text*/, float /*x*/, float /*y*/, float /*seconds*/,
+                               int32_t /*kind*/, bool /*centred*/)
+    {
+    }
 };
 
 // The running renderer, or null.

@@ -110,6 +110,22 @@ void ClientSystem::update(float frameTime)
 
 void ClientSystem::draw(float frameTime)
 {
+    if (localPlayer && g_rendererServices && g_userVarSystem)
+    {
+        if (g_userVarSystem->getInt("showPlayerPosition") != 0)
+        {
+            const WorldPosition where = localPlayer->getPosition();
+            g_rendererServices->showTextEvent(formatString("%d %.1f %.1f", where.zone, where.x, where.y), 10.0f, 30.0f,
+                                              1.5f, 3, false);
+        }
+        if (isPaused() && !isBackgroundGame())
+            g_rendererServices->showTextEvent(formatString("%c%c%03d", '^', 'f', 5) + "$$Paused$$", 320.0f, 50.0f,
+                                              0.0f, 6, true);
+    }
+    if (g_rendererServices && g_inputSystem && g_userVarSystem && g_userVarSystem->getInt("showMousePosition") != 0)
+        g_rendererServices->showTextEvent(
+            formatString("%d %d", g_inputSystem->getMouseX(), g_inputSystem->getMouseY()), 10.0f, 30.0f, 1.5f, 3, false);
+
     // A change of the wanted data rate or bandwidth reaches the server once per change.
     const int32_t dataRate = recvDataRateVar.isReady(false) ? recvDataRateVar.getInt() : 0;
     const int32_t lowBandwidth = lowBandwidthVar.isReady(false) ? lowBandwidthVar.getInt() : 0;

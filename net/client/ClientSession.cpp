@@ -11,7 +11,7 @@
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/transport/GameMessages.h"
 #include "ui/framework/UIServices.h"
@@ -193,7 +193,7 @@ void ClientSystem::retryJoin(int32_t attempt)
 {
     const MasterServerClient* master = g_masterServerClient;
     const ListedServer* listed = findListedServer(serverAddress);
-    if (master && master->hasSessionId() && listed && listed->masterServerId != 0)
+    if (master && master->hasSessionId() && listed && listed->masterServerId != -1)
     {
         switch (attempt % 4)
         {
@@ -307,7 +307,7 @@ void ClientSystem::dispatchMessage(BitStream& stream, const NetAddress& sender)
     {
     case FindServerResponse:
         traceReceived();
-        // The server list arrives with the LAN search.
+        handleFindServerResponse(stream, sender);
         break;
     case ServerData:
         readServerData(stream, sender);
@@ -370,7 +370,7 @@ void ClientSystem::dispatchMessage(BitStream& stream, const NetAddress& sender)
     case NotLoggedIntoMasterServer:
         traceReceived();
         if (g_masterServerClient)
-            g_masterServerClient->relogin();
+            g_masterServerClient->relogin(stream);
         break;
     default:
         // An Alive only refreshed the time-out.

@@ -11,7 +11,7 @@
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/transport/GameMessages.h"
 #include "server/covenants/PlayerCovenant.h"
@@ -113,6 +113,9 @@ void ServerSystem::handleJoin(BitStream& stream, const NetAddress& sender)
         if (countClients() >= getMaxPlayers())
         {
             result = JoinServerFull;
+            // The internet list learns that the game is full.
+            if (g_masterServerClient)
+                g_masterServerClient->noteServerFull();
         }
         const bool local = network->isLocalOnly() || sender.isLocal();
         if (!local && !checkPassword(join.password))

@@ -9,7 +9,7 @@
 #include "core/ProfilerSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "server/game/Game.h"
 
@@ -377,7 +377,7 @@ void ServerSystem::dispatchMessage(const NetAddress& sender, BitStream& stream)
         break;
     case NotLoggedIntoMasterServer:
         if (g_masterServerClient)
-            g_masterServerClient->relogin();
+            g_masterServerClient->relogin(stream);
         break;
     case ReadyToPlay:
         handleReadyToPlay(sender);

@@ -131,3 +131,8 @@ bool hostGetClipboardText(std::string& text)
     SDL_free(pasted);
     return true;
 }
+
+bool hostOpenUrl(const std::string& address)
+{
+    return SDL_OpenURL(address.c_str()) == 0;
+}

@@ -29,3 +29,5 @@ void hostIdleWait(uint32_t ms);
 bool hostSetClipboardText(const std::string& text);
 // Appends the clipboard's text; false when there is none or no clipboard.
 bool hostGetClipboardText(std::string& text);
+// Opens a URL with the desktop's handler (SDL_OpenURL); false when it failed.
+bool hostOpenUrl(const std::string& address);

@@ -192,6 +192,11 @@ bool WinPlatformSystem::copyToClipboard(void*, const std::string& text, bool)
     return hostSetClipboardText(text);
 }
 
+bool WinPlatformSystem::openUrl(const std::string& address)
+{
+    return hostOpenUrl(address);
+}
+
 void WinPlatformSystem::pasteFromClipboard(void*, std::string& text)
 {
     hostGetClipboardText(text);

@@ -57,6 +57,7 @@ public:
 
     bool copyToClipboard(void* window, const std::string& text, bool asHtml) override;
     void pasteFromClipboard(void* window, std::string& text) override;
+    bool openUrl(const std::string& address) override;
 
     bool isWindows() override { return false; }
     bool isMac() override { return false; }

@@ -30,7 +30,7 @@
 #include "model/SkillBase.h"
 #include "model/SkillListBase.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/server/ServerSystem.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
@@ -1123,9 +1123,9 @@ bool UIWidget::evaluateCondition(int32_t id) const
     case IsServer: return g_serverSystem && g_serverSystem->isRunning();
     case IsMultiplayerClient: return isMultiplayerSession();
     case IsMultiplayerClientOnly: return isMultiplayerSession() && !isNetworkedServer();
-    case CanGetMoreInternetServers: return g_masterServerClient && g_masterServerClient->canRequestMoreServers();
-    case CanSearchForServer: return g_masterServerClient && g_masterServerClient->canSearchForServer();
-    case NoServersFound: return g_masterServerClient && g_masterServerClient->hasFoundNoServers();
+    case CanGetMoreInternetServers: return g_masterServerClient && g_masterServerClient->canRequestServerList();
+    case CanSearchForServer: return g_masterServerClient && g_masterServerClient->canSearch();
+    case NoServersFound: return g_masterServerClient && g_masterServerClient->isListEmpty();
 
     // None, CovenantPoints and ids outside the table.
     default: return false;

@@ -148,7 +148,7 @@ void UIMenu::update(float seconds)
     if (UIMenu* page = getSelectedSubMenu())
         page->update(seconds);
     if (pausesGame && g_clientSystem)
-        g_clientSystem->requestAutoPause();
+        g_clientSystem->setAutoPause();
 }
 
 bool UIMenu::handleKey(int32_t key, bool down, bool repeat)
@@ -342,7 +342,7 @@ void UIMenu::show()
         g_soundSystem->startChannel(WorldPosition3D(), g_soundSystem->findFreeChannel(), loopSound,
                                     SoundSystem::localPlayerId(), 0, true, 0.0f, 0.0f);
     if (pausesGame && g_clientSystem)
-        g_clientSystem->requestAutoPause();
+        g_clientSystem->setAutoPause();
     if (stopsLoadingScreen && g_graphicsSystem)
         g_graphicsSystem->loadingScreenShown = false;
 }

@@ -90,6 +90,13 @@ public:
     virtual void showMainMenu() {}
     virtual void closeAllMenus() {}
     virtual void showGameMenus() {}
+    // The front end's character screens: the player changed (the menus' player-changed commands
+    // run), a shown menu takes the keyboard, and the selected page of a menu with pages (-1 when
+    // the menu or its selection does not exist) and choosing one (false without the menu).
+    virtual void notifyPlayerChanged(bool /*flag*/) {}
+    virtual bool wantsKeyboard() { return false; }
+    virtual int32_t getSelectedSubMenuIndex(const std::string& /*menu*/) const { return -1; }
+    virtual bool selectSubMenuOf(const std::string& /*menu*/, int32_t /*index*/) { return false; }
 
     // The widget the client holds as its captured widget (it gets button events before the
     // menus): whether it is still shown, and its own button handling.

@@ -573,6 +573,21 @@ bool UISystem::wantsKeyboard()
 // ---------------------------------------------------------------------------------------------
 // Queries over the menus
 
+int32_t UISystem::getSelectedSubMenuIndex(const std::string& menu) const
+{
+    const UIMenu* found = findMenu(menu);
+    return found ? found->selectedSubMenu : -1;
+}
+
+bool UISystem::selectSubMenuOf(const std::string& menu, int32_t index)
+{
+    UIMenu* found = findMenu(menu);
+    if (!found)
+        return false;
+    found->selectSubMenu(index);
+    return true;
+}
+
 void UISystem::notifyPlayerChanged(bool flag)
 {
     UIDispatchScope scope(*this);

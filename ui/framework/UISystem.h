@@ -168,14 +168,16 @@ public:
     void endDrag() override { draggedWidget = nullptr; }
     bool isCapturedWidgetShown(SafeClass* widget) override;
     bool handleCapturedButton(SafeClass* widget, int button, bool down, int x, int y) override;
-    bool wantsKeyboard();
+    bool wantsKeyboard() override;
     UIWidget* widgetUnderMouse(bool coversWorldOnly);
     // The pointer on the virtual screen.
     int32_t mouseX() const;
     int32_t mouseY() const;
 
     // ---- Queries over the menus ----
-    void notifyPlayerChanged(bool flag);
+    void notifyPlayerChanged(bool flag) override;
+    int32_t getSelectedSubMenuIndex(const std::string& menu) const override;
+    bool selectSubMenuOf(const std::string& menu, int32_t index) override;
     void clearPendingAll(int32_t value);
     std::string getMenuMusic();
     bool isAnyModelWidgetShown() override;

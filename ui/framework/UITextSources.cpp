@@ -30,7 +30,7 @@
 #include "model/SkillBase.h"
 #include "model/SkillListBase.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/server/ServerSystem.h"
 #include "ui/framework/UIMenu.h"
@@ -572,7 +572,7 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
                           inertPeerText(g_clientSystem->getSessionPlayerNameByEntity(player->requestingPlayer)).c_str());
     case NetworkInfo: return networkInfo();
     case MasterServerZoneName:
-        return g_masterServerClient ? "$$" + g_masterServerClient->getZoneName() + "$$" : text;
+        return g_masterServerClient ? "$$" + g_masterServerClient->getCurrentZoneName() + "$$" : text;
 
     // ---- Covenants and diplomacy ----
     case CovenantName:

@@ -42,6 +42,9 @@ public:
     virtual bool handleScroll(int32_t /*direction*/) { return false; }
     // The UI made its menus anew: the map takes its menu and scroll bars again.
     virtual void findWidgets() {}
+    // The explored sectors of a character, kept beside its character file.
+    virtual void write(const std::string& /*characterName*/) const {}
+    virtual void read(const std::string& /*characterName*/) {}
 };
 
 class MiniMapServices

@@ -106,8 +106,8 @@ public:
     void setMapSide(int32_t side);
 
     // ---- The saved map (WorldMapFile.cpp) ----
-    void write(const std::string& characterName) const;
-    void read(const std::string& characterName);
+    void write(const std::string& characterName) const override;
+    void read(const std::string& characterName) override;
     // The map's bytes, and reading them back; false (map cleared, error logged) when damaged.
     void writeTo(BitStream& stream) const;
     bool readFrom(BitStream& stream, const std::string& fileName);

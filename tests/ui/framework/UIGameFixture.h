@@ -15,7 +15,7 @@
 #include "core/UserVarSystem.h"
 #include "definitions/MonsterArchetype.h"
 #include "net/ClientSystem.h"
-#include "net/MasterServerClient.h"
+#include "net/master/MasterServerClient.h"
 #include "tests/model/InventoryFixtures.h"
 #include "tests/model/ModelDatabaseFixture.h"
 #include "tests/model/QuestFixtures.h"
