@@ -238,3 +238,23 @@ TEST_F(PersistentWorldFileTest, ASavedWorldLoadsBackAndANewerFileIsNeitherLoaded
     other.save();
     EXPECT_EQ(app.readUserFile("chars/Futura.pwl"), stored) << "the newer file is kept as it was";
 }
+
+TEST_F(PersistentWorldFileTest, ANewGameChoosesItsWorldAndTheProgramsRegistryWritesAndReadsItsFile)
+{
+    g_userVarSystem->setString("PersistentWorldName", "Caldera");
+    g_game->reset();
+    g_game->startAdventure(AdventureParams());
+    ASSERT_NE(g_persistentWorld, nullptr);
+    EXPECT_EQ(g_persistentWorld->getName(), "Caldera");
+    EXPECT_EQ(g_userVarSystem->getString("LastPersistentWorldName"), "Caldera");
+    Player* hero = hardcorePlayer("Ysolde", {item("ItemStarforgeCannon")});
+    ASSERT_NE(hero, nullptr);
+    g_persistentWorld->recordDeath(hero, nullptr);
+    g_persistentWorld->save();
+    ASSERT_TRUE(app.userFileExists("chars/Caldera.pwl"));
+    g_persistentWorld->load();
+    EXPECT_EQ(g_persistentWorld->getFallenHeroCount(), 1);
+    EXPECT_EQ(g_persistentWorld->getFallenHeroName(0), "Ysolde");
+    for (const std::string& line : app.problemLines())
+        EXPECT_EQ(line.find("pwl"), std::string::npos) << line;
+}
