@@ -248,8 +248,7 @@ void initApplication(void* instance, int showMode)
     if (!g_spawnSystem)
         g_spawnSystem = new SpawnSystem();
     g_spawnSystem->load();
-    if (!g_persistentWorld)
-        g_persistentWorld = new PersistentWorld();
+    PersistentWorld::create();
     setLevelGridConstants(g_gameSettings->getGridSize(), g_gameSettings->getGridOffset());
 
     g_world->registerResourceTypes();

@@ -145,3 +145,12 @@ uint32_t unpackField16(uint32_t word, int32_t shift)
         return 0;
     return (word >> shift) & 0xFFFFu;
 }
+
+float normaliseBetween(float low, float high, float value)
+{
+    if (value <= low || high - low <= 0.0f)
+        return 0.0f;
+    if (value >= high)
+        return 1.0f;
+    return (value - low) / (high - low);
+}

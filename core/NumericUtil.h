@@ -50,3 +50,7 @@ int32_t hashNoCase(std::string_view text);
 // 0..31 leaves the word unchanged (pack) or gives 0 (unpack).
 uint32_t packField16(uint32_t word, int32_t value, int32_t shift);
 uint32_t unpackField16(uint32_t word, int32_t shift);
+
+// Where value lies between low and high as 0..1, tested in this order: at or below low 0, an
+// empty or reversed range 0, at or above high 1, else the fraction.
+float normaliseBetween(float low, float high, float value);

@@ -875,6 +875,8 @@ CovenantMyrr
 	CrestName				Crests/myrr
 	PortraitName				Portraits/myrr
 	Color					Orange
+	// Never among a new sector's races until enough of its colonies were released by events
+	CanUnlockStart				1
 	Beacon					ItemBeaconMyrr
 	Trait					TraitIndustrious
 	Crew					ClassVanguard

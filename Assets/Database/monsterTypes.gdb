@@ -21,6 +21,7 @@ MonsterPirateSkiff
 	PluralName			"Pirate skiffs"
 	MinLevel			1
 	MaxLevel			6
+	Music				MusicPirateBattle
 }
 
 MonsterPirateRaider
@@ -31,6 +32,7 @@ MonsterPirateRaider
 	PluralName			"Pirate raiders"
 	MinLevel			4
 	MaxLevel			12
+	Music				MusicPirateBattle
 }
 
 MonsterPirateCorsair
@@ -42,6 +44,7 @@ MonsterPirateCorsair
 	MinLevel			10
 	MaxLevel			20
 	UniqueVersion			MonsterRedbeard
+	Music				MusicPirateBattle
 }
 
 MonsterPirateDreadnought
@@ -55,6 +58,7 @@ MonsterPirateDreadnought
 	Rarity				Rare
 	Scale				1.4
 	SpawnChance			4
+	Music				MusicPirateBattle
 }
 
 MonsterScoutDrone
@@ -129,6 +133,7 @@ MonsterVoidLarva
 	PluralName			"Void larvae"
 	MinLevel			2
 	MaxLevel			8
+	Music				MusicVoidSwarm
 }
 
 MonsterVoidStalker
@@ -140,6 +145,7 @@ MonsterVoidStalker
 	MinLevel			6
 	MaxLevel			16
 	UniqueVersion			MonsterTheDevourer
+	Music				MusicVoidSwarm
 }
 
 MonsterVoidLeviathan
@@ -152,6 +158,7 @@ MonsterVoidLeviathan
 	MaxLevel			30
 	Rarity				VeryRare
 	Scale				2.2
+	Music				MusicVoidSwarm
 }
 
 MonsterLivingAsteroid

@@ -212,8 +212,7 @@ void ActorCovenant::onDestroyed(int32_t cause, int32_t kill, int32_t announce)
     const bool wasEliminated = eliminated;
     Covenant::onDestroyed(cause, kill, announce);
     if (announce && !wasEliminated && g_persistentWorld)
-        if (const CovenantDefinition* d = getDefinition())
-            g_persistentWorld->recordCovenantExtinction(*d);
+        g_persistentWorld->onCovenantEliminated(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,8 +97,8 @@ void ActorCovenant::setUp(int32_t newLevel, int32_t newDifficulty, const WorldPo
 
     if (lifestonePosition.zone == -1)
         onDestroyed(0, 1, 0);
-    else if (g_persistentWorld && g_platform && g_platform->expansionPresent() && definition)
-        g_persistentWorld->recordCovenantAppearance(*definition, recordEmergence);
+    else if (g_persistentWorld)
+        g_persistentWorld->onCovenantAppeared(*this, !recordEmergence);
 }
 
 void ActorCovenant::giveStartingPossessions()
@@ -244,8 +244,13 @@ float ActorCovenant::startingRelationToward(int32_t index) const
     }
     else if (definition && otherDefinition)
         base = definition->startingRelationWith(otherDefinition->getIndex());
-    if (g_persistentWorld && definition && otherDefinition)
-        base += g_persistentWorld->getRaceRelationAdjustment(*definition, *otherDefinition);
+    // Earlier sectors of the persistent world colour the start, the players' side as the race
+    // "RacePlayer".
+    const CovenantDefinition* remembered = otherDefinition;
+    if (index == count && g_gameSettings)
+        remembered = g_gameSettings->covenantDefinitions().findExact("RacePlayer");
+    if (g_persistentWorld && definition && remembered)
+        base += g_persistentWorld->getRaceRelationAdjustment(*definition, *remembered);
     return base;
 }
 

@@ -16,6 +16,7 @@
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/Item.h"
+#include "server/player/PersistentWorld.h"
 #include "server/player/Player.h"
 
 #include <algorithm>
@@ -146,6 +147,13 @@ bool Covenant::destroyIfNoPlanets(int32_t cause)
 }
 
 // ---- Relations and regard
+
+void Covenant::changeRelation(CovenantBase* other, float delta)
+{
+    CovenantBase::changeRelation(other, delta);
+    if (other && g_persistentWorld)
+        g_persistentWorld->recordRelationChange(covenantIndex, other->covenantIndex, delta);
+}
 
 void Covenant::changeRelationBy(int32_t index, float amount, bool positive, Entity*, int32_t)
 {

@@ -271,6 +271,8 @@ public:
     // Its members, ships and planets drop the other's from their enemies.
     virtual void forgetHostilitiesWith(Covenant* other);
     virtual void onFirstContact(Covenant* /*other*/) {}
+    // The change of the base class; the persistent world's race memory then remembers it.
+    void changeRelation(CovenantBase* other, float delta) override;
     // The relation towards a covenant changes by the amount (raised when positive, else lowered),
     // for a cause 0..9.
     virtual void changeRelationBy(int32_t covenantIndex, float amount, bool positive, Entity* responsible,

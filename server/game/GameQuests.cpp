@@ -15,6 +15,7 @@
 #include "server/creatures/Actor.h"
 #include "server/objects/Chest.h"
 #include "server/player/Player.h"
+#include "server/player/PersistentWorld.h"
 #include "server/quests/Quest.h"
 #include "world/WorldServices.h"
 
@@ -328,6 +329,8 @@ void Game::addQuest(Quest* quest, Entity* giver, const Quest* parent)
     else
         quests[static_cast<size_t>(id)] = quest;
     quest->questId = id;
+    if (g_persistentWorld && quest->definition)
+        g_persistentWorld->onQuestCreated(quest->definition->getEntry());
     quest->buildText(giver);
     if (quest->definition && quest->definition->autoGiveToPlayer)
         for (size_t i = 0; i < players.size(); ++i)

@@ -135,17 +135,10 @@ void Game::giveWinRewards()
                       0, nullptr, nullptr);
     changeReputationOfPlayers(s.townSavedReputationChange, chestLevel);
 
-    float points = 0.0f;
-    if (victoryKind == 38)
-        points = s.persistentCovenantWinPointsForDiplomaticWin;
-    else if (victoryKind == 39)
-        points = s.persistentCovenantWinPointsForMilitaryWin;
-    else if (victoryKind >= 40 && victoryKind <= 42)
-        points = s.persistentCovenantWinPointsForOtherWin;
-    if (points != 0.0f && g_persistentWorld)
+    if (g_persistentWorld)
         for (const Covenant* covenant : covenants)
-            if (covenant && !covenant->eliminated && covenant->getDefinition())
-                g_persistentWorld->recordCovenantWinPoints(*covenant->getDefinition(), points);
+            if (covenant && !covenant->eliminated)
+                g_persistentWorld->onSectorWon(*covenant, victoryKind);
 
     for (size_t i = 0; i < quests.size(); ++i)
     {

@@ -511,8 +511,7 @@ void Game::createComputerCovenants(int32_t covenantStartingLevel, int32_t covena
     {
         if (!covenant || covenant->extra || covenant->isPlayerCovenant() || !g_persistentWorld)
             continue;
-        const CovenantDefinition* definition = covenant->getDefinition();
-        const float ratio = definition ? g_persistentWorld->getStrengthRatio(*definition) : 1.0f;
+        const float ratio = g_persistentWorld->getStrengthRatio(covenants, *covenant);
         if (ratio <= 1.0f)
             continue;
         const int32_t money = covenant->stats.get(CovenantStat::Money);

@@ -28,6 +28,7 @@
 #include "core/WorldPosition.h"
 #include "definitions/TradeOffer.h"
 #include "model/PlayerFlags.h"
+#include "server/player/MusicIntensity.h"
 #include "server/creatures/Sentient.h"
 #include "server/quests/Quest.h"
 
@@ -578,7 +579,7 @@ public:
     // "SuccessfulKill": the kill records, the sprees, "kill %d" to its client, the music.
     void onSuccessfulKillEvent(Event& event);
     // The combat music of the other entity's entry rises; the music intensity rules fill it in.
-    virtual void raiseMusicIntensity(const Entity* /*other*/, MusicRise /*rise*/) {}
+    virtual void raiseMusicIntensity(const Entity* other, MusicRise rise);
     // The database id a "kill" or "death" line names for the entity: its covenant's definition
     // entry (-1 without one) for a covenant member, else its own entry; false for no line.
     static bool killLineId(const Entity* entity, int32_t& out);
@@ -734,6 +735,12 @@ public:
     // The item and gate events of the "Player" listener type.
     void onThrowItemEvent(Event& event);
     void onCreateGateEvent(Event& event);
+
+    // ---- Combat music (PlayerMusic.cpp).
+    // An enemy's skill used on it raises that enemy's music.
+    void onSkillUsedOn(Entity* user, Skill* skill) override;
+    void onEnemySkillUsed(const Entity* enemy);
+    MusicIntensity musicIntensity; // the fight's intensity per combat music
 
 private:
     // Its client, when one controls it, forgets it.

@@ -164,9 +164,8 @@ void Player::writeServerData(BitStream& stream)
     for (int32_t flag = 0; flag < FlagCount; ++flag)
         flagList[static_cast<size_t>(flag)] = playerFlags.test(static_cast<size_t>(flag));
     stream.writeBoolList(flagList, Flagged);
-    // Music: no intensity entry is current until the music rules arrive.
-    stream.writeInt(32, -1, Plain);
-    stream.writeFloat(0.0f, Plain);
+    stream.writeInt(32, musicIntensity.getCurrentMusicId(), Plain);
+    stream.writeFloat(musicIntensity.getVolume(), Plain);
     stream.writeInt(32, petStance, Plain);
     stream.writeInt(32, boundLevel, Plain);
 }

@@ -87,6 +87,9 @@ void Player::update(float seconds)
 
     updateFriendlyPlanet();
     Sentient::update(seconds);
+    // A dead player's fight keeps its intensity until it is back.
+    if (!isDead())
+        musicIntensity.update(seconds);
 
     // Time played counts on for the dead as well.
     const auto milliseconds = static_cast<int32_t>(std::floor(seconds * 1000.0f));

@@ -87,6 +87,8 @@ int32_t wordAt(const std::vector<uint8_t>& bytes, size_t at)
 TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefused)
 {
     testing_support::AppHarness app;
+    // The persistent world the file names is chosen only with the expansion data.
+    app.addExpansion();
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_game, nullptr);
     newWorld(0);

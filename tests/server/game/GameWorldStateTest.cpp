@@ -248,6 +248,9 @@ TEST_F(GameWorldStateTest, TheItemsComeInOrderWithTheExpansionValuesOnlyWithExpa
     game->priceFactors = {1.5f, 2.0f, 0.5f};
     game->winAwaitingConfirmation = true;
     PersistentWorld registry;
+    // A persistent world is chosen only with the expansion data.
+    platform.setExpansionPresent(true);
+    g_platform = &platform;
     registry.select("Northreach");
     PersistentWorld* savedRegistry = g_persistentWorld;
     g_persistentWorld = &registry;
