@@ -163,14 +163,14 @@ TEST_F(GameCommandsTest, ClientLinesRunOnceAndUnknownOnesAreLogged)
     commands.registerCommand([](const CommandArguments&) {}, "", "quit", "", "Quits");
 
     CapturedLog log;
-    server.runClientCommands(*client, player, {{3, "chat hello"}, {4, "teleportMe 1 2"}, {5, "quit"}});
+    server.runClientCommands(*client, player, {{3, "chat hello"}, {4, "teleportMe 1 2"}, {5, "quit"}}, 5);
     EXPECT_EQ(log.text(), "Unknown server command - teleportMe 1 2\nUnknown server command - quit\n")
         << "a client's line runs only the game's network commands";
     ASSERT_EQ(listener->commands.size(), 1u);
     EXPECT_EQ(listener->commands[0].line, "msg 7 \"Ada: hello\" 1 0 -1 -1");
 
     log.clear();
-    server.runClientCommands(*client, player, {{4, "teleportMe 1 2"}, {5, "chat again"}, {6, "chat new"}});
+    server.runClientCommands(*client, player, {{4, "teleportMe 1 2"}, {5, "chat again"}, {6, "chat new"}}, 6);
     EXPECT_TRUE(log.text().empty()) << "lines already run are skipped";
     ASSERT_EQ(listener->commands.size(), 2u);
     EXPECT_EQ(listener->commands[1].line, "msg 7 \"Ada: new\" 1 0 -1 -1");

@@ -243,13 +243,13 @@ TEST_F(VictoryTest, AnAlliedVictoryIsAcceptedByCommandOnlyWhileOffered)
 {
     auto* bo = spawn<WinRecordingPlayer>(0, 12.0f, 10.0f);
     ServerClient* client = server.findClientOfPlayer(player);
-    server.runClientCommands(*client, player, {{1, "alliedVictoryAccept"}});
+    server.runClientCommands(*client, player, {{1, "alliedVictoryAccept"}}, 1);
     EXPECT_FALSE(game->gameOver) << "nothing offered";
 
     game->allyHasWon = true;
-    server.runClientCommands(*client, nullptr, {{2, "alliedVictoryAccept"}});
+    server.runClientCommands(*client, nullptr, {{2, "alliedVictoryAccept"}}, 2);
     EXPECT_TRUE(game->allyHasWon) << "the line needs a player";
-    server.runClientCommands(*client, player, {{3, "alliedVictoryAccept"}});
+    server.runClientCommands(*client, player, {{3, "alliedVictoryAccept"}}, 3);
     EXPECT_FALSE(game->allyHasWon);
     EXPECT_TRUE(game->gameOver);
     EXPECT_TRUE(game->gameWon);
@@ -268,17 +268,17 @@ TEST_F(VictoryTest, ARejectedAlliedVictoryMeansWarWithEverySurvivorAtItsMaxWarRe
     everyone(CovenantTreaty::Alliance);
     computer[1]->eliminated = true;
     ServerClient* client = server.findClientOfPlayer(player);
-    server.runClientCommands(*client, player, {{1, "alliedVictoryReject"}});
+    server.runClientCommands(*client, player, {{1, "alliedVictoryReject"}}, 1);
     EXPECT_EQ(computer[0]->getTreaty(own->covenantIndex), CovenantTreaty::Alliance) << "nothing offered";
 
     game->allyHasWon = true;
-    server.runClientCommands(*client, nullptr, {{2, "alliedVictoryReject"}});
+    server.runClientCommands(*client, nullptr, {{2, "alliedVictoryReject"}}, 2);
     EXPECT_TRUE(game->allyHasWon) << "the line needs a player";
     player->covenantIndex = -1;
-    server.runClientCommands(*client, player, {{3, "alliedVictoryReject"}});
+    server.runClientCommands(*client, player, {{3, "alliedVictoryReject"}}, 3);
     EXPECT_TRUE(game->allyHasWon) << "a player without a covenant cannot refuse";
     player->covenantIndex = own->covenantIndex;
-    server.runClientCommands(*client, player, {{4, "alliedVictoryReject"}});
+    server.runClientCommands(*client, player, {{4, "alliedVictoryReject"}}, 4);
     EXPECT_FALSE(game->allyHasWon);
     EXPECT_FALSE(game->gameOver);
     EXPECT_EQ(computer[0]->getTreaty(own->covenantIndex), CovenantTreaty::War);
