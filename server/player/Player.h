@@ -441,14 +441,18 @@ public:
     // Its personal and shared stashes beside the gate it is bound to, made when it joins and
     // removed when it leaves; the player's stash rules, which do nothing unless the settings
     // say UsePersonalStashes.
-    virtual void createStashes() {}
-    virtual void removeStashes() {}
+    // (PlayerStashes.cpp)
+    virtual void createStashes();
+    virtual void removeStashes();
+    // Both stashes move beside the jump gate of the bound level; any other gate leaves them.
+    void placeStashes();
     // Whether it has been to the level; the player's visited-level set.
     virtual bool hasVisitedLevel(int32_t level) const;
     // Its keys dropped, on the way down into a dungeon.
     virtual void clearKeys() {}
-    // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
-    virtual void startRaid(const CommandArguments& /*arguments*/) {}
+    // The raid command's arguments: the covenant index, then at most ten member places of its
+    // covenant (PlayerCovenantRaids.cpp).
+    virtual void startRaid(const CommandArguments& arguments);
     // What a new position brings: the level's first visit, money and pickups nearby; the
     // player's travel and pickup rules.
     virtual void discoverLevel(int32_t level);
