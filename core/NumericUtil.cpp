@@ -45,6 +45,21 @@ std::string formatFixed(double x, int decimals)
     return std::string(buffer, result.ptr);
 }
 
+int32_t decimalsToShow(float value, int32_t fallback)
+{
+    const float v = std::fabs(value);
+    if (v > 1.0f)
+        return 1;
+    float step = 1.0f;
+    for (int32_t decimals = 1; decimals <= 3; ++decimals)
+    {
+        step *= 0.1f;
+        if (step < v)
+            return decimals;
+    }
+    return fallback;
+}
+
 int32_t truncateToInt(float x)
 {
     return saturateToInt(x);

@@ -29,6 +29,11 @@ double parseDoubleText(const std::string& text); // strtod, so atof is (float) o
 // printf's "%.*f" of x with the "C" locale's '.', whatever the process locale: interface numbers
 // ("%.1f", "%.2f", a slider's "%f" with 6 decimals) are formatted through it.
 std::string formatFixed(double x, int decimals);
+// How many decimals show a change of that size: 1 above 1, else the fewest of 1 to 3 whose
+// smallest step (0.1, 0.01, 0.001, each made by multiplying by 0.1 in single precision) lies
+// below it; the fallback for anything smaller. The relation displays of server and client agree
+// through it.
+int32_t decimalsToShow(float value, int32_t fallback);
 
 // x minus its truncation toward zero; keeps the sign (-1.25 gives -0.25).
 float fractionPart(float x);

@@ -320,6 +320,9 @@ public:
     void rateOffer(const TradeOffer& offer, const Covenant* other, int32_t side, int32_t view, float& gain,
                    float& cost) const;
     virtual float rateOfferItem(int32_t side, const TradeOfferItem& item, const Covenant* other, int32_t view) const;
+    // What it pays to balance a value it receives, plus 1 (1: nothing to pay); 0 for a value
+    // worth nothing to it, -1 when it cannot afford it.
+    int32_t findBalancingPayment(const TradeOffer& offer, const Covenant* other, float value) const;
     float rateTreaty(int32_t treaty, const Covenant* other, int32_t view) const;
     float ratePeace(const Covenant* other, int32_t view) const;
     float rateTradeRoute(int32_t size, const Covenant* other, int32_t view) const;

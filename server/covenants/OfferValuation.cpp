@@ -544,3 +544,11 @@ int32_t Covenant::goldNeededFor(const TradeOffer& offer, const Sentient* payerSe
     const int64_t available = holdings - sumOfSide(offer, Kind::Gold, side);
     return searchAmount(available, value, false, [&](int64_t amount) { return rateGold(amount, false); });
 }
+
+int32_t Covenant::findBalancingPayment(const TradeOffer& offer, const Covenant* /*other*/, float value) const
+{
+    if (value <= 0.0f)
+        return 0;
+    const int32_t gold = goldNeededFor(offer, nullptr, this, value, 1);
+    return gold < 0 ? -1 : gold + 1;
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/IntArray.h"
+#include "core/RandomTimer.h"
 #include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "server/covenants/Covenant.h"
@@ -58,7 +59,25 @@ public:
 
     // The party follows who has joined and left; the party rules arrive with the player's side.
     virtual void updateParty() {}
-    virtual void stopRaid(Player* /*player*/) {}
+    // ---- Raids and shared adventures (PlayerCovenantRaids.cpp).
+    // A raid on the covenant of that index (nothing for one that names none): the player's raid
+    // gates beside its lifestone, the listed member places brought into the party.
+    void startRaid(int32_t target, const std::vector<int32_t>& slots, Player* by);
+    void bringRaidParty(Covenant& raided, const std::vector<int32_t>& slots, Player* by);
+    // The raid's end: the player's raid records, the Game's end of the raid, the party, gates
+    // and crew sent home.
+    virtual void stopRaid(Player* by);
+    void onRaidEnded(Covenant* other, int32_t oldTreaty) override;
+    bool isRaidEnemy(const Sentient* creature) const override;
+    void countRaidForces(int32_t& standing, int32_t& down) const override;
+    bool raidHasArrived() const override { return raidArrived; }
+    // A raid on it was beaten off: its player's defence records. A raid on it that the Game ends
+    // while it stands counts as beaten off.
+    void onRaidRepelled();
+    void onRaidOver(Covenant* /*raider*/) override { onRaidRepelled(); }
+    void onDestroyed(int32_t cause, int32_t kill, int32_t announce) override;
+    void startAdventuringWith(Covenant* other) override;
+    void stopAdventuringWith(Covenant* other) override;
     // Where its players arrive at its base: the base's gate; zone -1 while it has no base.
     virtual WorldPosition getGatePosition() const { return gatePosition; }
     // A covenant's offer to the side goes to the player it is addressed to, who answers it with
@@ -99,8 +118,17 @@ public:
     // 300 of the raided covenant's home; the partner record mirrors the player's NPC partner when
     // that one is a hireable town NPC of no covenant; the automatic offers.
     void update(float dt) override;
-    // The automatic offers of what the side knows; their rules arrive with the player's diplomacy.
-    virtual void updateAutoOffers() {}
+    // ---- Diplomacy with its player (PlayerCovenantDiplomacy.cpp).
+    // The verdict on an offer it made: an accepted one is carried out; "dipRes" to the player,
+    // except while its automatic offers run.
+    void onOfferAnswered(Covenant* other, const TradeOffer& offer, bool accepted, int32_t response,
+                         Player* player) override;
+    // "dmg" over every player with the signed change, its reason and the other's name; none for 0.
+    void printRelationChange(Covenant* by, float amount, const std::string& text) override;
+    // Every player hears of it (unless only chat is sent); the legend grows either way.
+    void onFirstContact(Covenant* other) override;
+    // Every 27 to 33 s, what it knows is offered to each covenant it trades with.
+    void updateAutoOffers(float dt);
     // People and Items count its player too.
     void recountPeople() override;
     void recountItems() override;
@@ -145,9 +173,15 @@ public:
     IntArray reservedCounters{4}; // sent to the client, never changed by the server
     SafePointer covenantGate; // the home base's "ObjectGateCovenant"
     bool raidArrived = false; // the player reached the raided covenant's lifestone
+    RandomTimer autoOfferTimer; // until the next automatic offers
+    bool autoOffersRunning = false; // answers to automatic offers are not reported to the player
     std::unique_ptr<Recruit> partnerRecord; // mirrors the player's NPC partner
     std::vector<SafePointer> homeBase; // the objects createHomeBase made
 
 private:
+    // It raids, its player leads, and the treaty with the target is Raid.
+    bool isRaidRunning() const;
+    // The automatic offers to one partner over a trade route of that size.
+    void makeAutoOffers(Covenant& partner, int32_t route);
     WorldPosition findSpotNear(const WorldPosition& centre, const Entity* entity) const;
 };

@@ -84,7 +84,7 @@ void PlayerCovenant::update(float dt)
     if (leader)
         if (auto* partner = dynamic_cast<Actor*>(leader->getNpcPartner()); isPartnerNpc(*leader, partner))
             partnerRecord->attachNpc(partner, true);
-    updateAutoOffers();
+    updateAutoOffers(dt);
 }
 
 // ---------------------------------------------------------------------------------------------

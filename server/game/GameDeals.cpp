@@ -149,12 +149,7 @@ void requestTrade(Game&, Arguments, Player& p) { p.requestTrade(); }
 void cancelTradeRequest(Game&, Arguments, Player& p) { p.cancelTradeRequest(); }
 void startTrade(Game&, Arguments, Player& p) { p.startTrade(); }
 void rejectTrade(Game&, Arguments, Player& p) { p.tradeRequestFrom.assign(nullptr); }
-void cancelTrade(Game&, Arguments, Player& p)
-{
-    if (Player* partner = p.getTradePartner())
-        partner->leaveTrade();
-    p.leaveTrade();
-}
+void cancelTrade(Game&, Arguments, Player& p) { p.endTrade(true); }
 void finalizeTrade(Game&, Arguments a, Player& p) { p.finalizeTrade(number(a, 0)); }
 void teleportStone(Game&, Arguments, Player& p) { p.useTeleportStone(); }
 
@@ -570,21 +565,8 @@ void Game::commandOffer(Player& player, const CommandArguments& arguments)
     TradeOffer buffer;
     if (!parseOffer(arguments, covenantIndex, buffer))
         return;
-    if (Player* partner = player.getTradePartner())
-    {
-        player.tradeOffer.removeSide(0);
-        buffer.copySideTo(player.tradeOffer, 0);
-        ++player.tradeRevision;
-        buffer.swapSides();
-        partner->tradeOffer.removeSide(1);
-        buffer.copySideTo(partner->tradeOffer, 1);
-        std::string line = "updateTrade";
-        for (const TradeOfferItem& item : buffer.getItems())
-            if (item.side == 1)
-                line += formatString(" %d %d", item.kind, item.amount);
-        sendToClientOf(partner, line);
-        ++partner->tradeRevision;
-    }
+    if (player.getTradePartner())
+        player.editTradeOffer(buffer);
     bool takes = false;
     for (const TradeOfferItem& item : buffer.getItems())
         takes = takes || item.side == 1 || item.side == SideShared;

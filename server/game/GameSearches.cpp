@@ -303,6 +303,7 @@ void Game::bindPlayerToJumpGate(Player* player)
         payPlanetOwners(level, bindPrice);
     player->boundLevel = level;
     announceGateBinding(level, player);
+    player->placeStashes();
 }
 
 void Game::announceGateBinding(int32_t level, Player* player)

@@ -154,8 +154,8 @@ void Player::reset()
     moving = false;
     winConfirmed = false;
     chatNpcs.clear();
-    tradeRevision = 0;
-    confirmedRevision = -1;
+    tradeSequence = 0;
+    tradeState = -1;
     for (SafePointer* other : {&tradeRequestTo, &tradeRequestFrom, &tradePartner})
         other->assign(nullptr);
     speed = 0.0f;

@@ -381,10 +381,15 @@ public:
     // ---- The character.
     // A skill of a tree used on a target (none: no target) aiming at a position.
     virtual void useSkill(int32_t tree, int32_t skill, Entity* target, const WorldPosition& position);
-    virtual void increaseAttribute(const std::string& /*name*/) {}
-    virtual void decreaseAttribute(const std::string& /*name*/) {}
-    virtual void increaseSkill(int32_t /*tree*/, int32_t /*skill*/) {}
-    virtual void decreaseSkill(int32_t /*tree*/, int32_t /*skill*/) {}
+    // Training (PlayerTraining.cpp): an attribute by its name (Strength .. Captain) raised for a
+    // point or bought back from a retraining vendor; a skill of a tree place raised, or lowered
+    // for three times its training money (the client's command).
+    virtual void increaseAttribute(const std::string& name);
+    virtual void decreaseAttribute(const std::string& name);
+    virtual void increaseSkill(int32_t tree, int32_t skill);
+    virtual void decreaseSkill(int32_t tree, int32_t skill);
+    // Lowered by one level, paid for only when chargeMoney; lookup follows the skill's own place.
+    void decreaseSkill(int32_t tree, int32_t skill, bool chargeMoney, bool lookup);
     // The tutorial: skipping it ends it; restarting it ends it with its quests removed.
     virtual void skipTutorial(bool announce);
     virtual void restartTutorial();
@@ -396,7 +401,11 @@ public:
     virtual void rescue(Actor* actor);
     // Escorts the NPC of a held Escort quest, else takes the NPC's Escort quest first.
     virtual void escort(Actor* actor);
-    virtual void inviteRecruit(int32_t /*maxPartySize*/, int32_t /*recruitNumber*/) {}
+    // The party (PlayerParty.cpp): the covenant member of that place follows the player unless the
+    // party has reached a non-negative limit ("$$AlreadyHaveMaxPartySize$$"); disbanding sends
+    // every follower home to the base.
+    virtual void inviteRecruit(int32_t maxPartySize, int32_t recruitNumber);
+    void disbandParty();
     virtual void resurrect();
     // The ground item of that number taken, when next to it and not someone else's.
     virtual void pickUpEntity(int32_t entityNumber);
@@ -433,14 +442,18 @@ public:
     // Its personal and shared stashes beside the gate it is bound to, made when it joins and
     // removed when it leaves; the player's stash rules, which do nothing unless the settings
     // say UsePersonalStashes.
-    virtual void createStashes() {}
-    virtual void removeStashes() {}
+    // (PlayerStashes.cpp)
+    virtual void createStashes();
+    virtual void removeStashes();
+    // Both stashes move beside the jump gate of the bound level; any other gate leaves them.
+    void placeStashes();
     // Whether it has been to the level; the player's visited-level set.
     virtual bool hasVisitedLevel(int32_t level) const;
     // Its keys dropped, on the way down into a dungeon.
     virtual void clearKeys() {}
-    // The raid command's arguments: the covenant index, then up to ten raiders' entity numbers.
-    virtual void startRaid(const CommandArguments& /*arguments*/) {}
+    // The raid command's arguments: the covenant index, then at most ten member places of its
+    // covenant (PlayerCovenantRaids.cpp).
+    virtual void startRaid(const CommandArguments& arguments);
     // What a new position brings: the level's first visit, money and pickups nearby; the
     // player's travel and pickup rules.
     virtual void discoverLevel(int32_t level);
@@ -494,8 +507,17 @@ public:
     bool takeOfferFrom(int32_t covenantIndex, TradeOffer& out);
     bool hasOfferFrom(int32_t covenantIndex) const;
     Player* getTradePartner() const { return tradePartner.getAs<Player>(); }
-    // Its side of a trade ends (the partner is cleared when it is that one).
-    void leaveTrade();
+    // The trade ends for it; with tellPartner the partner ends its side too (without telling back).
+    void endTrade(bool tellPartner);
+    // Its own goods become the working offer's side 0 (the items as they lie now); the working
+    // offer's sides are swapped and the partner's view follows (updateTradeOffer with side 1).
+    void editTradeOffer(TradeOffer& working);
+    // Its view of the partner's goods becomes the working offer's side; its client is told
+    // ("updateTrade" with kind and amount of each) and its state number moves on.
+    void updateTradeOffer(const TradeOffer& working, int32_t side);
+    // An offered item that left its place, or another in its place, moves both sides' state
+    // numbers on, so that no earlier confirmation covers the change; true when it did.
+    bool checkTradeItems();
     // The trade negotiation: asking, withdrawing, opening and confirming.
     virtual void requestTrade();
     virtual void cancelTradeRequest();
@@ -533,9 +555,10 @@ public:
     SafePointer tradeRequestTo;           // the player it asked to trade
     SafePointer tradeRequestFrom;         // the player that asked it
     SafePointer tradePartner;
-    int32_t tradeRevision = 0;            // raised by every change of the trade offer
-    int32_t confirmedRevision = -1;       // the revision it confirmed last
+    int32_t tradeSequence = 0;            // the state of its side of the trade; raised by every change
+    int32_t tradeState = -1;              // the state number it confirmed last
     TradeOffer tradeOffer;                // side 0 its own goods, side 1 the partner's
+    std::vector<SafePointer> tradeItems;  // the items its side-0 item entries name, in offer order
     int32_t npcFightInt = 0;              // the NPC fight rule's state
     bool npcFightFlag = false;
     uint32_t characterId = 0;             // the character's persistent id, the key of its record

@@ -157,8 +157,8 @@ void Player::writeServerData(BitStream& stream)
     stream.writeInt(32, entityNumberOf(autoTarget), Plain);
     stream.writeInt(32, entityNumberOf(tradeRequestFrom), Flagged);
     stream.writeInt(32, entityNumberOf(tradePartner), Flagged);
-    stream.writeInt(32, tradeRevision, Flagged);
-    stream.writeInt(32, partner ? partner->confirmedRevision : -1, Flagged);
+    stream.writeInt(32, tradeSequence, Flagged);
+    stream.writeInt(32, partner ? partner->tradeState : -1, Flagged);
     stream.writeBoolList(levelBits, Plain);
     std::vector<bool> flagList(static_cast<size_t>(FlagCount));
     for (int32_t flag = 0; flag < FlagCount; ++flag)

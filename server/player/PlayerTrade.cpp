@@ -3,9 +3,12 @@
 // the announcements are the Game's.
 #include "server/player/Player.h"
 
+#include "core/StringUtil.h"
 #include "net/server/ServerSystem.h"
 #include "server/game/Game.h"
 #include "world/WorldServices.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -44,12 +47,15 @@ bool Player::hasOfferFrom(int32_t covenantIndex) const
            offersFromCovenants[static_cast<size_t>(covenantIndex)].pending;
 }
 
-void Player::leaveTrade()
+void Player::endTrade(bool tellPartner)
 {
-    if (Player* partner = getTradePartner())
-        if (partner->getTradePartner() == this)
-            partner->tradePartner.assign(nullptr);
+    Player* partner = getTradePartner();
+    if (!partner)
+        return;
+    if (tellPartner && partner->getTradePartner() == this)
+        partner->endTrade(false);
     tradePartner.assign(nullptr);
+    tradeItems.clear();
 }
 
 void Player::requestTrade()
@@ -76,25 +82,90 @@ void Player::startTrade()
         return;
     tradePartner = requester;
     requester->tradePartner = this;
-    tradeOffer = TradeOffer();
-    requester->tradeOffer = TradeOffer();
-    const int32_t next = (tradeRevision > requester->tradeRevision ? tradeRevision : requester->tradeRevision) + 1;
-    tradeRevision = next;
-    requester->tradeRevision = next;
-    confirmedRevision = -1;
-    requester->confirmedRevision = -1;
+    for (Player* side : {this, requester})
+    {
+        side->tradeOffer = TradeOffer();
+        side->tradeItems.clear();
+        side->tradeState = -1;
+    }
+    const int32_t next = std::max(tradeSequence, requester->tradeSequence) + 1;
+    tradeSequence = next;
+    requester->tradeSequence = next;
     cancelTradeRequest();
     requester->cancelTradeRequest();
 }
 
-void Player::finalizeTrade(int32_t revision)
+void Player::editTradeOffer(TradeOffer& working)
 {
     Player* partner = getTradePartner();
     if (!partner)
         return;
-    confirmedRevision = revision;
+    tradeOffer.removeSide(0);
+    working.copySideTo(tradeOffer, 0);
+    // Each item entry is held by the item lying at its place now, not by the place alone.
+    tradeItems.clear();
+    for (const TradeOfferItem& item : tradeOffer.getItems())
+        if (item.side == 0 && item.kind == TradeOfferKind::Item)
+            tradeItems.emplace_back(getInventoryItem(item.amount & 0xFFFF, (item.amount >> 16) & 0xFFFF));
+    ++tradeSequence;
+    working.swapSides();
+    partner->updateTradeOffer(working, 1);
+}
+
+void Player::updateTradeOffer(const TradeOffer& working, int32_t side)
+{
+    tradeOffer.removeSide(side);
+    working.copySideTo(tradeOffer, side);
+    std::string line = "updateTrade";
+    for (const TradeOfferItem& item : working.getItems())
+        if (item.side == side)
+            line += formatString(" %d %d", item.kind, item.amount);
+    if (g_game)
+        g_game->sendToClientOf(this, line);
+    ++tradeSequence;
+}
+
+bool Player::checkTradeItems()
+{
+    Player* partner = getTradePartner();
+    if (!partner)
+        return false;
+    bool changed = false;
+    size_t next = 0;
+    for (const TradeOfferItem& item : tradeOffer.getItems())
+    {
+        if (item.side != 0 || item.kind != TradeOfferKind::Item)
+            continue;
+        const ItemBase* lying = getInventoryItem(item.amount & 0xFFFF, (item.amount >> 16) & 0xFFFF);
+        if (next >= tradeItems.size())
+            tradeItems.emplace_back();
+        SafePointer& held = tradeItems[next++];
+        if (held.get() != lying)
+        {
+            changed = true;
+            held.assign(const_cast<ItemBase*>(lying));
+        }
+    }
+    if (changed)
+    {
+        ++tradeSequence;
+        ++partner->tradeSequence;
+    }
+    return changed;
+}
+
+void Player::finalizeTrade(int32_t sequence)
+{
+    Player* partner = getTradePartner();
+    if (!partner)
+        return;
+    // An item swapped or moved since the last look moves both numbers on first, so that this
+    // confirmation and the partner's no longer match it.
+    checkTradeItems();
+    partner->checkTradeItems();
+    tradeState = sequence;
     // Only a confirmation of the offer as it stands now, by both, trades; an earlier one waits.
-    if (revision != tradeRevision || partner->confirmedRevision != partner->tradeRevision)
+    if (sequence != tradeSequence || partner->tradeState != partner->tradeSequence)
         return;
     if (g_game && !g_game->executePlayerTrade(tradeOffer, this, partner))
     {
@@ -102,8 +173,7 @@ void Player::finalizeTrade(int32_t revision)
         g_game->sendToClientOf(this, line);
         g_game->sendToClientOf(partner, line);
     }
-    leaveTrade();
-    partner->leaveTrade();
+    endTrade(true);
 }
 
 void Player::useTeleportStone()

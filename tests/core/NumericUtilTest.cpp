@@ -131,3 +131,20 @@ TEST(NumericUtilTest, FixedDecimalsIgnoreTheProcessLocaleAndRoundAsPrintf)
     EXPECT_EQ(formatFixed(0.25, 1), "0.2"); // halfway rounds to even, as "%.1f" does
     EXPECT_EQ(formatFixed(2.5, -1), "2");
 }
+
+TEST(NumericUtilTest, DecimalsToShowFollowTheSizeOfTheChange)
+{
+    struct Case
+    {
+        float value;
+        int32_t fallback;
+        int32_t decimals;
+    };
+    const Case cases[] = {
+        {2.5f, 0, 1},    {1.0f, 0, 1},  {-3.0f, 0, 1}, {0.5f, 0, 1},
+        {0.05f, 0, 2},   {-0.05f, 0, 2}, {0.1f, 0, 2}, // 0.1 is not above its own step
+        {0.002f, 0, 3},  {0.0005f, 7, 7}, {0.0f, 4, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decimalsToShow(c.value, c.fallback), c.decimals) << c.value;
+}

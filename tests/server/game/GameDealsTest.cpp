@@ -219,19 +219,19 @@ TEST_F(DealsTest, PlayersTradeOnlyAtTheRevisionBothConfirmed)
     Player* other = connectPlayer("Bo", 0, 20.0f, 10.0f);
     player->setStat(CharacterStat::Money, 500);
     other->setStat(CharacterStat::Money, 100);
-    player->tradeRevision = 4;
-    other->tradeRevision = 1;
+    player->tradeSequence = 4;
+    other->tradeSequence = 1;
     player->actionTarget = other;
     player->requestTrade();
     other->startTrade();
-    EXPECT_EQ(player->tradeRevision, 5);
-    EXPECT_EQ(other->tradeRevision, 5);
+    EXPECT_EQ(player->tradeSequence, 5);
+    EXPECT_EQ(other->tradeSequence, 5);
     EXPECT_EQ(player->getTradePartner(), other);
 
     // Ada offers 300 and asks for 100; the partner hears its side and both revisions move on.
     game->commandOffer(*player, words("0 -1 0 6 300 1 6 100"));
-    EXPECT_EQ(player->tradeRevision, 6);
-    EXPECT_EQ(other->tradeRevision, 6);
+    EXPECT_EQ(player->tradeSequence, 6);
+    EXPECT_EQ(other->tradeSequence, 6);
     EXPECT_EQ(linesOf(other).back(), "updateTrade 6 300");
 
     // A confirmation of the previous revision trades nothing.

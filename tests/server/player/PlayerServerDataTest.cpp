@@ -96,7 +96,7 @@ TEST_F(PlayerServerDataTest, TheBlockCarriesTheTimePlayedInWholeSecondsAndNoTrad
     player->name = "Ann";
     player->funStats.set(CharacterFunStat::TimePlayedMilliSeconds, 12345);
     player->funStats.set(CharacterFunStat::Kills, 3);
-    player->tradeRevision = 6;
+    player->tradeSequence = 6;
     player->petStance = 2;
     player->boundLevel = 4;
     const ServerDataBlock block = written(*player);
