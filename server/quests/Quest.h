@@ -297,11 +297,9 @@ public:
     bool tryMoveToOtherEntity(Entity* npc) { return transferToAnotherPlanet(npc); }
     // Whether the quest's own logic keeps it from being removed for its age.
     bool isKeptFromAging() const { return false; }
-    // False, with the reason written, to keep a passage between two positions shut.
-    bool allowsPassage(const WorldPosition& /*from*/, const WorldPosition& /*to*/, std::string& /*reason*/) const
-    {
-        return true;
-    }
+    // False, with the reason written, to keep a passage between two positions shut: an open
+    // BlocksGate quest whose first target level lies on the way (QuestGates.cpp).
+    bool allowsPassage(const WorldPosition& from, const WorldPosition& to, std::string& reason) const;
     // Whether a NewNpc quest gives its effect to the entity brought back.
     bool acceptsResurrected(const Entity* /*entity*/) const { return false; }
     // Whether a monster of the definition, type and position counts as a kill for the quest.
