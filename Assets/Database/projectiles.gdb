@@ -90,3 +90,14 @@ ProjTrapDart
 	Life		3
 	RemoveIfNoEnemy	1
 }
+
+// A siege engine's shell: lobbed at a spot of the town; the area damage comes from the siege.
+ProjSiege
+{
+	Base		BaseProj
+	ProjectileType	Lob
+	ModelName	"Models/Projectiles/mortarShell.mdl"
+	Speed		90
+	LobSpeed	40
+	Life		8
+}

@@ -33,6 +33,9 @@ QuestDefaults
 	MaxLevelsAway					3
 	UseDifficultyTimeMult			1
 	UseWorldSizeTimeMult			1
+	MinEventLevelDiff	-50
+	MaxEventLevelDiff	50
+	PlayerNearDistance	400
 }
 
 QuestBoss
@@ -794,6 +797,11 @@ QuestPlague
 	DefaultMonster					MonsterHiveMite
 	NeedRandomNpcName				1
 	Count							3
+	MinEventTime	120
+	MaxEventTime	240
+	EventText	QuestEventPlagueSpread
+	EndChance	0.05
+	DontEndNearPlayer	1
 }
 
 QuestNewNpc
@@ -876,6 +884,11 @@ QuestThief
 	ThiefLeaveChance				0.05
 	MinItemsStolen					1
 	MaxItemsStolen					3
+	MinEventTime	60
+	MaxEventTime	180
+	MinSuccess	4
+	SpecificHappinessChange	-3
+	EffectModelName	"Models/Effects/dustBurst.mdl"
 }
 
 QuestKidnapping
@@ -914,6 +927,9 @@ QuestSiege
 	HasWorldLevel					1
 	MinCount						3
 	MaxCount						5
+	MinEventTime	45
+	MaxEventTime	90
+	DamageMult	0.5
 }
 
 QuestWanderingVendor
@@ -927,6 +943,10 @@ QuestWanderingVendor
 	EventOnly						1
 	MinTime							600
 	MaxTime							1200
+	MinEventTime	300
+	MaxEventTime	600
+	EndChance	0.2
+	InTown	1
 }
 
 QuestMonsterScout
@@ -1085,6 +1105,9 @@ QuestDebt
 	NeedRandomNpcGender				1
 	MalePronoun						QuestDebtHim
 	FemalePronoun					QuestDebtHer
+	NpcGatherSuccessChance	0.2
+	NpcGatherFailureChance	0.05
+	NpcGatherNothingChance	0.75
 }
 
 QuestEvidence

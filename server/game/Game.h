@@ -492,6 +492,11 @@ public:
     // A quest of the type that follows the parent (may be null), about the entity, at the
     // parent's level: set up, registered and announced; null when its set-up failed.
     Quest* startQuestOfType(int32_t questType, Quest* parent, Entity* entity);
+    // The level open quests measure their events against: the highest player level, else the
+    // world's lowest monster level (GameQuestReference.cpp).
+    int32_t getQuestReferenceLevel() const;
+    // Every open quest's next event step produces an event, whatever its timer says.
+    bool forceQuestEvents = false;
     Quest* createRandomEvent();
     // The level of a new quest (-1 draws one from the range).
     int32_t pickQuestLevel(int32_t level, bool raiseOnly);

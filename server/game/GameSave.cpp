@@ -269,7 +269,7 @@ void Game::writeWorldSave(BitStream& stream)
     {
         stream.writeBool(quest != nullptr);
         if (quest)
-            quest->write(stream, true);
+            quest->writeSave(stream);
     }
     writePlayerRecords(stream);
 
@@ -543,8 +543,7 @@ bool Game::readWorldSave(BitStream& stream)
             continue;
         }
         auto quest = std::make_unique<Quest>();
-        quest->read(stream, true, true, version);
-        if (stream.hasFailed())
+        if (!quest->readSave(stream, version))
             return false;
         quest->questId = static_cast<int32_t>(quests.size());
         quests.push_back(quest.release());

@@ -27,6 +27,7 @@
 #include <vector>
 
 class Actor;
+class BitStream;
 class Covenant;
 class DatabaseEntry;
 class Entity;
@@ -258,6 +259,8 @@ public:
     // ---- Follow-up quests and town talk (QuestChains.cpp).
     // The Quest entry of that name; null for an empty name or any other entry.
     static const DatabaseEntry* findQuestEntry(const std::string& name);
+    // The entry of the first quest definition of the type; null for none.
+    static const DatabaseEntry* findFirstEntryOfType(int32_t type);
     Quest* startNextQuest();
     bool tryStartChainedQuest(const DatabaseEntry* entry, float chance);
     void startChainedQuests(const std::vector<std::string>& names, const std::vector<float>& chances, bool onlyOne,
@@ -289,16 +292,14 @@ public:
     void solve(Player* player) { onSolved(player); }
     // A town NPC tries its hand at the quest (an activity's odd job), its definition's gathering
     // chances weighed by the three factors; the gathering rules.
-    void npcGather(Entity* /*npc*/, float /*successMult*/, float /*failureMult*/, float /*nothingMult*/) {}
+    void npcGather(Entity* npc, float successMult, float failureMult, float nothingMult);
     // An NPC it is about leaves; true when the quest moved to another entity instead of failing.
     bool tryMoveToOtherEntity(Entity* npc) { return transferToAnotherPlanet(npc); }
     // Whether the quest's own logic keeps it from being removed for its age.
     bool isKeptFromAging() const { return false; }
-    // False, with the reason written, to keep a passage between two positions shut.
-    bool allowsPassage(const WorldPosition& /*from*/, const WorldPosition& /*to*/, std::string& /*reason*/) const
-    {
-        return true;
-    }
+    // False, with the reason written, to keep a passage between two positions shut: an open
+    // BlocksGate quest whose first target level lies on the way (QuestGates.cpp).
+    bool allowsPassage(const WorldPosition& from, const WorldPosition& to, std::string& reason) const;
     // Whether a NewNpc quest gives its effect to the entity brought back.
     bool acceptsResurrected(const Entity* /*entity*/) const { return false; }
     // Whether a monster of the definition, type and position counts as a kill for the quest.
@@ -315,11 +316,11 @@ public:
     // A hunting monster in a level without players takes a near level link that brings it closer
     // to the nearest living player.
     void huntTowardPlayers(Entity& hunter);
-    // The late consequences of an open quest; true when they took over this step. Neutral until
-    // the open-quest events exist.
-    bool runEventStep(float /*dt*/) { return false; }
-    // The next invasion wave of a TownAttack. Neutral until the waves exist.
-    void startNextWave() {}
+    // The late consequences of an open quest; true when they took over this step (the quest has
+    // ended or changed and may be gone) (QuestEvents.cpp).
+    bool runEventStep(float dt);
+    // The next invasion wave of a TownAttack: first when the quest is made (QuestWaves.cpp).
+    void startNextWave(bool first);
     // A Meeting whose players went away. Neutral until the meeting events exist.
     void breakOffMeeting() {}
 
@@ -332,29 +333,31 @@ public:
     void onCovenantMemberKilled() {}
     // A unique monster, a boss or a monster of a listed type killed something: one more kill
     // for the quests about it.
-    void onMonsterKilledSomething(Entity* /*killer*/) {}
+    void onMonsterKilledSomething(Entity* killer);
     // A trigger object of the world fired; a Trigger quest looks whether it was one of its own.
-    void onTriggerFired(Entity* /*trigger*/) {}
+    void onTriggerFired(Entity* trigger);
     void onMeeting(Entity* /*actor*/, Entity* /*other*/) {}
     // A stepper set off a projectile lying on the ground.
     void onProjectileSteppedOn(Entity* /*projectile*/, Entity* /*stepper*/) {}
-    void onFoodGiven(ItemBase* /*item*/, Entity* /*npc*/, bool /*given*/) {}
-    void onInfestationHit(Entity* /*object*/, bool /*hit*/) {}
-    void onMonsterRaised(Entity* /*oldMonster*/, Entity* /*newMonster*/) {}
+    void onFoodGiven(ItemBase* item, Entity* npc, bool given);
+    // A town object an Infestation quest counts was destroyed (hit) by a player.
+    void onInfestationHit(Entity* object, bool hit);
+    // A creature raised or summoned another: a town attacker's joins the attack.
+    void onMonsterRaised(Entity* raiser, Entity* raised);
     // Two covenants changed their treaty; quests waiting for an alliance, a war or a peace end.
-    void onCovenantRelation(int32_t /*a*/, int32_t /*b*/, int32_t /*treaty*/) {}
+    void onCovenantRelation(int32_t a, int32_t b, int32_t treaty);
     // A covenant was destroyed; quests aimed at it complete or fail.
-    void onCovenantDestroyed(const Covenant* /*covenant*/) {}
+    void onCovenantDestroyed(const Covenant* covenant);
     // A planet was colonised; knowledge and colonise quests about it fail.
-    void onPlanetColonized(const Entity* /*planet*/) {}
+    void onPlanetColonized(const Entity* planet);
     // A covenant learned of a planet or a technology.
-    void onPlanetKnown(const Covenant* /*covenant*/, const Entity* /*planet*/) {}
-    void onTechnologyKnown(const Covenant* /*covenant*/, int32_t /*technology*/) {}
+    void onPlanetKnown(const Covenant* covenant, const Entity* planet);
+    void onTechnologyKnown(const Covenant* covenant, int32_t technology);
     // A player discovered a technology item of that definition; a technology quest it satisfies
     // completes.
-    void onTechnologyFound(const DatabaseEntry* /*technology*/) {}
+    void onTechnologyFound(const DatabaseEntry* technology);
     // Its trouble grows by the amount (an unrest that a propaganda stirs further).
-    void escalate(int32_t /*amount*/) {}
+    void escalate(int32_t amount);
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
 
@@ -414,6 +417,50 @@ public:
     void onPlayerWarped(Player* player, const WorldPosition& from, const WorldPosition& to);
     // A quest object (a quest chest, a trigger object) was used or opened.
     void onTriggerUsed(Entity* user, Entity* object);
+
+    // ---- The save record (QuestSave.cpp).
+    // A master's record inside the world file, after the shared quest record.
+    void writeSave(BitStream& stream) const;
+    // Reads a record of the file's version into a fresh master and brings it back to life; false,
+    // with the stream failed, when the record cannot be read whole.
+    bool readSave(BitStream& stream, int32_t version);
+
+    // ---- Events of an open quest (QuestEvents.cpp).
+    // The event timer's multiplier for the number of players and the world modifiers.
+    float getEventTimeMult() const;
+    // A victim not yet of this quest (only that entity when given); empty when none qualifies.
+    VictimRecord pickVictim(Entity* only);
+    void addVictim(const VictimRecord& victim);
+    bool isVictim(const Entity* entity) const;
+
+    // ---- Event actions (QuestEventActions.cpp).
+    Quest* findStrongestBossSighting() const;
+    bool isGroupFormationBlocked() const;
+    bool isReturnNpcAlive() const;
+    // The event timer runs the seconds shorter (not below 0) while it is active.
+    void shortenEventTimer(float seconds);
+    void escalateOtherQuests();
+    void groupSplits();
+    void groupAddsFollower();
+    void winWar();
+    void recruitRenegade();
+    // A town NPC solves the quest by gathering (true), or dies trying.
+    bool gatherSuccess(Actor* npc);
+    void gatherFailure(Actor* npc);
+
+    // ---- Thieves, robbers and ship losses (QuestThieves.cpp).
+    bool pickThiefSlot(int32_t slot) const;
+    // True only when the thief got away because no shop was left (giveUp).
+    bool placeThief(bool giveUp);
+    void thiefSteals();
+    void thiefDisappears();
+    void thiefWins();
+    void robNearby();
+    void destroyPlanetShip(Entity* planet);
+
+    // ---- Waves and sieges (QuestWaves.cpp).
+    // Every live attacker of the list shells a random point of the town.
+    void launchSiegeVolley();
 
     // ---- Kills (QuestKills.cpp).
     // Whether the entity is the NPC an open quest protects: the one to rescue (or of the
@@ -483,6 +530,25 @@ public:
 
 private:
     Game* game() const;
+    // The event step's parts (QuestEvents.cpp); each true when the quest ended or changed.
+    bool endByEvent(bool obsolete, int32_t noOnFailQuests, int32_t reason);
+    void restartEventTimer();
+    bool runEvents();
+    bool runLaterEvents();
+    bool runThiefEvents();
+    void spreadToNewVictim();
+    void attemptOverthrow();
+    bool isEscortAwayFromPlayers(const Entity& npc) const;
+    bool runRescueEvent();
+    void runGatherRescueEvent();
+    bool runEndEvent();
+    bool isPlayerNearQuestActors() const;
+    // Fails the quest (reason -1 keeps its reason) and closes it for the players; the quest may
+    // be deleted by it (QuestOutsideEvents.cpp).
+    void voidQuest(bool obsolete, int32_t reason, int32_t noOnFailQuests = 0);
+    // The quest's monster name (decorated as the news lines show it) and its first target level.
+    std::string monsterText(int32_t count, bool plural, int32_t targetIndex = 0) const;
+    std::string firstLevelText() const;
     const DatabaseEntry* definitionEntry() const { return getDefinitionEntry(); }
     void copyNameInto(int32_t slot, const Entity* npc);
     // The victim pick of pickPetrifyVictim and pickIllnessVictim with the test the NPC must pass.

@@ -213,7 +213,8 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
     }
     case QuestType::MonsterHunter:
     {
-        if (complete)
+        // A hunter read back with the world is the saved one; another would hunt beside it.
+        if (complete || (restoring && secondaryEntity.getAs<Entity>()))
             return;
         const bool unique = g_randomSystem && g_randomSystem->nextFloat(0) < d.uniqueChance;
         const int32_t rarity = unique ? MonsterRarity::Unique : MonsterRarity::Rare;

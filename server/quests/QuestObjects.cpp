@@ -254,7 +254,7 @@ bool Quest::generateObjectContent(bool restoring, const Quest* parent, Entity* e
                 prepareQuestMonster(dynamic_cast<Actor*>(place.getAs<Entity>()), true);
         }
         else
-            startNextWave();
+            startNextWave(true);
         return true;
 
     case QuestType::Trigger:
@@ -407,6 +407,9 @@ bool Quest::generateObjectContent(bool restoring, const Quest* parent, Entity* e
 
     case QuestType::NewNpc:
     {
+        // Read back with the world, the NPC stands in its town slot already and was announced.
+        if (restoring)
+            return true;
         std::vector<int32_t> empty;
         for (int32_t slot = 0; slot < g->getTownNpcCount(); ++slot)
             if (!g->getTownNpc(slot))

@@ -212,7 +212,7 @@ void Quest::update(float dt, Player* holder)
             const int32_t before = minutesLeft(waveTimer);
             waveTimer -= dt;
             if (waveTimer <= 0.0f)
-                startNextWave();
+                startNextWave(false);
             else if (const int32_t now = minutesLeft(waveTimer); now != before)
                 announce(makeLocKey("QuestInvasionWaveTime", "%d %s", now, pluralEnding(now).c_str()));
         }

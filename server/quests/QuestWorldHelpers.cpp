@@ -142,6 +142,8 @@ void Quest::placeRecruit()
     recruit->facing = g->getTownNpcFacing(slot, position);
     recruit->setNameIndex(static_cast<int32_t>(nameSeeds[0]));
     recruit->setSpecialMonster(true);
+    // The quest's save record carries the recruit; the world's entity list would add a second.
+    recruit->dontSave = true;
     recruit->addStatusEffectByName("EnhancementRecruitBasic", recruit, recruitLevel, 0);
     if (g->addEntity(recruit, 0, false) == -1)
     {
