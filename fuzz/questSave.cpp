@@ -6,12 +6,12 @@
 // last patch when that byte is odd.
 #include "bench/server/game/BundledGameStart.h"
 #include "core/BitStream.h"
+#include "fuzz/FuzzPatches.h"
 #include "server/game/Game.h"
 #include "server/quests/Quest.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -39,18 +39,7 @@ std::vector<uint8_t> recordOf(const std::vector<std::vector<uint8_t>>& reference
 {
     if (data[1] == 0)
         return std::vector<uint8_t>(data + 2, data + size);
-    std::vector<uint8_t> record = references[data[1] % references.size()];
-    size_t cut = record.size();
-    for (size_t at = 2; at + 5 <= size; at += 5)
-    {
-        uint32_t offset = 0;
-        std::memcpy(&offset, data + at, 4);
-        cut = offset % record.size();
-        record[cut] = data[at + 4];
-    }
-    if ((data[1] & 1) != 0)
-        record.resize(cut);
-    return record;
+    return fuzz_support::patchedCopy(references[data[1] % references.size()], data + 2, size - 2, data[1]);
 }
 }
 

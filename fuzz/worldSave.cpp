@@ -6,13 +6,13 @@
 // world or fails and leaves nothing half-built behind; it never reads outside the bytes.
 #include "bench/server/game/BundledGameStart.h"
 #include "core/BitStream.h"
+#include "fuzz/FuzzPatches.h"
 #include "server/game/Game.h"
 #include "world/World.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -33,18 +33,7 @@ std::vector<uint8_t> fileOf(const std::vector<uint8_t>& reference, const uint8_t
 {
     if (data[0] == 0)
         return std::vector<uint8_t>(data + 1, data + size);
-    std::vector<uint8_t> file = reference;
-    size_t cut = file.size();
-    for (size_t at = 1; at + 5 <= size; at += 5)
-    {
-        uint32_t offset = 0;
-        std::memcpy(&offset, data + at, 4);
-        cut = offset % file.size();
-        file[cut] = data[at + 4];
-    }
-    if ((data[0] & 1) != 0)
-        file.resize(cut);
-    return file;
+    return fuzz_support::patchedCopy(reference, data + 1, size - 1, data[0]);
 }
 }
 

@@ -101,6 +101,9 @@ public:
     // do not allow: a member slot outside 0..MaxRecruits-1 or given twice, a count outside
     // 0..MaxRecruits.
     static bool readConnectBlock(BitStream& stream, PlayerCovenantUpload& upload);
+    // A covenant's name as a line to a player shows it: a player's covenant named itself, so its
+    // name is escaped as text from a peer; a computer covenant's is the Game's.
+    static std::string nameInLine(const Covenant* covenant);
     // Makes the home base, then stores the upload: its name, inventory (or one "Bag1" in the
     // stash), members (each brought into the world unless the covenant is eliminated), statistics
     // and lifestone health capped at its maximum (-1 and -1 without members).

@@ -29,17 +29,6 @@ constexpr int32_t MoneySide = 1;
 // Only over the smallest trade route does the partner pay for what it is told.
 constexpr int32_t PayingRouteSize = 1;
 
-// The name a line shows: a player's covenant named itself, so its name is shown as text.
-std::string displayName(const Covenant* covenant)
-{
-    if (!covenant)
-        return std::string();
-    if (covenant->isPlayerCovenant())
-        return escapePeerText(covenant->name);
-    std::string name;
-    return g_game ? g_game->getCovenantName(name, covenant->covenantIndex) : name;
-}
-
 bool isLive(const Covenant* covenant)
 {
     return covenant && !covenant->eliminated;
@@ -51,6 +40,16 @@ bool isOfferableQuest(const Quest* quest, int32_t questType, int32_t giverIndex)
     return quest && quest->level != -1 && quest->definition && quest->questType == questType &&
            quest->covenantIndex == giverIndex;
 }
+}
+
+std::string PlayerCovenant::nameInLine(const Covenant* covenant)
+{
+    if (!covenant)
+        return std::string();
+    if (covenant->isPlayerCovenant())
+        return escapePeerText(covenant->name);
+    std::string name;
+    return g_game ? g_game->getCovenantName(name, covenant->covenantIndex) : name;
 }
 
 void PlayerCovenant::onOfferAnswered(Covenant* other, const TradeOffer& offer, bool accepted, int32_t response,
@@ -77,7 +76,7 @@ void PlayerCovenant::printRelationChange(Covenant* by, float amount, const std::
         return;
     const std::string format = formatString("%%+.%df %%s %%s", decimalsToShow(amount, 0));
     const std::string line = makeLocKey("RelationPrint", format.c_str(), static_cast<double>(amount), text.c_str(),
-                                        displayName(by).c_str());
+                                        PlayerCovenant::nameInLine(by).c_str());
     std::vector<Player*> players;
     g_game->collectPlayers(players);
     for (Player* each : players)
@@ -91,7 +90,7 @@ void PlayerCovenant::onFirstContact(Covenant* other)
         return;
     if (!g_gameSettings->sendOnlyChatMessages)
         g_game->sendToAllPlayers(Game::buildMessageLine(
-            MessageType::Announcement, makeLocKey("DiscoveredRaceA", "%s", displayName(other).c_str()), 1, 0, -1, -1));
+            MessageType::Announcement, makeLocKey("DiscoveredRaceA", "%s", PlayerCovenant::nameInLine(other).c_str()), 1, 0, -1, -1));
     g_game->legendPoints += g_gameSettings->legendChangeCovenantDiscovered;
 }
 

@@ -36,16 +36,6 @@ void tellLeader(const PlayerCovenant& side, const std::string& text)
     if (Player* player = leaderOf(side); player && g_game)
         g_game->sendToClientOf(player, Game::buildMessageLine(MessageType::Personal, text, 1, 0, -1, -1));
 }
-
-std::string nameOf(const Covenant* covenant)
-{
-    if (!covenant)
-        return std::string();
-    if (covenant->isPlayerCovenant())
-        return escapePeerText(covenant->name);
-    std::string name;
-    return g_game ? g_game->getCovenantName(name, covenant->covenantIndex) : name;
-}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,7 +177,7 @@ void PlayerCovenant::startAdventuringWith(Covenant* other)
     adventurePartner = other->covenantIndex;
     other->startAdventuringWith(this);
     Sentient::addFollower(AdventurePartySize, otherLeader, leader);
-    tellLeader(*this, makeLocKey("AdventuringWithX", "%s", nameOf(other).c_str()));
+    tellLeader(*this, makeLocKey("AdventuringWithX", "%s", nameInLine(other).c_str()));
 }
 
 void PlayerCovenant::stopAdventuringWith(Covenant* other)
@@ -200,7 +190,7 @@ void PlayerCovenant::stopAdventuringWith(Covenant* other)
             partner->stopAdventuringWith(this);
     }
     else if (other)
-        tellLeader(*this, makeLocKey("XHasStoppedAdventuringWithUs", "%s", nameOf(other).c_str()));
+        tellLeader(*this, makeLocKey("XHasStoppedAdventuringWithUs", "%s", nameInLine(other).c_str()));
     if (Player* leader = getPlayer())
         leader->disbandParty();
     adventurePartner = -1;

@@ -16,21 +16,25 @@ class UserVarSystemTest : public ConsoleFixture
 };
 }
 
-// Every file in its turn overrides the one before; only default.cfg's flag words count.
+// Every file in its turn overrides the one before; only default.cfg's flag words count. The zone
+// lists (zones.cfg) set only the zone variables: a line of another variable in them is dropped.
 TEST_F(UserVarSystemTest, FilesAreReadInOrderAndOnlyDefaultFlags)
 {
     writeReadOnly("default.cfg", "a 1 Save\nb 1\nc 1\nd 1\ne 1\nf 1\ng 1 vidRestart\n");
     writeReadOnly("defaultWin.cfg", "b 2\nc 2\nd 2\ne 2\nf 2\ng 2\n");
     writeReadOnly("buildAlt.cfg", "c 3\nd 3\ne 3\nf 3\ng 3 Save\n");
-    writeReadOnly("build.cfg", "d 4\ne 4\nf 4\ng 4\n");
-    writeReadOnly("zones.cfg", "e 5\nf 5\ng 5\n");
-    writeUser("zones.cfg", "f 6\ng 6\n");
+    writeReadOnly("build.cfg", "d 4\ne 4\nf 4\ng 4\nzonesNum 4\n");
+    writeReadOnly("zones.cfg", "e 5\nf 5\ng 5\nzonesNum 5\nzone1Name \"Read\"\n");
+    writeUser("zones.cfg", "f 6\ng 6\nzonesNum 6\n");
     writeUser("user.cfg", "g 7 Save Secret\n");
     startUp();
 
     const char* names[] = {"a", "b", "c", "d", "e", "f", "g"};
+    const int expected[] = {1, 2, 3, 4, 4, 4, 7};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(userVars->getInt(names[i]), i + 1) << names[i];
+        EXPECT_EQ(userVars->getInt(names[i]), expected[i]) << names[i];
+    EXPECT_EQ(userVars->getInt("zonesNum"), 6);
+    EXPECT_EQ(userVars->getString("zone1Name"), "Read");
     EXPECT_TRUE(userVars->find("a")->isSaved());
     EXPECT_FALSE(userVars->find("g")->isSaved());
     EXPECT_FALSE(userVars->find("g")->isSecret());

@@ -458,10 +458,11 @@ TEST_F(RacesTest, NewsReachesOnlyPlayersWhoKnowACovenantAndNeverOnlyChat)
     game->announceCovenantNews(spare, vex, nullptr, "$$EitherKnown$$", 0);
     EXPECT_EQ(takeLines().size(), 1u) << "one known covenant is enough";
 
-    // A first contact makes the spare slot known both ways.
+    // A first contact makes the spare slot known both ways, and the player's covenant is told.
     game->makeFirstContact(spare, own);
     EXPECT_EQ(spare->getTreaty(own->covenantIndex), CovenantTreaty::Peace);
     EXPECT_EQ(own->getTreaty(spare->covenantIndex), CovenantTreaty::Peace);
+    EXPECT_EQ(count(takeLines(), "DiscoveredRaceA"), 1);
     game->announceCovenantNews(spare, nullptr, nullptr, "$$NowKnown$$", 0);
     EXPECT_EQ(takeLines().size(), 1u);
 
