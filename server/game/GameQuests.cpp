@@ -10,6 +10,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "definitions/QuestEntries.h"
 #include "model/ItemBase.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
@@ -31,12 +32,6 @@ constexpr int32_t MaxSkipChainDepth = 64;
 constexpr int32_t UniqueFilter = 4;
 constexpr int32_t LegendFilter = 8;
 constexpr int32_t BossFilter = 48;
-
-DatabaseEntry* findQuestEntry(const std::string& name)
-{
-    DatabaseEntry* entry = g_database ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
-    return entry && entry->getType() == DatabaseEntryType::Quest ? entry : nullptr;
-}
 
 bool isSolvedBitSet(const QuestDefinition& definition, const Player& player)
 {

@@ -9,6 +9,7 @@
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
+#include "definitions/QuestEntries.h"
 #include "model/ItemBase.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -33,12 +34,6 @@ namespace
 bool inAdventureMode()
 {
     return g_game && g_game->isAdventureMode();
-}
-
-DatabaseEntry* findQuestEntryNamed(const std::string& name)
-{
-    DatabaseEntry* entry = g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
-    return entry && entry->getType() == DatabaseEntryType::Quest ? entry : nullptr;
 }
 }
 
@@ -77,7 +72,7 @@ void PersistentWorld::clear()
     if (!g_gameSettings)
         return;
     for (const std::string& name : g_gameSettings->persistentQuest)
-        quests.push_back({findQuestEntryNamed(name), 0, 0});
+        quests.push_back({findQuestEntry(name), 0, 0});
 }
 
 // ---------------------------------------------------------------------------------------------

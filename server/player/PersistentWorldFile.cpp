@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterType.h"
+#include "definitions/QuestEntries.h"
 #include "server/game/Game.h"
 #include "server/objects/Inventory.h"
 
@@ -139,9 +140,8 @@ bool PersistentWorld::read(BitStream& stream)
             const int32_t created = stream.readInt(32);
             const int32_t escalated = stream.readInt(32);
             sound = !stream.hasFailed();
-            const DatabaseEntry* entry =
-                g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
-            if (!entry || entry->getType() != DatabaseEntryType::Quest)
+            const DatabaseEntry* entry = findQuestEntry(name);
+            if (!entry)
                 continue;
             if (PersistentQuestRecord* record = findQuestRecord(entry))
             {
