@@ -179,6 +179,10 @@ AreaHomeSystem
 	NpcDirection			SouthEast
 	NpcPosition			"70 70"
 	NpcDirection			SouthWest
+	NpcPosition			"48 70"
+	NpcDirection			East
+	NpcPosition			"80 58"
+	NpcDirection			West
 }
 
 // Rock and ore between the systems; pirates hide there.

@@ -30,7 +30,7 @@ ActivityDefaults
 	Type				Activity
 	BaseOnly			1
 	MinHappiness			-100
-	MaxHappiness			100
+	MaxHappiness			1000
 	MinMoneyMult			0
 	MaxMoneyMult			100
 	UseWeight			1
@@ -63,6 +63,7 @@ ActivityCourtship
 	MinHappiness			0
 	HappinessChange			15
 	TargetHappinessChange		15
+	ReputationChangeTarget		10
 	ReputationChangeTargetSuitor	5
 	ReputationChangeTargetSpouse	10
 	RandomTargetNpc			1
@@ -77,7 +78,7 @@ ActivityPickpocket
 {
 	Base				ActivityDefaults
 	Steal				1
-	MaxHappiness			20
+	UseWeight			0.1
 	MaxMoneyMult			1
 	StealSuccessChance		0.4
 	StealNormalMult			0.2
@@ -140,6 +141,24 @@ ActivityGossip
 	ReputationChangeTargetSuitor	3
 	ReputationChangeTargetSpouse	-5
 	PrintText			"$$ActivityGossipText$$"
+}
+
+// Neighbours call on each other; the ones they already like best are visited most, and each call
+// makes both a little fonder (courtship starts from a regard this builds).
+ActivityVisit
+{
+	Base				ActivityDefaults
+	UseWeight			1
+	MinHappiness			-20
+	HappinessChange			3
+	TargetHappinessChange		3
+	ReputationChange		10
+	ReputationChangeTarget		10
+	RandomTargetNpc			1
+	WalkToTarget			1
+	PickTargetMultGoodReputation	3
+	PickTargetMultCloseDistance	1
+	PrintText			"$$ActivityVisitText$$"
 }
 
 // An unhappy marriage ends; the spouse moves to an empty house.

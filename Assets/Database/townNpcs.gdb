@@ -36,6 +36,7 @@ ArchetypeTownBase
 	PersonalityName			PersonalityCheerful
 	PersonalityName			PersonalityGrim
 	PersonalityName			PersonalityHonest
+	PersonalityName			PersonalityGreedy
 	MinPersonalities		1
 	MaxPersonalities		2
 	BehaviorStack			BehaviorStackTownNpc

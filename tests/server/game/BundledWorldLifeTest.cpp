@@ -1,0 +1,232 @@
+// The bundled game for ten game hours with one player joined: the player flies to a home planet of
+// every computer covenant and then scans the planets nobody has found, five minutes each, answers
+// every covenant it meets, and spends the rest of the run in the town. Planets are found and lost,
+// the covenants speak to the player's covenant and go on adventures, and the townsfolk steal, all
+// on the server's own tick and without a warning or an error line. Weddings are counted and
+// printed with the best regard the ordinary folk reached, not required: they do not come in
+// every run yet.
+// About three minutes in a release build, far longer under the sanitizers: it runs only when
+// TE_LIFE_HOURS names the game hours to play (10 for the full run; shorter runs only print).
+#include "core/RandomSystem.h"
+#include "definitions/Activity.h"
+#include "net/server/ServerClient.h"
+#include "net/server/ServerSystem.h"
+#include "server/behaviors/BehaviorActivity.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+#include "world/World.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr float Step = 0.5f;
+
+float hoursToRun()
+{
+    const char* hours = std::getenv("TE_LIFE_HOURS");
+    return hours ? std::strtof(hours, nullptr) : 0.0f;
+}
+
+struct Tally
+{
+    std::set<int32_t> discovered;  // planets no longer hidden from the galaxy map
+    std::set<int32_t> destroyed;   // planets that died
+    int32_t diplomacyLines = 0;    // lines of a computer covenant's own to the player's covenant
+    int32_t adventures = 0;        // adventures set out on
+    int32_t weddings = 0;
+    int32_t thefts = 0;            // pickpocketing started
+    std::map<std::string, int32_t> lines;
+};
+
+bool hiddenPlanet(const Entity& entity)
+{
+    return entity.isPlanet() && (entity.flags & EntityFlags::GalaxyObject);
+}
+}
+
+TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
+{
+    const float hours = hoursToRun();
+    if (hours <= 0.0f)
+        GTEST_SKIP() << "set TE_LIFE_HOURS to play the long run";
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_game->reset();
+    g_randomSystem->setState(0, 20261214u);
+    AdventureParams params;
+    params.monsterStartingLevel = 5;
+    params.covenantStartingLevel = 3;
+    params.covenantDifficulty = 1;
+    params.worldName = "World";
+    g_game->startAdventure(params);
+
+    // One player joined as the server joins one: its own covenant, a watcher, the start position.
+    auto* player = new Player();
+    ASSERT_GE(g_game->addEntity(player, -1, true), 0);
+    auto* covenant = new PlayerCovenant();
+    g_game->addCovenant(covenant);
+    covenant->setDefinitionByName("RacePlayer");
+    g_game->introduceCovenant(covenant);
+    player->setCovenant(covenant);
+    g_world->addWatcher(player->entityNumber, player->getLevel(), true, true);
+    player->warp(g_game->getStartPosition(), 1);
+    player->maxHealth = player->health = 1000000;
+    g_game->playerJoined(player);
+    covenant->updateLifestoneStats();
+    auto* client = new ServerClient();
+    client->player = player;
+    client->playerCovenant = covenant;
+    client->state = ServerClientPlaying;
+    g_serverSystem->addClient(client);
+
+    std::set<int32_t> hiddenAtStart;
+    std::set<int32_t> planets;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
+        {
+            planets.insert(number);
+            if (hiddenPlanet(*entity))
+                hiddenAtStart.insert(number);
+        }
+
+    Tally tally;
+    std::map<const ActorCovenant*, int32_t> states;
+    std::map<const Actor*, const Activity*> running;
+    // First a home planet of every computer covenant, then the planets nobody has found.
+    std::vector<int32_t> toVisit;
+    std::set<const Covenant*> homes;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet() && entity->getCovenant() &&
+                                                              homes.insert(entity->getCovenant()).second)
+            toVisit.push_back(number);
+    toVisit.insert(toVisit.end(), hiddenAtStart.begin(), hiddenAtStart.end());
+    size_t visited = 0;
+    std::set<int32_t> greeted;
+    int32_t sequence = 0;
+    const auto steps = static_cast<int32_t>(hours * 3600.0f / Step);
+    for (int32_t step = 0; step < steps; ++step)
+    {
+        // The player flies from planet to planet every five minutes and scans each.
+        if (step % 600 == 0 && visited == toVisit.size())
+        {
+            // Then home to the town for the rest of the run.
+            player->warp(g_game->getStartPosition(), 1);
+            player->setAction(0, 0);
+            ++visited;
+        }
+        if (step % 600 == 0 && visited < toVisit.size())
+        {
+            const int32_t number = toVisit[visited++];
+            if (Entity* planet = g_game->getEntity(number); planet && planet->isPlanet())
+            {
+                player->warp(planet->position, 1);
+                player->setAction(PlayerAction::UseEntity, static_cast<uint32_t>(number));
+            }
+        }
+        player->health = player->maxHealth;
+        // A covenant met is answered: the player's covenant settles its treaty with it.
+        for (const Covenant* each : g_game->getCovenants())
+            if (each && each != covenant && !each->isPlayerCovenant() &&
+                covenant->getTreaty(each->covenantIndex) != CovenantTreaty::Unknown &&
+                greeted.insert(each->covenantIndex).second)
+            {
+                ++sequence;
+                g_serverSystem->runClientCommands(
+                    *client, player, {{sequence, "cancelTreaty " + std::to_string(each->covenantIndex)}}, sequence);
+            }
+        g_game->update(Step);
+        for (const QueuedCommand& command : client->commands)
+        {
+            const std::string& line = command.line;
+            if (line.find("\"$$Diplomacy") != std::string::npos)
+                ++tally.diplomacyLines;
+            const size_t key = line.find("$$");
+            if (key != std::string::npos)
+                ++tally.lines[line.substr(key, line.find("$$", key + 2) - key + 2)];
+        }
+        client->commands.clear();
+        for (const Covenant* each : g_game->getCovenants())
+            if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+            {
+                int32_t& before = states[computer];
+                if (computer->adventureState == ActorCovenant::Adventuring && before != ActorCovenant::Adventuring)
+                    ++tally.adventures;
+                before = computer->adventureState;
+            }
+        for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        {
+            const Actor* npc = g_game->getTownNpc(slot);
+            const auto* pastime = npc ? dynamic_cast<const BehaviorActivity*>(npc->currentBehavior) : nullptr;
+            const Activity* now = pastime && !pastime->finished ? pastime->activity : nullptr;
+            if (now && running[npc] != now)
+            {
+                ++tally.lines["start " + now->getEntryName()];
+                if (now->Steal)
+                    ++tally.thefts;
+            }
+            if (npc)
+                running[npc] = now;
+        }
+        if (step % 120 == 0)
+            for (int32_t number : planets)
+            {
+                const Entity* entity = g_game->getEntity(number);
+                if (entity && hiddenAtStart.contains(number) && entity->isPlanet() &&
+                    !(entity->flags & EntityFlags::GalaxyObject))
+                    tally.discovered.insert(number);
+                if (const auto* planet = dynamic_cast<const Actor*>(entity); planet && planet->isDeadActor())
+                    tally.destroyed.insert(number);
+            }
+    }
+    // How far the town's ordinary folk came toward a courtship (it needs MinReputationForMarriage).
+    float bestRegard = 0.0f;
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (const Actor* npc = g_game->getTownNpc(slot))
+        {
+            if (npc->getSpouse())
+                ++tally.weddings;
+            if (npc->getNpcType() != NpcType::Normal)
+                continue;
+            for (const ReputationRecord& record : npc->reputations)
+                if (const auto* other = record.entity.getAs<Actor>();
+                    other && other->getNpcType() == NpcType::Normal && other->isMale() != npc->isMale())
+                    bestRegard = std::max(bestRegard, record.value);
+        }
+    std::printf("best regard between ordinary townsfolk of either sex %.0f\n", bestRegard);
+    for (const Covenant* each : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+            std::printf("covenant %d members %d leader %d state %d started %d\n", computer->covenantIndex,
+                        computer->countMembers(), computer->getLeader() ? 1 : 0, computer->adventureState,
+                        g_game->gameStarted ? 1 : 0);
+    std::printf("met %zu visited %zu\n", greeted.size(), visited);
+    std::printf("discovered %zu destroyed %zu diplomacy %d adventures %d married %d thefts %d\n",
+                tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,
+                tally.weddings, tally.thefts);
+    for (const auto& [key, count] : tally.lines)
+        std::printf("  %s %d\n", key.c_str(), count);
+    if (hours >= 10.0f)
+    {
+        EXPECT_FALSE(tally.discovered.empty());
+        EXPECT_FALSE(tally.destroyed.empty());
+        EXPECT_GT(tally.diplomacyLines, 0);
+        EXPECT_GT(tally.adventures, 0);
+        EXPECT_GT(tally.thefts, 0);
+    }
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
