@@ -439,6 +439,10 @@ public:
     void spawnQuestMonster();
     // Where a town attack happens, announced when asked.
     void startTownAttack(const Quest* parent, bool announce);
+    // Where a quest monster comes from to attack the town: the town's edge when the town is the
+    // first level, else a random point at 0.95 of half a width from the centre of the quest's
+    // level (stream 0) (QuestTownAttacks.cpp).
+    WorldPosition getTownAttackPosition() const;
     // Saved victim keys turned into entities again.
     void resolveVictims();
     int32_t countLivingVictims() const;
@@ -593,6 +597,9 @@ private:
     bool changePlanetEnhancement();
     void gangUpOnLeader();
 
+    // A monster leaving a group or a meeting goes its own way: a UniqueMonsterSpotted quest is
+    // made about it and it moves to a random place of its level (QuestMeetings.cpp).
+    void sendOffAlone(Entity* monster);
     // Kills (QuestKills.cpp): the texts, the town talk and the steps of one type's kill.
     std::string killMonsterName(int32_t targetIndex) const;
     std::string killMonsterTypeName() const;

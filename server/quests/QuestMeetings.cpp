@@ -15,6 +15,16 @@ bool isAlive(const Entity* entity)
 }
 }
 
+void Quest::sendOffAlone(Entity* monster)
+{
+    Game* g = game();
+    if (!g || !monster)
+        return;
+    g->createUniqueMonsterSpottedQuest(monster);
+    if (g_worldServices)
+        monster->warp(g_worldServices->randomPositionInLevel(monster->position.zone), 1);
+}
+
 void Quest::breakOffMeeting()
 {
     Game* g = game();
@@ -46,9 +56,7 @@ void Quest::breakOffMeeting()
         Entity* entity = leader->getAs<Entity>();
         if (!isAlive(entity))
             continue;
-        g->createUniqueMonsterSpottedQuest(entity);
-        if (g_worldServices)
-            entity->warp(g_worldServices->randomPositionInLevel(entity->position.zone), 1);
+        sendOffAlone(entity);
         leader->assign(nullptr);
     }
     voidQuest(false, EnemyObjective);

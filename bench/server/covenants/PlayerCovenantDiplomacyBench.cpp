@@ -3,9 +3,7 @@
 // trade route, half of them paying, is told of the one covenant it has not met and answers) and
 // one relation line per known covenant. Each covenant adds one partner and one line, so 32
 // should cost about twice 16, at most 2.2 x; the figure is per tick.
-#include "bench/server/game/GameBenchScene.h"
-#include "definitions/SettingsEnumerations.h"
-#include "server/covenants/ActorCovenant.h"
+#include "bench/server/covenants/DiplomacyBenchScene.h"
 #include "server/covenants/PlayerCovenant.h"
 
 #include <benchmark/benchmark.h>
@@ -20,25 +18,13 @@ const char* const definitions =
 constexpr float TickSeconds = 0.05f;
 constexpr int32_t TicksPerPeriod = 600; // 30 s: the automatic offers come every 27 to 33 s
 
-struct Fixture : GameBenchScene<WorldServices>
+struct Fixture : DiplomacyBenchScene
 {
-    explicit Fixture(int32_t count) : GameBenchScene(7)
+    explicit Fixture(int32_t count) : DiplomacyBenchScene(7, definitions)
     {
-        fillSettingsEnumerations();
-        settings.genericValueChunkPercent = 0.1f;
-        loadRules("covenants.gdb", definitions);
-        settings.buildCovenantDefinitionRegistry();
-        startGame(false);
-        game->gameStarted = true;
         own = new PlayerCovenant();
         game->addCovenant(own);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            auto* covenant = new ActorCovenant();
-            game->addCovenant(covenant);
-            covenant->setDefinitionIndex(0);
-            covenant->stats.set(CovenantStat::Money, 5000);
-        }
+        addComputerCovenants(count);
         const int32_t total = game->getCovenantCount();
         for (int32_t a = 0; a < total; ++a)
         {
