@@ -1,8 +1,10 @@
-// The player covenant's diplomacy per game tick with 16 or 32 known computer covenants: one
-// automatic-offer period (30 s of 0.05 s ticks, so the offers run once: every partner over a
-// trade route, half of them paying, is told of the one covenant it has not met and answers) and
-// one relation line per known covenant. Each covenant adds one partner and one line, so 32
-// should cost about twice 16, at most 2.2 x; the figure is per tick.
+// The player covenant's diplomacy per game tick with 16 or 32 known computer covenants, its
+// diplomacy step alone (the rest of the covenant's tick counts its fleet over the whole entity
+// table, whatever the number of covenants): one automatic-offer period (30 s of 0.05 s ticks, so
+// the offers run once: every partner over a trade route, half of them paying, is told of the two
+// covenants it has not met and answers) and one relation line per known covenant. Each covenant
+// adds one partner and one line, so 32 should cost about twice 16, at most 2.2 x; the figure is
+// per tick.
 #include "bench/server/covenants/DiplomacyBenchScene.h"
 #include "server/covenants/PlayerCovenant.h"
 
@@ -55,7 +57,7 @@ void playerDiplomacyTick(benchmark::State& state)
     for (auto _ : state)
     {
         for (int32_t tick = 0; tick < TicksPerPeriod; ++tick)
-            own->update(TickSeconds);
+            own->updateAutoOffers(TickSeconds);
         for (int32_t index = 0; index < total; ++index)
             if (index != own->covenantIndex)
                 own->printRelationChange(fixture.game->getCovenant(index), 1.5f, "$$RelationChangeQuest$$");
