@@ -562,6 +562,11 @@ CovenantDefaults
 	DiplomacyTextKillingUs			"$$DiplomacyDefaultKillingUs1$$"
 	DiplomacyTextKillingUsHostile		"$$DiplomacyDefaultKillingUsHostile1$$"
 	DiplomacyTextEnemyAttackingPlanet	"$$DiplomacyDefaultEnemyAttackingPlanet1$$"
+	// Someone did a quest for a covenant this one hates or likes (the first parameter)
+	DiplomacyTextQuestForEnemy		"$$DiplomacyDefaultQuestForEnemy1$$"
+	DiplomacyTextQuestForEnemy		"$$DiplomacyDefaultQuestForEnemy2$$"
+	DiplomacyTextQuestForFriend		"$$DiplomacyDefaultQuestForFriend1$$"
+	DiplomacyTextQuestForFriend		"$$DiplomacyDefaultQuestForFriend2$$"
 }
 
 // The player's own people.

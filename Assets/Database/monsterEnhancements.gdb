@@ -209,3 +209,12 @@ EnhancementRaceEliteGuard
 	SpawnChance			0
 }
 
+
+// ---- a quest giver whose go-between carries the talks keeps out of every fight meanwhile ----
+
+EnhancementNeutral
+{
+	Base				EnhancementDefaults
+	Name				"$$EnhancementNeutral$$"
+	SpawnChance			0
+}

@@ -592,6 +592,9 @@ QuestRenegade
 	OnEventQuestChance				1
 	MinEventTime					300
 	MaxEventTime					600
+	TownAttackChance				0.15
+	TownAttackMinLevel				2
+	GroupAttackChance				0.3
 	NeedRandomNpcGender				1
 	MalePronoun						QuestMalePronounRenegade1
 	FemalePronoun					QuestFemalePronounRenegade1

@@ -68,6 +68,9 @@ void Actor::updateConstruction(float dt)
                                                     levelName.c_str(), typeName.c_str()),
                                          0);
         }
+        // A quest to stop this station ran out of time.
+        if (g_game)
+            g_game->notifyQuestsOfStarbaseLoss(this);
     }
     // The new stage's maximum keeps the share of health and plating it had.
     updateStats(false);

@@ -1294,9 +1294,11 @@ public:
     // holds, fails, is closed for the players and goes unless still held.
     void failQuestsForLostItem(const ItemBase* item, const Entity* owner);
     void failQuestsForMovedItem(const ItemBase* item, const Player* player);
-    // A starbase is gone: the unfinished quests to destroy its owner's starbase building fail
+    // A starbase was finished: the unfinished quests to stop its owner's starbase building fail
     // (reason 9), are closed for the players and go unless still held.
     void notifyQuestsOfStarbaseLoss(Entity* starbase);
+    // Something left the player's inventory: the quests that fail when their item moves hear of it.
+    void onPlayerLostItem(Player* player, ItemBase* item);
     // Members of the entity's group (its followers) that are actors on that ship mission.
     int32_t countGroupMembersOfType(const Entity* entity, int32_t shipMission) const;
 
@@ -1524,8 +1526,6 @@ protected:
     bool adventureMode = false;         // set by the last start: the world is never saved
     int32_t difficulty = 1;             // CovenantDifficultyLevel of the last start
 
-    // The quests that fail with an item their holder lost (moved: gave away, else broke).
-    void failQuestsForItem(const ItemBase* item, const Player* holder, bool moved);
     // The record, sized to the level geometry on first use.
     static void initializeLevelRecord(LevelRecord& record);
     // The purge's level: the earliest visited candidate not yet tried; -1 when none.

@@ -116,13 +116,8 @@ void Game::onPlayerKilled(Player* player, Entity* killer)
 
     for (size_t i = 0; i < quests.size(); ++i)
     {
-        Quest* quest = quests[i];
-        if (!quest || !quest->definition || !quest->definition->failIfPlayerDiesWithQuest)
-            continue;
-        if (!isQuestHeld(quest->questId) || (quest->completed && !quest->failed))
-            continue;
-        quest->failReason = 7;
-        failQuestForPlayers(*quest, false);
+        if (Quest* quest = quests[i]; quest && quest->definition && quest->definition->failIfPlayerDiesWithQuest)
+            quest->failIfHeldOnPlayerDeath();
     }
     if (player->hasFlag(OnlyHopeFlag))
         applyPlayerDeathLoss(player);

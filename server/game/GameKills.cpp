@@ -122,7 +122,7 @@ void Game::onActorKilled(Actor* victim, Entity* killer)
     if (byPlayerSide && covenant)
         for (int32_t id = 0; id < getQuestListSize(); ++id)
             if (Quest* quest = getQuest(id); quest && quest->isOpen())
-                quest->onCovenantMemberKilled();
+                quest->onCovenantMemberKilled(victim);
     if (covenant)
         return;
 

@@ -29,8 +29,6 @@ namespace
 constexpr int32_t EscalatesUnrest = 1;
 // A new player starts this far from the first level's jump gate, towards lower y.
 constexpr float StartOffsetFromJumpGate = 200.0f;
-// The failure reason of a quest whose starbase building was lost.
-constexpr int32_t StarbaseLostReason = 9;
 
 bool isOpen(const Quest* quest)
 {
@@ -57,15 +55,6 @@ const DatabaseEntry* findQuestEntry(const std::string& name)
     const DatabaseEntry* entry =
         g_database && !name.empty() ? g_database->findEntry(name, "", DatabaseEntryType::Quest) : nullptr;
     return entry && entry->getType() == DatabaseEntryType::Quest ? entry : nullptr;
-}
-
-// The item breaks or moves as the quest's own item: its definition is the default item or is
-// built on it.
-bool isQuestItem(const ItemBase* item, const QuestDefinition& definition)
-{
-    const DatabaseEntry* entry = item ? item->getEntry() : nullptr;
-    const DatabaseEntry* wanted = definition.defaultItem;
-    return entry && wanted && (entry == wanted || entry->inheritsFrom(wanted));
 }
 }
 
@@ -363,47 +352,27 @@ void Game::checkActivateAllGatesQuests(Player* player)
 
 void Game::failQuestsForLostItem(const ItemBase* item, const Entity* owner)
 {
-    failQuestsForItem(item, dynamic_cast<const Player*>(owner), false);
+    // By index: closing and removing a quest empties its entry but keeps the others in place.
+    for (size_t i = 0; item && i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->failIfItemBreaks(item, owner);
 }
 
 void Game::failQuestsForMovedItem(const ItemBase* item, const Player* player)
 {
-    failQuestsForItem(item, player, true);
+    for (size_t i = 0; item && player && i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->failIfItemMoves(item, player);
 }
 
-void Game::failQuestsForItem(const ItemBase* item, const Player* holder, bool moved)
+void Game::onPlayerLostItem(Player* player, ItemBase* item)
 {
-    if (!item || !holder)
-        return;
-    // By index: closing and removing a quest empties its entry but keeps the others in place.
-    for (size_t i = 0; i < quests.size(); ++i)
-    {
-        Quest* quest = quests[i];
-        if (!isUnfinished(quest))
-            continue;
-        const QuestDefinition& definition = *quest->definition;
-        if (!(moved ? definition.failIfItemMoves : definition.failIfItemBreaks) || !isQuestItem(item, definition) ||
-            holder->findQuestSlot(quest->questId) < 0)
-            continue;
-        failQuestForPlayers(*quest, false);
-    }
+    failQuestsForMovedItem(item, player);
 }
 
 void Game::notifyQuestsOfStarbaseLoss(Entity* starbase)
 {
-    const auto* station = dynamic_cast<const Actor*>(starbase);
-    if (!station || !station->isStarbase())
-        return;
-    const Entity* owner = station->getLeader();
-    if (!owner)
-        return;
-    for (size_t i = 0; i < quests.size(); ++i)
-    {
-        Quest* quest = quests[i];
-        if (!isUnfinished(quest) || quest->questType != QuestType::DestroyPlanet || !quest->definition->starbase ||
-            !quest->definition->starbaseBuilding || quest->getSecondaryEntity() != owner)
-            continue;
-        quest->failReason = StarbaseLostReason;
-        failQuestForPlayers(*quest, false);
-    }
+    for (size_t i = 0; starbase && i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onStationCompleted(starbase);
 }

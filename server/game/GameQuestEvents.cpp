@@ -47,15 +47,8 @@ void Game::onQuestNpcLeaving(Entity* entity, Quest* leaving)
     const bool wasBusy = leaving ? std::exchange(leaving->busy, true) : false;
     for (size_t i = 0; i < quests.size(); ++i)
     {
-        Quest* quest = quests[i];
-        if (!quest || quest->busy || quest->failed || quest->completed ||
-            (quest->getPrimaryEntity() != entity && quest->getSecondaryEntity() != entity))
-            continue;
-        const int32_t id = quest->questId;
-        quest->fail(false, 0);
-        quest->failReason = Quest::NoFailReason;
-        failQuestForPlayers(*quest, false);
-        removeQuestIfUnheld(id);
+        if (Quest* quest = quests[i]; quest && !quest->busy)
+            quest->onNpcLeaving(entity, Quest::NoFailReason);
     }
     if (leaving)
         leaving->busy = wasBusy;

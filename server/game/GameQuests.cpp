@@ -459,20 +459,8 @@ void Game::failQuestsOfNpc(Entity* npc, int32_t reason)
         return;
     for (size_t i = 0; i < quests.size(); ++i)
     {
-        Quest* quest = quests[i];
-        if (!quest || quest->completed || !quest->definition)
-            continue;
-        const QuestDefinition& definition = *quest->definition;
-        const bool picked = (definition.pickRandomNpc || definition.pickRandomCovenantPlanet) &&
-                            quest->getPrimaryEntity() == npc;
-        const bool evidence = quest->questType == QuestType::Evidence &&
-                              (quest->getPrimaryEntity() == npc || quest->getSecondaryEntity() == npc);
-        if (!picked && !evidence)
-            continue;
-        if (quest->tryMoveToOtherEntity(npc))
-            continue;
-        quest->failReason = reason;
-        failQuestForPlayers(*quest, false);
+        if (Quest* quest = quests[i]; quest && !quest->completed)
+            quest->onNpcGone(npc, reason);
     }
 }
 

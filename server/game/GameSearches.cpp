@@ -49,10 +49,7 @@ std::string levelName(int32_t level)
 // The open NeededItem quest's item and level; false for any other quest.
 bool neededItemOf(const Quest& quest, const DatabaseEntry*& item, int32_t& level)
 {
-    if (!quest.definition || quest.questType != QuestType::NeededItem || quest.failed || quest.completed)
-        return false;
-    item = quest.definition->defaultItem;
-    level = quest.level;
+    item = quest.getNeededItemSearch(level);
     return item != nullptr;
 }
 }

@@ -59,15 +59,17 @@ void Player::onItemAdded(int32_t group, int32_t place, ItemBase* item, bool argu
 
 void Player::onItemRemoved(int32_t group, int32_t place, ItemBase* item)
 {
-    if (!item || group != InventoryGroupIndex::House)
+    if (!item)
         return;
-    Covenant* covenant = getCovenant();
-    if (!covenant)
-        return;
-    if (item->itemType == ItemType::Guard && !item->isBroken())
-        covenant->removeGuard(place);
-    else if (item->itemType == ItemType::Relic && place >= FirstRelicPlace)
-        covenant->hideRelic(place);
+    if (Covenant* covenant = group == InventoryGroupIndex::House ? getCovenant() : nullptr)
+    {
+        if (item->itemType == ItemType::Guard && !item->isBroken())
+            covenant->removeGuard(place);
+        else if (item->itemType == ItemType::Relic && place >= FirstRelicPlace)
+            covenant->hideRelic(place);
+    }
+    if (g_game)
+        g_game->onPlayerLostItem(this, item);
 }
 
 void Player::useSkill(int32_t tree, int32_t skill, Entity* target, const WorldPosition& position)

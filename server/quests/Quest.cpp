@@ -106,18 +106,6 @@ Entity* Quest::getQuestObject() const
     return questObject.getAs<Entity>();
 }
 
-void Quest::searchForEnemy(Player* player) const
-{
-    const Entity* enemy = getPrimaryEntity();
-    if (!player || !enemy || !definition || !g_game || !g_randomSystem)
-        return;
-    const Vector2 direction = g_randomSystem->randomUnitVector2();
-    const float distance = g_randomSystem->randomFloat(std::max(definition->maxSearchEstimateDistance, 0.0f));
-    const float x = enemy->position.x + direction.x * distance;
-    const float y = enemy->position.y + direction.y * distance;
-    g_game->sendToClientOf(player, formatString("enemySearch %d %d %.1f %.1f", questId, enemy->position.zone, x, y));
-}
-
 int32_t Quest::getTownNpcCount() const
 {
     return g_game ? g_game->getTownNpcCount() : 0;

@@ -32,6 +32,7 @@ class Covenant;
 class DatabaseEntry;
 class Entity;
 class Game;
+class Item;
 class ItemBase;
 class MonsterType;
 class Player;
@@ -94,9 +95,10 @@ public:
     Entity* getPrimaryEntity() const;
     Entity* getSecondaryEntity() const;
     Entity* getQuestObject() const;
-    // The player learns roughly where the quest's enemy (its primary entity) is: a point at most
-    // the definition's MaxSearchEstimateDistance from it ("enemySearch"); nothing without one.
-    void searchForEnemy(Player* player) const;
+    // The player learns roughly where the quest's enemy (its secondary entity, made again when
+    // missing) is: a point at most the definition's MaxSearchEstimateDistance from it
+    // ("enemySearch"); nothing without one or for a finished quest (QuestReactions.cpp).
+    void searchForEnemy(Player* player);
     // The holder declines, leaves or is destroyed. A master may be deleted by it.
     void abandon();
     // The player has the quest's solved flag (QuestSolvedBitExact, else QuestSolvedBit plus the
@@ -160,10 +162,14 @@ public:
     // ---- Rewards (QuestRewards.cpp).
     // Pays the solved quest out to the player; nothing without a player.
     void giveRewards(Player* player);
-    // The armour or weapon reward, and the covenants' reactions to a solve. Neutral until the
-    // equipment rewards and covenant reactions exist.
-    void giveEquipmentReward(Player* /*player*/, float /*classSkewChance*/) {}
-    void applyCovenantReactions(Player* /*player*/) {}
+    // The armour or weapon reward (QuestEquipmentRewards.cpp): a random item of the quest's level
+    // and kind, redrawn at the class skew chance while the player (when given) cannot wear it;
+    // null when the tries found none. The player receives it; false when none could be given.
+    Item* generateRewardItem(Player* player, float classSkewChance) const;
+    bool giveEquipmentReward(Player* player, float classSkewChance);
+    // Every computer covenant's relation to the solver's covenant moves by its own relation to
+    // the giver's covenant, and some say what they think of it (QuestReactions.cpp).
+    void applyCovenantReactions(Player* player);
     // Builds the quest's texts for the NPC that gives it (none for a quest without a giver).
     void buildText(Entity* /*giver*/) {}
 
@@ -321,16 +327,16 @@ public:
     bool runEventStep(float dt);
     // The next invasion wave of a TownAttack: first when the quest is made (QuestWaves.cpp).
     void startNextWave(bool first);
-    // A Meeting whose players went away. Neutral until the meeting events exist.
-    void breakOffMeeting() {}
+    // A Meeting whose players went away: the leaders still alive each start a war against the
+    // barbarians and are spotted alone in their level; the meeting fails (EnemyObjective) and may
+    // be deleted by it (QuestMeetings.cpp).
+    void breakOffMeeting();
 
     // ---- What happens in the world.
     // An entity died (killer null when nothing killed it): a finished quest ignores it; otherwise
     // the quest's type decides whether it completes, advances or fails (QuestKills.cpp). The
     // quest may be deleted by it.
     void onKill(Entity* victim, Entity* killer);
-    // The player side killed a member of a covenant.
-    void onCovenantMemberKilled() {}
     // A unique monster, a boss or a monster of a listed type killed something: one more kill
     // for the quests about it.
     void onMonsterKilledSomething(Entity* killer);
@@ -360,6 +366,30 @@ public:
     void escalate(int32_t amount);
     // A holder used an item for a player who is someone else.
     void onItemUsed(Entity* /*holder*/, ItemBase* /*item*/, Entity* /*player*/) {}
+
+    // ---- Outside events from afar and the Game's questions (QuestOutsideHooks.cpp); each hook
+    // may delete the quest.
+    // The NPC died, left or changed sides: a quest it gives moves to another planet of its
+    // covenant or is voided with the reason (not once a player solved it).
+    void onNpcGone(Entity* npc, int32_t reason);
+    // A quest NPC leaves the world: an open quest about it is voided with the reason.
+    void onNpcLeaving(Entity* npc, int32_t reason);
+    // A player died: a held quest (not one completed) fails with PlayerKilled.
+    void failIfHeldOnPlayerDeath();
+    // The quest's item broke (owner) or left the player: a held quest whose definition says so
+    // is voided.
+    void failIfItemBreaks(const ItemBase* item, const Entity* owner);
+    void failIfItemMoves(const ItemBase* item, const Player* player);
+    // A station's building finished: a quest to stop that starbase ran out of time.
+    void onStationCompleted(const Entity* station);
+    // The player side killed a member of a covenant: one more for the quest against it.
+    void onCovenantMemberKilled(const Entity* victim);
+    // What the Game's item search looks for: an open NeededItem quest's item and level; null
+    // (level 0) for any other quest.
+    const DatabaseEntry* getNeededItemSearch(int32_t& levelOut) const;
+    // A PlanetKnowledge quest whose planet is settled or no longer wanted is obsolete: while
+    // setting up it is aborted, else it fails and is released; false when it stays.
+    bool checkPlanetKnowledgeObsolete(bool settingUp);
 
     // ---- Objects, items, traps and waves; covenant and planet events; the closing steps
     // (QuestObjects.cpp, QuestCovenantEvents.cpp).
@@ -409,6 +439,10 @@ public:
     void spawnQuestMonster();
     // Where a town attack happens, announced when asked.
     void startTownAttack(const Quest* parent, bool announce);
+    // Where a quest monster comes from to attack the town: the town's edge when the town is the
+    // first level, else a random point at 0.95 of half a width from the centre of the quest's
+    // level (stream 0) (QuestTownAttacks.cpp).
+    WorldPosition getTownAttackPosition() const;
     // Saved victim keys turned into entities again.
     void resolveVictims();
     int32_t countLivingVictims() const;
@@ -563,6 +597,9 @@ private:
     bool changePlanetEnhancement();
     void gangUpOnLeader();
 
+    // A monster leaving a group or a meeting goes its own way: a UniqueMonsterSpotted quest is
+    // made about it and it moves to a random place of its level (QuestMeetings.cpp).
+    void sendOffAlone(Entity* monster);
     // Kills (QuestKills.cpp): the texts, the town talk and the steps of one type's kill.
     std::string killMonsterName(int32_t targetIndex) const;
     std::string killMonsterTypeName() const;

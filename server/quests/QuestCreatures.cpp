@@ -194,9 +194,7 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         if (!restoring || (!getSecondaryEntity() && isOpenMaster(*this)))
         {
             const int32_t rarity = scout ? MonsterRarity::Rare : MonsterRarity::Normal;
-            const WorldPosition start = townAttackPosition.zone >= 0 || !g_worldServices
-                                            ? townAttackPosition
-                                            : g_worldServices->randomPositionInLevel(0);
+            const WorldPosition start = getTownAttackPosition();
             secondaryEntity.assign(g_spawnSystem ? g_spawnSystem->spawnMonster(monsterType, start, -1, rarity, rarity)
                                                  : nullptr);
         }

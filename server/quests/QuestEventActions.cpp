@@ -146,9 +146,7 @@ void Quest::groupSplits()
         Actor* actor = findActorOfType(type, -1);
         if (!isAliveActor(actor))
             continue;
-        g->createUniqueMonsterSpottedQuest(actor);
-        if (g_worldServices)
-            actor->warp(g_worldServices->randomPositionInLevel(actor->position.zone), 1);
+        sendOffAlone(actor);
         actor->setLeader(nullptr);
         actor->removeAllFollowers();
     }

@@ -125,6 +125,8 @@ void Quest::onPlanetKnown(const Covenant* covenant, const Entity* planet)
     const Entity* primary = primaryEntity.getAs<Entity>();
     if (primary && primary->getCovenant() == covenant)
         voidQuest(true, -1);
+    else
+        checkPlanetKnowledgeObsolete(false);
 }
 
 void Quest::onTechnologyKnown(const Covenant* covenant, int32_t technology)

@@ -2,9 +2,7 @@
 // trade route, a pact, a promise, a contact and peace; each item is valued once, so 8 should cost
 // about twice 4, at most 2.2 x), and the spy tests one think makes toward every covenant of a list
 // of 16 or 32 (one cascade per known covenant: 32 about twice 16, at most 2.2 x).
-#include "bench/server/game/GameBenchScene.h"
-#include "definitions/SettingsEnumerations.h"
-#include "server/covenants/ActorCovenant.h"
+#include "bench/server/covenants/DiplomacyBenchScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,23 +22,11 @@ const char* const definitions =
     "\tPositiveRumorChanceEndX 100\n\tNegativeRumorChanceEndX 100\n\tPropagandaChanceEndX 100\n"
     "\tEspionageChanceEndX 100\n\tSabotageChanceEndX 100\n}\n";
 
-struct Fixture : GameBenchScene<WorldServices>
+struct Fixture : DiplomacyBenchScene
 {
-    explicit Fixture(int32_t count) : GameBenchScene(5)
+    explicit Fixture(int32_t count) : DiplomacyBenchScene(5, definitions)
     {
-        fillSettingsEnumerations();
-        settings.genericValueChunkPercent = 0.1f;
-        loadRules("covenants.gdb", definitions);
-        settings.buildCovenantDefinitionRegistry();
-        startGame(false);
-        game->gameStarted = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            auto* covenant = new ActorCovenant();
-            game->addCovenant(covenant);
-            covenant->setDefinitionIndex(0);
-            covenant->stats.set(CovenantStat::Money, 5000);
-        }
+        addComputerCovenants(count);
         for (Covenant* covenant : game->getCovenants())
             for (int32_t j = 0; j < count; ++j)
                 if (j != covenant->covenantIndex)
