@@ -1,6 +1,11 @@
 #include "client/game/GameClient.h"
 
+#include "client/objects/CovenantClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
+#include "core/Database.h"
+#include "core/Log.h"
+#include "core/ResourceSystem.h"
 #include "core/BitStream.h"
 #include "core/ColorSystem.h"
 #include "core/LogSystem.h"
@@ -53,13 +58,25 @@ constexpr ItemModeCommand itemModeCommands[] = {
 static_assert(std::size(itemModeCommands) == static_cast<size_t>(ItemMode::Count));
 }
 
-GameClient::GameClient() = default;
+GameClient::GameClient()
+{
+    entities.resize(entityTableSize);
+}
+
 GameClient::~GameClient() = default;
+
+EntityClient* GameClient::getEntityClient(int32_t number) const
+{
+    return number >= 0 && number < static_cast<int32_t>(entities.size()) ? entities[static_cast<size_t>(number)].get()
+                                                                          : nullptr;
+}
 
 void GameClient::registerCommands()
 {
-    if (!g_gameClient)
-        g_gameClient = new GameClient();
+    if (g_gameClient)
+        return;
+    g_gameClient = new GameClient();
+    g_gameClient->loadSettings();
     if (!g_commandSystem)
         return;
     // The server's player messages reach the HUD's message list (how each message type shows
@@ -173,6 +190,32 @@ bool GameClient::readBaselines(BitStream& stream)
 void GameClient::reset()
 {
     gameRunning = false;
+    levelStarted = false;
+    firstStateSeen = false;
+    gameTime = TimeSpan();
+    clockStep = 1.0f;
+    // The client's own entities (4000 and above) outlive a game; the server's mirrors do not.
+    for (int32_t number = 0; number < mirroredEntityCount && number < static_cast<int32_t>(entities.size()); ++number)
+        entities[static_cast<size_t>(number)].reset();
+    scratchEntity.reset();
+    hourOfDay = 0.0f;
+    dayOfYear = 0;
+    defeatHolds = false;
+    lossCountdown = 0.0f;
+    winKind = GameOutcomeKind::None;
+    losingKind = GameOutcomeKind::None;
+    confirmWin = false;
+    alliedVictoryShown = false;
+    ambientLightScale = 1.0f;
+    lightLevel = 1.0f;
+    winProgress = {};
+    winBonusDefinitions = {-1, -1};
+    expansionBonusDefinitions = {-1, -1, -1, -1};
+    expansionBonusesEarned = {};
+    townNpcTypes.clear();
+    townNpcNames.clear();
+    levelCovenantMasks.clear();
+    lastKindRead = NetObjectKind::Count;
     covenants.clear();
     quests.clear();
     knownWorldModifiers.clear();
@@ -211,7 +254,62 @@ float GameClient::getLeaderStrengthRatio(int32_t)
     return 1.0f;
 }
 
-void GameClient::loadSettings() {}
+namespace
+{
+// The sounds of the "GameSystem" entry, in the order of GameClient::sounds; the thruster loops
+// and the achievement sound follow under fixed names.
+constexpr const char* soundKeys[] = {
+    "SoundNameItemPickup",     "SoundNameItemRepair",    "SoundNameQuestComplete",     "SoundNameQuestFailed",
+    "SoundNameMessageAlert",   "SoundNameChatAlert",     "SoundNameInvalidAction",     "SoundNameLostEffect",
+    "SoundNameBuyItem",        "SoundNameSellItem",      "SoundNameUseSlot",           "SoundNameSkillIncrease",
+    "SoundNameAttributeIncrease", "SoundNameWonGame",    "SoundNameLostGame",          "SoundNameTownAttackWarning",
+};
+constexpr const char* fixedSounds[] = {
+    "Sounds/Ship/Thrusters_loop.wav",
+    "Sounds/Ship/Thrusters_loop.snd",
+    "Sounds/achievementUnlocked.ogg",
+};
+static_assert(std::size(soundKeys) + std::size(fixedSounds) == GameClient::SoundCount);
+
+void requestResource(const std::string& name, ResourceHandle& handle)
+{
+    handle.release();
+    if (!name.empty() && g_resourceSystem)
+        g_resourceSystem->request(name, handle);
+}
+}
+
+void GameClient::loadSettings()
+{
+    const DatabaseEntry* settings = g_database ? g_database->findEntry("GameSystem") : nullptr;
+    if (!settings)
+    {
+        // Without its settings the game runs silent.
+        if (g_database)
+            logPrint(LogError, "GameSystem database entry not found!\n");
+        return;
+    }
+    size_t next = 0;
+    for (const char* key : soundKeys)
+        requestResource(settings->getString(key), sounds[next++]);
+    for (const char* name : fixedSounds)
+        requestResource(name, sounds[next++]);
+    // The thruster loops are the local player's movement sounds.
+    playerMovementSounds[0] = sounds[SoundCount - 3];
+    playerMovementSounds[1] = sounds[SoundCount - 2];
+    themeMusicName = settings->getString("ThemeMusicName");
+    musicFadeTime = settings->getFloat("MusicFadeTime", 0.0f);
+    maxCovenantPowerQuestRewardMult = settings->getFloat("MaxCovenantPowerQuestRewardMult", 0.0f);
+    std::vector<std::string> names;
+    settings->getStringList("precache", names, true, false);
+    for (const std::string& name : names)
+    {
+        ResourceHandle handle;
+        requestResource(name, handle);
+        if (handle.isSet())
+            precachedResources.push_back(std::move(handle));
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Covenants
@@ -219,6 +317,18 @@ void GameClient::loadSettings() {}
 CovenantBase* GameClient::getCovenantClient(int32_t index)
 {
     return index >= 0 && index < getCovenantCount() ? covenants[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CovenantBase* GameClient::getCovenantClient(bool create, int32_t index)
+{
+    if (CovenantBase* found = getCovenantClient(index))
+        return found;
+    if (!create || getCovenantCount() >= CovenantBase::MaxCovenants)
+        return nullptr;
+    auto covenant = std::make_unique<CovenantClient>();
+    covenant->covenantIndex = getCovenantCount();
+    covenants.push_back(std::move(covenant));
+    return covenants.back().get();
 }
 
 CovenantBase* GameClient::getLastCovenantClient()

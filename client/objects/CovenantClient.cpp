@@ -2,6 +2,11 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
+#include "core/BitStream.h"
+#include "core/Database.h"
+#include "core/DeltaMessage.h"
+#include "definitions/GameSettings.h"
+#include "definitions/InfluenceTally.h"
 #include "definitions/CovenantTrait.h"
 #include "definitions/QuestDefinition.h"
 #include "model/QuestBase.h"
@@ -50,4 +55,111 @@ const CovenantTrait* CovenantClient::getTexturedTrait(int32_t slot) const
         if (trait && !trait->TextureName.empty() && slot-- == 0)
             return trait;
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The covenant's record of the world block
+
+namespace
+{
+// A list opens as a list element numbered by its count in a delta message, as a plain count in
+// the word form; -1, the stream failed, for a count outside 0..max or (plainly) longer than the
+// stream could hold at minBits each.
+int32_t beginList(BitStream& stream, int32_t max, int64_t minBits)
+{
+    DeltaMessage* message = stream.isRecordingMessage() ? stream.getMessage() : nullptr;
+    const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
+    if (stream.hasFailed() || count < 0 || count > max || (!message && !stream.fitsRemaining(count, minBits)))
+    {
+        stream.markFailed();
+        return -1;
+    }
+    return count;
+}
+
+void endList(BitStream& stream)
+{
+    if (DeltaMessage* message = stream.isRecordingMessage() ? stream.getMessage() : nullptr)
+        message->endChild();
+}
+
+TimeSpan readTimeSpan(BitStream& stream)
+{
+    TimeSpan span;
+    span.days = stream.readInt(32);
+    span.hours = stream.readInt(32);
+    span.minutes = stream.readInt(32);
+    span.seconds = stream.readFloat();
+    return span;
+}
+}
+
+bool CovenantClient::read(BitStream& stream)
+{
+    setDefinitionIndex(stream.readInt(32));
+    name = stream.readString();
+    lifestonePosition.zone = stream.readInt(32);
+    lifestonePosition.x = stream.readFloat();
+    lifestonePosition.y = stream.readFloat();
+    eliminated = stream.readBool();
+    const int32_t destroyer = stream.readInt(32);
+    destroyedBy = destroyer >= 0 && g_database ? g_database->getEntryById(destroyer) : nullptr;
+    for (int32_t source = 0; source < InfluenceTally::SourceCount; ++source)
+        stats.set(CovenantStat::InfluenceAdventure + source, stream.readInt(32));
+    for (int32_t stat : {CovenantStat::GuardCosts, CovenantStat::People, CovenantStat::Items, CovenantStat::LifeStone,
+                         CovenantStat::House, CovenantStat::Money})
+        stats.set(stat, stream.readInt(32));
+    level = stream.readInt(32);
+    setLifestoneHealth(stream.readInt(32));
+    setLifestoneMaxHealth(stream.readInt(32));
+
+    const int32_t relationCount = beginList(stream, MaxCovenants, 8 * static_cast<int64_t>(stream.minIntBits()));
+    if (relationCount < 0)
+        return false;
+    for (int32_t other = 0; other < relationCount; ++other)
+    {
+        const float relation = stream.readFloat();
+        const int32_t treaty = stream.readInt(32);
+        const int32_t route = stream.readInt(32);
+        const TimeSpan start = readTimeSpan(stream);
+        if (stream.hasFailed())
+            return false;
+        setRelation(other, relation);
+        setTreatyAt(other, treaty, getTreatyStart(other), true);
+        setTradeRouteAt(other, route, start);
+    }
+    endList(stream);
+
+    questProgress = stream.readInt(32);
+    std::vector<int32_t> traitIndices;
+    stream.readIntList(traitIndices);
+    traits.clear();
+    for (int32_t index : traitIndices)
+        if (const CovenantTrait* trait = g_gameSettings ? g_gameSettings->covenantTraits().get(index) : nullptr)
+            traits.push_back(trait);
+    money = stream.readInt(32);
+    beingRaided = stream.readBool();
+    raidTarget = stream.readInt(32);
+    stream.readIntList(offeredQuests);
+    planetCount = stream.readInt(32);
+    shipCount = stream.readInt(32);
+    for (int32_t& id : researchIds)
+        id = stream.readInt(32);
+
+    // A computer covenant's memory of the treaties between others; an empty list for the rest.
+    const int32_t treaties = beginList(stream, MaxKnownTreaties, 9 * static_cast<int64_t>(stream.minIntBits()));
+    if (treaties < 0)
+        return false;
+    knownTreaties.resize(static_cast<size_t>(treaties));
+    for (ThirdPartyTreaty& treaty : knownTreaties)
+    {
+        treaty.first = stream.readInt(32);
+        treaty.second = stream.readInt(32);
+        treaty.kind = stream.readInt(32);
+        treaty.end = readTimeSpan(stream);
+        treaty.active = stream.readBool();
+        treaty.flag = stream.readBool();
+    }
+    endList(stream);
+    return !stream.hasFailed();
 }
