@@ -40,22 +40,6 @@ PlayerClient* localPlayer()
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
 
-// The item modes' commands, in ItemMode order.
-struct ItemModeCommand
-{
-    const char* name;
-    const char* help;
-};
-constexpr ItemModeCommand itemModeCommands[] = {
-    {"RepairItemMode", "Turns the repair item mode on or off"},
-    {"PayCrewMode", "Turns the pay crew mode on or off"},
-    {"GamblingMode", "Turns the gambling mode on or off"},
-    {"ReduceItemPowerLoadMode", "Turns the reduce item power load mode on or off"},
-    {"EnhanceItemMode", "Turns the enhance item mode on or off"},
-    {"IncreaseItemDurabilityMode", "Turns the increase item durability mode on or off"},
-    {"CustomOrderMode", "Turns the custom order mode on or off"},
-};
-static_assert(std::size(itemModeCommands) == static_cast<size_t>(ItemMode::Count));
 }
 
 GameClient::GameClient()
@@ -77,35 +61,7 @@ void GameClient::registerCommands()
         return;
     g_gameClient = new GameClient();
     g_gameClient->loadSettings();
-    if (!g_commandSystem)
-        return;
-    // The server's player messages reach the HUD's message list (how each message type shows
-    // comes with the client's command set).
-    g_commandSystem->registerCommand(
-        [](const CommandArguments& arguments) {
-            if (g_gameClient && arguments.size() > 1)
-                g_gameClient->addMessageLine(arguments[1], false);
-        },
-        "dsDDDD", "msg", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2",
-        "Shows a message from the server", true);
-    // A computer covenant's diplomacy line to the player: taken and set aside until the client's
-    // covenant screens show it.
-    g_commandSystem->registerCommand([](const CommandArguments&) {}, "ds", "covenantStatement",
-                                     "covenantIndex statement", "A covenant's statement to the player", true);
-    // A damage, experience or reputation figure over an entity: taken; the floating combat text
-    // that shows it comes with the client's entity mirrors.
-    g_commandSystem->registerCommand([](const CommandArguments&) {}, "is", "dmg", "entityNum damage",
-                                     "Tells the client about a damage event", true);
-    for (size_t i = 0; i < std::size(itemModeCommands); ++i)
-    {
-        const auto mode = static_cast<ItemMode>(i);
-        g_commandSystem->registerCommand(
-            [mode](const CommandArguments& arguments) {
-                if (g_gameClient)
-                    g_gameClient->setItemMode(mode, !arguments.empty() && toInt(arguments[0]) != 0);
-            },
-            "d", itemModeCommands[i].name, "onOrOff", itemModeCommands[i].help, true);
-    }
+    registerCommandSet();
 }
 
 void GameClient::setItemMode(ItemMode mode, bool on)

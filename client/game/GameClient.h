@@ -70,8 +70,14 @@ public:
     GameClient();
     virtual ~GameClient();
 
-    // Start-up: creates the client game and registers its commands, lists and verify functions.
+    // Start-up: creates the client game (once: a second call changes nothing), loads its
+    // settings and registers its command set (GameClientCommands.cpp): the commands, list
+    // functions, validators and user variables counted below and the "EntityClient" listener type.
     static void registerCommands();
+    static constexpr int32_t CommandCount = 162;
+    static constexpr int32_t ListFunctionCount = 49;
+    static constexpr int32_t VerifyFunctionCount = 3;
+    static constexpr int32_t UserVariableCount = 86;
     // Program shutdown: tears the client game down and deletes it.
     static void shutdown();
 
@@ -102,6 +108,8 @@ public:
     bool readEntityUpdate(int32_t number, int32_t kind, BitStream& stream);
     // The first world state of a game starts the level.
     void startLevel();
+    // The registrations of registerCommands.
+    static void registerCommandSet();
     // Between games: the game state goes; a new world: reset, camera reset, all menus closed and
     // the in-game menus shown.
     virtual void reset();

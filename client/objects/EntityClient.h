@@ -50,6 +50,8 @@ public:
     // Whether this mirror stands at the local player's entity number (the local player's mirror).
     bool isLocalPlayerMirror() const;
 
+    // The "EntityClient" listener type (animation events); null before it is registered.
+    ListenerType* getListenerType() const override;
     // EntityBase's questions answered from the mirror.
     bool isLockable() const override { return lockable; }
     bool isInanimate() const override { return inanimate; }

@@ -12,6 +12,7 @@
 #include "core/DatabaseEntry.h"
 #include "core/DeltaMessage.h"
 #include "core/IntArray.h"
+#include "core/ListenerType.h"
 #include "core/NameGenerator.h"
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
@@ -141,6 +142,14 @@ EntityClient::EntityClient()
 }
 
 EntityClient::~EntityClient() = default;
+
+ListenerType* EntityClient::getListenerType() const
+{
+    static ListenerType* type = nullptr;
+    if (!type)
+        type = findListenerType("EntityClient");
+    return type;
+}
 
 bool EntityClient::isLocalPlayerMirror() const
 {
