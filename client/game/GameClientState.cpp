@@ -22,6 +22,7 @@
 #include "net/transport/GameMessages.h"
 #include "definitions/SettingsEnumerations.h"
 #include "ui/framework/UIServices.h"
+#include "ui/widgets/MapServices.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>
@@ -266,6 +267,8 @@ void GameClient::startLevel()
                 player->showHelpTopic(topic);
     if (profile)
         profile->newUnlocks.clear();
+    if (g_worldMapServices)
+        g_worldMapServices->rebuildExploredImage();
 }
 
 bool GameClient::readBaselineRecord(int32_t kind, BitStream& stream)

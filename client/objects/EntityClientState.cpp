@@ -16,6 +16,7 @@
 #include "core/NameGenerator.h"
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
+#include "core/StringUtil.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "definitions/KeyTable.h"
@@ -25,6 +26,7 @@
 #include "model/CreatureStateBlock.h"
 #include "model/NetObjectKind.h"
 #include "net/ClientSystem.h"
+#include "ui/widgets/MapServices.h"
 
 #include <algorithm>
 
@@ -250,6 +252,9 @@ void EntityClient::initFromDatabase(DatabaseEntry* newEntry)
         break;
     default:
         KeyTable::readRows(e, *this, objectFlagKeys);
+        // The bundled gates say what they are by their object type.
+        if (equalsNoCase(e.getString("ObjectType"), "Gate"))
+            gate = true;
         if (gate && e.findValue("GateType"))
             gateType = gateTypeTable.findValue(e.getString("GateType"));
         break;
@@ -430,6 +435,8 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
         break;
     case NetObjectKind::Gate:
         gateDestination = readPosition(stream);
+        if (gateDestination.zone != -1 && g_worldMapServices)
+            g_worldMapServices->noteGate(position, gateDestination);
         break;
     case NetObjectKind::ItemGround:
         // Two values for an item, money or a quest item (by the definition just bound), then
