@@ -205,9 +205,51 @@ std::string& GameClient::getCovenantName(std::string& text, int32_t covenantInde
 // The server applies world modifiers; the client's ambient objects are the server's.
 void GameClient::applyWorldModifiers(const DatabaseEntry*, int32_t, float&) {}
 
-float GameClient::getLeaderStrengthRatio(int32_t)
+float GameClient::getLeaderStrengthRatio(int32_t covenantIndex)
 {
-    return 1.0f;
+    // The strongest covenant the player knows against this one, capped by the setting.
+    const CovenantBase* covenant = getCovenantClient(covenantIndex);
+    const CovenantBase* strongest = getCovenantClient(getListedCovenant(0));
+    if (!covenant || !strongest || covenant == strongest)
+        return 1.0f;
+    const int32_t own = covenant->getPower();
+    if (own <= 0)
+        return 1.0f;
+    const float ratio = static_cast<float>(strongest->getPower()) / static_cast<float>(own);
+    return maxCovenantPowerQuestRewardMult > 0.0f ? std::min(ratio, maxCovenantPowerQuestRewardMult) : ratio;
+}
+
+int32_t GameClient::createFakeEntity()
+{
+    for (int32_t number = firstFakeEntity; number < static_cast<int32_t>(entities.size()); ++number)
+    {
+        std::unique_ptr<EntityClient>& slot = entities[static_cast<size_t>(number)];
+        if (slot)
+            continue;
+        if (spareEntities.empty())
+            slot = std::make_unique<EntityClient>();
+        else
+        {
+            slot = std::move(spareEntities.back());
+            spareEntities.pop_back();
+        }
+        slot->entityNumber = number;
+        return number;
+    }
+    return -1;
+}
+
+void GameClient::releaseFakeEntity(int32_t index)
+{
+    if (index < firstFakeEntity || index >= static_cast<int32_t>(entities.size()))
+        return;
+    std::unique_ptr<EntityClient>& slot = entities[static_cast<size_t>(index)];
+    if (!slot)
+        return;
+    // A spare starts afresh: the next client-side model sets its own model and place.
+    slot->releaseModelHandle();
+    slot->setEntry(nullptr);
+    spareEntities.push_back(std::move(slot));
 }
 
 namespace

@@ -275,11 +275,12 @@ public:
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
     // that carry client-side models (model particles). createFakeEntity makes a client entity in
     // the first empty fake slot and gives its index, -1 when all are used (as they are until the
-    // table is mirrored); releaseFakeEntity deletes the one at an index of 4000 or more.
+    // table is full); releaseFakeEntity gives the one at an index of 4000 or more back to the spare
+    // entities that the next one is taken from.
     static constexpr int32_t firstFakeEntity = 4000;
     static constexpr int32_t entityTableSize = 4100;
-    virtual int32_t createFakeEntity() { return -1; }
-    virtual void releaseFakeEntity(int32_t /*index*/) {}
+    virtual int32_t createFakeEntity();
+    virtual void releaseFakeEntity(int32_t index);
     // The client entity attached to an entity at one of its tags (its parent entity number and
     // parent tag); null for none.
     virtual RenderedEntity* findAttachedEntity(const RenderedEntity* /*entity*/, int32_t /*tag*/) { return nullptr; }
@@ -327,6 +328,7 @@ public:
     // the scratch mirror and dropped: the server never touches the client's own entities.
     std::vector<std::unique_ptr<EntityClient>> entities;
     std::unique_ptr<EntityClient> scratchEntity;
+    std::vector<std::unique_ptr<EntityClient>> spareEntities; // given back by releaseFakeEntity
     // Game seconds between the last two world states; 1 when the clock stood or jumped.
     float clockStep = 1.0f;
     // The first world state of the game was applied to a started level; one was seen.

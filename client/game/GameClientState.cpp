@@ -9,6 +9,7 @@
 
 #include "client/objects/CovenantClient.h"
 #include "client/objects/EntityClient.h"
+#include "client/objects/MirrorList.h"
 #include "client/objects/PlayerClient.h"
 #include "client/objects/QuestClient.h"
 #include "core/BitStream.h"
@@ -43,30 +44,6 @@ DeltaMessage* readingMessage(BitStream& stream)
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
 }
 
-// A list opens as a list element numbered by its count in a delta message, as a plain count in
-// the word form. -1, the stream failed and the count logged, for a count outside 0..max (or,
-// plainly, longer than the stream could hold at minBits per entry).
-int32_t beginList(BitStream& stream, const char* what, int32_t max, int64_t minBits)
-{
-    DeltaMessage* message = readingMessage(stream);
-    const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
-    if (stream.hasFailed())
-        return -1;
-    if (count < 0 || count > max || (!message && !stream.fitsRemaining(count, minBits)))
-    {
-        logPrint(LogWarning, "Bad %s count %d in the world state\n", what, count);
-        stream.markFailed();
-        return -1;
-    }
-    return count;
-}
-
-void endList(BitStream& stream)
-{
-    if (DeltaMessage* message = readingMessage(stream))
-        message->endChild();
-}
-
 // An optional record: a nested message in a delta message (coded against the fallback where the
 // reference holds none), a present flag in the word form.
 bool beginRecord(BitStream& stream, DeltaMessage* fallback)
@@ -94,10 +71,7 @@ bool GameClient::readGameState(BitStream& stream)
 {
     const bool expansion = g_platform && g_platform->expansionPresent();
     TimeSpan clock;
-    clock.days = stream.readInt(32);
-    clock.hours = stream.readInt(32);
-    clock.minutes = stream.readInt(32);
-    clock.seconds = stream.readFloat();
+    clock.read(stream);
     // The step the mirrors interpolate over: the game seconds since the last world state, 1 when
     // the clock stood or jumped by more than a second.
     const TimeSpan step = gameTime.difference(clock);
@@ -122,7 +96,7 @@ bool GameClient::readGameState(BitStream& stream)
     losingKind = stream.readInt(32);
 
     // The covenants, each a record against the covenant baseline; the table grows in index order.
-    const int32_t covenantCount = beginList(stream, "covenant", CovenantBase::MaxCovenants, 1);
+    const int32_t covenantCount = MirrorList::begin(stream, "covenant", CovenantBase::MaxCovenants, 1);
     if (covenantCount < 0)
         return false;
     if (getCovenantCount() > covenantCount)
@@ -140,12 +114,12 @@ bool GameClient::readGameState(BitStream& stream)
         }
         endRecord(stream);
     }
-    endList(stream);
+    MirrorList::end(stream);
 
     hourOfDay = stream.readFloat();
     dayOfYear = stream.readInt(32);
 
-    const int32_t npcs = beginList(stream, "town NPC", MaxListedNpcs, stream.minIntBits() + 8);
+    const int32_t npcs = MirrorList::begin(stream, "town NPC", MaxListedNpcs, stream.minIntBits() + 8);
     if (npcs < 0)
         return false;
     townNpcTypes.resize(static_cast<size_t>(npcs));
@@ -155,10 +129,10 @@ bool GameClient::readGameState(BitStream& stream)
         townNpcTypes[static_cast<size_t>(i)] = stream.readInt(32);
         townNpcNames[static_cast<size_t>(i)] = stream.readString();
     }
-    endList(stream);
+    MirrorList::end(stream);
 
     // The quests by slot: a shorter list rebuilds every record from the message.
-    const int32_t questCount = beginList(stream, "quest", MaxListedQuests, 1);
+    const int32_t questCount = MirrorList::begin(stream, "quest", MaxListedQuests, 1);
     if (questCount < 0)
         return false;
     if (getQuestCount() > questCount)
@@ -182,7 +156,7 @@ bool GameClient::readGameState(BitStream& stream)
             slot.reset();
         endRecord(stream);
     }
-    endList(stream);
+    MirrorList::end(stream);
 
     foodSupplyPriceFactor = stream.readFloat();
     drinkSupplyPriceFactor = stream.readFloat();
@@ -190,7 +164,7 @@ bool GameClient::readGameState(BitStream& stream)
     for (float& value : weatherValues)
         value = stream.readFloat();
 
-    const int32_t modifierCount = beginList(stream, "world modifier", MaxListedModifiers, 2 * stream.minIntBits());
+    const int32_t modifierCount = MirrorList::begin(stream, "world modifier", MaxListedModifiers, 2 * stream.minIntBits());
     if (modifierCount < 0)
         return false;
     knownWorldModifiers.resize(static_cast<size_t>(modifierCount));
@@ -199,15 +173,15 @@ bool GameClient::readGameState(BitStream& stream)
         modifier.entryId = stream.readInt(32);
         modifier.level = stream.readInt(32);
     }
-    endList(stream);
+    MirrorList::end(stream);
 
-    const int32_t levels = beginList(stream, "level", MaxListedLevels, stream.minIntBits());
+    const int32_t levels = MirrorList::begin(stream, "level", MaxListedLevels, stream.minIntBits());
     if (levels < 0)
         return false;
     levelCovenantMasks.resize(static_cast<size_t>(levels));
     for (int32_t& mask : levelCovenantMasks)
         mask = stream.readInt(32);
-    endList(stream);
+    MirrorList::end(stream);
 
     alliedVictoryShown = stream.readBool();
     confirmWin = stream.readBool();

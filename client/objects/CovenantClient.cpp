@@ -1,6 +1,7 @@
 #include "client/objects/CovenantClient.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/MirrorList.h"
 #include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/Database.h"
@@ -62,34 +63,10 @@ const CovenantTrait* CovenantClient::getTexturedTrait(int32_t slot) const
 
 namespace
 {
-// A list opens as a list element numbered by its count in a delta message, as a plain count in
-// the word form; -1, the stream failed, for a count outside 0..max or (plainly) longer than the
-// stream could hold at minBits each.
-int32_t beginList(BitStream& stream, int32_t max, int64_t minBits)
-{
-    DeltaMessage* message = stream.isRecordingMessage() ? stream.getMessage() : nullptr;
-    const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
-    if (stream.hasFailed() || count < 0 || count > max || (!message && !stream.fitsRemaining(count, minBits)))
-    {
-        stream.markFailed();
-        return -1;
-    }
-    return count;
-}
-
-void endList(BitStream& stream)
-{
-    if (DeltaMessage* message = stream.isRecordingMessage() ? stream.getMessage() : nullptr)
-        message->endChild();
-}
-
 TimeSpan readTimeSpan(BitStream& stream)
 {
     TimeSpan span;
-    span.days = stream.readInt(32);
-    span.hours = stream.readInt(32);
-    span.minutes = stream.readInt(32);
-    span.seconds = stream.readFloat();
+    span.read(stream);
     return span;
 }
 }
@@ -113,7 +90,7 @@ bool CovenantClient::read(BitStream& stream)
     setLifestoneHealth(stream.readInt(32));
     setLifestoneMaxHealth(stream.readInt(32));
 
-    const int32_t relationCount = beginList(stream, MaxCovenants, 8 * static_cast<int64_t>(stream.minIntBits()));
+    const int32_t relationCount = MirrorList::begin(stream, "relation", MaxCovenants, 8 * static_cast<int64_t>(stream.minIntBits()));
     if (relationCount < 0)
         return false;
     for (int32_t other = 0; other < relationCount; ++other)
@@ -128,7 +105,7 @@ bool CovenantClient::read(BitStream& stream)
         setTreatyAt(other, treaty, getTreatyStart(other), true);
         setTradeRouteAt(other, route, start);
     }
-    endList(stream);
+    MirrorList::end(stream);
 
     questProgress = stream.readInt(32);
     std::vector<int32_t> traitIndices;
@@ -147,7 +124,7 @@ bool CovenantClient::read(BitStream& stream)
         id = stream.readInt(32);
 
     // A computer covenant's memory of the treaties between others; an empty list for the rest.
-    const int32_t treaties = beginList(stream, MaxKnownTreaties, 9 * static_cast<int64_t>(stream.minIntBits()));
+    const int32_t treaties = MirrorList::begin(stream, "treaty", MaxKnownTreaties, 9 * static_cast<int64_t>(stream.minIntBits()));
     if (treaties < 0)
         return false;
     knownTreaties.resize(static_cast<size_t>(treaties));
@@ -160,6 +137,6 @@ bool CovenantClient::read(BitStream& stream)
         treaty.active = stream.readBool();
         treaty.flag = stream.readBool();
     }
-    endList(stream);
+    MirrorList::end(stream);
     return !stream.hasFailed();
 }

@@ -6,6 +6,7 @@
 #include "client/objects/EntityClient.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/MirrorList.h"
 #include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/Database.h"
@@ -131,9 +132,7 @@ void requestInto(ResourceHandle& handle, const std::string& name)
 WorldPosition readPosition(BitStream& stream)
 {
     WorldPosition position;
-    position.zone = stream.readInt(32);
-    position.x = stream.readFloat();
-    position.y = stream.readFloat();
+    position.read(stream);
     return position;
 }
 }
@@ -349,13 +348,10 @@ bool EntityClient::readNetworkState(BitStream& stream)
 
     // The status effects: one list element in a delta message, one element per effect.
     DeltaMessage* message = readingMessage(stream);
-    const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
-    if (stream.hasFailed() || count < 0 || count > MaxStatusEffects ||
-        (!message && !stream.fitsRemaining(count, 3 * static_cast<int64_t>(stream.minIntBits()))))
-    {
-        stream.markFailed();
+    const int32_t count =
+        MirrorList::begin(stream, "status effect", MaxStatusEffects, 3 * static_cast<int64_t>(stream.minIntBits()));
+    if (count < 0)
         return false;
-    }
     for (MirroredStatusEffect& effect : statusEffects)
         effect.confirmed = false;
     for (int32_t i = 0; i < count; ++i)
@@ -377,8 +373,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
         else
             statusEffects.push_back(read);
     }
-    if (message)
-        message->endChild();
+    MirrorList::end(stream);
     std::erase_if(statusEffects, [](const MirroredStatusEffect& e) { return !e.confirmed; });
     if (isPet())
         solidType = PetSolidType;

@@ -34,6 +34,8 @@ TEST(GameClientStartUpTest, TheBundledGameStartsTheClientGameWithItsSettings)
     const std::string log = app.logText();
     EXPECT_EQ(log.find("Couldn't find"), std::string::npos) << log;
     EXPECT_EQ(log.find("GameSystem database entry not found"), std::string::npos);
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << "start-up problem: " << line;
 
     // The trader's monster type: its archetype with the vendor's quest roles.
     {

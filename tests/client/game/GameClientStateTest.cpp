@@ -495,3 +495,23 @@ TEST(GameClientTableTest, AResetKeepsTheClientsOwnEntities)
     EXPECT_EQ(client.getEntityClient(4050), kept);
 }
 }
+
+namespace
+{
+TEST(GameClientTableTest, FakeEntitiesTakeTheFreeLocalSlotsAndComeBackAsSpares)
+{
+    GameClient client;
+    EXPECT_EQ(client.createFakeEntity(), 4000);
+    EXPECT_EQ(client.createFakeEntity(), 4001);
+    EntityClient* first = client.getEntityClient(4000);
+    ASSERT_NE(first, nullptr);
+    client.releaseFakeEntity(4000);
+    EXPECT_EQ(client.getEntityClient(4000), nullptr);
+    client.releaseFakeEntity(12); // not a local slot: nothing
+    EXPECT_EQ(client.createFakeEntity(), 4000);
+    EXPECT_EQ(client.getEntityClient(4000), first) << "the spare is taken again";
+    for (int32_t i = 4002; i < GameClient::entityTableSize; ++i)
+        EXPECT_EQ(client.createFakeEntity(), i);
+    EXPECT_EQ(client.createFakeEntity(), -1) << "all hundred are used";
+}
+}
