@@ -167,6 +167,7 @@ public:
     std::string randomNameFile;
     std::string randomName;              // made from the name seed, or a chest's own name
     std::string textFile;
+    std::string skinName;                // "SkinName"
     ResourceHandle skinHandle;
     ResourceHandle mapShader;
     ResourceHandle blipTexture;

@@ -260,8 +260,8 @@ void EntityClient::initFromDatabase(DatabaseEntry* newEntry)
     }
     lockable = e.getType() == DatabaseEntryType::Chest || e.getType() == DatabaseEntryType::Door;
 
-    if (const std::string skin = e.getString("SkinName"); !skin.empty())
-        requestInto(skinHandle, skin);
+    // The skin is named here and loaded by the equipment skins, which know its extension.
+    skinName = e.getString("SkinName");
     KeyTable::readRows(e, *this, floatKeys);
     if (radius == 0.0f)
         radius = e.getFloat("Radius", 0.0f);
