@@ -39,6 +39,7 @@ namespace
 constexpr std::string_view serverSentCommands[] = {
     "msg", "warp", "warpDir", "itemTimer", "itemReuseTime", "offerToPlayer", "dipRes", "offerExpired", "dmg",
     "kill", "death", "shake", "updateTrade", "unlock", "timer", "enemySearch", "hnd", "covenantStatement",
+    "usedSkill", "usedItem", "installItem", "RelationCauses", "PlanetStatus", "wonGameText", "npcChat",
 };
 }
 

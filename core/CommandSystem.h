@@ -96,6 +96,8 @@ public:
     void registerVerifyFunction(std::string_view name, VerifyFunction function);
     const VerifyFunction* findVerifyFunction(std::string_view name) const;
     bool verify(std::string_view name) const; // false for a name that is not registered
+    int listFunctionCount() const { return static_cast<int>(listFunctions_.size()); }
+    int verifyFunctionCount() const { return static_cast<int>(verifyFunctions_.size()); }
 
     // Hooks.
     void setServerQueue(ServerQueue queue) { serverQueue_ = std::move(queue); }

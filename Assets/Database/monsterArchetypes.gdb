@@ -390,6 +390,10 @@ ArchetypeTrader
 	CanReceiveDelivery		1
 	CanGiveDelivery			1
 	CanRepairItems			1
+	CanBeRescued			0
+	CanBeSelected			1
+	SelectRadius			2.2
+	IconHeight			3.0
 	CanPlayerAttack			0
 	NpcChat				NpcChatVendor
 	NpcChat				NpcChatGreeting

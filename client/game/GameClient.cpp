@@ -1,6 +1,11 @@
 #include "client/game/GameClient.h"
 
+#include "client/objects/CovenantClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
+#include "core/Database.h"
+#include "core/Log.h"
+#include "core/ResourceSystem.h"
 #include "core/BitStream.h"
 #include "core/ColorSystem.h"
 #include "core/LogSystem.h"
@@ -35,60 +40,28 @@ PlayerClient* localPlayer()
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
 }
 
-// The item modes' commands, in ItemMode order.
-struct ItemModeCommand
-{
-    const char* name;
-    const char* help;
-};
-constexpr ItemModeCommand itemModeCommands[] = {
-    {"RepairItemMode", "Turns the repair item mode on or off"},
-    {"PayCrewMode", "Turns the pay crew mode on or off"},
-    {"GamblingMode", "Turns the gambling mode on or off"},
-    {"ReduceItemPowerLoadMode", "Turns the reduce item power load mode on or off"},
-    {"EnhanceItemMode", "Turns the enhance item mode on or off"},
-    {"IncreaseItemDurabilityMode", "Turns the increase item durability mode on or off"},
-    {"CustomOrderMode", "Turns the custom order mode on or off"},
-};
-static_assert(std::size(itemModeCommands) == static_cast<size_t>(ItemMode::Count));
 }
 
-GameClient::GameClient() = default;
+GameClient::GameClient()
+{
+    entities.resize(entityTableSize);
+}
+
 GameClient::~GameClient() = default;
+
+EntityClient* GameClient::getEntityClient(int32_t number) const
+{
+    return number >= 0 && number < static_cast<int32_t>(entities.size()) ? entities[static_cast<size_t>(number)].get()
+                                                                          : nullptr;
+}
 
 void GameClient::registerCommands()
 {
-    if (!g_gameClient)
-        g_gameClient = new GameClient();
-    if (!g_commandSystem)
+    if (g_gameClient)
         return;
-    // The server's player messages reach the HUD's message list (how each message type shows
-    // comes with the client's command set).
-    g_commandSystem->registerCommand(
-        [](const CommandArguments& arguments) {
-            if (g_gameClient && arguments.size() > 1)
-                g_gameClient->addMessageLine(arguments[1], false);
-        },
-        "dsDDDD", "msg", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2",
-        "Shows a message from the server", true);
-    // A computer covenant's diplomacy line to the player: taken and set aside until the client's
-    // covenant screens show it.
-    g_commandSystem->registerCommand([](const CommandArguments&) {}, "ds", "covenantStatement",
-                                     "covenantIndex statement", "A covenant's statement to the player", true);
-    // A damage, experience or reputation figure over an entity: taken; the floating combat text
-    // that shows it comes with the client's entity mirrors.
-    g_commandSystem->registerCommand([](const CommandArguments&) {}, "is", "dmg", "entityNum damage",
-                                     "Tells the client about a damage event", true);
-    for (size_t i = 0; i < std::size(itemModeCommands); ++i)
-    {
-        const auto mode = static_cast<ItemMode>(i);
-        g_commandSystem->registerCommand(
-            [mode](const CommandArguments& arguments) {
-                if (g_gameClient)
-                    g_gameClient->setItemMode(mode, !arguments.empty() && toInt(arguments[0]) != 0);
-            },
-            "d", itemModeCommands[i].name, "onOrOff", itemModeCommands[i].help, true);
-    }
+    g_gameClient = new GameClient();
+    g_gameClient->loadSettings();
+    registerCommandSet();
 }
 
 void GameClient::setItemMode(ItemMode mode, bool on)
@@ -173,6 +146,32 @@ bool GameClient::readBaselines(BitStream& stream)
 void GameClient::reset()
 {
     gameRunning = false;
+    levelStarted = false;
+    firstStateSeen = false;
+    gameTime = TimeSpan();
+    clockStep = 1.0f;
+    // The client's own entities (4000 and above) outlive a game; the server's mirrors do not.
+    for (int32_t number = 0; number < mirroredEntityCount && number < static_cast<int32_t>(entities.size()); ++number)
+        entities[static_cast<size_t>(number)].reset();
+    scratchEntity.reset();
+    hourOfDay = 0.0f;
+    dayOfYear = 0;
+    defeatHolds = false;
+    lossCountdown = 0.0f;
+    winKind = GameOutcomeKind::None;
+    losingKind = GameOutcomeKind::None;
+    confirmWin = false;
+    alliedVictoryShown = false;
+    ambientLightScale = 1.0f;
+    lightLevel = 1.0f;
+    winProgress = {};
+    winBonusDefinitions = {-1, -1};
+    expansionBonusDefinitions = {-1, -1, -1, -1};
+    expansionBonusesEarned = {};
+    townNpcTypes.clear();
+    townNpcNames.clear();
+    levelCovenantMasks.clear();
+    lastKindRead = NetObjectKind::Count;
     covenants.clear();
     quests.clear();
     knownWorldModifiers.clear();
@@ -206,12 +205,109 @@ std::string& GameClient::getCovenantName(std::string& text, int32_t covenantInde
 // The server applies world modifiers; the client's ambient objects are the server's.
 void GameClient::applyWorldModifiers(const DatabaseEntry*, int32_t, float&) {}
 
-float GameClient::getLeaderStrengthRatio(int32_t)
+float GameClient::getLeaderStrengthRatio(int32_t covenantIndex)
 {
-    return 1.0f;
+    // The strongest covenant the player knows against this one, capped by the setting.
+    const CovenantBase* covenant = getCovenantClient(covenantIndex);
+    const CovenantBase* strongest = getCovenantClient(getListedCovenant(0));
+    if (!covenant || !strongest || covenant == strongest)
+        return 1.0f;
+    const int32_t own = covenant->getPower();
+    if (own <= 0)
+        return 1.0f;
+    const float ratio = static_cast<float>(strongest->getPower()) / static_cast<float>(own);
+    return maxCovenantPowerQuestRewardMult > 0.0f ? std::min(ratio, maxCovenantPowerQuestRewardMult) : ratio;
 }
 
-void GameClient::loadSettings() {}
+int32_t GameClient::createFakeEntity()
+{
+    for (int32_t number = firstFakeEntity; number < static_cast<int32_t>(entities.size()); ++number)
+    {
+        std::unique_ptr<EntityClient>& slot = entities[static_cast<size_t>(number)];
+        if (slot)
+            continue;
+        if (spareEntities.empty())
+            slot = std::make_unique<EntityClient>();
+        else
+        {
+            slot = std::move(spareEntities.back());
+            spareEntities.pop_back();
+        }
+        slot->entityNumber = number;
+        return number;
+    }
+    return -1;
+}
+
+void GameClient::releaseFakeEntity(int32_t index)
+{
+    if (index < firstFakeEntity || index >= static_cast<int32_t>(entities.size()))
+        return;
+    std::unique_ptr<EntityClient>& slot = entities[static_cast<size_t>(index)];
+    if (!slot)
+        return;
+    // A spare starts afresh: the next client-side model sets its own model and place.
+    slot->releaseModelHandle();
+    slot->setEntry(nullptr);
+    spareEntities.push_back(std::move(slot));
+}
+
+namespace
+{
+// The sounds of the "GameSystem" entry, in the order of GameClient::sounds; the thruster loops
+// and the achievement sound follow under fixed names.
+constexpr const char* soundKeys[] = {
+    "SoundNameItemPickup",     "SoundNameItemRepair",    "SoundNameQuestComplete",     "SoundNameQuestFailed",
+    "SoundNameMessageAlert",   "SoundNameChatAlert",     "SoundNameInvalidAction",     "SoundNameLostEffect",
+    "SoundNameBuyItem",        "SoundNameSellItem",      "SoundNameUseSlot",           "SoundNameSkillIncrease",
+    "SoundNameAttributeIncrease", "SoundNameWonGame",    "SoundNameLostGame",          "SoundNameTownAttackWarning",
+};
+constexpr const char* fixedSounds[] = {
+    "Sounds/Ship/Thrusters_loop.wav",
+    "Sounds/Ship/Thrusters_loop.snd",
+    "Sounds/achievementUnlocked.ogg",
+};
+static_assert(std::size(soundKeys) + std::size(fixedSounds) == GameClient::SoundCount);
+
+void requestResource(const std::string& name, ResourceHandle& handle)
+{
+    handle.release();
+    if (!name.empty() && g_resourceSystem)
+        g_resourceSystem->request(name, handle);
+}
+}
+
+void GameClient::loadSettings()
+{
+    const DatabaseEntry* settings = g_database ? g_database->findEntry("GameSystem") : nullptr;
+    if (!settings)
+    {
+        // Without its settings the game runs silent.
+        if (g_database)
+            logPrint(LogError, "GameSystem database entry not found!\n");
+        return;
+    }
+    size_t next = 0;
+    for (const char* key : soundKeys)
+        requestResource(settings->getString(key), sounds[next++]);
+    for (const char* name : fixedSounds)
+        requestResource(name, sounds[next++]);
+    // The thruster loops are the local player's movement sounds.
+    playerMovementSounds[0] = sounds[SoundCount - 3];
+    playerMovementSounds[1] = sounds[SoundCount - 2];
+    themeMusicName = settings->getString("ThemeMusicName");
+    musicFadeTime = settings->getFloat("MusicFadeTime", 0.0f);
+    maxCovenantPowerQuestRewardMult = settings->getFloat("MaxCovenantPowerQuestRewardMult", 0.0f);
+    std::vector<std::string> names;
+    settings->getStringList("precache", names, true, false);
+    for (const std::string& name : names)
+    {
+        ResourceHandle handle;
+        requestResource(name, handle);
+        if (handle.isSet())
+            precachedResources.push_back(std::move(handle));
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Covenants
@@ -219,6 +315,18 @@ void GameClient::loadSettings() {}
 CovenantBase* GameClient::getCovenantClient(int32_t index)
 {
     return index >= 0 && index < getCovenantCount() ? covenants[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CovenantBase* GameClient::getCovenantClient(bool create, int32_t index)
+{
+    if (CovenantBase* found = getCovenantClient(index))
+        return found;
+    if (!create || getCovenantCount() >= CovenantBase::MaxCovenants)
+        return nullptr;
+    auto covenant = std::make_unique<CovenantClient>();
+    covenant->covenantIndex = getCovenantCount();
+    covenants.push_back(std::move(covenant));
+    return covenants.back().get();
 }
 
 CovenantBase* GameClient::getLastCovenantClient()

@@ -70,8 +70,14 @@ public:
     GameClient();
     virtual ~GameClient();
 
-    // Start-up: creates the client game and registers its commands, lists and verify functions.
+    // Start-up: creates the client game (once: a second call changes nothing), loads its
+    // settings and registers its command set (GameClientCommands.cpp): the commands, list
+    // functions, validators and user variables counted below and the "EntityClient" listener type.
     static void registerCommands();
+    static constexpr int32_t CommandCount = 162;
+    static constexpr int32_t ListFunctionCount = 49;
+    static constexpr int32_t VerifyFunctionCount = 3;
+    static constexpr int32_t UserVariableCount = 86;
     // Program shutdown: tears the client game down and deletes it.
     static void shutdown();
 
@@ -90,14 +96,20 @@ public:
     // and the entity updates, each read as the server writes it (what has no mirror yet is
     // decoded and dropped). False, the stream failed, for a damaged block.
     virtual bool receiveGameState(MessageFieldReader& reader);
-    // The readers of the blocks (GameClientState.cpp): the world block (applied to the game's
-    // clock, difficulty, outcome, prices, modifiers and world name when apply is set), one
-    // covenant's record, an entity's record of a NetObjectKind, and a baseline record of a kind.
-    // False, the stream failed, for a damaged block.
-    bool readWorldState(BitStream& stream, bool apply);
-    static bool readCovenantState(BitStream& stream);
-    static bool readEntityState(int32_t kind, BitStream& stream);
+    // A baseline record of a kind, read by that kind's reader into a passing object (the world's
+    // into this game); false, the stream failed, for a damaged one.
     bool readBaselineRecord(int32_t kind, BitStream& stream);
+    // The readers of the game's part of a ServerData (GameClientState.cpp), one per block, each
+    // applying what it reads to the mirrors: the world block, the removal notices and one entity
+    // update (its number and NetObjectKind read by the caller). False, the stream failed, for a
+    // damaged block (a count beyond its limit is logged).
+    bool readGameState(BitStream& stream);
+    void readRemovedEntities(const std::vector<int32_t>& numbers);
+    bool readEntityUpdate(int32_t number, int32_t kind, BitStream& stream);
+    // The first world state of a game starts the level.
+    void startLevel();
+    // The registrations of registerCommands.
+    static void registerCommandSet();
     // Between games: the game state goes; a new world: reset, camera reset, all menus closed and
     // the in-game menus shown.
     virtual void reset();
@@ -163,12 +175,16 @@ public:
     // The mirror of the server's entity of a number (0 to 3999); null while the slot is empty (as
     // every slot is until the table is mirrored).
     static constexpr int32_t mirroredEntityCount = 4000;
-    virtual EntityClient* getEntityClient(int32_t /*number*/) const { return nullptr; }
+    virtual EntityClient* getEntityClient(int32_t number) const;
 
     // ---- The covenant table; the player's covenant is the last ----
     int32_t getCovenantCount() const { return static_cast<int32_t>(covenants.size()); }
     // The covenant at an index (never created here); null outside the table.
     virtual CovenantBase* getCovenantClient(int32_t index);
+    // The same; with create set, an index outside the table appends a new covenant mirror at the
+    // table's end (its index the table's size, whatever was asked: the world block's reader asks
+    // for the next index in order).
+    CovenantBase* getCovenantClient(bool create, int32_t index);
     // The one with the highest index (the player's); null for an empty table.
     virtual CovenantBase* getLastCovenantClient();
     // The covenant index of the n-th entry of the power ranking that the player's covenant knows
@@ -259,11 +275,12 @@ public:
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
     // that carry client-side models (model particles). createFakeEntity makes a client entity in
     // the first empty fake slot and gives its index, -1 when all are used (as they are until the
-    // table is mirrored); releaseFakeEntity deletes the one at an index of 4000 or more.
+    // table is full); releaseFakeEntity gives the one at an index of 4000 or more back to the spare
+    // entities that the next one is taken from.
     static constexpr int32_t firstFakeEntity = 4000;
     static constexpr int32_t entityTableSize = 4100;
-    virtual int32_t createFakeEntity() { return -1; }
-    virtual void releaseFakeEntity(int32_t /*index*/) {}
+    virtual int32_t createFakeEntity();
+    virtual void releaseFakeEntity(int32_t index);
     // The client entity attached to an entity at one of its tags (its parent entity number and
     // parent tag); null for none.
     virtual RenderedEntity* findAttachedEntity(const RenderedEntity* /*entity*/, int32_t /*tag*/) { return nullptr; }
@@ -304,6 +321,48 @@ public:
     std::array<ResourceHandle, 2> playerMovementSounds;
     // By ItemMode.
     std::array<bool, static_cast<size_t>(ItemMode::Count)> itemModes{};
+
+    // ---- The mirror of the server's world (GameClientState.cpp) ----
+    // The entity table by entity number: 0 to 3999 mirror the server's entities, 4000 to 4099
+    // hold the client's own. An update the server sends for a number outside 0..3999 is read into
+    // the scratch mirror and dropped: the server never touches the client's own entities.
+    std::vector<std::unique_ptr<EntityClient>> entities;
+    std::unique_ptr<EntityClient> scratchEntity;
+    std::vector<std::unique_ptr<EntityClient>> spareEntities; // given back by releaseFakeEntity
+    // Game seconds between the last two world states; 1 when the clock stood or jumped.
+    float clockStep = 1.0f;
+    // The first world state of the game was applied to a started level; one was seen.
+    bool levelStarted = false;
+    bool firstStateSeen = false;
+    // The NetObjectKind of the last entity update read; NetObjectKind::Count when none.
+    int32_t lastKindRead = 17;
+    float hourOfDay = 0.0f;
+    bool defeatHolds = false;     // the world block's third flag
+    float lossCountdown = 0.0f;   // the world block's float
+    // The covenant definition indices of the win bonuses (keep alive, destroy; with the expansion
+    // data the alliance and war pairs and whether they were earned).
+    std::array<int32_t, 2> winBonusDefinitions{-1, -1};
+    std::array<int32_t, 4> expansionBonusDefinitions{-1, -1, -1, -1};
+    std::array<bool, 2> expansionBonusesEarned{};
+    std::vector<int32_t> townNpcTypes;
+    std::vector<std::string> townNpcNames;
+    // The weather at the local player (intensity, wind x and y) and the lights of the world.
+    std::array<float, 3> weatherValues{};
+    float ambientLightScale = 1.0f;
+    float lightLevel = 1.0f;
+    std::array<float, 3> winProgress{}; // economic, fear, legend
+    bool alliedVictoryShown = false;
+    // Per level, bit i: covenant i holds a planet there.
+    std::vector<int32_t> levelCovenantMasks;
+    // The "GameSystem" settings of the client: the sounds (the sixteen SoundName keys, then the
+    // two thruster loops and the achievement sound), the theme music and its fade, and the
+    // precached resources that stay loaded while the client game lives.
+    static constexpr int32_t SoundCount = 19;
+    std::array<ResourceHandle, SoundCount> sounds;
+    std::string themeMusicName;
+    float musicFadeTime = 0.0f;
+    float maxCovenantPowerQuestRewardMult = 0.0f;
+    std::vector<ResourceHandle> precachedResources;
 
     // The mirrored tables: covenants by index (the player's last) and quests by quest index.
     std::vector<std::unique_ptr<CovenantBase>> covenants;

@@ -1,64 +1,47 @@
 // The game's part of a ServerData as the client reads it: the world block, the removed entities
 // and the entity updates, and the baselines they are delta-coded against. Each reader mirrors the
 // server's writer entry for entry (in the bit-packed form each value is an entry of the block's
-// delta message, lists are list elements and optional records nested messages), so that the
-// blocks that follow are read in step. What has no client mirror yet is decoded and dropped.
+// delta message, lists are list elements and optional records nested messages) and applies what
+// it reads to the client's mirrors: the world's values to the client game, each covenant record
+// to its CovenantClient, each quest record to the quest table, each entity update to the entity
+// table's EntityClient of its number.
 #include "client/game/GameClient.h"
 
+#include "client/objects/CovenantClient.h"
+#include "client/objects/EntityClient.h"
+#include "client/objects/MirrorList.h"
 #include "client/objects/PlayerClient.h"
+#include "client/objects/QuestClient.h"
 #include "core/BitStream.h"
-#include "core/Database.h"
-#include "core/DatabaseEntry.h"
 #include "core/DeltaMessage.h"
-#include "core/IntArray.h"
+#include "core/Log.h"
 #include "core/PlatformSystem.h"
-#include "definitions/Enumerations.h"
-#include "definitions/InfluenceTally.h"
-#include "model/CreatureStateBlock.h"
 #include "model/ItemBase.h"
 #include "model/NetObjectKind.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
 #include "net/transport/GameMessages.h"
+#include "definitions/SettingsEnumerations.h"
+#include "ui/framework/UIServices.h"
+#include "ui/widgets/MapServices.h"
+#include "world/WorldServices.h"
 
-#include <array>
+#include <algorithm>
 #include <vector>
 
 namespace
 {
-// Ceilings of the lists a block carries; a longer list is damage.
-constexpr int32_t MaxListedCovenants = 4096;
-constexpr int32_t MaxListedNpcs = 4096;
-constexpr int32_t MaxListedQuests = 65536;
-constexpr int32_t MaxListedModifiers = 4096;
-constexpr int32_t MaxListedLevels = 65536;
-constexpr int32_t MaxStatusEffects = 4096;
+// Ceilings of the lists the world block carries, beyond which a count is damage: the covenants
+// of the shared covenant model, and for the rest more than a game makes (town NPC slots, quest
+// slots, modifiers, levels); every plain count must also fit in the bytes left.
+constexpr int32_t MaxListedNpcs = 256;
+constexpr int32_t MaxListedQuests = 4096;
+constexpr int32_t MaxListedModifiers = 1024;
+constexpr int32_t MaxListedLevels = 4096;
 
 DeltaMessage* readingMessage(BitStream& stream)
 {
     return stream.isRecordingMessage() ? stream.getMessage() : nullptr;
-}
-
-// A list opens as a list element numbered by its count in a delta message, as a plain count in
-// the word form. -1, the stream failed, for a count outside 0..max (or, plainly, longer than the
-// stream could hold at one int per entry).
-int32_t beginList(BitStream& stream, int32_t max)
-{
-    DeltaMessage* message = readingMessage(stream);
-    const int32_t count = message ? message->readBeginElement() : stream.readInt(32);
-    if (stream.hasFailed() || count < 0 || count > max ||
-        (!message && !stream.fitsRemaining(count, stream.minIntBits())))
-    {
-        stream.markFailed();
-        return -1;
-    }
-    return count;
-}
-
-void endList(BitStream& stream)
-{
-    if (DeltaMessage* message = readingMessage(stream))
-        message->endChild();
 }
 
 // An optional record: a nested message in a delta message (coded against the fallback where the
@@ -75,306 +58,191 @@ void endRecord(BitStream& stream)
         message->endChild();
 }
 
-void skipInts(BitStream& stream, int32_t count)
+float totalSeconds(const TimeSpan& span)
 {
-    for (int32_t i = 0; i < count; ++i)
-        stream.readInt(32);
-}
-
-void skipFloats(BitStream& stream, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i)
-        stream.readFloat();
-}
-
-// What a viewer perceives of a trap: the perception chance, the trap seen and the disarm chance.
-void skipPerceivedTrap(BitStream& stream)
-{
-    stream.readFloat();
-    stream.readInt(32);
-    stream.readFloat();
-}
-
-// The record every entity sends: definition, flags, solidity, covenant, position, destination,
-// attachment, light, model, health, animation, facing, scale, alpha, hidden surfaces, relevance
-// and the status effects. Gives the definition's id.
-int32_t readEntityCommonState(BitStream& stream)
-{
-    const int32_t definition = stream.readInt(32);
-    stream.readUInt(32);
-    stream.readBool();
-    stream.readInt(32);
-    for (int i = 0; i < 2; ++i)
-    {
-        stream.readInt(32);
-        skipFloats(stream, 2);
-    }
-    stream.readInt(13);
-    stream.readInt(32);
-    skipFloats(stream, 4);
-    stream.readInt(32);
-    skipFloats(stream, 2);
-    skipInts(stream, 4);
-    stream.readUInt(2);
-    stream.readInt(32);
-    skipFloats(stream, 3);
-    std::vector<bool> hiddenSurfaces;
-    stream.readBoolList(hiddenSurfaces, true);
-    stream.readBool();
-
-    DeltaMessage* message = readingMessage(stream);
-    const int32_t effects = beginList(stream, MaxStatusEffects);
-    for (int32_t i = 0; i < effects && !stream.hasFailed(); ++i)
-    {
-        if (message)
-            message->readBeginElement();
-        skipInts(stream, 3);
-        if (message)
-            message->endChild();
-    }
-    if (effects >= 0)
-        endList(stream);
-    return definition;
-}
-
-bool readCreatureState(BitStream& stream)
-{
-    IntArray stats(CharacterStat::Count);
-    std::array<int32_t, CreatureStateBlock::AppearanceCount> appearance{};
-    return CreatureStateBlock::read(stream, stats, appearance);
-}
-
-// An actor's own values after the creature's: speed, recruit, rarity, the quests it is a target
-// of, name seed, level, money, happiness, attack speed, fighting, hull.
-void skipActorState(BitStream& stream)
-{
-    skipInts(stream, 1);
-    stream.readBool();
-    skipInts(stream, 1);
-    std::vector<int32_t> quests;
-    stream.readIntList(quests);
-    stream.readUInt(32);
-    skipInts(stream, 4);
-    stream.readBool();
-    skipInts(stream, 1);
-}
-
-// A ground item's own values follow the kind of its definition: two for an item, money or a
-// quest item, none for anything else; then whether it is identified.
-void skipGroundItemState(BitStream& stream, int32_t definition)
-{
-    const DatabaseEntry* entry = g_database && definition >= 0 ? g_database->getEntryById(definition) : nullptr;
-    switch (entry ? entry->getType() : DatabaseEntryType::None)
-    {
-    case DatabaseEntryType::Item:
-    case DatabaseEntryType::Money:
-    case DatabaseEntryType::QuestItem:
-        skipInts(stream, 2);
-        break;
-    default:
-        break;
-    }
-    stream.readBool();
+    return ((static_cast<float>(span.days) * 1440.0f + static_cast<float>(span.hours) * 60.0f +
+             static_cast<float>(span.minutes)) *
+            60.0f) +
+           span.seconds;
 }
 }
 
-bool GameClient::readEntityState(int32_t kind, BitStream& stream)
-{
-    const int32_t definition = readEntityCommonState(stream);
-    switch (kind)
-    {
-    case NetObjectKind::Actor:
-        readCreatureState(stream);
-        skipActorState(stream);
-        break;
-    case NetObjectKind::PlayerEntity:
-        readCreatureState(stream);
-        break;
-    case NetObjectKind::Chest:
-        stream.readBool();
-        stream.readString();
-        stream.readBool();
-        stream.readFloat();
-        skipPerceivedTrap(stream);
-        break;
-    case NetObjectKind::Door:
-        stream.readBool();
-        stream.readFloat();
-        skipPerceivedTrap(stream);
-        break;
-    case NetObjectKind::Gate:
-        stream.readInt(32);
-        skipFloats(stream, 2);
-        break;
-    case NetObjectKind::ItemGround:
-        skipGroundItemState(stream, definition);
-        break;
-    case NetObjectKind::Projectile:
-        stream.readBool();
-        stream.readInt(13);
-        stream.readInt(32);
-        stream.readInt(13);
-        skipInts(stream, 2); // the target's tag and the target point's zone
-        skipFloats(stream, 3);
-        break;
-    case NetObjectKind::Entity:
-    case NetObjectKind::Torch:
-    case NetObjectKind::TrapGround:
-        break;
-    default:
-        stream.markFailed(); // no entity sends a record of another kind
-        break;
-    }
-    return !stream.hasFailed();
-}
-
-bool GameClient::readCovenantState(BitStream& stream)
-{
-    stream.readInt(32);
-    stream.readString();
-    stream.readInt(32);
-    skipFloats(stream, 2);
-    stream.readBool();
-    // Who destroyed it, the influence by source, six stats, level and the lifestone's health.
-    skipInts(stream, 1 + InfluenceTally::SourceCount + 6 + 3);
-    const int32_t relations = beginList(stream, MaxListedCovenants);
-    for (int32_t i = 0; i < relations && !stream.hasFailed(); ++i)
-    {
-        stream.readFloat();
-        skipInts(stream, 5);
-        stream.readFloat();
-    }
-    if (relations >= 0)
-        endList(stream);
-    stream.readInt(32);
-    std::vector<int32_t> list;
-    stream.readIntList(list);
-    stream.readInt(32);
-    stream.readBool();
-    stream.readInt(32);
-    stream.readIntList(list);
-    // Planets, other holdings and the ten research entries.
-    skipInts(stream, 2 + 10);
-    // The kind's own part: a computer covenant's side treaties (first, second, kind, the expiry's
-    // days, hours, minutes and seconds, active, flag); none for the others.
-    const int32_t treaties = beginList(stream, MaxListedCovenants);
-    for (int32_t i = 0; i < treaties && !stream.hasFailed(); ++i)
-    {
-        skipInts(stream, 6);
-        stream.readFloat();
-        stream.readBool();
-        stream.readBool();
-    }
-    if (treaties >= 0)
-        endList(stream);
-    return !stream.hasFailed();
-}
-
-bool GameClient::readWorldState(BitStream& stream, bool apply)
+bool GameClient::readGameState(BitStream& stream)
 {
     const bool expansion = g_platform && g_platform->expansionPresent();
     TimeSpan clock;
     clock.read(stream);
-    const int32_t readDifficulty = stream.readInt(32);
-    const bool won = stream.readBool();
-    const bool lost = stream.readBool();
-    stream.readBool();
-    stream.readFloat();
-    skipInts(stream, 2);
+    // The step the mirrors interpolate over: the game seconds since the last world state, 1 when
+    // the clock stood or jumped by more than a second.
+    const TimeSpan step = gameTime.difference(clock);
+    const float seconds = totalSeconds(step);
+    clockStep = seconds <= 0.0f || seconds > 1.0f ? 1.0f : seconds;
+    gameTime = clock;
+    difficulty = stream.readInt(32);
+    gameWon = stream.readBool();
+    gameLost = stream.readBool();
+    defeatHolds = stream.readBool();
+    lossCountdown = stream.readFloat();
+    for (int32_t& definition : winBonusDefinitions)
+        definition = stream.readInt(32);
     if (expansion)
-        for (int i = 0; i < 2; ++i)
+        for (size_t pair = 0; pair < 2; ++pair)
         {
-            skipInts(stream, 2);
-            stream.readBool();
+            expansionBonusDefinitions[pair * 2] = stream.readInt(32);
+            expansionBonusDefinitions[pair * 2 + 1] = stream.readInt(32);
+            expansionBonusesEarned[pair] = stream.readBool();
         }
-    skipInts(stream, 2);
+    winKind = stream.readInt(32);
+    losingKind = stream.readInt(32);
 
-    const int32_t covenantCount = beginList(stream, MaxListedCovenants);
-    for (int32_t i = 0; i < covenantCount && !stream.hasFailed(); ++i)
-    {
-        if (beginRecord(stream, getBaseline(NetObjectKind::Covenant)))
-            readCovenantState(stream);
-        endRecord(stream);
-    }
+    // The covenants, each a record against the covenant baseline; the table grows in index order.
+    const int32_t covenantCount = MirrorList::begin(stream, "covenant", CovenantBase::MaxCovenants, 1);
     if (covenantCount < 0)
         return false;
-    endList(stream);
-
-    stream.readFloat();
-    stream.readInt(32);
-
-    const int32_t npcs = beginList(stream, MaxListedNpcs);
-    for (int32_t i = 0; i < npcs && !stream.hasFailed(); ++i)
+    if (getCovenantCount() > covenantCount)
+        covenants.resize(static_cast<size_t>(covenantCount));
+    for (int32_t i = 0; i < covenantCount && !stream.hasFailed(); ++i)
     {
-        stream.readInt(32);
-        stream.readString();
-    }
-    if (npcs < 0)
-        return false;
-    endList(stream);
-
-    const int32_t questCount = beginList(stream, MaxListedQuests);
-    for (int32_t i = 0; i < questCount && !stream.hasFailed(); ++i)
-    {
-        if (beginRecord(stream, getBaseline(NetObjectKind::Quest)))
+        CovenantBase* covenant = getCovenantClient(true, i);
+        if (beginRecord(stream, getBaseline(NetObjectKind::Covenant)))
         {
-            QuestStateRecord quest;
-            if (!quest.read(stream, false, 0))
-                stream.markFailed();
+            // A table entry that is not a mirror (a test's own) still has its record read past.
+            if (auto* mirror = dynamic_cast<CovenantClient*>(covenant))
+                mirror->read(stream);
+            else
+                CovenantClient().read(stream);
         }
         endRecord(stream);
     }
+    MirrorList::end(stream);
+
+    hourOfDay = stream.readFloat();
+    dayOfYear = stream.readInt(32);
+
+    const int32_t npcs = MirrorList::begin(stream, "town NPC", MaxListedNpcs, stream.minIntBits() + 8);
+    if (npcs < 0)
+        return false;
+    townNpcTypes.resize(static_cast<size_t>(npcs));
+    townNpcNames.resize(static_cast<size_t>(npcs));
+    for (int32_t i = 0; i < npcs; ++i)
+    {
+        townNpcTypes[static_cast<size_t>(i)] = stream.readInt(32);
+        townNpcNames[static_cast<size_t>(i)] = stream.readString();
+    }
+    MirrorList::end(stream);
+
+    // The quests by slot: a shorter list rebuilds every record from the message.
+    const int32_t questCount = MirrorList::begin(stream, "quest", MaxListedQuests, 1);
     if (questCount < 0)
         return false;
-    endList(stream);
-
-    float prices[3] = {};
-    for (float& price : prices)
-        price = stream.readFloat();
-    skipFloats(stream, 3); // the viewer's weather: intensity and wind
-
-    std::vector<KnownWorldModifier> modifiers;
-    const int32_t modifierCount = beginList(stream, MaxListedModifiers);
-    for (int32_t i = 0; i < modifierCount && !stream.hasFailed(); ++i)
+    if (getQuestCount() > questCount)
+        quests.clear();
+    quests.resize(static_cast<size_t>(questCount));
+    for (int32_t i = 0; i < questCount && !stream.hasFailed(); ++i)
     {
-        KnownWorldModifier modifier;
-        modifier.entryId = stream.readInt(32);
-        modifier.level = stream.readInt(32);
-        modifiers.push_back(modifier);
+        std::unique_ptr<QuestBase>& slot = quests[static_cast<size_t>(i)];
+        if (beginRecord(stream, getBaseline(NetObjectKind::Quest)))
+        {
+            const bool fresh = !slot;
+            if (fresh)
+                slot = std::make_unique<QuestClient>();
+            slot->read(stream, true, false, 0);
+            slot->questId = i;
+            PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+            if (fresh && player && slot->questType == QuestType::Recruit)
+                player->showHelpTopic("Recruit");
+        }
+        else
+            slot.reset();
+        endRecord(stream);
     }
+    MirrorList::end(stream);
+
+    foodSupplyPriceFactor = stream.readFloat();
+    drinkSupplyPriceFactor = stream.readFloat();
+    itemSupplyPriceFactor = stream.readFloat();
+    for (float& value : weatherValues)
+        value = stream.readFloat();
+
+    const int32_t modifierCount = MirrorList::begin(stream, "world modifier", MaxListedModifiers, 2 * stream.minIntBits());
     if (modifierCount < 0)
         return false;
-    endList(stream);
+    knownWorldModifiers.resize(static_cast<size_t>(modifierCount));
+    for (KnownWorldModifier& modifier : knownWorldModifiers)
+    {
+        modifier.entryId = stream.readInt(32);
+        modifier.level = stream.readInt(32);
+    }
+    MirrorList::end(stream);
 
-    const int32_t levels = beginList(stream, MaxListedLevels);
-    skipInts(stream, std::max(levels, 0));
+    const int32_t levels = MirrorList::begin(stream, "level", MaxListedLevels, stream.minIntBits());
     if (levels < 0)
         return false;
-    endList(stream);
+    levelCovenantMasks.resize(static_cast<size_t>(levels));
+    for (int32_t& mask : levelCovenantMasks)
+        mask = stream.readInt(32);
+    MirrorList::end(stream);
 
-    // Ally won, awaiting confirmation, the two lighting factors and the three win progresses.
-    stream.readBool();
-    stream.readBool();
-    skipFloats(stream, 2 + 3);
-    std::string worldName;
+    alliedVictoryShown = stream.readBool();
+    confirmWin = stream.readBool();
+    ambientLightScale = stream.readFloat();
+    lightLevel = stream.readFloat();
+    for (float& progress : winProgress)
+        progress = stream.readFloat();
     if (expansion)
-        worldName = stream.readString();
-    if (stream.hasFailed())
-        return false;
-    if (apply)
+        persistentWorldName = stream.readString();
+    return !stream.hasFailed();
+}
+
+void GameClient::readRemovedEntities(const std::vector<int32_t>& numbers)
+{
+    // The references of every number were forgotten by the removal reader; the client's own
+    // entities (4000 and above) are never the server's to remove.
+    for (int32_t number : numbers)
+        if (number >= 0 && number < mirroredEntityCount)
+            entities[static_cast<size_t>(number)].reset();
+}
+
+bool GameClient::readEntityUpdate(int32_t number, int32_t kind, BitStream& stream)
+{
+    EntityClient* mirror = nullptr;
+    bool fresh = false;
+    if (number >= 0 && number < mirroredEntityCount)
     {
-        gameTime = clock;
-        difficulty = readDifficulty;
-        gameWon = won;
-        gameLost = lost;
-        endOfGameChangePending = false;
-        foodSupplyPriceFactor = prices[0];
-        drinkSupplyPriceFactor = prices[1];
-        itemSupplyPriceFactor = prices[2];
-        knownWorldModifiers = std::move(modifiers);
-        persistentWorldName = std::move(worldName);
+        std::unique_ptr<EntityClient>& slot = entities[static_cast<size_t>(number)];
+        fresh = !slot;
+        if (fresh)
+            slot = std::make_unique<EntityClient>();
+        mirror = slot.get();
     }
-    return true;
+    else
+    {
+        if (!scratchEntity)
+            scratchEntity = std::make_unique<EntityClient>();
+        mirror = scratchEntity.get();
+    }
+    mirror->entityNumber = number;
+    const bool read = mirror->readNetworkState(stream) && mirror->readKindState(kind, stream);
+    lastKindRead = kind;
+    // A new mirror stands where the server put it at once (no interpolation from nowhere).
+    if (fresh)
+        mirror->destination = mirror->destination.zone == -1 ? mirror->position : mirror->destination;
+    return read;
+}
+
+void GameClient::startLevel()
+{
+    levelStarted = true;
+    // The interface's start-of-game help topic is offered to the player, and the unlocks the
+    // profile counted as new during the last game are old news now.
+    if (PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr)
+        if (g_uiServices)
+            if (const std::string topic = g_uiServices->getStartHelpTopic(); !topic.empty())
+                player->showHelpTopic(topic);
+    if (profile)
+        profile->newUnlocks.clear();
+    if (g_worldMapServices)
+        g_worldMapServices->rebuildExploredImage();
 }
 
 bool GameClient::readBaselineRecord(int32_t kind, BitStream& stream)
@@ -393,17 +261,23 @@ bool GameClient::readBaselineRecord(int32_t kind, BitStream& stream)
     }
     case NetObjectKind::Quest:
     {
-        QuestStateRecord quest;
-        return quest.read(stream, false, 0);
+        QuestClient quest;
+        quest.read(stream, true, false, 0);
+        return !stream.hasFailed();
     }
     case NetObjectKind::World:
-        return readWorldState(stream, false);
+        return readGameState(stream);
     case NetObjectKind::Covenant:
-        return readCovenantState(stream);
+        return CovenantClient().read(stream);
     case NetObjectKind::ClientRoster:
         return g_clientSystem && g_clientSystem->readSessionBlock(stream);
     default:
-        return kind >= NetObjectKind::Actor && kind <= NetObjectKind::TrapGround && readEntityState(kind, stream);
+    {
+        if (kind < NetObjectKind::Actor || kind > NetObjectKind::TrapGround)
+            return false;
+        EntityClient entity;
+        return entity.readNetworkState(stream) && entity.readKindState(kind, stream);
+    }
     }
 }
 
@@ -411,13 +285,25 @@ bool GameClient::receiveGameState(MessageFieldReader& reader)
 {
     BitStream& stream = reader.stream;
     reader.delta(NetObjectKind::World, -1, [&](auto&) {
-        if (!readWorldState(stream, true))
+        if (!readGameState(stream))
             stream.markFailed();
     });
+    if (stream.hasFailed())
+        return false;
+    if (!levelStarted)
+        firstStateSeen = true;
     std::vector<int32_t> removed;
     reader.removals(removed);
+    if (!stream.hasFailed())
+        readRemovedEntities(removed);
     std::vector<EntityUpdate> updates;
-    reader.entityUpdates(updates,
-                         [](int32_t, int32_t kind, BitStream& entity) { return readEntityState(kind, entity); });
-    return !stream.hasFailed();
+    reader.entityUpdates(updates, [this](int32_t number, int32_t kind, BitStream& entity) {
+        return readEntityUpdate(number, kind, entity);
+    });
+    if (stream.hasFailed())
+        return false;
+    if (!levelStarted)
+        startLevel();
+    endOfGameChangePending = false;
+    return true;
 }

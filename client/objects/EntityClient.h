@@ -1,10 +1,9 @@
 // The client's mirror of one entity of the game: what the interface reads of a monster, a vendor
 // or an NPC it points at (its definition's flags, its archetype, rarity, level, power, the action
-// it times, its quests and their dialogue) on top of the state every entity shares. Owned by the
-// client game's entity table; main thread only.
-//
-// Entity messages do not fill the mirror yet: its fields keep the values of an entity that
-// offers nothing until they do.
+// it times, its quests and their dialogue) on top of the state every entity shares. The client
+// game makes one per entity number the server names and hands it every update of that number:
+// the common part and the kind part, read entry for entry as the server's entity writes them
+// (EntityClientState.cpp). Owned by the client game's entity table; main thread only.
 #pragma once
 
 #include "client/objects/RenderedEntity.h"
@@ -17,11 +16,55 @@
 #include <string>
 #include <vector>
 
+class BitStream;
+class CharacterClass;
 class MonsterArchetype;
+class MonsterType;
+
+// One status effect of a mirrored entity as the server lists it: its definition's id, its level
+// and the whole seconds it has left (0 without a limit). An effect the next list names again keeps
+// its record (and whatever a later visual keeps with it).
+struct MirroredStatusEffect
+{
+    int32_t definitionId = -1;
+    int32_t level = 0;
+    int32_t secondsLeft = 0;
+    bool confirmed = false;
+};
 
 class EntityClient : public EntityBase, public RenderedEntity
 {
 public:
+    EntityClient();
+    ~EntityClient() override;
+
+    // ---- Reading the server's updates (EntityClientState.cpp) ----
+    // Binding to a definition entry (through setEntryById) loads what the mirror keeps of it.
+    void initFromDatabase(DatabaseEntry* newEntry) override;
+    // The common part of an update, then the kind part of its NetObjectKind; false, the stream
+    // failed, for a damaged one (a status-effect list longer than the stream could hold).
+    bool readNetworkState(BitStream& stream);
+    virtual bool readKindState(int32_t kind, BitStream& stream);
+    // The character class (its model and radius come with it); nothing when unchanged.
+    virtual void setClass(int32_t index);
+    // Whether this mirror stands at the local player's entity number (the local player's mirror).
+    bool isLocalPlayerMirror() const;
+
+    // The "EntityClient" listener type (animation events); null before it is registered.
+    ListenerType* getListenerType() const override;
+    // EntityBase's questions answered from the mirror.
+    bool isLockable() const override { return lockable; }
+    bool isInanimate() const override { return inanimate; }
+    bool isPet() const override { return isPetFlag; }
+    bool isPlanet() const override { return lightType == PlanetLightType; }
+    bool isSharedStash() const override { return sharedStash; }
+    float getMoveSpeed() const override { return baseMoveSpeed; }
+    const CharacterClass* getCharacterClass() const override { return characterClass; }
+    int32_t getStat(int32_t stat) const override;
+    // RenderedEntity: item entities carry their rarity.
+    bool isItemEntity() const override { return isItem; }
+    int32_t getItemValue() const override { return itemRarity; }
+
     const EntityBase* getSharedEntity() const override { return this; }
     // The NpcType of its archetype; None without one.
     int32_t getNpcType() const override;
@@ -67,12 +110,92 @@ public:
     const std::string& getQuestQuestion() const { return questQuestion; }
     std::string getQuestAnswer(int32_t n) const;
 
+    static constexpr int32_t PlanetLightType = 5;
+    static constexpr int32_t EquipmentCount = 10; // the appearance entries of a creature's update
+
     const MonsterArchetype* archetype = nullptr;    // a monster's archetype, null for none
+    const MonsterType* monsterType = nullptr;       // a monster's type, null for none
     int32_t monsterRarity = MonsterRarity::Normal;
     int32_t timedAction = TimedAction::None;        // what the entity is busy with
     int32_t level = 0;
     int32_t power = 0;
     int32_t maxPower = 0;
+    int32_t shields = 0;
+    int32_t maxShields = 0;
+    int32_t armorPlating = 0;
+    int32_t maxArmorPlating = 0;
+    std::array<int32_t, EquipmentCount> equipmentIds{}; // a creature's appearance entries (-1 none)
+
+    // ---- The common part ----
+    int32_t ownerTag = -1;               // the tag of the owner's model it sits on
+    int32_t modelIndex = -1;             // the server's handle index of its model
+    int32_t animationSerial = -1;        // the server's start count of the animation last started
+    std::vector<bool> perPlayerFlags;    // kept, read by nothing here
+    std::vector<MirroredStatusEffect> statusEffects;
+
+    // ---- Definition ----
+    int32_t characterClassIndex = -1;
+    const CharacterClass* characterClass = nullptr;
+    bool npc = false;
+    int32_t npcType = 0;
+    std::string npcTitle;
+    bool npcGhost = false, npcRenegade = false, npcPrisoner = false, npcRereVirare = false, npcThief = false;
+    bool stash = false, playerStash = false, sharedStash = false, bookshelf = false, pedestal = false;
+    bool usableObject = false, toggleUsableObject = false, useOnlyWhenSolid = false;
+    bool canAlwaysUseFromHelp = false, lifeStone = false;
+    bool npcList = false, canAttack = false, noDirectAttack = false, gate = false, townGate = false;
+    int32_t gateType = 0;
+    bool vendor = false, canRepairItems = false, guardVendor = false, gambler = false, talks = false;
+    bool givesQuests = false, canBeRescued = false, canReceiveDelivery = false, canGiveDelivery = false;
+    bool canBeEscorted = false, canBeSelected = true;
+    bool inanimate = true, itemsCanChangeSkin = true, isPetFlag = false, lockable = false;
+    bool hideFromMiniMap = false, storeInWorldMap = false, hideFromWorldMap = false, showAltHelp = false;
+    bool hasBlip = true, castsShadow = true, drawIcons = true, fakeAttach = false, secret = false;
+    bool highlight = true, hideWhenOutOfSight = false, mapPriority = false, alwaysShowOnRadar = false;
+    bool usePlanetOutline = false, useStarbaseOutline = false;
+    bool useMapShaderWhenSolid = false, alwaysUseMapShader = false, useDefaultMapShader = false;
+    bool isItem = false;
+    int32_t itemType = 0;
+    float iconHeight = 0.0f;
+    float selectRadius = 0.0f;
+    float selectSize[2] = {0.0f, 0.0f};
+    float selectSizeMult = 1.0f;
+    float turnSpeed = 0.0f;
+    float blipTextureSize = 0.0f;
+    float randomYawRate = 0.0f, randomPitchRate = 0.0f, randomRollRate = 0.0f;
+    float sizeFactor = 1.0f;
+    std::string randomNameFile;
+    std::string randomName;              // made from the name seed, or a chest's own name
+    std::string textFile;
+    std::string skinName;                // "SkinName"
+    ResourceHandle skinHandle;
+    ResourceHandle mapShader;
+    ResourceHandle blipTexture;
+    std::vector<ResourceHandle> precachedResources; // kept so the definition's resources stay loaded
+
+    // ---- The kind part ----
+    float baseMoveSpeed = 0.0f;
+    bool following = false;
+    uint32_t nameSeed = 0;
+    int32_t kindValueA = 0, kindValueB = 0; // kept, read by nothing here
+    int32_t attackSpeed = 0;
+    bool kindFlag = false;                  // kept, read by nothing here
+    int32_t hullIndex = -1;
+    bool locked = false;
+    float lockPickChance = 1.0f;
+    float trapPerceptionChance = 1.0f;
+    int32_t trapDefinitionId = -1;
+    float disarmChance = 0.0f;
+    int32_t itemRarity = 0;
+    int32_t itemPrice = 0;
+    bool identified = false;
+    int32_t moneyAmount = 0;
+    const DatabaseEntry* questItem = nullptr;      // a quest item's source entry
+    const DatabaseEntry* questItemOwner = nullptr; // the entry that owns it
+    WorldPosition gateDestination{-1, 0.0f, 0.0f};
+    // A projectile's beam ends and its target point.
+    bool beam = false;
+    WorldPosition projectileTarget;
     std::string title;                              // the title line of its mouse-over text
     std::vector<int32_t> questIndices;              // the quests it offers or holds
     std::string questQuestion;

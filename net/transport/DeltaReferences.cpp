@@ -8,47 +8,66 @@
 
 DeltaMessage* DeltaReferences::find(int32_t kind, int32_t entity) const
 {
-    const uint32_t key = keyOf(kind, entity);
-    if (!staged.empty())
-        if (const auto found = staged.find(key); found != staged.end())
-            return found->second.get();
-    if (stagedRemovals.empty() || !stagedRemovals.contains(entity))
-        if (const auto found = messages.find(key); found != messages.end())
-            return found->second.get();
+    if (const auto found = slots.find(keyOf(kind, entity)); found != slots.end())
+    {
+        if (found->second.staged)
+            return found->second.staged.get();
+        if (found->second.kept && (stagedRemovals.empty() || !stagedRemovals.contains(entity)))
+            return found->second.kept.get();
+    }
     return baselines ? baselines(kind) : nullptr;
 }
 
 bool DeltaReferences::contains(int32_t kind, int32_t entity) const
 {
-    const uint32_t key = keyOf(kind, entity);
-    return staged.contains(key) || (!stagedRemovals.contains(entity) && messages.contains(key));
+    const auto found = slots.find(keyOf(kind, entity));
+    if (found == slots.end())
+        return false;
+    return found->second.staged || (found->second.kept && !stagedRemovals.contains(entity));
 }
 
 void DeltaReferences::store(int32_t kind, int32_t entity, std::unique_ptr<DeltaMessage> message)
 {
-    messages[keyOf(kind, entity)] = std::move(message);
+    Slot& slot = slots[keyOf(kind, entity)];
+    if (!slot.kept && message)
+        ++keptCount;
+    else if (slot.kept && !message)
+        --keptCount;
+    keepSpare(std::exchange(slot.kept, std::move(message)));
+}
+
+bool DeltaReferences::dropKept(uint32_t key)
+{
+    const auto found = slots.find(key);
+    if (found == slots.end() || !found->second.kept)
+        return false;
+    keepSpare(std::move(found->second.kept));
+    --keptCount;
+    return true;
 }
 
 bool DeltaReferences::removeEntity(int32_t entity)
 {
     bool removed = false;
     for (int32_t kind = 0; kind < NetObjectKind::Count; ++kind)
-        removed = messages.erase(keyOf(kind, entity)) != 0 || removed;
+        removed = dropKept(keyOf(kind, entity)) || removed;
     return removed;
 }
 
 bool DeltaReferences::remove(int32_t kind, int32_t entity)
 {
-    return messages.erase(keyOf(kind, entity)) != 0;
+    return dropKept(keyOf(kind, entity));
 }
 
 void DeltaReferences::collectEntities(std::vector<int32_t>& out) const
 {
     out.clear();
-    for (const auto& stored : messages)
+    for (const auto& [key, slot] : slots)
     {
+        if (!slot.kept)
+            continue;
         // The key keeps the entity number in its low 16 bits; -1 marks the blocks of no entity.
-        const int32_t entity = static_cast<int16_t>(stored.first & 0xFFFFu);
+        const int32_t entity = static_cast<int16_t>(key & 0xFFFFu);
         if (entity != -1)
             out.push_back(entity);
     }
@@ -58,8 +77,9 @@ void DeltaReferences::collectEntities(std::vector<int32_t>& out) const
 
 void DeltaReferences::clear()
 {
-    messages.clear();
     dropStaged();
+    slots.clear();
+    keptCount = 0;
 }
 
 void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity,
@@ -73,31 +93,22 @@ void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity
     }
     // The key's place among the kept messages, made now (a writer's message is always kept):
     // the writer's fields touch no reference, so it stands until the message is kept there.
-    DeltaMessage* reference = nullptr;
-    std::unique_ptr<DeltaMessage>* place = nullptr;
-    if (staged.empty() && stagedRemovals.empty())
-    {
-        place = &messages[keyOf(kind, entity)];
-        reference = *place ? place->get() : (baselines ? baselines(kind) : nullptr);
-    }
-    else
-    {
-        reference = find(kind, entity);
-        place = &messages[keyOf(kind, entity)];
-    }
-    std::unique_ptr<DeltaMessage>& kept = *place;
-    stream.offerSpareMessage(std::move(spare));
+    DeltaMessage* reference = find(kind, entity);
+    Slot& slot = slots[keyOf(kind, entity)];
+    stream.offerSpareMessage(takeSpare());
     stream.beginMessageWrite(reference, true);
     write(stream);
     stream.setMessageMode(false);
     DeltaMessage* written = stream.getMessage();
     written->writeEntries();
-    if (kept && kept.get() == reference && written->isCopyOfReference())
+    if (slot.kept && slot.kept.get() == reference && written->isCopyOfReference())
     {
         keepSpare(stream.takeMessage());
         return;
     }
-    keepSpare(std::exchange(kept, stream.takeMessage()));
+    if (!slot.kept)
+        ++keptCount;
+    keepSpare(std::exchange(slot.kept, stream.takeMessage()));
 }
 
 bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
@@ -113,7 +124,7 @@ bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
     else
     {
         DeltaMessage* reference = find(kind, entity);
-        stream.offerSpareMessage(std::move(spare));
+        stream.offerSpareMessage(takeSpare());
         stream.beginMessageRead(reference, true);
         good = read(stream);
         stream.setMessageMode(false);
@@ -132,14 +143,19 @@ bool DeltaReferences::readBlock(BitStream& stream, int32_t kind, int32_t entity,
         stream.markFailed();
         return false;
     }
-    staged[keyOf(kind, entity)] = std::move(decoded);
+    const uint32_t key = keyOf(kind, entity);
+    Slot& slot = slots[key];
+    if (!slot.staged)
+        stagedKeys.push_back(key);
+    keepSpare(std::exchange(slot.staged, std::move(decoded)));
     return true;
 }
 
 void DeltaReferences::stageRemoval(int32_t entity)
 {
     for (int32_t kind = 0; kind < NetObjectKind::Count; ++kind)
-        staged.erase(keyOf(kind, entity));
+        if (const auto found = slots.find(keyOf(kind, entity)); found != slots.end())
+            keepSpare(std::move(found->second.staged));
     stagedRemovals.insert(entity);
 }
 
@@ -147,13 +163,24 @@ void DeltaReferences::commitStaged()
 {
     for (int32_t entity : stagedRemovals)
         removeEntity(entity);
-    for (auto& [key, message] : staged)
-        keepSpare(std::exchange(messages[key], std::move(message)));
-    dropStaged();
+    for (uint32_t key : stagedKeys)
+    {
+        Slot& slot = slots[key];
+        if (!slot.staged)
+            continue;
+        if (!slot.kept)
+            ++keptCount;
+        keepSpare(std::exchange(slot.kept, std::move(slot.staged)));
+    }
+    stagedKeys.clear();
+    stagedRemovals.clear();
 }
 
 void DeltaReferences::dropStaged()
 {
-    staged.clear();
+    for (uint32_t key : stagedKeys)
+        if (const auto found = slots.find(key); found != slots.end())
+            keepSpare(std::move(found->second.staged));
+    stagedKeys.clear();
     stagedRemovals.clear();
 }

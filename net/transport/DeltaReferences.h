@@ -45,7 +45,7 @@ public:
     // The entity numbers (not -1) that have a reference, each once, in ascending order.
     void collectEntities(std::vector<int32_t>& out) const;
     void clear();
-    size_t size() const { return messages.size(); }
+    size_t size() const { return keptCount; }
 
     // Writes a block with its writer: in the bit-packed form as a delta message against the
     // key's reference (stamped with the stream's message sequence and acknowledgement, which the
@@ -68,17 +68,40 @@ private:
         return static_cast<uint32_t>(kind) << 16 | static_cast<uint16_t>(entity);
     }
 
-    // The next block's message object: a reference displaced or a message that copied one,
-    // lent to the stream that records or reads the next block.
+    // One key's messages: the one kept, and the one the datagram being read decoded for it.
+    struct Slot
+    {
+        std::unique_ptr<DeltaMessage> kept;
+        std::unique_ptr<DeltaMessage> staged;
+    };
+
+    // A message no longer needed is kept for the next block a stream records or reads, so that
+    // a datagram that changes every entity reuses the messages the last one displaced instead of
+    // making new ones.
     void keepSpare(std::unique_ptr<DeltaMessage> message)
     {
-        if (message)
-            spare = std::move(message);
+        if (message && spares.size() < MaxSpares)
+            spares.push_back(std::move(message));
     }
+    std::unique_ptr<DeltaMessage> takeSpare()
+    {
+        if (spares.empty())
+            return nullptr;
+        std::unique_ptr<DeltaMessage> message = std::move(spares.back());
+        spares.pop_back();
+        return message;
+    }
+    // Drops the kept message of a key; whether there was one.
+    bool dropKept(uint32_t key);
+
+    static constexpr size_t MaxSpares = 8192;
 
     BaselineLookup baselines;
-    std::unordered_map<uint32_t, std::unique_ptr<DeltaMessage>> messages;
-    std::unordered_map<uint32_t, std::unique_ptr<DeltaMessage>> staged;
-    std::unordered_set<int32_t> stagedRemovals; // entity numbers forgotten by the datagram being read
-    std::unique_ptr<DeltaMessage> spare;
+    // By key. A slot stays once made (an entity number is seen again), so that a warm datagram
+    // makes no record: the slots of a game are at most every kind of every entity number.
+    std::unordered_map<uint32_t, Slot> slots;
+    size_t keptCount = 0;
+    std::vector<uint32_t> stagedKeys;               // keys whose slot holds a staged message
+    std::unordered_set<int32_t> stagedRemovals;     // entity numbers forgotten by the datagram being read
+    std::vector<std::unique_ptr<DeltaMessage>> spares;
 };

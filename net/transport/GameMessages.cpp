@@ -138,19 +138,23 @@ void MessageFieldReader::removals(std::vector<int32_t>& entities)
 void MessageFieldReader::entityUpdates(std::vector<EntityUpdate>& updates, const EntityReader& read)
 {
     updates.clear();
+    // One block reader for the whole list (made once, not once per entity).
+    int32_t number = 0;
+    int32_t kind = 0;
+    const std::function<bool(BitStream&)> readOne = [&](BitStream& s) { return read(number, kind, s); };
     while (!stream.hasFailed())
     {
-        const int32_t number = stream.readInt(EntityNumberBits);
+        number = stream.readInt(EntityNumberBits);
         if (stream.hasFailed() || number == EndOfUpdates)
             return;
-        const int32_t kind = static_cast<int32_t>(stream.readUInt(KindBits));
+        kind = static_cast<int32_t>(stream.readUInt(KindBits));
         if (number < 0 || static_cast<int32_t>(updates.size()) >= MaxEntityUpdates || !read || !references)
         {
             stream.markFailed();
             return;
         }
         updates.push_back({number, kind, {}});
-        references->readBlock(stream, kind, number, [&](BitStream& s) { return read(number, kind, s); });
+        references->readBlock(stream, kind, number, readOne);
     }
 }
 

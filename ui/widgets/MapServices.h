@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Vector2.h"
+#include "core/WorldPosition.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,12 @@ public:
     // The explored sectors of a character, kept beside its character file.
     virtual void write(const std::string& /*characterName*/) const {}
     virtual void read(const std::string& /*characterName*/) {}
+    // What the client game's mirrors tell the sector map: whether a level is known on it, the
+    // gate an entity mirror found (where it stands and where it leads), and a rebuild of the
+    // explored-area image (a level starts, a new world).
+    virtual bool isLevelKnown(int32_t /*level*/) const { return false; }
+    virtual void noteGate(const WorldPosition& /*gate*/, const WorldPosition& /*destination*/) {}
+    virtual void rebuildExploredImage() {}
 };
 
 class MiniMapServices

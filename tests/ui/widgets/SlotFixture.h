@@ -80,7 +80,7 @@ public:
         owner.inventory = &inventory;
         inventory.setOwner(&owner);
         g_gameClient = &game;
-        GameClient::registerCommands();
+        GameClient::registerCommandSet();
         g_soundServices = &sounds;
         // The flags of the entities the player meets.
         EXPECT_TRUE(database.loadSubDatabaseText("entities.gdb",
