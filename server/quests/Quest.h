@@ -579,4 +579,14 @@ private:
     void placeGroup(bool restoring, const Quest* parent);
     void placeRescueNpc(bool restoring, const Quest* parent, Entity* entity);
     void placeRenegade(bool restoring, const Quest* parent, Entity* entity);
+    void placeUprising();
+    Actor* createWanderingVendor();
+    // The chest of the fallen hero's belongings beside the creature; false when none was made.
+    bool placeFallenHeroChest(const Entity* creature);
+    // The planet a Delivery, Sabotage or Propaganda quest goes to (mustKnow: of a covenant that
+    // knows the giver's or is known by it); null for none.
+    Entity* pickDestinationPlanet(const Quest* parent, bool mustKnow);
+    // Between two planets the covenants must know each other and both names come from the planets;
+    // planetsOnly: both must be planets. False when the destination does not fit.
+    bool nameDestination(bool planetsOnly);
 };
