@@ -527,6 +527,7 @@ public:
     bool statusEffectApplied = false; // reset
     bool closed = false;            // closed for the players by the Game
     bool busy = false;              // being worked on by the Game; loops over the list pass it by
+    int32_t spawnBoostKey = 0;      // its monster's spawn boost on the first target level; 0 none
 
 private:
     Game* game() const;
@@ -557,6 +558,8 @@ private:
     void spawnTriggerReplacements();
     // NeededItem: the shop planet chosen and stocked with the item; false when none fits.
     bool placeNeededItemShop();
+    // NeededItem with ThirdPartyQuestGiver: the one who gives the quest for the covenant.
+    bool placeThirdPartyGiver(const Covenant& giverCovenant);
     // The events with several steps (QuestCovenantEvents.cpp). changePlanetEnhancement is true
     // when the closing steps follow.
     void changePopulation(const Quest* parent, Entity* entity);

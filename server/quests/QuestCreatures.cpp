@@ -550,12 +550,11 @@ bool Quest::placeFallenHeroChest(const Entity* creature)
 
 void Quest::placeUprising()
 {
-    // The crowd gathers in one block of the first target level: the rest of the uprising's
-    // count that is still to be met.
+    // The crowd gathers in the block of a random spot of the first target level: the rest of the
+    // uprising's count that is still to be met.
     const int32_t targetLevel = getFirstTargetLevel();
-    int32_t block = -1;
-    if (definition->blocksGate && g_worldServices)
-        block = g_worldServices->blockCellOfPosition(g_worldServices->randomPositionInLevel(targetLevel));
+    int32_t block =
+        g_worldServices ? g_worldServices->blockCellOfPosition(g_worldServices->randomPositionInLevel(targetLevel)) : -1;
     for (int32_t i = progress; i < requiredCount; ++i)
         if (Actor* rebel = spawnQuestCreature(monsterType, targetLevel, block, -1))
             rebel->uprising = true;
@@ -617,7 +616,9 @@ bool Quest::nameDestination(bool planetsOnly)
         return false;
     if (!fromPlanet || !toPlanet)
         return true;
-    if (Game* g = game(); !g || !g->doCovenantsKnowEachOther(from->getCovenant(), to->getCovenant()))
+    const Covenant* a = from->getCovenant();
+    const Covenant* b = to->getCovenant();
+    if (Game* g = game(); !g || (a != b && !g->doCovenantsKnowEachOther(a, b)))
         return false;
     setNameSeed(0, static_cast<uint32_t>(from->nameSeed));
     setNameSeed(1, static_cast<uint32_t>(to->nameSeed));

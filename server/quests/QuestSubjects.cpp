@@ -239,8 +239,10 @@ bool chooseUniqueMonster(Quest& q, const SubjectArgs& a)
     }
     if (!monster)
         monster = specialMonster(q, specialRarity(d));
+    // Asked before the quest holds it, so that a quest already listed does not count itself.
+    const bool free = unusedSpecial(monster);
     q.monsterType = monster;
-    if (!unusedSpecial(monster))
+    if (!free)
         return false;
     if (q.questType != QuestType::Assassin)
         return true;
