@@ -1,17 +1,18 @@
-// Setting up quests whose content fills the world: 100 bundled quests that place traps, siege
-// drones with their escorts and treasure chests on the bundled sector, against 100 bundled Boss
+// Setting up quests whose content fills the world: 100 bundled quests that place traps and
+// treasure chests (and, in the second figure, siege drones with their escorts) on the bundled
+// sector with every level built, against 100 bundled Boss
 // quests set up around their monster already living in the world (the set-up that places
 // nothing). Both run in turn in one loop on the same world; "ratio" (ours / Boss) should stay at
 // most 2. Whatever a round placed is taken out of the world between rounds, outside the timing,
 // so every round starts from the same sector.
 #include "bench/server/behaviors/BundledWorldWithPlayer.h"
+#include "core/ResourceSystem.h"
 #include "definitions/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/quests/Quest.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <chrono>
 #include <vector>
 
@@ -29,7 +30,16 @@ std::vector<bool> occupiedSlots()
     return occupied;
 }
 
-// Every entity made since the snapshot leaves the world.
+int64_t countNewEntities(const std::vector<bool>& before)
+{
+    int64_t count = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        count += g_game->getEntity(number) && !before[static_cast<size_t>(number)] ? 1 : 0;
+    return count;
+}
+
+// Every entity made since the snapshot leaves the world; the game's clock then moves on past the
+// rest of a freed entity number, as it would in a running game before the next quests come.
 void removeNewEntities(const std::vector<bool>& before)
 {
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
@@ -38,24 +48,47 @@ void removeNewEntities(const std::vector<bool>& before)
             g_game->removeEntity(entity);
             delete entity;
         }
+    g_game->clock = g_game->clock.addSeconds(2.0f * Game::EntityNumberRestSeconds);
 }
 
-// Sets up one quest of the entry; aborted ones count against the figure.
+// Sets up one quest of the entry as the Game does (its values rolled from its seed, then its
+// subjects and content); aborted ones are counted.
 Quest* setUp(const DatabaseEntry* entry, uint32_t seed, bool restoring, const MonsterType* monster)
 {
     auto* quest = new Quest();
     quest->initialize(g_game->clock, QuestLevel, seed, entry, 0);
+    quest->rollFromSeed(false);
     if (monster)
         quest->monsterType = monster;
     quest->populate(restoring, nullptr, nullptr, nullptr, 0);
     return quest;
 }
 
+// Every level of the sector built from its area file, as the levels the players have been to are,
+// so that the quests' traps, monsters and chests find their places.
+void buildAllLevels()
+{
+    constexpr int32_t WatcherBase = 3000;
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+        g_world->addWatcher(WatcherBase + level, level, false, false);
+    for (int32_t round = 0; round < 100; ++round)
+    {
+        while (g_resourceSystem->loadNext())
+        {
+        }
+        g_world->buildPendingLevels();
+    }
+}
+
 void questContentSetUp(benchmark::State& state)
 {
     const Player* player = bench_support::bundledWorldWithPlayer();
-    const std::array<const DatabaseEntry*, 3> contentEntries{
-        Quest::findQuestEntry("QuestTraps"), Quest::findQuestEntry("QuestSiege"), Quest::findQuestEntry("QuestTreasureMap")};
+    buildAllLevels();
+    // range(0) 0: traps and treasure chests; 1: siege drones with their escorts as well.
+    std::vector<const DatabaseEntry*> contentEntries{Quest::findQuestEntry("QuestTraps"),
+                                                     Quest::findQuestEntry("QuestTreasureMap")};
+    if (state.range(0) == 1)
+        contentEntries.push_back(Quest::findQuestEntry("QuestSiege"));
     const DatabaseEntry* bossEntry = Quest::findQuestEntry("QuestBoss");
     const MonsterType* bossType = g_gameSettings->findMonsterType("MonsterPirateRaider");
     for (const DatabaseEntry* entry : contentEntries)
@@ -82,6 +115,8 @@ void questContentSetUp(benchmark::State& state)
     Clock::duration oursTime{};
     Clock::duration bossTime{};
     int64_t aborted = 0;
+    int64_t placed = 0;
+    int64_t required = 0;
     uint32_t seed = 1;
     std::vector<Quest*> made;
     made.reserve(QuestCount);
@@ -96,10 +131,13 @@ void questContentSetUp(benchmark::State& state)
         (content ? oursTime : bossTime) += spent;
         for (Quest* quest : made)
         {
+            required += content ? quest->requiredCount : 0;
             aborted += quest->aborted ? 1 : 0;
             delete quest;
         }
         made.clear();
+        if (content)
+            placed += countNewEntities(before);
         removeNewEntities(before);
     };
     bool contentFirst = true;
@@ -116,8 +154,10 @@ void questContentSetUp(benchmark::State& state)
     state.counters["base_ns"] = bossNs / iterations;
     state.counters["ratio"] = bossNs > 0.0 ? oursNs / bossNs : 0.0;
     state.counters["aborted"] = static_cast<double>(aborted) / iterations;
+    state.counters["placed"] = static_cast<double>(placed) / iterations;
+    state.counters["required"] = static_cast<double>(required) / iterations;
     g_game->removeEntity(boss);
     delete boss;
 }
-BENCHMARK(questContentSetUp)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(questContentSetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 }
