@@ -273,6 +273,7 @@ public:
     void scaleLevelMonsterArchetypeChance(int32_t level, const MonsterArchetype* archetype, float factor,
                                           int32_t key) override;
     void removeLevelMonsterChanceMults(int32_t level, int32_t key) override;
+    void addLevelSpawnBoost(int32_t level, const MonsterType* type, float multiplier, int32_t key) override;
     void scaleLevelSpawnChance(int32_t level, int32_t table, const DatabaseEntry* entry, float factor) override;
     // Gates by section (WorldGates.cpp).
     int32_t getSectionCount() const override { return static_cast<int32_t>(sections.size()); }

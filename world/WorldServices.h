@@ -18,6 +18,7 @@
 
 class DatabaseEntry;
 class MonsterArchetype;
+class MonsterType;
 
 class DatabaseEntry;
 
@@ -150,6 +151,12 @@ public:
     }
     // Every extra weight filed under the key leaves the level's monster table.
     virtual void removeLevelMonsterChanceMults(int32_t /*level*/, int32_t /*key*/) {}
+    // A quest's monster type (with its relatives) spawns more often on the level by the multiplier,
+    // filed under the key, until its weights under that key are removed.
+    virtual void addLevelSpawnBoost(int32_t /*level*/, const MonsterType* /*type*/, float /*multiplier*/,
+                                    int32_t /*key*/)
+    {
+    }
     // The entry's weight in one of the level's spawn tables (SpawnTableKind) times the factor.
     virtual void scaleLevelSpawnChance(int32_t /*level*/, int32_t /*table*/, const DatabaseEntry* /*entry*/,
                                        float /*factor*/)

@@ -9,6 +9,12 @@ void World::scaleLevelMonsterArchetypeChance(int32_t level, const MonsterArchety
         found->boostMonsterTypes(archetype, factor, key);
 }
 
+void World::addLevelSpawnBoost(int32_t level, const MonsterType* type, float multiplier, int32_t key)
+{
+    // The level's lists hold the types it may spawn; boosting changes weights, never the type.
+    boostMonsterType(level, const_cast<MonsterType*>(type), multiplier, key);
+}
+
 void World::removeLevelMonsterChanceMults(int32_t level, int32_t key)
 {
     if (Level* found = getLevel(level))

@@ -513,6 +513,7 @@ QuestTechnologyBreakthrough
 	RandomEventChance				0.5
 	TitleText						QuestTechnologyBreakthroughTitle
 	Text							QuestTechnologyBreakthroughText
+	AnnounceText					QuestAnnounceTechnologyBreakthrough
 	CovenantStat					Technology
 	StatMinChange					5
 	StatMaxChange					15
@@ -555,6 +556,7 @@ QuestTechStolenSold
 	RandomEventChance				0.5
 	TitleText						QuestTechStolenSoldTitle
 	Text							QuestTechStolenSoldText
+	AnnounceText					QuestAnnounceTechStolenSold
 	StealChance						0.5
 	EventOnly						1
 }

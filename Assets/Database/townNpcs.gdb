@@ -422,3 +422,40 @@ NpcChatTownRescueFailed
 	ChatText			"$$QuestRescueFailedTalk1$$"
 	ChatText			"$$QuestRescueFailedTalk2$$"
 }
+
+// ---- a trader that comes by now and then (the wandering-vendor quest calls one to the gate) ----
+
+ArchetypeTownWanderingTrader
+{
+	Base				ArchetypeTownBase
+	ArchetypeName			"Wandering trader"
+	ModelName			"Models/Ships/freighter.mdl"
+	FactionName			Merchants
+	NpcType				VendorWandering
+	CanRepairItems			1
+	NpcChat				NpcChatVendor
+	IntroText			"$$TownIntroVendor$$"
+}
+
+NpcTownWanderingTrader
+{
+	Base				NpcTypeTownBase
+	Archetype			ArchetypeTownWanderingTrader
+	Name				"Peddler Moro"
+	PluralName			"Peddlers"
+	NpcTitle			"Wandering trader"
+	Vendor				1
+	ItemChangeTime			60
+	MagicChance			30
+	MinSpread			1
+	MaxSpread			3
+	AboveLevelChance		0.2
+	AboveLevelSpread		3
+	MaxItemGenerationTries		20
+	AllowWeapons			1
+	AllowArmor			1
+	AllowMisc			1
+	MinRandomItemsToGenerate	6
+	MaxRandomItemsToGenerate	9
+	CanRestock			1
+}

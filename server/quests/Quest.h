@@ -561,6 +561,7 @@ public:
     bool statusEffectApplied = false; // reset
     bool closed = false;            // closed for the players by the Game
     bool busy = false;              // being worked on by the Game; loops over the list pass it by
+    int32_t spawnBoostKey = 0;      // its monster's spawn boost on the first target level; 0 none
 
 private:
     Game* game() const;
@@ -591,6 +592,8 @@ private:
     void spawnTriggerReplacements();
     // NeededItem: the shop planet chosen and stocked with the item; false when none fits.
     bool placeNeededItemShop();
+    // NeededItem with ThirdPartyQuestGiver: the one who gives the quest for the covenant.
+    bool placeThirdPartyGiver(const Covenant& giverCovenant);
     // The events with several steps (QuestCovenantEvents.cpp). changePlanetEnhancement is true
     // when the closing steps follow.
     void changePopulation(const Quest* parent, Entity* entity);
@@ -616,4 +619,14 @@ private:
     void placeGroup(bool restoring, const Quest* parent);
     void placeRescueNpc(bool restoring, const Quest* parent, Entity* entity);
     void placeRenegade(bool restoring, const Quest* parent, Entity* entity);
+    void placeUprising();
+    Actor* createWanderingVendor();
+    // The chest of the fallen hero's belongings beside the creature; false when none was made.
+    bool placeFallenHeroChest(const Entity* creature);
+    // The planet a Delivery, Sabotage or Propaganda quest goes to (mustKnow: of a covenant that
+    // knows the giver's or is known by it); null for none.
+    Entity* pickDestinationPlanet(const Quest* parent, bool mustKnow);
+    // Between two planets the covenants must know each other and both names come from the planets;
+    // planetsOnly: both must be planets. False when the destination does not fit.
+    bool nameDestination(bool planetsOnly);
 };

@@ -13,8 +13,11 @@
 #include "definitions/QuestDefinition.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/objects/Item.h"
 #include "server/game/Game.h"
+#include "world/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +95,20 @@ bool loseShipToDefection(Actor& planet)
         return true;
     }
     return false;
+}
+
+// "<quality> <name> <version>" of a technology entry: its QualityName token, the "KnownXTechnology"
+// text of its Name and its TechVersion as a Roman numeral.
+std::string technologyText(const DatabaseEntry& technology)
+{
+    std::string text;
+    const std::string quality = technology.getString("QualityName");
+    if (!quality.empty())
+        text = "$$" + quality + "$$ ";
+    text += makeLocKey("KnownXTechnology", "%s", technology.getString("Name").c_str());
+    if (const int32_t version = technology.getInt("TechVersion"); version >= 1)
+        text += " " + romanNumeral(version);
+    return text;
 }
 
 Actor* randomCovenantPlanet(Game& game)
@@ -196,6 +213,48 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
     }
 
     case QuestType::PopulationChange: changePopulation(parent, entity); return true;
+
+    case QuestType::TechnologyBreakthrough:
+    {
+        // The parent's planet, else the quest's own, when a computer covenant holds it.
+        const Actor* planet = asPlanet(parent ? parent->getPrimaryEntity() : entity);
+        auto* covenant = dynamic_cast<ActorCovenant*>(planet ? planet->getCovenant() : nullptr);
+        if (!covenant)
+            covenant = dynamic_cast<ActorCovenant*>(
+                g->pickRandomCovenant(false, nullptr, false, false, false, false, nullptr, false, false, false, false));
+        const DatabaseEntry* technology = covenant && isCovenantAllowed(covenant) ? covenant->getResearchTarget() : nullptr;
+        if (!technology || !covenant->takeTechItem(technology))
+            return true;
+        news(covenant, makeLocKey(key, "%s %s", covenantName(*g, covenant).c_str(), technologyText(*technology).c_str()),
+             NewsChange);
+        return true;
+    }
+
+    case QuestType::TechStolenSold:
+    {
+        Covenant* thief = primaryCovenant
+                              ? primaryCovenant
+                              : g->pickRandomCovenant(true, nullptr, false, false, false, false, nullptr, false, false,
+                                                      false, false);
+        Covenant* buyer = thief ? g->pickRandomCovenant(d.canPickPlayerCovenant, thief, false, false, false, false,
+                                                        nullptr, false, false, false, false)
+                                : nullptr;
+        const DatabaseEntry* technology = buyer && buyer != thief ? thief->createItemFromDefinition() : nullptr;
+        if (!technology || !buyer->takeTechItem(technology))
+            return false;
+        // A technology item made only to be named.
+        std::string itemName;
+        if (Item* item = g_spawnSystem ? g_spawnSystem->createTechnologyItem(level, technology) : nullptr)
+        {
+            item->getDisplayName(itemName, true, false);
+            delete item;
+        }
+        if (!itemName.empty())
+            between(thief, buyer,
+                    makeLocKey(key, "%s %s %s %s", covenantName(*g, thief).c_str(), covenantName(*g, buyer).c_str(),
+                               itemName.c_str(), getStakeText().c_str()));
+        return true;
+    }
 
     case QuestType::InfluenceGain:
     case QuestType::InfluenceLoss:
@@ -432,6 +491,15 @@ void Quest::runClosingSteps(bool restoring)
         return;
     const QuestDefinition& d = *definition;
     const bool open = !failed && !isComplete(false);
+    if (d.monsterSpawnChanceMult > 0.0f && g_worldServices)
+    {
+        // Keys of their own, apart from the world modifiers' (from 0x40000000).
+        static int32_t nextSpawnBoostKey = 0x20000000;
+        if (spawnBoostKey == 0)
+            spawnBoostKey = nextSpawnBoostKey++;
+        g_worldServices->addLevelSpawnBoost(getFirstTargetLevel(), getMonsterType(0), d.monsterSpawnChanceMult,
+                                            spawnBoostKey);
+    }
     Entity* primary = primaryEntity.getAs<Entity>();
     if (open && primary && !d.planetStatusEffect.empty())
         primary->addStatusEffectByName(d.planetStatusEffect, primary, level, 0);

@@ -13,7 +13,12 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
+#include "core/Database.h"
+#include "server/objects/Chest.h"
 #include "server/objects/Entity.h"
+#include "server/objects/Item.h"
+#include "server/player/PersistentWorld.h"
+#include "world/World.h"
 #include "world/WorldServices.h"
 
 #include <cmath>
@@ -23,6 +28,9 @@ namespace
 {
 // The most members a group leader takes along.
 constexpr int32_t GroupFollowerLimit = 10;
+// A wandering vendor stands within this many units of the town's front gate on each axis.
+constexpr float VendorGateOffset = 200.0f;
+constexpr const char* FallenHeroChest = "ChestFallenHero";
 
 float randomHealthFraction(const QuestDefinition& d)
 {
@@ -90,7 +98,7 @@ Actor* Quest::adoptOrSpawn(const MonsterType* type, int32_t levelIndex, int32_t 
     return actor;
 }
 
-void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity* entity, Entity* /*second*/)
+void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity* entity, Entity* second)
 {
     if (!definition || !g_game)
         return;
@@ -153,6 +161,8 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
                 return;
             }
             placeGuardedCreature(dynamic_cast<Actor*>(getSecondaryEntity()));
+            if (aborted)
+                return;
         }
         // A quest read back adopts its monster when it still lives.
         if (!getSecondaryEntity())
@@ -335,16 +345,61 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
     }
     case QuestType::Delivery:
     {
-        if (!isOpenMaster(*this) || restoring || d.pickRandomCovenantPlanet)
+        if (!isOpenMaster(*this) || restoring)
             return;
-        Actor* recipient = spawnQuestNpcOfKind("Delivery", 1);
+        Entity* recipient = nullptr;
+        if (!d.pickRandomCovenantPlanet)
+            recipient = spawnQuestNpcOfKind("Delivery", 1);
+        else if (getEntityCovenant(0))
+        {
+            recipient = second ? second : pickDestinationPlanet(parent, false);
+            if (recipient && !retargetToLevel(recipient->position.zone))
+                recipient = nullptr;
+        }
         secondaryEntity.assign(recipient);
-        if (!recipient)
+        if (!recipient || !nameDestination(false))
         {
             aborted = true;
             return;
         }
-        makePassive(recipient);
+        if (auto* npc = dynamic_cast<Actor*>(recipient); npc && !npc->isPlanet())
+        {
+            npc->setNameIndex(static_cast<int32_t>(nameSeeds[1]));
+            makePassive(npc);
+        }
+        return;
+    }
+    case QuestType::Sabotage:
+    case QuestType::Propaganda:
+    {
+        if (!isOpenMaster(*this) || restoring)
+            return;
+        Entity* target = d.pickRandomCovenantPlanet && getEntityCovenant(0) ? pickDestinationPlanet(parent, true) : nullptr;
+        secondaryEntity.assign(target);
+        if (!target || !retargetToLevel(target->position.zone) || !nameDestination(true))
+            aborted = true;
+        return;
+    }
+    case QuestType::Uprising:
+    {
+        if (complete || d.entitiesAlreadySpawned || restoring)
+            return;
+        placeUprising();
+        return;
+    }
+    case QuestType::WanderingVendor:
+    {
+        if (restoring)
+            return;
+        Actor* vendor = createWanderingVendor();
+        primaryEntity.assign(vendor);
+        if (!vendor)
+        {
+            aborted = true;
+            return;
+        }
+        vendor->setNameIndex(static_cast<int32_t>(nameSeeds[0]));
+        prepareQuestMonster(vendor, false);
         return;
     }
     case QuestType::MonsterQuest:
@@ -378,16 +433,28 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
     {
         if (complete || restoring)
             return;
-        Actor* thief = spawnQuestNpcOfKind("Thief", 0);
+        // Made in town and then sent to the shop it robs.
+        std::string archetype;
+        npcArchetypeName(archetype, "Thief", 0);
+        const int32_t thiefLevel = d.levelChange + level;
+        const MonsterType* type =
+            g_gameSettings ? g_gameSettings->randomMonsterTypeOfArchetype(archetype, thiefLevel) : nullptr;
+        Actor* thief = type && g_spawnSystem && g_worldServices
+                           ? g_spawnSystem->spawnMonster(type, g_worldServices->getTownCenterPosition(), thiefLevel,
+                                                         MonsterRarity::Normal, MonsterRarity::Normal)
+                           : nullptr;
         primaryEntity.assign(thief);
         if (!thief)
         {
             aborted = true;
             return;
         }
+        thief->setNameIndex(static_cast<int32_t>(nameSeeds[0]));
+        prepareQuestMonster(thief, false);
         questStatusEffect = Entity::findEntryOfType("StatusEffectThiefStealth", DatabaseEntryType::StatusEffect);
         if (questStatusEffect)
             thief->addStatusEffect(const_cast<DatabaseEntry*>(questStatusEffect), nullptr, level, 0);
+        placeThief(false);
         return;
     }
     case QuestType::Recruit:
@@ -445,7 +512,115 @@ void Quest::placeGuardedCreature(Actor* creature)
     }
     if (d.needsGuard)
         spawnGuard();
+    if (!d.specialRoom.empty() && g_database && g_spawnSystem)
+        if (const DatabaseEntry* room = g_database->findEntry(d.specialRoom, "", DatabaseEntryType::SpecialRoom))
+            g_spawnSystem->spawnGroup(*room, creature->position, creature->getStat(CharacterStat::Level));
+    if (d.fallenHero && !placeFallenHeroChest(creature))
+    {
+        aborted = true;
+        return;
+    }
     creature->easyToFind = d.easyToFind;
+}
+
+bool Quest::placeFallenHeroChest(const Entity* creature)
+{
+    if (!g_persistentWorld || !g_spawnSystem || fallenHeroIndex < 0)
+        return false;
+    auto* chest = Chest::createNamedChest(FallenHeroChest, level, creature->position, "FallenHeroChestName",
+                                          g_persistentWorld->getFallenHeroName(fallenHeroIndex));
+    questObject.assign(chest);
+    if (!chest)
+        return false;
+    // The hero's own belongings, taken out of the persistent world for good.
+    std::vector<ItemBase*> belongings;
+    g_persistentWorld->takeFallenHeroItems(g_spawnSystem->rollDropCount(chest->minItems, chest->maxItems, 0), true,
+                                           belongings, fallenHeroIndex);
+    for (ItemBase* belonging : belongings)
+    {
+        if (auto* item = dynamic_cast<Item*>(belonging))
+            chest->storeItem(item);
+        else
+            delete belonging;
+    }
+    return true;
+}
+
+void Quest::placeUprising()
+{
+    // The crowd gathers in the block of a random spot of the first target level: the rest of the
+    // uprising's count that is still to be met.
+    const int32_t targetLevel = getFirstTargetLevel();
+    int32_t block =
+        g_worldServices ? g_worldServices->blockCellOfPosition(g_worldServices->randomPositionInLevel(targetLevel)) : -1;
+    for (int32_t i = progress; i < requiredCount; ++i)
+        if (Actor* rebel = spawnQuestCreature(monsterType, targetLevel, block, -1))
+            rebel->uprising = true;
+}
+
+Actor* Quest::createWanderingVendor()
+{
+    Game* g = game();
+    if (!g || !g_worldServices || !g_randomSystem || g->getTownNpcCount() <= 0)
+        return nullptr;
+    const int32_t slot = g_randomSystem->randomInt(g->getTownNpcCount(), 0);
+    Actor* vendor = g->createTownNpc(NpcType::VendorWandering, slot, nullptr);
+    if (!vendor)
+        return nullptr;
+    vendor->raiseLevelTo(level);
+    WorldPosition spot;
+    if (definition->inTown && g_world)
+        spot = WorldPosition::offsetCopy(g_world->getTownLayout().townFrontGatePosition,
+                                         g_randomSystem->randomOffset2(VendorGateOffset));
+    else
+        spot = g_worldServices->randomPositionInLevel(getFirstTargetLevel());
+    vendor->warpNear(spot);
+    vendor->home = vendor->position;
+    return vendor;
+}
+
+Entity* Quest::pickDestinationPlanet(const Quest* parent, bool mustKnow)
+{
+    Game* g = game();
+    Covenant* own = getEntityCovenant(0);
+    const auto* primary = dynamic_cast<const Actor*>(getPrimaryEntity());
+    if (!g || !own || !definition)
+        return nullptr;
+    if (definition->useDestCovenantFromPreviousQuest && parent)
+    {
+        Entity* destination = parent->getSecondaryEntity();
+        Covenant* covenant = destination ? destination->getCovenant() : nullptr;
+        return covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
+    }
+    if (g_randomSystem && g_randomSystem->chance(definition->crossRaceChance, 0))
+    {
+        Covenant* other = g->pickRandomCovenant(false, own, false, mustKnow, false, false, nullptr, false, false,
+                                                false, false);
+        if (other && other != own && (!mustKnow || g->doCovenantsKnowEachOther(own, other)))
+            return other->getRandomPlanet(nullptr);
+        return nullptr;
+    }
+    Actor* planet = own->getRandomPlanet(primary);
+    return planet != primary ? planet : nullptr;
+}
+
+bool Quest::nameDestination(bool planetsOnly)
+{
+    const auto* from = dynamic_cast<const Actor*>(getPrimaryEntity());
+    const auto* to = dynamic_cast<const Actor*>(getSecondaryEntity());
+    const bool fromPlanet = from && from->isPlanet();
+    const bool toPlanet = to && to->isPlanet();
+    if (planetsOnly && (!fromPlanet || !toPlanet))
+        return false;
+    if (!fromPlanet || !toPlanet)
+        return true;
+    const Covenant* a = from->getCovenant();
+    const Covenant* b = to->getCovenant();
+    if (Game* g = game(); !g || (a != b && !g->doCovenantsKnowEachOther(a, b)))
+        return false;
+    setNameSeed(0, static_cast<uint32_t>(from->nameSeed));
+    setNameSeed(1, static_cast<uint32_t>(to->nameSeed));
+    return true;
 }
 
 void Quest::placeGroup(bool restoring, const Quest* parent)

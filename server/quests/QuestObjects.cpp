@@ -9,6 +9,7 @@
 #include "core/LocalizationText.h"
 #include "core/RandomSystem.h"
 #include "core/Vector2.h"
+#include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
@@ -485,5 +486,31 @@ bool Quest::placeNeededItemShop()
         return false;
     // A planet that keeps no shop of its own has nothing to stock.
     auto* stock = dynamic_cast<Vendor*>(shop);
-    return !stock || stock->stockNewItem(d.defaultItem, level, true);
+    if (stock && !stock->stockNewItem(d.defaultItem, level, true))
+        return false;
+    return !d.thirdPartyQuestGiver || placeThirdPartyGiver(*own);
+}
+
+bool Quest::placeThirdPartyGiver(const Covenant& giverCovenant)
+{
+    // Someone of the quest's own kind, else a member of the giver's covenant.
+    const MonsterType* type = nullptr;
+    if (g_gameSettings)
+    {
+        std::string archetype;
+        npcArchetypeName(archetype, "3rdParty", 1);
+        if (g_gameSettings->findMonsterArchetype(archetype))
+            type = g_gameSettings->randomMonsterTypeOfArchetype(archetype, level);
+    }
+    const CovenantDefinition* definitionOf = giverCovenant.getDefinition();
+    if (!type && definitionOf && !definitionOf->MonsterTypes.empty())
+        type = definitionOf->MonsterTypes.front();
+    auto* third = type && g_spawnSystem ? g_spawnSystem->spawnMonster(type, randomPositionIn(getFirstTargetLevel()), level,
+                                                                      MonsterRarity::Normal, 0)
+                                        : nullptr;
+    thirdEntity.assign(third);
+    if (!third)
+        return false;
+    setNameSeed(2, static_cast<uint32_t>(third->nameSeed));
+    return true;
 }

@@ -11,22 +11,33 @@
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
+#include "core/Database.h"
+#include "server/behaviors/SpawnSystem.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
+#include "server/objects/Item.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
+#include "server/player/PersistentWorld.h"
+#include "server/player/Player.h"
+#include "world/AreaDefinition.h"
+#include "world/Level.h"
+#include "world/World.h"
 #include "world/WorldServices.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 namespace
 {
 constexpr int32_t DecisionStream = 0;
+// The highest rarity grade an item made for a quest may roll.
 
 struct SubjectArgs
 {
@@ -70,18 +81,19 @@ int32_t factionOf(const MonsterType* type)
     return type && g_factionSystem ? g_factionSystem->findFactionIndex(type->getFactionName()) : -1;
 }
 
-// Neither Unique nor Legend, spawnable, its level range holding the quest level.
-const MonsterType* regularMonster(const Quest& q)
+// Neither Unique nor Legend, spawnable, its level range holding the quest level, and passing the
+// further test when one is given.
+const MonsterType* regularMonster(const Quest& q, const std::function<bool(const MonsterType*)>& also = {})
 {
     if (!g_gameSettings)
         return nullptr;
     std::vector<MonsterType*> candidates;
     g_gameSettings->collectSpawnableMonsterTypes(q.level, candidates);
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&q](const MonsterType* type) {
+                                    [&q, &also](const MonsterType* type) {
                                         return isSpecial(type) || !archetypeOf(type) ||
                                                !archetypeOf(type)->canBeSpawned || type->getLevel(true) > q.level ||
-                                               type->getMaxLevel() < q.level;
+                                               type->getMaxLevel() < q.level || (also && !also(type));
                                     }),
                      candidates.end());
     return pickOne(candidates);
@@ -193,26 +205,43 @@ bool chooseUprising(Quest& q, const SubjectArgs& a)
 bool chooseUniqueMonster(Quest& q, const SubjectArgs& a)
 {
     const QuestDefinition& d = *q.definition;
-    // The persistent world keeps no fallen heroes yet: a quest about one finds none.
-    if (d.fallenHero)
-        return false;
-    const MonsterType* monster = defaultMonster(q);
+    const MonsterType* monster = nullptr;
     const auto* actor = dynamic_cast<const Actor*>(a.entity);
-    if (!monster && a.parent && a.parent->questType == QuestType::Uprising && parentMonster(a))
+    if (d.fallenHero)
     {
-        const MonsterType* base = parentMonster(a);
-        monster = chance(d.legendChance) ? base->legendVersion : base->randomUniqueVersion();
-    }
-    else if (!monster && actor && !actor->isPlanet())
-    {
-        monster = actor->monsterType;
-        if (!retargetTo(q, actor))
+        // A hero of another world who fell within this world's levels; the monster that killed
+        // it keeps watch over its belongings when no other quest has that monster.
+        if (!g_persistentWorld || !g_worldServices)
             return false;
+        q.fallenHeroIndex = g_persistentWorld->pickFallenHero(g_worldServices->getLowestMonsterLevel(),
+                                                              g_worldServices->getHighestMonsterLevel());
+        if (q.fallenHeroIndex < 0)
+            return false;
+        monster = g_persistentWorld->getFallenHeroKillerType(q.fallenHeroIndex);
+        if (!unusedSpecial(monster))
+            monster = specialMonster(q, specialRarity(d));
+    }
+    else
+    {
+        monster = defaultMonster(q);
+        if (!monster && a.parent && a.parent->questType == QuestType::Uprising && parentMonster(a))
+        {
+            const MonsterType* base = parentMonster(a);
+            monster = chance(d.legendChance) ? base->legendVersion : base->randomUniqueVersion();
+        }
+        else if (!monster && actor && !actor->isPlanet())
+        {
+            monster = actor->monsterType;
+            if (!retargetTo(q, actor))
+                return false;
+        }
     }
     if (!monster)
         monster = specialMonster(q, specialRarity(d));
+    // Asked before the quest holds it, so that a quest already listed does not count itself.
+    const bool free = unusedSpecial(monster);
     q.monsterType = monster;
-    if (!unusedSpecial(monster))
+    if (!free)
         return false;
     if (q.questType != QuestType::Assassin)
         return true;
@@ -392,9 +421,13 @@ bool chooseMonsterQuestItem(Quest& q, const SubjectArgs&)
 bool chooseLevelQuestItem(Quest& q, const SubjectArgs&)
 {
     const QuestDefinition& d = *q.definition;
-    // The level's own quest item is the world's; the quest uses the definition's.
-    if (d.defaultItem)
-        q.questItem = d.defaultItem;
+    q.questItem = d.defaultItem;
+    if (!q.questItem && g_world)
+    {
+        q.resolveTargetLevels();
+        const Level* level = g_world->getLevel(q.getFirstTargetLevel());
+        q.questItem = level && level->area ? level->area->questItem : nullptr;
+    }
     return q.questItem != nullptr;
 }
 
@@ -677,6 +710,376 @@ bool chooseLocateAnyRace(Quest&, const SubjectArgs&)
     return true;
 }
 
+// ---- Plague, monster quests, thieves.
+
+bool choosePlague(Quest& q, const SubjectArgs& a)
+{
+    q.resolveTargetLevels();
+    const int32_t levelIndex = q.getFirstTargetLevel();
+    q.monsterType = regularMonster(q, [levelIndex](const MonsterType* type) {
+        return hasQuestItem(type) && (!g_world || g_world->levelHasMonsterType(levelIndex, type));
+    });
+    if (!q.monsterType)
+        return false;
+    if (q.definition->syncVictim && a.parent)
+    {
+        Entity* primary = a.parent->getPrimaryEntity();
+        if (!primary)
+            return false;
+        q.primaryEntity.assign(primary);
+    }
+    const VictimRecord victim = q.pickVictim(nullptr);
+    Entity* sick = victim.sentient.getAs<Entity>();
+    if (!sick)
+        return false;
+    q.addVictim(victim);
+    if (q.definition->statusEffect)
+        sick->addStatusEffect(q.definition->statusEffect, nullptr, q.level, 0);
+    return true;
+}
+
+bool chooseMonsterQuest(Quest& q, const SubjectArgs& a)
+{
+    const MonsterType* first = nullptr;
+    const MonsterType* second = nullptr;
+    if (a.parent && a.parent->questType != QuestType::MonsterQuest && a.parent->getMonsterType(0) &&
+        a.parent->getMonsterType(1))
+    {
+        first = a.parent->getMonsterType(0);
+        second = a.parent->getMonsterType(1);
+        if (chance(0.5f))
+            std::swap(first, second);
+    }
+    else
+    {
+        if (!g_factionSystem || !g_randomSystem)
+            return false;
+        first = regularMonster(q);
+        second = regularMonster(q, [first](const MonsterType* type) {
+            return first && type != first && archetypeOf(type) != archetypeOf(first) &&
+                   archetypeOf(type)->canGiveMonsterQuest;
+        });
+        if (!first || !second)
+            return false;
+        const int32_t fa = factionOf(first);
+        const int32_t fb = factionOf(second);
+        const float r = g_factionSystem->getReputation(fa, fb);
+        const int32_t draw = g_randomSystem->randomInt(10000, DecisionStream);
+        if (fa == fb || !g_factionSystem->canBothGoToWar(fa, fb) ||
+            static_cast<float>(draw) > (100.0f - r) * (100.0f - r))
+            return false;
+    }
+    first = first->getBaseVersion();
+    second = second->getBaseVersion();
+    if (q.definition->ownKind)
+        first = second;
+    q.targets.assign(2, QuestTarget());
+    q.targets[0].monsterType = first;
+    q.targets[0].required = 1;
+    q.targets[1].monsterType = second;
+    q.targets[1].required = 0;
+    return !isSpecial(first) && archetypeOf(second) && archetypeOf(second)->canBeQuestGoal;
+}
+
+bool chooseThief(Quest& q, const SubjectArgs&)
+{
+    for (int32_t slot = 0; g_game && slot < g_game->getTownNpcCount(); ++slot)
+        if (q.pickThiefSlot(slot))
+        {
+            q.townNpcIndex = slot;
+            return true;
+        }
+    return false;
+}
+
+// ---- Planets: knowledge, colonies, targets of destruction.
+
+Actor* asPlanet(Entity* entity)
+{
+    auto* actor = dynamic_cast<Actor*>(entity);
+    return actor && actor->isPlanet() ? actor : nullptr;
+}
+
+// A planet of the covenant that the entity's covenant picks as its enemy.
+Actor* enemyPlanetOf(const Entity* entity)
+{
+    Covenant* own = entity ? entity->getCovenant() : nullptr;
+    if (!own || !g_game)
+        return nullptr;
+    Covenant* enemy =
+        g_game->pickRandomCovenant(false, own, false, true, false, false, nullptr, true, false, true, false);
+    return enemy ? enemy->getRandomPlanet(nullptr) : nullptr;
+}
+
+// A planet of the covenant of the parent's secondary entity (that entity itself when it is one).
+Actor* planetOfParentDestination(const SubjectArgs& a)
+{
+    Entity* destination = a.parent ? a.parent->getSecondaryEntity() : nullptr;
+    Covenant* covenant = destination ? destination->getCovenant() : nullptr;
+    Actor* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
+    return planet ? planet : asPlanet(destination);
+}
+
+// The planet of the quest's first target level: its first unowned one, else its first.
+Actor* planetOfFirstTargetLevel(Quest& q)
+{
+    if (!g_game)
+        return nullptr;
+    q.resolveTargetLevels();
+    std::vector<Entity*> planets;
+    g_game->listPlanetsOfLevel(q.getFirstTargetLevel(), false, planets);
+    Actor* first = nullptr;
+    for (Entity* entity : planets)
+        if (Actor* planet = asPlanet(entity))
+        {
+            if (!planet->getCovenant())
+                return planet;
+            if (!first)
+                first = planet;
+        }
+    return first;
+}
+
+int32_t covenantIndexOf(const Entity* entity)
+{
+    const Covenant* covenant = entity ? entity->getCovenant() : nullptr;
+    return covenant ? covenant->covenantIndex : -1;
+}
+
+void takePlanetName(Quest& q, int32_t slot, const Actor* planet)
+{
+    if (planet)
+        q.setNameSeed(slot, static_cast<uint32_t>(planet->nameSeed));
+}
+
+// Knowledge of an empty planet stays worth having while the giver's covenant still rates it.
+bool isPlanetKnowledgeObsolete(const Quest& q)
+{
+    const Entity* primary = q.primaryEntity.getAs<Entity>();
+    const Covenant* covenant = primary ? primary->getCovenant() : nullptr;
+    const auto* planet = dynamic_cast<const Actor*>(q.secondaryEntity.getAs<Entity>());
+    if (covenant && planet && !(planet->getPopulationThousands() > 0.0f) &&
+        covenant->ratePlanet(planet, true, covenant->getFirstPlanet(), false) > 0.0f)
+        return false;
+    return !q.definition->wantLatestData;
+}
+
+bool choosePlanetKnowledge(Quest& q, const SubjectArgs& a)
+{
+    const QuestDefinition& d = *q.definition;
+    if (a.entity)
+        q.primaryEntity.assign(a.entity);
+    Actor* primary = asPlanet(q.getPrimaryEntity());
+    Actor* second = asPlanet(a.second);
+    if (!a.second)
+        second = d.onlyEnemies ? enemyPlanetOf(primary) : planetOfFirstTargetLevel(q);
+    if (!primary || !second || (!d.wantLatestData && second->getCovenant()) ||
+        (second->getCovenant() && second->getCovenant() == primary->getCovenant()) || !retargetTo(q, second))
+        return false;
+    q.secondaryEntity.assign(second);
+    q.covenantIndex = covenantIndexOf(primary);
+    takePlanetName(q, 1, second);
+    return !isPlanetKnowledgeObsolete(q);
+}
+
+bool chooseTechnologyKnowledge(Quest& q, const SubjectArgs& a)
+{
+    const QuestDefinition& d = *q.definition;
+    if (a.entity)
+        q.primaryEntity.assign(a.entity);
+    Actor* primary = asPlanet(q.getPrimaryEntity());
+    auto* own = dynamic_cast<ActorCovenant*>(primary ? primary->getCovenant() : nullptr);
+    if (!own || !g_game)
+        return false;
+    Covenant* other = nullptr;
+    if (!d.stayHidden)
+    {
+        Actor* second = asPlanet(a.second);
+        if (!a.second && d.onlyEnemies)
+            second = enemyPlanetOf(primary);
+        else if (!a.second)
+        {
+            // Among the covenants it knows, the more it hates one the likelier.
+            Covenant* known =
+                g_game->pickRandomCovenant(false, own, false, true, false, false, nullptr, false, false, true, false);
+            second = known ? known->getRandomPlanet(nullptr) : nullptr;
+        }
+        if (!second || !second->getCovenant())
+            return false;
+        q.secondaryEntity.assign(second);
+        other = second->getCovenant();
+    }
+    const DatabaseEntry* technology =
+        a.value > 0 && g_database ? g_database->getEntryById(static_cast<DatabaseEntryId>(a.value)) : nullptr;
+    if (!technology && other)
+        technology = other->createItemFromDefinition();
+    if (!technology || !own->wantsTechItem(technology))
+        return false;
+    if (other && own->getCurrentTech(own->researchBaseOf(technology)) == technology)
+        return false;
+    q.covenantIndex = own->covenantIndex;
+    q.questItem = technology;
+    q.secondCovenantIndex = other ? other->covenantIndex : -1;
+    return true;
+}
+
+bool chooseColonize(Quest& q, const SubjectArgs&)
+{
+    Actor* primary = asPlanet(q.getPrimaryEntity());
+    Actor* second = planetOfFirstTargetLevel(q);
+    Covenant* own = primary ? primary->getCovenant() : nullptr;
+    if (!own || !second || second->getCovenant() || !(own->ratePlanet(second, true, primary, false) > 0.0f))
+        return false;
+    q.secondaryEntity.assign(second);
+    q.covenantIndex = own->covenantIndex;
+    takePlanetName(q, 1, second);
+    return true;
+}
+
+bool chooseDestroyPlanet(Quest& q, const SubjectArgs& a)
+{
+    const Entity* primary = q.getPrimaryEntity();
+    Actor* second = asPlanet(a.second);
+    if (!a.second && q.definition->useDestCovenantFromPreviousQuest && a.parent)
+        second = planetOfParentDestination(a);
+    else if (!a.second)
+        second = enemyPlanetOf(primary);
+    if (!isPlanetWithCovenant(primary) || !isPlanetWithCovenant(second) || !retargetTo(q, second))
+        return false;
+    q.secondaryEntity.assign(second);
+    takePlanetName(q, 1, second);
+    q.secondCovenantIndex = covenantIndexOf(second);
+    return true;
+}
+
+// ---- Covenant goals: who is to fall, to stand, to fight or to ally.
+
+bool isAlive(const Covenant* covenant)
+{
+    return covenant && !covenant->eliminated;
+}
+
+// Its power is below a third of the leading covenant's.
+bool isTooWeak(const Covenant* covenant)
+{
+    float leading = 0.0f;
+    if (!covenant || !g_game || !g_game->getLeadingCovenant(false, &leading))
+        return false;
+    return static_cast<float>(covenant->getPower()) < 0.33f * leading;
+}
+
+bool isLeading(const Covenant* covenant)
+{
+    return covenant && g_game && g_game->getLeadingCovenant(false) == covenant;
+}
+
+bool atWarRaidOrCeasefire(Covenant* a, const Covenant* b)
+{
+    const int32_t treaty = a->getTreaty(b->covenantIndex);
+    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid || treaty == CovenantTreaty::Ceasefire;
+}
+
+Covenant* keepAliveCandidate()
+{
+    return g_persistentWorld && g_game ? g_persistentWorld->chooseKeepAliveCovenant(g_game->getCovenants()) : nullptr;
+}
+
+Covenant* destroyCandidate()
+{
+    return g_persistentWorld && g_game ? g_persistentWorld->chooseDestroyCovenant(g_game->getCovenants()) : nullptr;
+}
+
+bool setCovenantGoal(Quest& q, const Covenant* giver, const Covenant* target)
+{
+    if (giver)
+        q.covenantIndex = giver->covenantIndex;
+    if (target)
+        q.secondCovenantIndex = target->covenantIndex;
+    return true;
+}
+
+bool chooseDestroyCovenant(Quest& q, const SubjectArgs&)
+{
+    Covenant* target = destroyCandidate();
+    return g_game && g_game->countSurvivingCovenants(true) >= 2 && isAlive(target) &&
+           setCovenantGoal(q, nullptr, target);
+}
+
+bool chooseProtectCovenant(Quest& q, const SubjectArgs&)
+{
+    Covenant* target = keepAliveCandidate();
+    return isAlive(target) && !isLeading(target) && (target->isAtWarWithAnyone() || target->isRaiding()) &&
+           !isTooWeak(target) && setCovenantGoal(q, nullptr, target);
+}
+
+bool chooseAllyCovenant(Quest& q, const SubjectArgs&)
+{
+    Covenant* target = keepAliveCandidate();
+    const CovenantDefinition* definition = target ? target->getDefinition() : nullptr;
+    const Covenant* players = g_game ? g_game->getFirstPlayerCovenant() : nullptr;
+    return isAlive(target) && definition && definition->RelationForAlliance <= 100.0f &&
+           !(players && target->getTreaty(players->covenantIndex) == CovenantTreaty::Alliance) && !isTooWeak(target) &&
+           setCovenantGoal(q, nullptr, target);
+}
+
+bool chooseStartWar(Quest& q, const SubjectArgs&)
+{
+    if (!g_persistentWorld || !g_game)
+        return false;
+    const auto [giver, target] = g_persistentWorld->chooseWarPair(g_game->getCovenants());
+    return giver && target && !atWarRaidOrCeasefire(giver, target) && setCovenantGoal(q, giver, target);
+}
+
+bool chooseStartAlliance(Quest& q, const SubjectArgs&)
+{
+    if (!g_persistentWorld || !g_game)
+        return false;
+    const auto [giver, target] = g_persistentWorld->chooseAlliancePair(g_game->getCovenants());
+    return giver && target && giver->getTreaty(target->covenantIndex) != CovenantTreaty::Alliance &&
+           !isTooWeak(giver) && !isTooWeak(target) && setCovenantGoal(q, giver, target);
+}
+
+bool chooseStopWar(Quest& q, const SubjectArgs&)
+{
+    Covenant* giver =
+        g_game ? g_game->pickRandomCovenant(false, nullptr, false, false, false, false, nullptr, false, false, false, false)
+               : nullptr;
+    Covenant* target = giver ? giver->pickRandomWarEnemy() : nullptr;
+    return giver && target && atWarRaidOrCeasefire(giver, target) && !isTooWeak(giver) && !isTooWeak(target) &&
+           setCovenantGoal(q, giver, target);
+}
+
+bool chooseMostPowerfulCovenant(Quest& q, const SubjectArgs&)
+{
+    Covenant* target = keepAliveCandidate();
+    return isAlive(target) && !isLeading(target) && !isTooWeak(target) && setCovenantGoal(q, nullptr, target);
+}
+
+bool chooseNotMostPowerfulCovenant(Quest& q, const SubjectArgs&)
+{
+    Covenant* leading = g_game ? g_game->getLeadingCovenant(false) : nullptr;
+    return leading && destroyCandidate() == leading && keepAliveCandidate() != leading && !isTooWeak(leading) &&
+           setCovenantGoal(q, nullptr, leading);
+}
+
+bool chooseActivateAllGates(Quest&, const SubjectArgs&)
+{
+    const Player* player = nullptr;
+    for (int32_t slot = 0; g_game && !player && slot < g_game->getPlayerSlotCount(); ++slot)
+        player = g_game->getPlayer(slot);
+    if (!player || !g_worldServices)
+        return false;
+    int32_t gates = 0;
+    int32_t known = 0;
+    for (int32_t level = 0; level < g_worldServices->getLevelCount(); ++level)
+        if (g_worldServices->levelHasGate(level))
+        {
+            ++gates;
+            known += player->hasActivatedGate(level) ? 1 : 0;
+        }
+    return 2 * known < gates;
+}
+
 using SubjectRule = bool (*)(Quest&, const SubjectArgs&);
 struct SubjectRow
 {
@@ -684,7 +1087,7 @@ struct SubjectRow
     SubjectRule choose;
 };
 
-const std::array<SubjectRow, 29> subjectRows{{
+const std::array<SubjectRow, 45> subjectRows{{
     {{QuestType::KillMonsters, QuestType::Recruit}, chooseGoalMonster},
     {{QuestType::ScoutLocation}, chooseNothing},
     {{QuestType::RescueNpc}, chooseRescue},
@@ -712,9 +1115,27 @@ const std::array<SubjectRow, 29> subjectRows{{
     {{QuestType::KillCovenantMember}, chooseKillCovenantMember},
     {{QuestType::GuardPlanet}, chooseGuardPlanet},
     {{QuestType::LocateAnyRace}, chooseLocateAnyRace},
+    {{QuestType::Plague}, choosePlague},
+    {{QuestType::MonsterQuest}, chooseMonsterQuest},
+    {{QuestType::Thief}, chooseThief},
+    {{QuestType::PlanetKnowledge}, choosePlanetKnowledge},
+    {{QuestType::TechnologyKnowledge}, chooseTechnologyKnowledge},
+    {{QuestType::Colonize}, chooseColonize},
+    {{QuestType::DestroyPlanet}, chooseDestroyPlanet},
+    {{QuestType::DestroyCovenant}, chooseDestroyCovenant},
+    {{QuestType::ProtectCovenant}, chooseProtectCovenant},
+    {{QuestType::AllyCovenant}, chooseAllyCovenant},
+    {{QuestType::StartWar}, chooseStartWar},
+    {{QuestType::StartAlliance}, chooseStartAlliance},
+    {{QuestType::StopWar}, chooseStopWar},
+    {{QuestType::MostPowerfulCovenant}, chooseMostPowerfulCovenant},
+    {{QuestType::NotMostPowerfulCovenant}, chooseNotMostPowerfulCovenant},
+    {{QuestType::ActivateAllGates}, chooseActivateAllGates},
     {{QuestType::Shell}, [](Quest& q, const SubjectArgs& a) {
          if (a.parent)
              q.monsterType = a.parent->getMonsterType(0);
+         if (a.parent && q.definition->useDestCovenantFromPreviousQuest)
+             q.secondaryEntity.assign(planetOfParentDestination(a));
          return true;
      }},
     {{QuestType::TownAttack}, [](Quest& q, const SubjectArgs& a) {
@@ -729,8 +1150,12 @@ const std::array<SubjectRow, 29> subjectRows{{
              monster = regularMonster(q);
          q.monsterType = monster;
          const Entity* primary = q.getPrimaryEntity();
-         return archetypeOf(monster) && archetypeOf(monster)->canBeSpawned &&
-                (q.definition->inTown || !primary || retargetTo(q, primary));
+         if (!archetypeOf(monster) || !archetypeOf(monster)->canBeSpawned ||
+             !(q.definition->inTown || !primary || retargetTo(q, primary)))
+             return false;
+         // Where the attack comes from; the Game announces the new quest once it is listed.
+         q.startTownAttack(a.parent, false);
+         return true;
      }},
 }};
 }
@@ -750,6 +1175,18 @@ void Quest::chooseSubjects(const Quest* parent, Entity* entity, Entity* second, 
             }
             break;
         }
+    if (definition->sellItem)
+    {
+        // An item of the quest's level and rarity, made only to be named and deleted again.
+        Item* item = generateRewardItem(nullptr, 0.0f);
+        sellItem = item ? item->getEntry() : nullptr;
+        delete item;
+        if (!sellItem)
+        {
+            aborted = true;
+            return;
+        }
+    }
     if (definition->goalMonsterQuestion || definition->questGiverQuestion)
         goalQuestionOpen = true;
 }

@@ -54,6 +54,8 @@ void Quest::cleanUp()
     removeQuestNpcs(false);
     if (!definition)
         return;
+    if (definition->monsterSpawnChanceMult > 0.0f && spawnBoostKey != 0 && g_worldServices)
+        g_worldServices->removeLevelMonsterChanceMults(getFirstTargetLevel(), spawnBoostKey);
     switch (questType)
     {
     case QuestType::Recruit:
@@ -126,6 +128,8 @@ void Quest::placeRecruit()
     WorldPosition position = g_worldServices->getNpcPosition(slot);
     if (g_worldServices->isLevelLoaded(position.zone))
     {
+        if (g_gameSettings && g_gameSettings->useCollision)
+            position.snapAndWrap();
         // The first free cell on the rings around the slot; the slot itself when all are taken.
         for (int32_t ring = 0; ring <= RecruitRings; ++ring)
         {

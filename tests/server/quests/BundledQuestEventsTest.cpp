@@ -37,7 +37,13 @@ TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
         QuestType::Escort, QuestType::Meeting, QuestType::Kidnapping, QuestType::InfluenceGain,
         QuestType::InfluenceLoss, QuestType::CovenantRelationChange, QuestType::PlanetStatChange,
         QuestType::PlanetTypeChange, QuestType::Defection, QuestType::UseSkill, QuestType::SpawnSomething,
-        QuestType::LevelQuestItem, QuestType::PoisonedSupply, QuestType::Evidence, QuestType::DestroyPlanet};
+        QuestType::LevelQuestItem, QuestType::PoisonedSupply, QuestType::Evidence, QuestType::DestroyPlanet,
+        QuestType::TechnologyBreakthrough, QuestType::TechStolenSold, QuestType::Plague, QuestType::MonsterQuest,
+        QuestType::Thief, QuestType::PlanetKnowledge, QuestType::TechnologyKnowledge, QuestType::DestroyCovenant,
+        QuestType::ProtectCovenant, QuestType::AllyCovenant, QuestType::StartWar, QuestType::StartAlliance,
+        QuestType::StopWar, QuestType::MostPowerfulCovenant, QuestType::NotMostPowerfulCovenant,
+        QuestType::ActivateAllGates, QuestType::Uprising, QuestType::Sabotage, QuestType::Propaganda,
+        QuestType::WanderingVendor, QuestType::UniqueMonsterSpotted};
     const auto& definitions = g_gameSettings->questDefinitions();
     int32_t tried = 0;
     for (int i = 0; i < definitions.size(); ++i)
@@ -59,7 +65,8 @@ TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
         {"QuestAnnounceReinforcements", 3}, {"QuestAnnounceGuardBreaksFree", 2}, {"QuestAnnounceNewNpc", 2},
         {"QuestTownAttackHouse", 2}, {"NewRaceTrick", 2}, {"QuestRescueNotSafe", 0}, {"PlanetEnhancementNormal", 0},
         {"DontHavePackageForX", 1}, {"NoFreeQuestSlots", 0}, {"QuestAnnounceInfluenceGain", 2},
-        {"QuestAnnounceInfluenceLoss", 2}};
+        {"QuestAnnounceInfluenceLoss", 2}, {"QuestAnnounceTechnologyBreakthrough", 2},
+        {"QuestAnnounceTechStolenSold", 4}, {"FallenHeroChestName", 1}};
     testing_support::expectLinesReadWhole(keys);
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -32,7 +32,13 @@ const char* const entries =
     "QuestGangUp\n{\n\tType Quest\n\tQuestType GangUpOnLeader\n\tAnnounceText GangNews\n}\n"
     "QuestMarked\n{\n\tType Quest\n\tQuestType KillMonsters\n\tPlanetStatusEffect Blessed\n"
     "\tReturnToSpecificNpc 1\n}\n"
-    "Blessed\n{\n\tType StatusEffect\n}\n";
+    "Blessed\n{\n\tType StatusEffect\n}\n"
+    "QuestBreakthrough\n{\n\tType Quest\n\tQuestType TechnologyBreakthrough\n\tAnnounceText TechNews\n}\n"
+    "TechLaser\n{\n\tType Item\n\tName Laser\n\tQualityName Fine\n\tTechVersion 3\n\tItemLevel 5\n"
+    "\tCanBeUsedForTech 1\n}\n"
+    "QuestSwarm\n{\n\tType Quest\n\tQuestType KillMonsters\n\tHasWorldLevel 1\n\tMonsterSpawnChanceMult 3\n}\n"
+    "ArchetypeSwarm\n{\n\tType MonsterArchetype\n\tInitChance 1\n\tSpawnChance 1\n}\n"
+    "MonsterSwarm\n{\n\tType MonsterType\n\tArchetype ArchetypeSwarm\n\tMinLevel 1\n\tMaxLevel 20\n}\n";
 
 class QuestCovenantEventsTest : public QuestFixture
 {
@@ -149,5 +155,50 @@ TEST_F(QuestCovenantEventsTest, TheClosingStepsMarkTheGiverAndReturnToIt)
     EXPECT_TRUE(planet->hasStatusEffectNamed("Blessed"));
     EXPECT_EQ(quest->originLevel, 3);
     EXPECT_EQ(quest->covenantIndex, race->covenantIndex);
+}
+
+// A quest that makes its monster more common boosts it on its first target level, a restored one
+// again under the same key, and its clean-up takes the boost back under that key.
+TEST_F(QuestCovenantEventsTest, AQuestsSpawnBoostLastsUntilItsCleanUp)
+{
+    settings.buildMonsterRegistries();
+    Quest* quest = addQuest("QuestSwarm");
+    quest->monsterType = settings.findMonsterType("MonsterSwarm");
+    quest->runClosingSteps(false);
+    quest->runClosingSteps(true);
+    ASSERT_EQ(questWorld.spawnBoosts.size(), 2u);
+    for (const QuestWorld::SpawnBoost& boost : questWorld.spawnBoosts)
+    {
+        EXPECT_EQ(boost.level, questWorld.targetLevel);
+        EXPECT_EQ(boost.type, quest->monsterType);
+        EXPECT_FLOAT_EQ(boost.multiplier, 3.0f);
+        EXPECT_EQ(boost.key, questWorld.spawnBoosts[0].key);
+    }
+    const size_t removals = questWorld.monsterRemovals.size();
+    quest->cleanUp();
+    ASSERT_EQ(questWorld.monsterRemovals.size(), removals + 1);
+    EXPECT_EQ(questWorld.monsterRemovals.back().first, questWorld.targetLevel);
+    EXPECT_EQ(questWorld.monsterRemovals.back().second, questWorld.spawnBoosts[0].key);
+}
+
+// A breakthrough gives the planet's covenant the technology it researches and names it as
+// "<quality> <known name> <version in Roman numerals>"; a covenant with nothing left to research
+// changes nothing and sends nothing.
+TEST_F(QuestCovenantEventsTest, ABreakthroughGivesTheResearchedTechnologyAndNamesIt)
+{
+    ActorCovenant* race = addRace();
+    Planet* planet = addPlanet(race, 1);
+    race->researchTarget = database.findEntry("TechLaser");
+    Quest* quest = addQuest("QuestBreakthrough");
+    EXPECT_TRUE(quest->generateCovenantEventContent(false, nullptr, planet));
+    EXPECT_EQ(race->researchTarget, nullptr) << "researched";
+    EXPECT_FALSE(race->wantsTechItem(database.findEntry("TechLaser"))) << "known now";
+    EXPECT_EQ(countLines(players[0], "$$TechNews~<"), 1);
+    EXPECT_EQ(countLines(players[0], "$$Fine$$ $$KnownXTechnology~<Laser"), 1);
+    EXPECT_EQ(countLines(players[0], "$$ III"), 1);
+
+    Quest* again = addQuest("QuestBreakthrough");
+    EXPECT_TRUE(again->generateCovenantEventContent(false, nullptr, planet));
+    EXPECT_EQ(countLines(players[0], "$$TechNews~<"), 1) << "nothing left to research";
 }
 }

@@ -2,6 +2,7 @@
 // its share of the primary's health, a restored quest that finds its living monster again
 // instead of making a second one, and the NPC kinds named by the definition.
 #include "definitions/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ const char* const entries =
     "\tNeedRandomNpcName 1\n}\n"
     "QuestSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n}\n"
     "QuestBoss\n{\n\tType Quest\n\tQuestType Boss\n\tHasWorldLevel 1\n}\n"
+    "QuestUprising\n{\n\tType Quest\n\tQuestType Uprising\n\tHasWorldLevel 1\n}\n"
+    "QuestSabotage\n{\n\tType Quest\n\tQuestType Sabotage\n\tHasWorldLevel 1\n\tPickRandomCovenantPlanet 1\n}\n"
     "ArchetypeBeast\n{\n\tType MonsterArchetype\n\tFactionName Beasts\n\tInitChance 1\n\tSpawnChance 1\n"
     "\tCanBeSpawned 1\n\tCanBeBoss 1\n}\n"
     "ArchetypeNpcRescue\n{\n\tType MonsterArchetype\n\tFactionName Townsfolk\n\tInitChance 1\n\tSpawnChance 1\n}\n"
@@ -128,5 +131,65 @@ TEST_F(QuestCreaturesTest, ARestoredQuestAdoptsItsLivingMonster)
     EXPECT_EQ(quest->getSecondaryEntity(), living);
     EXPECT_TRUE(living->specialMonster);
     EXPECT_EQ(countActorsOf(beast), 1);
+}
+
+// The crowd of an uprising is what is left of its count, gathered in one block and marked.
+TEST_F(QuestCreaturesTest, AnUprisingGathersTheRestOfItsCountInOneBlock)
+{
+    const MonsterType* beast = settings.findMonsterType("MonsterBeastA");
+    Quest* quest = addQuest("QuestUprising");
+    quest->monsterType = beast;
+    quest->requiredCount = 4;
+    quest->progress = 1;
+    quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(quest->aborted);
+    ASSERT_EQ(countActorsOf(beast), 3);
+    std::vector<const Actor*> crowd;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* actor = dynamic_cast<const Actor*>(game->getEntity(number)); actor && actor->monsterType == beast)
+            crowd.push_back(actor);
+    for (const Actor* rebel : crowd)
+    {
+        EXPECT_TRUE(rebel->uprising);
+        EXPECT_TRUE(rebel->specialMonster);
+        EXPECT_EQ(questWorld.blockCellOfPosition(rebel->position), questWorld.blockCellOfPosition(crowd[0]->position));
+    }
+}
+
+namespace
+{
+class Planet : public Actor
+{
+public:
+    bool isPlanet() const override { return true; }
+};
+}
+
+// Without the cross-race roll a sabotage goes to another planet of the giver's own covenant, on
+// whose level the quest then lies, and both names come from the planets; a covenant with one
+// planet has no target and the quest is not made.
+TEST_F(QuestCreaturesTest, ASabotageGoesToAnotherPlanetOfTheGiversCovenant)
+{
+    auto* race = new ActorCovenant();
+    game->addCovenant(race);
+    auto planetAt = [&](int32_t zone, int32_t seed) {
+        auto* planet = spawn<Planet>(zone, 20.0f, 20.0f);
+        planet->covenantIndex = race->covenantIndex;
+        planet->nameSeed = seed;
+        return planet;
+    };
+    Planet* home = planetAt(1, 11);
+    Quest* alone = addQuest("QuestSabotage", home);
+    alone->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(alone->aborted) << "no other planet";
+
+    Planet* colony = planetAt(questWorld.targetLevel, 22);
+    Quest* quest = addQuest("QuestSabotage", home);
+    quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(quest->aborted);
+    EXPECT_EQ(quest->getSecondaryEntity(), colony);
+    EXPECT_EQ(quest->getFirstTargetLevel(), colony->position.zone);
+    EXPECT_EQ(quest->nameSeeds[0], 11u);
+    EXPECT_EQ(quest->nameSeeds[1], 22u);
 }
 }

@@ -30,6 +30,18 @@ public:
         return p;
     }
     int32_t pickLevelForMonsterLevel(int32_t, float, bool, int32_t, int32_t) const override { return targetLevel; }
+    void addLevelSpawnBoost(int32_t level, const MonsterType* type, float multiplier, int32_t key) override
+    {
+        spawnBoosts.push_back({level, type, multiplier, key});
+    }
+    struct SpawnBoost
+    {
+        int32_t level;
+        const MonsterType* type;
+        float multiplier;
+        int32_t key;
+    };
+    std::vector<SpawnBoost> spawnBoosts;
     std::set<int32_t> loaded;
     int32_t targetLevel = 2;
     mutable int32_t next = 0;

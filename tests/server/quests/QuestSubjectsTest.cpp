@@ -3,7 +3,12 @@
 // unique types. Draws are replayed on a second generator to find seeds on either side of a
 // threshold.
 #include "definitions/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/FactionSystem.h"
+#include "server/player/PersistentCharacter.h"
+#include "server/player/PersistentWorld.h"
+#include "server/objects/Inventory.h"
+#include "server/objects/Item.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +26,17 @@ const char* const entries =
     "QuestWarC\n{\n\tType Quest\n\tQuestType War\n\tReputationMult 3\n}\n"
     "QuestEscort\n{\n\tType Quest\n\tQuestType Escort\n\tHasWorldLevel 1\n}\n"
     "QuestGroup\n{\n\tType Quest\n\tQuestType KillMonsterGroup\n\tMinCount 2\n\tMaxCount 3\n}\n"
-    "ArchetypeFox\n{\n\tType MonsterArchetype\n\tFactionName Foxes\n\tInitChance 1\n\tSpawnChance 1\n}\n"
-    "ArchetypeHen\n{\n\tType MonsterArchetype\n\tFactionName Hens\n\tInitChance 1\n\tSpawnChance 1\n}\n"
+    "QuestMonster\n{\n\tType Quest\n\tQuestType MonsterQuest\n}\n"
+    "QuestMonsterOwn\n{\n\tType Quest\n\tQuestType MonsterQuest\n\tOwnKind 1\n}\n"
+    "QuestPlague\n{\n\tType Quest\n\tQuestType Plague\n\tStatusEffect Sick\n}\n"
+    "QuestHero\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tFallenHero 1\n}\n"
+    "QuestStartWar\n{\n\tType Quest\n\tQuestType StartWar\n}\n"
+    "QuestProtect\n{\n\tType Quest\n\tQuestType ProtectCovenant\n}\n"
+    "Sick\n{\n\tType StatusEffect\n}\n"
+    "ArchetypeFox\n{\n\tType MonsterArchetype\n\tFactionName Foxes\n\tInitChance 1\n\tSpawnChance 1\n"
+    "\tCanBeSpawned 1\n\tCanBeQuestGoal 1\n\tQuestItemName \"fox tail\"\n}\n"
+    "ArchetypeHen\n{\n\tType MonsterArchetype\n\tFactionName Hens\n\tInitChance 1\n\tSpawnChance 1\n"
+    "\tCanBeSpawned 1\n\tCanBeQuestGoal 1\n}\n"
     "MonsterFox\n{\n\tType MonsterType\n\tArchetype ArchetypeFox\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
     "MonsterHen\n{\n\tType MonsterType\n\tArchetype ArchetypeHen\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
     "MonsterFoxA\n{\n\tType MonsterType\n\tArchetype ArchetypeFox\n\tRarity Unique\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
@@ -182,5 +196,131 @@ TEST_F(QuestSubjectsTest, AMonsterGroupNeedsTwiceItsSizeInFreeUniqueTypes)
         }
         game->removeQuest(quest->questId);
     }
+}
+
+// A parent's two monsters become goal (one to kill) and giver (none to kill), in swapped order on
+// a draw below one half; OwnKind makes the goal the giver's own kind.
+TEST_F(QuestSubjectsTest, AMonsterQuestTakesItsParentsMonstersAsGoalAndGiver)
+{
+    Quest* parent = addQuest("QuestWar");
+    parent->targets.assign(2, QuestTarget());
+    parent->targets[0].monsterType = settings.findMonsterType("MonsterFox");
+    parent->targets[1].monsterType = settings.findMonsterType("MonsterHen");
+    const uint32_t keep = seedWhere([](RandomSystem& r) { return r.nextFloat(0) >= 0.5f; });
+    const uint32_t swap = seedWhere([](RandomSystem& r) { return r.nextFloat(0) < 0.5f; });
+    struct Row
+    {
+        const char* entry;
+        uint32_t seed;
+        const char* goal;
+        const char* giver;
+    };
+    for (const Row& row : {Row{"QuestMonster", keep, "MonsterFox", "MonsterHen"},
+                           Row{"QuestMonster", swap, "MonsterHen", "MonsterFox"},
+                           Row{"QuestMonsterOwn", keep, "MonsterHen", "MonsterHen"}})
+    {
+        SCOPED_TRACE(std::string(row.entry) + (row.seed == keep ? " kept" : " swapped"));
+        Quest* quest = addQuest(row.entry);
+        random.setState(0, row.seed);
+        quest->chooseSubjects(parent, nullptr, nullptr, 0);
+        ASSERT_FALSE(quest->aborted);
+        ASSERT_EQ(quest->targets.size(), 2u);
+        EXPECT_EQ(quest->targets[0].monsterType, settings.findMonsterType(row.goal));
+        EXPECT_EQ(quest->targets[0].required, 1);
+        EXPECT_EQ(quest->targets[1].monsterType, settings.findMonsterType(row.giver));
+        EXPECT_EQ(quest->targets[1].required, 0);
+    }
+}
+
+// The plague's carrier is the regular type with a quest item; its first victim (the only player
+// here) is listed and falls sick.
+TEST_F(QuestSubjectsTest, APlagueChoosesACarrierWithAQuestItemAndMakesItsFirstVictimSick)
+{
+    Quest* quest = addQuest("QuestPlague");
+    quest->chooseSubjects(nullptr, nullptr, nullptr, 0);
+    ASSERT_FALSE(quest->aborted);
+    EXPECT_EQ(quest->monsterType, settings.findMonsterType("MonsterFox"));
+    ASSERT_EQ(quest->victims.size(), 1u);
+    EXPECT_EQ(quest->victims[0].sentient.getAs<Entity>(), players[0]);
+    EXPECT_TRUE(players[0]->hasStatusEffectNamed("Sick"));
+}
+
+namespace
+{
+// A persistent world that proposes the covenants the test names.
+class ProposingWorld : public PersistentWorld
+{
+public:
+    Covenant* chooseKeepAliveCovenant(const std::vector<Covenant*>&) const override { return keepAlive; }
+    std::pair<Covenant*, Covenant*> chooseWarPair(const std::vector<Covenant*>&) const override { return war; }
+    Covenant* keepAlive = nullptr;
+    std::pair<Covenant*, Covenant*> war;
+};
+}
+
+// A fallen hero is drawn among those who died within the world's monster levels, and the unique
+// type that killed it becomes the quest's monster; without such a hero the quest is not made.
+TEST_F(QuestSubjectsTest, AFallenHeroQuestTakesAHeroAndItsKiller)
+{
+    ProposingWorld heroes;
+    PersistentWorld* previous = g_persistentWorld;
+    g_persistentWorld = &heroes;
+    questWorld.lowestLevel = 1;
+    questWorld.highestLevel = 10;
+    Quest* none = addQuest("QuestHero");
+    none->chooseSubjects(nullptr, nullptr, nullptr, 0);
+    EXPECT_TRUE(none->aborted) << "no hero";
+
+    for (const int32_t areaLevel : {30, 5})
+    {
+        auto hero = std::make_unique<PersistentCharacter>();
+        hero->name = areaLevel == 5 ? "Ada" : "Bo";
+        hero->areaLevel = areaLevel;
+        hero->killerType = settings.findMonsterType("MonsterHenB");
+        hero->inventory->setGroupSize(InventoryGroupIndex::Equipment, 1);
+        hero->inventory->placeItem(0, InventoryGroupIndex::Equipment, new Item(), 0, true);
+        heroes.appendFallenHero(std::move(hero));
+    }
+    Quest* quest = addQuest("QuestHero");
+    quest->chooseSubjects(nullptr, nullptr, nullptr, 0);
+    EXPECT_FALSE(quest->aborted);
+    EXPECT_EQ(heroes.getFallenHeroName(quest->fallenHeroIndex), "Ada") << "the hero who fell within the levels";
+    EXPECT_EQ(quest->monsterType, settings.findMonsterType("MonsterHenB"));
+    game->reset();
+    g_persistentWorld = previous;
+}
+
+// The covenant goals take the persistent world's proposal only when it fits the goal.
+TEST_F(QuestSubjectsTest, CovenantGoalsTakeTheRegistrysProposalWhenItFits)
+{
+    ProposingWorld registry;
+    PersistentWorld* previous = g_persistentWorld;
+    g_persistentWorld = &registry;
+    auto* a = new ActorCovenant();
+    auto* b = new ActorCovenant();
+    game->addCovenant(a);
+    game->addCovenant(b);
+    game->makeFirstContact(a, b);
+    registry.war = {a, b};
+    registry.keepAlive = a;
+
+    Quest* war = addQuest("QuestStartWar");
+    war->chooseSubjects(nullptr, nullptr, nullptr, 0);
+    ASSERT_FALSE(war->aborted);
+    EXPECT_EQ(war->covenantIndex, a->covenantIndex);
+    EXPECT_EQ(war->secondCovenantIndex, b->covenantIndex);
+    // At war already: nothing to start.
+    game->setCovenantRelation(a->covenantIndex, b->covenantIndex, CovenantTreaty::War, true, nullptr);
+    Quest* again = addQuest("QuestStartWar");
+    again->chooseSubjects(nullptr, nullptr, nullptr, 0);
+    EXPECT_TRUE(again->aborted);
+
+    // A covenant to protect must be fighting someone; the peaceful proposal is refused.
+    registry.keepAlive = new ActorCovenant();
+    game->addCovenant(registry.keepAlive);
+    Quest* protect = addQuest("QuestProtect");
+    protect->chooseSubjects(nullptr, nullptr, nullptr, 0);
+    EXPECT_TRUE(protect->aborted);
+    g_persistentWorld = previous;
 }
 }
