@@ -117,7 +117,7 @@ bool Quest::checkPlanetKnowledgeObsolete(bool settingUp)
     if (covenant && planet && planet->isPlanet())
     {
         const auto* actor = dynamic_cast<const Actor*>(planet);
-        const float population = actor ? static_cast<float>(actor->getStat(CharacterStat::Population)) / 1000.0f : 0.0f;
+        const float population = actor ? actor->getPopulationThousands() : 0.0f;
         if (population <= 0.0f && covenant->ratePlanet(planet, true, covenant->getFirstPlanet(), false) > 0.0f)
             return false;
     }

@@ -852,18 +852,6 @@ void takePlanetName(Quest& q, int32_t slot, const Actor* planet)
         q.setNameSeed(slot, static_cast<uint32_t>(planet->nameSeed));
 }
 
-// Knowledge of an empty planet stays worth having while the giver's covenant still rates it.
-bool isPlanetKnowledgeObsolete(const Quest& q)
-{
-    const Entity* primary = q.primaryEntity.getAs<Entity>();
-    const Covenant* covenant = primary ? primary->getCovenant() : nullptr;
-    const auto* planet = dynamic_cast<const Actor*>(q.secondaryEntity.getAs<Entity>());
-    if (covenant && planet && !(planet->getPopulationThousands() > 0.0f) &&
-        covenant->ratePlanet(planet, true, covenant->getFirstPlanet(), false) > 0.0f)
-        return false;
-    return !q.definition->wantLatestData;
-}
-
 bool choosePlanetKnowledge(Quest& q, const SubjectArgs& a)
 {
     const QuestDefinition& d = *q.definition;
@@ -879,7 +867,7 @@ bool choosePlanetKnowledge(Quest& q, const SubjectArgs& a)
     q.secondaryEntity.assign(second);
     q.covenantIndex = covenantIndexOf(primary);
     takePlanetName(q, 1, second);
-    return !isPlanetKnowledgeObsolete(q);
+    return !q.checkPlanetKnowledgeObsolete(true);
 }
 
 bool chooseTechnologyKnowledge(Quest& q, const SubjectArgs& a)
