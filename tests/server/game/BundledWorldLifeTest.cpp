@@ -192,6 +192,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     }
     // How far the town's ordinary folk came toward a courtship (it needs MinReputationForMarriage).
     float bestRegard = 0.0f;
+    int32_t folk[2] = {0, 0}; // ordinary townsfolk: women, men
     for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
         if (const Actor* npc = g_game->getTownNpc(slot))
         {
@@ -199,12 +200,14 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 ++tally.weddings;
             if (npc->getNpcType() != NpcType::Normal)
                 continue;
+            ++folk[npc->isMale() ? 1 : 0];
             for (const ReputationRecord& record : npc->reputations)
                 if (const auto* other = record.entity.getAs<Actor>();
                     other && other->getNpcType() == NpcType::Normal && other->isMale() != npc->isMale())
                     bestRegard = std::max(bestRegard, record.value);
         }
-    std::printf("best regard between ordinary townsfolk of either sex %.0f\n", bestRegard);
+    std::printf("ordinary townsfolk: %d women, %d men; best regard between them %.0f\n", folk[0], folk[1],
+                bestRegard);
     for (const Covenant* each : g_game->getCovenants())
         if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
             std::printf("covenant %d members %d leader %d state %d started %d\n", computer->covenantIndex,
