@@ -98,7 +98,12 @@ bool ClientSystem::loadClientFiles(bool resume)
         resume = false;
     }
     if (g_gameClient)
+    {
+        // A missing stash file is an empty stash: read, as far as the guard of the player data
+        // goes, once its reader ran.
         g_gameClient->loadSharedStash();
+        g_gameClient->sharedStashLoaded = true;
+    }
     if (g_uiServices)
         g_uiServices->notifyPlayerChanged(false);
     if (resume)
