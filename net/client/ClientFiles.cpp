@@ -12,6 +12,7 @@
 #include "definitions/CharacterClass.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "graphics/render/RendererServices.h"
 #include "ui/framework/UIServices.h"
 #include "ui/widgets/MapServices.h"
 
@@ -91,8 +92,11 @@ bool ClientSystem::loadClientFiles(bool resume)
         loaded = localPlayer->loadCharacter(playerName, playerCovenant.get(), resume, true);
     if (!loaded)
     {
-        // A new character: the front end's name and covenant, no saved world to resume.
+        // A new character: the front end's name and covenant, no saved world to resume, and no
+        // messages of an earlier character.
         localPlayer->setUpNewCharacter(playerName);
+        if (g_rendererServices)
+            g_rendererServices->clearTextEventLog();
         if (playerCovenant)
             playerCovenant->name = covenantName;
         resume = false;
