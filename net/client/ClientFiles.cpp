@@ -90,7 +90,13 @@ bool ClientSystem::loadClientFiles(bool resume)
     bool loaded = false;
     if (setting(&GameSettings::persistentCharacters) || resume)
         loaded = localPlayer->loadCharacter(playerName, playerCovenant.get(), resume, true);
-    if (!loaded)
+    if (!loaded && resume)
+    {
+        // No character file beside the saved world: the world resumes with the character its
+        // own save knows.
+        localPlayer->setUpNewCharacter(playerName);
+    }
+    else if (!loaded)
     {
         // A new character: the front end's name and covenant, no saved world to resume, and no
         // messages of an earlier character.
@@ -99,7 +105,6 @@ bool ClientSystem::loadClientFiles(bool resume)
             g_rendererServices->clearTextEventLog();
         if (playerCovenant)
             playerCovenant->name = covenantName;
-        resume = false;
     }
     if (g_gameClient)
     {
