@@ -93,6 +93,10 @@ HelpTopics
 	HelpTopic		EgoItems
 	HelpTopic		FragileItems
 	HelpTopic		Multiplayer
+	HelpTopic		LevelUp
+	HelpTopic		Reputation
+	HelpTopic		DynamicWorld
+	HelpTopic		TutorialFinishedHints
 	StartHelpTopic		Welcome
 	NextHelpTopicWelcome	Flying
 	NextHelpTopicFlying	Combat

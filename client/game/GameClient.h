@@ -374,6 +374,12 @@ public:
     std::vector<std::unique_ptr<DeltaMessage>> baselines;
     std::unique_ptr<UserProfile> profile;
     TimeSpan gameTime; // the game clock
+    // The music the server chose for the local player (database entry id, -1 none) and its
+    // intensity; the music selection plays it.
+    int32_t musicEntryId = -1;
+    float musicIntensity = 0.0f;
+    // The shared stash was read this session (its groups may be saved back).
+    bool sharedStashLoaded = false;
 
     // The outcome, as the server reports it: won and lost, the pending mark the commands
     // "adventureWon" and "adventureLost" set until the next game state is read, the confirm-win

@@ -252,6 +252,7 @@ bool GameClient::readBaselineRecord(int32_t kind, BitStream& stream)
     case NetObjectKind::Player:
     {
         PlayerClient player;
+        player.fake = true; // a throw-away: no stash guard, no statistics
         return player.readPlayerData(stream);
     }
     case NetObjectKind::Item:

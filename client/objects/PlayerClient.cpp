@@ -186,12 +186,6 @@ void PlayerClient::resetHelpTopics()
         showHelpTopic(g_uiServices->getStartHelpTopic(), true);
 }
 
-namespace
-{
-// The challenge modes of a new character, in the order of its upload (PlayerFlag bits).
-constexpr int32_t uploadedChallengeModes[] = {65, 66, 67, 69, 70, 71, 81, 82, 72, 73, 74, 75, 76, 77, 78, 79};
-}
-
 void PlayerClient::setUpNewCharacter(const std::string& characterName)
 {
     name = characterName;
@@ -201,86 +195,30 @@ void PlayerClient::setUpNewCharacter(const std::string& characterName)
     skillTree2 = 0;
 }
 
-void PlayerClient::writeConnectData(BitStream& stream, int32_t, uint32_t, uint32_t) const
+void PlayerClient::clearCharacter()
 {
-    // The client keeps no character state yet: every character goes up as a new one.
-    stream.writeBool(false);
-    stream.writeString(name);
-    stream.writeInt(32, skillTree1);
-    stream.writeInt(32, skillTree2);
-    stream.writeInt(32, characterClass);
-    stream.writeUInt(32, characterId);
-    InventoryClient().writeAll(stream, false);
-    if (g_gameSettings && g_gameSettings->useNewCharSkillBonuses)
-        stream.writeInt(32, 0); // no bonus points spent
-    for (int32_t bit : uploadedChallengeModes)
-        stream.writeBool(isPlayerFlagSet(bit));
-}
-
-namespace
-{
-// The block's layout: the character sheet (entity number, model, animation, twelve stats, stat 85,
-// 56 sheet stats, seven percents and four regenerations), the two personal gates, stats 12 to 71,
-// then flags and inventory.
-constexpr int32_t SheetInts = 12 + 1 + 56 + 7 + 4;
-constexpr int32_t PersonalGates = 2;
-constexpr int32_t LaterStats = 60;
-constexpr int32_t BlockQuestSlots = 10;
-
-void skipInts(BitStream& stream, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i)
-        stream.readInt(32);
-}
-}
-
-bool PlayerClient::readPlayerData(BitStream& stream)
-{
-    const int32_t number = stream.readInt(32);
-    stream.readString();
-    skipInts(stream, 3);
-    skipInts(stream, SheetInts);
-    for (int32_t gate = 0; gate < PersonalGates; ++gate)
+    stats.clear();
+    funStats.clear();
+    inventory = std::make_unique<InventoryClient>();
+    for (size_t slot = 0; slot < quests.size(); ++slot)
     {
-        stream.readInt(32);
-        stream.readFloat();
-        stream.readFloat();
+        quests[slot]->clear();
+        questSlots[slot] = -1;
     }
-    skipInts(stream, LaterStats);
-    stream.readUInt(32);
-    // The inventory's mirror is the entity's of the player's number; the block's copy is read
-    // and dropped here.
-    InventoryClient items;
-    if (!items.readAll(stream, true, false, 0))
-        return false;
-    std::string readName = stream.readString();
-    std::vector<int32_t> followers;
-    stream.readIntList(followers);
-    skipInts(stream, CharacterFunStat::Count);
-    stream.readUInt(32);
-    for (int32_t slot = 0; slot < BlockQuestSlots; ++slot)
-        if (QuestStateRecord quest; !quest.read(stream, false, 0))
-            return false;
-    if (KnownGateTable gates; !gates.readActivated(stream))
-        return false;
-    // Auto target, trade request, trade partner and the two trade revisions.
-    skipInts(stream, 5);
-    std::vector<bool> levels;
-    stream.readBoolList(levels, true);
-    std::vector<bool> flags;
-    stream.readBoolList(flags, true);
-    // Music intensity entry and value, pet stance and bound level.
-    stream.readInt(32);
-    stream.readFloat();
-    skipInts(stream, 2);
-    if (stream.hasFailed())
-        return false;
-    entityNumber = number;
-    name = std::move(readName);
+    for (size_t table = 2; table < knownGates.size(); ++table)
+        knownGates[table]->clear();
+    useSlotBindings.clear();
+    wayPoints.clear();
+    discoveredLevels.clear();
+    partyRecruitIndices.clear();
+    bestiaryKills.clear();
+    bestiaryKilledBy.clear();
+    storedPositions = {};
+    worldIdentity = {};
     playerFlags.reset();
-    for (size_t flag = 0; flag < flags.size() && flag < playerFlags.size(); ++flag)
-        playerFlags.set(flag, flags[flag]);
-    return true;
+    maxHealth = 0;
+    health = 0;
+    loadedCharacter = false;
 }
 
 void PlayerClient::resetForNewWorld()

@@ -3,22 +3,30 @@
 // its own, not the entity-table entry of the player's number (which holds its inventory), and
 // effects (the weather's) are started on it.
 //
-// The mirror does not follow the server's messages yet: every answer below is the one of a
-// player that has nothing (no stats, quests, pets or trade), and the fields keep their neutral
-// values until the player's messages fill them.
+// It follows the server's player block of every ServerData (PlayerClientServerData.cpp), keeps
+// its character in chars/<name>.chr (PlayerClientCharacter.cpp) and uploads it with Connect
+// (PlayerClientConnect.cpp).
 #pragma once
 
+#include "client/objects/CharacterFile.h"
+#include "client/objects/InventoryClient.h"
+#include "client/objects/PlayerQuestSlot.h"
 #include "client/objects/RenderedEntity.h"
+#include "core/IntArray.h"
 #include "core/WorldPosition.h"
+#include "definitions/Enumerations.h"
+#include "model/KnownGateTable.h"
 #include "model/PlayerFlags.h"
 
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class BitStream;
+class EntityClient;
 class PlayerCovenantClient;
 class EntityBase;
 class Hull;
@@ -48,7 +56,14 @@ class PlayerClient : public RenderedEntity
 public:
     static constexpr int32_t QuestSlotCount = 10;
 
-    PlayerClient() { questSlots.fill(-1); }
+    PlayerClient()
+    {
+        questSlots.fill(-1);
+        for (auto& quest : quests)
+            quest = std::make_unique<PlayerQuestSlot>();
+        for (size_t table = 0; table < knownGates.size(); ++table)
+            knownGates[table] = std::make_unique<KnownGateTable>(table % 2 == 1);
+    }
     ~PlayerClient() override = default;
 
     // The character was loaded from a file rather than made in the front end.
@@ -57,12 +72,15 @@ public:
     virtual const std::string& getName() const { return name; }
 
     // A stat by CharacterStat id (86 Level), the position, and whether a raid on or by it runs.
-    virtual int32_t getStat(int32_t /*stat*/) const { return 0; }
+    virtual int32_t getStat(int32_t stat) const { return stats.get(stat); }
     // A fun statistic by CharacterFunStat id, the worth of one inventory group's items and of
     // all of them.
-    virtual int32_t getFunStat(int32_t /*stat*/) const { return 0; }
+    virtual int32_t getFunStat(int32_t stat) const { return funStats.get(stat); }
     virtual int32_t getGroupWorth(int32_t /*group*/) const { return 0; }
     virtual int32_t getTotalWorth() const { return 0; }
+    // The damage per second of its equipped weapons and skills; none until the player's queries
+    // answer.
+    virtual float getDamagePerSecond() const { return 0.0f; }
     virtual WorldPosition getPosition() const { return position; }
     virtual bool isInRaid() const { return false; }
 
@@ -101,7 +119,7 @@ public:
     virtual WorldPosition getBoundGatePosition() const { return {}; }
     // The jump gates the player activated (null until the mirror holds them), and whether the
     // gate of a level is among them at the world's difficulty.
-    virtual const KnownGateTable* getKnownGates() const { return nullptr; }
+    virtual const KnownGateTable* getKnownGates() const { return knownGates[0].get(); }
     bool hasActivatedGate(int32_t level) const;
     // Whether one of the player's quests lies in a level (with the filter, not one whose giver is
     // at war with the player); none until the mirror holds its quests.
@@ -189,12 +207,23 @@ public:
 
     // What the player owns (its entity holds its class and inventory): its own copy of a quest by
     // quest index, and whether its unlock lists hold the database entry of a name.
-    virtual QuestBase* findQuest(int32_t /*questIndex*/) const { return nullptr; }
+    virtual QuestBase* findQuest(int32_t questIndex) const
+    {
+        for (const auto& quest : quests)
+            if (questIndex != -1 && quest->questId == questIndex && quest->definition)
+                return quest.get();
+        return nullptr;
+    }
     virtual bool hasUnlock(const std::string& /*name*/) const { return false; }
     // Texts built from the character: its title line, its challenge-mode marks (full: one line
     // each), and the map text of a level.
     virtual std::string getTitleText() const { return std::string(); }
-    virtual std::string getOptionsText(bool /*full*/) const { return std::string(); }
+    virtual std::string getOptionsText(bool full) const
+    {
+        std::string text;
+        appendCharacterOptions(text, full);
+        return text;
+    }
     virtual std::string getLevelInfoText(int32_t /*level*/) const { return std::string(); }
     // The covenant selected on the covenant screens changed (the bestiary learns of it).
     virtual void onCovenantSelected(int32_t /*covenantIndex*/) {}
@@ -207,6 +236,22 @@ public:
     bool isLonerChallenge() const { return isPlayerFlagSet(PlayerFlag::Loner); }
     bool isCursedMode() const { return isPlayerFlagSet(PlayerFlag::Cursed); }
     bool hasTeleportStone() const { return isPlayerFlagSet(PlayerFlag::TeleportStone); }
+    bool isEgoMode() const { return isPlayerFlagSet(PlayerFlag::Ego); }
+    bool isUnluckyMode() const { return isPlayerFlagSet(PlayerFlag::Unlucky); }
+    bool isPovertyMode() const { return isPlayerFlagSet(PlayerFlag::Poverty); }
+    bool isHonorableDeath() const { return isPlayerFlagSet(PlayerFlag::HonourableDeath); }
+    bool isFragileMode() const { return isPlayerFlagSet(PlayerFlag::Fragile); }
+    bool isClumsyMode() const { return isPlayerFlagSet(PlayerFlag::Clumsy); }
+    bool isLostMode() const { return isPlayerFlagSet(PlayerFlag::Lost); }
+    bool isPrimaDonnaMode() const { return isPlayerFlagSet(PlayerFlag::PrimaDonna); }
+    bool isOnlyHope() const { return isPlayerFlagSet(PlayerFlag::OnlyHope); }
+    bool isHungerMode() const { return isPlayerFlagSet(PlayerFlag::Hunger); }
+    bool isBareBonesMode() const { return isPlayerFlagSet(PlayerFlag::BareBones); }
+    bool isNoLifeMode() const { return isPlayerFlagSet(PlayerFlag::NoLife); }
+    // The challenge modes present, appended to out: one "$$...Mode$$" line each after
+    // "$$CharacterOptions$$:" in the long form, their "Abbrev" tokens after "$$CharacterOptions$$ - "
+    // in the short one; nothing without a mode.
+    void appendCharacterOptions(std::string& out, bool longForm) const;
     // With the UI's stay-still toggle var set, the player's toggle; else while one of the keys
     // "VirtualStayStill1" and "VirtualStayStill2" is held.
     bool isStayingStill() const;
@@ -238,42 +283,63 @@ public:
     // front end (the first class while none is chosen) and no challenge modes.
     void setUpNewCharacter(const std::string& characterName);
 
-    // ---- The character's files (chars/<name>.chr, its text export and the game log), kept by
-    // the character file format. Until the mirror holds a character, a resumed character is the
-    // one of that name as the server's saved world knows it, any other does not load (the game
-    // then makes a new one), and saving has nothing to write.
-    virtual bool loadCharacter(const std::string& characterName, PlayerCovenantClient* /*covenant*/, bool resume,
-                               bool /*withWorldData*/)
+    // ---- The character's files (chars/<name>.chr, its text export and the game log). The
+    // character file (CharacterFile): loading gives false when there is no file of that name or it
+    // is damaged (a newer version stops the program); continuing places the player where it stood,
+    // and without full only the header (name, health, world, gates, stats, class, flags) is read.
+    // Saving writes nothing for the front end's player or before the server gave it its entity.
+    virtual bool loadCharacter(const std::string& characterName, PlayerCovenantClient* covenant, bool continuing,
+                               bool full)
     {
-        if (!resume)
-            return false;
-        setUpNewCharacter(characterName);
-        return true;
+        return CharacterFile::load(*this, characterName, covenant, continuing, full);
     }
-    virtual bool saveCharacter(PlayerCovenantClient* /*covenant*/) { return true; }
+    virtual bool saveCharacter(PlayerCovenantClient* covenant) { return CharacterFile::save(*this, covenant); }
+    // The character's name from now on (the server's, or the file's).
+    void setName(const std::string& newName) { name = newName; }
+    // Back to a character that holds nothing: what a damaged file may have left is dropped.
+    void clearCharacter();
     virtual bool exportCharacterText() { return true; }
     virtual bool saveGameLog() { return true; }
     // The sheet's writes the client makes itself (the abandon penalty, the fake player's profile).
-    virtual void setStat(int32_t /*stat*/, int32_t /*value*/) {}
-    virtual void addFunStat(int32_t /*stat*/, int32_t /*amount*/) {}
-    // Its health (the resume text tells a dead hardcore character); none until mirrored.
-    virtual int32_t getHealth() const { return 0; }
+    virtual void setStat(int32_t stat, int32_t value) { stats.set(stat, value); }
+    virtual void addFunStat(int32_t stat, int32_t amount) { funStats.set(stat, funStats.get(stat) + amount); }
+    // Its health and maximum: the entity-table mirror's while there is one, else the character's
+    // own (the file's, or the server's through the mirror).
+    virtual int32_t getHealth() const { return health; }
+    virtual int32_t getMaxHealth() const { return maxHealth; }
     // The names of its challenge modes for the resume text, "" for none.
-    virtual std::string getChallengeModesText() const { return std::string(); }
+    virtual std::string getChallengeModesText() const
+    {
+        std::string text;
+        appendCharacterOptions(text, false);
+        return text;
+    }
     // Rebuilds the skill list for the character's class (the fake player's class choice).
     virtual void rebuildSkillList() {}
     // The character-creation screens' player: no game runs, nothing of it is saved.
     bool fake = false;
     // The character block of Connect: a character that has played carries its state, a new one
     // its choices (class, skill trees, spent bonus points, challenge modes); the world's size id
-    // and seeds tell the server whether it comes back into the same world.
-    void writeConnectData(BitStream& stream, int32_t worldSizeId, uint32_t seed, uint32_t secondSeed) const;
-    // The step after the upload; a new character's upload leaves nothing to do.
-    void afterConnectWrite() {}
-    // The player's own block of ServerData, read as the server writes it: its entity number,
-    // name and flags are kept, the rest (the sheet, inventory, quests, gates, trade) is decoded
-    // and dropped until the client mirrors it. False, nothing kept, for a damaged block.
+    // and seeds tell the server whether it comes back into the same world (a saved character
+    // going to another world sends its quest slots emptied).
+    void writeConnectData(BitStream& stream, int32_t worldSizeId, uint32_t seed, uint32_t secondSeed);
+    // The step after the upload: the current world becomes the character's; a saved character
+    // that went to another world starts it without gates, message log or way points.
+    void afterConnectWrite();
+    // The player's own block of ServerData, read as the server writes it and applied with its
+    // reactions (help topics, auto-shown quests, the trade delay, the statistics record, the save
+    // when the escape pod launches or lands). False, the stream failed, for a damaged block: what
+    // was read before the damage may have been taken.
     bool readPlayerData(BitStream& stream);
+    // The entity number, and the entity-table mirror of it (none for a number outside the table).
+    void setEntityNumber(int32_t number);
+    EntityClient* getEntityMirror() const;
+    // The party's n-th member (-1 out of range) and whether an entity number is in the party.
+    int32_t getPartyMember(int32_t n) const { return getPartyMemberNumber(n); }
+    bool isPartyMember(int32_t number) const;
+    // The world the character last connected to becomes the current one; the first two gate
+    // tables are built for it when they are not yet.
+    void captureWorldIdentity();
     void resetForNewWorld();
     // The player is placed in a zone at its stored x and y.
     void placeInZone(int32_t zone) { position.zone = zone; }
@@ -326,7 +392,37 @@ public:
     float tradeWaitTimer = 0.0f;                     // seconds before a trade may change
     bool requestingTrade = false;                    // sent "requestTrade", not cancelled
 
+    // ---- The character the server and the character file fill ----
+    IntArray stats{CharacterStat::Num};        // by CharacterStat
+    IntArray funStats{CharacterFunStat::Count}; // by CharacterFunStat
+    std::unique_ptr<InventoryClient> inventory = std::make_unique<InventoryClient>();
+    std::array<std::unique_ptr<QuestBase>, QuestSlotCount> quests; // the slots' quest records
+    // Known gates: the live level table and section table of this world, then the two tables the
+    // character file read (handed to the live ones when the character comes back to its world).
+    std::array<std::unique_ptr<KnownGateTable>, 4> knownGates;
+    std::array<WorldPosition, 2> storedPositions; // the player gate and the raid gate
+    std::vector<bool> discoveredLevels;           // by level index
+    std::vector<int32_t> partyRecruitIndices;     // the party's places in the covenant's crew
+    int32_t serverTargetEntity = -1;              // the target the server proposes
+    int32_t boundLevel = -1;                      // level of the jump gate the player is bound to
+    std::string modelName;
+    uint32_t entityFlags = 0; // EntityFlags
+    uint32_t statusFlags = 0; // EntityState bits of its status effects
+    int32_t animation = 0;    // the animation the server last announced
+    int32_t animationPriority = 0;
+    int32_t animationLoopMode = 0;
+    int32_t lastClassSeen = -1;                   // the class the interface was last told of
+    std::array<int32_t, 3> worldIdentity{};       // world size id, first seed, second seed
+    int32_t maxHealth = 0;                        // the character's own, without a mirror
+    int32_t health = 0;
+    bool uploadedToOtherWorld = false;            // the last upload went to another world
+    // The bestiary: per monster definition (entry id) how many the player killed, and how many
+    // times one killed the player.
+    std::vector<std::pair<int32_t, int32_t>> bestiaryKills;
+    std::vector<std::pair<int32_t, int32_t>> bestiaryKilledBy;
+
 protected:
+    friend class CharacterFile;
     bool loadedCharacter = false; // came from a character file
     std::string name;             // the character's name, "" until it has one
 };

@@ -26,6 +26,8 @@ PlayerCovenantClient::PlayerCovenantClient()
     inventory = std::make_unique<InventoryClient>();
 }
 
+PlayerCovenantClient::~PlayerCovenantClient() = default;
+
 std::string PlayerCovenantClient::getCovenantStatementText(int32_t covenantIndex) const
 {
     for (const Statement& statement : statements)

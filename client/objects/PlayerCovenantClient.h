@@ -12,11 +12,13 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class BitStream;
 class EntityBase;
+class RecruitBase;
 
 class PlayerCovenantClient : public CovenantBase
 {
@@ -30,6 +32,7 @@ public:
 
     // The covenant inventory is an InventoryClient.
     PlayerCovenantClient();
+    ~PlayerCovenantClient() override;
 
     bool isPlayerCovenant() const override { return true; }
 
@@ -80,6 +83,14 @@ public:
     IntArray funStats{CovenantFunStat::Count};     // worlds conquered, lost ... by CovenantFunStat, over its life
     IntArray lastFunStats{CovenantFunStat::Count}; // ... as the server last sent them for this world
     int32_t recruitCount = 0;                      // its recruits as last sent
+    // What the character file keeps of the covenant: its crew by place (null where a place is
+    // free), the leading covenant and the leader the player knew when they were last announced
+    // (-1 none), and per covenant index the last statement made to the player and its lock.
+    std::vector<std::unique_ptr<RecruitBase>> recruits;
+    int32_t announcedLeader = -1;
+    int32_t announcedKnownLeader = -1;
+    std::vector<std::string> statementTexts;
+    std::vector<bool> statementLocks;
 
     // The history the charts of the relations screen draw, recorded as game days pass: per
     // snapshot and covenant the five power components (House, AbsoluteInfluence, People, Items,

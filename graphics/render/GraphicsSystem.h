@@ -622,8 +622,15 @@ public:
     // The log in the character file: its entry count (32 bits) and their texts in order. Reading
     // replaces every event; a count above ui_maxTextEventsSaved is cut to it and a short stream
     // ends the reading (false then).
-    void writeTextEventLog(BitStream& stream) const;
-    bool readTextEventLog(BitStream& stream);
+    void writeTextEventLog(BitStream& stream) const override;
+    bool readTextEventLog(BitStream& stream) override;
+    void clearTextEventLog() override
+    {
+        textEvents.clear();
+        logCount = 0;
+        logVisible = 0;
+        logScroll = 0;
+    }
     const std::vector<TextEvent>& getTextEvents() const { return textEvents; }
     int32_t getLogCount() const { return logCount; }
     int32_t getLogVisible() const { return logVisible; }

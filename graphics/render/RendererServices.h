@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/BitStream.h"
 #include "core/Matrix4.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition3D.h"
@@ -80,6 +81,23 @@ public:
                                int32_t /*kind*/, bool /*centred*/)
     {
     }
+    // The message log as the character file keeps it: its entry count, then their texts oldest
+    // first. Without a renderer there is no log: none is written, and a stored one is read past (a
+    // count beyond the stream's end fails it). Emptying it drops every entry.
+    virtual void writeTextEventLog(BitStream& stream) const { stream.writeInt(32, 0); }
+    virtual bool readTextEventLog(BitStream& stream)
+    {
+        const int32_t count = stream.readInt(32);
+        if (count < 0 || !stream.fitsRemaining(count, 8))
+        {
+            stream.markFailed();
+            return false;
+        }
+        for (int32_t i = 0; i < count && !stream.hasFailed(); ++i)
+            stream.readString();
+        return !stream.hasFailed();
+    }
+    virtual void clearTextEventLog() {}
 };
 
 // The running renderer, or null.

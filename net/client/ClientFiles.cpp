@@ -12,6 +12,7 @@
 #include "definitions/CharacterClass.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "graphics/render/RendererServices.h"
 #include "ui/framework/UIServices.h"
 #include "ui/widgets/MapServices.h"
 
@@ -89,16 +90,29 @@ bool ClientSystem::loadClientFiles(bool resume)
     bool loaded = false;
     if (setting(&GameSettings::persistentCharacters) || resume)
         loaded = localPlayer->loadCharacter(playerName, playerCovenant.get(), resume, true);
-    if (!loaded)
+    if (!loaded && resume)
     {
-        // A new character: the front end's name and covenant, no saved world to resume.
+        // No character file beside the saved world: the world resumes with the character its
+        // own save knows.
         localPlayer->setUpNewCharacter(playerName);
+    }
+    else if (!loaded)
+    {
+        // A new character: the front end's name and covenant, no saved world to resume, and no
+        // messages of an earlier character.
+        localPlayer->setUpNewCharacter(playerName);
+        if (g_rendererServices)
+            g_rendererServices->clearTextEventLog();
         if (playerCovenant)
             playerCovenant->name = covenantName;
-        resume = false;
     }
     if (g_gameClient)
+    {
+        // A missing stash file is an empty stash: read, as far as the guard of the player data
+        // goes, once its reader ran.
         g_gameClient->loadSharedStash();
+        g_gameClient->sharedStashLoaded = true;
+    }
     if (g_uiServices)
         g_uiServices->notifyPlayerChanged(false);
     if (resume)

@@ -27,6 +27,7 @@
 #include "core/TimeSpan.h"
 #include "core/WorldPosition.h"
 #include "definitions/TradeOffer.h"
+#include "model/ConnectCharacterRecord.h"
 #include "model/PlayerFlags.h"
 #include "server/player/MusicIntensity.h"
 #include "server/creatures/Sentient.h"
@@ -56,8 +57,8 @@ struct InventoryPlace;
 struct PlayerConnectUpload
 {
     // Stat values a returning character carries; the stat vector keeps the first 158.
-    static constexpr int32_t UploadedStatCount = 160;
-    static constexpr int32_t ChallengeCount = 16;
+    static constexpr int32_t UploadedStatCount = ConnectCharacterRecord::UploadedStatCount;
+    static constexpr int32_t ChallengeCount = ConnectCharacterRecord::ChallengeCount;
     static constexpr int32_t MaxBonusAmount = 1000;
     static constexpr int32_t MaxLevel = 100;
 

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
+#include "model/ConnectCharacterRecord.h"
 #include "model/KnownGateTable.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Skill.h"
@@ -20,9 +21,6 @@
 
 namespace
 {
-// The flags the 16 challenge choices of a new character set, in upload order.
-constexpr int32_t challengeFlags[PlayerConnectUpload::ChallengeCount] = {65, 66, 67, 69, 70, 71, 81, 82,
-                                                                         72, 73, 74, 75, 76, 77, 78, 79};
 constexpr int32_t EscapePodFlag = 80;
 
 // The starter weapons: requirement, normal and prima-donna definitions, tried in this order.
@@ -52,21 +50,13 @@ int32_t registrySize(bool hulls)
     return hulls ? g_gameSettings->hulls().size() : g_gameSettings->characterClasses().size();
 }
 
-// The skill trees, the class (and a returning character's hull) and the character id, checked.
-bool readClassChoice(BitStream& stream, PlayerConnectUpload& upload, bool withHull)
+// The class (and a returning character's hull) must name a definition.
+bool checkClassChoice(BitStream& stream, const ConnectCharacterRecord& record)
 {
-    upload.skillTree1 = stream.readInt(32);
-    upload.skillTree2 = stream.readInt(32);
-    upload.classIndex = stream.readInt(32);
-    if (withHull)
-        upload.hullIndex = stream.readInt(32);
-    upload.characterId = stream.readUInt(32);
-    if (stream.hasFailed())
-        return fail(stream, "short character block", 0);
-    if (upload.classIndex < 0 || upload.classIndex >= registrySize(false))
-        return fail(stream, "class index names no class", upload.classIndex);
-    if (upload.hullIndex < -1 || upload.hullIndex >= registrySize(true))
-        return fail(stream, "hull index names no hull", upload.hullIndex);
+    if (record.classIndex < 0 || record.classIndex >= registrySize(false))
+        return fail(stream, "class index names no class", record.classIndex);
+    if (record.hullIndex < -1 || record.hullIndex >= registrySize(true))
+        return fail(stream, "hull index names no hull", record.hullIndex);
     return true;
 }
 
@@ -89,87 +79,65 @@ bool Player::readConnectBlock(BitStream& stream, PlayerConnectUpload& upload)
     upload.knownGatesByName = std::make_unique<KnownGateTable>(true);
     upload.knownGates->build();
     upload.knownGatesByName->build();
-    upload.hasState = stream.readBool();
-    upload.name = stream.readString();
     upload.inventory = std::make_unique<Inventory>();
-    if (upload.hasState)
+    ConnectCharacterRecord record;
+    record.inventory = upload.inventory.get();
+    for (size_t slot = 0; slot < upload.quests.size(); ++slot)
     {
-        upload.maxHealth = stream.readInt(32);
-        upload.health = stream.readInt(32);
-        if (!readClassChoice(stream, upload, true))
-            return false;
-        upload.stats.readValues(stream);
-        upload.funStats.readValues(stream);
-        const int32_t level = upload.stats.get(CharacterStat::Level);
-        if (!stream.hasFailed() && (level < 1 || level > PlayerConnectUpload::MaxLevel))
+        upload.quests[slot] = std::make_unique<Quest>();
+        upload.quests[slot]->isLinkedCopy = true; // it becomes one of the player's slots
+        record.quests[slot] = upload.quests[slot].get();
+    }
+    record.flags.assign(static_cast<size_t>(FlagCount), false);
+    record.knownGates = upload.knownGates.get();
+    record.knownGatesByName = upload.knownGatesByName.get();
+    const bool withBonuses = g_gameSettings && g_gameSettings->useNewCharSkillBonuses;
+    const bool carryGates = g_gameSettings && g_gameSettings->carryGatesToNextWorld;
+    if (!record.read(stream, withBonuses, carryGates))
+        return fail(stream, "short or damaged character block", 0);
+    if (!checkClassChoice(stream, record))
+        return false;
+    if (record.hasState)
+    {
+        const int32_t level = record.stats.get(CharacterStat::Level);
+        if (level < 1 || level > PlayerConnectUpload::MaxLevel)
             return fail(stream, "level outside 1..100", level);
-        const int32_t money = upload.stats.get(CharacterStat::Money);
-        if (!stream.hasFailed() && g_gameSettings && money > g_gameSettings->maxMoney)
+        const int32_t money = record.stats.get(CharacterStat::Money);
+        if (g_gameSettings && money > g_gameSettings->maxMoney)
             return fail(stream, "money above MaxMoney", money);
-        if (stream.hasFailed() || !upload.inventory->readAll(stream, true, false, 0))
-            return fail(stream, "damaged character inventory", 0);
-        for (auto& quest : upload.quests)
-        {
-            quest = std::make_unique<Quest>();
-            quest->isLinkedCopy = true; // it becomes one of the player's slots
-            // The answer tells whether the quest was made again from its seed; failure is the
-            // stream's.
-            quest->read(stream, true, false, 0);
-            if (stream.hasFailed())
-                return fail(stream, "damaged quest slot", 0);
-        }
-        upload.flags.assign(static_cast<size_t>(FlagCount), false);
-        stream.readBoolList(upload.flags, false);
-        upload.gatesPresent = stream.readBool();
-        if (upload.gatesPresent)
-        {
-            upload.playerGate.read(stream);
-            upload.raidGate.read(stream);
-            stream.readBoolList(upload.levelBits, true);
-        }
-        upload.worldSizeId = stream.readInt(32);
-        upload.firstSeed = stream.readUInt(32);
-        upload.secondSeed = stream.readUInt(32);
-        upload.sameWorld = stream.readBool();
-        if (upload.sameWorld)
-        {
-            upload.knownGates->readActivated(stream);
-            upload.knownGatesByName->readActivated(stream);
-            stream.readIntList(upload.recruits);
-        }
-        else if (g_gameSettings && g_gameSettings->carryGatesToNextWorld)
-            upload.knownGatesByName->readActivated(stream);
-        upload.positionPresent = stream.readBool();
-        if (upload.positionPresent)
-            upload.position.read(stream);
     }
-    else
+    for (const auto& [stat, amount] : record.bonuses)
     {
-        if (!readClassChoice(stream, upload, false))
-            return false;
-        if (!upload.inventory->readAll(stream, true, false, 0))
-            return fail(stream, "damaged character inventory", 0);
-        if (g_gameSettings && g_gameSettings->useNewCharSkillBonuses)
-        {
-            const int32_t count = stream.readInt(32);
-            if (stream.hasFailed() || count < 0 || count >= 32768 || !stream.fitsRemaining(count, 2 * stream.minIntBits()))
-                return fail(stream, "bonus count out of range", count);
-            for (int32_t i = 0; i < count; ++i)
-            {
-                const int32_t stat = stream.readInt(32);
-                const int32_t amount = stream.readInt(32);
-                if (stat < 0 || stat >= CharacterStat::Num)
-                    return fail(stream, "bonus stat outside 0..157", stat);
-                if (amount < -PlayerConnectUpload::MaxBonusAmount || amount > PlayerConnectUpload::MaxBonusAmount)
-                    return fail(stream, "bonus amount beyond 1000", amount);
-                upload.bonuses.emplace_back(stat, amount);
-            }
-        }
-        for (bool& choice : upload.challenges)
-            choice = stream.readBool();
+        if (stat < 0 || stat >= CharacterStat::Num)
+            return fail(stream, "bonus stat outside 0..157", stat);
+        if (amount < -PlayerConnectUpload::MaxBonusAmount || amount > PlayerConnectUpload::MaxBonusAmount)
+            return fail(stream, "bonus amount beyond 1000", amount);
     }
-    if (stream.hasFailed())
-        return fail(stream, "short character block", 0);
+    upload.hasState = record.hasState;
+    upload.name = std::move(record.name);
+    upload.maxHealth = record.maxHealth;
+    upload.health = record.health;
+    upload.skillTree1 = record.skillTree1;
+    upload.skillTree2 = record.skillTree2;
+    upload.classIndex = record.classIndex;
+    upload.hullIndex = record.hullIndex;
+    upload.characterId = record.characterId;
+    upload.stats.copyFrom(record.stats);
+    upload.funStats.copyFrom(record.funStats);
+    upload.flags = std::move(record.flags);
+    upload.gatesPresent = record.gatesPresent;
+    upload.playerGate = record.playerGate;
+    upload.raidGate = record.raidGate;
+    upload.levelBits = std::move(record.levelBits);
+    upload.worldSizeId = record.worldSizeId;
+    upload.firstSeed = record.firstSeed;
+    upload.secondSeed = record.secondSeed;
+    upload.sameWorld = record.sameWorld;
+    upload.recruits = std::move(record.recruits);
+    upload.positionPresent = record.positionPresent;
+    upload.position = record.position;
+    upload.bonuses = std::move(record.bonuses);
+    upload.challenges = record.challenges;
     return true;
 }
 
@@ -252,7 +220,7 @@ void Player::applyConnectData(PlayerConnectUpload& upload)
         }
         for (int32_t i = 0; i < PlayerConnectUpload::ChallengeCount; ++i)
             if (upload.challenges[static_cast<size_t>(i)])
-                setFlag(challengeFlags[i], true);
+                setFlag(ConnectCharacterRecord::challengeFlags[static_cast<size_t>(i)], true);
         if (settings && settings->limitedLives)
         {
             int32_t lives = g_world ? g_world->getPlayerLives() : 0;

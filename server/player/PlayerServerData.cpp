@@ -7,6 +7,7 @@
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "model/KnownGateTable.h"
+#include "model/PlayerServerRecord.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/objects/Inventory.h"
 
@@ -14,16 +15,6 @@
 
 namespace
 {
-constexpr bool Flagged = true;
-constexpr bool Plain = false;
-
-// Entries 19 to 74: the stats after PowerRising, in their order.
-constexpr int32_t sheetStats[] = {116, 117, 87, 88, 89, 78, 72, 73, 74, 75, 76, 77, 80, 86, 90, 91, 79, 125, 95,
-                                  96,  97,  94, 118, 119, 98, 114, 115, 99, 100, 101, 102, 103, 104, 112, 113, 120,
-                                  121, 122, 81, 111, 123, 124, 108, 105, 106, 107, 137, 139, 140, 141, 148, 149, 154,
-                                  155, 156, 157};
-static_assert(std::size(sheetStats) == 56);
-
 // The percent entries: the DynamicCharacterStat, the attribute stat (-1 none) and the class factor.
 struct PercentRow
 {
@@ -64,19 +55,18 @@ int32_t entityNumberOf(const SafePointer& pointer)
 void Player::writeServerData(BitStream& stream)
 {
     const CharacterClass* characterClass = getCharacterClass();
-    stream.writeInt(32, entityNumber, Flagged);
-    stream.writeString(modelName, Flagged);
-    stream.writeInt(32, animation, Plain);
-    stream.writeInt(32, animationPriority, Plain);
-    stream.writeInt(32, loopMode, Plain);
+    PlayerServerRecord record;
+    record.entityNumber = entityNumber;
+    record.model = modelName;
+    record.animation = animation;
+    record.animationPriority = animationPriority;
+    record.loopMode = loopMode;
     // A priority-1 animation is announced once.
     if (animationPriority == 1)
         animationPriority = 0;
-    for (int32_t stat = 0; stat < 12; ++stat)
-        stream.writeInt(32, getStat(stat), Flagged);
-    stream.writeInt(32, getStat(85), Plain);
-    for (int32_t stat : sheetStats)
-        stream.writeInt(32, getStat(stat), Flagged);
+    for (int32_t i = 0; i < PlayerServerRecord::SheetStoredStats; ++i)
+        record.sheet[static_cast<size_t>(i)] = getStat(PlayerServerRecord::sheetStats[static_cast<size_t>(i)]);
+    size_t derived = PlayerServerRecord::SheetStoredStats;
 
     for (const PercentRow& row : percentRows)
     {
@@ -84,7 +74,7 @@ void Player::writeServerData(BitStream& stream)
         if (row.attribute >= 0 && characterClass)
             value += static_cast<float>(getStat(row.attribute)) * (characterClass->getValues().*row.factor);
         value = applyDynamicStat(row.dynamicStat, nullptr, 0, value);
-        stream.writeInt(32, static_cast<int32_t>(std::floor(value * 100.0f)), Flagged);
+        record.sheet[derived++] = static_cast<int32_t>(std::floor(value * 100.0f));
     }
 
     const auto hundredths = [](float value) { return static_cast<int32_t>(std::floor(100.0f * value)); };
@@ -106,28 +96,21 @@ void Player::writeServerData(BitStream& stream)
         getStat(147) + hundredths(applyDynamicStat(ArmorRegenDynamic, nullptr, 0, dynamicBase(ArmorRegenDynamic)));
     const float shieldsBase = (characterClass ? characterClass->getValues().baseShieldsRegen : 0.0f) + dynamicBase(ShieldsRegenDynamic);
     const int32_t shieldsRegen = getStat(144) + hundredths(applyDynamicStat(ShieldsRegenDynamic, nullptr, 0, shieldsBase));
-    stream.writeInt(32, healthRegen, Flagged);
-    stream.writeInt(32, hundredths(static_cast<float>(getStat(93)) + powerRegen), Flagged);
-    stream.writeInt(32, armorRegen, Flagged);
-    stream.writeInt(32, shieldsRegen, Flagged);
+    record.sheet[derived++] = healthRegen;
+    record.sheet[derived++] = hundredths(static_cast<float>(getStat(93)) + powerRegen);
+    record.sheet[derived++] = armorRegen;
+    record.sheet[derived++] = shieldsRegen;
 
-    for (const PlayerGateSlot& gate : gates)
-    {
-        stream.writeInt(32, gate.position.zone, Plain);
-        stream.writeFloat(gate.position.x, Plain);
-        stream.writeFloat(gate.position.y, Plain);
-    }
-    for (int32_t stat = 12; stat < 72; ++stat)
-        stream.writeInt(32, getStat(stat), Flagged);
-    stream.writeUInt(32, flags, Plain);
-    getItems().writeAll(stream, false);
-    stream.writeString(name, Flagged);
-
-    std::vector<int32_t> followerNumbers;
+    record.playerGate = gates[0].position;
+    record.raidGate = gates[1].position;
+    for (int32_t stat = 0; stat < PlayerServerRecord::SkillStatCount; ++stat)
+        record.skills[static_cast<size_t>(stat)] = getStat(PlayerServerRecord::FirstSkillStat + stat);
+    record.entityFlags = flags;
+    record.inventory = &getItems();
+    record.name = name;
     for (const SafePointer& follower : followers)
         if (const Entity* entity = follower.getAs<Entity>())
-            followerNumbers.push_back(entity->entityNumber);
-    stream.writeIntList(followerNumbers, Plain);
+            record.party.push_back(entity->entityNumber);
 
     for (int32_t stat = 0; stat < CharacterFunStat::Count; ++stat)
     {
@@ -135,7 +118,7 @@ void Player::writeServerData(BitStream& stream)
         // Time played goes in whole seconds.
         if (stat == CharacterFunStat::TimePlayedMilliSeconds)
             value = value / 1000 * 1000;
-        stream.writeInt(32, value, Flagged);
+        record.funStats[static_cast<size_t>(stat)] = value;
     }
 
     uint32_t states = 0;
@@ -144,28 +127,25 @@ void Player::writeServerData(BitStream& stream)
             states |= effect->getEntityStateBits();
     if (isUnderAttack(false, false, true, 300.0f, false))
         states |= 1u << EntityState::HasEnemies;
-    stream.writeUInt(32, states, Plain);
+    record.statusFlags = states;
 
-    for (const auto& quest : questSlots)
-        quest->write(stream, false);
-    if (knownGates)
-        knownGates->writeActivated(stream);
-    else
-        KnownGateTable().writeActivated(stream);
+    for (size_t slot = 0; slot < questSlots.size(); ++slot)
+        record.quests[slot] = questSlots[slot].get();
+    record.knownGates = knownGates.get();
 
     const Player* partner = getTradePartner();
-    stream.writeInt(32, entityNumberOf(autoTarget), Plain);
-    stream.writeInt(32, entityNumberOf(tradeRequestFrom), Flagged);
-    stream.writeInt(32, entityNumberOf(tradePartner), Flagged);
-    stream.writeInt(32, tradeSequence, Flagged);
-    stream.writeInt(32, partner ? partner->tradeState : -1, Flagged);
-    stream.writeBoolList(levelBits, Plain);
-    std::vector<bool> flagList(static_cast<size_t>(FlagCount));
+    record.serverTarget = entityNumberOf(autoTarget);
+    record.tradeRequester = entityNumberOf(tradeRequestFrom);
+    record.tradePartner = entityNumberOf(tradePartner);
+    record.tradeRevision = tradeSequence;
+    record.partnerFinalizedRevision = partner ? partner->tradeState : -1;
+    record.discoveredLevels = levelBits;
+    record.playerFlags.resize(static_cast<size_t>(FlagCount));
     for (int32_t flag = 0; flag < FlagCount; ++flag)
-        flagList[static_cast<size_t>(flag)] = playerFlags.test(static_cast<size_t>(flag));
-    stream.writeBoolList(flagList, Flagged);
-    stream.writeInt(32, musicIntensity.getCurrentMusicId(), Plain);
-    stream.writeFloat(musicIntensity.getVolume(), Plain);
-    stream.writeInt(32, petStance, Plain);
-    stream.writeInt(32, boundLevel, Plain);
+        record.playerFlags[static_cast<size_t>(flag)] = playerFlags.test(static_cast<size_t>(flag));
+    record.musicId = musicIntensity.getCurrentMusicId();
+    record.musicIntensity = musicIntensity.getVolume();
+    record.petStance = petStance;
+    record.boundLevel = boundLevel;
+    record.write(stream);
 }

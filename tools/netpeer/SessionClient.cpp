@@ -166,6 +166,7 @@ int runSessionClient(int argc, char** argv)
         network.init();
         GameClient game;
         g_gameClient = &game;
+        game.sharedStashLoaded = true; // the peer's character keeps no stash
         ClientSystem client;
         g_clientSystem = &client;
         client.registerCommands();

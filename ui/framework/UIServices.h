@@ -97,6 +97,11 @@ public:
     virtual bool wantsKeyboard() { return false; }
     virtual int32_t getSelectedSubMenuIndex(const std::string& /*menu*/) const { return -1; }
     virtual bool selectSubMenuOf(const std::string& /*menu*/, int32_t /*index*/) { return false; }
+    // The local player's class changed: every widget of every menu is told the class index. A
+    // menu's command line run on the menu, and a widget of a menu selected or not.
+    virtual void setWidgetsClass(int32_t /*classIndex*/) {}
+    virtual void runMenuCommand(const std::string& /*menu*/, const std::string& /*command*/) {}
+    virtual void setWidgetSelected(const std::string& /*menu*/, const std::string& /*widget*/, bool /*selected*/) {}
 
     // The widget the client holds as its captured widget (it gets button events before the
     // menus): whether it is still shown, and its own button handling.

@@ -7,6 +7,7 @@
 #include "core/BitStream.h"
 #include "core/IntArray.h"
 #include "core/WorldPosition.h"
+#include "model/ConnectCharacterRecord.h"
 #include "definitions/Enumerations.h"
 #include "server/objects/Inventory.h"
 #include "server/quests/Quest.h"
@@ -99,74 +100,40 @@ inline void writeCovenantBlock(BitStream& stream, const CovenantUpload& upload)
 }
 
 // withBonuses: the server's UseNewCharSkillBonuses, under which a new character sends its points;
-// the character's inventory (none: one without places).
+// the character's inventory (none: one without places). A returning character comes from another
+// world with empty quest slots, without gates carried over (CarryGatesToNextWorld off).
 inline void writeCharacterBlock(BitStream& stream, const CharacterUpload& upload, bool withBonuses,
                                 const InventoryBase* inventory = nullptr)
 {
-    const auto writeInventory = [&] {
-        if (inventory)
-            inventory->writeAll(stream, false);
-        else
-            Inventory().writeAll(stream, false);
-    };
-    stream.writeBool(upload.hasState);
-    stream.writeString(upload.name);
-    if (!upload.hasState)
-    {
-        stream.writeInt(32, upload.skillTree1);
-        stream.writeInt(32, upload.skillTree2);
-        stream.writeInt(32, upload.classIndex);
-        stream.writeUInt(32, upload.characterId);
-        writeInventory();
-        if (withBonuses)
-        {
-            stream.writeInt(32, static_cast<int32_t>(upload.bonuses.size()));
-            for (const auto& [stat, amount] : upload.bonuses)
-            {
-                stream.writeInt(32, stat);
-                stream.writeInt(32, amount);
-            }
-        }
-        for (bool choice : upload.challenges)
-            stream.writeBool(choice);
-        return;
-    }
-    stream.writeInt(32, upload.maxHealth);
-    stream.writeInt(32, upload.health);
-    stream.writeInt(32, upload.skillTree1);
-    stream.writeInt(32, upload.skillTree2);
-    stream.writeInt(32, upload.classIndex);
-    stream.writeInt(32, upload.hullIndex);
-    stream.writeUInt(32, upload.characterId);
-    for (int32_t value : upload.stats)
-        stream.writeInt(32, value);
-    for (int32_t value : upload.funStats)
-        stream.writeInt(32, value);
-    writeInventory();
-    for (int32_t slot = 0; slot < 10; ++slot)
-        Quest().write(stream, false); // empty quest slots
-    stream.writeBoolList(upload.flags);
-    stream.writeBool(upload.gatesPresent);
-    if (upload.gatesPresent)
-    {
-        for (int32_t gate = 0; gate < 2; ++gate)
-        {
-            stream.writeInt(32, -1);
-            stream.writeFloat(0.0f);
-            stream.writeFloat(0.0f);
-        }
-        stream.writeBoolList(upload.levelBits);
-    }
-    stream.writeInt(32, upload.worldSizeId);
-    stream.writeUInt(32, upload.firstSeed);
-    stream.writeUInt(32, upload.secondSeed);
-    stream.writeBool(false); // another world; no gates carried over (CarryGatesToNextWorld off)
-    stream.writeBool(upload.positionPresent);
-    if (upload.positionPresent)
-    {
-        stream.writeInt(32, upload.position.zone);
-        stream.writeFloat(upload.position.x);
-        stream.writeFloat(upload.position.y);
-    }
+    Inventory empty;
+    std::array<Quest, 10> emptyQuests;
+    ConnectCharacterRecord record;
+    record.hasState = upload.hasState;
+    record.name = upload.name;
+    record.skillTree1 = upload.skillTree1;
+    record.skillTree2 = upload.skillTree2;
+    record.classIndex = upload.classIndex;
+    record.characterId = upload.characterId;
+    record.inventory = inventory ? const_cast<InventoryBase*>(inventory) : &empty;
+    record.bonuses = upload.bonuses;
+    record.challenges = upload.challenges;
+    record.maxHealth = upload.maxHealth;
+    record.health = upload.health;
+    record.hullIndex = upload.hullIndex;
+    for (size_t stat = 0; stat < upload.stats.size(); ++stat)
+        record.stats.set(static_cast<int32_t>(stat), upload.stats[stat]);
+    for (size_t stat = 0; stat < upload.funStats.size(); ++stat)
+        record.funStats.set(static_cast<int32_t>(stat), upload.funStats[stat]);
+    for (size_t slot = 0; slot < emptyQuests.size(); ++slot)
+        record.quests[slot] = &emptyQuests[slot];
+    record.flags = upload.flags;
+    record.gatesPresent = upload.gatesPresent;
+    record.levelBits = upload.levelBits;
+    record.worldSizeId = upload.worldSizeId;
+    record.firstSeed = upload.firstSeed;
+    record.secondSeed = upload.secondSeed;
+    record.positionPresent = upload.positionPresent;
+    record.position = upload.position;
+    record.write(stream, withBonuses, false);
 }
 }

@@ -1,6 +1,7 @@
-// The player's own state block of ServerData, read back field by field in the order its client
-// reads it.
+// The player's own state block of ServerData, read back through the record its client reads it
+// with.
 #include "model/KnownGateTable.h"
+#include "model/PlayerServerRecord.h"
 #include "server/objects/Inventory.h"
 #include "tests/server/player/PlayerFixture.h"
 
@@ -29,50 +30,33 @@ struct ServerDataBlock
     bool endedWhole = false;
 };
 
+// Read through the record the client reads with.
 ServerDataBlock readBlock(BitStream& stream)
 {
+    Inventory items;
+    std::array<Quest, 10> quests;
+    KnownGateTable gates;
+    PlayerServerRecord record;
+    record.inventory = &items;
+    for (size_t slot = 0; slot < quests.size(); ++slot)
+        record.quests[slot] = &quests[slot];
+    record.knownGates = &gates;
     ServerDataBlock block;
-    const auto skipInts = [&](int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            stream.readInt(32);
-    };
-    block.entityNumber = stream.readInt(32);
-    stream.readString(); // model
-    stream.readInt(32);  // animation
-    block.animationPriority = stream.readInt(32);
-    stream.readInt(32); // loop mode
-    skipInts(12 + 1 + 56 + 7 + 4);
-    for (int32_t gate = 0; gate < 2; ++gate)
-    {
-        stream.readInt(32);
-        stream.readFloat();
-        stream.readFloat();
-    }
-    skipInts(60);
-    stream.readUInt(32); // entity flags
-    Inventory().readAll(stream, true, false, 0);
-    block.name = stream.readString();
-    std::vector<int32_t> followers;
-    stream.readIntList(followers);
-    for (int32_t i = 0; i < CharacterFunStat::Count; ++i)
-        block.funStats.push_back(stream.readInt(32));
-    stream.readUInt(32); // states
-    for (int32_t slot = 0; slot < 10; ++slot)
-        Quest().read(stream, false, false, 0);
-    KnownGateTable().readActivated(stream);
-    block.autoTarget = stream.readInt(32);
-    block.tradeRequestFrom = stream.readInt(32);
-    block.tradePartner = stream.readInt(32);
-    block.tradeSequence = stream.readInt(32);
-    block.partnerState = stream.readInt(32);
-    std::vector<bool> bits;
-    stream.readBoolList(bits, true); // levels
-    stream.readBoolList(bits, true); // flags
-    block.music = stream.readInt(32);
-    block.musicVolume = stream.readFloat();
-    block.petStance = stream.readInt(32);
-    block.boundLevel = stream.readInt(32);
-    block.endedWhole = !stream.hasFailed() && stream.remainingBits() < 8;
+    const bool read = record.read(stream);
+    block.entityNumber = record.entityNumber;
+    block.animationPriority = record.animationPriority;
+    block.name = record.name;
+    block.funStats.assign(record.funStats.begin(), record.funStats.end());
+    block.autoTarget = record.serverTarget;
+    block.tradeRequestFrom = record.tradeRequester;
+    block.tradePartner = record.tradePartner;
+    block.tradeSequence = record.tradeRevision;
+    block.partnerState = record.partnerFinalizedRevision;
+    block.music = record.musicId;
+    block.musicVolume = record.musicIntensity;
+    block.petStance = record.petStance;
+    block.boundLevel = record.boundLevel;
+    block.endedWhole = read && stream.remainingBits() < 8;
     return block;
 }
 }
