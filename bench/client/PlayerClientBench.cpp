@@ -26,7 +26,7 @@ namespace
 std::vector<uint8_t> playerBlock(bool bitPacked, int32_t& values)
 {
     InventoryClient items;
-    std::array<PlayerQuestSlot, PlayerServerRecord::QuestSlots> quests;
+    std::array<QuestClient, PlayerServerRecord::QuestSlots> quests;
     KnownGateTable gates;
     PlayerServerRecord record;
     record.entityNumber = 12;

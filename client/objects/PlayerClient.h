@@ -10,7 +10,7 @@
 
 #include "client/objects/CharacterFile.h"
 #include "client/objects/InventoryClient.h"
-#include "client/objects/PlayerQuestSlot.h"
+#include "client/objects/QuestClient.h"
 #include "client/objects/RenderedEntity.h"
 #include "core/IntArray.h"
 #include "core/WorldPosition.h"
@@ -60,7 +60,7 @@ public:
     {
         questSlots.fill(-1);
         for (auto& quest : quests)
-            quest = std::make_unique<PlayerQuestSlot>();
+            quest = std::make_unique<QuestClient>();
         for (size_t table = 0; table < knownGates.size(); ++table)
             knownGates[table] = std::make_unique<KnownGateTable>(table % 2 == 1);
     }
