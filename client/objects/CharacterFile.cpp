@@ -32,12 +32,11 @@ void writePosition(BitStream& stream, const WorldPosition& position)
     stream.writeFloat(position.y);
 }
 
+// A damaged zone marks the stream failed, and the file is refused as damaged.
 WorldPosition readPosition(BitStream& stream)
 {
     WorldPosition position;
-    position.zone = stream.readInt(32);
-    position.x = stream.readFloat();
-    position.y = stream.readFloat();
+    position.read(stream);
     return position;
 }
 

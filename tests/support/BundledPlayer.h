@@ -2,12 +2,26 @@
 // bundled content in a started game. Main thread only.
 #pragma once
 
+#include "core/RandomSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 
 namespace testing_support
 {
+// A new world as the front end starts one (its town filled), from a fixed state of random stream 0.
+inline void startBundledAdventure(uint32_t randomState)
+{
+    g_game->reset();
+    g_randomSystem->setState(0, randomState);
+    AdventureParams params;
+    params.monsterStartingLevel = 5;
+    params.covenantStartingLevel = 3;
+    params.covenantDifficulty = 1;
+    params.worldName = "World";
+    g_game->startAdventure(params);
+}
+
 // The Game's world made anew (adventure mode, seed 5) and a player of the given health added at
 // its first planet; null when the world has no planet or the table is full. The ships the
 // covenants launched at their planets are taken away: the monsters meet the player alone.

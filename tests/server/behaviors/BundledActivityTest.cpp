@@ -8,6 +8,7 @@
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,7 @@ TEST(BundledActivityTest, APlanetIsScannedAndTheTownTakesUpItsPastimes)
     ASSERT_TRUE(app.start());
     // A new world as the front end starts one (its town filled), from a fixed random state, and a
     // player at the start.
-    g_game->reset();
-    g_randomSystem->setState(0, 20261213u);
-    AdventureParams params;
-    params.monsterStartingLevel = 5;
-    params.covenantStartingLevel = 3;
-    params.covenantDifficulty = 1;
-    params.worldName = "World";
-    g_game->startAdventure(params);
+    testing_support::startBundledAdventure(20261213u);
     auto* player = new Player();
     player->setPosition(g_game->getStartPosition());
     player->setDestination(player->position);

@@ -19,6 +19,7 @@
 #include "server/player/Player.h"
 #include "world/World.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
         GTEST_SKIP() << "set TE_LIFE_HOURS to play the long run";
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_game->reset();
-    g_randomSystem->setState(0, 20261214u);
-    AdventureParams params;
-    params.monsterStartingLevel = 5;
-    params.covenantStartingLevel = 3;
-    params.covenantDifficulty = 1;
-    params.worldName = "World";
-    g_game->startAdventure(params);
+    testing_support::startBundledAdventure(20261214u);
 
     // One player joined as the server joins one: its own covenant, a watcher, the start position.
     auto* player = new Player();
