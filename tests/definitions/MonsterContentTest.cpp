@@ -16,12 +16,14 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 39)
-        << "with the tornado, the hive brood, the fighter, covenant civilians, orbital stations and the 15 quest "
-           "NPCs (rescue, escort, delivery, renegade, ghost and third party of each sex, revenge, thief, recruit)";
-    EXPECT_EQ(settings.monsterTypes().size(), 67) << "with the tornado, the baseline actor, the mercenary broker, the "
+    EXPECT_EQ(settings.monsterArchetypes().size(), 40)
+        << "with the tornado, the hive brood, the fighter, covenant civilians, orbital stations, the wandering "
+           "trader and the 15 quest NPCs (rescue, escort, delivery, renegade, ghost and third party of each sex, "
+           "revenge, thief, recruit)";
+    EXPECT_EQ(settings.monsterTypes().size(), 68) << "with the tornado, the baseline actor, the mercenary broker, the "
                                                      "fighter drone, four covenant civilian ships, a station, the "
-                                                     "town attack's portal and one type per quest NPC archetype";
+                                                     "town attack's portal, the wandering trader and one type per "
+                                                     "quest NPC archetype";
     EXPECT_EQ(settings.magicModifiers().size(), 36)
         << "with the socket, the three relics' modifiers and the curse of cursed captains";
     EXPECT_EQ(settings.monsterAttributes().size(), settings.characterClasses().size());

@@ -44,6 +44,16 @@ class KnowingCovenant : public ActorCovenant
 public:
     bool knowsPlanet(const Entity* planet) const override { return planet == known; }
     bool wantsTechItem(const DatabaseEntry* technology) const override { return technology && technology == wanted; }
+    // Every empty planet is worth settling, so knowledge of one is never stale.
+    float ratePlanet(const Entity*, bool, const Entity*, bool) const override { return 1.0f; }
+    // A survey is asked for at one of the covenant's own planets: each such pick is counted.
+    Actor* getRandomPlanet(const Actor* excluded) const override
+    {
+        Actor* giver = ActorCovenant::getRandomPlanet(excluded);
+        asked += giver ? 1 : 0;
+        return giver;
+    }
+    mutable int32_t asked = 0;
     const Entity* known = nullptr;
     const DatabaseEntry* wanted = nullptr;
 };
@@ -55,7 +65,9 @@ public:
     bool allGates = false;
 };
 
-const char* const technologyQuest = "QuestTechnologyKnowledge\n{\n\tType Quest\n\tQuestType TechnologyKnowledge\n}\n";
+// Kept hidden, so that the quest needs no planet of a covenant the asker knows.
+const char* const technologyQuest =
+    "QuestTechnologyKnowledge\n{\n\tType Quest\n\tQuestType TechnologyKnowledge\n\tStayHidden 1\n}\n";
 const char* const entries = "QuestPlanetKnowledge\n{\n\tType Quest\n\tQuestType PlanetKnowledge\n}\n"
                             "Laser\n{\n\tType Item\n\tName \"Laser\"\n\tItemLevel 4\n}\n"
                             "LaserMk2\n{\n\tType Item\n\tBase Laser\n\tName \"Laser Mk2\"\n}\n"
@@ -181,7 +193,9 @@ TEST_F(PlanetQueriesTest, ADiscoveredPlanetAsksTheCovenantsThatDoNotKnowItAndAdd
     EXPECT_EQ(game->legendPoints, 0.0f);
 
     game->onPlanetDiscovered(found, true);
-    EXPECT_EQ(countQuests(), 1) << "only the covenant that neither knows it nor is destroyed";
+    // (The survey quest itself needs a world to target; this one has none, so none is listed.)
+    EXPECT_EQ(knowing->asked + ignorant->asked + gone->asked, 1);
+    EXPECT_EQ(ignorant->asked, 1) << "only the covenant that neither knows it nor is destroyed";
     EXPECT_EQ(game->legendPoints, 2.5f);
 }
 
