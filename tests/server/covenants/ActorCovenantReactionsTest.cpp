@@ -4,6 +4,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "tests/server/covenants/FleetFixture.h"
+#include "tests/server/covenants/RelationRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,23 +44,7 @@ Korr
 }
 )";
 
-// Records every relation change instead of making it.
-class Recorder : public ActorCovenant
-{
-public:
-    struct Change
-    {
-        int32_t index;
-        float amount;
-        bool positive;
-        int32_t cause;
-    };
-    void changeRelationBy(int32_t index, float amount, bool positive, Entity*, int32_t cause) override
-    {
-        changes.push_back({index, amount, positive, cause});
-    }
-    std::vector<Change> changes;
-};
+using Recorder = testing_support::RelationRecorder;
 
 class ActorCovenantReactionHooksTest : public testing_support::FleetFixture
 {

@@ -4,6 +4,7 @@
 // the estimate distance is 0, and nothing for a finished quest.
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "tests/server/covenants/RelationRecorder.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,7 @@ Korr
 }
 )";
 
-// Records every relation change instead of making it.
-class Recorder : public ActorCovenant
-{
-public:
-    struct Change
-    {
-        int32_t index;
-        float amount;
-        bool positive;
-        int32_t cause;
-    };
-    void changeRelationBy(int32_t index, float amount, bool positive, Entity*, int32_t cause) override
-    {
-        changes.push_back({index, amount, positive, cause});
-    }
-    std::vector<Change> changes;
-};
+using Recorder = testing_support::RelationRecorder;
 
 class QuestReactionsTest : public QuestFixture
 {
