@@ -21,6 +21,7 @@
 #include "server/objects/ItemGround.h"
 #include "server/quests/Quest.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/net/client/ServerDataLink.h"
 #include "tests/server/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -109,38 +110,12 @@ protected:
         blaster.rarity = 2;
         ground->showItem(&blaster);
 
-        record = new ServerClient();
-        record->player = hero;
-        record->state = ServerClientPlaying;
-        if (local)
-            record->address.family = NetFamilyLocal;
-        else
-            record->address = NetAddress::fromOctets(192, 168, 1, 20, 26513);
-        server.addClient(record);
-
-        game->buildBaselines();
-        BitStream baselines;
-        baselines.setBitPacked(true);
-        game->writeBaselines(baselines);
-        baselines.rewind();
-        ASSERT_TRUE(gameClient.readBaselines(baselines));
+        record = testing_support::addPlayingClient(server, hero, local);
+        ASSERT_TRUE(testing_support::handOverBaselines(*game, gameClient));
     }
 
     // The server's next ServerData, read by the client from the server's address.
-    void sendOne()
-    {
-        BitStream out;
-        server.writeServerData(*record, *hero, out);
-        ++record->sequence;
-        BitStream in;
-        in.setBitPacked(true);
-        for (int32_t i = 0; i < out.size(); ++i)
-            in.writeUInt(8, out.data()[i]);
-        in.rewind();
-        in.readUInt(8);
-        client.readServerData(in, record->address);
-        EXPECT_FALSE(in.hasFailed());
-    }
+    void sendOne() { testing_support::deliverServerData(server, *record, *hero, client); }
 
     EntityClient* mirror(const Entity* entity) { return gameClient.getEntityClient(entity->entityNumber); }
 

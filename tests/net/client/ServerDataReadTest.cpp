@@ -22,6 +22,7 @@
 #include "server/objects/Torch.h"
 #include "server/objects/TrapGround.h"
 #include "tests/core/CapturedLog.h"
+#include "tests/net/client/ServerDataLink.h"
 #include "tests/server/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,21 +76,8 @@ protected:
         place<TrapGround>(nullptr, 0, 26.0f, 10.0f);
         place<Entity>(nullptr, 0, 28.0f, 10.0f);
 
-        record = new ServerClient();
-        record->player = hero;
-        record->state = ServerClientPlaying;
-        if (local)
-            record->address.family = NetFamilyLocal;
-        else
-            record->address = NetAddress::fromOctets(192, 168, 1, 20, 26513);
-        server.addClient(record);
-
-        game->buildBaselines();
-        BitStream baselines;
-        baselines.setBitPacked(true);
-        game->writeBaselines(baselines);
-        baselines.rewind();
-        ASSERT_TRUE(gameClient.readBaselines(baselines));
+        record = testing_support::addPlayingClient(server, hero, local);
+        ASSERT_TRUE(testing_support::handOverBaselines(*game, gameClient));
     }
 
     // A computer covenant and the player's own, whose client holds its mirror: two recruits (one
@@ -124,21 +112,7 @@ protected:
 
     // The server's next ServerData, read by the client from the server's address; the bits the
     // read left over.
-    int32_t sendOne()
-    {
-        BitStream out;
-        server.writeServerData(*record, *hero, out);
-        ++record->sequence;
-        BitStream in;
-        in.setBitPacked(true);
-        for (int32_t i = 0; i < out.size(); ++i)
-            in.writeUInt(8, out.data()[i]);
-        in.rewind();
-        in.readUInt(8); // the id
-        client.readServerData(in, record->address);
-        EXPECT_FALSE(in.hasFailed());
-        return in.remainingBits();
-    }
+    int32_t sendOne() { return testing_support::deliverServerData(server, *record, *hero, client); }
 
     ClientSystem* savedClient;
     GameClient* savedGameClient;
