@@ -294,8 +294,12 @@ void Quest::npcGather(Entity* npcEntity, float successMult, float failureMult, f
         {
             const int32_t money = debtor->getStat(CharacterStat::Money);
             const int32_t debt = money < 0 ? -money : 0;
-            // The food rule asks the Game's food price, which the debt alone stands in for here.
-            const int32_t amount = debt;
+            // A quest solved by food also asks the price of the debtor's meal; with both owed the
+            // helper pays the smaller.
+            const int32_t food = d.solveConditionFood && g_game
+                                     ? g_game->moneyForLevel(debtor->getStat(CharacterStat::Level))
+                                     : 0;
+            const int32_t amount = debt > 0 && food > 0 ? std::min(debt, food) : debt > 0 ? debt : food;
             if (npc->getStat(CharacterStat::Money) > amount)
             {
                 npc->changeMoney(-amount);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace testing_support;
@@ -22,6 +23,7 @@ const std::string entries =
     "\tPlayerNearDistance 50\n" + levels + "}\n"
     "QuestVendor\n{\n\tType Quest\n\tQuestType WanderingVendor\n\tEndChance 1\n" + levels + "}\n"
     "QuestDebt\n{\n\tType Quest\n\tQuestType Debt\n}\n"
+    "QuestDebtFood\n{\n\tType Quest\n\tQuestType Debt\n\tSolveConditionFood 1\n}\n"
     "QuestWaves\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 3\n\tTimeBetweenWaves 120\n"
     "\tTimeBetweenWavesChange -30\n\tTimeBetweenWavesMin 70\n\tMinCount 4\n\tMaxCount 4\n"
     "\tExtraMonstersPerWave 1.5\n}\n"
@@ -164,6 +166,34 @@ TEST_F(QuestEventsTest, ADebtIsPaidByANpcWithMoreThanTheDebt)
             EXPECT_EQ(debt->failReason, Quest::NpcSolved);
             EXPECT_EQ(debtor->getStat(CharacterStat::Money), 0);
         }
+    }
+}
+
+// A debtor who must also eat: the helper pays the smaller of the debt and the meal's price.
+TEST_F(QuestEventsTest, ADebtSolvedByFoodPaysTheSmallerOfDebtAndMeal)
+{
+    setUp(1);
+    const MonsterType* townsman = settings.findMonsterType("MonsterTownsman");
+    // A level-3 meal: the average money of level 3 (10 + 2 x 5) at full price.
+    settings.moneyChance = 1.0f;
+    settings.minMoneyBase = settings.maxMoneyBase = 10.0f;
+    settings.minMoneyPerLevel = settings.maxMoneyPerLevel = 5.0f;
+    settings.npcFoodCostMult = 1.0f;
+    const int32_t meal = 20;
+    for (const int32_t debt : {meal + 10, meal - 1})
+    {
+        auto* debtor = spawn<Actor>(1, 20.0f, 20.0f);
+        debtor->setStat(CharacterStat::Level, 3);
+        debtor->setStat(CharacterStat::Money, -debt);
+        auto* npc = spawn<Actor>(1, 22.0f, 20.0f);
+        npc->monsterType = townsman;
+        npc->setStat(CharacterStat::Money, 1000);
+        Quest* quest = held("QuestDebtFood", debtor);
+        quest->npcGather(npc, 0.0f, 0.0f, 0.0f);
+        const int32_t paid = std::min(debt, meal);
+        EXPECT_TRUE(quest->failed) << debt;
+        EXPECT_EQ(npc->getStat(CharacterStat::Money), 1000 - paid) << debt;
+        EXPECT_EQ(debtor->getStat(CharacterStat::Money), paid - debt) << debt;
     }
 }
 
