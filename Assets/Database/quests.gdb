@@ -806,6 +806,8 @@ QuestPlague
 	MaxEventTime	240
 	EventText	QuestEventPlagueSpread
 	EndChance	0.05
+	// The corrosion can eat a covenant's research archives.
+	TechnologyDestructionChance	0.02
 	DontEndNearPlayer	1
 }
 

@@ -595,7 +595,7 @@ public:
     const DatabaseEntry* pickRandomTechItem() const override;
     const DatabaseEntry* createItemFromDefinition() const override;
     // Technology to 0 and every researched technology dropped; how many there were.
-    int32_t clearResearchedTechs();
+    int32_t clearResearchedTechs() override;
     bool canLevelUp() const;
     int32_t researchedLevelSum() const;
     void recountLifeStoneFallback() override;

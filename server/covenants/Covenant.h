@@ -431,6 +431,9 @@ public:
     // until its exploration rules arrive.
     virtual bool knowsPlanet(const Entity* /*planet*/) const { return false; }
     virtual bool takeTechItem(const DatabaseEntry* /*technology*/) { return false; }
+    // It forgets what it has researched; how many technologies were lost. Only a computer
+    // covenant researches.
+    virtual int32_t clearResearchedTechs() { return 0; }
     // A computer covenant takes a chest's contents.
     virtual void collectChest(Entity* /*chest*/) {}
     // The candidate leads a war it wants to share with this covenant.

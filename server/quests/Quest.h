@@ -491,6 +491,8 @@ public:
     void thiefWins();
     void robNearby();
     void destroyPlanetShip(Entity* planet);
+    // The covenant of the secondary entity (else the primary's) forgets its research, announced.
+    void destroyTechnology();
 
     // ---- Waves and sieges (QuestWaves.cpp).
     // Every live attacker of the list shells a random point of the town.

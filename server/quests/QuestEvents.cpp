@@ -312,7 +312,27 @@ bool Quest::runLaterEvents()
         if (covenant)
             covenant->destroyIfNoPlanets(0);
     }
+    if (roll(d.technologyDestructionChance))
+        destroyTechnology();
     return runEndEvent();
+}
+
+void Quest::destroyTechnology()
+{
+    Game* g = game();
+    const Entity* holder = secondaryEntity.getAs<Entity>();
+    if (!holder || !holder->getCovenant())
+        holder = primaryEntity.getAs<Entity>();
+    Covenant* covenant = holder ? holder->getCovenant() : nullptr;
+    if (!g || !covenant)
+        return;
+    const int32_t lost = covenant->clearResearchedTechs();
+    std::string name;
+    g->getCovenantName(name, covenant->covenantIndex);
+    g->sendCovenantMessage(covenant, 8,
+                           makeLocKey("QuestEventLostTechnology", "%s %d %s", name.c_str(), lost,
+                                      pluralEnding(lost).c_str()),
+                           0);
 }
 
 bool Quest::runThiefEvents()

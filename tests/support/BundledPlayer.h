@@ -3,9 +3,13 @@
 #pragma once
 
 #include "core/RandomSystem.h"
+#include "net/server/ServerClient.h"
+#include "net/server/ServerSystem.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "world/World.h"
 
 namespace testing_support
 {
@@ -50,6 +54,37 @@ inline Player* playerAtTheFirstPlanet(int32_t health)
         delete player;
         return nullptr;
     }
+    return player;
+}
+
+// One player joined to the running world as the server joins one: its own covenant of
+// "RacePlayer", a watcher, the start position and a playing client (in clientOut), with health to
+// last the run. Null when the entity table is full.
+inline Player* joinBundledPlayer(ServerClient** clientOut = nullptr)
+{
+    auto* player = new Player();
+    if (g_game->addEntity(player, -1, true) < 0)
+    {
+        delete player;
+        return nullptr;
+    }
+    auto* covenant = new PlayerCovenant();
+    g_game->addCovenant(covenant);
+    covenant->setDefinitionByName("RacePlayer");
+    g_game->introduceCovenant(covenant);
+    player->setCovenant(covenant);
+    g_world->addWatcher(player->entityNumber, player->getLevel(), true, true);
+    player->warp(g_game->getStartPosition(), 1);
+    player->maxHealth = player->health = 1000000;
+    g_game->playerJoined(player);
+    covenant->updateLifestoneStats();
+    auto* client = new ServerClient();
+    client->player = player;
+    client->playerCovenant = covenant;
+    client->state = ServerClientPlaying;
+    g_serverSystem->addClient(client);
+    if (clientOut)
+        *clientOut = client;
     return player;
 }
 }

@@ -66,24 +66,10 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     ASSERT_TRUE(app.start());
     testing_support::startBundledAdventure(20261214u);
 
-    // One player joined as the server joins one: its own covenant, a watcher, the start position.
-    auto* player = new Player();
-    ASSERT_GE(g_game->addEntity(player, -1, true), 0);
-    auto* covenant = new PlayerCovenant();
-    g_game->addCovenant(covenant);
-    covenant->setDefinitionByName("RacePlayer");
-    g_game->introduceCovenant(covenant);
-    player->setCovenant(covenant);
-    g_world->addWatcher(player->entityNumber, player->getLevel(), true, true);
-    player->warp(g_game->getStartPosition(), 1);
-    player->maxHealth = player->health = 1000000;
-    g_game->playerJoined(player);
-    covenant->updateLifestoneStats();
-    auto* client = new ServerClient();
-    client->player = player;
-    client->playerCovenant = covenant;
-    client->state = ServerClientPlaying;
-    g_serverSystem->addClient(client);
+    ServerClient* client = nullptr;
+    Player* player = testing_support::joinBundledPlayer(&client);
+    ASSERT_NE(player, nullptr);
+    PlayerCovenant* covenant = client->playerCovenant;
 
     std::set<int32_t> hiddenAtStart;
     std::set<int32_t> planets;

@@ -12,24 +12,24 @@
 #include "server/player/Player.h"
 #include "tests/server/quests/BundledQuestWorld.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
 #include "tests/support/TranslatedLines.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
+namespace
 {
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    Player* player = testing_support::startBundledWorldWithAda(app);
-    ASSERT_NE(player, nullptr);
-    app.runFrames(2);
-
-    const std::set<int32_t> types = {
+// The quest types that are objects, events or NPCs rather than a player's task.
+const std::set<int32_t> eventTypes = {
         QuestType::TreasureMap, QuestType::Traps, QuestType::Siege, QuestType::Trigger, QuestType::TownAttack,
         QuestType::NeededItem, QuestType::NewNpc, QuestType::CovenantStatChange, QuestType::PopulationChange,
         QuestType::PlanetEnhancementChange, QuestType::GangUpOnLeader, QuestType::Reinforcements,
@@ -44,19 +44,36 @@ TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
         QuestType::StopWar, QuestType::MostPowerfulCovenant, QuestType::NotMostPowerfulCovenant,
         QuestType::ActivateAllGates, QuestType::Uprising, QuestType::Sabotage, QuestType::Propaganda,
         QuestType::WanderingVendor, QuestType::UniqueMonsterSpotted};
+
+// Tries to make one quest of every bundled entry of those types, with a step of the game after
+// each; how many were tried.
+int32_t createEventQuests(const std::function<void()>& step)
+{
     const auto& definitions = g_gameSettings->questDefinitions();
     int32_t tried = 0;
     for (int i = 0; i < definitions.size(); ++i)
     {
         const QuestDefinition& d = *definitions.get(i);
-        if (!types.count(d.questType) || !d.getEntry() || d.getEntry()->getBool("BaseOnly"))
+        if (!eventTypes.count(d.questType) || !d.getEntry() || d.getEntry()->getBool("BaseOnly"))
             continue;
         bool eventRan = false;
         g_game->tryCreateQuest(d.getEntry(), nullptr, nullptr, false, eventRan);
         ++tried;
-        app.runFrames(1);
+        step();
     }
-    EXPECT_GE(tried, static_cast<int32_t>(types.size()));
+    return tried;
+}
+}
+
+TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    Player* player = testing_support::startBundledWorldWithAda(app);
+    ASSERT_NE(player, nullptr);
+    app.runFrames(2);
+
+    EXPECT_GE(createEventQuests([&app] { app.runFrames(1); }), static_cast<int32_t>(eventTypes.size()));
     app.runFrames(3);
 
     const std::vector<std::pair<const char*, int>> keys = {
@@ -68,6 +85,47 @@ TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
         {"QuestAnnounceInfluenceLoss", 2}, {"QuestAnnounceTechnologyBreakthrough", 2},
         {"QuestAnnounceTechStolenSold", 4}, {"FallenHeroChestName", 1}};
     testing_support::expectLinesReadWhole(keys);
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// The same quests open on the server's tick with a player's covenant in the game: their events come
+// (news of thieves, waves, plagues, vendors, uprisings ...) and nothing logs a warning or an
+// error. Five game minutes by default (long under the sanitizers); TE_QUEST_MINUTES=30 for the
+// full half hour.
+TEST(BundledQuestEventsTest, OpenQuestsRunTheirEventsQuietly)
+{
+    const char* minutesText = std::getenv("TE_QUEST_MINUTES");
+    const float minutes = minutesText ? std::strtof(minutesText, nullptr) : 5.0f;
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261214u);
+    ServerClient* client = nullptr;
+    Player* player = testing_support::joinBundledPlayer(&client);
+    ASSERT_NE(player, nullptr);
+
+    constexpr float step = 0.5f;
+    std::map<std::string, int32_t> news;
+    const auto run = [&] {
+        player->health = player->maxHealth;
+        g_game->update(step);
+        for (const QueuedCommand& command : client->commands)
+            for (const char* kind : {"$$QuestEvent", "$$QuestThief", "$$QuestInvasionWave", "$$DiscoveredQuestLate"})
+                if (const size_t at = command.line.find(kind); at != std::string::npos)
+                    ++news[command.line.substr(at, command.line.find_first_of("~$", at + 2) - at)];
+        client->commands.clear();
+    };
+    createEventQuests(run);
+    for (int32_t tick = 0; tick < static_cast<int32_t>(minutes * 60.0f / step); ++tick)
+        run();
+    int32_t total = 0;
+    for (const auto& [key, count] : news)
+    {
+        std::printf("%s: %d\n", key.c_str(), count);
+        total += count;
+    }
+    EXPECT_GT(total, 0) << "no quest event came";
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;

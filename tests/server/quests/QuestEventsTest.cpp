@@ -2,6 +2,7 @@
 // quest found late, the end rules (EndChance, EndOnSuccess, DontEndNearPlayer, a vendor leaving
 // without a word), the debtor paid by a town NPC, and the invasion waves.
 #include "definitions/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ const std::string entries =
     "\tPlayerNearDistance 50\n" + levels + "}\n"
     "QuestVendor\n{\n\tType Quest\n\tQuestType WanderingVendor\n\tEndChance 1\n" + levels + "}\n"
     "QuestDebt\n{\n\tType Quest\n\tQuestType Debt\n}\n"
+    "QuestCorrosion\n{\n\tType Quest\n\tQuestType ClearLevel\n\tTechnologyDestructionChance 1\n" + levels + "}\n"
     "QuestDebtFood\n{\n\tType Quest\n\tQuestType Debt\n\tSolveConditionFood 1\n}\n"
     "QuestWaves\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 3\n\tTimeBetweenWaves 120\n"
     "\tTimeBetweenWavesChange -30\n\tTimeBetweenWavesMin 70\n\tMinCount 4\n\tMaxCount 4\n"
@@ -167,6 +169,26 @@ TEST_F(QuestEventsTest, ADebtIsPaidByANpcWithMoreThanTheDebt)
             EXPECT_EQ(debtor->getStat(CharacterStat::Money), 0);
         }
     }
+}
+
+// Corrosion in the archives: the planet's covenant forgets both of its researched technologies
+// (an empty place does not count) and the news names the two.
+TEST_F(QuestEventsTest, ATechnologyLossClearsTheResearchAndNamesTheCount)
+{
+    setUp(1);
+    auto* race = new ActorCovenant();
+    game->addCovenant(race);
+    game->makeFirstContact(race, own);
+    race->researchedTechs = {"TechA", "", "TechB"};
+    race->stats.set(CovenantStat::Technology, 7);
+    auto* planet = spawn<Actor>(1, 20.0f, 20.0f);
+    planet->covenantIndex = race->covenantIndex;
+    Quest* quest = held("QuestCorrosion", planet);
+    runOneEvent(*quest);
+    EXPECT_TRUE(race->researchedTechs.empty());
+    EXPECT_EQ(race->stats.get(CovenantStat::Technology), 0);
+    EXPECT_EQ(countLines(players[0], "$$QuestEventLostTechnology~<"), 1);
+    EXPECT_EQ(countLines(players[0], "@@2@@s@@>~"), 1);
 }
 
 // A debtor who must also eat: the helper pays the smaller of the debt and the meal's price.
