@@ -111,6 +111,9 @@ bool Quest::runEventStep(float dt)
         eventTimer.update(dt);
     if (!eventTimer.isExpired() && !g->forceQuestEvents)
         return false;
+    // A town attack between waves with nobody left to fight waits for its next wave.
+    if (questType == QuestType::TownAttack && d.numWaves >= 1 && waveFlag)
+        return false;
     restartEventTimer();
     if (isHidden && !d.stayHidden)
     {

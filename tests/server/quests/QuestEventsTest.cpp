@@ -24,6 +24,7 @@ const std::string entries =
     "\tPlayerNearDistance 50\n" + levels + "}\n"
     "QuestVendor\n{\n\tType Quest\n\tQuestType WanderingVendor\n\tEndChance 1\n" + levels + "}\n"
     "QuestDebt\n{\n\tType Quest\n\tQuestType Debt\n}\n"
+    "QuestWavesEnding\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 2\n\tEndChance 1\n" + levels + "}\n"
     "QuestCorrosion\n{\n\tType Quest\n\tQuestType ClearLevel\n\tTechnologyDestructionChance 1\n" + levels + "}\n"
     "QuestDebtFood\n{\n\tType Quest\n\tQuestType Debt\n\tSolveConditionFood 1\n}\n"
     "QuestWaves\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 3\n\tTimeBetweenWaves 120\n"
@@ -168,6 +169,19 @@ TEST_F(QuestEventsTest, ADebtIsPaidByANpcWithMoreThanTheDebt)
             EXPECT_EQ(debt->failReason, Quest::NpcSolved);
             EXPECT_EQ(debtor->getStat(CharacterStat::Money), 0);
         }
+    }
+}
+
+// A town attack with waves has no events while nothing is left to fight between two waves.
+TEST_F(QuestEventsTest, ATownAttackWithNothingLeftToFightWaitsForItsWave)
+{
+    setUp(1);
+    for (const bool nothingLeft : {true, false})
+    {
+        Quest* attack = held("QuestWavesEnding");
+        attack->waveFlag = nothingLeft;
+        EXPECT_EQ(runOneEvent(*attack), !nothingLeft) << nothingLeft;
+        EXPECT_EQ(attack->failed, !nothingLeft) << nothingLeft;
     }
 }
 
