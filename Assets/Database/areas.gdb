@@ -183,6 +183,8 @@ AreaHomeSystem
 	NpcDirection			East
 	NpcPosition			"80 58"
 	NpcDirection			West
+	NpcPosition			"72 80"
+	NpcDirection			NorthWest
 }
 
 // Rock and ore between the systems; pirates hide there.

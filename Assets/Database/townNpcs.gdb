@@ -95,6 +95,18 @@ ArchetypeTownOutfitter
 	IntroText			"$$TownIntroVendor$$"
 }
 
+// The games-room keeper: townsfolk try their luck against it, captains buy unidentified goods.
+ArchetypeTownGambler
+{
+	Base				ArchetypeTownBase
+	ArchetypeName			"Games keeper"
+	ModelName			"Models/Ships/freighter.mdl"
+	FactionName			Merchants
+	NpcType				Gambler
+	NpcChat				NpcChatVendor
+	IntroText			"$$TownIntroVendor$$"
+}
+
 ArchetypeTownTutor
 {
 	Base				ArchetypeTownBase
@@ -224,6 +236,28 @@ NpcTownOutfitter
 	CanRestock			1
 	SkipEmptySlotChance		0.3
 	Gambler				0
+}
+
+NpcTownGambler
+{
+	Base				NpcTypeTownBase
+	Archetype			ArchetypeTownGambler
+	Name				"Games keeper Sorrel"
+	PluralName			"Games keepers"
+	NpcTitle			"Games keeper"
+	Vendor				1
+	Gambler				1
+	ItemChangeTime			90
+	MagicChance			25
+	MaxItemGenerationTries		10
+	AllowWeapons			1
+	AllowArmor			1
+	AllowMisc			1
+	MinGambleSucessChance		0.2
+	MaxGambleSucessChance		0.4
+	ReputationChange		-1
+	CanRestock			1
+	SkipEmptySlotChance		1
 }
 
 NpcTownTutor
