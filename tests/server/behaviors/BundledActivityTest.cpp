@@ -42,6 +42,7 @@ TEST(BundledActivityTest, APlanetIsScannedAndTheTownTakesUpItsPastimes)
     player->setDestination(player->position);
     player->maxHealth = player->health = 1000;
     ASSERT_GE(g_game->addEntity(player, 0, false), 0);
+    EXPECT_NE(g_game->getTownNpcOfType(NpcType::Gambler), nullptr) << "the townsfolk's bets need a games keeper";
 
     // A click that uses the planet: the scan runs on the Game's delayed events.
     Actor* planet = undiscoveredPlanet();
