@@ -572,6 +572,9 @@ QuestUprising
 	Text							QuestUprisingText
 	UprisingChance					0.2
 	FormGroupChance					0.3
+	// The rising spreads or gathers a band every few minutes.
+	MinEventTime					120
+	MaxEventTime					300
 	MinCount						4
 	MaxCount						8
 	Announce						1

@@ -10,6 +10,7 @@
 #include "net/transport/NetAddress.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "server/quests/Quest.h"
 #include "tests/server/quests/BundledQuestWorld.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
@@ -90,14 +91,14 @@ TEST(BundledQuestEventsTest, TheObjectEventAndNpcQuestsAreMadeQuietly)
         ADD_FAILURE() << line;
 }
 
-// The same quests open on the server's tick with a player's covenant in the game: their events come
-// (news of thieves, waves, plagues, vendors, uprisings ...) and nothing logs a warning or an
-// error. Five game minutes by default (long under the sanitizers); TE_QUEST_MINUTES=30 for the
-// full half hour.
+// The same quests open on the server's tick with a player's covenant in the game: their event
+// steps run (each restarts the quest's event timer), their news reaches the player, and nothing
+// logs a warning or an error. Eight game minutes by default (long under the sanitizers);
+// TE_QUEST_MINUTES=30 for the full half hour.
 TEST(BundledQuestEventsTest, OpenQuestsRunTheirEventsQuietly)
 {
     const char* minutesText = std::getenv("TE_QUEST_MINUTES");
-    const float minutes = minutesText ? std::strtof(minutesText, nullptr) : 5.0f;
+    const float minutes = minutesText ? std::strtof(minutesText, nullptr) : 8.0f;
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     testing_support::startBundledAdventure(20261214u);
@@ -106,10 +107,21 @@ TEST(BundledQuestEventsTest, OpenQuestsRunTheirEventsQuietly)
     ASSERT_NE(player, nullptr);
 
     constexpr float step = 0.5f;
-    std::map<std::string, int32_t> news;
+    std::map<std::string, int32_t> events; // event steps by quest entry
+    std::map<std::string, int32_t> news;   // event news by text key
+    std::map<const Quest*, float> left;    // each open quest's event time left before the step
     const auto run = [&] {
+        left.clear();
+        for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
+            if (const Quest* quest = g_game->getQuest(id); quest && quest->eventTimer.active)
+                left[quest] = quest->eventTimer.remaining;
         player->health = player->maxHealth;
         g_game->update(step);
+        for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
+            if (const Quest* quest = g_game->getQuest(id); quest && quest->getDefinitionEntry())
+                if (const auto before = left.find(quest);
+                    before != left.end() && quest->eventTimer.remaining > before->second)
+                    ++events[quest->getDefinitionEntry()->name()];
         for (const QueuedCommand& command : client->commands)
             for (const char* kind : {"$$QuestEvent", "$$QuestThief", "$$QuestInvasionWave", "$$DiscoveredQuestLate"})
                 if (const size_t at = command.line.find(kind); at != std::string::npos)
@@ -120,12 +132,16 @@ TEST(BundledQuestEventsTest, OpenQuestsRunTheirEventsQuietly)
     for (int32_t tick = 0; tick < static_cast<int32_t>(minutes * 60.0f / step); ++tick)
         run();
     int32_t total = 0;
-    for (const auto& [key, count] : news)
+    for (const auto& [name, count] : events)
     {
-        std::printf("%s: %d\n", key.c_str(), count);
+        std::printf("events of %s: %d\n", name.c_str(), count);
         total += count;
     }
-    EXPECT_GT(total, 0) << "no quest event came";
+    for (const auto& [key, count] : news)
+        std::printf("%s: %d\n", key.c_str(), count);
+    EXPECT_GE(events.size(), 2u) << "quests of more than one kind have events";
+    EXPECT_GT(total, 2) << "events came";
+    EXPECT_FALSE(news.empty()) << "the player heard of them";
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
