@@ -417,6 +417,27 @@ public:
     std::vector<std::pair<int32_t, int32_t>> bestiaryKilledBy;
 
     // ---- The local player's own object: reset, mirror, steering, target, skills ----
+    // The action codes its own rules name: the interaction codes, plus 3 (auto-attack while idle)
+    // and 31 (talking to a covenant in the relations menu), both only reported.
+    enum Action : int32_t
+    {
+        ActionNone = 0,
+        ActionAttack = 2,
+        ActionAutoAttack = 3,
+        ActionWalkTo = 4,
+        ActionStash = 10,
+        ActionCovenantGate = 14,
+        ActionNpcEquipment = 15,
+        ActionLifeStoneUse = 18,
+        ActionLifeStone = 19,
+        ActionVendor = 22,
+        ActionPickUp = 23,
+        ActionQuestGiver = 24,
+        ActionSolveQuest = 25,
+        ActionTalkingToCovenant = 31,
+    };
+    // A user variable's flag; false before the registry exists.
+    static bool userFlag(const char* name);
     // Back to the start position facing -45 degrees, standing still with no order, target,
     // action, trade or party; the quest slots, first gate table and way points emptied.
     void reset();
@@ -425,6 +446,13 @@ public:
     void setPosition(const WorldPosition& newPosition) override;
     float getRoll() const override { return roll; }
     float getMoveSpeed() const override;
+    // The character sheet and the inventory are the player's own (skill checks read them).
+    const IntArray* getStats() const override { return &stats; }
+    InventoryBase* getInventory() const override { return inventory.get(); }
+    ItemBase* getInventoryItem(int32_t group, int32_t place) const override
+    {
+        return inventory ? inventory->getItem(group, place) : nullptr;
+    }
     // The skill at a tree and place (null outside 0..2, 0..19 or when empty), the class's tree,
     // and the seconds left of an item timer (0 for kind 0 and idle timers).
     SkillBase* getSkill(int32_t tree, int32_t place) const;
@@ -514,14 +542,31 @@ protected:
     // The action switch's pieces: a living, attackable monster within 200, an effect on the
     // target that damage ends, and the menus and effects of an action that starts.
     bool isEnemyTooClose() const;
-    // The table's solid mirrors by grid cell of their destination, rebuilt when the mirrors'
-    // layout stamp moved, so that canMoveTo asks the neighbours rather than 4,000 numbers.
+    // The table's solid mirrors filed under every grid cell that their disc, widened by the
+    // player's radius, touches; rebuilt when the mirrors' layout stamp moved, so that canMoveTo
+    // asks the few mirrors of one cell rather than 4,000 numbers.
     bool isBlockedByMirror(const WorldPosition& spot, uint32_t solidMask) const;
     void rebuildMirrorCells() const;
-    mutable std::vector<std::pair<int64_t, int32_t>> mirrorCells; // (cell key, entity number), sorted
-    mutable std::vector<int32_t> largeMirrors;                    // too large for one cell's reach
+    // One filing of a mirror: its cell, number, solid-type bit and the disc it blocks, kept here so
+    // that a query reads no mirror that does not reach the spot.
+    struct MirrorCellEntry
+    {
+        int64_t key;
+        int32_t number;
+        uint32_t solidBit;
+        WorldPosition destination;
+        float radius;
+        bool operator<(const MirrorCellEntry& other) const { return key < other.key || (key == other.key && number < other.number); }
+    };
+    mutable std::vector<MirrorCellEntry> mirrorCells; // sorted by cell key
+    // Per zone with filed mirrors: zone, columns, rows and where its cells begin in
+    // mirrorCellStarts, which holds each cell's first filing (and one past the zone's last).
+    mutable std::vector<std::array<int32_t, 4>> mirrorZoneGrids;
+    mutable std::vector<int32_t> mirrorCellStarts;
+    mutable std::vector<int32_t> largeMirrors;                    // too large to file by cells
     mutable uint64_t mirrorCellsStamp = ~uint64_t(0);
     mutable const void* mirrorCellsTable = nullptr;               // the client game they were built from
+    mutable float mirrorCellsRadius = -1.0f;                      // the player radius they were built for
     bool targetHasDamageBreakingEffect() const;
     void openActionMenus(int32_t code);
     friend class CharacterFile;

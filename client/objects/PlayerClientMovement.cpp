@@ -17,7 +17,6 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace
@@ -30,8 +29,6 @@ constexpr float MaxStepSeconds = 0.25f;
 constexpr float MinTurnDegrees = 0.1f;
 constexpr int32_t CraftingGroup = InventoryGroupIndex::Crafting;
 constexpr int32_t WalkPriority = 8;
-constexpr int32_t ActionWalkTo = 4;
-constexpr int32_t ActionAttack = 2;
 // The ship's first heavy place carries its main weapon.
 constexpr int32_t MainWeaponPlace = EquipedLocation::Heavy1;
 
@@ -44,11 +41,6 @@ bool keyHeld(const char* name)
 bool thrusterKeyHeld(const char* name)
 {
     return keyHeld(name) && !(g_clientSystem && g_clientSystem->isTextInputActive());
-}
-
-bool userFlag(const char* name)
-{
-    return g_userVarSystem && g_userVarSystem->getBool(name);
 }
 
 // The left stick steers unless it is driving the pointer.
@@ -82,9 +74,12 @@ bool PlayerClient::canMoveTo(const WorldPosition& point, uint32_t solidMask) con
 
 namespace
 {
-// The side of an obstacle cell; a mirror whose radius exceeds it is checked from every query.
+// The side of an obstacle cell. A mirror is filed under every cell its disc, widened by the
+// player's radius, touches; one larger than MaxFiledRadius (or outside its zone's grid) is asked
+// by every query instead.
 constexpr float MirrorCellSize = 8.0f;
-constexpr float MaxCellCoordinate = 1.0e6f;
+constexpr float MaxFiledRadius = 8.0f;
+constexpr int32_t MaxGridSide = 4096;
 
 bool blocksWithMask(const EntityClient& other, uint32_t solidMask)
 {
@@ -96,14 +91,17 @@ bool overlaps(const EntityClient& other, const WorldPosition& spot, float radius
     return positionDistance(other.destination, spot) - other.radius - radius <= 0.0f;
 }
 
-int64_t mirrorCellKey(int32_t zone, int64_t cellX, int64_t cellY)
+int32_t gridSide(float length)
 {
-    return (static_cast<int64_t>(zone & 0xFFFF) << 40) | ((cellX & 0xFFFFF) << 20) | (cellY & 0xFFFFF);
+    return std::clamp(static_cast<int32_t>(std::ceil(std::max(0.0f, length) / MirrorCellSize)), 1, MaxGridSide);
 }
 
-int64_t cellOf(float coordinate)
+// The cell of a coordinate on a side of count cells, -1 outside.
+int32_t cellOf(float coordinate, int32_t count)
 {
-    return static_cast<int64_t>(std::floor(coordinate / MirrorCellSize));
+    if (!(coordinate >= 0.0f) || !(coordinate < static_cast<float>(count) * MirrorCellSize))
+        return -1;
+    return std::min(count - 1, static_cast<int32_t>(coordinate / MirrorCellSize));
 }
 }
 
@@ -111,22 +109,51 @@ void PlayerClient::rebuildMirrorCells() const
 {
     mirrorCells.clear();
     largeMirrors.clear();
+    mirrorZoneGrids.clear();
+    mirrorCellStarts.clear();
+    const int32_t columns = gridSide(zoneGeometry.width);
+    const int32_t rows = gridSide(zoneGeometry.height);
+    const float own = std::max(0.0f, radius);
     for (int32_t number = 0; number < GameClient::mirroredEntityCount; ++number)
     {
         const EntityClient* other = g_gameClient->getEntityClient(number);
         if (!other || number == entityNumber || !other->solid || other->destination.zone < 0)
             continue;
-        // Far outside any zone (a damaged update) it has no cell either.
-        if (other->radius > MirrorCellSize || !(std::fabs(other->destination.x) < MaxCellCoordinate) ||
-            !(std::fabs(other->destination.y) < MaxCellCoordinate))
+        const WorldPosition& at = other->destination;
+        const float reach = std::max(0.0f, other->radius) + own;
+        const int32_t left = cellOf(at.x - reach, columns);
+        const int32_t right = cellOf(at.x + reach, columns);
+        const int32_t bottom = cellOf(at.y - reach, rows);
+        const int32_t top = cellOf(at.y + reach, rows);
+        if (!(other->radius <= MaxFiledRadius) || left < 0 || right < 0 || bottom < 0 || top < 0)
+        {
             largeMirrors.push_back(number);
-        else
-            mirrorCells.emplace_back(
-                mirrorCellKey(other->destination.zone, cellOf(other->destination.x), cellOf(other->destination.y)), number);
+            continue;
+        }
+        const uint32_t bit = other->solidType >= 0 && other->solidType < 32 ? 1u << other->solidType : 0u;
+        for (int32_t y = bottom; y <= top; ++y)
+            for (int32_t x = left; x <= right; ++x)
+                mirrorCells.push_back({(static_cast<int64_t>(at.zone) << 32) | (y * columns + x), number, bit, at,
+                                       other->radius});
     }
     std::sort(mirrorCells.begin(), mirrorCells.end());
+    // Each zone's cells in turn: where each cell's filings begin.
+    for (size_t i = 0; i < mirrorCells.size();)
+    {
+        const int32_t zone = static_cast<int32_t>(mirrorCells[i].key >> 32);
+        const int32_t offset = static_cast<int32_t>(mirrorCellStarts.size());
+        mirrorZoneGrids.push_back({zone, columns, rows, offset});
+        for (int32_t cell = 0; cell < columns * rows; ++cell)
+        {
+            mirrorCellStarts.push_back(static_cast<int32_t>(i));
+            while (i < mirrorCells.size() && mirrorCells[i].key == ((static_cast<int64_t>(zone) << 32) | cell))
+                ++i;
+        }
+        mirrorCellStarts.push_back(static_cast<int32_t>(i));
+    }
     mirrorCellsStamp = EntityClient::layoutStamp;
     mirrorCellsTable = g_gameClient;
+    mirrorCellsRadius = radius;
 }
 
 bool PlayerClient::isBlockedByMirror(const WorldPosition& spot, uint32_t solidMask) const
@@ -138,11 +165,10 @@ bool PlayerClient::isBlockedByMirror(const WorldPosition& spot, uint32_t solidMa
         return other && other != this && number != entityNumber && blocksWithMask(*other, solidMask) &&
                overlaps(*other, spot, radius);
     };
-    // Near a zone's edge a neighbour across the border may reach the spot: every mirror is asked.
-    const float reach = radius + MirrorCellSize;
-    const bool nearEdge = spot.x < reach || spot.y < reach || spot.x > zoneGeometry.width - reach ||
-                          spot.y > zoneGeometry.height - reach || spot.zone < 0 || !std::isfinite(reach) ||
-                          !(std::fabs(spot.x) < MaxCellCoordinate) || !(std::fabs(spot.y) < MaxCellCoordinate);
+    // Near a zone's edge a mirror across the border may reach the spot: every mirror is asked.
+    const float reach = radius + MaxFiledRadius;
+    const bool nearEdge = !(spot.x >= reach) || !(spot.y >= reach) || !(spot.x <= zoneGeometry.width - reach) ||
+                          !(spot.y <= zoneGeometry.height - reach) || spot.zone < 0;
     if (nearEdge)
     {
         for (int32_t number = 0; number < GameClient::mirroredEntityCount; ++number)
@@ -150,20 +176,30 @@ bool PlayerClient::isBlockedByMirror(const WorldPosition& spot, uint32_t solidMa
                 return true;
         return false;
     }
-    if (mirrorCellsStamp != EntityClient::layoutStamp || mirrorCellsTable != g_gameClient)
+    if (mirrorCellsStamp != EntityClient::layoutStamp || mirrorCellsTable != g_gameClient || mirrorCellsRadius != radius)
         rebuildMirrorCells();
     for (const int32_t number : largeMirrors)
         if (blocks(number))
             return true;
-    for (int64_t cellY = cellOf(spot.y - reach); cellY <= cellOf(spot.y + reach); ++cellY)
-        for (int64_t cellX = cellOf(spot.x - reach); cellX <= cellOf(spot.x + reach); ++cellX)
+    for (const std::array<int32_t, 4>& grid : mirrorZoneGrids)
+    {
+        if (grid[0] != spot.zone)
+            continue;
+        const int32_t x = cellOf(spot.x, grid[1]);
+        const int32_t y = cellOf(spot.y, grid[2]);
+        if (x < 0 || y < 0)
+            return false;
+        const size_t cell = static_cast<size_t>(grid[3] + y * grid[1] + x);
+        for (int32_t i = mirrorCellStarts[cell]; i < mirrorCellStarts[cell + 1]; ++i)
         {
-            const int64_t key = mirrorCellKey(spot.zone, cellX, cellY);
-            auto at = std::lower_bound(mirrorCells.begin(), mirrorCells.end(), std::make_pair(key, INT32_MIN));
-            for (; at != mirrorCells.end() && at->first == key; ++at)
-                if (blocks(at->second))
-                    return true;
+            // The filed disc decides; the mirror itself is read only for one that reaches the spot.
+            const MirrorCellEntry& filed = mirrorCells[static_cast<size_t>(i)];
+            if ((solidMask & filed.solidBit) &&
+                positionDistance(filed.destination, spot) - filed.radius - radius <= 0.0f && blocks(filed.number))
+                return true;
         }
+        break;
+    }
     return false;
 }
 

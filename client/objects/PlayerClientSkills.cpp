@@ -22,17 +22,14 @@
 
 namespace
 {
-constexpr int32_t ActionNone = 0;
-constexpr int32_t ActionAttack = 2;
-constexpr int32_t ActionLifeStoneUse = 18;
-constexpr int32_t ActionLifeStone = 19;
+constexpr int32_t AttackCode = PlayerClient::ActionAttack;
 constexpr int32_t UseSlotKindItem = 0;
 constexpr int32_t UseSlotKindSkill = 1;
 constexpr int32_t EquipmentPlaceCount = 35;
 
 bool isEnemy(const EntityClient* entity)
 {
-    return entity && entity->getInteractionType(false, false) == ActionAttack;
+    return entity && entity->getInteractionType(false, false) == AttackCode;
 }
 
 bool isWeaponItem(const ItemBase* item)

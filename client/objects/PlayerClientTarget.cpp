@@ -19,19 +19,6 @@
 
 namespace
 {
-constexpr int32_t ActionNone = 0;
-constexpr int32_t ActionAttack = 2;
-constexpr int32_t ActionAutoAttack = 3;
-constexpr int32_t ActionWalkTo = 4;
-constexpr int32_t ActionStash = 10;
-constexpr int32_t ActionCovenantGate = 14;
-constexpr int32_t ActionNpcEquipment = 15;
-constexpr int32_t ActionLifeStone = 19;
-constexpr int32_t ActionVendor = 22;
-constexpr int32_t ActionPickUp = 23;
-constexpr int32_t ActionQuestGiver = 24;
-constexpr int32_t ActionSolveQuest = 25;
-constexpr int32_t ActionTalkingToCovenant = 31;
 // A vendor, a quest giver or a crew screen does not open with an enemy this near.
 constexpr float EnemiesTooCloseDistance = 200.0f;
 constexpr int32_t NoticeEventId = 2;
@@ -80,11 +67,6 @@ const ActionMenus* findActionMenus(int32_t code)
     return nullptr;
 }
 
-bool userFlag(const char* name)
-{
-    return g_userVarSystem && g_userVarSystem->getBool(name);
-}
-
 void pushMenu(const char* name)
 {
     if (g_uiServices && name)
@@ -109,6 +91,11 @@ void installCapture()
     if (g_clientSystem)
         g_clientSystem->buttonCapture = &PlayerClient::onCapturedButton;
 }
+}
+
+bool PlayerClient::userFlag(const char* name)
+{
+    return g_userVarSystem && g_userVarSystem->getBool(name);
 }
 
 int32_t PlayerClient::getTargetNumber() const
