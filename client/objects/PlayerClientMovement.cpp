@@ -77,7 +77,7 @@ namespace
 // The side of an obstacle cell. A mirror is filed under every cell its disc, widened by the
 // player's radius, touches; one larger than MaxFiledRadius (or outside its zone's grid) is asked
 // by every query instead.
-constexpr float MirrorCellSize = 8.0f;
+constexpr float MirrorCellSize = 4.0f;
 constexpr float MaxFiledRadius = 8.0f;
 constexpr int32_t MaxGridSide = 4096;
 
