@@ -1513,4 +1513,15 @@ GameSystem
 	precache	"Sounds/UI/click.wav"
 	precache	"Sounds/UI/hover.wav"
 	precache	"Sounds/Items/money.wav"
+	// The local player's own sounds (not positional); a key left out plays nothing.
+	SoundNameOpeningChest	"Sounds/Objects/lockPicked.ogg"
+	SoundNameScanning	"Sounds/Objects/pylonCharge.ogg"
+	SoundNameTradeRequest	"Sounds/UI/newHelpTopic.wav"
+	SoundNameEscapePod	"Sounds/Objects/teleport.ogg"
+	SoundNameDefusingBomb	"Sounds/Traps/disarm.ogg"
+	SoundNameShieldsDown	"Sounds/Combat/hitShieldsBig.wav"
+	SoundNameArmorPlatingDestroyed	"Sounds/Combat/hitArmorBig.wav"
+	SoundNameComponentInstalled	"Sounds/Items/useItem.wav"
+	SoundNameTimeTick	"Sounds/Traps/click.ogg"
+	SoundNameLowHealth	"Sounds/Traps/alarm.ogg"
 }

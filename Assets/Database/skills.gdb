@@ -44,6 +44,7 @@ SkillRapidFire
 	Animation	attack
 	Attack		1
 	BasicAttack	1
+	CanAutoAttack	1
 	Power		8
 	MinDamage	6
 	MaxDamage	11
@@ -375,6 +376,7 @@ SkillCloak
 	SkillType	Stealth
 	Self		1
 	Hide		1
+	StopAttacking	1
 	StatusEffect	EffectCloaked
 	StatusEffectOnSelf	1
 	Power		20

@@ -200,4 +200,43 @@ public:
     std::vector<int32_t> questIndices;              // the quests it offers or holds
     std::string questQuestion;
     std::array<std::string, 4> questAnswers;
+
+    // ---- Between the server's updates: glide, turn, bank and fade (EntityClientMotion.cpp) ----
+    // One frame of the mirror: the clock and animation, the progress bar, a gate's animation, the
+    // turn and the glide toward the server's last values, and the fade-in.
+    void update(float seconds) override;
+    // A new position or facing from the server: the mirror glides or turns to it over the time
+    // between two world states; a jump farther than a tile is taken at once.
+    void setNetworkTarget(const WorldPosition& target);
+    void setNetworkFacing(float angle);
+    void updateRotation(float seconds, bool reset);
+    void updateInterpolation(float seconds, bool snap);
+    // The opacity drawing, picking and the minimap use: the fade while fading in, times the
+    // visibility of its place when it hides out of sight, times its owner's.
+    float getAlpha() const override;
+    // The bank angle drawing uses.
+    virtual float getRoll() const { return roll; }
+    // A gate that sends somewhere, or whose jump gate the local player has activated.
+    bool isGateActive() const;
+
+    WorldPosition interpStart;   // where the glide began
+    WorldPosition interpTarget;  // the server's last position
+    bool hasTarget = false;      // a position came from the server
+    bool moving = false;         // gliding toward interpTarget
+    float moveSpeed = 0.0f;      // glide speed, world units a second
+    float turnRate = 0.0f;       // turn toward the server's facing, degrees a second
+    float yaw = 0.0f;            // the drawn heading, pitch and bank, degrees
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    int32_t turnDirection = 0;   // sign of the turn left to make
+    bool hasOrientation = false; // the drawn orientation was built from yaw, pitch and roll
+    float fadeAlpha = 0.0f;      // the alpha while fading in
+    bool fadingIn = false;       // drawing found it invisible and fades it back in
+    float lightFade = 0.0f;      // a new light comes up over half a second
+    float progressElapsed = 0.0f; // the progress bar of a timed action
+    float progressDuration = 0.0f;
+    int32_t progressKind = 0;     // 8: the death timer, which outlives death
+    // Grows whenever a mirror is made or deleted or takes an update or a definition that may move
+    // its destination or change its solidity: the local player's obstacle cells are rebuilt then.
+    inline static uint64_t layoutStamp = 0;
 };

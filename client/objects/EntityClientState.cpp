@@ -140,9 +140,13 @@ WorldPosition readPosition(BitStream& stream)
 EntityClient::EntityClient()
 {
     equipmentIds.fill(-1);
+    ++layoutStamp;
 }
 
-EntityClient::~EntityClient() = default;
+EntityClient::~EntityClient()
+{
+    ++layoutStamp;
+}
 
 ListenerType* EntityClient::getListenerType() const
 {
@@ -165,6 +169,7 @@ int32_t EntityClient::getStat(int32_t stat) const
 
 void EntityClient::setClass(int32_t index)
 {
+    ++layoutStamp;
     if (index == characterClassIndex)
         return;
     characterClassIndex = index;
@@ -178,6 +183,7 @@ void EntityClient::setClass(int32_t index)
 
 void EntityClient::initFromDatabase(DatabaseEntry* newEntry)
 {
+    ++layoutStamp;
     EntityBase::initFromDatabase(newEntry);
     isItem = false;
     if (!newEntry)
@@ -296,6 +302,7 @@ void EntityClient::initFromDatabase(DatabaseEntry* newEntry)
 
 bool EntityClient::readNetworkState(BitStream& stream)
 {
+    ++layoutStamp;
     const int32_t definition = stream.readInt(32);
     // A definition id the database does not hold binds no entry (setEntryById gives null).
     setEntryById(definition);
@@ -304,8 +311,13 @@ bool EntityClient::readNetworkState(BitStream& stream)
     setCovenantIndex(stream.readInt(32));
     const WorldPosition newPosition = readPosition(stream);
     // The local player's own ship is placed by its client: the server leaves the place empty.
+    // The first position places a new mirror at once; later ones are glided to between updates.
     if (newPosition.zone != -1 || !isLocalPlayerMirror())
-        setPosition(newPosition);
+    {
+        if (!hasTarget)
+            setPosition(newPosition);
+        setNetworkTarget(newPosition);
+    }
     destination = readPosition(stream);
     attachedTo = stream.readInt(OwnerBits);
     ownerTag = stream.readInt(32);
@@ -340,7 +352,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
         startAnimationIndex(newAnimation, gate ? GateAnimationPriority : ServerAnimationPriority, newLoopMode, restart,
                             true);
     animationSerial = serial;
-    facing = stream.readFloat();
+    setNetworkFacing(stream.readFloat());
     scale = stream.readFloat();
     alpha = stream.readFloat();
     stream.readBoolList(perPlayerFlags, true);

@@ -1,6 +1,9 @@
 #include "client/objects/PlayerClient.h"
 
 #include "client/game/GameClient.h"
+#include "core/RandomSystem.h"
+#include "core/ResourceSystem.h"
+#include "core/VectorMath.h"
 #include "client/objects/InventoryClient.h"
 #include "core/BitStream.h"
 #include "client/objects/RenderedEntity.h"
@@ -200,6 +203,7 @@ void PlayerClient::clearCharacter()
     stats.clear();
     funStats.clear();
     inventory = std::make_unique<InventoryClient>();
+    inventory->setOwner(this);
     for (size_t slot = 0; slot < quests.size(); ++slot)
     {
         quests[slot]->clear();
@@ -221,11 +225,147 @@ void PlayerClient::clearCharacter()
     loadedCharacter = false;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The object, its reset and its slots
+
+namespace
+{
+// The player's sounds by "GameSystem" key, in the order of soundHandles.
+constexpr std::array<const char*, 24> playerSoundKeys = {
+    "SoundNameIdentifying", "SoundNameDoneIdentifying", "SoundNameOpeningChest", "SoundNameSearchingSecretStash",
+    "SoundNameSearchingDeadBody", "SoundNameSearchingObject", "SoundNameCreatingGate", "SoundNameScanning",
+    "SoundNameTradeRequest", "SoundNamePropaganda", "SoundNameEspionage", "SoundNameSabotage", "SoundNameRumor",
+    "SoundNameMiningRock", "SoundNameResearchingAnomaly", "SoundNameEscapePod", "SoundNamePlantingBomb",
+    "SoundNameDefusingBomb", "SoundNameShieldsDown", "SoundNameArmorPlatingDestroyed", "SoundNameComponentInstalled",
+    "SoundNameComponentInstalling", "SoundNameTimeTick", "SoundNameLowHealth"};
+constexpr int32_t AdditiveShaderKind = 4;
+constexpr int32_t StartFacingDirection = 3; // south-east on the compass: -45 degrees
+constexpr int32_t ResetAnimationPriority = 6;
+constexpr float SamePositionDistance = 0.01f;
+constexpr int32_t SkillTreeCount = 3;
+constexpr int32_t SkillPlaceCount = 20;
+
+void requestResource(const std::string& name, ResourceHandle& handle)
+{
+    if (!name.empty() && g_resourceSystem)
+        g_resourceSystem->request(name, handle);
+}
+}
+
+PlayerClient::PlayerClient()
+{
+    questSlots.fill(-1);
+    for (auto& quest : quests)
+        quest = std::make_unique<QuestClient>();
+    for (size_t table = 0; table < knownGates.size(); ++table)
+        knownGates[table] = std::make_unique<KnownGateTable>(table % 2 == 1);
+    inventory->setOwner(this);
+    // A shader of the shader files, made additive should the files lack it.
+    if (g_resourceSystem)
+        g_resourceSystem->request("SelectedTarget.sdr", selectedTargetShader, AdditiveShaderKind);
+    if (g_gameSettings)
+        for (size_t i = 0; i < playerSoundKeys.size(); ++i)
+            requestResource(g_gameSettings->getSettingText(playerSoundKeys[i]), soundHandles[i]);
+    if (g_randomSystem)
+        characterSeed = g_randomSystem->nextSeed(0, false);
+    reset();
+}
+
+PlayerClient::~PlayerClient()
+{
+    releaseButton(0);
+    releaseButton(1);
+}
+
+void PlayerClient::reset()
+{
+    const WorldPosition start = g_gameSettings ? g_gameSettings->getStartPosition() : WorldPosition{0, 0.0f, 0.0f, true};
+    position = start;
+    facing = normalizeAngle180(directionToAngle(StartFacingDirection));
+    yaw = facing;
+    destination = position;
+    playAnimation("idle", ResetAnimationPriority, Loop, false);
+    reachedWaypoint = true;
+    lastStepCode = 0;
+    hasWaypoint = false;
+    isMoving = false;
+    needsPath = false;
+    path[0] = 0;
+    path[1] = 0;
+    followTarget = nullptr;
+    isFollowing = false;
+    actionCode = 0;
+    releaseButton(0);
+    releaseButton(1);
+    storedPositions = {WorldPosition{-1, 0.0f, 0.0f, true}, WorldPosition{-1, 0.0f, 0.0f, true}};
+    party.clear();
+    for (size_t slot = 0; slot < quests.size(); ++slot)
+    {
+        quests[slot]->clear();
+        questSlots[slot] = -1;
+    }
+    entityMirror = nullptr;
+    target = nullptr;
+    tradeWaitTimer = 0.0f;
+    serverTargetEntity = -1;
+    requestingPlayer = -1;
+    tradePartner = -1;
+    ownFinalizeMark = -1;
+    partnerFinalizeMark = -1;
+    finalizedTradeOther = -1;
+    tradeStateNumber = 0;
+    requestingTrade = false;
+    knownGates[0]->clear();
+    speed = 0.0f;
+    roll = 0.0f;
+    talkingToCovenant = false;
+    pendingSkill = {-1, -1};
+    leftButtonHeld[2] = false;
+    stayStillToggle = false;
+    thrusterOn = false;
+    wayPoints.clear();
+}
+
 void PlayerClient::resetForNewWorld()
 {
-    position = WorldPosition{0, position.x, position.y, true};
-    destination = position;
-    targetEntity = -1;
-    hoveredEntity = -1;
-    moving = false;
+    reset();
+    captureWorldIdentity();
+}
+
+int32_t PlayerClient::getHealth() const
+{
+    const EntityClient* mirror = getEntityMirror();
+    return mirror ? mirror->getHealth() : health;
+}
+
+int32_t PlayerClient::getMaxHealth() const
+{
+    const EntityClient* mirror = getEntityMirror();
+    return mirror ? mirror->getMaxHealth() : maxHealth;
+}
+
+void PlayerClient::setPosition(const WorldPosition& newPosition)
+{
+    if (newPosition.zone == position.zone && positionDistance(position, newPosition) < SamePositionDistance)
+        return;
+    position = newPosition;
+    if (g_worldServices)
+        g_worldServices->updateWatcherPosition(-1, position);
+}
+
+float PlayerClient::getMoveSpeed() const
+{
+    return static_cast<float>(stats.get(CharacterStat::Movement));
+}
+
+SkillBase* PlayerClient::getSkill(int32_t tree, int32_t place) const
+{
+    if (!skillList || tree < 0 || tree >= SkillTreeCount || place < 0 || place >= SkillPlaceCount)
+        return nullptr;
+    return skillList->findByTreeAndIndex(tree, place);
+}
+
+const CharacterClass* PlayerClient::getCharacterClass() const
+{
+    return g_gameSettings ? g_gameSettings->getCharacterClass(stats.get(CharacterStat::Class)) : nullptr;
 }

@@ -1,22 +1,29 @@
-// The client's mirror of the local player: what the application spine, the slots and the interface
-// read of it. Owned by the client system while a game runs; main thread only. It is an entity of
-// its own, not the entity-table entry of the player's number (which holds its inventory), and
-// effects (the weather's) are started on it.
+// The client's mirror of the local player: the ship and character this client steers, and what the
+// application spine, the slots and the interface read of it. Owned by the client system while a
+// game runs (or as the front end's demonstration player); main thread only. It is an entity of its
+// own, not the entity-table entry of the player's number (entityMirror, which the server's entity
+// updates keep), and effects (the weather's) are started on it.
 //
 // It follows the server's player block of every ServerData (PlayerClientServerData.cpp), keeps
-// its character in chars/<name>.chr (PlayerClientCharacter.cpp) and uploads it with Connect
-// (PlayerClientConnect.cpp).
+// its character in chars/<name>.chr (CharacterFile) and uploads it with Connect
+// (PlayerClientConnect.cpp); it flies itself (PlayerClientMovement.cpp) and turns clicks into its
+// target and action (PlayerClientTarget.cpp) and skill uses (PlayerClientSkills.cpp).
 #pragma once
 
 #include "client/objects/CharacterFile.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/InventoryClient.h"
 #include "client/objects/QuestClient.h"
 #include "client/objects/RenderedEntity.h"
+#include "client/objects/SkillListClient.h"
 #include "core/IntArray.h"
+#include "core/SafePointer.h"
+#include "core/Vector2.h"
 #include "core/WorldPosition.h"
 #include "definitions/Enumerations.h"
 #include "model/KnownGateTable.h"
 #include "model/PlayerFlags.h"
+#include "world/PathFinder.h"
 
 #include <array>
 #include <bitset>
@@ -51,20 +58,16 @@ struct UseSlotBinding
     bool operator==(const UseSlotBinding&) const = default;
 };
 
-class PlayerClient : public RenderedEntity
+class PlayerClient : public EntityClient
 {
 public:
     static constexpr int32_t QuestSlotCount = 10;
 
-    PlayerClient()
-    {
-        questSlots.fill(-1);
-        for (auto& quest : quests)
-            quest = std::make_unique<QuestClient>();
-        for (size_t table = 0; table < knownGates.size(); ++table)
-            knownGates[table] = std::make_unique<KnownGateTable>(table % 2 == 1);
-    }
-    ~PlayerClient() override = default;
+    // A player at the start position with nothing: empty stats, quests and skills, no target or
+    // action.
+    PlayerClient();
+    // A held button lets go of the client system's capture first.
+    ~PlayerClient() override;
 
     // The character was loaded from a file rather than made in the front end.
     virtual bool isLoadedCharacter() const { return loadedCharacter; }
@@ -72,7 +75,7 @@ public:
     virtual const std::string& getName() const { return name; }
 
     // A stat by CharacterStat id (86 Level), the position, and whether a raid on or by it runs.
-    virtual int32_t getStat(int32_t stat) const { return stats.get(stat); }
+    int32_t getStat(int32_t stat) const override { return stats.get(stat); }
     // A fun statistic by CharacterFunStat id, the worth of one inventory group's items and of
     // all of them.
     virtual int32_t getFunStat(int32_t stat) const { return funStats.get(stat); }
@@ -96,7 +99,7 @@ public:
     virtual void addUseHint(SafeClass* /*widget*/) {}
     virtual void removeUseHint(SafeClass* /*widget*/) {}
     virtual const Hull* getHull() const { return nullptr; }
-    virtual SkillListBase* getSkillList() const { return nullptr; }
+    virtual SkillListBase* getSkillList() const { return skillList.get(); }
     // Skill use: whether it has the power for the skill's level (and tells the player
     // "NotEnoughPower" when not), the use check's SkillUseResult (0 usable), the use on an entity or
     // at the pointer (the "useSkill" command), and the tree and place of its basic attack.
@@ -112,8 +115,6 @@ public:
     }
     // The player's state flags (the bits skills require of their user).
     virtual uint32_t getStateFlags() const { return 0; }
-    // Sets the player's target (none for null), cancelling the action under way when asked.
-    virtual void setTarget(EntityBase* /*target*/, bool /*cancelAction*/) {}
 
     // The position of the gate the player is bound to (zone -1 when none).
     virtual WorldPosition getBoundGatePosition() const { return {}; }
@@ -255,8 +256,9 @@ public:
     // With the UI's stay-still toggle var set, the player's toggle; else while one of the keys
     // "VirtualStayStill1" and "VirtualStayStill2" is held.
     bool isStayingStill() const;
-    // The player's current action code (14 while the gate map is on).
-    int32_t getActionCode() const { return actionCode; }
+    // The action code reported to the server: 3 for an idle auto-attack, 31 while the paused
+    // relations menu talks to a covenant, else the current action.
+    int32_t getActionCode() const { return getReportedActionCode(); }
 
     // ---- Quests ----
     // The quest index in a slot; -1 outside 0..9 or when the slot is empty.
@@ -305,8 +307,8 @@ public:
     virtual void addFunStat(int32_t stat, int32_t amount) { funStats.set(stat, funStats.get(stat) + amount); }
     // Its health and maximum: the entity-table mirror's while there is one, else the character's
     // own (the file's, or the server's through the mirror).
-    virtual int32_t getHealth() const { return health; }
-    virtual int32_t getMaxHealth() const { return maxHealth; }
+    int32_t getHealth() const override;
+    int32_t getMaxHealth() const override;
     // The names of its challenge modes for the resume text, "" for none.
     virtual std::string getChallengeModesText() const
     {
@@ -343,10 +345,10 @@ public:
     void resetForNewWorld();
     // The player is placed in a zone at its stored x and y.
     void placeInZone(int32_t zone) { position.zone = zone; }
-    // The local player's share of the input routing: a key that went down (thruster toggles and
-    // the like) and a click that becomes its action and target; none is handled yet.
-    void handleKey(int /*key*/, bool /*repeat*/) {}
-    void handleClick(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) {}
+    // The local player's share of the input routing: a key that went down (the thruster keys)
+    // and a click at the end of the button chain, which becomes its action, target or move.
+    void handleKey(int key, bool repeat) { handleThrusterKey(key, repeat); }
+    void handleClick(int button, bool down, int x, int y) { handleButton(button, down, x, y); }
     // The target moves to the next or previous attackable monster (near the player only, within a
     // distance, on screen only); none is known until the entity table is mirrored.
     void selectNextEnemy(bool /*nearOnly*/, float /*maximumDistance*/, bool /*onScreenOnly*/) {}
@@ -359,15 +361,10 @@ public:
         return n >= 0 && n < static_cast<int32_t>(party.size()) ? party[static_cast<size_t>(n)] : -1;
     }
 
-    // What ClientInput sends of the player.
-    WorldPosition position;    // where the ship is
-    WorldPosition destination; // where it flies to
-    float speed = 0.0f;        // current speed
-    float facing = 0.0f;       // degrees
-    bool moving = false;       // the ship moved in its last update
-    int32_t targetEntity = -1; // entity number of the target, -1 none
-    int32_t hoveredEntity = -1; // entity number under the pointer, -1 none
-    int32_t entityNumber = -1; // its own entity number, -1 before the server gives one
+    // What ClientInput sends of the player besides its place, destination and facing (the
+    // entity's own).
+    float speed = 0.0f;           // forward speed of the thrusters
+    bool movedThisFrame = false;  // the ship moved in its last movement step
     std::vector<int32_t> party; // entity numbers of the party members
     bool deadBodySkill = false;
     // The character's choices: CharacterClass index, the two skill trees, its id.
@@ -405,24 +402,173 @@ public:
     std::vector<int32_t> partyRecruitIndices;     // the party's places in the covenant's crew
     int32_t serverTargetEntity = -1;              // the target the server proposes
     int32_t boundLevel = -1;                      // level of the jump gate the player is bound to
-    std::string modelName;
     uint32_t entityFlags = 0; // EntityFlags
     uint32_t statusFlags = 0; // EntityState bits of its status effects
-    int32_t animation = 0;    // the animation the server last announced
-    int32_t animationPriority = 0;
+    std::string serverModelName;  // the model the server names for it
+    int32_t serverAnimation = 0; // the animation the server last announced for its mirror
+    int32_t serverAnimationPriority = 0;
     int32_t animationLoopMode = 0;
     int32_t lastClassSeen = -1;                   // the class the interface was last told of
     std::array<int32_t, 3> worldIdentity{};       // world size id, first seed, second seed
-    int32_t maxHealth = 0;                        // the character's own, without a mirror
-    int32_t health = 0;
     bool uploadedToOtherWorld = false;            // the last upload went to another world
     // The bestiary: per monster definition (entry id) how many the player killed, and how many
     // times one killed the player.
     std::vector<std::pair<int32_t, int32_t>> bestiaryKills;
     std::vector<std::pair<int32_t, int32_t>> bestiaryKilledBy;
 
+    // ---- The local player's own object: reset, mirror, steering, target, skills ----
+    // The action codes its own rules name: the interaction codes, plus 3 (auto-attack while idle)
+    // and 31 (talking to a covenant in the relations menu), both only reported.
+    enum Action : int32_t
+    {
+        ActionNone = 0,
+        ActionAttack = 2,
+        ActionAutoAttack = 3,
+        ActionWalkTo = 4,
+        ActionStash = 10,
+        ActionCovenantGate = 14,
+        ActionNpcEquipment = 15,
+        ActionLifeStoneUse = 18,
+        ActionLifeStone = 19,
+        ActionVendor = 22,
+        ActionPickUp = 23,
+        ActionQuestGiver = 24,
+        ActionSolveQuest = 25,
+        ActionTalkingToCovenant = 31,
+    };
+    // A user variable's flag; false before the registry exists.
+    static bool userFlag(const char* name);
+    // Back to the start position facing -45 degrees, standing still with no order, target,
+    // action, trade or party; the quest slots, first gate table and way points emptied.
+    void reset();
+    // The table entry at the player's number, null when none (getEntityMirror).
+    // Ignores a move within 0.01; else tells the World where its watcher is.
+    void setPosition(const WorldPosition& newPosition) override;
+    float getRoll() const override { return roll; }
+    float getMoveSpeed() const override;
+    // The character sheet and the inventory are the player's own (skill checks read them).
+    const IntArray* getStats() const override { return &stats; }
+    InventoryBase* getInventory() const override { return inventory.get(); }
+    ItemBase* getInventoryItem(int32_t group, int32_t place) const override
+    {
+        return inventory ? inventory->getItem(group, place) : nullptr;
+    }
+    // The skill at a tree and place (null outside 0..2, 0..19 or when empty), the class's tree,
+    // and the seconds left of an item timer (0 for kind 0 and idle timers).
+    SkillBase* getSkill(int32_t tree, int32_t place) const;
+    const CharacterClass* getCharacterClass() const override;
+    // Whether the player may stand at a position: no solid cell within its radius and no solid
+    // entity whose solid type is in the mask overlapping it (PlayerClientMovement.cpp).
+    virtual bool canMoveTo(const WorldPosition& point, uint32_t solidMask) const;
+    // The table's solid entities (not the player) whose solid type is in the mask, within the
+    // half extents around the player (the path finder's obstacles).
+    void collectEntitiesAlong(std::vector<EntityBase*>& out, const Vector2& halfExtents,
+                              uint32_t solidMask) const override;
+    // One frame of steering (path or thrusters); true when the ship moved.
+    bool move(float seconds);
+    bool setMoveDestination(const WorldPosition& point);
+    void followEntity(EntityClient* entity);
+    void stopMoving();
+    void teleport(const WorldPosition& point);
+    // A free spot at or next to the position (with the compass step to it), and a path search
+    // from a position to pathGoal (asked again once for the finder's proposed goal).
+    bool findFreeSpotNear(WorldPosition& spot, int32_t& stepCode) const;
+    void findPath(const WorldPosition& from);
+    // The thruster keys; true when the key was one of them.
+    bool handleThrusterKey(int key, bool repeat);
+    // The target, the current action and the click chain's end (PlayerClientTarget.cpp).
+    virtual void setTarget(EntityBase* entity, bool cancelAction);
+    EntityClient* getTarget() const { return target.getAs<EntityClient>(); }
+    EntityClient* getHoverEntity() const { return hoverEntity.getAs<EntityClient>(); }
+    int32_t getTargetNumber() const;
+    bool chooseNpcMenu(int32_t code, bool force);
+    int32_t getReportedActionCode() const;
+    int32_t getInputTargetEntity() const;
+    EntityClient* getAttackTarget(bool allowServerTarget) const;
+    bool hasAttackableTarget() const;
+    bool handleButton(int button, bool pressed, int x, int y);
+    void releaseButton(int button);
+    static bool onCapturedButton(int button, bool down, int x, int y);
+    // Skill use (PlayerClientSkills.cpp): the checked use that sends "useSkill", the click and
+    // use-slot path (true when a use started), the waiting CanAutoAttack skill sent once its target
+    // is in reach (the update calls it), and use slot 0 following the left-click action.
+    void useSkill(int32_t tree, int32_t place, EntityClient* chosen);
+    bool useSkillOn(int32_t tree, int32_t place, EntityClient* entity, int32_t button, bool flag);
+    void updatePendingSkill();
+    void refreshUseSlots();
+    void getLeftClickSkill(int32_t& tree, int32_t& place) const;
+    bool hasPowerFor(int32_t tree, int32_t place) const;
+    void showNotEnoughPower();
+    // The target becomes the entity, and the action its interaction code (forced).
+    void interactWith(EntityClient* entity, bool flag);
+    // At rest within "NextToDistance" of the entity (gap less both radii).
+    bool isNextTo(const EntityClient* entity) const;
+
+    // Steering state.
+    WorldPosition pathGoal;           // the point the path finder aims at
+    WorldPosition moveDestination;    // the end of the move order
+    bool isMoving = false;            // a move order runs
+    bool needsPath = false;           // ... and still wants a path search
+    bool reachedWaypoint = true;      // standing on the last waypoint
+    WorldPosition nextWaypoint;       // end of the path step being walked
+    int32_t lastStepCode = 0;         // compass step being walked
+    bool hasWaypoint = false;         // nextWaypoint is being walked to
+    SafePointer followTarget;         // the entity the order follows
+    bool isFollowing = false;
+    Vector2 destinationDirection;     // toward moveDestination when the order was given
+    PathBuffer path{};                // [0] steps, [1] next step, then compass steps
+    bool thrusterOn = false;
+    // Target and action.
+    SafePointer target;               // the selected entity
+    SafePointer hoverEntity;          // the entity under the pointer this frame
+    SafePointer entityMirror;         // the table entry of the player's number
+    std::array<bool, 3> leftButtonHeld{};  // held, repeat on the target, keep the target
+    std::array<bool, 2> rightButtonHeld{}; // held, repeat
+    bool talkingToCovenant = false;   // the relations menu has a covenant open
+    std::array<int32_t, 2> pendingSkill{-1, -1}; // waits for its target to come in range
+    // What the player owns besides the character sheet.
+    std::unique_ptr<SkillListClient> skillList = std::make_unique<SkillListClient>();
+    ResourceHandle selectedTargetShader;  // "SelectedTarget"
+    std::array<ResourceHandle, 24> soundHandles; // the "SoundName..." sounds of the player
+    uint32_t characterSeed = 0;       // drawn from random stream 0, kept with the character
+    int32_t finalizedTradeOther = -1; // reset with the trade state
+
 protected:
+    // The two steering models of move; the thrusters answer whether the ship slowed down.
+    void movePath(float step, float moveSpeed);
+    bool moveThrusters(float step, float baseSpeed);
+    // The next compass step of the path as a waypoint; false when the path is used up.
+    bool takeNextPathStep(WorldPosition& waypoint);
+    // The action switch's pieces: a living, attackable monster within 200, an effect on the
+    // target that damage ends, and the menus and effects of an action that starts.
+    bool isEnemyTooClose() const;
+    // The table's solid mirrors filed under every grid cell that their disc, widened by the
+    // player's radius, touches; rebuilt when the mirrors' layout stamp moved, so that canMoveTo
+    // asks the few mirrors of one cell rather than 4,000 numbers.
+    bool isBlockedByMirror(const WorldPosition& spot, uint32_t solidMask) const;
+    void rebuildMirrorCells() const;
+    // One filing of a mirror: its cell, number, solid-type bit and the disc it blocks, kept here so
+    // that a query reads no mirror that does not reach the spot.
+    struct MirrorCellEntry
+    {
+        int64_t key;
+        int32_t number;
+        uint32_t solidBit;
+        WorldPosition destination;
+        float radius;
+        bool operator<(const MirrorCellEntry& other) const { return key < other.key || (key == other.key && number < other.number); }
+    };
+    mutable std::vector<MirrorCellEntry> mirrorCells; // sorted by cell key
+    // Per zone with filed mirrors: zone, columns, rows and where its cells begin in
+    // mirrorCellStarts, which holds each cell's first filing (and one past the zone's last).
+    mutable std::vector<std::array<int32_t, 4>> mirrorZoneGrids;
+    mutable std::vector<int32_t> mirrorCellStarts;
+    mutable std::vector<int32_t> largeMirrors;                    // too large to file by cells
+    mutable uint64_t mirrorCellsStamp = ~uint64_t(0);
+    mutable const void* mirrorCellsTable = nullptr;               // the client game they were built from
+    mutable float mirrorCellsRadius = -1.0f;                      // the player radius they were built for
+    bool targetHasDamageBreakingEffect() const;
+    void openActionMenus(int32_t code);
     friend class CharacterFile;
     bool loadedCharacter = false; // came from a character file
-    std::string name;             // the character's name, "" until it has one
 };

@@ -54,6 +54,7 @@ EntityClient* PlayerClient::getEntityMirror() const
 void PlayerClient::setEntityNumber(int32_t number)
 {
     entityNumber = number;
+    entityMirror = static_cast<EntityBase*>(getEntityMirror());
 }
 
 bool PlayerClient::isPartyMember(int32_t number) const
@@ -83,9 +84,9 @@ bool PlayerClient::readPlayerData(BitStream& stream)
         return false;
 
     setEntityNumber(record.entityNumber);
-    modelName = record.model;
-    animation = record.animation;
-    animationPriority = record.animationPriority;
+    serverModelName = record.model;
+    serverAnimation = record.animation;
+    serverAnimationPriority = record.animationPriority;
     animationLoopMode = record.loopMode;
 
     const int32_t levelBefore = stats.get(CharacterStat::Level);
@@ -194,7 +195,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
         g_globalStatistics->setCharacterBest(name, covenantName, StatOtherIndex::InventoryWorth, getTotalWorth());
     }
     if (EntityClient* mirror = getEntityMirror())
-        mirror->startAnimationIndex(animation, animationPriority, animationLoopMode, false, false);
+        mirror->startAnimationIndex(serverAnimation, serverAnimationPriority, animationLoopMode, false, false);
 
     // The escape pod launched or landed: the game is saved at once.
     if (isPlayerFlagSet(PlayerFlag::InEscapePod) != escapePodBefore && g_clientSystem && g_clientSystem->saveRunningGame)

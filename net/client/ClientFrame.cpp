@@ -198,10 +198,10 @@ void ClientSystem::sendClientInput(float dt)
         input.speed = localPlayer->speed;
         input.facing = localPlayer->facing;
         input.action = localPlayer->getActionCode();
-        input.target = localPlayer->targetEntity;
+        input.target = localPlayer->getInputTargetEntity();
         if (input.action == 31 && g_gameClient)
             input.target = g_gameClient->uiSelectedIndex;
-        input.moving = localPlayer->moving;
+        input.moving = localPlayer->movedThisFrame;
     }
     input.preferBetterItem = g_userVarSystem && g_userVarSystem->getBool("ui_compareItemPriceForBetterThan");
     input.commands = commandQueue;

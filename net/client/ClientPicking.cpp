@@ -344,15 +344,14 @@ void ClientSystem::updateHoveredEntity()
 {
     const EntityBase* excluded = const_cast<ClientSystem*>(this)->getLocalPlayerEntity();
     if (localPlayer)
-        if (const EntityClient* target = g_gameClient ? g_gameClient->getEntityClient(localPlayer->targetEntity) : nullptr;
-            target && target->isFriendly())
+        if (const EntityClient* target = localPlayer->getTarget(); target && target->isFriendly())
             excluded = nullptr;
     const float x = g_inputSystem ? static_cast<float>(g_inputSystem->getMouseX()) : 0.0f;
     const float y = g_inputSystem ? static_cast<float>(g_inputSystem->getMouseY()) : 0.0f;
     EntityClient* hovered = pickEntityAt(x, y, excluded, true);
     hoveredEntity = hovered ? static_cast<EntityBase*>(hovered) : nullptr;
     if (localPlayer)
-        localPlayer->hoveredEntity = hovered ? hovered->entityNumber : -1;
+        localPlayer->hoverEntity = static_cast<EntityBase*>(hovered);
 }
 
 EntityBase* ClientSystem::getHoveredEntity() const
@@ -371,16 +370,16 @@ EntityBase* ClientSystem::getLocalPlayerEntity()
 {
     if (!localPlayer || !g_gameClient)
         return nullptr;
-    return g_gameClient->getEntityClient(localPlayer->entityNumber);
+    return localPlayer->getEntityMirror();
 }
 
 EntityBase* ClientSystem::getTargetEntity(bool orHovered)
 {
     if (!localPlayer || !g_gameClient)
         return nullptr;
-    if (EntityBase* target = g_gameClient->getEntityClient(localPlayer->targetEntity))
+    if (EntityBase* target = localPlayer->getTarget())
         return target;
-    return orHovered ? g_gameClient->getEntityClient(localPlayer->hoveredEntity) : nullptr;
+    return orHovered ? localPlayer->getHoverEntity() : nullptr;
 }
 
 EntityBase* ClientSystem::getPartyMemberEntity(int32_t index)

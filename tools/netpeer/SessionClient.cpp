@@ -96,7 +96,7 @@ private:
             return;
         player->destination = WorldPosition{0, own.x, GoalY};
         player->position = player->destination;
-        player->moving = true;
+        player->movedThisFrame = true;
     }
 
     // Both players listed by name with a level, the other one with its destination; and the

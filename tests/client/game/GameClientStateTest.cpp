@@ -195,6 +195,9 @@ TEST_P(ServerMessageMirrorTest, AnUpdateChangingOnlyHealthLeavesTheRest)
 
     monster->setPosition(at(0, 13.0f, 11.0f));
     sendOne();
+    EXPECT_FLOAT_EQ(copy->interpTarget.x, 13.0f);
+    // The mirror glides there within the time between two world states (at most a second).
+    const_cast<EntityClient*>(copy)->update(1.0f);
     EXPECT_FLOAT_EQ(copy->position.x, 13.0f);
     EXPECT_EQ(copy->health, 40);
     EXPECT_EQ(copy->maxHealth, 90);

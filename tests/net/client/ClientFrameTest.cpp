@@ -163,7 +163,9 @@ TEST_F(FrameFixture, QueuedLinesRideUntilAcknowledged)
     player.destination = {2, 30.0f, 40.0f, true};
     player.facing = 90.0f;
     player.actionCode = 4;
-    player.targetEntity = 17;
+    EntityClient selected;
+    selected.entityNumber = 17;
+    player.setTarget(&selected, false);
     for (int i = 0; i < 7; ++i)
         client.sendClientInput(1.0f);
     ASSERT_EQ(client.getClientSequence(), 7);

@@ -1,0 +1,229 @@
+// Skill use of the local player: the client picks the skill a click or a use slot starts, checks
+// what it can check itself, chooses the target and sends "useSkill"; the server answers with the
+// outcome. A CanAutoAttack skill whose target is out of range waits (pendingSkill) while the ship
+// closes in.
+#include "client/objects/PlayerClient.h"
+
+#include "client/game/GameClient.h"
+#include "core/LocalizationText.h"
+#include "core/StringUtil.h"
+#include "core/UserVarSystem.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/GameSettings.h"
+#include "definitions/SkillDefinition.h"
+#include "core/input/InputSystem.h"
+#include "model/InventoryBase.h"
+#include "model/ItemBase.h"
+#include "model/SkillBase.h"
+#include "net/ClientSystem.h"
+#include "ui/framework/UIServices.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t AttackCode = PlayerClient::ActionAttack;
+constexpr int32_t UseSlotKindItem = 0;
+constexpr int32_t UseSlotKindSkill = 1;
+constexpr int32_t EquipmentPlaceCount = 35;
+
+bool isEnemy(const EntityClient* entity)
+{
+    return entity && entity->getInteractionType(false, false) == AttackCode;
+}
+
+bool isWeaponItem(const ItemBase* item)
+{
+    return item && ((item->itemRequirement >= ItemRequirement::WeaponDagger &&
+                     item->itemRequirement <= ItemRequirement::WeaponBow) ||
+                    item->getBool("Weapon"));
+}
+}
+
+void PlayerClient::getLeftClickSkill(int32_t& tree, int32_t& place) const
+{
+    tree = 0;
+    place = 0;
+}
+
+bool PlayerClient::hasPowerFor(int32_t tree, int32_t place) const
+{
+    const SkillBase* skill = getSkill(tree, place);
+    if (!skill || !skill->definition)
+        return false;
+    return stats.get(CharacterStat::Power) >= skillPowerCost(*skill->definition, skill->getLevel(), nullptr);
+}
+
+void PlayerClient::showNotEnoughPower()
+{
+    const CharacterClass* characterClass = getCharacterClass();
+    if (g_gameClient)
+        g_gameClient->addMessageLine(
+            makeLocKey("NotEnoughPower", "%s", characterClass ? characterClass->getValues().powerName.c_str() : ""), false);
+}
+
+bool PlayerClient::isNextTo(const EntityClient* entity) const
+{
+    if (!entity || !reachedWaypoint || !g_gameSettings)
+        return false;
+    const float reach = entity->isItem ? g_gameSettings->nextToDistanceForItems : g_gameSettings->nextToDistance;
+    return EntityBase::distanceTo(this, entity, true) < reach;
+}
+
+void PlayerClient::interactWith(EntityClient* entity, bool flag)
+{
+    if (!entity)
+        return;
+    setTarget(entity, true);
+    chooseNpcMenu(entity->getInteractionType(isNextTo(entity), flag), true);
+}
+
+void PlayerClient::useSkill(int32_t tree, int32_t place, EntityClient* chosen)
+{
+    if (const EntityClient* mirror = getEntityMirror(); mirror && mirror->getMaxHealth() > 0 && mirror->getHealth() < 1)
+        return;
+    SkillBase* skill = getSkill(tree, place);
+    if (!skill || !skill->definition)
+        return;
+    const SkillDefinitionValues& definition = skill->definition->getValues();
+
+    if (!definition.alwaysWorks)
+    {
+        EntityClient* selected = getTarget();
+        chosen = selected && (selected->getMaxHealth() <= 0 || !selected->isDead()) ? selected : getHoverEntity();
+        if (chosen && ((definition.needsDeadBody && !chosen->isDeadBody()) ||
+                       (definition.needsLockAbleObject && !chosen->isLockable()) ||
+                       (definition.needsEnemy && !isEnemy(chosen))))
+            chosen = nullptr;
+        if (!chosen || (definition.needsFriend && !chosen->isFriendly()))
+        {
+            EntityClient* picked = nullptr;
+            if (g_clientSystem && g_inputSystem)
+                picked = g_clientSystem->pickEntityAt(static_cast<float>(g_inputSystem->getMouseX()),
+                                                      static_cast<float>(g_inputSystem->getMouseY()),
+                                                      g_clientSystem->getLocalPlayerEntity(), hasDeadBodySkill());
+            if (picked)
+            {
+                setTarget(picked, true);
+                chosen = picked;
+            }
+            else
+                chosen = getAttackTarget(true);
+        }
+    }
+
+    if (definition.canAutoAttack)
+    {
+        chosen = getAttackTarget(true);
+        const SkillUseResult result = skill->use(this, stats, chosen, statusFlags, false, nullptr);
+        if (result == SkillUseResult::OutOfRange)
+        {
+            chooseNpcMenu(ActionAttack, false);
+            pendingSkill = {tree, place};
+            return;
+        }
+    }
+
+    if (actionCode == ActionLifeStoneUse || actionCode == ActionLifeStone)
+        chooseNpcMenu(ActionNone, false);
+
+    WorldPosition point;
+    if (g_clientSystem && g_inputSystem)
+        point = g_clientSystem->screenToWorld(static_cast<float>(g_inputSystem->getMouseX()),
+                                              static_cast<float>(g_inputSystem->getMouseY()), false);
+    int32_t targetNumber = chosen ? chosen->entityNumber : -1;
+    if (definition.needsFriend && !isPartyMember(targetNumber))
+        targetNumber = -1;
+    if (g_clientSystem)
+        g_clientSystem->queueServerCommand(
+            formatString("useSkill %d %d %d %d %f %f", tree, place, targetNumber, point.zone, point.x, point.y));
+
+    if (chosen && chosen != this && chosen->entityNumber != entityNumber && skill->facesTarget(this) && g_gameSettings &&
+        g_gameSettings->canEverChangeDirectionInstantly)
+        faceTowards(chosen->position, false);
+    if (definition.stopAttacking && getReportedActionCode() == ActionAttack)
+        chooseNpcMenu(ActionNone, false);
+}
+
+bool PlayerClient::useSkillOn(int32_t tree, int32_t place, EntityClient* entity, int32_t button, bool flag)
+{
+    if (g_gameClient && g_gameClient->backgroundGame)
+        return false;
+    const int32_t code = entity ? entity->getInteractionType(true, flag) : 0;
+    const SkillBase* skill = getSkill(tree, place);
+    const SkillDefinitionValues* definition =
+        skill && skill->definition && !skill->definition->getValues().passive ? &skill->definition->getValues() : nullptr;
+    if (definition && (definition->alwaysWorks || definition->self))
+    {
+        useSkill(tree, place, entity);
+        return false;
+    }
+    if ((code == ActionAttack || button == 1) && definition)
+    {
+        if (definition->canAutoAttack)
+        {
+            if (code == ActionAttack)
+                interactWith(entity, flag);
+            else
+                setTarget(entity, true);
+            if (hasPowerFor(tree, place))
+            {
+                useSkill(tree, place, entity);
+                return true;
+            }
+            showNotEnoughPower();
+            return false;
+        }
+        setTarget(entity, true);
+        useSkill(tree, place, entity);
+        chooseNpcMenu(ActionNone, false);
+        return hasPowerFor(tree, place);
+    }
+    if (entity)
+        interactWith(entity, flag);
+    return false;
+}
+
+void PlayerClient::updatePendingSkill()
+{
+    if (pendingSkill[0] < 0)
+        return;
+    const SkillBase* skill = getSkill(pendingSkill[0], pendingSkill[1]);
+    EntityClient* attacked = getAttackTarget(true);
+    if (!skill || !attacked)
+    {
+        pendingSkill = {-1, -1};
+        return;
+    }
+    if (EntityBase::isTargetInReach(this, skill, attacked))
+    {
+        const std::array<int32_t, 2> waiting = pendingSkill;
+        pendingSkill = {-1, -1};
+        useSkill(waiting[0], waiting[1], attacked);
+    }
+}
+
+void PlayerClient::refreshUseSlots()
+{
+    const SkillBase* basic = getSkill(0, 0);
+    if (basic && basic->definition && !basic->definition->getValues().passive)
+        setUseSlotBinding(0, {UseSlotKindSkill, 0, 0, -1, 1});
+    else
+    {
+        const UseSlotBinding current = getUseSlotBinding(0);
+        const ItemBase* bound = current.kind == UseSlotKindItem && current.first == InventoryGroupIndex::Equipment && inventory
+                                    ? inventory->getItem(current.first, current.second)
+                                    : nullptr;
+        if (!(bound && bound->isWeaponBasicType()))
+        {
+            UseSlotBinding weapon;
+            for (int32_t place = 0; place < EquipmentPlaceCount && inventory; ++place)
+                if (isWeaponItem(inventory->getItem(InventoryGroupIndex::Equipment, place)))
+                {
+                    weapon = {UseSlotKindItem, InventoryGroupIndex::Equipment, place, -1, 1};
+                    break;
+                }
+            setUseSlotBinding(0, weapon);
+        }
+    }
+}

@@ -1,0 +1,254 @@
+// Clicks and the current action of the local player: the action switch opens and closes its
+// menus and refuses a vendor with an enemy near; a click on a living enemy with the basic skill
+// ready sends one "useSkill" line with the pointer's world point, and out of range it waits as an
+// attack until the ship is in range; a click on empty ground moves only with basic mouse moves on.
+#include "client/game/GameClient.h"
+#include "client/objects/PlayerClient.h"
+#include "core/StringUtil.h"
+#include "core/UserVarSystem.h"
+#include "core/input/InputSystem.h"
+#include "graphics/render/RendererServices.h"
+#include "net/ClientSystem.h"
+#include "tests/model/SkillFixtures.h"
+#include "tests/server/player/PlayerFixture.h"
+#include "ui/framework/UIServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const clickDefinitions = R"(
+SkillShot	{ Base Defaults BasicSkill 1 CanAutoAttack 1 NeedsEnemy 1 MaxRange 10 }
+TreeGunnery	{ Type SkillTree Skill SkillShot }
+TreeHull	{ Type SkillTree }
+TreeEngines	{ Type SkillTree }
+ClassGunner	{ Type Class Name "$$ClassGunner$$" SkillTree TreeGunnery SkillTree TreeHull SkillTree TreeEngines }
+Raider		{ Type MonsterType }
+Trader		{ Type Actor }
+)";
+
+// A mirror whose click answer, friendship and life the test sets.
+class ClickedEntity : public EntityClient
+{
+public:
+    int32_t getInteractionType(bool, bool) const override { return interaction; }
+    bool isFriendly() const override { return friendly; }
+    int32_t interaction = 0;
+    bool friendly = false;
+};
+
+// The client session with the entity under the pointer and the pause the test sets.
+class PointingClient : public ClientSystem
+{
+public:
+    EntityClient* pickEntityAt(float, float, const EntityBase*, bool) const override { return pointed; }
+    bool isPaused() const override { return paused; }
+    EntityClient* pointed = nullptr;
+    bool paused = false;
+};
+
+class RecordingMenus : public UIServices
+{
+public:
+    void pushMenuByName(const std::string& name) override { log.push_back("push " + name); }
+    void popMenuByName(const std::string& name) override { log.push_back("pop " + name); }
+    void setMenuVisible(const std::string& name, bool visible) override
+    {
+        log.push_back((visible ? "show " : "hide ") + name);
+    }
+    std::vector<std::string> log;
+};
+
+class RecordingScreen : public RendererServices
+{
+public:
+    void showTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool) override
+    {
+        events.push_back(formatString("%s %g %g %g %d", text.c_str(), x, y, seconds, kind));
+    }
+    std::vector<std::string> events;
+};
+
+class PlayerClientTargetTest : public player_testing::PlayerFixture
+{
+protected:
+    PlayerClientTargetTest()
+        : PlayerFixture(std::string(skill_testing::skillDefaults) + clickDefinitions), savedGameClient(g_gameClient),
+          savedClientSystem(g_clientSystem), savedVars(g_userVarSystem), savedUi(g_uiServices),
+          savedScreen(g_rendererServices), savedInput(g_inputSystem)
+    {
+        g_inputSystem = &input;
+        input.setVirtualMousePosition(200, 150);
+        settings.buildSkillTreeRegistry();
+        settings.buildCharacterClassRegistry();
+        g_gameClient = &gameClient;
+        g_clientSystem = &client;
+        g_userVarSystem = &vars;
+        g_uiServices = &menus;
+        g_rendererServices = &screen;
+        gameClient.entities.resize(16);
+        player = std::make_unique<PlayerClient>();
+        client.localPlayer = player.get();
+        player->position = {0, 10.0f, 10.0f, true};
+        player->destination = player->position;
+        player->entityNumber = 0;
+        for (int32_t i = 0; settings.getCharacterClass(i); ++i)
+            if (settings.getCharacterClass(i)->getEntryName() == "ClassGunner")
+                player->stats.set(CharacterStat::Class, i);
+        player->skillList->rebuild(player.get(), player->getCharacterClass());
+    }
+    ~PlayerClientTargetTest() override
+    {
+        client.localPlayer = nullptr;
+        client.buttonCapture = nullptr;
+        player.reset();
+        gameClient.entities.clear();
+        g_inputSystem = savedInput;
+        g_rendererServices = savedScreen;
+        g_uiServices = savedUi;
+        g_userVarSystem = savedVars;
+        g_clientSystem = savedClientSystem;
+        g_gameClient = savedGameClient;
+    }
+
+    ClickedEntity* mirror(int32_t number, const char* entryName, float x, float y, int32_t interaction)
+    {
+        auto made = std::make_unique<ClickedEntity>();
+        made->setEntry(entry(entryName));
+        made->entityNumber = number;
+        made->position = {0, x, y, true};
+        made->destination = made->position;
+        made->maxHealth = 10;
+        made->health = 10;
+        made->interaction = interaction;
+        ClickedEntity* raw = made.get();
+        gameClient.entities[static_cast<size_t>(number)] = std::move(made);
+        return raw;
+    }
+    std::vector<std::string> queued() const
+    {
+        std::vector<std::string> lines;
+        for (const QueuedCommand& command : client.getCommandQueue())
+            lines.push_back(command.line);
+        return lines;
+    }
+
+    GameClient* savedGameClient;
+    ClientSystem* savedClientSystem;
+    UserVarSystem* savedVars;
+    UIServices* savedUi;
+    RendererServices* savedScreen;
+    InputSystem* savedInput;
+    InputSystem input;
+    GameClient gameClient;
+    PointingClient client;
+    UserVarSystem vars;
+    RecordingMenus menus;
+    RecordingScreen screen;
+    std::unique_ptr<PlayerClient> player;
+};
+
+// The action switch: a talking vendor that gives quests opens "VendorMenuWithQuests" and closing
+// the action pops the vendor's menus; asking again without force changes nothing; a pick-up
+// queues its command and never stays current.
+TEST_F(PlayerClientTargetTest, ActionSwitchOpensAndClosesTheMenus)
+{
+    ClickedEntity* vendor = mirror(3, "Trader", 30.0f, 10.0f, 22);
+    vendor->talks = true;
+    vendor->givesQuests = true;
+    player->setTarget(vendor, false);
+
+    EXPECT_TRUE(player->chooseNpcMenu(22, false));
+    EXPECT_EQ(menus.log, std::vector<std::string>{"push VendorMenuWithQuests"});
+    menus.log.clear();
+    player->chooseNpcMenu(22, false);
+    EXPECT_TRUE(menus.log.empty()) << "the same action again without force";
+    player->chooseNpcMenu(0, false);
+    EXPECT_EQ(menus.log, (std::vector<std::string>{"pop Buy-sell", "pop VendorMenu", "pop VendorMenuWithQuests",
+                                                   "hide BagControl", "pop GetQuest"}));
+    EXPECT_EQ(player->actionCode, 0);
+
+    player->chooseNpcMenu(23, false);
+    EXPECT_EQ(player->actionCode, 0);
+    EXPECT_EQ(queued(), std::vector<std::string>{"pickupEntity 3"});
+}
+
+// An attackable monster 150 units away: the vendor is refused with the notice at (320, 100) for
+// 5 seconds under text-event id 2, and the old action stays.
+TEST_F(PlayerClientTargetTest, VendorRefusedWithAnEnemyNear)
+{
+    ClickedEntity* vendor = mirror(3, "Trader", 30.0f, 10.0f, 22);
+    mirror(4, "Raider", 160.0f, 10.0f, 2)->inanimate = false;
+    player->setTarget(vendor, false);
+    player->actionCode = 5;
+    EXPECT_FALSE(player->chooseNpcMenu(22, false));
+    EXPECT_EQ(player->actionCode, 5);
+    EXPECT_EQ(screen.events, std::vector<std::string>{"$$EnemiesTooClose$$ 320 100 5 2"});
+    EXPECT_TRUE(menus.log.empty());
+}
+
+// A left click on a living enemy in range queues exactly one "useSkill 0 0 <number> <zone> <x>
+// <y>" with the pointer's world point; out of range the click turns into an attack with the
+// skill waiting, nothing is sent, and the wait ends with the line once the ship is in range.
+TEST_F(PlayerClientTargetTest, ClickOnAnEnemyUsesTheBasicSkill)
+{
+    ClickedEntity* enemy = mirror(4, "Raider", 15.0f, 10.0f, 2);
+    client.pointed = enemy;
+    const WorldPosition point = client.screenToWorld(200.0f, 150.0f, false);
+    EXPECT_TRUE(player->handleButton(0, true, 200, 150));
+    EXPECT_EQ(queued(), std::vector<std::string>{formatString("useSkill 0 0 4 %d %f %f", point.zone, point.x, point.y)});
+    EXPECT_EQ(player->getTarget(), enemy);
+    EXPECT_TRUE(client.buttonCapture) << "the held left button captures the mouse";
+    player->handleButton(0, false, 200, 150);
+    EXPECT_FALSE(client.buttonCapture);
+
+    client.dropAcknowledgedCommands(1000);
+    enemy->position = enemy->destination = {0, 40.0f, 10.0f, true};
+    player->setTarget(nullptr, true);
+    player->handleButton(0, true, 0, 0);
+    player->handleButton(0, false, 0, 0);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(player->actionCode, 2);
+    EXPECT_EQ(player->pendingSkill, (std::array<int32_t, 2>{0, 0}));
+
+    player->updatePendingSkill();
+    EXPECT_TRUE(queued().empty()) << "still out of range";
+    player->position = {0, 35.0f, 10.0f, true};
+    player->updatePendingSkill();
+    EXPECT_EQ(queued().size(), 1u);
+    EXPECT_EQ(player->pendingSkill, (std::array<int32_t, 2>{-1, -1}));
+}
+
+// A click on empty ground moves the ship only with ui_allowBasicMouseMove set.
+TEST_F(PlayerClientTargetTest, GroundClickMovesOnlyWithBasicMouseMove)
+{
+    player->stats.set(CharacterStat::Movement, 10);
+    EXPECT_TRUE(player->handleButton(0, true, 100, 100));
+    EXPECT_FALSE(player->isMoving);
+    player->handleButton(0, false, 100, 100);
+
+    vars.setInt("ui_allowBasicMouseMove", 1);
+    EXPECT_TRUE(player->handleButton(0, true, 100, 100));
+    EXPECT_TRUE(player->isMoving);
+    EXPECT_TRUE(WorldPosition::equals(player->moveDestination, client.screenToWorld(100.0f, 100.0f, false)));
+    player->handleButton(0, false, 100, 100);
+}
+
+// The reported action: 31 with the target's place taken by the selected covenant while the paused
+// relations menu talks to one; the target's number otherwise.
+TEST_F(PlayerClientTargetTest, InputReportsTheTargetOrTheCovenant)
+{
+    ClickedEntity* vendor = mirror(3, "Trader", 30.0f, 10.0f, 22);
+    player->setTarget(vendor, false);
+    player->talkingToCovenant = true;
+    gameClient.selectedCovenant = 6;
+    EXPECT_EQ(player->getActionCode(), 0) << "not paused";
+    EXPECT_EQ(player->getInputTargetEntity(), 3);
+    client.paused = true;
+    EXPECT_EQ(player->getActionCode(), 31);
+    EXPECT_EQ(player->getInputTargetEntity(), 6);
+}
+}
