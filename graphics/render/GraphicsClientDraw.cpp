@@ -70,6 +70,14 @@ void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
             addGroundQuad(pass.position, *shadow, 32.0f * pass.scale, false, Vector3());
         return;
     }
+    if (pass.kind == ClientDrawPass::Billboard)
+    {
+        // The over-head icon faces the camera, white, at the entity's alpha for icons.
+        if (const ResourceHandle* icon = getCommonTexture(pass.texture))
+            addParticle(pass.position, 0.0f, pass.size, pass.size, {1.0f, 1.0f, 1.0f}, pass.alpha, 0.0f, 0, nullptr,
+                        *icon);
+        return;
+    }
     if (!pass.model)
         return;
     ModelDrawRequest request;
