@@ -272,7 +272,7 @@ void EntityClient::drawModel(const WorldPosition3D& where, const Matrix3& orient
         return;
     }
     RendererServices* renderer = g_rendererServices;
-    if (!renderer)
+    if (!renderer || (isLocalPlayerMirror() && !renderer->drawsOwnEntity()))
         return;
     ClientDrawPass pass;
     pass.entity = this;

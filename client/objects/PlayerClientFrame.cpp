@@ -262,8 +262,9 @@ void PlayerClient::syncFromMirror()
     EntityClient* mirror = getEntityMirror();
     if (!mirror)
         return;
-    // The client leads its own ship.
-    mirror->setPosition(position);
+    // The client leads its own ship (once it stands somewhere).
+    if (position.zone != -1)
+        mirror->setPosition(position);
     const int32_t oldShields = stats.get(CharacterStat::Shields);
     const int32_t oldPlating = stats.get(CharacterStat::ArmorPlating);
     stats.set(CharacterStat::Power, mirror->power);

@@ -62,6 +62,12 @@ Vector2 GraphicsSystem::measureOverlayText(const std::string& text, int32_t font
     return size;
 }
 
+bool GraphicsSystem::drawsOwnEntity() const
+{
+    const UserVarRef& drawPlayer = var(RenderVar::DrawPlayer);
+    return !drawPlayer.isReady(false) || drawPlayer.getBool();
+}
+
 void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
 {
     if (pass.kind == ClientDrawPass::CircleShadow)

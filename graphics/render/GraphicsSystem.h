@@ -621,6 +621,7 @@ public:
     Vector2 measureOverlayText(const std::string& text, int32_t font) const override;
     void queueEntitySurface(const ClientDrawPass& pass) override;
     int32_t shadowModeForEntities() const override { return getShadowMode(); }
+    bool drawsOwnEntity() const override;
     // The first event of a kind (oldest first); null for kind 0 or none.
     TextEvent* findTextEvent(int32_t kind);
     // ui_textEventsTime (0 without the variable).

@@ -167,6 +167,8 @@ public:
     virtual Vector2 measureOverlayText(const std::string& /*text*/, int32_t /*font*/) const { return {}; }
     // The shadow mode entities are drawn with: 0 none, 1 a round shadow, 2 to 4 a model pass.
     virtual int32_t shadowModeForEntities() const { return 0; }
+    // Whether the local player's own ship is drawn.
+    virtual bool drawsOwnEntity() const { return true; }
 };
 
 // The running renderer, or null.

@@ -173,4 +173,32 @@ TEST_F(PlayerClientFrameTest, TheMirrorIsCopiedEachFrame)
     player.syncFromMirror();
     EXPECT_FLOAT_EQ(playerMirror->position.x, 33.0f) << "the client leads its own ship";
 }
+// The most urgent timed quest ticks once per whole second, only in its last 59 seconds.
+TEST_F(PlayerClientFrameTest, TheTimedQuestTicksThroughItsLastMinute)
+{
+    QuestDefinition definition;
+    definition.maxTime = 300.0f;
+    QuestBase& quest = *player.quests[0];
+    quest.definition = &definition;
+    quest.questId = 5;
+    quest.level = 1;
+    quest.deadline = TimeSpan(0, 0, 1, 0.5f); // 60.5 s from the start of the clock
+    player.questSlots[0] = 5;
+    const auto ticks = [&] {
+        return std::count(player.ownSounds.begin(), player.ownSounds.end(), Sound{"SoundNameTimeTick", 0, false});
+    };
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 0) << "61 s left, rounded up";
+    game.gameTime = TimeSpan(0, 0, 0, 1.0f);
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 0) << "59.5 s rounds up to 60";
+    game.gameTime = TimeSpan(0, 0, 0, 1.6f);
+    player.update(0.05f);
+    game.gameTime = TimeSpan(0, 0, 0, 2.2f);
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 1) << "58.9 and 58.3 s are the same second";
+    game.gameTime = TimeSpan(0, 0, 0, 2.6f);
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 2);
+}
 }
