@@ -105,10 +105,10 @@ public:
     // Draws the frame when the window can be drawn, clears the keys pressed this frame after it,
     // deletes the texture names given back during the turn, and lets sound do its frame's upkeep.
     virtual void draw(float frameTime);
-    // Inside the frame: every entity queues its render surfaces, then (in 2-D) its overlay. The
-    // client's entities have no draw operation yet.
-    virtual void drawEntities() {}
-    virtual void drawEntityOverlays() {}
+    // Inside the frame: every entity of the client game's table queues its render surfaces, then
+    // (in 2-D) draws its overlay (ClientEntityDrawing.cpp).
+    virtual void drawEntities();
+    virtual void drawEntityOverlays();
 
     // Client files: the covenant's global inventory and history, the character, the shared stash,
     // the text export, the game log, the explored map and the global statistics. A character that

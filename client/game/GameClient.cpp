@@ -83,8 +83,6 @@ void GameClient::shutdown()
     g_gameClient = nullptr;
 }
 
-void GameClient::addMessageLine(const std::string&, bool) {}
-
 DeltaMessage* GameClient::getBaseline(int32_t kind)
 {
     if (kind < 0 || kind >= static_cast<int32_t>(baselines.size()))
@@ -180,6 +178,16 @@ void GameClient::reset()
     endOfGameChangePending = false;
     selectedCovenant = -1;
     uiSelectedIndex = -1;
+    // The end screens, the shake and the step's timers start afresh with the next game.
+    endScreenHold = false;
+    endScreenShown = false;
+    loseScreenShown = false;
+    shakeStrength = 0.0f;
+    shakeDecay = 0.0f;
+    announceTimer = {};
+    townAttackTimer = {};
+    autoSaveTimer = {};
+    autoSavedInPause = false;
 }
 
 void GameClient::resetForNewWorld()

@@ -20,6 +20,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,33 @@ struct KnownWorldModifier
 {
     int32_t entryId = -1;
     int32_t level = -1;
+};
+
+// A countdown the client shows or waits on: running while active, never below 0.
+struct DisplayTimer
+{
+    bool active = false;
+    float remaining = 0.0f;
+    float duration = 0.0f;
+    void start(float seconds)
+    {
+        active = true;
+        remaining = seconds;
+        duration = seconds;
+    }
+    void countDown(float seconds)
+    {
+        if (active)
+            remaining = remaining > seconds ? remaining - seconds : 0.0f;
+    }
+    bool hasRunOut() const { return active && remaining <= 0.0f; }
+};
+
+// One entry of a covenant ranking: the covenant index and its score.
+struct CovenantRank
+{
+    int32_t covenant = 0;
+    int32_t score = 0;
 };
 
 class GameClient : public GameBase
@@ -116,8 +144,8 @@ public:
     virtual void resetForNewWorld();
     // The client game's steps: a fixed step of the frame (with the frame's seconds), and the
     // frame while paused.
-    virtual void update(float /*step*/, float /*frameSeconds*/) {}
-    virtual void updateWhilePaused(float /*frameSeconds*/) {}
+    virtual void update(float step, float frameSeconds);
+    virtual void updateWhilePaused(float frameSeconds);
     // The game's own reason to stand still (a cut scene, a tutorial step); none yet.
     virtual bool isPausedByGame() const { return false; }
     // The shared stash (chars/global.sav), kept by the stash file format; none yet.
@@ -402,6 +430,72 @@ public:
     std::string diplomacyResponse;
     std::string npcChatText;
     std::string persistentWorldName;
+
+    // ---- Server events, message lines and the game's step (GameClientEvents.cpp,
+    // GameClientMessages.cpp, GameClientUpdate.cpp) ----
+    // "msg": the line shown by its type, and a centre or relation-change line kept silently in
+    // the events list too unless only chat lines are sent.
+    void onMsg(int32_t type, const std::string& text, bool log, int32_t category, int32_t covenant1, int32_t covenant2);
+    // A line routed to its screen place by MessageType through the filters of the events list.
+    virtual void showMessage(const std::string& text, int32_t type, bool noSound, bool log, int32_t category,
+                             int32_t covenant1, int32_t covenant2);
+    // "dipRes": the covenant's answer text for a CovenantResponse; nothing for an unknown covenant.
+    void setDiplomacyResponse(int32_t covenantIndex, int32_t responseIndex);
+    // The entity names of the mouse-over texts: a monster's with its rarity colour and rank, an
+    // NPC's with its covenant and title, a starbase's build progress.
+    void appendMonsterName(std::string& text, int32_t rarity, const std::string& name, bool npc, bool withName,
+                           bool withRank, int32_t level) const;
+    void appendNpcName(const EntityClient* entity, std::string& text, bool withName, bool withTitle) const;
+    void appendBuildProgress(const EntityClient* entity, std::string& text) const;
+    // A sound of the sounds table played once on the local player's channel.
+    void playPlayerSound(int32_t sound) const;
+    // A line for the player's game log, behind the game clock's stamp ("%02d:%02d:%02d - "), and
+    // the game log it goes to (the character's log keeps it once it exists).
+    std::string stampedLogLine(const std::string& text) const;
+    virtual void addGameLogLine(const std::string& /*stampedText*/) {}
+    // Stand-ins until their owners answer: the user profile's kill and death counts by monster
+    // archetype, the recruit record (its index in the player covenant's list) whose NPC is an
+    // entity (-1 none), the covenant mirrors' step, the weather's step, the level sound bank's
+    // step, the unlock checks (all at once with the flag), the won adventure of the profile and
+    // the spoken end-of-game text.
+    virtual void countProfileKill(int32_t /*databaseIndex*/, bool /*death*/) {}
+    virtual int32_t findRecruitRecordOf(int32_t /*entityNumber*/) const { return -1; }
+    virtual void updateCovenantMirrors(float /*seconds*/) {}
+    virtual void updateWeather(float /*seconds*/) {}
+    virtual void updateLevelSoundBank(float /*seconds*/) {}
+    virtual void checkUnlocks(bool /*all*/) {}
+    virtual void recordWonAdventure() {}
+    virtual void speakText(const std::string& /*text*/) {}
+    // The position of a covenant in the influence or power ranking, -1 when absent.
+    int32_t getInfluenceRank(int32_t covenantIndex) const;
+    int32_t getPowerRank(int32_t covenantIndex) const;
+    // The steps of update, in their order (GameClientUpdate.cpp).
+    void rebuildRankings();
+    void announceLeaders();
+    void showWonScreen();
+    void showLostScreen();
+    void updateShake(float step);
+    // Message sounds and text lifetimes by MessageType.
+    static constexpr int32_t SoundMessageAlert = 4, SoundChatAlert = 5, SoundInvalidAction = 6, SoundWonGame = 13,
+                             SoundLostGame = 14, SoundTownAttackWarning = 15;
+
+    DisplayTimer announceTimer;   // leading-covenant announcements
+    DisplayTimer autoSaveTimer;
+    DisplayTimer townAttackTimer; // the town-attack warning's repeat
+    std::vector<CovenantRank> influenceRanking; // highest first
+    std::vector<CovenantRank> powerRanking;
+    bool endScreenHold = false;
+    bool endScreenShown = false;
+    bool loseScreenShown = false;
+    bool autoSavedInPause = false; // one auto-save per pause
+    float shakeStrength = 0.0f;    // "shake": the camera shakes this far, decaying per second
+    float shakeDecay = 0.0f;
+    std::array<float, 3> shakeOffsets{};
+    std::string wonGameText;  // "wonGameText"
+    std::string lostGameText; // drawn from LostGameText when the game is lost
+    // The running game's save (the spine's); the client session's when unset.
+    std::function<void(bool endOfGame)> saveGame;
+    void saveRunningGame(bool endOfGame);
 };
 
 extern GameClient* g_gameClient;

@@ -5,6 +5,7 @@
 // server's lines find it by name from the start. Main thread only.
 #include "client/game/GameClient.h"
 
+#include "client/game/ClientEventCommands.h"
 #include "client/game/FrontEnd.h"
 #include "core/CommandSystem.h"
 #include "core/ListenerType.h"
@@ -31,12 +32,6 @@ struct ClientCommandRow
     void (*handler)(const CommandArguments&);
 };
 
-void showMessage(const CommandArguments& arguments)
-{
-    if (g_gameClient && arguments.size() > 1)
-        g_gameClient->addMessageLine(arguments[1], false);
-}
-
 template <ItemMode Mode>
 void itemMode(const CommandArguments& arguments)
 {
@@ -47,8 +42,8 @@ void itemMode(const CommandArguments& arguments)
 // The neutral rows take up to eight optional arguments until their handlers come.
 constexpr ClientCommandRow commandRows[] = {
     // Message lines
-    {"msg", "dsDDDD", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2", "Shows a message from the server", true, 0, showMessage},
-    {"dipRes", "dd", "response covenantIndex", "A covenant's answer to a diplomacy offer", true, 0, nullptr},
+    {"msg", "dsdddd", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2", "Adds a message to the message queue", true, 0, ClientEventCommands::msg},
+    {"dipRes", "dd", "responseIndex covenantIndex", "Sets the diplomacy response string", true, 0, ClientEventCommands::dipRes},
     // Powerups, service modes and lookups
     {"useCurrentPowerup", "SSSSSSSS", "", "Uses the current powerup", true, 0, nullptr},
     {"RepairItemMode", "d", "onOrOff", "Turns the repair item mode on or off", true, 0, itemMode<ItemMode::Repair>},
@@ -173,33 +168,33 @@ constexpr ClientCommandRow commandRows[] = {
     {"ChoosePersistentWorldDefault", "SSSSSSSS", "", "", true, 0, nullptr},
     {"ChooseWorldDifficultyLevelDefault", "SSSSSSSS", "", "", true, 0, nullptr},
     // Server events
-    {"selectPlayer", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"dmg", "is", "entityNum damage", "Tells the client about a damage event", true, 0, nullptr},
-    {"kill", "d", "monsterType", "The player killed a monster", true, 0, nullptr},
-    {"death", "d", "monsterType", "A monster killed the player", true, 0, nullptr},
-    {"timer", "dfd", "entityNum seconds kind", "A timed action over an entity", true, 0, nullptr},
-    {"npcRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"npcDirectInvite", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"npcRemove", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"clientForceFood", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"clientForcePotion", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"npcDirectRemove", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"npcDirectKick", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"npcEquipment", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"warp", "dff", "level x y", "The server moved the player", true, 0, nullptr},
-    {"warpDir", "f", "direction", "The direction of a warp", true, 0, nullptr},
-    {"usedSkill", "ddd", "tree place target", "The server confirmed a skill use", true, 0, nullptr},
-    {"usedItem", "ddd", "group place target", "The server confirmed an item use", true, 2, nullptr},
-    {"itemReuseTime", "ddf", "group place seconds", "An item's reuse time", true, 2, nullptr},
-    {"installItem", "dd", "group place", "An item is being installed", true, 2, nullptr},
-    {"itemTimer", "df", "timer seconds", "An item timer", true, 0, nullptr},
+    {"selectPlayer", "", "", "Selects the player", true, 0, ClientEventCommands::selectPlayer},
+    {"dmg", "is", "entityNum damage", "Tells the client about a damage event", true, 0, ClientEventCommands::dmg},
+    {"kill", "d", "databaseIndex", "Report of a kill", true, 0, ClientEventCommands::kill},
+    {"death", "d", "databaseIndex", "Report of a death", true, 0, ClientEventCommands::death},
+    {"timer", "ifi", "entityNum time timerType", "Tells the client about a timer event", true, 0, ClientEventCommands::timer},
+    {"npcRecruit", "b", "joinParty", "Tries to recruit the currently selected npc to join the covenant/party", true, 0, ClientEventCommands::npcRecruit},
+    {"npcDirectInvite", "", "", "Invites a recruited npc to the party", true, 0, ClientEventCommands::npcDirectInvite},
+    {"npcRemove", "d", "partyMemberNumber", "Removes a npc from the party", true, 0, ClientEventCommands::npcRemove},
+    {"clientForceFood", "d", "partyMemberNumber", "Forces the npc to use player's food", true, 0, ClientEventCommands::clientForceFood},
+    {"clientForcePotion", "d", "partyMemberNumber", "Forces the npc to use player's potion", true, 0, ClientEventCommands::clientForcePotion},
+    {"npcDirectRemove", "", "", "Removes a npc from the party", true, 0, ClientEventCommands::npcDirectRemove},
+    {"npcDirectKick", "", "", "Kicks out the specified npc from the covenant", true, 0, ClientEventCommands::npcDirectKick},
+    {"npcEquipment", "", "", "Shows the currently selected npcs equipment", true, 0, ClientEventCommands::npcEquipment},
+    {"warp", "dff", "level x y", "Warps the player to the specified coordinates", true, 0, ClientEventCommands::warp},
+    {"warpDir", "f", "direction", "Warps the player to the specified direction", true, 0, ClientEventCommands::warpDir},
+    {"usedSkill", "ddd", "skillTreeIndex skillIndex used", "Tells the client that a skill was used (or not used)", true, 0, ClientEventCommands::usedSkill},
+    {"usedItem", "ddd", "groupIndex slotIndex used", "Tells the client that an item was used (or not used)", true, 2, ClientEventCommands::usedItem},
+    {"itemReuseTime", "ddf", "groupIndex slotIndex time", "Tells the client that an item reuse time changed", true, 2, ClientEventCommands::itemReuseTime},
+    {"installItem", "dd", "groupIndex slotIndex", "Tells the client that an item was intalled", true, 2, ClientEventCommands::installItem},
+    {"itemTimer", "df", "itemTimerIndex time", "Tells the client that a item timer needs to be started", true, 0, ClientEventCommands::itemTimer},
     // Service orders and objects
     {"finalizeTradeClient", "SSSSSSSS", "", "", true, 0, nullptr},
     {"changeMindAboutTrade", "SSSSSSSS", "", "", true, 0, nullptr},
     {"requestTradeClient", "SSSSSSSS", "", "", true, 0, nullptr},
     {"cancelTradeRequestClient", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"wonGameText", "s", "text", "The text of the won game", true, 0, nullptr},
-    {"shake", "ff", "strength decay", "Shakes the screen", true, 0, nullptr},
+    {"wonGameText", "s", "text", "Sets the won game text", true, 0, ClientEventCommands::wonGameText},
+    {"shake", "ff", "strength time", "Shakes the screen", true, 0, ClientEventCommands::shake},
     {"ClientRepairAll", "SSSSSSSS", "", "", true, 0, nullptr},
     {"ClientRepairStructure", "SSSSSSSS", "", "", true, 0, nullptr},
     {"ClientOrderNewItem", "SSSSSSSS", "", "", true, 0, nullptr},

@@ -7,13 +7,16 @@
 #pragma once
 
 #include "client/objects/RenderedEntity.h"
+#include "core/Matrix3.h"
 #include "core/Vector3.h"
+#include "core/WorldPosition3D.h"
 #include "definitions/Enumerations.h"
 #include "model/EntityBase.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BitStream;
@@ -30,6 +33,35 @@ struct MirroredStatusEffect
     int32_t level = 0;
     int32_t secondsLeft = 0;
     bool confirmed = false;
+};
+
+// What a floating combat text over an entity tells: damage (a number, a hit print or an avoidance
+// word), a heal, experience, a reputation gain or loss, anything else (money, happiness), a
+// relation gain or loss. It decides the text's colour and whether it is shown.
+namespace CombatTextKind
+{
+enum Value : int32_t
+{
+    Damage = 0,
+    Heal = 1,
+    Experience = 2,
+    ReputationGain = 3,
+    ReputationLoss = 4,
+    Other = 5,
+    RelationGain = 6,
+    RelationLoss = 7,
+};
+}
+
+// The kind of a text the server sent with "dmg", first match of the rules in order.
+int32_t combatTextKindOf(std::string_view text);
+
+// One text rising over an entity: its text, its age in seconds and its CombatTextKind.
+struct FloatingText
+{
+    std::string text;
+    float age = 0.0f;
+    int32_t kind = CombatTextKind::Other;
 };
 
 class EntityClient : public EntityBase, public RenderedEntity
@@ -239,4 +271,52 @@ public:
     // Grows whenever a mirror is made or deleted or takes an update or a definition that may move
     // its destination or change its solidity: the local player's obstacle cells are rebuilt then.
     inline static uint64_t layoutStamp = 0;
+    // ---- Drawing, status bars and floating combat texts (EntityClientDraw.cpp) ----
+    // The renderer's slots: the model's passes (nothing with HideModel), and in the 2-D pass the
+    // floating texts, status bars and name label of an entity in sight.
+    virtual void draw();
+    virtual void drawModel(const WorldPosition3D& position, const Matrix3& orientation);
+    virtual void drawOverlay();
+    void drawFloatingTexts();
+    void drawStatusBars();
+    void drawNameLabel();
+    void drawOverheadIcon();
+    // "dmg": the text classified and added to the floating texts.
+    void showCombatText(const std::string& text);
+    // Ages the floating texts (dropping those past their lifetime) and runs the timed bar,
+    // clearing it once full.
+    void updateOverlays(float seconds);
+    // Where the model stands: the fixed anchor, its own position at its altitude, or its owner's
+    // tag; and how it is turned (the stored orientation, else the facing).
+    WorldPosition3D getModelPosition() const override;
+    void getModelPosition(WorldPosition3D& position, Matrix3& orientation) const;
+    Matrix3 getRotationMatrix() const;
+    WorldPosition3D getAnchorPosition();
+    // The ColorType of a floating text of a kind over this entity.
+    int32_t combatTextColor(int32_t kind) const;
+    // The colour the health bar and the other non-own bars take.
+    int32_t statusBarColor() const;
+    // Health below its maximum, shields or plating below theirs.
+    bool isDamaged() const;
+    // In sight of the local player (drawn overlays); the visibility field answers once it exists.
+    virtual bool isInSight() const { return isVisibleToPlayer(); }
+    // Whether the entity may be attacked by the local player; none until the entity queries answer.
+    virtual bool isAttackable() const { return canAttack; }
+    // The entity is the local player's or a connected player's ship, or of the player's covenant.
+    bool isPlayerShip() const;
+    bool isOwnCovenant() const;
+    // The over-head icon's texture (CommonTexture), -1 for none.
+    int32_t overheadIconTexture() const;
+
+    std::vector<FloatingText> floatingTexts; // oldest first
+    // The timed bar the server's "timer" starts (TimedAction kind).
+    float progressElapsed = 0.0f;
+    float progressDuration = 0.0f;
+    int32_t progressKind = TimedAction::None;
+    // A fixed place the model is drawn at instead of its position.
+    WorldPosition3D anchorPosition;
+    bool anchorSet = false;
+    // The fade-in that starts when an entity that was not drawn becomes visible again.
+    bool fadingIn = false;
+    float fadeAlpha = 1.0f;
 };

@@ -571,4 +571,49 @@ protected:
     void openActionMenus(int32_t code);
     friend class CharacterFile;
     bool loadedCharacter = false; // came from a character file
+    std::string name;             // the character's name, "" until it has one
+
+public:
+    // Per-frame state and server events (PlayerClientFrame.cpp)
+    // The item timers by ItemTimer (0 None is never started): running, full time and time left.
+    struct ItemTimerState
+    {
+        bool active = false;
+        float duration = 0.0f;
+        float remaining = 0.0f;
+    };
+    static constexpr int32_t ItemTimerCount = 8;
+    std::array<ItemTimerState, ItemTimerCount> itemTimers{};
+    // "itemTimer": starts the timer of an index 1..7; any other index is ignored.
+    void startItemTimer(int32_t index, float seconds);
+    // "warp": the player stands at the position at once, without gliding there.
+    void warpTo(const WorldPosition& where);
+    // The bestiary's kill and death counts by monster definition; counted once the bestiary does.
+    virtual void countBestiary(int32_t /*databaseIndex*/, bool /*death*/) {}
+    // The local player's step (each simulation step of a running game) and the copy of its
+    // entity mirror into it (each drawn frame).
+    void update(float seconds) override;
+    void syncFromMirror();
+    // The level's name shown once when the player enters it.
+    void announceLevel();
+    // Whether the minimap shows the entity for this player.
+    bool isOnRadar(const EntityClient* entity) const;
+    // The component installation's loop, and its end.
+    void startInstallSound();
+    void updateInstallSound();
+    // A "GameSystem" sound played on the player's own channel under a key (0 none), looping when
+    // asked; the key's sound stopped.
+    virtual void playOwnSound(const std::string& settingKey, int32_t key, bool loop) const;
+    virtual void stopOwnSound(int32_t key) const;
+    static constexpr int32_t ActivitySoundKey = 23;
+    static constexpr int32_t InstallSoundKey = 24;
+    static constexpr int32_t LowHealthSoundKey = 25;
+    int32_t activitySound = 0;      // the TimedAction whose loop plays, 0 none
+    int32_t lastTickSecond = -1;    // the last whole second the timed-quest tick sounded at
+    bool lowHealthSoundOn = false;
+    float shieldsDownTimer = 0.0f;  // seconds before the shields-down sound may play again
+    float armorDownTimer = 0.0f;
+    bool installSoundOn = false;
+    std::string announcedLevelName;
+    float tradeConfirmDelay = 0.0f;
 };

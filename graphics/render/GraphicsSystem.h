@@ -609,6 +609,19 @@ public:
     {
         addTextEvent(text, x, y, seconds, kind, centred, false);
     }
+    // The client's game and entities (GraphicsClientDraw.cpp).
+    void showNewTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind,
+                          bool centred) override;
+    void showCenterText(const std::string& text) override;
+    void setShakeOffsets(float x, float y, float z) override;
+    void drawOverlayImage(int32_t commonTexture, float x, float y, float width, float height, int32_t color,
+                          float alpha) override;
+    void drawOverlayText(const std::string& text, int32_t font, float x, float y, int32_t color,
+                         float alpha) override;
+    Vector2 measureOverlayText(const std::string& text, int32_t font) const override;
+    void queueEntitySurface(const ClientDrawPass& pass) override;
+    int32_t shadowModeForEntities() const override { return getShadowMode(); }
+    bool drawsOwnEntity() const override;
     // The first event of a kind (oldest first); null for kind 0 or none.
     TextEvent* findTextEvent(int32_t kind);
     // ui_textEventsTime (0 without the variable).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/BitStream.h"
+#include "core/Matrix3.h"
 #include "core/Matrix4.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition3D.h"
@@ -34,6 +35,45 @@ struct CameraFacts
     float viewportHeight = 480.0f;
     WorldPosition3D eye;
     float tilt = 1.0f;
+};
+
+class RenderedEntity;
+class ResourceHandle;
+
+// One pass of a client entity's model for a frame: the model itself, a second pass as its shadow,
+// an outline in a style, a status effect's look drawn with the effect's shader, an attachment's
+// rarity glow, or a round shadow under it (common texture 5, size 32, Black at half alpha). An
+// equipment attachment's passes name its place (-1: the entity's own model). The handles are the
+// entity's and outlive the frame.
+struct ClientDrawPass
+{
+    enum Kind : int32_t
+    {
+        Model,
+        Shadow,
+        Outline,
+        EffectLook,
+        Glow,
+        CircleShadow,
+        Billboard // the over-head icon: a built-in texture facing the camera
+    };
+    int32_t kind = Model;
+    RenderedEntity* entity = nullptr;
+    const ResourceHandle* model = nullptr;
+    const ResourceHandle* skin = nullptr;   // null: the model's own skin
+    const ResourceHandle* shader = nullptr; // the look's or glow's shader
+    WorldPosition3D position;
+    Matrix3 rotation;
+    float scale = 1.0f;
+    float alpha = 1.0f;
+    int32_t animation = -1;
+    float animationTime = 0.0f;
+    int32_t blendAnimation = -1;
+    float blendTime = 0.0f;
+    int32_t outlineStyle = 0;
+    int32_t equipmentPlace = -1;
+    int32_t texture = -1; // the billboard's CommonTexture
+    float size = 0.0f;    // the billboard's size
 };
 
 class RendererServices
@@ -98,6 +138,37 @@ public:
         return !stream.hasFailed();
     }
     virtual void clearTextEventLog() {}
+
+    // ---- What the client's game and objects show and queue (the client game's steps and its
+    // entities' drawing slots) ----
+    // A text event added as a new one whatever its kind (the events list keeps every line).
+    virtual void showNewTextEvent(const std::string& /*text*/, float /*x*/, float /*y*/, float /*seconds*/,
+                                  int32_t /*kind*/, bool /*centred*/)
+    {
+    }
+    // The centre line for 1.5 s, replacing the one shown.
+    virtual void showCenterText(const std::string& /*text*/) {}
+    // The camera's shake offsets, and the lighting's light level.
+    virtual void setShakeOffsets(float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void setLightLevel(float /*level*/) {}
+    // One pass of an entity's model for this frame (ClientDrawPass says which).
+    virtual void queueEntitySurface(const ClientDrawPass& /*pass*/) {}
+    // 2-D overlay drawing on the 640 x 480 virtual screen: a built-in texture (CommonTexture) over
+    // a rectangle, a text in a built-in font (0 small, 1 default, 2 and 3 the larger ones) with its
+    // top-left corner at (x, y), and the size such a text covers. Colours are ColorType indices.
+    virtual void drawOverlayImage(int32_t /*commonTexture*/, float /*x*/, float /*y*/, float /*width*/,
+                                  float /*height*/, int32_t /*color*/, float /*alpha*/)
+    {
+    }
+    virtual void drawOverlayText(const std::string& /*text*/, int32_t /*font*/, float /*x*/, float /*y*/,
+                                 int32_t /*color*/, float /*alpha*/)
+    {
+    }
+    virtual Vector2 measureOverlayText(const std::string& /*text*/, int32_t /*font*/) const { return {}; }
+    // The shadow mode entities are drawn with: 0 none, 1 a round shadow, 2 to 4 a model pass.
+    virtual int32_t shadowModeForEntities() const { return 0; }
+    // Whether the local player's own ship is drawn.
+    virtual bool drawsOwnEntity() const { return true; }
 };
 
 // The running renderer, or null.

@@ -25,6 +25,14 @@ public:
                                  float /*parameter*/)
     {
     }
+    // A sound of the client's own objects on a free channel (from index 2) owned by an entity
+    // number (-1 none): under a key above 0 what the owner plays under that key stops first; at a
+    // position without a zone it is not positional. Skipped while sound is off or without a sound.
+    virtual void playOwnedSound(const ResourceHandle& /*sound*/, int32_t /*owner*/, int32_t /*key*/, bool /*loop*/,
+                                const WorldPosition3D& /*position*/)
+    {
+    }
+    virtual void stopOwnedSound(int32_t /*key*/, int32_t /*owner*/) {}
 };
 
 // The running sound system, or null.

@@ -42,6 +42,12 @@ public:
     void playAtLocalPlayer(const std::string& soundName) override;
     void playServerSound(const ResourceHandle& sound, int32_t owner, const WorldPosition3D& position,
                          float parameter) override;
+    void playOwnedSound(const ResourceHandle& sound, int32_t owner, int32_t key, bool loop,
+                        const WorldPosition3D& position) override
+    {
+        playSound(key, sound, owner, loop, position, 0.0f, 0.0f);
+    }
+    void stopOwnedSound(int32_t key, int32_t owner) override { stopSoundOf(key, owner); }
     // Stops every channel, unloads the wav and ogg files and shuts the driver down.
     virtual void shutdown();
 

@@ -110,6 +110,9 @@ void ClientSystem::update(float frameTime)
 
 void ClientSystem::draw(float frameTime)
 {
+    // The client leads its own ship: the drawn frame shows where the local player put it.
+    if (localPlayer && inGame)
+        localPlayer->syncFromMirror();
     if (localPlayer && g_rendererServices && g_userVarSystem)
     {
         if (g_userVarSystem->getInt("showPlayerPosition") != 0)
@@ -280,6 +283,8 @@ void ClientSystem::readOutOfGameServerData(BitStream& stream, const NetAddress& 
         references.dropStaged();
     else
         references.commitStaged();
+    // Held-back lines run once their message is applied, here as after a game's message.
+    runDeferredCommands();
     lastCommandNumber = lastServerSequence;
 }
 

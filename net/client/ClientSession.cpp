@@ -658,6 +658,8 @@ void ClientSystem::cancelWaitingForServer()
 
 void ClientSystem::dropLocalPlayer()
 {
+    // Lines held back from a message the session abandons never run against the next game.
+    deferredLines.clear();
     playerCovenant.reset();
     localPlayer = nullptr;
     ownedLocalPlayer.reset();

@@ -25,6 +25,7 @@ struct TextEventLayout
     bool drawUI = true;
     float eventTextAlpha = 1.0f;
     int32_t maxTextEventsShown = 0;
+    Vector2 relationChangeTextPosition; // the relation-change line's place
 };
 
 class UIServices

@@ -575,6 +575,7 @@ TextEventLayout UISystem::getTextEventLayout() const
     TextEventLayout layout;
     layout.centerTextPosition = settings.centerTextPosition;
     layout.eventsTextPosition = settings.eventsTextPosition;
+    layout.relationChangeTextPosition = settings.relationChangeTextPosition;
     layout.fullUseSlotsOffset = settings.fullUseSlotsOffset;
     layout.eventTextOnTopOfUI = settings.eventTextOnTopOfUI;
     const UserVarRef& drawUI = var(UIVar::DrawUI);

@@ -111,9 +111,9 @@ TEST_F(GameClientCommandsTest, WhoMayRunWhat)
     EXPECT_TRUE(commands.executeLocal("exportHtml Character", false));
     EXPECT_FALSE(log.contains("Incorrect format")) << log.text();
 
-    EXPECT_TRUE(commands.executeLocal("msg 2 \"x\" 0 0 -1 -1", false));
+    EXPECT_TRUE(commands.executeLocal("msg 4 \"x\" 0 0 -1 -1", false));
     EXPECT_TRUE(game.lines.empty()) << "a program-only command typed does nothing";
-    EXPECT_TRUE(commands.executeFromServer("msg 2 \"x\" 0 0 -1 -1"));
+    EXPECT_TRUE(commands.executeFromServer("msg 4 \"x\" 0 0 -1 -1"));
     ASSERT_EQ(game.lines.size(), 1u);
     EXPECT_EQ(game.lines[0], "x");
 

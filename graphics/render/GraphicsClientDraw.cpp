@@ -1,0 +1,105 @@
+// What the client's game and entities hand the renderer through its services: text events that
+// always stack, the centre line, the camera shake, the 2-D overlay images and texts of the
+// entities (floating texts, status bars, name labels, over-head icons) and the passes of their
+// models.
+#include "graphics/render/GraphicsSystem.h"
+
+#include "core/ColorSystem.h"
+
+namespace
+{
+Vector3 paletteColor(int32_t index)
+{
+    const Color color = ColorSystem::getColor(index < 0 ? 0 : (index > 154 ? 154 : index));
+    return {color.r, color.g, color.b};
+}
+
+// The built-in fonts by the overlay's font number.
+constexpr int overlayFonts[] = {CommonSmallDefaultFont, CommonDefaultFont, CommonDefaultFont, CommonDefaultFont};
+
+const ResourceHandle* overlayFont(GraphicsSystem& graphics, int32_t font)
+{
+    return graphics.getCommonTexture(overlayFonts[font < 0 || font > 3 ? 1 : font]);
+}
+}
+
+void GraphicsSystem::showNewTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind,
+                                      bool centred)
+{
+    addTextEvent(text, x, y, seconds, kind, centred, true);
+}
+
+void GraphicsSystem::showCenterText(const std::string& text)
+{
+    addCenterText(text);
+}
+
+void GraphicsSystem::setShakeOffsets(float x, float y, float z)
+{
+    shakeOffset = {x, y, z};
+}
+
+void GraphicsSystem::drawOverlayImage(int32_t commonTexture, float x, float y, float width, float height,
+                                      int32_t color, float alpha)
+{
+    if (const ResourceHandle* texture = getCommonTexture(commonTexture))
+        drawImage(*texture, x, y, x + width, y + height, paletteColor(color), alpha);
+}
+
+void GraphicsSystem::drawOverlayText(const std::string& text, int32_t font, float x, float y, int32_t color,
+                                     float alpha)
+{
+    if (const ResourceHandle* handle = overlayFont(*this, font))
+        drawText(text, *handle, x, y, paletteColor(color), true, alpha, 0.0f);
+}
+
+Vector2 GraphicsSystem::measureOverlayText(const std::string& text, int32_t font) const
+{
+    Vector2 size;
+    auto& self = const_cast<GraphicsSystem&>(*this);
+    if (const ResourceHandle* handle = overlayFont(self, font))
+        self.measureText(text, size, *handle);
+    return size;
+}
+
+bool GraphicsSystem::drawsOwnEntity() const
+{
+    const UserVarRef& drawPlayer = var(RenderVar::DrawPlayer);
+    return !drawPlayer.isReady(false) || drawPlayer.getBool();
+}
+
+void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
+{
+    if (pass.kind == ClientDrawPass::CircleShadow)
+    {
+        if (const ResourceHandle* shadow = getCommonTexture(CommonShadow))
+            addGroundQuad(pass.position, *shadow, 32.0f * pass.scale, false, Vector3());
+        return;
+    }
+    if (pass.kind == ClientDrawPass::Billboard)
+    {
+        // The over-head icon faces the camera, white, at the entity's alpha for icons.
+        if (const ResourceHandle* icon = getCommonTexture(pass.texture))
+            addParticle(pass.position, 0.0f, pass.size, pass.size, {1.0f, 1.0f, 1.0f}, pass.alpha, 0.0f, 0, nullptr,
+                        *icon);
+        return;
+    }
+    if (!pass.model)
+        return;
+    ModelDrawRequest request;
+    request.entity = pass.entity;
+    request.model = pass.model;
+    request.animationIndex = pass.animation < 0 ? 0 : pass.animation;
+    request.animationFrame = pass.animationTime;
+    request.position = pass.position;
+    request.rotation = pass.rotation;
+    request.scale = pass.scale;
+    request.alpha = pass.alpha;
+    request.overrideShader = pass.kind == ClientDrawPass::EffectLook || pass.kind == ClientDrawPass::Glow ? pass.shader
+                                                                                                           : nullptr;
+    // The shadow and outline passes are drawn by the scene's own shadow and outline shaders once
+    // they exist; until then only the model, its looks and glows are queued.
+    if (pass.kind == ClientDrawPass::Shadow || pass.kind == ClientDrawPass::Outline)
+        return;
+    addModel(request, false);
+}

@@ -1,0 +1,25 @@
+// The client game's entities in the renderer's frame: one walk of the entity table queues every
+// entity's model passes, and one more in the 2-D pass draws their overlays. Main thread only,
+// inside the frame.
+#include "net/ClientSystem.h"
+
+#include "client/game/GameClient.h"
+#include "client/objects/EntityClient.h"
+
+void ClientSystem::drawEntities()
+{
+    if (!g_gameClient)
+        return;
+    for (const std::unique_ptr<EntityClient>& entity : g_gameClient->entities)
+        if (entity)
+            entity->draw();
+}
+
+void ClientSystem::drawEntityOverlays()
+{
+    if (!g_gameClient || !g_gameClient->gameRunning)
+        return;
+    for (const std::unique_ptr<EntityClient>& entity : g_gameClient->entities)
+        if (entity)
+            entity->drawOverlay();
+}

@@ -1,0 +1,183 @@
+// What a client entity queues and draws: the classification and colour of floating texts, the
+// status bars' rows (the progress bar over the power bar), the fade-in after being hidden, where
+// an attached entity's model stands, and the over-head icon of the dead.
+#include "tests/client/game/ClientGameFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace client_game_testing;
+
+namespace
+{
+TEST(CombatTextKindTest, TheRulesInOrder)
+{
+    const struct
+    {
+        const char* text;
+        int32_t kind;
+    } cases[] = {
+        {"25", CombatTextKind::Damage},
+        {"+25", CombatTextKind::Heal},
+        {"^c002+25", CombatTextKind::Heal},
+        {"+", CombatTextKind::Other},
+        {"^c002+", CombatTextKind::Other},  // a colour code and a plus sign alone: not longer than 6
+        {"^c001-12", CombatTextKind::Other},
+        {"+40$$xp$$", CombatTextKind::Experience},
+        {"^c002+3$$rp$$", CombatTextKind::ReputationGain},
+        {"-3$$rp$$", CombatTextKind::ReputationLoss},
+        {"+2$$RelationPrint$$", CombatTextKind::RelationGain},
+        {"-2$$RelationPrint$$", CombatTextKind::RelationLoss},
+        {"^c002+5$$Hap$$", CombatTextKind::Heal},  // the heal rule comes before happiness
+        {"^c0015$$UHap$$", CombatTextKind::Other},
+        {"12$$GP$$", CombatTextKind::Other},       // money before digits
+        {"$$CritHitPrint##40##$$", CombatTextKind::Damage},
+        {"$$Block$$", CombatTextKind::Damage},
+        {"$$Dodge$$", CombatTextKind::Damage},
+        {"$$GambleWin$$", CombatTextKind::Other},
+        {"", CombatTextKind::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(combatTextKindOf(c.text), c.kind) << c.text;
+}
+
+class EntityClientDrawTest : public ClientGameFixture
+{
+protected:
+    // Overlay calls: images (texture, top, width, colour) and texts.
+    class OverlayRenderer : public RecordingRenderer
+    {
+    public:
+        struct Image
+        {
+            int32_t texture;
+            float top;
+            float width;
+            int32_t color;
+        };
+        void drawOverlayImage(int32_t texture, float, float y, float width, float, int32_t color, float) override
+        {
+            images.push_back({texture, y, width, color});
+        }
+        void queueEntitySurface(const ClientDrawPass& pass) override { passes.push_back(pass.kind); }
+        std::vector<Image> images;
+        std::vector<int32_t> passes;
+    };
+
+    EntityClientDrawTest()
+    {
+        g_rendererServices = &overlay;
+        setVar("ui_inGameHealthBars", "1");
+        setVar("ui_playerHealthBar", "1");
+    }
+
+    OverlayRenderer overlay;
+};
+
+// Colours by kind for the player's ship, a crew member of its covenant and a stranger.
+TEST_F(EntityClientDrawTest, TextColoursByWhoseEntity)
+{
+    client.playerCovenant = std::make_unique<PlayerCovenantClient>();
+    client.playerCovenant->covenantIndex = 1;
+    EntityClient* crew = addEntity(30);
+    crew->setCovenantIndex(1);
+    EntityClient* stranger = addEntity(31);
+    constexpr int32_t White = 0, Red = 1, Green = 2, Yellow = 5, ForestGreen = 57, Maroon = 91;
+    const int32_t expected[][3] = {
+        // own ship, crew, stranger
+        {Red, Maroon, White},          // damage
+        {Green, ForestGreen, Yellow},  // heal
+        {Green, ForestGreen, Yellow},  // experience
+        {Green, Maroon, White},        // reputation gain
+        {Red, Maroon, White},          // reputation loss
+        {Red, Maroon, White},          // other
+        {Green, Maroon, White},        // relation gain
+        {Red, Maroon, White},          // relation loss
+    };
+    for (int32_t kind = 0; kind < 8; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(playerMirror->combatTextColor(kind), expected[kind][0]);
+        EXPECT_EQ(crew->combatTextColor(kind), expected[kind][1]);
+        EXPECT_EQ(stranger->combatTextColor(kind), expected[kind][2]);
+    }
+}
+
+// The player's ship shows health, then its power row with the progress bar over it; rows step
+// by the bar height plus spacing (3 + 2 without the database's "UISystem" entry).
+TEST_F(EntityClientDrawTest, TheProgressBarTakesThePowerRow)
+{
+    playerMirror->maxHealth = 100;
+    playerMirror->health = 100;
+    playerMirror->maxPower = 40;
+    playerMirror->power = 10;
+    playerMirror->progressDuration = 3.0f;
+    playerMirror->progressElapsed = 1.5f;
+    playerMirror->drawStatusBars();
+    constexpr int32_t Bar = 11, Black = 10, Green = 2, Yellow = 5, White = 0;
+    ASSERT_EQ(overlay.images.size(), 6u);
+    for (const auto& image : overlay.images)
+        EXPECT_EQ(image.texture, Bar);
+    const float healthTop = overlay.images[0].top;
+    EXPECT_EQ(overlay.images[0].color, Black);
+    EXPECT_EQ(overlay.images[1].color, Green);
+    EXPECT_FLOAT_EQ(overlay.images[1].width, 32.0f);
+    EXPECT_EQ(overlay.images[3].color, Yellow);
+    EXPECT_FLOAT_EQ(overlay.images[3].width, 8.0f); // 10 of 40
+    EXPECT_FLOAT_EQ(overlay.images[2].top, healthTop + 5.0f);
+    EXPECT_EQ(overlay.images[5].color, White);
+    EXPECT_FLOAT_EQ(overlay.images[5].top, healthTop + 5.0f) << "in the power row";
+    EXPECT_FLOAT_EQ(overlay.images[5].width, 16.0f);
+
+    // A stranger at full health with nothing running shows nothing.
+    overlay.images.clear();
+    EntityClient* stranger = addEntity(31);
+    stranger->maxHealth = 50;
+    stranger->health = 50;
+    stranger->drawStatusBars();
+    EXPECT_TRUE(overlay.images.empty());
+    stranger->health = 20;
+    stranger->drawStatusBars();
+    EXPECT_EQ(overlay.images.size(), 2u);
+}
+
+// Not drawn at alpha 0, and fading in once seen again; the dead carry no over-head icon.
+TEST_F(EntityClientDrawTest, HiddenEntitiesFadeInAndTheDeadCarryNoIcon)
+{
+    EntityClient* entity = addEntity(32);
+    entity->alpha = 0.0f;
+    entity->draw();
+    EXPECT_TRUE(overlay.passes.empty());
+    EXPECT_TRUE(entity->fadingIn);
+    EXPECT_EQ(entity->fadeAlpha, 0.0f);
+
+    entity->alpha = 1.0f;
+    entity->canBeRescued = true;
+    entity->draw();
+    EXPECT_EQ(overlay.passes, std::vector<int32_t>{ClientDrawPass::Billboard}) << "the rescue mark; no model to queue";
+    entity->maxHealth = 10;
+    entity->health = 0;
+    overlay.passes.clear();
+    entity->draw();
+    EXPECT_TRUE(overlay.passes.empty());
+}
+
+// An attached entity stands at its owner (its owner's position at height 0) unless fakeAttach
+// keeps it at its own place at its own altitude.
+TEST_F(EntityClientDrawTest, AnAttachedEntityFollowsItsOwner)
+{
+    EntityClient* owner = addEntity(33);
+    owner->position = {0, 40.0f, 50.0f};
+    EntityClient* attached = addEntity(34);
+    attached->position = {0, 5.0f, 6.0f};
+    attached->height = 3.0f;
+    attached->attachedTo = 33;
+    WorldPosition3D where = attached->getModelPosition();
+    EXPECT_FLOAT_EQ(where.x, 40.0f);
+    EXPECT_FLOAT_EQ(where.y, 50.0f);
+    EXPECT_EQ(where.z, 0.0f);
+    attached->fakeAttach = true;
+    where = attached->getModelPosition();
+    EXPECT_FLOAT_EQ(where.x, 5.0f);
+    EXPECT_FLOAT_EQ(where.z, 3.0f);
+}
+}

@@ -1,0 +1,204 @@
+// The local player's step: nothing without its mirror; failed quests declined every step; the
+// timed action's loop and its end; the low-health loop; far targets let go; the warning help
+// topics at their thresholds; the mirror's values copied each drawn frame with the shields-down
+// sound.
+#include "client/objects/QuestClient.h"
+#include "definitions/GameSettings.h"
+#include "definitions/QuestDefinition.h"
+#include "tests/client/game/ClientGameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace client_game_testing;
+
+namespace
+{
+class PlayerClientFrameTest : public ClientGameFixture
+{
+protected:
+    PlayerClientFrameTest() : savedSettings(g_gameSettings)
+    {
+        g_gameSettings = &settings;
+        settings.lowHealthSoundWarningLevel = 25;
+        settings.maxSelectedEntityDistance = 100.0f;
+        playerMirror->maxHealth = 100;
+        playerMirror->health = 100;
+        playerMirror->position = player.position;
+        player.setStat(CharacterStat::Thrust, 50);
+    }
+    ~PlayerClientFrameTest() override { g_gameSettings = savedSettings; }
+
+    bool offered(const std::string& topic) const
+    {
+        return std::find(player.topics.begin(), player.topics.end(), topic) != player.topics.end();
+    }
+    using Sound = TestPlayer::OwnSound;
+
+    GameSettings* savedSettings;
+    GameSettings settings;
+};
+
+TEST_F(PlayerClientFrameTest, NothingHappensWithoutTheMirror)
+{
+    player.entityNumber = 99;
+    playerMirror->health = 0;
+    player.update(0.05f);
+    EXPECT_TRUE(player.topics.empty());
+    EXPECT_TRUE(player.ownSounds.empty());
+    EXPECT_EQ(player.getActionCode(), 0);
+}
+
+TEST_F(PlayerClientFrameTest, AFailedQuestIsDeclinedEveryStep)
+{
+    QuestDefinition definition;
+    auto quest = std::make_unique<QuestClient>();
+    quest->definition = &definition;
+    quest->failed = true;
+    game.quests.push_back(std::move(quest));
+    player.questSlots[3] = 0;
+    setVar("ui_declineFailedQuests", "1");
+    player.update(0.05f);
+    player.update(0.05f);
+    EXPECT_EQ(queuedLines(), (std::vector<std::string>{"declineQuest 3", "declineQuest 3"}));
+    setVar("ui_declineFailedQuests", "0");
+    player.update(0.05f);
+    EXPECT_EQ(queuedLines().size(), 2u);
+}
+
+// A timed action's loop plays on its key; leaving identification plays the done sound, leaving
+// any other action only stops the loop; Resurrecting has no loop.
+TEST_F(PlayerClientFrameTest, TheTimedActionsLoop)
+{
+    constexpr int32_t Key = PlayerClient::ActivitySoundKey;
+    playerMirror->progressKind = TimedAction::IdentifyingItem;
+    player.update(0.05f);
+    player.update(0.05f);
+    EXPECT_EQ(player.ownSounds, (std::vector<Sound>{{"", Key, false}, {"SoundNameIdentifying", Key, true}}));
+    player.ownSounds.clear();
+    playerMirror->progressKind = TimedAction::None;
+    player.update(0.05f);
+    EXPECT_EQ(player.ownSounds, (std::vector<Sound>{{"", Key, false}, {"SoundNameDoneIdentifying", 0, false}}));
+
+    player.ownSounds.clear();
+    playerMirror->progressKind = TimedAction::OpeningChest;
+    player.update(0.05f);
+    playerMirror->progressKind = TimedAction::Resurrecting;
+    player.update(0.05f);
+    EXPECT_EQ(player.ownSounds, (std::vector<Sound>{{"", Key, false}, {"SoundNameOpeningChest", Key, true}, {"", Key, false}}));
+    EXPECT_EQ(player.activitySound, 0);
+}
+
+TEST_F(PlayerClientFrameTest, TheLowHealthLoopStartsOnceAndStops)
+{
+    constexpr int32_t Key = PlayerClient::LowHealthSoundKey;
+    playerMirror->health = 20;
+    player.update(0.05f);
+    player.update(0.05f);
+    playerMirror->health = 30;
+    player.update(0.05f);
+    playerMirror->health = 0;
+    player.update(0.05f);
+    EXPECT_EQ(player.ownSounds, (std::vector<Sound>{{"SoundNameLowHealth", Key, true}, {"", Key, false}}))
+        << "a destroyed ship has no low-health loop";
+}
+
+// Health at exactly three quarters and power at exactly a quarter warn of nothing.
+TEST_F(PlayerClientFrameTest, WarningsAtTheirThresholds)
+{
+    playerMirror->health = 75;
+    playerMirror->maxPower = 40;
+    playerMirror->power = 10;
+    player.update(0.05f);
+    EXPECT_FALSE(offered("LowHealth"));
+    EXPECT_FALSE(offered("LowMana"));
+    EXPECT_FALSE(offered("Death"));
+    playerMirror->health = 74;
+    playerMirror->power = 9;
+    player.update(0.05f);
+    EXPECT_TRUE(offered("LowHealth"));
+    EXPECT_TRUE(offered("LowMana"));
+    player.setStat(CharacterStat::PowerLoad, 5);
+    player.update(0.05f);
+    EXPECT_TRUE(offered("Overloaded"));
+    playerMirror->health = 0;
+    player.update(0.05f);
+    EXPECT_TRUE(offered("Death"));
+    EXPECT_EQ(player.getActionCode(), 1) << "dead";
+}
+
+// Beyond MaxSelectedEntityDistance the target goes, unless it is an NPC of the player's covenant.
+TEST_F(PlayerClientFrameTest, AFarTargetIsLetGo)
+{
+    EntityClient* crew = addEntity(60);
+    crew->npc = true;
+    crew->setCovenantIndex(1);
+    crew->position = {0, 300.0f, 10.0f};
+    playerMirror->setCovenantIndex(1);
+    player.targetEntity = 60;
+    player.actionCode = 2;
+    player.update(0.05f);
+    EXPECT_EQ(player.targetEntity, 60);
+    crew->setCovenantIndex(2);
+    player.update(0.05f);
+    EXPECT_EQ(player.targetEntity, -1);
+    EXPECT_EQ(player.getActionCode(), 0);
+}
+
+// Each drawn frame the mirror's values reach the player; shields falling to nothing sound once
+// within 30 s; plating lost offers the "Damage" topic.
+TEST_F(PlayerClientFrameTest, TheMirrorIsCopiedEachFrame)
+{
+    playerMirror->maxShields = 50;
+    playerMirror->shields = 40;
+    playerMirror->maxArmorPlating = 20;
+    playerMirror->armorPlating = 20;
+    player.syncFromMirror();
+    EXPECT_EQ(player.getStat(CharacterStat::Shields), 40);
+    EXPECT_EQ(player.getStat(CharacterStat::MaxArmorPlating), 20);
+    playerMirror->shields = 0;
+    player.syncFromMirror();
+    playerMirror->shields = 10;
+    player.syncFromMirror();
+    playerMirror->shields = 0;
+    player.syncFromMirror();
+    EXPECT_EQ(player.ownSounds, (std::vector<Sound>{{"SoundNameShieldsDown", 0, false}})) << "once within 30 s";
+    EXPECT_FALSE(offered("Damage"));
+    playerMirror->armorPlating = 15;
+    player.syncFromMirror();
+    EXPECT_TRUE(offered("Damage"));
+
+    player.position = {0, 33.0f, 44.0f};
+    player.syncFromMirror();
+    EXPECT_FLOAT_EQ(playerMirror->position.x, 33.0f) << "the client leads its own ship";
+}
+// The most urgent timed quest ticks once per whole second, only in its last 59 seconds.
+TEST_F(PlayerClientFrameTest, TheTimedQuestTicksThroughItsLastMinute)
+{
+    QuestDefinition definition;
+    definition.maxTime = 300.0f;
+    QuestBase& quest = *player.quests[0];
+    quest.definition = &definition;
+    quest.questId = 5;
+    quest.level = 1;
+    quest.deadline = TimeSpan(0, 0, 1, 0.5f); // 60.5 s from the start of the clock
+    player.questSlots[0] = 5;
+    const auto ticks = [&] {
+        return std::count(player.ownSounds.begin(), player.ownSounds.end(), Sound{"SoundNameTimeTick", 0, false});
+    };
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 0) << "61 s left, rounded up";
+    game.gameTime = TimeSpan(0, 0, 0, 1.0f);
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 0) << "59.5 s rounds up to 60";
+    game.gameTime = TimeSpan(0, 0, 0, 1.6f);
+    player.update(0.05f);
+    game.gameTime = TimeSpan(0, 0, 0, 2.2f);
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 1) << "58.9 and 58.3 s are the same second";
+    game.gameTime = TimeSpan(0, 0, 0, 2.6f);
+    player.update(0.05f);
+    EXPECT_EQ(ticks(), 2);
+}
+}
