@@ -67,6 +67,7 @@ SkillPlasmaLancePerLevel
 SkillPlasmaLance
 {
 	Base		SkillDefaults
+	BaseCost	1
 	Name		"$$SkillPlasmaLance$$"
 	BaseName		"$$SkillPlasmaLance$$"
 	Desc		"$$SkillPlasmaLanceDesc$$"
@@ -97,6 +98,7 @@ SkillFlakBurstPerLevel
 SkillFlakBurst
 {
 	Base		SkillDefaults
+	BaseCost	2
 	Name		"$$SkillFlakBurst$$"
 	BaseName		"$$SkillFlakBurst$$"
 	Desc		"$$SkillFlakBurstDesc$$"
@@ -116,6 +118,7 @@ SkillFlakBurst
 SkillOvercharge
 {
 	Base		SkillDefaults
+	BaseCost	2
 	Name		"$$SkillOvercharge$$"
 	BaseName		"$$SkillOvercharge$$"
 	Desc		"$$SkillOverchargeDesc$$"
@@ -143,6 +146,7 @@ SkillBroadsidePerLevel
 SkillBroadside
 {
 	Base		SkillDefaults
+	BaseCost	4
 	Name		"$$SkillBroadside$$"
 	BaseName		"$$SkillBroadside$$"
 	Desc		"$$SkillBroadsideDesc$$"

@@ -299,7 +299,7 @@ public:
     // Back to a character that holds nothing: what a damaged file may have left is dropped.
     void clearCharacter();
     virtual bool exportCharacterText() { return true; }
-    virtual bool saveGameLog() { return true; }
+    virtual bool saveGameLog() { return writeGameLog(); }
     // The sheet's writes the client makes itself (the abandon penalty, the fake player's profile).
     virtual void setStat(int32_t stat, int32_t value) { stats.set(stat, value); }
     virtual void addFunStat(int32_t stat, int32_t amount) { funStats.set(stat, funStats.get(stat) + amount); }
@@ -420,6 +420,19 @@ public:
     // times one killed the player.
     std::vector<std::pair<int32_t, int32_t>> bestiaryKills;
     std::vector<std::pair<int32_t, int32_t>> bestiaryKilledBy;
+
+    // What the client's items ask of the player: the loop sound of components being installed
+    // (started once while installs run, brought up to date when one ends), neutral until the
+    // player's per-frame sounds run.
+    virtual void startInstallSound() { installSoundRunning = true; }
+    virtual void updateInstallSound() {}
+    bool installSoundRunning = false;
+    // The game log (GameLogFile.cpp): a finished line joins the lines not yet written; writing
+    // appends them to the character's log of this world (not for the front end's player, nor
+    // before the player has its entity) and empties the list.
+    void addLogLine(const std::string& text);
+    bool writeGameLog();
+    std::vector<std::string> pendingLogLines;
 
 protected:
     friend class CharacterFile;
