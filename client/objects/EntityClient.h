@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class BitStream;
 class CharacterClass;
 class MonsterArchetype;
 class MonsterType;
+class StatusEffectClient;
 
 // One status effect of a mirrored entity as the server lists it: its definition's id, its level
 // and the whole seconds it has left (0 without a limit). An effect the next list names again keeps
@@ -200,4 +202,16 @@ public:
     std::vector<int32_t> questIndices;              // the quests it offers or holds
     std::string questQuestion;
     std::array<std::string, 4> questAnswers;
+
+public:
+    // The entity's status effects as client objects, in order of arrival (EntityClientEffects.cpp):
+    // an update unconfirms them, confirms (or makes) each effect it lists by definition id and
+    // source value, then drops the ones it left out. Entries that are neither a StatusEffect nor a
+    // MonsterEnhancement make none; "Hide" effects are not shown.
+    StatusEffectClient* findStatusEffect(int32_t definitionId, int32_t sourceValue) const;
+    void refreshStatusEffect(int32_t definitionId, int32_t sourceValue, float value);
+    void unconfirmStatusEffects();
+    void removeUnconfirmedStatusEffects();
+    void collectShownStatusEffects(std::vector<StatusEffectClient*>& list) const;
+    std::vector<std::unique_ptr<StatusEffectClient>> statusEffectObjects;
 };
