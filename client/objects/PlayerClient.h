@@ -432,6 +432,9 @@ public:
     // before the player has its entity) and empties the list.
     void addLogLine(const std::string& text);
     bool writeGameLog();
+    // The character sheet as one log line (GameLogCharacterSheet.cpp); nothing for a player that
+    // is not the local one, has no entity yet or no class.
+    void logCharacterSheet();
     std::vector<std::string> pendingLogLines;
 
 protected:

@@ -36,7 +36,10 @@ bool SharedStashFile::read(BitStream& stream, InventoryBase& inventory)
         fatalBadSaveGame(Path);
     for (int32_t group = SharedStashGroup::Container; group <= SharedStashGroup::LastBag; ++group)
         if (!inventory.readGroup(stream, group, true, true, version))
+        {
+            stream.markFailed();
             return false;
+        }
     return !stream.hasFailed();
 }
 

@@ -64,7 +64,10 @@ void ClientSystem::saveClientFiles(bool withExport)
     localPlayer->saveCharacter(playerCovenant.get());
     g_gameClient->saveSharedStash();
     if (withExport)
+    {
         localPlayer->exportCharacterText();
+        localPlayer->logCharacterSheet();
+    }
     localPlayer->saveGameLog();
     if (g_worldMapServices)
         g_worldMapServices->write(name);

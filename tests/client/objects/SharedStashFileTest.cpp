@@ -169,4 +169,24 @@ TEST_F(GameLogFileTest, TwoSavesAppendEachLineOnce)
     EXPECT_FALSE(local.saveGameLog());
     EXPECT_EQ(local.pendingLogLines.size(), 1u);
 }
+
+TEST_F(GameLogFileTest, TheCharacterSheetIsOneLogLine)
+{
+    local.characterClass = 0;
+    gameClient.entities[5]->maxHealth = 10;
+    gameClient.entities[5]->health = 7;
+    local.setStat(CharacterStat::Attack, 12);
+    local.setStat(CharacterStat::ResistanceMagic, 3);
+    local.logCharacterSheet();
+    ASSERT_EQ(local.pendingLogLines.size(), 1u);
+    const std::string& sheet = local.pendingLogLines[0];
+    for (const char* part : {" - $$CharacterExport$$\n\nNova\n\n", "$$Health$$: 7 / 10\n", "$$Attack$$: 12\n",
+                             "$$ResistanceMagic$$: 3\n\n$$Skills$$", "$$GamesLost$$: 0\n"})
+        EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
+    EXPECT_EQ(sheet.find("ResistancePhysical"), std::string::npos);
+
+    gameClient.entities[5].reset();
+    local.logCharacterSheet();
+    EXPECT_EQ(local.pendingLogLines.size(), 1u) << "no entity, no sheet";
+}
 }
