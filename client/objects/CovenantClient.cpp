@@ -163,7 +163,7 @@ bool CovenantClient::read(BitStream& stream)
             return false;
         noticeRelationFall(other, relationCount, relation);
         setRelation(other, relation);
-        setTreatyAt(other, treaty, getTreatyStart(other), true);
+        setTreaty(other, treaty);
         setTradeRouteAt(other, route, start);
     }
     MirrorList::end(stream);
