@@ -287,6 +287,7 @@ ItemRepairDroneBay
 	Drone			1
 	HasFighterBay		1
 	OnUseSkill		SkillRepairNanites
+	ShowSkillHint		1
 	MightBeAbleToUse	1
 }
 

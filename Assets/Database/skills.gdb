@@ -68,6 +68,7 @@ SkillPlasmaLancePerLevel
 SkillPlasmaLance
 {
 	Base		SkillDefaults
+	BaseCost	1
 	Name		"$$SkillPlasmaLance$$"
 	BaseName		"$$SkillPlasmaLance$$"
 	Desc		"$$SkillPlasmaLanceDesc$$"
@@ -98,6 +99,7 @@ SkillFlakBurstPerLevel
 SkillFlakBurst
 {
 	Base		SkillDefaults
+	BaseCost	2
 	Name		"$$SkillFlakBurst$$"
 	BaseName		"$$SkillFlakBurst$$"
 	Desc		"$$SkillFlakBurstDesc$$"
@@ -117,6 +119,7 @@ SkillFlakBurst
 SkillOvercharge
 {
 	Base		SkillDefaults
+	BaseCost	2
 	Name		"$$SkillOvercharge$$"
 	BaseName		"$$SkillOvercharge$$"
 	Desc		"$$SkillOverchargeDesc$$"
@@ -144,6 +147,7 @@ SkillBroadsidePerLevel
 SkillBroadside
 {
 	Base		SkillDefaults
+	BaseCost	4
 	Name		"$$SkillBroadside$$"
 	BaseName		"$$SkillBroadside$$"
 	Desc		"$$SkillBroadsideDesc$$"

@@ -89,6 +89,7 @@ EffectStunned
 	EffectType	OnlyOneKeepOld
 	StatusType	Distracted
 	TotalTime	2.0
+	FreezeAnim	1
 	CantMove	1
 	CantAttack	1
 	CantUseSkills	1
@@ -169,6 +170,7 @@ EffectOvercharge
 	TextureName	"Icons/Effects/overcharge"
 	EffectType	OnlyOneKeepOldResetTime
 	TotalTime	10.0
+	VictimShader	"Textures/Effects/effectGlowSet"
 	DamageMultPhysical	0.15
 	DamageMultFire		0.15
 	PerLevel	EffectOverchargePerLevel

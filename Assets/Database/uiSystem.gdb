@@ -97,6 +97,8 @@ HelpTopics
 	HelpTopic		Reputation
 	HelpTopic		DynamicWorld
 	HelpTopic		TutorialFinishedHints
+	HelpTopic		YourRecruits
+	HelpTopic		LowRelation
 	StartHelpTopic		Welcome
 	NextHelpTopicWelcome	Flying
 	NextHelpTopicFlying	Combat

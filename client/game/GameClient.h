@@ -148,9 +148,10 @@ public:
     virtual void updateWhilePaused(float frameSeconds);
     // The game's own reason to stand still (a cut scene, a tutorial step); none yet.
     virtual bool isPausedByGame() const { return false; }
-    // The shared stash (chars/global.sav), kept by the stash file format; none yet.
-    virtual bool saveSharedStash() { return true; }
-    virtual bool loadSharedStash() { return false; }
+    // The local player's shared stash (chars/global.sav, GameClientStash.cpp); false when
+    // nothing was written or read.
+    virtual bool saveSharedStash();
+    virtual bool loadSharedStash();
 
     // Shared code's questions, answered from the client's mirrors. A covenant's name is its
     // coloured name; a name a player gave it is shown as typed, never read as mark-up.

@@ -150,8 +150,7 @@ bool readCovenantBlock(BitStream& stream, int32_t version, PlayerCovenantClient&
     covenant.recruits.clear();
     for (int32_t i = 0; i < count; ++i)
     {
-        auto recruit = std::make_unique<RecruitBase>();
-        recruit->inventory = std::make_unique<InventoryClient>();
+        auto recruit = std::make_unique<RecruitClient>();
         if (!recruit->read(version, stream))
             return false;
         // A crew larger than the covenant may keep loses its last members.
@@ -186,7 +185,10 @@ bool readCovenantBlock(BitStream& stream, int32_t version, PlayerCovenantClient&
         for (size_t i = 0; i < covenant.statementLocks.size(); ++i)
             covenant.statementLocks[i] = stream.readBool();
     }
-    return !stream.hasFailed();
+    if (stream.hasFailed())
+        return false;
+    covenant.characterLoaded = true;
+    return true;
 }
 }
 

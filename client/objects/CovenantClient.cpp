@@ -10,10 +10,60 @@
 #include "definitions/InfluenceTally.h"
 #include "definitions/CovenantTrait.h"
 #include "definitions/QuestDefinition.h"
+#include "graphics/sound/SoundServices.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+
+namespace
+{
+// The relation below which a fall toward the last covenant of the game offers its help topic.
+constexpr float LowRelation = 45.0f;
+}
+
+CovenantClient::CovenantClient()
+{
+    inventory = std::make_unique<InventoryClient>();
+    offeredItems.setGroupSize(InventoryGroupIndex::Loot, OfferedItemPlaces);
+}
+
+CovenantClient::~CovenantClient() = default;
+
+int32_t CovenantClient::getTradeRouteIncome(int32_t taxes, int32_t covenantIndex, int32_t route,
+                                            const TimeSpan* start) const
+{
+    const CovenantBase* partner = g_gameClient ? g_gameClient->getCovenantClient(covenantIndex) : nullptr;
+    if (!partner || !g_gameSettings)
+        return 0;
+    const TimeSpan began = start ? *start : TimeSpan();
+    const TimeSpan elapsed = began.difference(g_gameClient->gameTime);
+    // A route pays no more than the poorer partner collects.
+    const int32_t base = std::min(taxes, std::max(0, partner->getTaxes()));
+    return g_gameSettings->tradeRouteValue(elapsed, route, base);
+}
+
+void CovenantClient::setLootItem(int32_t place, DatabaseEntry* entry)
+{
+    if (place < 0 || place >= OfferedItemPlaces || !entry)
+        return;
+    const ItemBase* held = offeredItems.getItem(InventoryGroupIndex::Loot, place);
+    if (held && held->getEntry() == entry)
+        return;
+    offeredItems.deleteItemAt(InventoryGroupIndex::Loot, place);
+    auto* item = new ItemClient();
+    item->setEntry(entry);
+    item->applyMagicModifiers();
+    item->validate();
+    item->durability = item->getEffectiveMaxDurability();
+    offeredItems.placeItem(place, InventoryGroupIndex::Loot, item, 0, true);
+}
+
+ItemBase* CovenantClient::getLootItem(int32_t place) const
+{
+    return offeredItems.getItem(InventoryGroupIndex::Loot, place);
+}
 
 bool CovenantClient::isAvailable(int32_t questIndex, int32_t levelIndex) const
 {
@@ -26,13 +76,13 @@ bool CovenantClient::isAvailable(int32_t questIndex, int32_t levelIndex) const
     return levelIndex < 0 || quest->involvesLevel(levelIndex);
 }
 
-bool CovenantClient::hasAvailableQuest() const
+bool CovenantClient::hasNewQuest() const
 {
     return std::any_of(offeredQuests.begin(), offeredQuests.end(),
                        [this](int32_t index) { return isAvailable(index, -1); });
 }
 
-bool CovenantClient::hasAvailableQuestInLevel(int32_t levelIndex) const
+bool CovenantClient::hasNewQuestInLevel(int32_t levelIndex) const
 {
     if (levelIndex < 0)
         return false;
@@ -40,20 +90,20 @@ bool CovenantClient::hasAvailableQuestInLevel(int32_t levelIndex) const
                        [&](int32_t index) { return isAvailable(index, levelIndex); });
 }
 
-bool CovenantClient::hasSolvedQuest() const
+bool CovenantClient::hasQuestToTurnIn() const
 {
     return g_gameClient && g_gameClient->findSolvedQuest(offeredQuests) != -1;
 }
 
-bool CovenantClient::hasQuest(int32_t questIndex) const
+bool CovenantClient::offersQuest(int32_t questIndex) const
 {
     return std::find(offeredQuests.begin(), offeredQuests.end(), questIndex) != offeredQuests.end();
 }
 
-const CovenantTrait* CovenantClient::getTexturedTrait(int32_t slot) const
+const CovenantTrait* CovenantClient::getTraitWithIcon(int32_t n) const
 {
     for (const CovenantTrait* trait : traits)
-        if (trait && !trait->TextureName.empty() && slot-- == 0)
+        if (trait && !trait->TextureName.empty() && n-- == 0)
             return trait;
     return nullptr;
 }
@@ -78,11 +128,21 @@ bool CovenantClient::read(BitStream& stream)
     lifestonePosition.zone = stream.readInt(32);
     lifestonePosition.x = stream.readFloat();
     lifestonePosition.y = stream.readFloat();
-    eliminated = stream.readBool();
+    const bool destroyed = stream.readBool();
+    if (initialized && destroyed && !eliminated && g_soundServices)
+        g_soundServices->playAtLocalPlayer(DestroyedSound);
+    eliminated = destroyed;
     const int32_t destroyer = stream.readInt(32);
     destroyedBy = destroyer >= 0 && g_database ? g_database->getEntryById(destroyer) : nullptr;
+    int64_t influence = 0;
     for (int32_t source = 0; source < InfluenceTally::SourceCount; ++source)
-        stats.set(CovenantStat::InfluenceAdventure + source, stream.readInt(32));
+    {
+        const int32_t amount = stream.readInt(32);
+        stats.set(CovenantStat::InfluenceAdventure + source, amount);
+        influence += amount;
+    }
+    stats.set(CovenantStat::AbsoluteInfluence,
+              static_cast<int32_t>(std::clamp<int64_t>(influence, INT32_MIN, INT32_MAX)));
     for (int32_t stat : {CovenantStat::GuardCosts, CovenantStat::People, CovenantStat::Items, CovenantStat::LifeStone,
                          CovenantStat::House, CovenantStat::Money})
         stats.set(stat, stream.readInt(32));
@@ -101,8 +161,9 @@ bool CovenantClient::read(BitStream& stream)
         const TimeSpan start = readTimeSpan(stream);
         if (stream.hasFailed())
             return false;
+        noticeRelationFall(other, relationCount, relation);
         setRelation(other, relation);
-        setTreatyAt(other, treaty, getTreatyStart(other), true);
+        setTreaty(other, treaty);
         setTradeRouteAt(other, route, start);
     }
     MirrorList::end(stream);
@@ -112,16 +173,18 @@ bool CovenantClient::read(BitStream& stream)
     stream.readIntList(traitIndices);
     traits.clear();
     for (int32_t index : traitIndices)
-        if (const CovenantTrait* trait = g_gameSettings ? g_gameSettings->covenantTraits().get(index) : nullptr)
-            traits.push_back(trait);
+        traits.push_back(g_gameSettings && index >= 0 ? g_gameSettings->covenantTraits().get(index) : nullptr);
     money = stream.readInt(32);
     beingRaided = stream.readBool();
     raidTarget = stream.readInt(32);
     stream.readIntList(offeredQuests);
     planetCount = stream.readInt(32);
     shipCount = stream.readInt(32);
-    for (int32_t& id : researchIds)
-        id = stream.readInt(32);
+    for (int32_t place = 0; place < OfferedItemPlaces; ++place)
+    {
+        const int32_t id = stream.readInt(32);
+        setLootItem(place, id >= 0 && g_database ? g_database->getEntryById(id) : nullptr);
+    }
 
     // A computer covenant's memory of the treaties between others; an empty list for the rest.
     const int32_t treaties = MirrorList::begin(stream, "treaty", MaxKnownTreaties, 9 * static_cast<int64_t>(stream.minIntBits()));
@@ -138,5 +201,20 @@ bool CovenantClient::read(BitStream& stream)
         treaty.flag = stream.readBool();
     }
     MirrorList::end(stream);
-    return !stream.hasFailed();
+    if (stream.hasFailed())
+        return false;
+    initialized = true;
+    return true;
+}
+
+void CovenantClient::noticeRelationFall(int32_t other, int32_t covenantCount, float relation)
+{
+    // Only the last covenant's entry offers the topic, so a record falling toward several
+    // covenants offers it once.
+    PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (!player || other != covenantCount - 1 || other == covenantIndex || other >= MaxCovenants)
+        return;
+    const float before = getRelationCount() > other ? getRelation(other) : 0.0f;
+    if (before > LowRelation && std::clamp(relation, 0.0f, 100.0f) <= LowRelation)
+        player->showHelpTopic("LowRelation");
 }

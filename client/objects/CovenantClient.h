@@ -1,19 +1,22 @@
 // The client's mirror of a computer-controlled covenant: the state every covenant shares, what the
-// covenant screens show of it (planets and ships), and the quests it offers, with the tests the
-// interface runs over them. The world block of every ServerData carries one record per covenant,
-// which read takes entry for entry as the server's covenant writes it. Owned by the client game's
-// covenant table; main thread only.
+// covenant screens show of it (planets and other holdings, the ten items it offers, the treaties
+// between others it knows of) and the quests it offers, with the tests the interface runs over
+// them. The world block of every ServerData carries one record per covenant, which read takes
+// entry for entry as the server's covenant writes it. Owned by the client game's covenant table;
+// main thread only.
 #pragma once
 
+#include "client/objects/InventoryClient.h"
 #include "core/TimeSpan.h"
 #include "model/CovenantBase.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 class BitStream;
 class CovenantTrait;
+class DatabaseEntry;
+class ItemBase;
 
 // A treaty between two other covenants that a covenant knows of.
 struct ThirdPartyTreaty
@@ -29,8 +32,25 @@ struct ThirdPartyTreaty
 class CovenantClient : public CovenantBase
 {
 public:
+    // Places of the offered items' row (the Loot group of its own inventory).
+    static constexpr int32_t OfferedItemPlaces = 10;
+    // The sound of a covenant's destruction.
+    static constexpr const char* DestroyedSound = "Sounds/raceDestroyed.ogg";
+
+    CovenantClient();
+    ~CovenantClient() override;
+
+    // AbsoluteInfluence.
+    int32_t getInfluence() const override { return stats.get(CovenantStat::AbsoluteInfluence); }
+    // What the route with that covenant earns on the client's clock, by the server's rule: the
+    // lower of the two covenants' taxes, grown by the route's age and size.
+    int32_t getTradeRouteIncome(int32_t taxes, int32_t covenantIndex, int32_t route,
+                                const TimeSpan* start) const override;
+    virtual void update() {}
+
     // The covenant's record of the world block; false, the stream failed, for a damaged one (a
-    // list longer than the covenant table or than the stream could hold).
+    // list longer than the covenant table or than the stream could hold). A covenant whose
+    // destroyed flag turns on after its first record plays the destruction sound once.
     bool read(BitStream& stream);
     // The most treaties between others a record may list (each pair once per kind).
     static constexpr int32_t MaxKnownTreaties = MaxCovenants * MaxCovenants * 13;
@@ -38,25 +58,36 @@ public:
     // One of the offered quests names a game quest that is neither failed nor completed, whose
     // definition lacks StayHidden and that the local player does not hold (false without one);
     // ... that also involves a level.
-    bool hasAvailableQuest() const;
-    bool hasAvailableQuestInLevel(int32_t levelIndex) const;
+    bool hasNewQuest() const;
+    bool hasNewQuestInLevel(int32_t levelIndex) const;
     // One of the offered quests is valid and completed without failing.
-    bool hasSolvedQuest() const;
-    bool hasQuest(int32_t questIndex) const;
+    bool hasQuestToTurnIn() const;
+    bool offersQuest(int32_t questIndex) const;
 
-    // The slot-th of its traits that have a picture (from 0); null past their end.
-    const CovenantTrait* getTexturedTrait(int32_t slot) const;
+    // The n-th of its traits that have an icon (from 0); null past their end.
+    const CovenantTrait* getTraitWithIcon(int32_t n) const;
+    // The offered item of the definition at a place (0..9): a place already holding an item of
+    // that definition keeps it; no entry leaves the place as it is.
+    void setLootItem(int32_t place, DatabaseEntry* entry);
+    // Null outside the row or for an empty place.
+    ItemBase* getLootItem(int32_t place) const;
 
     std::vector<int32_t> offeredQuests; // quest indices of the game's quest table
-    std::vector<const CovenantTrait*> traits; // the settings' traits it carries
+    std::vector<const CovenantTrait*> traits; // the settings' traits it carries; null where unknown
     int32_t planetCount = 0;
     int32_t shipCount = 0;     // its holdings that are not planets
     int32_t questProgress = 0; // the count of its own current quest
     int32_t money = 0;
     bool beingRaided = false;
-    std::array<int32_t, 10> researchIds{}; // item definition ids, -1 for an empty place
     std::vector<ThirdPartyTreaty> knownTreaties;
+    // Its first record was read: a covenant destroyed before the client joined stays silent.
+    bool initialized = false;
 
 private:
+    // Offers the help topic about falling relations when the relation toward the game's last
+    // covenant falls from above 45 to 45 or below.
+    void noticeRelationFall(int32_t other, int32_t covenantCount, float relation);
     bool isAvailable(int32_t questIndex, int32_t levelIndex) const;
+
+    InventoryClient offeredItems; // the Loot group holds the row of offered items
 };

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ class BitStream;
 class CharacterClass;
 class MonsterArchetype;
 class MonsterType;
+class StatusEffectClient;
 
 // One status effect of a mirrored entity as the server lists it: its definition's id, its level
 // and the whole seconds it has left (0 without a limit). An effect the next list names again keeps
@@ -319,4 +321,15 @@ public:
     // The fade-in that starts when an entity that was not drawn becomes visible again.
     bool fadingIn = false;
     float fadeAlpha = 1.0f;
+public:
+    // The entity's status effects as client objects, in order of arrival (EntityClientEffects.cpp):
+    // an update unconfirms them, confirms (or makes) each effect it lists by definition id and
+    // source value, then drops the ones it left out. Entries that are neither a StatusEffect nor a
+    // MonsterEnhancement make none; "Hide" effects are not shown.
+    StatusEffectClient* findStatusEffect(int32_t definitionId, int32_t sourceValue) const;
+    void refreshStatusEffect(int32_t definitionId, int32_t sourceValue, float value);
+    void unconfirmStatusEffects();
+    void removeUnconfirmedStatusEffects();
+    void collectShownStatusEffects(std::vector<StatusEffectClient*>& list) const;
+    std::vector<std::unique_ptr<StatusEffectClient>> statusEffectObjects;
 };

@@ -8,6 +8,7 @@
 #include "client/game/GameClient.h"
 #include "client/objects/MirrorList.h"
 #include "client/objects/PlayerClient.h"
+#include "client/objects/StatusEffectClient.h"
 #include "core/BitStream.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
@@ -366,6 +367,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
         return false;
     for (MirroredStatusEffect& effect : statusEffects)
         effect.confirmed = false;
+    unconfirmStatusEffects();
     for (int32_t i = 0; i < count; ++i)
     {
         if (message)
@@ -377,6 +379,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
         read.confirmed = true;
         if (message)
             message->endChild();
+        refreshStatusEffect(read.definitionId, read.level, static_cast<float>(read.secondsLeft));
         const auto same = std::find_if(statusEffects.begin(), statusEffects.end(), [&](const MirroredStatusEffect& e) {
             return !e.confirmed && e.definitionId == read.definitionId;
         });
@@ -387,6 +390,7 @@ bool EntityClient::readNetworkState(BitStream& stream)
     }
     MirrorList::end(stream);
     std::erase_if(statusEffects, [](const MirroredStatusEffect& e) { return !e.confirmed; });
+    removeUnconfirmedStatusEffects();
     if (isPet())
         solidType = PetSolidType;
     return !stream.hasFailed();

@@ -301,7 +301,7 @@ public:
     // Back to a character that holds nothing: what a damaged file may have left is dropped.
     void clearCharacter();
     virtual bool exportCharacterText() { return true; }
-    virtual bool saveGameLog() { return true; }
+    virtual bool saveGameLog() { return writeGameLog(); }
     // The sheet's writes the client makes itself (the abandon penalty, the fake player's profile).
     virtual void setStat(int32_t stat, int32_t value) { stats.set(stat, value); }
     virtual void addFunStat(int32_t stat, int32_t amount) { funStats.set(stat, funStats.get(stat) + amount); }
@@ -532,6 +532,21 @@ public:
     std::array<ResourceHandle, 24> soundHandles; // the "SoundName..." sounds of the player
     uint32_t characterSeed = 0;       // drawn from random stream 0, kept with the character
     int32_t finalizedTradeOther = -1; // reset with the trade state
+    // What the client's items ask of the player: the loop sound of components being installed
+    // (started once while installs run, brought up to date when one ends), neutral until the
+    // player's per-frame sounds run.
+    virtual void startInstallSound() { installSoundRunning = true; }
+    virtual void updateInstallSound() {}
+    bool installSoundRunning = false;
+    // The game log (GameLogFile.cpp): a finished line joins the lines not yet written; writing
+    // appends them to the character's log of this world (not for the front end's player, nor
+    // before the player has its entity) and empties the list.
+    void addLogLine(const std::string& text);
+    bool writeGameLog();
+    // The character sheet as one log line (GameLogCharacterSheet.cpp); nothing for a player that
+    // is not the local one, has no entity yet or no class.
+    void logCharacterSheet();
+    std::vector<std::string> pendingLogLines;
 
 protected:
     // The two steering models of move; the thrusters answer whether the ship slowed down.

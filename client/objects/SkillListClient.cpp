@@ -11,7 +11,19 @@ int32_t SkillClient::getPower() const
 
 int32_t SkillClient::getMaxLevel() const
 {
-    return definition ? definition->getMaxSkillLevel() : 0;
+    if (!definition)
+        return 0;
+    return definition->getValues().basicSkill ? 1 : definition->getMaxSkillLevel();
+}
+
+SkillUseResult SkillClient::checkUse(const EntityBase* user, const IntArray& stats, const EntityBase* target,
+                                     uint32_t flags) const
+{
+    const SkillUseResult result = use(user, stats, target, flags, false, sourceItem);
+    if (result == SkillUseResult::Success && definition && definition->getValues().noAttackers &&
+        (flags & EnemiesInViewBit) != 0)
+        return SkillUseResult::InViewOfEnemies;
+    return result;
 }
 
 void SkillListClient::layoutTrees()

@@ -16,10 +16,18 @@ public:
     int32_t getPower() const;
     // 1 for a BasicSkill, else "MaxSkillLevel" (0: no maximum).
     int32_t getMaxLevel() const;
+    // Whether the user can use the skill, as a SkillUseResult: the shared use check, then
+    // InViewOfEnemies for a "NoAttackers" skill while the flags carry the enemies-in-view bit.
+    SkillUseResult checkUse(const EntityBase* user, const IntArray& stats, const EntityBase* target,
+                            uint32_t flags) const;
+    // The state bit of the flags that says enemies are in view.
+    static constexpr uint32_t EnemiesInViewBit = 1u << 26;
 
     // The skill's place on its tree's screen, both in (0, 1); 0 until the list lays it out.
     float column = 0.0f;
     float row = 0.0f;
+    // A use was sent and the server has not confirmed it yet.
+    bool pending = false;
 };
 
 class SkillListClient : public SkillListBase

@@ -64,7 +64,10 @@ void ClientSystem::saveClientFiles(bool withExport)
     localPlayer->saveCharacter(playerCovenant.get());
     g_gameClient->saveSharedStash();
     if (withExport)
+    {
         localPlayer->exportCharacterText();
+        localPlayer->logCharacterSheet();
+    }
     localPlayer->saveGameLog();
     if (g_worldMapServices)
         g_worldMapServices->write(name);
@@ -106,13 +109,10 @@ bool ClientSystem::loadClientFiles(bool resume)
         if (playerCovenant)
             playerCovenant->name = covenantName;
     }
+    // A missing stash file is an empty stash: read, as far as the guard of the player data goes,
+    // once its reader ran.
     if (g_gameClient)
-    {
-        // A missing stash file is an empty stash: read, as far as the guard of the player data
-        // goes, once its reader ran.
         g_gameClient->loadSharedStash();
-        g_gameClient->sharedStashLoaded = true;
-    }
     if (g_uiServices)
         g_uiServices->notifyPlayerChanged(false);
     if (resume)

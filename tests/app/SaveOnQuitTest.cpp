@@ -144,8 +144,9 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     ASSERT_TRUE(app.userFileExists("chars/Ada.wld.bak"));
     EXPECT_TRUE(app.readUserFile("chars/Ada.wld.bak") == saved);
     EXPECT_TRUE(bytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
-    // The map, saved first, was stopped as well.
-    expectNoProblems(app, {"Failed to save the world chars/Ada.wld", "chars/Ada.map not saved correctly"});
+    // The map and the covenant's files, saved first, were stopped as well.
+    expectNoProblems(app, {"Failed to save the world chars/Ada.wld", "chars/Ada.map not saved correctly",
+                           "chars/global.cov not saved correctly", "chars/Ada.his not saved correctly"});
 }
 
 // A save cut between its renames leaves the world as chars/Ada.wld.bak: the next start resumes it

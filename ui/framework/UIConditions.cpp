@@ -895,19 +895,19 @@ bool UIWidget::evaluateCondition(int32_t id) const
     case HasQuestAvailable:
     {
         if (const auto* covenant = dynamic_cast<const CovenantClient*>(resolveCovenant(false)))
-            return covenant->hasAvailableQuest();
+            return covenant->hasNewQuest();
         const EntityClient* target = targetEntity();
         return target && target->offersNewQuest();
     }
     case HasQuestAvailableInSystem:
     {
         const auto* covenant = dynamic_cast<const CovenantClient*>(resolveCovenant(false));
-        return player && covenant && covenant->hasAvailableQuestInLevel(player->getPosition().zone);
+        return player && covenant && covenant->hasNewQuestInLevel(player->getPosition().zone);
     }
     case HasSolvedQuest:
     {
         if (const auto* covenant = dynamic_cast<const CovenantClient*>(resolveCovenant(false)))
-            return covenant->hasSolvedQuest();
+            return covenant->hasQuestToTurnIn();
         const auto* entity = dynamic_cast<const EntityClient*>(resolveEntity());
         return entity && entity->hasSolvedQuest();
     }

@@ -8,7 +8,7 @@
 const CovenantTrait* UICovenantTraitIcon::findTrait() const
 {
     const auto* covenant = dynamic_cast<const CovenantClient*>(resolveCovenant(false));
-    return covenant && traitSlot != -1 ? covenant->getTexturedTrait(traitSlot) : nullptr;
+    return covenant && traitSlot != -1 ? covenant->getTraitWithIcon(traitSlot) : nullptr;
 }
 
 void UICovenantTraitIcon::update(float seconds)

@@ -493,12 +493,12 @@ bool UIItemSlot::runItemMode()
         bool endsAfterClick;
     };
     static const ModeRow modes[] = {
-        {ItemMode::Repair, &ItemClient::tryRepair, true},
-        {ItemMode::PayCrew, &ItemClient::tryPayCrew, true},
-        {ItemMode::ReducePowerLoad, &ItemClient::tryReducePowerLoad, false},
-        {ItemMode::Enhance, &ItemClient::tryEnhance, false},
-        {ItemMode::IncreaseDurability, &ItemClient::tryIncreaseDurability, false},
-        {ItemMode::CustomOrder, &ItemClient::tryCustomOrder, false},
+        {ItemMode::Repair, &ItemClient::repairItem, true},
+        {ItemMode::PayCrew, &ItemClient::payCrew, true},
+        {ItemMode::ReducePowerLoad, &ItemClient::reducePowerLoad, false},
+        {ItemMode::Enhance, &ItemClient::enhanceItem, false},
+        {ItemMode::IncreaseDurability, &ItemClient::increaseDurability, false},
+        {ItemMode::CustomOrder, &ItemClient::customOrder, false},
     };
     for (const ModeRow& row : modes)
         if (g_gameClient->isItemMode(row.mode))

@@ -341,7 +341,7 @@ TEST_F(UICovenantConditionsTest, PlayerCovenantFlags)
     EXPECT_FALSE(holds(BeingRaided));
     own->raiding = true;
     EXPECT_TRUE(holds(Raiding));
-    own->statements.push_back({0, "$$Threat$$"});
+    own->setCovenantStatement(0, "$$Threat$$");
     EXPECT_TRUE(holds(OutstandingCovenantStatement));
     EXPECT_FALSE(holds(OutstandingDiplomacyRequest));
 }

@@ -217,7 +217,7 @@ TEST_F(UICovenantTextsTest, SelectedCovenantAndTrade)
     EXPECT_EQ(textOf(CovenantHas), "") << "none selected";
     game.selectedCovenant = 1;
     EXPECT_EQ(textOf(CovenantOffers), "$$XCovenantOffers~<^c001Raiders^c145@@>~$$");
-    own->statements.push_back({1, "$$Leave$$"});
+    own->setCovenantStatement(1, "$$Leave$$");
     EXPECT_EQ(textOf(CovenantStatement), "$$Leave$$");
     FakePlayer& local = addPlayer();
     EXPECT_EQ(textOf(WeOffer), "$$WeOffer$$");
