@@ -196,6 +196,18 @@ void BitStream::putString(std::string_view text)
         }
         else
         {
+            // Eight characters at a time while none of them is 0 (names of definitions run to
+            // a dozen or two), then the rest one by one.
+            constexpr uint64_t ones = 0x0101010101010101u;
+            constexpr uint64_t highs = 0x8080808080808080u;
+            for (; k + 8 <= length; k += 8)
+            {
+                uint64_t eight;
+                std::memcpy(&eight, characters + k, sizeof eight);
+                if (((eight - ones) & ~eight & highs) != 0)
+                    break;
+                std::memcpy(out + k, &eight, sizeof eight);
+            }
             for (; k < length && characters[k] != '\0'; ++k)
                 out[k] = static_cast<char8_t>(characters[k]);
         }
@@ -519,8 +531,16 @@ void BitStream::readBoolList(std::vector<bool>& list, bool resize)
     if (resize)
         list.assign(static_cast<std::size_t>(count), false);
     const std::size_t stored = static_cast<std::size_t>(count);
+    // Flag lists are mostly false: a run of false values is read at once.
     for (std::size_t i = 0; i < stored; ++i)
     {
+        const std::size_t run = static_cast<std::size_t>(skipFalseBools(static_cast<int32_t>(stored - i)));
+        if (!resize)
+            for (std::size_t k = i, end = std::min(i + run, list.size()); k < end; ++k)
+                list[k] = false;
+        i += run;
+        if (i == stored)
+            break;
         const bool value = getBool();
         if (i < list.size())
             list[i] = value;

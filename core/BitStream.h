@@ -123,6 +123,10 @@ public:
     // With resize the list becomes the stored count of values; without, the first
     // min(count, size) slots are read, surplus values dropped and slots from count on set false.
     void readBoolList(std::vector<bool>& list, bool resize);
+    // Reads bools while they are false, at most max of them, and stops before the first true one
+    // or the end of the bytes (which it leaves to readBool); how many it read. Blocks whose places
+    // are mostly empty pass their empty runs in a few loads. 0 while replaying a message.
+    int32_t skipFalseBools(int32_t max);
     // A list count, checked against the bits left for elements of at least minBitsEach bits.
     int32_t readCount(int32_t minBitsEach);
     uint32_t readBits(int32_t bits, bool signExtend);
@@ -686,6 +690,47 @@ inline bool BitStream::getBool()
         }
     }
     putString(text);
+}
+
+inline int32_t BitStream::skipFalseBools(int32_t max)
+{
+    if (routing || max <= 0)
+        return 0;
+    const int64_t end = static_cast<int64_t>(used) * 8;
+    if (!bitPacked)
+    {
+        // A word form bool is a whole word, false when 0; two are looked at per load.
+        const int64_t cursor = position >> 3;
+        const int64_t whole = cursor < static_cast<int64_t>(used) ? (static_cast<int64_t>(used) - cursor) / 4 : 0;
+        const int64_t limit = std::min<int64_t>(max, whole);
+        const char8_t* at = buffer.data() + cursor;
+        int64_t count = 0;
+        while (count + 2 <= limit && loadWord(at + 4 * count) == 0)
+            count += 2;
+        if (count < limit && static_cast<uint32_t>(loadWord(at + 4 * count)) == 0)
+            ++count;
+        position += count * 32;
+        return static_cast<int32_t>(count);
+    }
+    // Bit-packed: up to 57 bools in one window; the bytes after the content are zero room.
+    const int64_t limit = std::min<int64_t>(max, end > position ? end - position : 0);
+    int64_t count = 0;
+    while (count < limit)
+    {
+        const int32_t window = static_cast<int32_t>(std::min<int64_t>(limit - count, 57));
+        const uint64_t bits =
+            (loadWord(buffer.data() + (position >> 3)) >> (position & 7)) & bitstream_detail::lowBits(window);
+        if (bits != 0)
+        {
+            const int32_t zeros = std::countr_zero(bits);
+            position += zeros;
+            count += zeros;
+            break;
+        }
+        position += window;
+        count += window;
+    }
+    return static_cast<int32_t>(count);
 }
 
 inline int32_t BitStream::readInt(int32_t bits)

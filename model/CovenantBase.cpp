@@ -86,6 +86,7 @@ void CovenantBase::setTreatyAt(int32_t covenantIndex, int32_t treaty, const Time
     if (!record || record->treaty == treaty)
         return;
     record->treaty = treaty;
+    ++treatyChangeCount;
     record->treatySince = start;
     if (!silent)
         onTreatyChanged(covenantIndex);

@@ -208,6 +208,10 @@ public:
     int32_t level = 1;
     const DatabaseEntry* destroyedBy = nullptr;     // definition entry of its destroyer
 
+    // Every change of any covenant's treaty counts here, so that answers worked out from the
+    // treaties can tell when they are out of date.
+    static inline uint64_t treatyChangeCount = 0;
+
 protected:
     // The record when it exists; never makes one (for the const questions of the server's side).
     const CovenantRelation* existingRelation(int32_t covenantIndex) const;

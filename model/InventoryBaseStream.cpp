@@ -10,6 +10,7 @@
 #include "model/ItemBase.h"
 #include "model/NetObjectKind.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -101,8 +102,28 @@ bool InventoryBase::readGroup(BitStream& stream, int32_t group, bool acceptAll, 
         setGroupSize(group, size);
     const bool keepsOwn = !found || (!acceptAll && found->foreignItems);
     DeltaMessage* baseline = message ? itemBaseline() : nullptr;
+    // Whether a place lost or gained an item: only then can the size set above change.
+    bool occupancyChanged = false;
     for (int32_t place = 0; place < entries; ++place)
     {
+        if (!message)
+        {
+            // Most places are empty: a run of them is read at once and empties what it covers.
+            const int32_t run = stream.skipFalseBools(entries - place);
+            if (run > 0)
+            {
+                if (!keepsOwn)
+                    for (int32_t p = place, end = std::min(place + run, found->getSize()); p < end; ++p)
+                        if (found->getItem(p))
+                        {
+                            deleteItemAt(group, p);
+                            occupancyChanged = true;
+                        }
+                place += run;
+                if (place == entries)
+                    break;
+            }
+        }
         const bool present = message ? message->readBeginChild(baseline) : stream.readBool();
         bool sound = true;
         if (keepsOwn || !found->isPlace(place))
@@ -111,13 +132,17 @@ bool InventoryBase::readGroup(BitStream& stream, int32_t group, bool acceptAll, 
                 sound = skipItemRecord(stream, byName, saveVersion);
         }
         else if (!present)
+        {
             deleteItemAt(group, place);
+            occupancyChanged = true;
+        }
         else if (ItemBase* current = found->getItem(place); current && !byName)
             sound = current->read(stream, false, saveVersion, false);
         else
         {
             deleteItemAt(group, place);
             sound = readNewItem(group, place, stream, byName, saveVersion);
+            occupancyChanged = true;
         }
         if (message)
             message->endChild();
@@ -125,7 +150,7 @@ bool InventoryBase::readGroup(BitStream& stream, int32_t group, bool acceptAll, 
             return refuse(stream);
     }
     // A shrink that items held up at the start can happen now that the block emptied them.
-    if (found)
+    if (found && occupancyChanged)
         setGroupSize(group, size);
     return true;
 }

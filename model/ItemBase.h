@@ -629,6 +629,11 @@ private:
     // and ego level.
     float computeOwnValue() const;
     float priceBasis() const;
+
+    // definitionModifierCount's answer for the definition it was last worked out for: gathering
+    // the definition's list for every save of every item costs more than the rest of its record.
+    mutable const DatabaseEntry* countedDefinition = nullptr;
+    mutable int32_t countedDefinitionModifiers = 0;
 };
 
 // Two 16-bit halves in one integer, and back.

@@ -269,9 +269,15 @@ int32_t ItemBase::definitionModifierCount() const
 {
     if (!entry)
         return 0;
-    std::vector<std::string> names;
-    entry->getStringList("MagicModifier", names, true, false);
-    return static_cast<int32_t>(names.size());
+    // A definition's values do not change once the database is loaded.
+    if (countedDefinition != entry)
+    {
+        std::vector<std::string> names;
+        entry->getStringList("MagicModifier", names, true, false);
+        countedDefinitionModifiers = static_cast<int32_t>(names.size());
+        countedDefinition = entry;
+    }
+    return countedDefinitionModifiers;
 }
 
 void ItemBase::updateRarityFromModifiers()

@@ -98,8 +98,12 @@ void ItemBase::write(BitStream& stream, bool byName) const
     // those go out as well, or the first rolled ones would be lost on the reading side.
     const uint32_t held = static_cast<uint32_t>(magicModifiers.size());
     const uint32_t rolled = g_gameSettings ? static_cast<uint32_t>(g_gameSettings->randomMagicModifierCount(rarity)) : 0u;
-    const int32_t beyondDefinition = static_cast<int32_t>(held) - std::max(definitionModifierCount(), 0);
-    const int32_t count = std::max(static_cast<int32_t>(held < rolled ? held : rolled), beyondDefinition);
+    // Up to the rolled count every held modifier goes out, whatever the definition holds, so its
+    // list (slow to gather) is only looked at beyond that.
+    const int32_t count =
+        held <= rolled ? static_cast<int32_t>(held)
+                       : std::max(static_cast<int32_t>(rolled),
+                                  static_cast<int32_t>(held) - std::max(definitionModifierCount(), 0));
     DeltaMessage* message = recordingMessage(stream);
     if (message)
         message->beginElement(count);

@@ -545,6 +545,12 @@ public:
     int32_t fleetSize = 0;      // countFleet at its last update
     float corruptionFactor = 1.0f; // damps its planets' minerals, technology and money
 
+    // A round of offers (the player covenant's automatic ones) values many contacts: while it is
+    // open the valuations share one count per covenant of those that know it, kept while no
+    // treaty changes, rather than each counting over every covenant again.
+    static void beginContactRound();
+    static void endContactRound();
+
 private:
     // The treaty of its record for the index; Unknown without one (none is made).
     int32_t treatyWith(int32_t covenantIndex) const;

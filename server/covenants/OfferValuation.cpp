@@ -23,6 +23,63 @@
 
 namespace
 {
+// The covenants that know covenant t, for contact valuations. Inside a round of offers the count
+// over all of them (live, not t itself) is kept per t while no treaty changes and the list stays
+// as it is; the two sides of the valuation are then taken off it when they are counted in it.
+struct ContactRound
+{
+    bool open = false;
+    uint64_t treatyChanges = 0;
+    const std::vector<Covenant*>* list = nullptr;
+    size_t listSize = 0;
+    std::vector<int32_t> knowers; // by covenant index; -1 until counted
+};
+ContactRound contactRound;
+
+bool knowsAsCounted(const Covenant* c, int32_t t)
+{
+    return c && c->covenantIndex != t && !c->eliminated && c->knowsCovenant(t);
+}
+
+// Whether the covenant is the one at its own index of the list (the list holds each covenant once,
+// at its index): then the count over the list holds it.
+bool listedOnce(const std::vector<Covenant*>& list, const Covenant* c)
+{
+    return c && c->covenantIndex >= 0 && static_cast<size_t>(c->covenantIndex) < list.size() &&
+           list[static_cast<size_t>(c->covenantIndex)] == c;
+}
+
+int32_t countContactKnowers(const Covenant* self, const Covenant* other, int32_t t)
+{
+    const std::vector<Covenant*>& list = g_game->getCovenants();
+    ContactRound& round = contactRound;
+    if (round.open && static_cast<size_t>(t) < list.size())
+    {
+        if (round.treatyChanges != CovenantBase::treatyChangeCount || round.list != &list ||
+            round.listSize != list.size())
+        {
+            round.treatyChanges = CovenantBase::treatyChangeCount;
+            round.list = &list;
+            round.listSize = list.size();
+            round.knowers.assign(list.size(), -1);
+        }
+        int32_t& all = round.knowers[static_cast<size_t>(t)];
+        if (all < 0)
+        {
+            all = 0;
+            for (const Covenant* c : list)
+                all += knowsAsCounted(c, t) ? 1 : 0;
+        }
+        if (listedOnce(list, self) && (!other || other == self || listedOnce(list, other)))
+            return all - (knowsAsCounted(self, t) ? 1 : 0) -
+                   (other && other != self && knowsAsCounted(other, t) ? 1 : 0);
+    }
+    int32_t knowers = 0;
+    for (const Covenant* c : list)
+        if (c && c != self && c != other && knowsAsCounted(c, t))
+            ++knowers;
+    return knowers;
+}
 namespace Kind = TradeOfferKind;
 
 int32_t low16(int32_t amount)
@@ -178,10 +235,7 @@ float Covenant::rateOfferItem(int32_t side, const TradeOfferItem& item, const Co
         const CovenantDefinition* d = getDefinition();
         if (!d || !g_game || t < 0 || !covenantAt(t) || (!giving && knowsCovenant(t)))
             return 0.0f;
-        int32_t knowers = 0;
-        for (const Covenant* c : g_game->getCovenants())
-            if (c && c != this && c != other && c->covenantIndex != t && !c->eliminated && c->knowsCovenant(t))
-                ++knowers;
+        const int32_t knowers = countContactKnowers(this, other, t);
         const float v = d->ContactValueBase + static_cast<float>(std::max(0, getLevel() - 1)) * d->ContactValuePerLevel;
         return rateGold(static_cast<int64_t>(std::floor(std::pow(d->ContactValueNumCovenantAlreadyKnowMult, static_cast<float>(knowers)) * v + 0.5f)),
                         giving);
@@ -551,4 +605,17 @@ int32_t Covenant::findBalancingPayment(const TradeOffer& offer, const Covenant* 
         return 0;
     const int32_t gold = goldNeededFor(offer, nullptr, this, value, 1);
     return gold < 0 ? -1 : gold + 1;
+}
+
+void Covenant::beginContactRound()
+{
+    contactRound.open = true;
+    contactRound.list = nullptr;
+}
+
+void Covenant::endContactRound()
+{
+    contactRound.open = false;
+    contactRound.list = nullptr;
+    contactRound.knowers.clear();
 }

@@ -110,6 +110,7 @@ void PlayerCovenant::updateAutoOffers(float dt)
     if (!g_game)
         return;
     autoOffersRunning = true;
+    Covenant::beginContactRound();
     const int32_t count = g_game->getCovenantCount();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -121,6 +122,7 @@ void PlayerCovenant::updateAutoOffers(float dt)
             continue;
         makeAutoOffers(*partner, route);
     }
+    Covenant::endContactRound();
     autoOffersRunning = false;
 }
 

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -671,4 +673,115 @@ TEST(BitStreamTest, BitCountFollowsTheWritesOfEitherForm)
     const Bytes bytes = {1, 2, 3};
     EXPECT_EQ(received(bytes, true).getBitCount(), 24);
     EXPECT_EQ(received(bytes, false).getBitCount(), 24);
+}
+
+// Runs of false bools are read at once: as many as a bool-by-bool read finds before the first true
+// one, never more than asked for nor past the bytes, and the stream stays in step. In the word form
+// any non-zero word is a true bool.
+TEST(BitStreamTest, FalseBoolRunsEndAtTheFirstTrueOneTheLimitOrTheEnd)
+{
+    struct Case
+    {
+        int32_t falses; // before the first true bool (-1: none follows, the bytes end)
+        int32_t max;
+    };
+    const Case cases[] = {{0, 10},   {1, 10},  {7, 7},    {56, 100}, {57, 100}, {58, 100},
+                          {63, 100}, {64, 64}, {100, 40}, {130, 200}, {-1, 200}, {-1, 0}};
+    for (bool bitPacked : {true, false})
+        for (int32_t offset : {0, 3, 7})
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << (bitPacked ? "bit-packed" : "word form") << " offset " << offset
+                                                << " falses " << c.falses << " max " << c.max);
+                const int32_t written = c.falses < 0 ? 90 : c.falses;
+                BitStream stream;
+                stream.setBitPacked(bitPacked);
+                stream.writeBits(0, bitPacked ? offset : 0);
+                for (int32_t i = 0; i < written; ++i)
+                    stream.writeBool(false);
+                if (c.falses >= 0)
+                {
+                    if (bitPacked)
+                        stream.writeBool(true);
+                    else
+                        stream.writeUInt(32, 0x100u); // a true bool as another writer may store it
+                    stream.writeInt(32, 4242);
+                }
+                BitStream in = received(bytesOf(stream), bitPacked);
+                in.readBits(bitPacked ? offset : 0, false);
+                const int32_t available = c.falses < 0 ? (bitPacked ? 8 * in.size() - offset : written) : c.falses;
+                const int32_t expected = std::min(available, c.max);
+                EXPECT_EQ(in.skipFalseBools(c.max), expected);
+                EXPECT_FALSE(in.hasFailed());
+                if (c.falses >= 0 && expected == c.falses)
+                {
+                    EXPECT_TRUE(in.readBool());
+                    EXPECT_EQ(in.readInt(32), 4242);
+                }
+                else if (c.falses >= 0)
+                {
+                    // Stopped at the limit: the rest of the run reads bool by bool.
+                    for (int32_t i = expected; i < c.falses; ++i)
+                        EXPECT_FALSE(in.readBool());
+                    EXPECT_TRUE(in.readBool());
+                }
+                else
+                {
+                    EXPECT_EQ(in.skipFalseBools(1000), available - expected);
+                    EXPECT_EQ(in.skipFalseBools(1), 0) << "nothing is left";
+                }
+                EXPECT_FALSE(in.hasFailed());
+            }
+}
+
+// Bool lists of long mixed runs read back as written, with or without resizing.
+TEST(BitStreamTest, LongBoolListsRoundTrip)
+{
+    std::vector<bool> list(150, false);
+    for (size_t i : {0u, 9u, 57u, 58u, 121u, 149u})
+        list[i] = true;
+    for (bool bitPacked : {true, false})
+    {
+        SCOPED_TRACE(bitPacked ? "bit-packed" : "word form");
+        BitStream stream;
+        stream.setBitPacked(bitPacked);
+        stream.writeBoolList(list);
+        stream.writeBoolList(list);
+        stream.writeInt(32, -5);
+        stream.rewind();
+        std::vector<bool> read(3, true);
+        stream.readBoolList(read, true);
+        EXPECT_EQ(read, list);
+        // Without resize a longer list is cleared past the stored values, a shorter one keeps its size.
+        std::vector<bool> shorter(60, true);
+        stream.readBoolList(shorter, false);
+        EXPECT_EQ(shorter, std::vector<bool>(list.begin(), list.begin() + 60));
+        EXPECT_EQ(stream.readInt(32), -5);
+        EXPECT_FALSE(stream.hasFailed());
+    }
+}
+
+// The word form copies a text up to its first 0 byte, wherever that lies, and ends it with one.
+TEST(BitStreamTest, WordFormTextsEndAtTheirZero)
+{
+    for (size_t length = 0; length <= 40; ++length)
+        for (size_t zero = 0; zero <= length; ++zero)
+        {
+            SCOPED_TRACE(testing::Message() << "length " << length << " zero at " << zero);
+            std::string text;
+            for (size_t i = 0; i < length; ++i)
+                text.push_back(i == zero ? '\0' : static_cast<char>(i % 2 == 0 ? 'a' + i % 26 : 0x80 + i));
+            const std::string kept = text.substr(0, std::min(zero, length));
+            BitStream stream;
+            stream.writeString(text);
+            stream.writeInt(32, 77);
+            Bytes expected(kept.begin(), kept.end());
+            expected.push_back(0);
+            for (uint8_t byte : {77, 0, 0, 0})
+                expected.push_back(byte);
+            EXPECT_EQ(bytesOf(stream), expected);
+            stream.rewind();
+            EXPECT_EQ(stream.readString(), kept);
+            EXPECT_EQ(stream.readInt(32), 77);
+        }
 }

@@ -31,6 +31,7 @@ public:
 
 const char* const diplomacyDefinitions = R"(
 Traders { Type Covenant Name "$$Traders$$" ContactValueBase 400 }
+Brokers { Type Covenant Name "$$Brokers$$" ContactValueBase 800 ContactValueNumCovenantAlreadyKnowMult 0.5 }
 )";
 
 class PlayerCovenantDiplomacyTest : public PlayerFixture
@@ -175,5 +176,48 @@ TEST_F(PlayerCovenantDiplomacyTest, AutomaticIntroductionsGoOverTradeRoutesAndNe
         }
         EXPECT_FALSE(own->autoOffersRunning);
     }
+}
+
+// A round of automatic offers keeps one count per covenant of those that know it; every contact
+// value inside the round is the one counted afresh, also after a treaty changed in it.
+TEST_F(PlayerCovenantDiplomacyTest, ContactValuesInARoundOfOffersAreTheFreshlyCountedOnes)
+{
+    auto* rater = new ListeningCovenant();
+    game->addCovenant(rater);
+    rater->setDefinitionByName("Brokers");
+    std::vector<ListeningCovenant*> others;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        others.push_back(new ListeningCovenant());
+        game->addCovenant(others.back());
+    }
+    const int32_t target = others[0]->covenantIndex;
+    // Two covenants and the player's side know the target; the rater does not.
+    for (Covenant* knower : {static_cast<Covenant*>(others[1]), static_cast<Covenant*>(others[2]),
+                             static_cast<Covenant*>(own)})
+        knower->setTreaty(target, CovenantTreaty::Peace);
+    TradeOfferItem contact;
+    contact.kind = TradeOfferKind::Contact;
+    contact.amount = target;
+    contact.side = 0;
+    const auto value = [&](const Covenant* about) { return rater->rateOfferItem(1, contact, about, 0); };
+
+    // Outside a round: the player's side is the other party and is not counted; 800 x 0.5^2.
+    const float fresh = value(own);
+    const float withOwnCounted = value(others[3]); // the player's side counts now: 800 x 0.5^3
+    EXPECT_GT(fresh, withOwnCounted);
+    const float aboutKnower = value(others[1]); // a knower as the other party is not counted
+
+    Covenant::beginContactRound();
+    EXPECT_EQ(value(own), fresh);
+    EXPECT_EQ(value(own), fresh) << "the kept count";
+    EXPECT_EQ(value(others[3]), withOwnCounted);
+    EXPECT_EQ(value(others[1]), aboutKnower);
+    // A fourth knower met the target in the round.
+    others[3]->setTreaty(target, CovenantTreaty::Peace);
+    const float inRound = value(own);
+    Covenant::endContactRound();
+    EXPECT_EQ(value(own), inRound);
+    EXPECT_LT(inRound, fresh);
 }
 }
