@@ -450,18 +450,15 @@ public:
     void appendBuildProgress(const EntityClient* entity, std::string& text) const;
     // A sound of the sounds table played once on the local player's channel.
     void playPlayerSound(int32_t sound) const;
-    // A line for the player's game log, behind the game clock's stamp ("%02d:%02d:%02d - "), and
-    // the game log it goes to (the character's log keeps it once it exists).
-    std::string stampedLogLine(const std::string& text) const;
-    virtual void addGameLogLine(const std::string& /*stampedText*/) {}
+    // A line for the local player's game log, which stamps it with the game clock.
+    virtual void addGameLogLine(const std::string& text);
     // Stand-ins until their owners answer: the user profile's kill and death counts by monster
     // archetype, the recruit record (its index in the player covenant's list) whose NPC is an
-    // entity (-1 none), the covenant mirrors' step, the weather's step, the level sound bank's
+    // entity (-1 none), the weather's step, the level sound bank's
     // step, the unlock checks (all at once with the flag), the won adventure of the profile and
     // the spoken end-of-game text.
     virtual void countProfileKill(int32_t /*databaseIndex*/, bool /*death*/) {}
     virtual int32_t findRecruitRecordOf(int32_t /*entityNumber*/) const { return -1; }
-    virtual void updateCovenantMirrors(float /*seconds*/) {}
     virtual void updateWeather(float /*seconds*/) {}
     virtual void updateLevelSoundBank(float /*seconds*/) {}
     virtual void checkUnlocks(bool /*all*/) {}

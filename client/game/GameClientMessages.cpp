@@ -146,7 +146,7 @@ void GameClient::showMessage(const std::string& text, int32_t type, bool noSound
     }
 
     if (log && player)
-        addGameLogLine(stampedLogLine(text));
+        addGameLogLine(text);
 
     const int32_t own = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
     bool important = (covenant1 != -1 && covenant1 == own) || (covenant2 != -1 && covenant2 == own) ||
@@ -180,10 +180,10 @@ void GameClient::showMessage(const std::string& text, int32_t type, bool noSound
                                              EventsListId, false);
 }
 
-std::string GameClient::stampedLogLine(const std::string& text) const
+void GameClient::addGameLogLine(const std::string& text)
 {
-    const int32_t hours = gameTime.days * 24 + gameTime.hours;
-    return formatString("%02d:%02d:%02d - ", hours, gameTime.minutes, static_cast<int32_t>(gameTime.seconds)) + text;
+    if (g_clientSystem && g_clientSystem->localPlayer)
+        g_clientSystem->localPlayer->addLogLine(text);
 }
 
 void GameClient::setDiplomacyResponse(int32_t covenantIndex, int32_t responseIndex)

@@ -64,6 +64,8 @@ void GameClient::update(float step, float frameSeconds)
     (void)frameSeconds; // the ambient light's transition, once the client keeps the zones' light
     announceTimer.countDown(step);
     townAttackTimer.countDown(step);
+    if (PlayerCovenantClient* own = playerCovenant())
+        own->recordHistory();
     for (std::unique_ptr<EntityClient>& entity : entities)
         if (entity)
         {
@@ -71,7 +73,8 @@ void GameClient::update(float step, float frameSeconds)
             static_cast<EntityBase&>(*entity).update(step);
             entity->updateOverlays(step);
         }
-    updateCovenantMirrors(step);
+    if (PlayerCovenantClient* own = playerCovenant())
+        own->update(step);
     updateWeather(step);
     if (levelStarted)
     {
@@ -272,7 +275,7 @@ void wonGameText(const CommandArguments& arguments)
     if (!g_gameClient || !g_clientSystem || !g_clientSystem->localPlayer)
         return;
     g_gameClient->wonGameText = arguments.empty() ? std::string() : arguments[0];
-    g_gameClient->addGameLogLine(g_gameClient->stampedLogLine(g_gameClient->wonGameText));
+    g_gameClient->addGameLogLine(g_gameClient->wonGameText);
 }
 
 void shake(const CommandArguments& arguments)

@@ -281,7 +281,7 @@ EntityBase* ItemClient::chooseTarget(bool repeat, bool& found) const
     const auto inRange = [&](const EntityBase* entity) {
         return !useSkill || (self && EntityBase::distanceTo(self, entity, false) < range);
     };
-    EntityBase* target = g_gameClient->getEntityClient(player->targetEntity);
+    EntityBase* target = player->getTarget();
     EntityBase* candidate = repeat ? target : g_clientSystem->pickEntityAtPointer();
     if (!isAttackable(candidate))
         candidate = isAttackable(target) ? target : nullptr;

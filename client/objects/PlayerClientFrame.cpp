@@ -4,6 +4,7 @@
 // installations) and the warning help topics; the copy of its entity mirror each drawn frame;
 // the server's item timers and warps. Main thread only.
 #include "client/objects/PlayerClient.h"
+#include "client/objects/QuestClient.h"
 
 #include "client/game/GameClient.h"
 #include "client/objects/EntityClient.h"
@@ -78,9 +79,7 @@ void PlayerClient::startItemTimer(int32_t index, float seconds)
 
 void PlayerClient::warpTo(const WorldPosition& where)
 {
-    position = where;
-    destination = where;
-    speed = 0.0f;
+    teleport(where);
     moving = false;
     if (EntityClient* mirror = getEntityMirror())
         mirror->setPosition(where);
@@ -110,6 +109,7 @@ void PlayerClient::update(float seconds)
     EntityClient* mirror = getEntityMirror();
     if (!mirror)
         return;
+    refreshUseSlots();
 
     // The stay-still toggle flips on a press of either key while the toggle mode is on.
     if (g_userVarSystem && g_userVarSystem->find("ui_useStayStillToggle") &&
@@ -122,8 +122,11 @@ void PlayerClient::update(float seconds)
     else
         stayStillToggle = false;
 
+    // Its own glide, turn and fade, as every mirror's.
+    EntityClient::update(seconds);
+
     // The action follows the world: a revived player, a lost target, a dead enemy, a death.
-    EntityClient* target = g_gameClient ? g_gameClient->getEntityClient(targetEntity) : nullptr;
+    EntityClient* target = getTarget();
     if (actionCode == Dead && (mirror->maxHealth < 1 || mirror->health >= 1))
         actionCode = NoAction;
     if (!target && actionCode != Dead)
@@ -136,6 +139,17 @@ void PlayerClient::update(float seconds)
     if ((actionCode == Vendor || actionCode == QuestGiver || actionCode == SolveQuest) && target &&
         (target->maxHealth < 1 || target->health < 1))
         actionCode = NoAction;
+    if (talkingToCovenant)
+        actionCode = ActionTalkingToCovenant;
+
+    if (isStayingStill())
+        stopMoving();
+    // Standing still beside what it works with, the ship turns to it.
+    const bool facesWork = (actionCode >= 5 && actionCode <= 11) ||
+                           (actionCode >= 15 && actionCode <= 30 && actionCode != ActionPickUp);
+    if (!move(seconds) && facesWork && target && EntityBase::distanceTo(this, target, false) < 100.0f)
+        faceTowards(target->position, false);
+    updatePendingSkill();
 
     if (SkillListBase* skills = getSkillList())
         skills->update(mirror, mirror->getCharacterClass(), seconds);
@@ -144,7 +158,8 @@ void PlayerClient::update(float seconds)
             if (ItemBase* item = inventory->getItem(InventoryGroupIndex::Equipment, place))
                 item->update(seconds);
 
-    // A failed quest is given back until the server takes it away.
+    // The quests' announcements; a failed quest is given back until the server takes it away.
+    QuestClient::updateSlots(*this);
     const UserVar* declineFailed = g_userVarSystem ? g_userVarSystem->find("ui_declineFailedQuests") : nullptr;
     for (int32_t slot = 0; slot < QuestSlotCount; ++slot)
     {
@@ -214,8 +229,8 @@ void PlayerClient::update(float seconds)
         !(target->npc && target->getCovenantIndex() >= 0 && target->getCovenantIndex() == mirror->getCovenantIndex()))
     {
         actionCode = NoAction;
+        pendingSkill = {-1, -1};
         setTarget(nullptr, true);
-        targetEntity = -1;
     }
 
     // Warnings, each offered once per player.

@@ -7,7 +7,6 @@
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
 #include "client/objects/PlayerCovenantClient.h"
-#include "client/objects/QuestClient.h"
 #include "core/BitStream.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
@@ -87,15 +86,9 @@ void ClientSystem::update(float frameTime)
                 {
                     if (g_gameClient)
                         g_gameClient->update(step, frameTime);
-                    if (playerCovenant)
-                    {
-                        playerCovenant->update(step);
-                        playerCovenant->recordHistory();
-                    }
                     if (localPlayer)
                     {
                         localPlayer->update(step);
-                        QuestClient::updateSlots(*localPlayer);
                         currentZone = localPlayer->getPosition().zone;
                     }
                 }

@@ -149,10 +149,9 @@ TEST_F(GameClientMessagesTest, EachTypeHasItsPlace)
     game.addMessageLine("quiet", true);
     EXPECT_EQ(soundsOf(GameClient::SoundInvalidAction), 1) << "a silent notice";
 
-    // The log flag writes the line to the game log with the clock's stamp.
-    game.gameTime = TimeSpan(1, 2, 3, 4.5f);
+    // The log flag writes the line to the game log (which stamps it with the clock).
     EXPECT_TRUE(server("msg 3 \"logged\" 1 0 -1 -1"));
-    EXPECT_EQ(game.logLines, std::vector<std::string>{"26:03:04 - logged"});
+    EXPECT_EQ(game.logLines, std::vector<std::string>{"logged"});
 }
 
 TEST_F(GameClientMessagesTest, OnlyChatInTheEventsListWhenOnlyChatIsSent)
