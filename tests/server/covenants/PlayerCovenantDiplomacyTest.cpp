@@ -31,7 +31,8 @@ public:
 
 const char* const diplomacyDefinitions = R"(
 Traders { Type Covenant Name "$$Traders$$" ContactValueBase 400 }
-Brokers { Type Covenant Name "$$Brokers$$" ContactValueBase 800 ContactValueNumCovenantAlreadyKnowMult 0.5 }
+Brokers { Type Covenant Name "$$Brokers$$" ContactValueBase 800 ContactValueNumCovenantAlreadyKnowMult 0.5
+          RelationChangePersistentTradeMult 1 MinComparisionGold 100 }
 )";
 
 class PlayerCovenantDiplomacyTest : public PlayerFixture
