@@ -311,16 +311,9 @@ public:
     int32_t overheadIconTexture() const;
 
     std::vector<FloatingText> floatingTexts; // oldest first
-    // The timed bar the server's "timer" starts (TimedAction kind).
-    float progressElapsed = 0.0f;
-    float progressDuration = 0.0f;
-    int32_t progressKind = TimedAction::None;
     // A fixed place the model is drawn at instead of its position.
     WorldPosition3D anchorPosition;
     bool anchorSet = false;
-    // The fade-in that starts when an entity that was not drawn becomes visible again.
-    bool fadingIn = false;
-    float fadeAlpha = 1.0f;
 public:
     // The entity's status effects as client objects, in order of arrival (EntityClientEffects.cpp):
     // an update unconfirms them, confirms (or makes) each effect it lists by definition id and

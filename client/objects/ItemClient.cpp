@@ -189,7 +189,7 @@ void ItemClient::update(float seconds)
     }
     if (groupIndex != InventoryGroupIndex::Equipment || !installing)
         return;
-    if (auto* player = dynamic_cast<PlayerClient*>(owner.getAs<EntityBase>()); player && !player->installSoundRunning)
+    if (auto* player = dynamic_cast<PlayerClient*>(owner.getAs<EntityBase>()); player && !player->installSoundOn)
         player->startInstallSound();
 }
 

@@ -532,12 +532,6 @@ public:
     std::array<ResourceHandle, 24> soundHandles; // the "SoundName..." sounds of the player
     uint32_t characterSeed = 0;       // drawn from random stream 0, kept with the character
     int32_t finalizedTradeOther = -1; // reset with the trade state
-    // What the client's items ask of the player: the loop sound of components being installed
-    // (started once while installs run, brought up to date when one ends), neutral until the
-    // player's per-frame sounds run.
-    virtual void startInstallSound() { installSoundRunning = true; }
-    virtual void updateInstallSound() {}
-    bool installSoundRunning = false;
     // The game log (GameLogFile.cpp): a finished line joins the lines not yet written; writing
     // appends them to the character's log of this world (not for the front end's player, nor
     // before the player has its entity) and empties the list.

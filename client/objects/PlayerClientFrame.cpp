@@ -55,11 +55,6 @@ const char* activitySoundKey(int32_t action)
     return nullptr;
 }
 
-bool isDead(const EntityBase& entity)
-{
-    return entity.maxHealth >= 1 && entity.health < 1;
-}
-
 float countDown(float timer, float seconds)
 {
     return timer > seconds ? timer - seconds : 0.0f;
@@ -131,9 +126,9 @@ void PlayerClient::update(float seconds)
         actionCode = NoAction;
     if (!target && actionCode != Dead)
         actionCode = NoAction;
-    if (actionCode == Attack && target && isDead(*target))
+    if (actionCode == Attack && target && target->isDead())
         actionCode = NoAction;
-    if (isDead(*mirror) &&
+    if (mirror->isDead() &&
         !(g_gameClient && g_gameClient->levelStarted && g_gameClient->gameLost && !g_gameClient->endScreenHold))
         actionCode = Dead;
     if ((actionCode == Vendor || actionCode == QuestGiver || actionCode == SolveQuest) && target &&
@@ -247,7 +242,7 @@ void PlayerClient::update(float seconds)
     if (const EntityClient* member = g_gameClient ? g_gameClient->getEntityClient(getPartyMemberNumber(0)) : nullptr;
         member && static_cast<float>(member->health) < static_cast<float>(member->maxHealth) / 2.0f)
         showHelpTopic("PartyMemberLowHealth");
-    if (isDead(*mirror))
+    if (mirror->isDead())
         showHelpTopic("Death");
     if (inventory)
         for (int32_t place = 0; place < EquipmentPlaces; ++place)

@@ -101,7 +101,7 @@ public:
     {
         targets.push_back(target);
         cancels.push_back(cancel);
-        targetEntity = target ? target->entityNumber : -1;
+        this->target = target;
     }
     void showHelpTopic(const std::string& topic, bool) override { topics.push_back(topic); }
     void countBestiary(int32_t databaseIndex, bool death) override { bestiary.push_back({databaseIndex, death}); }

@@ -46,7 +46,7 @@ TEST_F(GameClientEventsTest, DamageLinesReachOnlyTheServersEntities)
 TEST_F(GameClientEventsTest, TimedBarsAndTheirEnds)
 {
     auto* object = addEntity<UsableObject>(41);
-    player.targetEntity = 41;
+    player.target = game.getEntityClient(41);
 
     EXPECT_TRUE(server("timer 7 0 0"));
     EXPECT_TRUE(player.targets.empty()) << "no timed action was running";
@@ -62,7 +62,7 @@ TEST_F(GameClientEventsTest, TimedBarsAndTheirEnds)
     EXPECT_EQ(playerMirror->progressKind, TimedAction::None);
 
     // Another entity's bar never touches the player's target.
-    player.targetEntity = 41;
+    player.target = game.getEntityClient(41);
     EXPECT_TRUE(server("timer 41 2.0 6"));
     EXPECT_TRUE(server("timer 41 0 0"));
     EXPECT_EQ(player.targets.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(GameClientEventsTest, PartyCommandsSendTheirLines)
                           Case{"npcRemove 0", {"removeNpc 51"}}, Case{"clientForceFood 0", {"forceFood 51"}},
                           Case{"clientForcePotion 0", {"forcePotion 51"}}, Case{"npcRemove 1", {}}})
         run(c);
-    player.targetEntity = 50;
+    player.target = game.getEntityClient(50);
     for (const Case& c : {Case{"npcRecruit 1", {"recruit 50 1"}}, Case{"npcRecruit 0", {"recruit 50 0"}},
                           Case{"npcDirectRemove", {"removeNpc 50"}}, Case{"npcDirectKick", {}},
                           Case{"npcDirectInvite", {}}})

@@ -109,7 +109,7 @@ TEST_F(ServerEventsScenarioTest, ThePlayersFightReachesItsMirrors)
     EntityClient* heroMirror = gameClient.getEntityClient(hero->entityNumber);
     ASSERT_NE(monsterMirror, nullptr);
     ASSERT_NE(heroMirror, nullptr);
-    localPlayer.targetEntity = monster->entityNumber;
+    localPlayer.target = monsterMirror;
 
     // The server's side: two hits of the player's attack, a timed action, an item timer, a warp.
     ASSERT_NE(g_combatSystem, nullptr);

@@ -136,13 +136,13 @@ TEST_F(PlayerClientFrameTest, AFarTargetIsLetGo)
     crew->setCovenantIndex(1);
     crew->position = {0, 300.0f, 10.0f};
     playerMirror->setCovenantIndex(1);
-    player.targetEntity = 60;
+    player.target = crew;
     player.actionCode = 2;
     player.update(0.05f);
-    EXPECT_EQ(player.targetEntity, 60);
+    EXPECT_EQ(player.getTarget(), crew);
     crew->setCovenantIndex(2);
     player.update(0.05f);
-    EXPECT_EQ(player.targetEntity, -1);
+    EXPECT_EQ(player.getTarget(), nullptr);
     EXPECT_EQ(player.getActionCode(), 0);
 }
 
