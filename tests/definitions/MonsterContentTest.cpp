@@ -16,11 +16,11 @@ TEST(MonsterContentTest, StartUpLoadsTheBundledMonsters)
     ASSERT_NE(g_gameSettings, nullptr);
     const GameSettings& settings = *g_gameSettings;
 
-    EXPECT_EQ(settings.monsterArchetypes().size(), 40)
+    EXPECT_EQ(settings.monsterArchetypes().size(), 41)
         << "with the tornado, the hive brood, the fighter, covenant civilians, orbital stations, the wandering "
-           "trader and the 15 quest NPCs (rescue, escort, delivery, renegade, ghost and third party of each sex, "
-           "revenge, thief, recruit)";
-    EXPECT_EQ(settings.monsterTypes().size(), 68) << "with the tornado, the baseline actor, the mercenary broker, the "
+           "trader, the town's games keeper and the 15 quest NPCs (rescue, escort, delivery, renegade, ghost and third "
+           "party of each sex, revenge, thief, recruit)";
+    EXPECT_EQ(settings.monsterTypes().size(), 69) << "with the tornado, the baseline actor, the mercenary broker, the "
                                                      "fighter drone, four covenant civilian ships, a station, the "
                                                      "town attack's portal, the wandering trader and one type per "
                                                      "quest NPC archetype";

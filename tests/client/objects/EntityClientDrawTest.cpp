@@ -152,6 +152,7 @@ TEST_F(EntityClientDrawTest, HiddenEntitiesFadeInAndTheDeadCarryNoIcon)
 
     entity->alpha = 1.0f;
     entity->canBeRescued = true;
+    entity->update(1.0f); // the fade-in runs its course
     entity->draw();
     EXPECT_EQ(overlay.passes, std::vector<int32_t>{ClientDrawPass::Billboard}) << "the rescue mark; no model to queue";
     entity->maxHealth = 10;

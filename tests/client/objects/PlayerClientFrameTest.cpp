@@ -182,6 +182,7 @@ TEST_F(PlayerClientFrameTest, TheTimedQuestTicksThroughItsLastMinute)
     quest.definition = &definition;
     quest.questId = 5;
     quest.level = 1;
+    quest.requiredCount = 1; // one step to go: open
     quest.deadline = TimeSpan(0, 0, 1, 0.5f); // 60.5 s from the start of the clock
     player.questSlots[0] = 5;
     const auto ticks = [&] {

@@ -162,11 +162,12 @@ TEST_F(UIItemSlotTest, TheLeftClickCascade)
         {"pay crew mode on an empty slot only ends",
          [](UIItemSlotTest& t) { t.game.setItemMode(ItemMode::PayCrew, true); }, "", "inventorySlot Stash 1", false,
          {}, {}, false},
+        // The order is the item's to price: without a vendor to order from nothing is sent.
         {"custom order mode", [](UIItemSlotTest& t) {
              t.put(InventoryGroupIndex::Stash, 1, ItemType::Chest);
              t.game.setItemMode(ItemMode::CustomOrder, true);
          },
-         "", "inventorySlot Stash 1", false, {"tryToCustomOrder 6 1"}, {}, false},
+         "", "inventorySlot Stash 1", false, {}, {}, false},
         {"shift on a stack splits it", bag1Stack, "", "inventorySlot Bag1 3", true, {"splitItem 2 3"}, {}, false},
         {"shift on a vendor slot picks the stock up", vendorStock, "", "inventorySlot Loot 2 vendorSlot 1", true, {},
          {}, true},
@@ -409,16 +410,18 @@ TEST_F(UIItemSlotTest, ItemModesStayOnOrEndAfterTheirClick)
     put(InventoryGroupIndex::Stash, 1, ItemType::Chest);
     const auto slot = parsed("inventorySlot Stash 1");
     const auto empty = parsed("inventorySlot Stash 2");
+    // The item prices each service (a chest's power load costs nothing to reduce, so nothing is
+    // sent); the mode stays on through both clicks.
     run("ReduceItemPowerLoadMode 1");
     slot->click(0, true, 0, 0);
     slot->click(0, true, 0, 0);
     EXPECT_TRUE(game.isItemMode(ItemMode::ReducePowerLoad));
-    EXPECT_EQ(queued(), (std::vector<std::string>{"tryToReducePowerLoad 6 1", "tryToReducePowerLoad 6 1"}));
+    EXPECT_TRUE(queued().empty());
     run("ReduceItemPowerLoadMode 0");
     run("PayCrewMode 1");
     empty->click(0, true, 0, 0);
     EXPECT_FALSE(game.isItemMode(ItemMode::PayCrew));
-    EXPECT_EQ(queued().size(), 2u);
+    EXPECT_TRUE(queued().empty());
     // Switching a mode on ends a drag.
     ui->draggedWidget = slot.get();
     run("EnhanceItemMode 1");
