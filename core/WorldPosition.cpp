@@ -231,6 +231,13 @@ float WorldPosition::distanceToSegment(const WorldPosition& start, const WorldPo
     return distancePointToSegment({start.x, start.y}, {endHere.x, endHere.y}, {pointHere.x, pointHere.y});
 }
 
+void WorldPosition::write(BitStream& stream) const
+{
+    stream.writeInt(32, zone);
+    stream.writeFloat(x);
+    stream.writeFloat(y);
+}
+
 bool WorldPosition::read(BitStream& stream)
 {
     const int32_t readZone = stream.readInt(32);

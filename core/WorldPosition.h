@@ -79,6 +79,8 @@ struct WorldPosition
     // position unchanged, when the stream has failed or holds a zone below -1 (the stream is then
     // marked failed so that the whole message is rejected).
     bool read(BitStream& stream);
+    // Writes what read reads: the zone, then x and y.
+    void write(BitStream& stream) const;
 };
 
 // The planar distance between two positions, measured across the border of neighbouring zones.

@@ -25,13 +25,6 @@ namespace
 {
 constexpr const char* raceFilterVariables[] = {"ui_textImportantRace%d", "ui_textIgnoreRace%d"};
 
-void writePosition(BitStream& stream, const WorldPosition& position)
-{
-    stream.writeInt(32, position.zone);
-    stream.writeFloat(position.x);
-    stream.writeFloat(position.y);
-}
-
 // A damaged zone marks the stream failed, and the file is refused as damaged.
 WorldPosition readPosition(BitStream& stream)
 {
@@ -208,9 +201,9 @@ void CharacterFile::write(BitStream& stream, PlayerClient& player, PlayerCovenan
     stream.writeInt(32, player.worldIdentity[0]);
     stream.writeUInt(32, static_cast<uint32_t>(player.worldIdentity[1]));
     stream.writeUInt(32, static_cast<uint32_t>(player.worldIdentity[2]));
-    writePosition(stream, player.storedPositions[0]);
+    player.storedPositions[0].write(stream);
     // The raid gate stands only while the covenant raids.
-    writePosition(stream, covenant && covenant->raidTarget != -1 ? player.storedPositions[1] : WorldPosition());
+    (covenant && covenant->raidTarget != -1 ? player.storedPositions[1] : WorldPosition()).write(stream);
     player.stats.write(stream);
     player.funStats.write(stream);
     const GameSettings* settings = g_gameSettings;
@@ -256,14 +249,14 @@ void CharacterFile::write(BitStream& stream, PlayerClient& player, PlayerCovenan
         g_rendererServices->writeTextEventLog(stream);
     else
         RendererServices().writeTextEventLog(stream);
-    writePosition(stream, player.position);
+    player.position.write(stream);
     stream.writeFloat(player.facing);
     writeBestiary(stream, player.bestiaryKills);
     writeBestiary(stream, player.bestiaryKilledBy);
     stream.writeInt(32, static_cast<int32_t>(player.wayPoints.size()));
     for (const PlayerClient::WayPoint& wayPoint : player.wayPoints)
     {
-        writePosition(stream, wayPoint.position);
+        wayPoint.position.write(stream);
         stream.writeString(wayPoint.name);
         stream.writeInt(32, wayPoint.colorSlot);
         stream.writeInt(32, wayPoint.extra);

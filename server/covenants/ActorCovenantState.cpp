@@ -56,13 +56,6 @@ bool checkIndex(BitStream& stream, int32_t value, int32_t low, int32_t high, con
     return true;
 }
 
-void writePosition(BitStream& stream, const WorldPosition& position)
-{
-    stream.writeInt(32, position.zone);
-    stream.writeFloat(position.x);
-    stream.writeFloat(position.y);
-}
-
 bool readPosition(BitStream& stream, WorldPosition& position)
 {
     position.zone = stream.readInt(32);
@@ -83,7 +76,7 @@ void ActorCovenant::writeState(BitStream& stream) const
     // The relation questions of the base make records on the way; the block itself is const.
     auto& self = const_cast<ActorCovenant&>(*this);
 
-    writePosition(stream, lifestonePosition);
+    lifestonePosition.write(stream);
     stream.writeBool(eliminated);
     stream.writeEntryName(destroyedBy);
     stream.writeInt(32, definitionIndex);
@@ -160,7 +153,7 @@ void ActorCovenant::writeState(BitStream& stream) const
     stream.writeInt(32, static_cast<int32_t>(explorationTargets.size()));
     for (const auto& target : explorationTargets)
     {
-        writePosition(stream, target->position);
+        target->position.write(stream);
         stream.writeInt(32, target->kind);
         stream.writeFloat(target->weight);
         target->noted.write(stream);

@@ -26,13 +26,6 @@ std::string mapFileName(const std::string& characterName)
     return FileSystem::buildSafeFileName("chars", characterName, "map");
 }
 
-void writePosition(BitStream& stream, const WorldPosition& position)
-{
-    stream.writeInt(32, position.zone);
-    stream.writeFloat(position.x);
-    stream.writeFloat(position.y);
-}
-
 // A damaged zone marks the stream failed, and the file is refused as damaged.
 WorldPosition readPosition(BitStream& stream)
 {
@@ -69,14 +62,14 @@ void WorldMap::writeTo(BitStream& stream) const
         for (size_t i = 0; i < pixels; ++i, rgba += 4)
             stream.writeUInt(32, static_cast<uint32_t>(rgba[0]) | static_cast<uint32_t>(rgba[1]) << 8 |
                                      static_cast<uint32_t>(rgba[2]) << 16 | static_cast<uint32_t>(rgba[3]) << 24);
-        writePosition(stream, record->jumpGatePosition);
+        record->jumpGatePosition.write(stream);
         stream.writeInt(32, record->linkGateCount());
         for (const WorldPosition& position : record->linkGatePositions)
-            writePosition(stream, position);
+            position.write(stream);
         stream.writeInt(32, record->storedObjectCount());
         for (const StoredMapObject& object : record->storedObjects)
         {
-            writePosition(stream, object.position);
+            object.position.write(stream);
             stream.writeString(object.name);
             stream.writeString(object.entry ? object.entry->name() : std::string());
         }
