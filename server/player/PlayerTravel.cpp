@@ -66,11 +66,12 @@ Gate* newGate(const char* entryName)
 void Player::warp(const WorldPosition& target, int32_t flag)
 {
     Sentient::warp(target, flag);
-    // The clients do not take "warp %d %.1f %.1f" yet, nor answer it with "warpConfirm": the
-    // line would only be logged as unknown and a pending warp would hold the player in place for
-    // good. The destination is kept; the line and the pending flag wait for the clients.
+    sendCommand(formatString("warp %d %.1f %.1f", position.zone, static_cast<double>(position.x),
+                             static_cast<double>(position.y)));
+    // Positions the client reports from before the jump would pull the ship back: they are
+    // ignored until the client confirms it stands at the destination.
     warpDestination = position;
-    warpPending = false;
+    warpPending = true;
 }
 
 void Player::useGate(int32_t gateNumber)

@@ -3,6 +3,7 @@
 
 #include "core/BitStream.h"
 #include "core/RandomSystem.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "net/server/ServerClient.h"
 #include "net/transport/CommandBlock.h"
@@ -235,9 +236,27 @@ private:
     void runLines(const std::vector<QueuedCommand>& commands, int32_t sequence)
     {
         for (const QueuedCommand& line : commands)
-            if (line.number > lastLineRun && line.line == AllHandsLine)
+        {
+            if (line.number <= lastLineRun)
+                continue;
+            if (line.line == AllHandsLine)
                 ++allHandsSeen;
+            confirmWarp(line.line);
+        }
         lastLineRun = std::max(lastLineRun, sequence);
+    }
+
+    // The server holds the ship where it warped it until the client says it stands there, as
+    // the game's client does at once.
+    void confirmWarp(const std::string& line)
+    {
+        int32_t level = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        if (std::sscanf(line.c_str(), "warp %d %f %f", &level, &x, &y) != 3)
+            return;
+        lines.push_back({inputSequence + 1, formatString("warpConfirm %d %.1f %.1f", level, static_cast<double>(x),
+                                                         static_cast<double>(y))});
     }
 
     NetworkSystem& network;

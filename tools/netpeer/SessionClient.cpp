@@ -167,6 +167,8 @@ int runSessionClient(int argc, char** argv)
         GameClient game;
         g_gameClient = &game;
         game.sharedStashLoaded = true; // the peer's character keeps no stash
+        // The server's lines ("warp" among them, which it waits on) run as in the game.
+        GameClient::registerCommandSet();
         ClientSystem client;
         g_clientSystem = &client;
         client.registerCommands();

@@ -153,8 +153,9 @@ protected:
             }
             for (ServerClient* client : playing)
             {
-                // The Player stands where its client said it was in the newest input.
-                if (client->lastReceived > 0)
+                // The Player stands where its client said it was in the newest input, once the
+                // client confirmed the warp into the game.
+                if (client->lastReceived > 0 && !client->player->warpPending)
                 {
                     const float reported = 100.0f + 0.5f * static_cast<float>(client->lastReceived);
                     EXPECT_FLOAT_EQ(client->player->position.x, reported) << client->name;

@@ -265,7 +265,9 @@ TEST_F(GameNpcCommandsTest, ATownGateNumberOutsideTheListLeadsToTheTownCentre)
     takeLines(player);
     run("gateTown 0");
     EXPECT_EQ(game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), player), nullptr);
-    EXPECT_EQ(takeLines(player), (std::vector<std::string>{formatString("timer %d %f 0", player->entityNumber, 0.0)}));
+    EXPECT_EQ(takeLines(player), (std::vector<std::string>{formatString("timer %d %f 0", player->entityNumber, 0.0),
+                                                           "warp 0 5.0 5.0"}));
+    EXPECT_TRUE(player->warpPending) << "reported positions wait for the client";
 }
 
 TEST_F(GameNpcCommandsTest, AFreshChatLineIsSoughtTenTimesAndItsIntroductionCanBeHeardAgain)
