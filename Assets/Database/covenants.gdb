@@ -114,7 +114,7 @@ CovenantDefaults
 	MaxRelationChangePersistentTrade	10
 	RelationChangePersistentTradeMult	0.1
 	RelationChangePersistentTradeExtraMult	0.05
-	RelationChangeCrapItemsMult		-0.5
+	RelationChangeCrapItemsMult		0.5
 	MinComparisionGold			100
 	ComparisionStartGoldMult		0.25
 	RelationChangeMinDemand			-3

@@ -295,6 +295,9 @@ public:
     // A protector of another covenant killed an enemy near one of its entities: thanks by the
     // enemy's experience value, and now and then praise for a protected planet.
     void onEnemyNearPlanet(Entity* enemy, Entity* protector, Entity* guarded) override;
+    // Trade and gifts sway it by the amount's share of its wealth, up to
+    // "MaxRelationChangePersistentTrade"; what is taken back from it counts against.
+    void onMoneyExchange(int32_t amount, bool isDonation, Entity* source) override;
     // A planet was taken from it: the new owner is resented by the planet's share of its home's
     // worth.
     void onPlanetTaken(bool taken, Entity* planet);

@@ -21,6 +21,7 @@
 namespace
 {
 // Why a relation changed (RelationCause).
+constexpr int32_t CauseTrade = 1;
 constexpr int32_t CauseQuestPraise = 2;
 constexpr int32_t CauseQuestJealousy = 3;
 constexpr int32_t CauseProtection = 6;
@@ -116,6 +117,29 @@ void ActorCovenant::onEnemyNearPlanet(Entity* enemy, Entity* protector, Entity* 
     if (wardActor && wardActor->isPlanet() && g_randomSystem->nextFloat(0) < d->PraiseStatementChance)
         sendDiplomacyText(saviour, "DiplomacyTextProtectingPlanet", g_game->getDisplayName(guarded, false, false),
                           std::string());
+}
+
+void ActorCovenant::onMoneyExchange(int32_t amount, bool isDonation, Entity* source)
+{
+    const CovenantDefinition* d = getDefinition();
+    Covenant* other = source ? source->getCovenant() : nullptr;
+    if (amount == 0 || !d || !other || other == this)
+        return;
+    const bool taking = amount < 0;
+    const double paid = std::fabs(static_cast<double>(amount));
+    const int64_t wealth = goldComparisonWealth(taking ? static_cast<int64_t>(paid) : 0);
+    float change = 0.0f;
+    if (wealth > 0)
+        change = std::min(d->MaxRelationChangePersistentTrade,
+                          static_cast<float>(paid / static_cast<double>(wealth)) * d->RelationChangePersistentTradeMult *
+                              d->RelationChangeCrapItemsMult);
+    if (taking)
+        change = -change;
+    changeRelationBy(other->covenantIndex, change, change > 0.0f, source, CauseTrade);
+    const char* text = isDonation ? "$$RelationChangeDonation$$"
+                       : taking   ? "$$RelationChangeBuyBack$$"
+                                  : "$$RelationChangeBuyingSelling$$";
+    other->printRelationChange(this, change, text);
 }
 
 void ActorCovenant::onQuestSolvedBy(bool counts, Covenant* solver)

@@ -271,6 +271,9 @@ public:
     // Its members, ships and planets drop the other's from their enemies.
     virtual void forgetHostilitiesWith(Covenant* other);
     virtual void onFirstContact(Covenant* /*other*/) {}
+    // Money changed hands with the source's covenant: paid to it (amount > 0), taken back from it
+    // (amount < 0) or given as a gift (isDonation). Only a computer covenant minds.
+    virtual void onMoneyExchange(int32_t /*amount*/, bool /*isDonation*/, Entity* /*source*/) {}
     // The change of the base class; the persistent world's race memory then remembers it.
     void changeRelation(CovenantBase* other, float delta) override;
     // The relation towards a covenant changes by the amount (raised when positive, else lowered),
@@ -420,6 +423,9 @@ public:
     void spendMoney(Sentient* sentient, int32_t amount, int32_t floor);
     // The crystals its players are shown.
     int32_t getMoneyShown() const { return getMoney(); }
+    // What an amount of gold is measured against: its money (less what it pays out), with its
+    // gear when it has members or a leader, never below the definition's comparison base.
+    int64_t goldComparisonWealth(int64_t payingOut = 0) const;
 
     // Technology: the items it could hand over and whether it wants one.
     virtual const DatabaseEntry* pickRandomTechItem() const { return nullptr; }

@@ -520,15 +520,20 @@ std::pair<int32_t, int32_t> Covenant::goldComparisonBase() const
     return {std::max(start, d->MinComparisionGold), d->MinComparisionGold};
 }
 
+int64_t Covenant::goldComparisonWealth(int64_t payingOut) const
+{
+    int64_t holdings = getMoneyShown();
+    if (countMembers() > 0 || getLeader())
+        holdings += stats.get(CovenantStat::Items);
+    return std::max<int64_t>(holdings - payingOut, goldComparisonBase().first);
+}
+
 float Covenant::rateGold(int64_t amount, bool giving) const
 {
     const CovenantDefinition* d = getDefinition();
     if (!d)
         return 0.0f;
-    int64_t holdings = getMoneyShown();
-    if (countMembers() > 0 || getLeader())
-        holdings += stats.get(CovenantStat::Items);
-    const int64_t scale = std::max<int64_t>(holdings, goldComparisonBase().first);
+    const int64_t scale = goldComparisonWealth();
     if (scale <= 0)
         return 0.0f;
     const float value = d->RelationChangePersistentTradeMult * static_cast<float>(amount) / static_cast<float>(scale);

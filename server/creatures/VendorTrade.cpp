@@ -173,6 +173,8 @@ void Vendor::buy(Sentient* buyer, int32_t place, int32_t group, int32_t targetPl
     if (funds < cost)
         return;
 
+    // What its covenant counts as money changing hands: a bought-back item was worth its sale.
+    const int32_t exchanged = isBuybackPlace(place) ? -stocked->getSellValue() : cost;
     Item* handed = stocked;
     bool lowered = false;
     if (isConsumablePlace(place))
@@ -186,6 +188,8 @@ void Vendor::buy(Sentient* buyer, int32_t place, int32_t group, int32_t targetPl
     else
         getItems().removeItem(place, StockGroup);
 
+    // A stack the buyer already holds may swallow the item: nothing of it is read afterwards.
+    const bool crew = handed->crew;
     if (!handOver(*buyer, handed, group, targetPlace))
     {
         if (handed == stocked)
@@ -205,9 +209,11 @@ void Vendor::buy(Sentient* buyer, int32_t place, int32_t group, int32_t targetPl
         buyerCovenant->stats.subtractClamped(CovenantStat::Money, cost, 0);
     else
         buyer->addMoney(-cost);
-    if (realMoney() && !handed->crew)
+    if (realMoney() && !crew)
         changeMoneyTarget(cost);
     applyTradeReputation(buyer);
+    if (Covenant* covenant = getCovenant())
+        covenant->onMoneyExchange(exchanged, false, buyer);
     buyer->playSound(MoneySound, TradeSoundRange, 0.0f);
 }
 

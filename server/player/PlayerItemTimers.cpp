@@ -95,8 +95,16 @@ void Player::giveItem(Entity* target, int32_t group, int32_t place)
     auto* item = dynamic_cast<Item*>(getInventoryItem(group, place));
     if (!item)
         return;
+    const int32_t price = item->getPrice(false);
+    const int32_t stack = item->stackCount;
     playSound(item->useSoundName, ItemSoundRange, 0.0f);
     getItems().useItemAt(place, group, receiver, this, receiver, nullptr);
+    // A gift that was taken (the item gone, or one fewer in its stack) pleases the receiver's
+    // covenant by twice its price.
+    const ItemBase* left = getInventoryItem(group, place);
+    const bool taken = left != item || item->stackCount < stack;
+    if (Covenant* covenant = receiver->getCovenant(); covenant && price >= 1 && taken)
+        covenant->onMoneyExchange(2 * price, true, this);
 }
 
 InventoryPlace Player::findBestItemOfEntry(const DatabaseEntry* entry) const

@@ -41,6 +41,11 @@ Korr
 	DiplomacyTextFirstContact	"$$KorrHello$$"
 	DiplomacyTextFirstContactFriendly	"$$KorrHelloFriend$$"
 	DiplomacyTextProtectingPlanet	"$$KorrThanks$$"
+	MaxRelationChangePersistentTrade	3
+	RelationChangePersistentTradeMult	1
+	RelationChangeCrapItemsMult	0.5
+	MinComparisionGold	200
+	ComparisionStartGoldMult	0
 }
 )";
 
@@ -216,4 +221,39 @@ TEST_F(ActorCovenantReactionHooksTest, ASplitCovenantTakesOverItsParentsExplorat
     EXPECT_FLOAT_EQ(korr->desiredScoutGuardPower, 10.0f);
     EXPECT_FLOAT_EQ(korr->desiredColonyGuardPower, 20.0f);
     EXPECT_FLOAT_EQ(korr->desiredAttackGuardPower, 30.0f);
+}
+
+TEST_F(ActorCovenantReactionHooksTest, MoneyChangingHandsSwaysByItsShareOfTheWealthUpToTheCap)
+{
+    struct Case
+    {
+        int32_t amount;
+        bool donation;
+        float change; // wealth 200 (the comparison base: no leader, no money), x 1 x 0.5, at most 3
+        const char* text;
+    };
+    const Case cases[] = {
+        {100, false, 0.25f, "RelationChangeBuyingSelling"},
+        {-100, false, -0.25f, "RelationChangeBuyBack"},
+        {2000, true, 3.0f, "RelationChangeDonation"},
+    };
+    for (const Case& c : cases)
+    {
+        korr->changes.clear();
+        linesOf(player);
+        korr->onMoneyExchange(c.amount, c.donation, player);
+        ASSERT_EQ(korr->changes.size(), 1u) << c.amount;
+        EXPECT_EQ(korr->changes[0].index, home->covenantIndex);
+        EXPECT_FLOAT_EQ(korr->changes[0].amount, c.change) << c.amount;
+        EXPECT_EQ(korr->changes[0].positive, c.change > 0.0f);
+        EXPECT_EQ(korr->changes[0].cause, 1) << "trade";
+        bool told = false;
+        for (const std::string& line : linesOf(player))
+            told = told || line.find(c.text) != std::string::npos;
+        EXPECT_TRUE(told) << c.text;
+    }
+    korr->changes.clear();
+    korr->onMoneyExchange(0, false, player);
+    korr->onMoneyExchange(50, false, nullptr);
+    EXPECT_TRUE(korr->changes.empty()) << "no amount or nobody";
 }
