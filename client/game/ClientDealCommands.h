@@ -84,6 +84,10 @@ void colonizePlanet(const CommandArguments& arguments);
 void npcEscort(const CommandArguments& arguments);
 void selectPartyMember(const CommandArguments& arguments);
 void selectClientEntity(const CommandArguments& arguments);
+void nextEnemy(const CommandArguments& arguments);
+void nextEnemyInSight(const CommandArguments& arguments);
+void prevEnemyInSight(const CommandArguments& arguments);
+void selectLifestone(const CommandArguments& arguments);
 void clearNpcChat(const CommandArguments& arguments);
 void npcChat(const CommandArguments& arguments);
 void chatClient(const CommandArguments& arguments);
@@ -113,4 +117,5 @@ void clientOrderBomb(const CommandArguments& arguments);
 // GameClientTips.cpp
 void clientSearchForItem(const CommandArguments& arguments);
 void clientSearchForEnemy(const CommandArguments& arguments);
+void registerCovenantListFunctions(CommandSystem& commands);
 }

@@ -541,6 +541,11 @@ public:
     int32_t repairAllCost();
     void setAlliedVictoryShown(bool show);
     void setConfirmWinShown(bool show);
+    // The covenants present at a level (all 32 bits of its mask), counting only those that know
+    // the player's covenant when asked; the lists of other known covenants exclude one covenant.
+    bool isCovenantAtLevel(int32_t level, int32_t covenant) const;
+    int32_t countCovenantsAtLevel(int32_t level, bool knownOnly);
+    void listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t excluded);
 };
 
 extern GameClient* g_gameClient;

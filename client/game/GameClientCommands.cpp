@@ -117,11 +117,11 @@ constexpr ClientCommandRow commandRows[] = {
     {"selectPrevRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
     {"selectNextRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
     {"selectFirstRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"nextEnemy", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"nextEnemyInSight", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"prevEnemyInSight", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"nextEnemy", "", "", "Selects the next enemy", true, 0, ClientDealCommands::nextEnemy},
+    {"nextEnemyInSight", "", "", "Selects the next enemy in sight", true, 0, ClientDealCommands::nextEnemyInSight},
+    {"prevEnemyInSight", "", "", "Selects the previous enemy in sight", true, 0, ClientDealCommands::prevEnemyInSight},
     {"nextAlly", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"selectLifestone", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"selectLifestone", "d", "covenantIndex", "Selects the specified covenant's lifestone", true, 0, ClientDealCommands::selectLifestone},
     // Quests, attributes, item sets
     {"calculateSkillLevel", "dd", "baseCost skillPoints", "Gets the skill level from for the given data", false, 0, ClientDealCommands::calculateSkillLevel},
     {"reloadCollision", "SSSSSSSS", "", "Reloads the collision", false, 0, nullptr},
@@ -311,6 +311,7 @@ void GameClient::registerCommandSet()
         g_commandSystem->registerListFunction("getWorldNames", listWorldNames);
         ClientDealCommands::registerListFunctions(*g_commandSystem);
         ClientDealCommands::registerQuestListFunctions(*g_commandSystem);
+        ClientDealCommands::registerCovenantListFunctions(*g_commandSystem);
         for (const char* name : listFunctionNames)
             g_commandSystem->registerListFunction(name, [](std::vector<InfoRow>&) {});
         g_commandSystem->registerVerifyFunction("verifyCharName", [] { return true; });

@@ -16,6 +16,8 @@ namespace
 {
 // The chat text, escapes included, is bounded well below the 1,024 characters of a command line.
 constexpr size_t MaxChatCharacters = 800;
+// How far an enemy "in sight" may be.
+constexpr float SightDistance = 500.0f;
 
 // A request about the target (or the entity under the pointer), named by its entity number.
 void requestAbout(const char* command)
@@ -57,6 +59,43 @@ void selectClientEntity(const CommandArguments& arguments)
         player->setTarget(entity, true);
     else
         g_gameClient->addMessageLine("$$NotCloseEnough$$", false);
+}
+
+// Enemies are cycled by the local player's target selection: near ones by entity number, or the
+// ones in sight within 500.
+void nextEnemy(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectNextEnemy(true, 0.0f, false);
+}
+
+void nextEnemyInSight(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectNextEnemy(false, SightDistance, true);
+}
+
+void prevEnemyInSight(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectPreviousEnemy(false, SightDistance, true);
+}
+
+void selectLifestone(const CommandArguments& arguments)
+{
+    PlayerClient* player = localPlayer();
+    if (!player || !g_gameClient)
+        return;
+    const int32_t covenant = intArgument(arguments, 0);
+    // Several lifestones of the covenant leave the last one targeted.
+    for (int32_t number = 0; number < GameClient::mirroredEntityCount; ++number)
+    {
+        EntityClient* entity = g_gameClient->getEntityClient(number);
+        if (!entity || !entity->getBool("LifeStone") || entity->getCovenantIndex() != covenant)
+            continue;
+        player->setTarget(entity, true);
+        player->chooseNpcMenu(entity->getInteractionType(false, false), false);
+    }
 }
 
 void clearNpcChat(const CommandArguments&)

@@ -302,3 +302,43 @@ TEST_F(GameClientDealsTest, PlanetStatusShowsWhatTheTreatyAllows)
     EXPECT_EQ(game.getPlanetStatusText(8), "^c002" "4.0^c145");
 }
 }
+
+namespace
+{
+TEST_F(GameClientDealsTest, LevelNamesAreStripedByTheKnownCovenantsPresent)
+{
+    // Covenants 0 and 2 know the player's covenant (4); 1 is present but unmet.
+    game.covenants[0]->setTreaty(4, CovenantTreaty::Peace);
+    game.covenants[2]->setTreaty(4, CovenantTreaty::War);
+    game.levelCovenantMasks = {0b111, 0, 0b10};
+    EXPECT_EQ(game.countCovenantsAtLevel(0, false), 3);
+    EXPECT_EQ(game.countCovenantsAtLevel(0, true), 2);
+    EXPECT_EQ(game.colorByCovenants("ABCDEF", 0), "^c000ABC^c145^c000DEF^c145");
+    EXPECT_EQ(game.colorByCovenants("ABCDEF", 1), "ABCDEF") << "nobody there";
+    EXPECT_EQ(game.colorByCovenants("ABCDEF", 2), "ABCDEF") << "only an unmet covenant there";
+    EXPECT_EQ(game.colorByCovenants("ABCDEF", 3), "ABCDEF") << "a level beyond the masks";
+    EXPECT_TRUE(game.isCovenantAtLevel(0, 1));
+    EXPECT_FALSE(game.isCovenantAtLevel(2, 0));
+
+    // The 32nd covenant counts like any other.
+    while (game.getCovenantCount() < 32)
+        game.getCovenantClient(true, game.getCovenantCount());
+    game.covenants[31]->setTreaty(4, CovenantTreaty::Peace);
+    game.levelCovenantMasks = {static_cast<int32_t>(1u << 31)};
+    EXPECT_EQ(game.countCovenantsAtLevel(0, true), 1);
+    EXPECT_TRUE(game.isCovenantAtLevel(0, 31));
+    EXPECT_EQ(game.colorByCovenants("AB", 0), "^c000AB^c145");
+}
+
+TEST_F(GameClientDealsTest, VictoryMenusOpenOncePerChange)
+{
+    int32_t saves = 0;
+    game.saveGame = [&saves](bool) { ++saves; };
+    game.setAlliedVictoryShown(true);
+    game.setAlliedVictoryShown(true);
+    game.setConfirmWinShown(true);
+    game.setAlliedVictoryShown(false);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(menuLines, (std::vector<std::string>{"showMenu AlliedVictory", "showMenu ConfirmWin", "hideMenu AlliedVictory"}));
+}
+}
