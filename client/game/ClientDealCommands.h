@@ -117,5 +117,6 @@ void clientOrderBomb(const CommandArguments& arguments);
 // GameClientTips.cpp
 void clientSearchForItem(const CommandArguments& arguments);
 void clientSearchForEnemy(const CommandArguments& arguments);
+void nextQuickTip(const CommandArguments& arguments);
 void registerCovenantListFunctions(CommandSystem& commands);
 }

@@ -203,7 +203,7 @@ constexpr ClientCommandRow commandRows[] = {
     {"ClientOrderNewCrew", "", "", "Order new crew", true, 0, ClientDealCommands::clientOrderNewCrew},
     {"ClientOrderBomb", "", "", "Order bomb", true, 0, ClientDealCommands::clientOrderBomb},
     // Quick tips and quest search
-    {"nextQuickTip", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"nextQuickTip", "", "", "Shows the next quick tip", true, 0, ClientDealCommands::nextQuickTip},
     {"ClientSearchForItem", "d", "playerQuestIndex", "Searches for the item need by this quest", false, 0, ClientDealCommands::clientSearchForItem},
     {"ClientSearchForEnemy", "d", "playerQuestIndex", "Searches for the enemy in this quest", false, 0, ClientDealCommands::clientSearchForEnemy},
     // Exports

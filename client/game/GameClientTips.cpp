@@ -15,10 +15,17 @@
 #include "model/CovenantBase.h"
 #include "model/EntityBase.h"
 #include "model/QuestBase.h"
+#include "core/UserVar.h"
+#include "core/UserVarSystem.h"
+#include "graphics/render/RendererServices.h"
 #include "net/ClientSystem.h"
+#include "ui/framework/UIServices.h"
 
 namespace
 {
+// A new tip replaces the one still on screen.
+constexpr int32_t QuickTipEvent = 4;
+
 int32_t playerCovenantIndex()
 {
     return g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
@@ -112,6 +119,26 @@ void GameClient::listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t exc
 
 namespace ClientDealCommands
 {
+void nextQuickTip(const CommandArguments&)
+{
+    const std::string tip = g_uiServices ? g_uiServices->getNextQuickTip() : std::string();
+    if (tip.empty() || !g_gameClient || g_gameClient->openingScreen)
+        return;
+    PlayerClient* player = localPlayer();
+    for (const char* lock : {"$$DoorLocked$$", "$$DoorStuck$$", "$$ChestLocked$$"})
+        if (player && equalsNoCase(tip, lock))
+            player->showHelpTopic("Locks", false);
+    // A tip is a Normal message of no covenant.
+    const auto isSet = [](const char* name) { return g_userVarSystem && g_userVarSystem->getBool(name); };
+    if (!isSet("ui_textImportantNormal") && isSet("ui_textIgnoreNormal"))
+        return;
+    const UserVar* time = g_userVarSystem ? g_userVarSystem->find("ui_textEventsTime") : nullptr;
+    const TextEventLayout layout = g_uiServices->getTextEventLayout();
+    if (g_rendererServices)
+        g_rendererServices->showTextEvent(tip, layout.eventsTextPosition.x, layout.eventsTextPosition.y,
+                                          time ? time->getFloat() : 30.0f, QuickTipEvent, false);
+}
+
 void registerCovenantListFunctions(CommandSystem& commands)
 {
     commands.registerListFunction("getOtherKnownCovenantsFromRace", [](std::vector<InfoRow>& list) {

@@ -342,3 +342,31 @@ TEST_F(GameClientDealsTest, VictoryMenusOpenOncePerChange)
     EXPECT_EQ(menuLines, (std::vector<std::string>{"showMenu AlliedVictory", "showMenu ConfirmWin", "hideMenu AlliedVictory"}));
 }
 }
+
+namespace
+{
+class TipsUI : public RecordingUI
+{
+public:
+    std::string getNextQuickTip() override { return tips.empty() ? std::string() : tips[next++ % tips.size()]; }
+    std::vector<std::string> tips;
+    size_t next = 0;
+};
+
+TEST_F(GameClientDealsTest, QuickTipsPassTheNormalFilterAndReplaceEachOther)
+{
+    TipsUI tips;
+    tips.tips = {"$$doorlocked$$", "$$QuickTip2$$"};
+    g_uiServices = &tips;
+    run("nextQuickTip");
+    EXPECT_EQ(player.topics, std::vector<std::string>{"Locks"}) << "the lock tip in any case";
+    ASSERT_EQ(renderer.texts.size(), 1u);
+    EXPECT_EQ(renderer.texts[0].id, 4);
+    EXPECT_EQ(renderer.texts[0].x, 12.0f);
+    setVar("ui_textImportantNormal", "0");
+    setVar("ui_textIgnoreNormal", "1");
+    run("nextQuickTip");
+    EXPECT_EQ(renderer.texts.size(), 1u) << "ignored like a Normal message";
+    g_uiServices = &ui;
+}
+}
