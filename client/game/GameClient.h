@@ -539,6 +539,10 @@ public:
     std::string getPlanetStatusText(int32_t index);
     // The cost rule of the repairs and orders, shared with the tests (GameClientOrders.cpp).
     int32_t repairAllCost();
+    // The armed item thrown at a place ("ThrowObject") or used to fill the object under the
+    // pointer ("FillObject"); either way the item is no longer armed.
+    void throwObjectAt(const WorldPosition& position);
+    void fillObjectAt(float x, float y);
     void setAlliedVictoryShown(bool show);
     void setConfirmWinShown(bool show);
     // The covenants present at a level (all 32 bits of its mask), counting only those that know

@@ -76,6 +76,28 @@ int32_t GameClient::repairAllCost()
     return vendorRepairPrice(cost);
 }
 
+void GameClient::throwObjectAt(const WorldPosition& position)
+{
+    ClientDealCommands::queue(formatString("ThrowObject %d %d %d %d %d", throwGroup, throwPlace, position.zone,
+                                           static_cast<int32_t>(position.x), static_cast<int32_t>(position.y)));
+    throwItemMode = false;
+}
+
+void GameClient::fillObjectAt(float x, float y)
+{
+    PlayerClient* player = ClientDealCommands::localPlayer();
+    if (!player || !g_clientSystem)
+        return;
+    fillItemMode = false;
+    // The player's own ship is left out unless the target is a friend or an NPC that cannot be
+    // attacked (filling something of one's own then stays possible).
+    const EntityClient* target = player->getTarget();
+    const bool keepSelf = target && ((target->npc && !target->isAttackable()) || target->isFriendly());
+    const EntityBase* excluded = keepSelf ? nullptr : g_clientSystem->getLocalPlayerEntity();
+    if (const EntityClient* entity = g_clientSystem->pickEntityAt(x, y, excluded, false))
+        ClientDealCommands::queue(formatString("FillObject %d %d %d", fillGroup, fillPlace, entity->entityNumber));
+}
+
 namespace ClientDealCommands
 {
 void clientRepairAll(const CommandArguments&)
