@@ -12,6 +12,8 @@
 #include <string>
 
 class CommandSystem;
+class CovenantBase;
+class EntityBase;
 class PlayerClient;
 
 namespace ClientDealCommands
@@ -25,6 +27,9 @@ std::string textVariable(const char* name);
 void setVariable(const char* name, const std::string& value);
 void queue(const std::string& line);
 void runLine(const std::string& line, bool allowInternal);
+// The covenant mirror of the player's target (the entity under the pointer without one), the
+// entity given back in target; null when either is missing.
+CovenantBase* targetCovenant(EntityBase*& target);
 // The trade and covenant screens' list functions (registered before the neutral ones).
 void registerListFunctions(CommandSystem& commands);
 

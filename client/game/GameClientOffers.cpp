@@ -15,6 +15,7 @@
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
+#include "model/EntityBase.h"
 #include "model/ItemBase.h"
 #include "model/MoneyText.h"
 #include "net/ClientSystem.h"
@@ -193,6 +194,12 @@ void runLine(const std::string& line, bool allowInternal)
 {
     if (g_commandSystem)
         g_commandSystem->executeLocal(line, allowInternal);
+}
+
+CovenantBase* targetCovenant(EntityBase*& target)
+{
+    target = g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;
+    return target && g_gameClient ? g_gameClient->getCovenantClient(target->getCovenantIndex()) : nullptr;
 }
 }
 

@@ -36,13 +36,11 @@ using SpyCost = int32_t (GameSettings::*)(int32_t, float) const;
 void hireSpy(const char* command, SpyCost rule, bool rumor)
 {
     const PlayerClient* player = ClientDealCommands::localPlayer();
-    EntityBase* target = g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;
-    if (!player || !target || !g_gameClient || !g_gameSettings)
+    EntityBase* target = nullptr;
+    CovenantBase* vendorCovenant = ClientDealCommands::targetCovenant(target);
+    if (!player || !vendorCovenant || !g_gameSettings)
         return;
     const int32_t vendorCovenantIndex = target->getCovenantIndex();
-    CovenantBase* vendorCovenant = g_gameClient->getCovenantClient(vendorCovenantIndex);
-    if (!vendorCovenant)
-        return;
     const int32_t first = ClientDealCommands::intVariable(rumor ? "spyCovenant2" : "spyCovenant1");
     const int32_t second = rumor ? ClientDealCommands::intVariable("spyCovenant3") : first;
     const CovenantBase* priceCovenant = g_gameClient->getCovenantClient(second);

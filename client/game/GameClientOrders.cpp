@@ -142,13 +142,11 @@ void clientOrderNewCrew(const CommandArguments&)
 void clientOrderBomb(const CommandArguments&)
 {
     const PlayerClient* player = localPlayer();
-    EntityBase* target = g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;
-    if (!player || !target || !g_gameClient || !g_gameSettings)
+    EntityBase* target = nullptr;
+    CovenantBase* vendorCovenant = targetCovenant(target);
+    if (!player || !vendorCovenant || !g_gameSettings)
         return;
     const int32_t vendorCovenantIndex = target->getCovenantIndex();
-    CovenantBase* vendorCovenant = g_gameClient->getCovenantClient(vendorCovenantIndex);
-    if (!vendorCovenant)
-        return;
     const int32_t bombCovenant = intVariable("bombCovenant");
     if (bombCovenant < 0 || bombCovenant >= g_gameClient->getCovenantCount())
     {

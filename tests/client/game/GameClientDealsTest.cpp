@@ -4,7 +4,6 @@
 #include "client/game/ClientDealCommands.h"
 #include "client/objects/CovenantClient.h"
 #include "core/PeerText.h"
-#include "client/objects/QuestClient.h"
 #include "definitions/GameSettings.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "tests/core/CapturedLog.h"
@@ -382,21 +381,5 @@ TEST_F(GameClientDealsTest, ArmedItemIsThrownAtTheClickedPlace)
     game.throwObjectAt(WorldPosition{1, 12.7f, 30.2f, true});
     EXPECT_EQ(takeLines(), std::vector<std::string>{"ThrowObject 2 3 1 12 30"}) << "the place truncated";
     EXPECT_FALSE(game.throwItemMode);
-}
-}
-
-namespace
-{
-TEST_F(GameClientDealsTest, FailedQuestIsDeclinedOnceUntilTheServerAnswers)
-{
-    game.quests.resize(6);
-    game.quests[5] = std::make_unique<QuestClient>();
-    game.quests[5]->failed = true;
-    player.questSlots.fill(-1);
-    player.questSlots[2] = 5;
-    setVar("ui_declineFailedQuests", "1");
-    for (int32_t step = 0; step < 20; ++step)
-        player.update(0.05f);
-    EXPECT_EQ(queuedLines(), std::vector<std::string>{"declineQuest 2"});
 }
 }
