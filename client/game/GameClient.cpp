@@ -159,6 +159,7 @@ void GameClient::reset()
     winKind = GameOutcomeKind::None;
     losingKind = GameOutcomeKind::None;
     confirmWin = false;
+    confirmWinShown = false;
     alliedVictoryShown = false;
     ambientLightScale = 1.0f;
     lightLevel = 1.0f;
@@ -419,10 +420,6 @@ void GameClient::listTechnologyKnowledgeOffers(int32_t, std::vector<std::string>
 void GameClient::listContactOffers(int32_t, std::vector<std::string>&) {}
 void GameClient::listPlanetKnowledgeOffers(int32_t, std::vector<std::string>&) {}
 
-std::string GameClient::colorByCovenants(const std::string& text, int32_t)
-{
-    return text;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Quests

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "client/game/UserProfile.h"
+#include "client/objects/PlayerCovenantClient.h"
+#include "definitions/TradeOffer.h"
 #include "core/BitStream.h"
 #include "core/DeltaMessage.h"
 #include "core/ResourceHandle.h"
@@ -26,6 +28,7 @@
 #include <vector>
 
 class BitStream;
+struct InfoRow;
 class CovenantBase;
 class MessageFieldReader;
 class EntityBase;
@@ -494,6 +497,59 @@ public:
     // The running game's save (the spine's); the client session's when unset.
     std::function<void(bool endOfGame)> saveGame;
     void saveRunningGame(bool endOfGame);
+
+    // ---- Diplomacy, offers and the player's dealings (GameClientOffers.cpp, GameClientDiplomacy.cpp,
+    // GameClientOperations.cpp, GameClientPartyCommands.cpp, GameClientQuestCommands.cpp,
+    // GameClientOrders.cpp, GameClientTips.cpp) ----
+    // The offer being built for the selected covenant (or the player trade), and the work record
+    // the server's offer lines are parsed into.
+    TradeOffer currentOffer;
+    DiplomacyOffer incomingOffer;
+    // Why the selected covenant's relation changed, by cause, and the targeted planet's status
+    // (two storages, seven rates, then a time the server may withhold with a negative value).
+    std::array<float, 10> relationCauses{};
+    std::array<float, 10> planetStatus{};
+    bool confirmWinShown = false;
+    // The offer model: its look-ups, the one way items are added (one amount of a kind per side)
+    // and sent ("offer" with a kind, then every item).
+    bool offerContains(int32_t side, int32_t kind, int32_t amount) const;
+    void addToCurrentOffer(const TradeOfferItem& item);
+    void sendOffer(int32_t kind);
+    CovenantBase* getSelectedCovenantClient();
+    int32_t getSideInfluence(int32_t side);
+    int32_t getSideCrystals(int32_t side);
+    int32_t getSideMoney(int32_t side);
+    // The trade screens' lists (the UI list functions forward here).
+    void listAmountRows(std::vector<InfoRow>& list, int32_t side, bool money, bool influence, bool crystals);
+    void listTradeItems(std::vector<InfoRow>& list, int32_t side, bool all);
+    void listTreatyOptions(std::vector<InfoRow>& list, int32_t side);
+    void listContacts(std::vector<InfoRow>& list, int32_t side);
+    void listJumpGates(std::vector<InfoRow>& list);
+    void listPlanetKnowledge(std::vector<InfoRow>& list);
+    void listTechnologyKnowledge(std::vector<InfoRow>& list);
+    void listOfferSide(std::vector<InfoRow>& list, const TradeOffer& offer, int32_t side);
+    void listCurrentTreaties(std::vector<InfoRow>& list);
+    void listCovenantsForAgreement(std::vector<InfoRow>& list, int32_t type, int32_t side);
+    bool hasCovenantsForAgreement(int32_t type, int32_t side);
+    // The item an offer's packed reference names: the player's own for side 0, the selected
+    // covenant's offered row (Loot group) for side 1.
+    ItemBase* findOfferItem(int32_t side, int32_t reference);
+    // Covenants for the screens (GameClientDiplomacy.cpp).
+    bool isCovenantReachable(int32_t index);
+    std::string getPlanetStatusText(int32_t index);
+    // The cost rule of the repairs and orders, shared with the tests (GameClientOrders.cpp).
+    int32_t repairAllCost();
+    // The armed item thrown at a place ("ThrowObject") or used to fill the object under the
+    // pointer ("FillObject"); either way the item is no longer armed.
+    void throwObjectAt(const WorldPosition& position);
+    void fillObjectAt(float x, float y);
+    void setAlliedVictoryShown(bool show);
+    void setConfirmWinShown(bool show);
+    // The covenants present at a level (all 32 bits of its mask), counting only those that know
+    // the player's covenant when asked; the lists of other known covenants exclude one covenant.
+    bool isCovenantAtLevel(int32_t level, int32_t covenant) const;
+    int32_t countCovenantsAtLevel(int32_t level, bool knownOnly);
+    void listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t excluded);
 };
 
 extern GameClient* g_gameClient;

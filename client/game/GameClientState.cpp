@@ -183,7 +183,7 @@ bool GameClient::readGameState(BitStream& stream)
         mask = stream.readInt(32);
     MirrorList::end(stream);
 
-    alliedVictoryShown = stream.readBool();
+    const bool alliedVictory = stream.readBool();
     confirmWin = stream.readBool();
     ambientLightScale = stream.readFloat();
     lightLevel = stream.readFloat();
@@ -191,7 +191,12 @@ bool GameClient::readGameState(BitStream& stream)
         progress = stream.readFloat();
     if (expansion)
         persistentWorldName = stream.readString();
-    return !stream.hasFailed();
+    if (stream.hasFailed())
+        return false;
+    // The victory flags open and close their menus once per change.
+    setAlliedVictoryShown(alliedVictory);
+    setConfirmWinShown(confirmWin);
+    return true;
 }
 
 void GameClient::readRemovedEntities(const std::vector<int32_t>& numbers)

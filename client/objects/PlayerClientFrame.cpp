@@ -23,6 +23,7 @@
 #include "net/ClientSystem.h"
 #include "world/WorldServices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -168,8 +169,13 @@ void PlayerClient::update(float seconds)
             g_userVarSystem->logError("Trying to reference a userVar before it has been set up!\n");
             break;
         }
-        if (declineFailed->getInt() != 0 && g_clientSystem)
-            g_clientSystem->queueServerCommand(formatString("declineQuest %d", slot));
+        if (declineFailed->getInt() == 0 || !g_clientSystem)
+            continue;
+        // Once: a queued line rides in every ClientInput until the server acknowledges it.
+        const std::string line = formatString("declineQuest %d", slot);
+        const std::vector<QueuedCommand>& queued = g_clientSystem->getCommandQueue();
+        if (std::none_of(queued.begin(), queued.end(), [&](const QueuedCommand& command) { return command.line == line; }))
+            g_clientSystem->queueServerCommand(line);
     }
 
     announceLevel();

@@ -350,6 +350,11 @@ bool PlayerClient::handleButton(int button, bool pressed, int x, int y)
     }
     const WorldPosition point =
         g_clientSystem ? g_clientSystem->screenToWorld(static_cast<float>(x), static_cast<float>(y), false) : WorldPosition{};
+    // An item armed for throwing or filling takes the left click as its aim.
+    if (button == 0 && pressed && g_gameClient && g_gameClient->throwItemMode)
+        return g_gameClient->throwObjectAt(point), true;
+    if (button == 0 && pressed && g_gameClient && g_gameClient->fillItemMode)
+        return g_gameClient->fillObjectAt(static_cast<float>(x), static_cast<float>(y)), true;
     if (button == 0 && pressed && thrusterOn && userFlag("ui_usingThrusterToggle") && userFlag("ui_thrusterDisengage"))
         thrusterOn = false;
 

@@ -62,6 +62,8 @@ public:
     // to show under it ("" for none).
     virtual float getLoadingScreenScale() const { return 1.0f; }
     virtual std::string getRandomQuickTip() { return {}; }
+    // The next quick tip of the list, wrapping after the last; "" without tips.
+    virtual std::string getNextQuickTip() { return {}; }
     virtual TextEventLayout getTextEventLayout() const { return {}; }
 
     // Help topics as the local player's mirror offers them: a topic's index by name (-1 none), the

@@ -50,7 +50,8 @@ TEST_F(PlayerClientFrameTest, NothingHappensWithoutTheMirror)
     EXPECT_EQ(player.getActionCode(), 0);
 }
 
-TEST_F(PlayerClientFrameTest, AFailedQuestIsDeclinedEveryStep)
+// Once: the line rides in every ClientInput until the server answers, so it is not queued again.
+TEST_F(PlayerClientFrameTest, AFailedQuestIsDeclinedOnceUntilTheServerAnswers)
 {
     QuestDefinition definition;
     auto quest = std::make_unique<QuestClient>();
@@ -61,10 +62,10 @@ TEST_F(PlayerClientFrameTest, AFailedQuestIsDeclinedEveryStep)
     setVar("ui_declineFailedQuests", "1");
     player.update(0.05f);
     player.update(0.05f);
-    EXPECT_EQ(queuedLines(), (std::vector<std::string>{"declineQuest 3", "declineQuest 3"}));
+    EXPECT_EQ(queuedLines(), (std::vector<std::string>{"declineQuest 3"}));
     setVar("ui_declineFailedQuests", "0");
     player.update(0.05f);
-    EXPECT_EQ(queuedLines().size(), 2u);
+    EXPECT_EQ(queuedLines().size(), 1u);
 }
 
 // A timed action's loop plays on its key; leaving identification plays the done sound, leaving
