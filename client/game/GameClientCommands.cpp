@@ -7,6 +7,8 @@
 
 #include "client/game/ClientEventCommands.h"
 #include "client/game/FrontEnd.h"
+#include "client/objects/PlayerClient.h"
+#include "net/ClientSystem.h"
 #include "core/CommandSystem.h"
 #include "core/ListenerType.h"
 #include "core/StringUtil.h"
@@ -39,21 +41,29 @@ void itemMode(const CommandArguments& arguments)
         g_gameClient->setItemMode(Mode, !arguments.empty() && toInt(arguments[0]) != 0);
 }
 
+// A command of the local player's own (nothing without one).
+template <void (PlayerClient::*Action)()>
+void withPlayer(const CommandArguments&)
+{
+    if (PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr)
+        (player->*Action)();
+}
+
 // The neutral rows take up to eight optional arguments until their handlers come.
 constexpr ClientCommandRow commandRows[] = {
     // Message lines
     {"msg", "dsdddd", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2", "Adds a message to the message queue", true, 0, ClientEventCommands::msg},
     {"dipRes", "dd", "responseIndex covenantIndex", "Sets the diplomacy response string", true, 0, ClientEventCommands::dipRes},
     // Powerups, service modes and lookups
-    {"useCurrentPowerup", "SSSSSSSS", "", "Uses the current powerup", true, 0, nullptr},
-    {"RepairItemMode", "d", "onOrOff", "Turns the repair item mode on or off", true, 0, itemMode<ItemMode::Repair>},
-    {"PayCrewMode", "d", "onOrOff", "Turns the pay crew mode on or off", true, 0, itemMode<ItemMode::PayCrew>},
-    {"GamblingMode", "d", "onOrOff", "Turns the gambling mode on or off", true, 0, itemMode<ItemMode::Gambling>},
-    {"ReduceItemPowerLoadMode", "d", "onOrOff", "Turns the reduce item power load mode on or off", true, 0, itemMode<ItemMode::ReducePowerLoad>},
-    {"EnhanceItemMode", "d", "onOrOff", "Turns the enhance item mode on or off", true, 0, itemMode<ItemMode::Enhance>},
-    {"IncreaseItemDurabilityMode", "d", "onOrOff", "Turns the increase item durability mode on or off", true, 0, itemMode<ItemMode::IncreaseDurability>},
-    {"CustomOrderMode", "d", "onOrOff", "Turns the custom order mode on or off", true, 0, itemMode<ItemMode::CustomOrder>},
-    {"stopNpcChatSound", "SSSSSSSS", "", "Stops the NPC chat sound", true, 0, nullptr},
+    {"useCurrentPowerup", "", "", "Uses the current powerup", true, 0, [](const CommandArguments&) { if (g_gameClient) g_gameClient->useCurrentPowerup(); }},
+    {"RepairItemMode", "d", "onOrOff", "Turns repair item mode on or off", true, 0, itemMode<ItemMode::Repair>},
+    {"PayCrewMode", "d", "onOrOff", "Turns pay crew mode on or off", true, 0, itemMode<ItemMode::PayCrew>},
+    {"GamblingMode", "d", "onOrOff", "Turns gambling mode on or off", true, 0, itemMode<ItemMode::Gambling>},
+    {"ReduceItemPowerLoadMode", "d", "onOrOff", "Turns reduce item power load mode on or off", true, 0, itemMode<ItemMode::ReducePowerLoad>},
+    {"EnhanceItemMode", "d", "onOrOff", "Turns enhance item mode on or off", true, 0, itemMode<ItemMode::Enhance>},
+    {"IncreaseItemDurabilityMode", "d", "onOrOff", "Turns Increase Item Durability mode on or off", true, 0, itemMode<ItemMode::IncreaseDurability>},
+    {"CustomOrderMode", "d", "onOrOff", "Turns Custom Order mode on or off", true, 0, itemMode<ItemMode::CustomOrder>},
+    {"stopNpcChatSound", "", "", "Stops the current npc chat sound", true, 0, [](const CommandArguments&) { if (g_gameClient) g_gameClient->stopVoice(); }},
     // Offer commands
     {"clearOffer", "SSSSSSSS", "", "", true, 0, nullptr},
     {"clearTradeOurSide", "SSSSSSSS", "", "", true, 0, nullptr},
@@ -189,10 +199,10 @@ constexpr ClientCommandRow commandRows[] = {
     {"installItem", "dd", "groupIndex slotIndex", "Tells the client that an item was intalled", true, 2, ClientEventCommands::installItem},
     {"itemTimer", "df", "itemTimerIndex time", "Tells the client that a item timer needs to be started", true, 0, ClientEventCommands::itemTimer},
     // Service orders and objects
-    {"finalizeTradeClient", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"changeMindAboutTrade", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"requestTradeClient", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"cancelTradeRequestClient", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"finalizeTradeClient", "", "", "Finalizes the current trade", true, 0, withPlayer<&PlayerClient::finalizeTrade>},
+    {"changeMindAboutTrade", "", "", "Change mind about trade", true, 0, withPlayer<&PlayerClient::changeMindAboutTrade>},
+    {"requestTradeClient", "", "", "Requests a trade", true, 0, withPlayer<&PlayerClient::requestTrade>},
+    {"cancelTradeRequestClient", "", "", "Cancels the outstanding trade request", true, 0, withPlayer<&PlayerClient::cancelTradeRequest>},
     {"wonGameText", "s", "text", "Sets the won game text", true, 0, ClientEventCommands::wonGameText},
     {"shake", "ff", "strength time", "Shakes the screen", true, 0, ClientEventCommands::shake},
     {"ClientRepairAll", "SSSSSSSS", "", "", true, 0, nullptr},
