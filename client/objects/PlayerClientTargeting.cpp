@@ -25,9 +25,10 @@ PlayerCovenantClient* playerCovenant()
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;
 }
 
+// The mirror of a server entity (0 to 3999; the client's own entities above are never targets).
 EntityClient* mirror(int32_t number)
 {
-    return g_gameClient ? g_gameClient->getEntityClient(number) : nullptr;
+    return g_gameClient && number >= 0 && number < MirrorCount ? g_gameClient->getEntityClient(number) : nullptr;
 }
 
 bool isLiving(const EntityClient& entity)
