@@ -694,6 +694,7 @@ CovenantVashari
 {
 	Base					CovenantDefaults
 	Name					"$$CovenantVashariName$$"
+	AddToBestiary				1
 	ShortName				"$$CovenantVashariShort$$"
 	ColorName				"$$CovenantVashariShort$$"
 	RebelsVersion				CovenantVashariRebels
@@ -757,6 +758,7 @@ CovenantSelune
 {
 	Base					CovenantDefaults
 	Name					"$$CovenantSeluneName$$"
+	AddToBestiary				1
 	ShortName				"$$CovenantSeluneShort$$"
 	ColorName				"$$CovenantSeluneShort$$"
 	RebelsVersion				CovenantSeluneRebels

@@ -617,7 +617,7 @@ GameSystem
 	OverHeadIconAlpha	"1"
 	UseHintFadeInSpeed	"5"
 	UseHintFadeOutSpeed	"5"
-	UseHintSize	"1"
+	UseHintSize	"22"
 	MinSelectionSize	"12"
 	OnScreenDistance	"20"
 	PlayerBaseLightIntensity	"10"
@@ -718,8 +718,10 @@ GameSystem
 	TextureNameEffectGlowArtifact	"Textures/Effects/effectGlowArtifact.tga"
 	TextureNameEffectGlowLegendary	"Textures/Effects/effectGlowLegendary.tga"
 	TextureNameLoadingScreen	"Textures/Interface/loading.tga"
-	UseHintOffset	"0 1.5"
-	UseHintOffset	"0 2.5"
+	UseHintOffset	"34 -44"
+	UseHintOffset	"34 -18"
+	UseHintOffset	"34 8"
+	UseHintOffset	"34 34"
 
 	// the movies played at start-up, in order, while ui_playIntroMovie is on
 	IntroMovie	"Movies/intro.ogv"

@@ -110,6 +110,7 @@ ArchetypePirate
 	QuestItemName			"cargo pod"
 	Class				ClassMonsterMelee
 	ArchetypeName			"Pirate"
+	AddToBestiary			1
 	Skill				SkillBroadside
 	RandomSkill			SkillRam
 	RandomSkill			SkillBoardingParty
@@ -155,6 +156,7 @@ ArchetypeDrone
 	CanBeScout			1
 	Class				ClassMonsterRanged
 	ArchetypeName			"Drone"
+	AddToBestiary			1
 	Skill				SkillRapidFire
 	ModelName			"Models/Ships/drone.mdl"
 	FactionName			Machines
@@ -195,6 +197,8 @@ ArchetypeFighter
 	Base				ArchetypeDrone
 	IdleCallGroupName		ArchetypeFighter
 	ArchetypeName			"Fighter"
+	// Filed in the bestiary with the drones.
+	BestiaryEntry			ArchetypeDrone
 	InitChance			0
 	SpawnChance			0
 	CanBeGuard			0

@@ -27,6 +27,7 @@ MusicCombatBase
 MusicPirateBattle
 {
 	Base				MusicCombatBase
+	Music				"Music/derelictStation.ogg"
 	IntensityMult			1
 	IntensityDecreasePerSecond	2
 }
@@ -35,6 +36,7 @@ MusicPirateBattle
 MusicVoidSwarm
 {
 	Base				MusicCombatBase
+	Music				"Music/iceCaverns.ogg"
 	IntensityMult			1.5
 	IntensityDecreasePerSecond	1
 	IntensityDiffToChange		8

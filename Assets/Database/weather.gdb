@@ -39,6 +39,27 @@ Weather
 	TornadoTryTime			45
 	TornadoTime			40
 	BasePuddleChance		0.002
+	// What the player hears and sees of the weather around it: the rain loop by strength (above
+	// each threshold), a lightning check every few seconds whose flicker runs a letter a
+	// twentieth of a second ("a" dark, "z" bright), thunder up to MaxThunderTime later the weaker
+	// the storm, and the sunlight darkened down to LowestSunlightMult at full intensity.
+	LowestSunlightMult		0.45
+	SoundLightRain			"Sounds/Weather/rainLight.ogg"
+	SoundMediumRain			"Sounds/Weather/rainMedium.ogg"
+	SoundHardRain			"Sounds/Weather/rainHard.ogg"
+	SoundThunder			"Sounds/Weather/thunder.ogg"
+	LightRainMinIntensity		0.1
+	MediumRainMinIntensity		0.4
+	HardRainMinIntensity		0.75
+	RainSoundFadeTime		3
+	LightningCheckTime		6
+	BaseLightningChance		0.35
+	MaxLightningIntensity		1.2
+	LightningString			"mmamma"
+	LightningString			"azmzhaa"
+	LightningString			"zzmaazm"
+	LightningString			"jjzzjaajjm"
+	MaxThunderTime			4
 }
 
 ProjWeatherLightningBolt

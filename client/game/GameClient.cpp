@@ -62,6 +62,7 @@ void GameClient::registerCommands()
     g_gameClient = new GameClient();
     g_gameClient->loadSettings();
     registerCommandSet();
+    registerLevelCallbacks();
 }
 
 void GameClient::setItemMode(ItemMode mode, bool on)
@@ -189,6 +190,9 @@ void GameClient::reset()
     townAttackTimer = {};
     autoSaveTimer = {};
     autoSavedInPause = false;
+    // The service modes and the level's base sound of the last game.
+    itemModes = {};
+    currentBaseSoundName.clear();
 }
 
 void GameClient::resetForNewWorld()

@@ -8,6 +8,7 @@
 // until they do, so every question below has the answer of a game that holds nothing.
 #pragma once
 
+#include "client/game/ClientWeather.h"
 #include "client/game/UserProfile.h"
 #include "client/objects/PlayerCovenantClient.h"
 #include "definitions/TradeOffer.h"
@@ -165,18 +166,14 @@ public:
     void loadSettings() override;
     int32_t getDifficulty() const override { return difficulty; }
 
-    // The wind the detail models sway in (direction and gust factor) and the weather's intensity;
-    // still air until the client's weather runs.
-    virtual void getWind(float& x, float& y, float& gust) const
-    {
-        x = 0.0f;
-        y = 0.0f;
-        gust = 0.0f;
-    }
-    virtual float getWeatherIntensity() const { return 0.0f; }
-    // The weather's intensity at the local player's zone times the weather scale of the weather
-    // settings: what weather particles emit by. None until the client's weather runs.
-    virtual float getWeatherParticleScale() const { return 0.0f; }
+    // The wind the detail models sway in (the world state's direction, no gust) and the weather
+    // intensity of the local player's level (0 without a player or outside the levels)
+    // (GameClientWeather.cpp).
+    virtual void getWind(float& x, float& y, float& gust) const;
+    virtual float getWeatherIntensity() const;
+    // That intensity times the world state's weather scale: what weather particles emit by and
+    // what the light is darkened by.
+    virtual float getWeatherParticleScale() const { return getEffectiveWeatherIntensity(); }
     // The line-of-sight brightness of a position, 0 to 1, from the client's visibility field; all
     // bright until the client keeps one.
     virtual float getVisibility(const WorldPosition& /*position*/) const { return 1.0f; }
@@ -198,11 +195,8 @@ public:
     // behind the indent, and whether a covenant allied to the player's is present there.
     virtual int32_t jumpPrice(int32_t /*level*/) const { return 0; }
     virtual void appendJumpGateActivationHint(int32_t /*level*/, std::string& /*text*/) const {}
-    virtual bool hasQuestInLevel(int32_t /*level*/) const { return false; }
-    virtual std::string getQuestsInLevelText(int32_t /*level*/, const std::string& /*indent*/) const
-    {
-        return std::string();
-    }
+    virtual bool hasQuestInLevel(int32_t level) const;
+    virtual std::string getQuestsInLevelText(int32_t level, const std::string& indent) const;
     virtual bool hasAlliedPresence(int32_t /*level*/) const { return false; }
     // The mirror of the server's entity of a number (0 to 3999); null while the slot is empty (as
     // every slot is until the table is mirrored).
@@ -462,11 +456,11 @@ public:
     // the spoken end-of-game text.
     virtual void countProfileKill(int32_t /*databaseIndex*/, bool /*death*/) {}
     virtual int32_t findRecruitRecordOf(int32_t /*entityNumber*/) const { return -1; }
-    virtual void updateWeather(float /*seconds*/) {}
-    virtual void updateLevelSoundBank(float /*seconds*/) {}
+    virtual void updateWeather(float seconds);
+    virtual void updateLevelSoundBank(float seconds);
     virtual void checkUnlocks(bool /*all*/) {}
     virtual void recordWonAdventure() {}
-    virtual void speakText(const std::string& /*text*/) {}
+    virtual void speakText(const std::string& text);
     // The position of a covenant in the influence or power ranking, -1 when absent.
     int32_t getInfluenceRank(int32_t covenantIndex) const;
     int32_t getPowerRank(int32_t covenantIndex) const;
@@ -550,6 +544,42 @@ public:
     bool isCovenantAtLevel(int32_t level, int32_t covenant) const;
     int32_t countCovenantsAtLevel(int32_t level, bool knownOnly);
     void listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t excluded);
+    // ---- Ambience: weather, level sound banks, voice and music (GameClientWeather.cpp,
+    // GameClientSoundBanks.cpp, GameClientServices.cpp) ----
+    ClientWeather weather;
+    float getEffectiveWeatherIntensity() const;
+    // The scene light darkened by the weather and brightened by a lightning flash.
+    void darkenLightByWeather(float& red, float& green, float& blue) const;
+    // The level sound banks by level index (none: unset), as the World makes levels available
+    // and takes them away; the level the local player is in plays its bank.
+    std::vector<ResourceHandle> levelResourceHandles;
+    std::string currentBaseSoundName;
+    void requestLevelResource(int32_t level);
+    void releaseLevelResource(int32_t level);
+    // Registers the two above with the World (once, at start-up).
+    static void registerLevelCallbacks();
+    // The NPC's voice (owner and key -3) and the music: the menus', the theme, the server's
+    // override or the level's, cross-faded over musicFadeTime.
+    static constexpr int32_t VoiceKey = -3;
+    int32_t npcChatSoundOwner = -1;
+    void stopVoice();
+    void updateMusic();
+    void setMusicOverride(int32_t entryId, float volume);
+    std::string currentMusicName;
+    ResourceHandle currentMusic;
+    int32_t musicOverrideId = -1;
+    float musicOverrideVolume = 1.0f;
+    std::string musicOverrideName;
+    // The player trade's offer starts empty when a partner is named.
+    void clearCurrentOffer() { currentOffer = TradeOffer(); }
+    // "useCurrentPowerup": the item in the first place of the first group is used.
+    void useCurrentPowerup();
+    // The "DialogSoundSystem" key of a spoken text, and the track the music wants now (with its
+    // volume factor).
+    static std::string voiceKeyOf(const std::string& text);
+    std::string chooseMusic(float& volume) const;
+    // An open quest of a level whose giver (when mirrored) knows the player's covenant.
+    bool isQuestOfferedInLevel(const QuestBase& quest, int32_t level) const;
 };
 
 extern GameClient* g_gameClient;

@@ -8,6 +8,8 @@
 #include "client/game/ClientDealCommands.h"
 #include "client/game/ClientEventCommands.h"
 #include "client/game/FrontEnd.h"
+#include "client/objects/PlayerClient.h"
+#include "net/ClientSystem.h"
 #include "core/CommandSystem.h"
 #include "core/ListenerType.h"
 #include "core/StringUtil.h"
@@ -40,21 +42,29 @@ void itemMode(const CommandArguments& arguments)
         g_gameClient->setItemMode(Mode, !arguments.empty() && toInt(arguments[0]) != 0);
 }
 
+// A command of the local player's own (nothing without one).
+template <void (PlayerClient::*Action)()>
+void withPlayer(const CommandArguments&)
+{
+    if (PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr)
+        (player->*Action)();
+}
+
 // The neutral rows take up to eight optional arguments until their handlers come.
 constexpr ClientCommandRow commandRows[] = {
     // Message lines
     {"msg", "dsdddd", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2", "Adds a message to the message queue", true, 0, ClientEventCommands::msg},
     {"dipRes", "dd", "responseIndex covenantIndex", "Sets the diplomacy response string", true, 0, ClientEventCommands::dipRes},
     // Powerups, service modes and lookups
-    {"useCurrentPowerup", "SSSSSSSS", "", "Uses the current powerup", true, 0, nullptr},
-    {"RepairItemMode", "d", "onOrOff", "Turns the repair item mode on or off", true, 0, itemMode<ItemMode::Repair>},
-    {"PayCrewMode", "d", "onOrOff", "Turns the pay crew mode on or off", true, 0, itemMode<ItemMode::PayCrew>},
-    {"GamblingMode", "d", "onOrOff", "Turns the gambling mode on or off", true, 0, itemMode<ItemMode::Gambling>},
-    {"ReduceItemPowerLoadMode", "d", "onOrOff", "Turns the reduce item power load mode on or off", true, 0, itemMode<ItemMode::ReducePowerLoad>},
-    {"EnhanceItemMode", "d", "onOrOff", "Turns the enhance item mode on or off", true, 0, itemMode<ItemMode::Enhance>},
-    {"IncreaseItemDurabilityMode", "d", "onOrOff", "Turns the increase item durability mode on or off", true, 0, itemMode<ItemMode::IncreaseDurability>},
-    {"CustomOrderMode", "d", "onOrOff", "Turns the custom order mode on or off", true, 0, itemMode<ItemMode::CustomOrder>},
-    {"stopNpcChatSound", "SSSSSSSS", "", "Stops the NPC chat sound", true, 0, nullptr},
+    {"useCurrentPowerup", "", "", "Uses the current powerup", true, 0, [](const CommandArguments&) { if (g_gameClient) g_gameClient->useCurrentPowerup(); }},
+    {"RepairItemMode", "d", "onOrOff", "Turns repair item mode on or off", true, 0, itemMode<ItemMode::Repair>},
+    {"PayCrewMode", "d", "onOrOff", "Turns pay crew mode on or off", true, 0, itemMode<ItemMode::PayCrew>},
+    {"GamblingMode", "d", "onOrOff", "Turns gambling mode on or off", true, 0, itemMode<ItemMode::Gambling>},
+    {"ReduceItemPowerLoadMode", "d", "onOrOff", "Turns reduce item power load mode on or off", true, 0, itemMode<ItemMode::ReducePowerLoad>},
+    {"EnhanceItemMode", "d", "onOrOff", "Turns enhance item mode on or off", true, 0, itemMode<ItemMode::Enhance>},
+    {"IncreaseItemDurabilityMode", "d", "onOrOff", "Turns Increase Item Durability mode on or off", true, 0, itemMode<ItemMode::IncreaseDurability>},
+    {"CustomOrderMode", "d", "onOrOff", "Turns Custom Order mode on or off", true, 0, itemMode<ItemMode::CustomOrder>},
+    {"stopNpcChatSound", "", "", "Stops the current npc chat sound", true, 0, [](const CommandArguments&) { if (g_gameClient) g_gameClient->stopVoice(); }},
     // Offer commands
     {"clearOffer", "", "", "Clear the current trade offer", true, 0, ClientDealCommands::clearOffer},
     {"clearTradeOurSide", "", "", "Clear our side of the current trade offer", true, 0, ClientDealCommands::clearTradeOurSide},
@@ -114,13 +124,13 @@ constexpr ClientCommandRow commandRows[] = {
     {"clearNpcChat", "", "", "Clears the chat text from npc", true, 0, ClientDealCommands::clearNpcChat},
     {"npcChat", "s", "chatText", "Chat text from npc", true, 0, ClientDealCommands::npcChat},
     {"chatClient", "s", "chatText", "Chat text", true, 0, ClientDealCommands::chatClient},
-    {"selectPrevRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"selectNextRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"selectFirstRecruit", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"selectPrevRecruit", "", "", "Selects the previous recruit", true, 0, ClientDealCommands::selectPrevRecruit},
+    {"selectNextRecruit", "", "", "Selects the next recruit", true, 0, ClientDealCommands::selectNextRecruit},
+    {"selectFirstRecruit", "", "", "Selects the first recruit", true, 0, ClientDealCommands::selectFirstRecruit},
     {"nextEnemy", "", "", "Selects the next enemy", true, 0, ClientDealCommands::nextEnemy},
     {"nextEnemyInSight", "", "", "Selects the next enemy in sight", true, 0, ClientDealCommands::nextEnemyInSight},
     {"prevEnemyInSight", "", "", "Selects the previous enemy in sight", true, 0, ClientDealCommands::prevEnemyInSight},
-    {"nextAlly", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"nextAlly", "", "", "Selects the next ally", true, 0, ClientDealCommands::nextAlly},
     {"selectLifestone", "d", "covenantIndex", "Selects the specified covenant's lifestone", true, 0, ClientDealCommands::selectLifestone},
     // Quests, attributes, item sets
     {"calculateSkillLevel", "dd", "baseCost skillPoints", "Gets the skill level from for the given data", false, 0, ClientDealCommands::calculateSkillLevel},
@@ -135,8 +145,8 @@ constexpr ClientCommandRow commandRows[] = {
     {"ClientIncrementAttribute", "s", "AttributeName", "Increments the named attribute", true, 0, ClientDealCommands::clientIncrementAttribute},
     {"ClientDecrementAttribute", "s", "AttributeName", "Decrements the named attribute", true, 0, ClientDealCommands::clientDecrementAttribute},
     {"War", "", "", "Declares war on current covenant", true, 0, ClientDealCommands::war},
-    {"PrevItemComparision", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"NextItemComparision", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"PrevItemComparision", "", "", "Goes to the previous item comparision person", true, 0, ClientDealCommands::prevItemComparison},
+    {"NextItemComparision", "", "", "Goes to the next item comparision person", true, 0, ClientDealCommands::nextItemComparison},
     {"switchItemSetClient", "", "", "Switches the players item set", true, 0, ClientDealCommands::switchItemSetClient},
     // User profiles
     {"newUser", "SSSSSSSS", "", "", true, 0, nullptr},
@@ -190,10 +200,10 @@ constexpr ClientCommandRow commandRows[] = {
     {"installItem", "dd", "groupIndex slotIndex", "Tells the client that an item was intalled", true, 2, ClientEventCommands::installItem},
     {"itemTimer", "df", "itemTimerIndex time", "Tells the client that a item timer needs to be started", true, 0, ClientEventCommands::itemTimer},
     // Service orders and objects
-    {"finalizeTradeClient", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"changeMindAboutTrade", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"requestTradeClient", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"cancelTradeRequestClient", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"finalizeTradeClient", "", "", "Finalizes the current trade", true, 0, withPlayer<&PlayerClient::finalizeTrade>},
+    {"changeMindAboutTrade", "", "", "Change mind about trade", true, 0, withPlayer<&PlayerClient::changeMindAboutTrade>},
+    {"requestTradeClient", "", "", "Requests a trade", true, 0, withPlayer<&PlayerClient::requestTrade>},
+    {"cancelTradeRequestClient", "", "", "Cancels the outstanding trade request", true, 0, withPlayer<&PlayerClient::cancelTradeRequest>},
     {"wonGameText", "s", "text", "Sets the won game text", true, 0, ClientEventCommands::wonGameText},
     {"shake", "ff", "strength time", "Shakes the screen", true, 0, ClientEventCommands::shake},
     {"ClientRepairAll", "", "", "Repair all items", true, 0, ClientDealCommands::clientRepairAll},

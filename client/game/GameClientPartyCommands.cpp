@@ -78,7 +78,32 @@ void nextEnemyInSight(const CommandArguments&)
 void prevEnemyInSight(const CommandArguments&)
 {
     if (PlayerClient* player = localPlayer())
-        player->selectPreviousEnemy(false, SightDistance, true);
+        player->selectPrevEnemy(false, SightDistance, true);
+}
+
+// Recruits are stepped through by their slots; the first one in the party, else the first at all.
+void selectPrevRecruit(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectPrevRecruit();
+}
+
+void selectNextRecruit(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectNextRecruit();
+}
+
+void selectFirstRecruit(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer(); player && !player->selectFirstRecruit(true))
+        player->selectFirstRecruit(false);
+}
+
+void nextAlly(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectNextAlly();
 }
 
 void selectLifestone(const CommandArguments& arguments)

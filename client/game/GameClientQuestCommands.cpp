@@ -188,8 +188,23 @@ void war(const CommandArguments&)
 
 void switchItemSetClient(const CommandArguments&)
 {
-    if (localPlayer())
-        queue("switchItemSet");
+    PlayerClient* player = localPlayer();
+    if (!player)
+        return;
+    player->switchItemSet();
+    queue("switchItemSet");
+}
+
+void prevItemComparison(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->stepComparisonSubject(-1);
+}
+
+void nextItemComparison(const CommandArguments&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->stepComparisonSubject(1);
 }
 
 void registerQuestListFunctions(CommandSystem& commands)

@@ -232,6 +232,9 @@ bool GameClient::readEntityUpdate(int32_t number, int32_t kind, BitStream& strea
     // A new mirror stands where the server put it at once (no interpolation from nowhere).
     if (fresh)
         mirror->destination = mirror->destination.zone == -1 ? mirror->position : mirror->destination;
+    // A new kind of entity in view brings its help topics.
+    if (fresh && read && g_clientSystem && g_clientSystem->localPlayer)
+        g_clientSystem->localPlayer->offerEntityHelpTopics(mirror);
     return read;
 }
 

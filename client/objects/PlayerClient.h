@@ -96,8 +96,8 @@ public:
     virtual float getItemTimerLeft(int32_t /*timer*/) const { return 0.0f; }
     virtual bool isBagMenuOpen(int32_t /*group*/, int32_t /*place*/) const { return false; }
     virtual bool isBetterThanEquipped(const ItemBase* /*item*/, bool /*byPrice*/) const { return false; }
-    virtual void addUseHint(SafeClass* /*widget*/) {}
-    virtual void removeUseHint(SafeClass* /*widget*/) {}
+    virtual void addUseHint(SafeClass* widget);
+    virtual void removeUseHint(SafeClass* widget);
     virtual const Hull* getHull() const { return nullptr; }
     virtual SkillListBase* getSkillList() const { return skillList.get(); }
     // Skill use: whether it has the power for the skill's level (and tells the player
@@ -174,11 +174,9 @@ public:
     // What the item tooltips ask, neutral until the mirror holds a character: the comparison of
     // an item with what the player wears (nothing written when nothing compares), the equipment
     // place an item is compared with (34 for none), and a help topic shown once.
-    virtual void getItemComparisonText(const ItemBase* /*item*/, const EntityBase* /*player*/, bool /*repurchase*/,
-                                       bool /*atVendor*/, bool /*flag*/, std::string& /*out*/) const
-    {
-    }
-    virtual int32_t findComparedEquipPlace(const ItemBase* /*item*/) const { return 34; }
+    virtual void getItemComparisonText(const ItemBase* item, const EntityBase* player, bool repurchase, bool atVendor,
+                                       bool flag, std::string& out) const;
+    virtual int32_t findComparedEquipPlace(const ItemBase* item) const { return findComparisonPlace(item); }
 
     // ---- Help topics (the read bits are kept with the character) ----
     // While a game runs and no character is being chosen: the topic, or the first unread one of
@@ -227,7 +225,7 @@ public:
     }
     virtual std::string getLevelInfoText(int32_t /*level*/) const { return std::string(); }
     // The covenant selected on the covenant screens changed (the bestiary learns of it).
-    virtual void onCovenantSelected(int32_t /*covenantIndex*/) {}
+    virtual void onCovenantSelected(int32_t covenantIndex);
 
     // ---- Flags and modes ----
     // A bit of the player's flags; false outside 0..82.
@@ -351,8 +349,8 @@ public:
     void handleClick(int button, bool down, int x, int y) { handleButton(button, down, x, y); }
     // The target moves to the next or previous attackable monster (near the player only, within a
     // distance, on screen only); none is known until the entity table is mirrored.
-    void selectNextEnemy(bool /*nearOnly*/, float /*maximumDistance*/, bool /*onScreenOnly*/) {}
-    void selectPreviousEnemy(bool /*nearOnly*/, float /*maximumDistance*/, bool /*onScreenOnly*/) {}
+    void selectNextEnemy(bool nearOnly, float maximumDistance, bool onScreenOnly);
+    void selectPrevEnemy(bool nearOnly, float maximumDistance, bool onScreenOnly);
     // A learned skill whose definition has NeedsDeadBody.
     bool hasDeadBodySkill() const { return deadBodySkill; }
     // The entity number of the n-th party member, -1 for none.
@@ -598,7 +596,7 @@ public:
     // "warp": the player stands at the position at once, without gliding there.
     void warpTo(const WorldPosition& where);
     // The bestiary's kill and death counts by monster definition; counted once the bestiary does.
-    virtual void countBestiary(int32_t /*databaseIndex*/, bool /*death*/) {}
+    virtual void countBestiary(int32_t databaseIndex, bool death);
     // The local player's step (each simulation step of a running game) and the copy of its
     // entity mirror into it (each drawn frame).
     void update(float seconds) override;
@@ -625,4 +623,70 @@ public:
     bool installSoundOn = false;
     std::string announcedLevelName;
     float tradeConfirmDelay = 0.0f;
+
+    // ---- Bestiary, trade between players, target cycling, use hints, item comparison and item
+    // sets (PlayerClientBestiary.cpp, PlayerClientTrade.cpp, PlayerClientTargeting.cpp,
+    // PlayerClientItemSets.cpp) ----
+    // The server's kill and death reports and the covenants met; the counts the interface reads
+    // by entry name, and the records by entry id (-1 none).
+    void countKill(int32_t monsterTypeId);
+    void countDeath(int32_t monsterTypeId);
+    virtual void offerCovenantToBestiary(int32_t covenantIndex);
+    int32_t getKillCount(const std::string& creature) const;
+    int32_t getKilledByCount(const std::string& creature) const;
+    bool isInBestiary(const std::string& creature) const;
+    int32_t findKillRecord(int32_t id) const;
+    int32_t findKilledByRecord(int32_t id) const;
+    // The entry a monster type is counted under (its archetype, the archetype's "BestiaryEntry",
+    // "ArchetypeHuman" for an NPC killer), else the type itself.
+    static int32_t resolveBestiaryEntry(int32_t monsterTypeId, bool death);
+    // The server's trade state (each from the player data) and the player's trade commands.
+    void setTradeRequester(int32_t number);
+    void setTradePartner(int32_t number);
+    void setTradeRevision(int32_t revision);
+    void finalizeTrade();
+    void changeMindAboutTrade();
+    void requestTrade();
+    void cancelTradeRequest();
+    bool hasFinalizedTrade() const { return isTradeFinalized(); }
+    // Target cycling through recruits, enemies and allies, and the nearest enemy and projectile.
+    bool selectPrevRecruit();
+    bool selectNextRecruit();
+    bool selectFirstRecruit(bool partyOnly);
+    void selectNextAlly();
+    EntityClient* findNearestEnemy() const;
+    EntityClient* findNearestProjectile() const;
+    // The hints beside the ship: a use slot that became ready shows its icon, fades in and out.
+    struct UseHint
+    {
+        SafePointer widget; // none: the record is free
+        float alpha = 0.0f;
+        bool fadingIn = false;
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+    };
+    std::vector<UseHint> useHints;
+    void buildUseHints();
+    void updateUseHints(float seconds);
+    void drawUseHints() const;
+    void clearUseHints();
+    // Item comparison: the equipment place an item is compared with (34 none), the guard and relic
+    // slots' text, the subject stepped through the recruits, and the item-set switch.
+    int32_t findComparisonPlace(const ItemBase* item) const;
+    void getGuardRelicComparisonText(const ItemBase* item, bool f1, bool f2, bool f3, std::string& out) const;
+    void stepComparisonSubject(int32_t step);
+    void switchItemSet();
+    // The help topics a newly seen entity brings.
+    void offerEntityHelpTopics(const EntityClient* entity);
+    mutable int32_t comparisonSubject = -1;
+    int32_t guardCompareSlot = 0;
+    int32_t relicCompareSlot = 0;
+    mutable int32_t comparedItemType = 0;
+
+protected:
+    void countInBestiary(int32_t id, std::vector<std::pair<int32_t, int32_t>>& own,
+                         const std::vector<std::pair<int32_t, int32_t>>& other);
+    void announceBestiaryName(const std::string& creature);
+    bool selectRecruitFrom(int32_t step);
+    void selectEnemy(bool upward, bool nearOnly, float maximumDistance, bool onScreenOnly);
 };

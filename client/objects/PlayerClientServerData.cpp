@@ -23,7 +23,6 @@
 
 namespace
 {
-constexpr float TradeConfirmSeconds = 2.0f;
 
 std::string covenantNameOfPlayer()
 {
@@ -158,13 +157,9 @@ bool PlayerClient::readPlayerData(BitStream& stream)
     knownGates[1]->mergeFrom(*knownGates[0]);
 
     serverTargetEntity = record.serverTarget;
-    requestingPlayer = record.tradeRequester;
-    tradePartner = record.tradePartner;
-    if (record.tradeRevision != tradeStateNumber)
-    {
-        tradeStateNumber = record.tradeRevision;
-        tradeWaitTimer = TradeConfirmSeconds;
-    }
+    setTradeRequester(record.tradeRequester);
+    setTradeRevision(record.tradeRevision);
+    setTradePartner(record.tradePartner);
     partnerFinalizeMark = record.partnerFinalizedRevision;
     discoveredLevels = std::move(record.discoveredLevels);
     const bool tutorialEndedBefore = isPlayerFlagSet(PlayerFlag::TutorialEnded);
@@ -176,6 +171,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
     {
         g_gameClient->musicEntryId = record.musicId;
         g_gameClient->musicIntensity = record.musicIntensity;
+        g_gameClient->setMusicOverride(record.musicId, record.musicIntensity);
     }
     petMode = record.petStance;
     boundLevel = record.boundLevel;

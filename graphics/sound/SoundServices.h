@@ -33,6 +33,28 @@ public:
     {
     }
     virtual void stopOwnedSound(int32_t /*key*/, int32_t /*owner*/) {}
+
+    // The client game's ambience (weather, voices, music, level banks). Whether sound runs; a
+    // sound of an owner under a key fading in over seconds, and the owner's key faded out (at
+    // once for 0 or less).
+    virtual bool isSoundOn() const { return false; }
+    virtual void playOwnedSoundFading(const ResourceHandle& /*sound*/, int32_t /*owner*/, int32_t /*key*/, bool /*loop*/,
+                                      float /*fadeIn*/)
+    {
+    }
+    virtual void fadeOutOwnedSound(int32_t /*key*/, int32_t /*owner*/, float /*seconds*/) {}
+    // Music: the music volume setting (s_volumeMusic), a new track cross-faded in at a volume,
+    // the playing track faded to a volume, and the playing track faded out.
+    virtual float getMusicVolumeSetting() const { return 0.0f; }
+    virtual void playMusic(const ResourceHandle& /*music*/, float /*fadeSeconds*/, float /*volume*/) {}
+    virtual void fadeMusicTo(float /*seconds*/, float /*volume*/) {}
+    virtual void fadeOutMusic(float /*seconds*/) {}
+    // Level sound banks: whether a loaded resource is one (and its base sound's name), its random
+    // sounds' step, and its base sound started at the local player (the playing one stopped).
+    virtual bool getLevelSoundBankBase(const ResourceHandle& /*bank*/, std::string& /*baseSoundName*/) { return false; }
+    virtual void updateLevelSoundBank(const ResourceHandle& /*bank*/, float /*seconds*/) {}
+    virtual void startLevelSoundBankBase(const ResourceHandle& /*bank*/) {}
+    virtual void stopLevelSoundBankBase() {}
 };
 
 // The running sound system, or null.

@@ -48,6 +48,19 @@ public:
         playSound(key, sound, owner, loop, position, 0.0f, 0.0f);
     }
     void stopOwnedSound(int32_t key, int32_t owner) override { stopSoundOf(key, owner); }
+    // The client game's ambience (SoundSystemAmbience.cpp).
+    bool isSoundOn() const override { return initialised; }
+    void playOwnedSoundFading(const ResourceHandle& sound, int32_t owner, int32_t key, bool loop, float fadeIn) override;
+    void fadeOutOwnedSound(int32_t key, int32_t owner, float seconds) override;
+    float getMusicVolumeSetting() const override;
+    void playMusic(const ResourceHandle& music, float fadeSeconds, float volume) override
+    {
+        playMusic(music, fadeSeconds, volume, fadeSeconds);
+    }
+    bool getLevelSoundBankBase(const ResourceHandle& bank, std::string& baseSoundName) override;
+    void updateLevelSoundBank(const ResourceHandle& bank, float seconds) override;
+    void startLevelSoundBankBase(const ResourceHandle& bank) override;
+    void stopLevelSoundBankBase() override;
     // Stops every channel, unloads the wav and ogg files and shuts the driver down.
     virtual void shutdown();
 
@@ -74,8 +87,8 @@ public:
     // Music on records 0 and 1: a new track cross-fades with the one playing; a track faded out
     // keeps where it stood and continues there when played again.
     void playMusic(const ResourceHandle& music, float fadeIn, float volume, float fadeOut);
-    void fadeOutMusic(float seconds);
-    void fadeMusicTo(float seconds, float volume);
+    void fadeOutMusic(float seconds) override;
+    void fadeMusicTo(float seconds, float volume) override;
 
     float getPlayerMovementVolume() const;
     // The local player's entity id, -1 without one: the owner of the player's own sounds.

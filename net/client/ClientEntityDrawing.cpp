@@ -5,6 +5,7 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/EntityClient.h"
+#include "client/objects/PlayerClient.h"
 
 void ClientSystem::drawEntities()
 {
@@ -22,4 +23,7 @@ void ClientSystem::drawEntityOverlays()
     for (const std::unique_ptr<EntityClient>& entity : g_gameClient->entities)
         if (entity)
             entity->drawOverlay();
+    // The local player's own overlay: the use hints beside its ship.
+    if (localPlayer && !g_gameClient->backgroundGame && !g_gameClient->openingScreen)
+        localPlayer->drawUseHints();
 }

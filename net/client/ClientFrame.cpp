@@ -89,6 +89,7 @@ void ClientSystem::update(float frameTime)
                     if (localPlayer)
                     {
                         localPlayer->update(step);
+                        localPlayer->updateUseHints(step);
                         currentZone = localPlayer->getPosition().zone;
                     }
                 }
@@ -102,6 +103,9 @@ void ClientSystem::update(float frameTime)
     }
     if (inGame)
         sendClientInput(frameTime);
+    // The music follows the menus, the theme, the server's override and the level, after the steps.
+    if (g_gameClient)
+        g_gameClient->updateMusic();
     if (g_modelEditorServices)
         g_modelEditorServices->update(frameTime);
     if (g_rendererServices)

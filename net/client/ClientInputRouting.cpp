@@ -165,7 +165,7 @@ bool ClientSystem::routeScroll(int direction)
             if (up)
                 localPlayer->selectNextEnemy(nearOnly, nearOnly ? 0.0f : 500.0f, !nearOnly);
             else
-                localPlayer->selectPreviousEnemy(nearOnly, nearOnly ? 0.0f : 500.0f, !nearOnly);
+                localPlayer->selectPrevEnemy(nearOnly, nearOnly ? 0.0f : 500.0f, !nearOnly);
         }
         return true;
     case 2:

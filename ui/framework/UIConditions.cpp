@@ -991,7 +991,7 @@ bool UIWidget::evaluateCondition(int32_t id) const
     case OutstandingTradeRequest: return player && player->requestingPlayer != -1;
     case TradeFinalized: return player && player->isTradeFinalized();
     case TradeFinalizedOtherSide: return player && player->isTradeFinalizedByPartner();
-    case HasTradeWait: return player && player->tradeWaitTimer > 0.0f;
+    case HasTradeWait: return player && player->tradeConfirmDelay > 0.0f;
     case RequestingTrade: return player && player->requestingTrade;
 
     // ---- The outcome of the game ----

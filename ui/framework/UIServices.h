@@ -90,6 +90,14 @@ public:
     virtual void pushMenuByName(const std::string& /*name*/) {}
     virtual void popMenuByName(const std::string& /*name*/) {}
     virtual bool isMenuShown(const std::string& /*name*/) const { return false; }
+    // The music named by the first shown menu that names one; "" for none.
+    virtual std::string getShownMenuMusic() const { return {}; }
+    // A widget's icon (its texture) drawn over a rectangle of the virtual screen at an alpha: the
+    // use hints beside the local player's ship.
+    virtual void drawWidgetIcon(SafeClass* /*widget*/, float /*x*/, float /*y*/, float /*width*/, float /*height*/,
+                                float /*alpha*/)
+    {
+    }
     virtual void showMainMenu() {}
     virtual void closeAllMenus() {}
     virtual void showGameMenus() {}

@@ -110,6 +110,14 @@ bool UISystem::isMenuShown(const std::string& name) const
     return menu && menu->isActive();
 }
 
+std::string UISystem::getShownMenuMusic() const
+{
+    for (const std::unique_ptr<UIMenu>& menu : menus)
+        if (menu && menu->isActive() && !menu->getMusic().empty())
+            return menu->getMusic();
+    return {};
+}
+
 UIMenu* UISystem::getMenu(size_t index) const
 {
     return index < menus.size() ? menus[index].get() : nullptr;

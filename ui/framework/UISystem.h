@@ -108,6 +108,8 @@ public:
     // "Menu::Widget"; without "::" the whole text is the menu's name and the widget's is empty.
     UIWidget* findWidgetByPath(const std::string& path) const;
     bool isMenuShown(const std::string& name) const override;
+    std::string getShownMenuMusic() const override;
+    void drawWidgetIcon(SafeClass* widget, float x, float y, float width, float height, float alpha) override;
     size_t menuCount() const { return menus.size(); }
     UIMenu* getMenu(size_t index) const;
 

@@ -262,3 +262,12 @@ int32_t findKeyCodeByName(const std::string& name)
         return action;
     return g_localizationSystem ? g_localizationSystem->findKeyCode(name, true) : -1;
 }
+
+void UISystem::drawWidgetIcon(SafeClass* widget, float x, float y, float width, float height, float alpha)
+{
+    const auto* shown = dynamic_cast<const UIWidget*>(widget);
+    if (!shown || !shown->texture.isSet() || !g_graphicsSystem)
+        return;
+    g_graphicsSystem->drawImage(shown->texture, x, y, x + width, y + height, toVector(ColorSystem::getColor(0)), alpha,
+                                false, false, false);
+}

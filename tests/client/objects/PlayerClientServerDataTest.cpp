@@ -76,7 +76,7 @@ TEST_P(PlayerServerDataTest, EveryFieldArrivesWhereTheClientKeepsIt)
     EXPECT_TRUE(local.isUnluckyMode());
     EXPECT_FALSE(local.isHardcoreMode());
     EXPECT_EQ(local.tradeStateNumber, 4);
-    EXPECT_FLOAT_EQ(local.tradeWaitTimer, 2.0f);
+    EXPECT_FLOAT_EQ(local.tradeConfirmDelay, 2.0f);
     EXPECT_EQ(local.requestingPlayer, -1);
     EXPECT_EQ(local.tradePartner, -1);
     EXPECT_EQ(local.partnerFinalizeMark, -1);
@@ -121,12 +121,12 @@ TEST_P(PlayerServerDataTest, AnUnchangedTradeRevisionKeepsTheConfirmDelayRunning
 {
     hero->tradeSequence = 2;
     ASSERT_TRUE(send());
-    local.tradeWaitTimer = 0.5f;
+    local.tradeConfirmDelay = 0.5f;
     ASSERT_TRUE(send());
-    EXPECT_FLOAT_EQ(local.tradeWaitTimer, 0.5f);
+    EXPECT_FLOAT_EQ(local.tradeConfirmDelay, 0.5f);
     hero->tradeSequence = 3;
     ASSERT_TRUE(send());
-    EXPECT_FLOAT_EQ(local.tradeWaitTimer, 2.0f);
+    EXPECT_FLOAT_EQ(local.tradeConfirmDelay, 2.0f);
 }
 
 TEST_P(PlayerServerDataTest, TheEscapePodLaunchingOrLandingSavesTheGameOnce)
