@@ -7,6 +7,7 @@
 
 #include "client/game/ClientEventCommands.h"
 #include "client/game/FrontEnd.h"
+#include "client/objects/EntityClient.h"
 #include "core/CommandSystem.h"
 #include "core/ListenerType.h"
 #include "core/StringUtil.h"
@@ -297,7 +298,8 @@ void registerUserVariables()
 void GameClient::registerCommandSet()
 {
     // The animation events of the client's entities are handled through this type.
-    registerListenerType("EntityClient", "Listener", nullptr, nullptr);
+    registerListenerType("EntityClient", "Listener", &EntityClient::registerAnimationEvents,
+                         &EntityClient::bindAnimationEvents);
     if (g_commandSystem)
     {
         for (const ClientCommandRow& row : commandRows)
