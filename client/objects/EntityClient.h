@@ -112,10 +112,10 @@ public:
     // monster and the player's own mark; known = examined (the lock and trap lines).
     virtual std::string getTooltipText(bool shortText, bool anyKind, bool withPosition, bool known) const;
 
-    // What the maps ask of the entity, neutral until entity messages fill the mirror: the colour it
-    // is drawn in (false when it has none), whether one of its states keeps it on the map, and
-    // whether it carries an item that hides it.
-    virtual bool getMapColor(Vector3& /*color*/) const { return false; }
+    // What the maps ask of the entity: the colour it is drawn in (its highlight colour; false when
+    // it has none), whether one of its states keeps it on the map, and whether it carries an item
+    // that hides it.
+    virtual bool getMapColor(Vector3& color) const { return getHighlightColorRgb(color); }
     virtual bool isAlwaysOnMap() const { return false; }
     virtual bool carriesHidingItem() const { return false; }
     // What a click on the entity would do for the local player (an InteractionCode; the flags say
@@ -347,7 +347,9 @@ public:
     // ---- Entity queries (EntityClientQueries.cpp) ----
     bool drawSuppressed = false; // hidden from drawing and clicks
     bool isHidden() const;
-    EntityClient* getOwnerEntity() const;
+    // The mirror of its owner (the local player for the player's number), null for none.
+    EntityClient* getOwnerMirror() const;
+    RenderedEntity* getOwnerEntity() override { return getOwnerMirror(); }
     // An item, money or quest item lying still on the ground (not falling).
     bool isLandedItem() const;
     bool isCovenantAtWarWith(int32_t covenant) const;

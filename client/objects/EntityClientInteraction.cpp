@@ -262,7 +262,7 @@ int32_t EntityClient::getHighlightColor() const
     // The top owner answers for what hangs on it (bounded: owners never form a ring that long).
     for (int32_t depth = 0; depth < 16; ++depth)
     {
-        const EntityClient* owner = e->getOwnerEntity();
+        const EntityClient* owner = e->getOwnerMirror();
         if (!owner || owner == e)
             break;
         e = owner;

@@ -42,7 +42,7 @@ CovenantBase* covenantOf(const EntityClient& e)
 }
 }
 
-EntityClient* EntityClient::getOwnerEntity() const
+EntityClient* EntityClient::getOwnerMirror() const
 {
     if (attachedTo < 0)
         return nullptr;
@@ -56,7 +56,7 @@ bool EntityClient::isHidden() const
 {
     if (drawSuppressed || (flags & HiddenFlag) != 0)
         return true;
-    const EntityClient* owner = getOwnerEntity();
+    const EntityClient* owner = getOwnerMirror();
     return owner && owner != this && (owner->flags & HiddenFlag) != 0;
 }
 
@@ -68,7 +68,7 @@ bool EntityClient::isInSight() const
     const EntityClient* e = this;
     for (int32_t depth = 0; depth < 16; ++depth)
     {
-        const EntityClient* owner = e->getOwnerEntity();
+        const EntityClient* owner = e->getOwnerMirror();
         if (!owner || owner == e)
             return true;
         if (owner->hideWhenOutOfSight && g_gameClient && !g_gameClient->isPositionVisible(owner->position))
@@ -197,7 +197,7 @@ bool EntityClient::isRelatedToTarget() const
     const EntityClient* hovered = player ? player->getHoverEntity() : nullptr;
     if (!hovered)
         return false;
-    return hovered == this || hovered == getOwnerEntity() || hovered->getOwnerEntity() == this;
+    return hovered == this || hovered == getOwnerMirror() || hovered->getOwnerMirror() == this;
 }
 
 float EntityClient::getItemAlpha() const

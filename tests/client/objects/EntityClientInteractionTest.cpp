@@ -9,6 +9,8 @@
 #include "definitions/GameSettings.h"
 #include "model/CovenantBase.h"
 #include "model/KnownGateTable.h"
+#include "client/objects/StatusEffectClient.h"
+#include "ui/widgets/MapServices.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,9 @@ PlainGate { Type Object Gate 1 }
 Lever { Type Object ToggleUsableObject 1 UseOnlyWhenSolid 1 CanAlwaysUseFromHelp 1 }
 Stone { Type Object LifeStone 1 }
 Terminal { Type Object UsableObject 1 }
-Rock { Type Object CanAttack 1 }
+Rock { Type Object CanAttack 1 Name "$$Rock$$" }
+Blaster { Type Item Name "$$Blaster$$" }
+Portal { Type Object Gate 1 Name "$$Portal$$" HideUnknownDest 1 }
 )";
 
 constexpr int32_t Own = 1;
@@ -59,7 +63,7 @@ protected:
     {
         EntityClient* e = addEntity(100);
         if (*definition)
-            e->initFromDatabase(database.findEntry(definition));
+            e->setEntry(database.findEntry(definition));
         return e;
     }
 
@@ -281,5 +285,64 @@ TEST_F(EntityClientInteractionTest, LockAndTrapLines)
     make("Rock")->appendLockText(rock, true);
     EXPECT_EQ(rock, "");
     g_gameSettings = savedSettings;
+}
+
+// Levels the world map knows: none.
+class UnknownLevels : public WorldMapServices
+{
+public:
+    bool isLevelKnown(int32_t) const override { return false; }
+};
+
+TEST_F(EntityClientInteractionTest, MouseOverTexts)
+{
+    // The local player's mirror: its name, then the mark of the player's own ship.
+    player.setName("Vega");
+    EXPECT_EQ(playerMirror->getTooltipText(true, true, true, false), "Vega ($$YourCharacter$$)");
+    EXPECT_EQ(playerMirror->getTooltipText(true, false, true, false), "($$YourCharacter$$)");
+    game.backgroundGame = true;
+    EXPECT_EQ(playerMirror->getTooltipText(true, true, true, false), "Vega $$YourPosition$$");
+    game.backgroundGame = false;
+
+    // Only monsters and the player answer without anyKind.
+    EXPECT_EQ(make("Rock")->getTooltipText(true, false, false, false), "");
+
+    // An item: its name, identified, and with simple tips the pick-up hints.
+    setVar("ui_showSimpleTips", "1");
+    EntityClient* item = make("Blaster");
+    item->identified = true;
+    // (after the colour code of its type and rarity)
+    EXPECT_TRUE(item->getTooltipText(true, true, false, false).ends_with("$$Blaster$$ ($$Identified$$)^c145"));
+    EXPECT_TRUE(item->getTooltipText(false, true, false, false)
+                    .ends_with("$$Blaster$$ ($$Identified$$)^c145^c008\n$$LeftClickToPickUp$$"
+                               "\n$$HoldDownAltToSeeAllItemsOnGround$$^c145"));
+
+    // The same locked chest before and after it was examined.
+    EntityClient* crate = make("Crate");
+    crate->locked = true;
+    crate->lockPickChance = 0.5f;
+    const std::string unknown = crate->getTooltipText(false, true, false, false);
+    const std::string examined = crate->getTooltipText(false, true, false, true);
+    EXPECT_NE(unknown.find("\n$$LockedUnknown$$"), std::string::npos);
+    EXPECT_NE(examined.find("\n$$LockedYes$$ (" + makeLocKey("LockPickChance", "%s", "50.0") + ")"), std::string::npos);
+
+    // A status effect that renames the entity leaves only its name (no level, no hints).
+    EntityClient* rock = make("Rock");
+    auto ghost = std::make_unique<StatusEffectClient>();
+    ghost->entityName = "$$Wraith$$";
+    ghost->entityNamePrefix = "$$Dread$$";
+    rock->statusEffectObjects.push_back(std::move(ghost));
+    EXPECT_EQ(rock->getTooltipText(false, true, true, false), "$$Dread$$ $$Wraith$$");
+
+    // A gate to a level the map does not know, whose definition hides unknown destinations.
+    UnknownLevels levels;
+    WorldMapServices* savedMap = g_worldMapServices;
+    g_worldMapServices = &levels;
+    EntityClient* portal = make("Portal");
+    portal->gateDestination = {5, 1.0f, 1.0f};
+    const std::string gateText = portal->getTooltipText(false, true, false, false);
+    EXPECT_EQ(gateText.rfind(makeLocKey("GateXToY", "%s %s", "$$Portal$$", "?"), 0), 0u) << gateText;
+    EXPECT_NE(gateText.find("$$AvailableQuestsIn$$ ?:"), std::string::npos);
+    g_worldMapServices = savedMap;
 }
 }

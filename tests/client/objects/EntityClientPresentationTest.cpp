@@ -118,7 +118,7 @@ protected:
         EXPECT_TRUE(database.loadSubDatabaseText("equipment.gdb", equipmentEntries, -1, DatabaseEntryType::None, -1));
         savedDatabase = g_database;
         g_database = &database;
-        pilot.initFromDatabase(database.findEntry("Pilot"));
+        pilot.setEntry(database.findEntry("Pilot"));
         ship = addEntity(70);
         ship->characterClass = &pilot;
     }
