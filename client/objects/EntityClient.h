@@ -106,7 +106,7 @@ public:
     int32_t getNpcType() const override;
 
     // The entity's level (its covenant's for a covenant's entity).
-    virtual int32_t getLevel() const { return level; }
+    virtual int32_t getLevel() const;
     // The mouse-over text (EntityClientTooltip.cpp): the name line only when short; without
     // anyKind only monsters and the local player's mirror answer; withPosition adds the level of a
     // monster and the player's own mark; known = examined (the lock and trap lines).

@@ -237,6 +237,15 @@ float EntityClient::getCovenantCostMult() const
     return covenant ? covenant->getRepairCostMult() : 1.0f;
 }
 
+int32_t EntityClient::getLevel() const
+{
+    // A planet of a covenant grows with its covenant.
+    if (isPlanet())
+        if (const CovenantBase* covenant = covenantOf(*this))
+            return covenant->getLevel();
+    return level;
+}
+
 bool EntityClient::isMale() const
 {
     if (archetype && archetype->getEntry() && archetype->getEntry()->findValue("Male"))

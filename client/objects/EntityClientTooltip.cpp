@@ -78,7 +78,10 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
         return text;
     }
     const DatabaseEntry* d = entry;
-    if (!d || (!anyKind && !isMonster()))
+    // A mirror without a definition (a stand-alone model, a bare test double) shows its own name.
+    if (!d)
+        return anyKind ? inertPeerText(name) : std::string();
+    if (!anyKind && !isMonster())
         return std::string();
 
     const bool tips = simpleTips();
@@ -217,8 +220,13 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
         text = inertPeerText(g_clientSystem->getPlayerName(playerSlot));
     else if (g_gameClient)
     {
-        const std::string name = suffix.empty() ? d->getString("Name") : d->getString("Name") + " " + suffix;
-        g_gameClient->appendMonsterName(text, monsterRarity, name, npc, true, withPosition && !inanimate, getLevel());
+        // A definition without a name leaves the entity's own (as typed).
+        std::string shown = d->getString("Name");
+        if (shown.empty())
+            shown = inertPeerText(name);
+        if (!suffix.empty())
+            shown += " " + suffix;
+        g_gameClient->appendMonsterName(text, monsterRarity, shown, npc, true, withPosition && !inanimate, getLevel());
     }
     if (isPlanet() && (flags & UnexploredPlanetFlag) != 0)
         text += " $$UnexploredPlanet$$";
