@@ -12,6 +12,7 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -21,6 +22,13 @@ namespace
 constexpr int32_t Side = GameClient::VisibilitySide;
 constexpr int32_t Centre = Side / 2;
 constexpr int32_t Last = Side - 1;
+
+// A sight blocker as the rays see it: its place in the centre's zone and its radius.
+struct VisibilityBlocker
+{
+    Vector2 at;
+    float radius;
+};
 
 bool lineOfSightShown()
 {
@@ -41,13 +49,6 @@ bool samePlace(const WorldPosition& a, const WorldPosition& b)
 {
     return a.zone == b.zone && a.x == b.x && a.y == b.y;
 }
-
-// A blocker as the rays see it: its place in the centre's zone and its radius.
-struct Blocker
-{
-    Vector2 at;
-    float radius;
-};
 
 // The border cells in the order the rays are cast: the top row, the left column downward, the
 // right column downward, the bottom row.
@@ -115,9 +116,32 @@ void GameClient::updateVisibility(const WorldPosition& centre, VisibilityBits& h
 
     const float grid = gridSize();
     const Vector2 origin{centre.x, centre.y};
-    // The blockers that can reach into the field, in the centre's zone.
+    static const std::vector<std::pair<int32_t, int32_t>> border = borderCells();
+    // The rays by direction, to find the few rays a blocker can reach.
+    static const std::vector<std::pair<float, int32_t>> rayAngles = [] {
+        std::vector<std::pair<float, int32_t>> angles;
+        for (size_t i = 0; i < border.size(); ++i)
+            angles.emplace_back(std::atan2(static_cast<float>(border[i].second - Centre),
+                                           static_cast<float>(border[i].first - Centre)),
+                                static_cast<int32_t>(i));
+        std::sort(angles.begin(), angles.end());
+        return angles;
+    }();
+
+    // The blockers that can reach into the field, in the centre's zone, filed under every ray
+    // that can pass within their radius (a margin for rounding): a blocker off a ray's direction
+    // by more than its apparent half-width stays clear of every segment of that ray.
     const float reach = static_cast<float>(Centre) * grid * 1.5f;
-    std::vector<Blocker> blockers;
+    const float margin = grid * 0.01f;
+    constexpr float Pi = 3.14159265f;
+    // Kept between rebuilds so that their storage is reused (main thread only).
+    static std::vector<VisibilityBlocker> blockers;
+    static std::vector<std::vector<int32_t>> rayBlockers;
+    blockers.clear();
+    for (auto& list : rayBlockers)
+        list.clear();
+    rayBlockers.resize(border.size());
+    std::vector<int32_t> everywhere;
     for (int32_t number = 0; number < mirroredEntityCount && number < static_cast<int32_t>(entities.size()); ++number)
     {
         const EntityClient* entity = entities[static_cast<size_t>(number)].get();
@@ -125,27 +149,41 @@ void GameClient::updateVisibility(const WorldPosition& centre, VisibilityBits& h
             continue;
         WorldPosition at = entity->position;
         at.convertToZone(centre.zone);
-        const Vector2 place{at.x, at.y};
-        if ((place - origin).length() <= reach + entity->radius)
-            blockers.push_back({place, entity->radius});
+        const Vector2 offset{at.x - origin.x, at.y - origin.y};
+        const float distance = offset.length();
+        const float radius = entity->radius + margin;
+        if (distance > reach + radius)
+            continue;
+        const int32_t index = static_cast<int32_t>(blockers.size());
+        blockers.push_back({Vector2{at.x, at.y}, entity->radius});
+        if (distance <= radius)
+        {
+            everywhere.push_back(index);
+            continue;
+        }
+        const float angle = std::atan2(offset.y, offset.x);
+        const float halfWidth = std::asin(std::min(1.0f, radius / distance)) + 0.001f;
+        // The ray directions within [angle - halfWidth, angle + halfWidth], wrapped around.
+        for (const float shift : {-2.0f * Pi, 0.0f, 2.0f * Pi})
+        {
+            const float low = angle - halfWidth + shift;
+            const float high = angle + halfWidth + shift;
+            auto it = std::lower_bound(rayAngles.begin(), rayAngles.end(), std::make_pair(low, INT32_MIN));
+            for (; it != rayAngles.end() && it->first <= high; ++it)
+                rayBlockers[static_cast<size_t>(it->second)].push_back(index);
+        }
     }
 
-    static const std::vector<std::pair<int32_t, int32_t>> border = borderCells();
-    std::vector<const Blocker*> nearRay;
-    for (const auto& [borderX, borderY] : border)
+    for (size_t ray = 0; ray < border.size(); ++ray)
     {
+        const auto [borderX, borderY] = border[ray];
         const int32_t dx = borderX - Centre;
         const int32_t dy = borderY - Centre;
         const int32_t steps = std::max(std::abs(dx), std::abs(dy));
         const float stepX = static_cast<float>(dx) / static_cast<float>(steps);
         const float stepY = static_cast<float>(dy) / static_cast<float>(steps);
-        // Every segment of this ray is a part of the whole ray from the centre: a blocker that
-        // stays clear of the whole ray (with a margin for rounding) can never block one.
-        nearRay.clear();
-        const Vector2 rayEnd{origin.x + static_cast<float>(dx) * grid, origin.y + static_cast<float>(dy) * grid};
-        for (const Blocker& blocker : blockers)
-            if (distancePointToSegment(origin, rayEnd, blocker.at) < blocker.radius + grid * 0.01f)
-                nearRay.push_back(&blocker);
+        std::vector<int32_t>& nearRay = rayBlockers[ray];
+        nearRay.insert(nearRay.end(), everywhere.begin(), everywhere.end());
 
         float fx = static_cast<float>(Centre);
         float fy = static_cast<float>(Centre);
@@ -176,8 +214,9 @@ void GameClient::updateVisibility(const WorldPosition& centre, VisibilityBits& h
                 continue;
             }
             const Vector2 end = origin + offset;
-            for (const Blocker* blocker : nearRay)
-                if (distancePointToSegment(origin, end, blocker->at) < blocker->radius)
+            for (const int32_t index : nearRay)
+                if (const VisibilityBlocker& blocker = blockers[static_cast<size_t>(index)];
+                    distancePointToSegment(origin, end, blocker.at) < blocker.radius)
                 {
                     blocked = true;
                     break;
