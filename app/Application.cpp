@@ -8,6 +8,7 @@
 #include "client/game/FrontEnd.h"
 #include "client/game/GameClient.h"
 #include "client/game/GlobalStatistics.h"
+#include "client/objects/EntityClient.h"
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
@@ -184,7 +185,7 @@ struct ListenerTypeRow
 };
 
 const ListenerTypeRow listenerTypeRows[] = {
-    {"EntityClient", "Listener", nullptr, nullptr},
+    {"EntityClient", "Listener", &EntityClient::registerAnimationEvents, &EntityClient::bindAnimationEvents},
 };
 
 // Every handler map is filled only after every type and every event type exists.

@@ -99,7 +99,33 @@ HelpTopics
 	HelpTopic		TutorialFinishedHints
 	HelpTopic		YourRecruits
 	HelpTopic		LowRelation
+	HelpTopic		LowHealth
+	HelpTopic		LowMana
+	HelpTopic		Damage
+	HelpTopic		Death
+	HelpTopic		Locks
+	HelpTopic		Stash
+	HelpTopic		SharedStash
+	HelpTopic		Bookshelf
+	HelpTopic		CovenantGate
+	HelpTopic		HouseLayout
+	HelpTopic		Lifestone
+	HelpTopic		Vendors
+	HelpTopic		Gambler
+	HelpTopic		GuardVendor
+	HelpTopic		QuestGivers
+	HelpTopic		Recruit
+	HelpTopic		WonGame
+	HelpTopic		Durability
+	HelpTopic		Overloaded
+	HelpTopic		LowSpeed
+	HelpTopic		PartyMemberLowHealth
+	HelpTopic		WaysBackToTown
 	StartHelpTopic		Welcome
+	NextHelpTopicLowHealth	LowMana
+	NextHelpTopicLowMana	Damage
+	NextHelpTopicStash	SharedStash
+	NextHelpTopicSharedStash	Bookshelf
 	NextHelpTopicWelcome	Flying
 	NextHelpTopicFlying	Combat
 	NextHelpTopicCombat	Looting

@@ -149,6 +149,7 @@ void GameClient::reset()
     firstStateSeen = false;
     gameTime = TimeSpan();
     clockStep = 1.0f;
+    visibilityDirty = false;
     // The client's own entities (4000 and above) outlive a game; the server's mirrors do not.
     for (int32_t number = 0; number < mirroredEntityCount && number < static_cast<int32_t>(entities.size()); ++number)
         entities[static_cast<size_t>(number)].reset();

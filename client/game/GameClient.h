@@ -180,6 +180,23 @@ public:
     // Whether the player sees the cell of a position now (fog of war); everything is seen until
     // the client keeps its visibility field.
     virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
+    // The wind the detail models sway in (direction and gust factor) and the weather's intensity;
+    // still air until the client's weather runs.
+    virtual void getWind(float& x, float& y, float& gust) const
+    {
+        x = 0.0f;
+        y = 0.0f;
+        gust = 0.0f;
+    }
+    virtual float getWeatherIntensity() const { return 0.0f; }
+    // The weather's intensity at the local player's zone times the weather scale of the weather
+    // settings: what weather particles emit by. None until the client's weather runs.
+    virtual float getWeatherParticleScale() const { return 0.0f; }
+    // The line-of-sight brightness of a position, 0 to 1, from the client's visibility field (its
+    // soft edge; GameClientVisibility.cpp).
+    virtual float getVisibility(const WorldPosition& position) const;
+    // Whether the player sees the cell of a position now (fog of war): isPositionVisible.
+    virtual bool isCellVisible(const WorldPosition& position) const;
     // Whether the player choosing a teleport destination can jump to a level; none can until the
     // client mirrors the known gates.
     virtual bool canJumpToLevel(int32_t /*level*/) const { return false; }
@@ -580,6 +597,33 @@ public:
     std::string chooseMusic(float& volume) const;
     // An open quest of a level whose giver (when mirrored) knows the player's covenant.
     bool isQuestOfferedInLevel(const QuestBase& quest, int32_t level) const;
+    // ---- Line of sight: the 49 x 49 field of shadowed cells around the local player (GameClientVisibility.cpp) ----
+    static constexpr int32_t VisibilitySide = 49;
+    static constexpr int32_t VisibilityCells = VisibilitySide * VisibilitySide;
+    using VisibilityBits = std::bitset<VisibilityCells>;
+    // With "ShowLineOfSight" on and a local player: the field is rebuilt when the player stands
+    // somewhere new or a sight blocker changed (the previous field with it), else nothing.
+    void refreshVisibility();
+    // Casts the 192 rays from the centre cell into the hidden field and its soft copy (without
+    // each ray's first shadowed cell).
+    void updateVisibility(const WorldPosition& centre, VisibilityBits& hidden, VisibilityBits& soft);
+    // Whether a position's cell or one of its eight neighbours is lit in a field built at a
+    // centre; false for a field never built, true without "ShowLineOfSight".
+    bool isCellVisible(const WorldPosition& position, const VisibilityBits& field, const WorldPosition& centre) const;
+    bool isPositionVisible(const WorldPosition& position) const;
+    // 0 to 1: the current field's answer blended with the previous one's while the player moves
+    // between two rebuilds.
+    float getVisibilityFactor(const WorldPosition& position, bool soft) const;
+    // A change of an entity that blocks sight has the field rebuilt in the next frame.
+    void markVisibilityDirty(const EntityClient* entity);
+    static bool isSightBlocker(const EntityClient* entity);
+    WorldPosition visibilityCentre;
+    WorldPosition previousVisibilityCentre;
+    VisibilityBits hiddenCells, hiddenCellsSoft, previousHiddenCells, previousHiddenCellsSoft;
+    bool visibilityBuilt = false;         // the current fields hold a rebuild
+    bool previousVisibilityBuilt = false; // ... and the previous ones
+    bool visibilityDirty = false;
+    int32_t visibilityRebuilds = 0;       // counts updateVisibility calls
 };
 
 extern GameClient* g_gameClient;

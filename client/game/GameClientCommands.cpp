@@ -8,6 +8,7 @@
 #include "client/game/ClientDealCommands.h"
 #include "client/game/ClientEventCommands.h"
 #include "client/game/FrontEnd.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "net/ClientSystem.h"
 #include "core/CommandSystem.h"
@@ -308,7 +309,8 @@ void registerUserVariables()
 void GameClient::registerCommandSet()
 {
     // The animation events of the client's entities are handled through this type.
-    registerListenerType("EntityClient", "Listener", nullptr, nullptr);
+    registerListenerType("EntityClient", "Listener", &EntityClient::registerAnimationEvents,
+                         &EntityClient::bindAnimationEvents);
     if (g_commandSystem)
     {
         for (const ClientCommandRow& row : commandRows)

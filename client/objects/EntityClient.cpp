@@ -2,7 +2,6 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
-#include "core/PeerText.h"
 #include "definitions/MonsterArchetype.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
@@ -12,20 +11,6 @@
 int32_t EntityClient::getNpcType() const
 {
     return archetype ? archetype->npcType : 0;
-}
-
-std::string EntityClient::getTooltipText(bool, bool withName, bool withTitle, bool) const
-{
-    std::string text;
-    if (withName)
-        text = inertPeerText(name);
-    if (withTitle && !title.empty())
-    {
-        if (!text.empty())
-            text += "\n";
-        text += title;
-    }
-    return text;
 }
 
 bool EntityClient::offersNewQuest() const

@@ -15,12 +15,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class BitStream;
+class Event;
 class CharacterClass;
 class MonsterArchetype;
 class MonsterType;
@@ -104,28 +106,29 @@ public:
     int32_t getNpcType() const override;
 
     // The entity's level (its covenant's for a covenant's entity).
-    virtual int32_t getLevel() const { return level; }
-    // The mouse-over text: the name when asked for (a player's shown as typed), then the title
-    // when asked for. The near flag and the last flag change nothing yet.
-    virtual std::string getTooltipText(bool nearFlag, bool withName, bool withTitle, bool lastFlag) const;
+    virtual int32_t getLevel() const;
+    // The mouse-over text (EntityClientTooltip.cpp): the name line only when short; without
+    // anyKind only monsters and the local player's mirror answer; withPosition adds the level of a
+    // monster and the player's own mark; known = examined (the lock and trap lines).
+    virtual std::string getTooltipText(bool shortText, bool anyKind, bool withPosition, bool known) const;
 
-    // What the maps ask of the entity, neutral until entity messages fill the mirror: the colour it
-    // is drawn in (false when it has none), whether one of its states keeps it on the map, and
-    // whether it carries an item that hides it.
-    virtual bool getMapColor(Vector3& /*color*/) const { return false; }
+    // What the maps ask of the entity: the colour it is drawn in (its highlight colour; false when
+    // it has none), whether one of its states keeps it on the map, and whether it carries an item
+    // that hides it.
+    virtual bool getMapColor(Vector3& color) const { return getHighlightColorRgb(color); }
     virtual bool isAlwaysOnMap() const { return false; }
     virtual bool carriesHidingItem() const { return false; }
     // What a click on the entity would do for the local player (an InteractionCode; the flags say
     // whether the click is the pointer's and whether it is forced) and whether the local player
     // sees it. Neutral until the entity queries answer: nothing to do, and seen.
-    virtual int32_t getInteractionType(bool /*pointer*/, bool /*forced*/) const { return 0; }
-    virtual bool isVisibleToPlayer() const { return true; }
+    virtual int32_t getInteractionType(bool act, bool fromHelp) const;
+    virtual bool isVisibleToPlayer() const;
     // The box the entity is picked by on screen (its width, length and height in world units),
     // from its model's current animation; false while it has no loaded model with one, so that it
     // cannot be picked (as no mirrored entity can until the client draws its models).
     virtual bool getPickBounds(float& /*width*/, float& /*length*/, float& /*height*/) const { return false; }
     // Whether the entity is friendly to the local player; not until the entity queries answer.
-    virtual bool isFriendly() const { return false; }
+    virtual bool isFriendly() const { return isFriendlyTarget(); }
     // The name of the entity's history text (a text resource) shown by showHistory; "" none.
     virtual std::string getHistoryText() const { return {}; }
 
@@ -301,9 +304,9 @@ public:
     // Health below its maximum, shields or plating below theirs.
     bool isDamaged() const;
     // In sight of the local player (drawn overlays); the visibility field answers once it exists.
-    virtual bool isInSight() const { return isVisibleToPlayer(); }
-    // Whether the entity may be attacked by the local player; none until the entity queries answer.
-    virtual bool isAttackable() const { return canAttack; }
+    virtual bool isInSight() const;
+    // Whether the entity may be attacked by the local player: its status effects, else canAttack.
+    virtual bool isAttackable() const;
     // The entity is the local player's or a connected player's ship, or of the player's covenant.
     bool isPlayerShip() const;
     bool isOwnCovenant() const;
@@ -325,4 +328,102 @@ public:
     void removeUnconfirmedStatusEffects();
     void collectShownStatusEffects(std::vector<StatusEffectClient*>& list) const;
     std::vector<std::unique_ptr<StatusEffectClient>> statusEffectObjects;
+
+    // ---- Interaction codes, highlight colours and the lock and trap lines (EntityClientInteraction.cpp) ----
+    // The HighlightColor (a ColorType) of the entity's outline and blip; the colour's RGB, false
+    // without a blip or colour.
+    int32_t getHighlightColor() const;
+    bool getHighlightColorRgb(Vector3& rgb) const;
+    // The examined lock and trap lines of a chest or a door, appended.
+    void appendLockText(std::string& text, bool known) const;
+    void appendTrapText(std::string& text, bool known) const;
+    // The name line of a gate and where it leads, with its use hint (EntityClientTooltip.cpp).
+    std::string getGateText(bool shortText) const;
+    bool isMonster() const;
+    // 0..3 among the local player's party members, -1 none.
+    int32_t partyMemberIndex() const;
+    bool isPartyMember() const { return partyMemberIndex() != -1; }
+
+    // ---- Entity queries (EntityClientQueries.cpp) ----
+    bool drawSuppressed = false; // hidden from drawing and clicks
+    bool isHidden() const;
+    // The mirror of its owner (the local player for the player's number), null for none.
+    EntityClient* getOwnerMirror() const;
+    RenderedEntity* getOwnerEntity() override { return getOwnerMirror(); }
+    // An item, money or quest item lying still on the ground (not falling).
+    bool isLandedItem() const;
+    bool isCovenantAtWarWith(int32_t covenant) const;
+    // The interaction code says attack (2).
+    bool isAttackableByCode() const { return getInteractionType(true, false) == 2; }
+    bool isFriendlyTarget() const;
+    bool acceptsForcedUse() const;
+    bool hasPlayerQuest() const;
+    bool givesQuest(int32_t questId) const { return hasQuest(questId); }
+    bool isRescueTarget() const;
+    bool isDeliveryTarget() const;
+    bool isPlanetQuestTarget() const;
+    bool isGiveDeliveryNpc() const;
+    bool isEscortNpc() const;
+    bool isBuilt() const;
+    bool isLocalPlayerQuestItem() const;
+    bool isRelatedToTarget() const;
+    float getItemAlpha() const;
+    bool canGamble() const;
+    bool canReducePowerLoad() const;
+    bool canEnhanceItem() const;
+    bool canIncreaseDurability() const;
+    bool canCustomOrder() const;
+    bool canOrderNewItem() const;
+    bool canOrderNewGoodsItem() const;
+    bool canOrderNewCrew() const;
+    bool canOrderBomb() const;
+    bool canHireSpy() const;
+    bool canRetrain() const;
+    float getCovenantCostMult() const;
+    bool isMale() const;
+
+    // ---- Equipment hung on the model and retextured skin surfaces (EntityClientEquipment.cpp) ----
+    // One equipment place: the definition on it (-1 none), the model shown at the tag of the
+    // body model, its scale and its rarity glow (0, or 5 Set, 6 Unique, 7 Artifact, 8 Legendary).
+    struct EquipmentAttachment
+    {
+        int32_t definitionId = -1;
+        ResourceHandle modelHandle;
+        float scale = 1.0f;
+        std::string tagName;
+        int32_t rarityGlow = 0;
+    };
+    static constexpr int32_t AttachmentPlaces = 35;
+    std::array<EquipmentAttachment, AttachmentPlaces> equipment;
+    // Puts a definition (-1 none) on a place 0..34 (others are ignored); alwaysShow shows its model
+    // without "ShowOnBody" (items on the ground).
+    void attachSkins(int32_t definitionId, int32_t place, bool alwaysShow);
+    // The private skin: the surfaces whose texture differs from the "SkinName" skin, by surface
+    // index; drawing takes these names over the base skin's.
+    bool hasSkinOverride = false;
+    std::map<int32_t, std::string> skinSurfaceTextures;
+    void setSkinSurface(int32_t surface, const std::string& textureName);
+    void restoreSkinSurface(int32_t surface);
+    void setSkinOverride(const std::map<int32_t, std::string>* skin);
+
+    // ---- Animation events of the model (EntityClientAnimation.cpp) ----
+    // The 15 event types (defined once at start-up) and their handlers on the "EntityClient" type.
+    static void registerAnimationEvents();
+    static void bindAnimationEvents();
+    void onAnimationEvent(int32_t animation, int32_t kind, int32_t frame) override;
+    void onSoundEvent(Event& event);
+    void onLoopSoundEvent(Event& event);
+    void onStopLoopSoundEvent(Event& event);
+    void onStartEffectEvent(Event& event);
+    void onStopEffectEvent(Event& event);
+    void onSpawnEffectEvent(Event& event);
+    void onStartBeamEvent(Event& event);
+    void onStopBeamEvent(Event& event);
+    void onStartSwipeEvent(Event& event);
+    void onStopSwipeEvent(Event& event);
+    void onStartClientModelSwipeEvent(Event& event);
+    void onStopClientModelSwipeEvent(Event& event);
+    void onStartAttachedSwipeEvent(Event& event);
+    void onStopAttachedSwipeEvent(Event& event);
+    void onPlayDatabaseSoundEvent(Event& event);
 };

@@ -308,7 +308,10 @@ bool EntityClient::readNetworkState(BitStream& stream)
     // A definition id the database does not hold binds no entry (setEntryById gives null).
     setEntryById(definition);
     flags = stream.readUInt(32);
+    const bool wasActive = solid;
     solid = stream.readBool();
+    if (solid != wasActive && g_gameClient)
+        g_gameClient->markVisibilityDirty(this);
     setCovenantIndex(stream.readInt(32));
     const WorldPosition newPosition = readPosition(stream);
     // The local player's own ship is placed by its client: the server leaves the place empty.
@@ -478,6 +481,9 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
             break;
         }
         identified = stream.readBool();
+        // What lies on the ground shows its own model.
+        if (entry)
+            attachSkins(entry->id(), 0, true);
         break;
     case NetObjectKind::Projectile:
         beam = stream.readBool();

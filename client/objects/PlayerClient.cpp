@@ -139,7 +139,9 @@ bool PlayerClient::isHelpTopicRead(int32_t index) const
 
 void PlayerClient::followHelpTopicChain(const std::string& topic, bool force)
 {
-    if (!g_uiServices || !g_gameClient || !g_gameClient->gameRunning || g_gameClient->characterSelection)
+    // Only in a game that has started, never in the front end's demonstration game.
+    if (!g_uiServices || !g_gameClient || !(g_gameClient->levelStarted || g_gameClient->firstStateSeen) ||
+        g_gameClient->characterSelection || g_gameClient->backgroundGame || g_gameClient->openingScreen)
         return;
     std::string name = topic;
     // The chain is followed to its first unread topic; one that comes round to a read topic
@@ -151,6 +153,8 @@ void PlayerClient::followHelpTopicChain(const std::string& topic, bool force)
             return;
         if (!isHelpTopicRead(index))
         {
+            // Offered once: the next call for this topic goes on along its chain.
+            markHelpTopic(index);
             g_uiServices->offerHelpTopic(index);
             if (force)
             {
@@ -169,11 +173,18 @@ void PlayerClient::setHelpTopicRead(int32_t index)
 {
     if (index < 0)
         return;
+    markHelpTopic(index);
+    if (g_uiServices)
+        showHelpTopic(g_uiServices->getNextHelpTopic(index), false);
+}
+
+void PlayerClient::markHelpTopic(int32_t index)
+{
+    if (index < 0)
+        return;
     if (static_cast<size_t>(index) >= helpTopicsRead.size())
         helpTopicsRead.resize(static_cast<size_t>(index) + 1, false);
     helpTopicsRead[static_cast<size_t>(index)] = true;
-    if (g_uiServices)
-        showHelpTopic(g_uiServices->getNextHelpTopic(index), false);
 }
 
 void PlayerClient::setAllHelpTopicsRead()

@@ -79,8 +79,8 @@ public:
     // A fun statistic by CharacterFunStat id, the worth of one inventory group's items and of
     // all of them.
     virtual int32_t getFunStat(int32_t stat) const { return funStats.get(stat); }
-    virtual int32_t getGroupWorth(int32_t /*group*/) const { return 0; }
-    virtual int32_t getTotalWorth() const { return 0; }
+    virtual int32_t getGroupWorth(int32_t group) const;
+    virtual int32_t getTotalWorth() const;
     // The damage per second of its equipped weapons and skills; none until the player's queries
     // answer.
     virtual float getDamagePerSecond() const { return 0.0f; }
@@ -98,6 +98,10 @@ public:
     virtual bool isBetterThanEquipped(const ItemBase* /*item*/, bool /*byPrice*/) const { return false; }
     virtual void addUseHint(SafeClass* widget);
     virtual void removeUseHint(SafeClass* widget);
+    virtual bool isBagMenuOpen(int32_t group, int32_t place) const;
+    virtual bool isBetterThanEquipped(const ItemBase* item, bool byPrice) const;
+    virtual void addUseHint(SafeClass* /*widget*/) {}
+    virtual void removeUseHint(SafeClass* /*widget*/) {}
     virtual const Hull* getHull() const { return nullptr; }
     virtual SkillListBase* getSkillList() const { return skillList.get(); }
     // Skill use: whether it has the power for the skill's level (and tells the player
@@ -124,7 +128,7 @@ public:
     bool hasActivatedGate(int32_t level) const;
     // Whether one of the player's quests lies in a level (with the filter, not one whose giver is
     // at war with the player); none until the mirror holds its quests.
-    virtual bool hasQuestInLevel(int32_t /*level*/, bool /*skipWarGivers*/) const { return false; }
+    virtual bool hasQuestInLevel(int32_t level, bool skipWarGivers) const;
 
     // The player's way points; a record of zone -1 is free. A level holds at most limit of them
     // (the interface's way-point colours): findWayPointSlot gives the record a new one of the
@@ -158,10 +162,9 @@ public:
     {
         if (slot < 0 || static_cast<size_t>(slot) >= wayPoints.size())
             return;
-        int32_t inLevel = 0;
-        for (const WayPoint& other : wayPoints)
-            inLevel += other.position.zone == position.zone && position.zone != -1 ? 1 : 0;
-        wayPoints[static_cast<size_t>(slot)] = {position, wayPointName, inLevel, extra};
+        // The icon is chosen before the record takes the place, so that it is the level's first free one.
+        const int32_t icon = pickWaypointIcon(position.zone);
+        wayPoints[static_cast<size_t>(slot)] = {position, wayPointName, icon, extra};
     }
     void removeWayPointAt(const WorldPosition& position)
     {
@@ -216,14 +219,14 @@ public:
     virtual bool hasUnlock(const std::string& /*name*/) const { return false; }
     // Texts built from the character: its title line, its challenge-mode marks (full: one line
     // each), and the map text of a level.
-    virtual std::string getTitleText() const { return std::string(); }
+    virtual std::string getTitleText() const;
     virtual std::string getOptionsText(bool full) const
     {
         std::string text;
         appendCharacterOptions(text, full);
         return text;
     }
-    virtual std::string getLevelInfoText(int32_t /*level*/) const { return std::string(); }
+    virtual std::string getLevelInfoText(int32_t level) const;
     // The covenant selected on the covenant screens changed (the bestiary learns of it).
     virtual void onCovenantSelected(int32_t covenantIndex);
 
@@ -689,4 +692,40 @@ protected:
     void announceBestiaryName(const std::string& creature);
     bool selectRecruitFrom(int32_t step);
     void selectEnemy(bool upward, bool nearOnly, float maximumDistance, bool onScreenOnly);
+    // ---- Quest slots, titles, worth, help marks, way points and bags (PlayerClientQuests.cpp, PlayerClientWaypoints.cpp) ----
+    // A slot 0..9 whose quest has a quest index and a definition; its key (the game's quest
+    // number), -1 for another slot.
+    bool isQuestSlotActive(int32_t slot) const;
+    int32_t getQuestSlotKey(int32_t slot) const;
+    int32_t countActiveQuests() const;
+    bool hasQuestToTurnIn() const;
+    bool hasUnreadQuest() const;
+    // The player's solved bit of a quest of the game's table.
+    bool isQuestFlagDone(int32_t key) const { return canSkipQuest(key); }
+    // A covenant of the game at War or Raid with the player's; an ally present in a level.
+    bool isAtWarWith(int32_t covenantIndex) const;
+    bool hasAllyInLevel(int32_t level) const;
+    // An active Delivery (Colonize) quest aims at the entity's definition in its level.
+    bool hasDeliveryQuestFor(const EntityClient* entity) const;
+    bool hasColonizeQuestFor(const EntityClient* entity) const;
+    bool isGateActivated(int32_t level) const { return hasActivatedGate(level); }
+    int32_t getKnownGateCount() const;
+    // The known gates as list rows: the label marks a level with quests, the value is the gate's entry.
+    void fillGateQuestList(std::vector<std::pair<std::string, std::string>>& rows) const;
+    std::string getRankName() const;
+    std::string getNameAndTitle() const;
+    // Offered or read: the topic is not offered again.
+    void markHelpTopic(int32_t index);
+    // Way points: the level's first icon no way point there uses (-1 all used); the record a new
+    // way point of the level takes (-1 when the level holds as many as there are icon colours).
+    int32_t pickWaypointIcon(int32_t level) const;
+    int32_t findWaypointSlot(int32_t level);
+    void addWaypoint(const WorldPosition& where, const std::string& waypointName, int32_t questKey);
+    void removeWaypoint(int32_t index);
+    void removeFinishedQuestWaypoints();
+    WorldPosition getWaypointPosition(int32_t index) const;
+    std::string getWaypointName(int32_t index) const;
+    int32_t getWaypointIcon(int32_t index) const;
+    // The number of way-point icon colours of the interface (the way points a level may hold).
+    static int32_t waypointIconCount();
 };

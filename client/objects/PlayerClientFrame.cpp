@@ -271,6 +271,9 @@ void PlayerClient::update(float seconds)
             timer.remaining = countDown(timer.remaining, seconds);
             timer.active = timer.remaining > 0.0f;
         }
+    removeFinishedQuestWaypoints();
+    if (g_gameClient)
+        g_gameClient->refreshVisibility();
 }
 
 void PlayerClient::syncFromMirror()

@@ -121,6 +121,11 @@ public:
     {
         return false;
     }
+
+    // The way-point icon colours (ColorType indices; their number is how many way points a level
+    // holds): the colour of an icon index, 0 outside the list.
+    virtual int32_t getWayPointColorCount() const { return 0; }
+    virtual int32_t getWayPointColor(int32_t /*index*/) const { return 0; }
 };
 
 // The running UI, or null.

@@ -237,7 +237,8 @@ public:
 
     // ---- Settings and names ----
     const UISettings& getSettings() const { return settings; }
-    int32_t getWayPointColor(int32_t index) const;
+    int32_t getWayPointColor(int32_t index) const override;
+    int32_t getWayPointColorCount() const override { return static_cast<int32_t>(settings.wayPointColors.size()); }
     const EnumTable& conditionTable() const { return conditionNames; }
     const EnumTable& entityTable() const { return entityNames; }
     const EnumTable& textSourceTable() const { return textSourceNames; }

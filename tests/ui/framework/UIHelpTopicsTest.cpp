@@ -51,6 +51,7 @@ protected:
         ui->loadSettings();
         ui->loadHelpTopics();
         game.gameRunning = true;
+        game.levelStarted = true;
         g_gameClient = &game;
         client.localPlayer = &player;
         addMenu("name helpTopic");
@@ -85,14 +86,16 @@ TEST_F(UIHelpTopicsTest, ChainsLeadToTheFirstUnreadTopic)
     EXPECT_FALSE(offered("B"));
     EXPECT_EQ(button("B"), nullptr);
 
-    // addHelpTopic follows the chain the same way: A and B read give C's button again.
+    // addHelpTopic follows the chain the same way: A and B read and C offered once already,
+    // so the hidden button of C does not come back.
     ASSERT_TRUE(run("hideHelpTopicButton")); // helpTopic is empty: nothing happens
     EXPECT_TRUE(offered("C"));
     setVar("helpTopic", "C");
     ASSERT_TRUE(run("hideHelpTopicButton"));
     EXPECT_FALSE(offered("C"));
     ASSERT_TRUE(run("addHelpTopic A"));
-    EXPECT_TRUE(offered("C"));
+    EXPECT_FALSE(offered("C"));
+    EXPECT_TRUE(player.isHelpTopicRead(2));
 
     // A -> B -> C -> A, all read: nothing is offered and the chain ends.
     ASSERT_TRUE(run("readAllHelpTopics"));
