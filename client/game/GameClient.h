@@ -494,6 +494,14 @@ public:
     // The running game's save (the spine's); the client session's when unset.
     std::function<void(bool endOfGame)> saveGame;
     void saveRunningGame(bool endOfGame);
+
+    // The aiming click of a thrown or filled item (GameClientItemClicks.cpp): the throw goes to
+    // the world point, the fill to the entity under the screen point; either ends its mode.
+    void throwObjectAt(const WorldPosition& where);
+    void fillObjectAt(int x, int y);
+    static constexpr int32_t SoundLostEffect = 7; // a status effect of the player's ended
+    // The visibility field follows the local player each step; neutral until the field exists.
+    virtual void refreshVisibility() {}
 };
 
 extern GameClient* g_gameClient;

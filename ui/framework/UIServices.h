@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class EntityBase;
 class SafeClass;
 
 // What the renderer's text events read of the interface: the "UISystem" positions of the centre
@@ -111,6 +112,9 @@ public:
     {
         return false;
     }
+
+    // The entity the widget under the pointer stands for (a party portrait), null for none.
+    virtual EntityBase* getEntityUnderPointer() { return nullptr; }
 };
 
 // The running UI, or null.
