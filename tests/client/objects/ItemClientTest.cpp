@@ -261,6 +261,29 @@ TEST_F(ItemClientTest, EquippedUsableItemsFillTheUseSlots)
     EXPECT_EQ(player.getUseSlotBinding(2), UseSlotBinding{}) << "the option is off";
 }
 
+// A right click with "RightClickUsesSkill" uses the item of the named use slot where it lies; once
+// the item left its place the click only selects.
+TEST_F(ItemClientTest, ARightClickUsesTheItemOfItsSlot)
+{
+    settings.rightClickUsesSkill = true;
+    settings.rightClickSkillSlotIndex = 3;
+    player.setStat(CharacterStat::Power, 5);
+    player.inventory->setGroupSize(2, 8);
+    player.inventory->placeItem(5, 2, make("RepairKit").release(), 0, true);
+    player.setUseSlotBinding(3, {0, 2, 5, -1, 0});
+    const WorldPosition at = clientSystem.screenToWorld(0.0f, 0.0f, false);
+    EXPECT_TRUE(player.handleButton(1, true, 0, 0));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "useItem 2 5 -1 %d %f %f", at.zone, static_cast<double>(at.x),
+                  static_cast<double>(at.y));
+    EXPECT_EQ(sent(), std::vector<std::string>{expected});
+    EXPECT_FALSE(player.rightButtonHeld[0]) << "a potion is no weapon to keep firing";
+
+    player.inventory->deleteItemAt(2, 5);
+    EXPECT_TRUE(player.handleButton(1, true, 0, 0));
+    EXPECT_EQ(sent().size(), 1u);
+}
+
 TEST_F(ItemClientTest, NoPlayerNoUse)
 {
     clientSystem.localPlayer = nullptr;
