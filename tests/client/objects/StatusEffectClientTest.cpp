@@ -6,6 +6,7 @@
 #include "client/game/GameClient.h"
 #include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
+#include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
 #include "core/Database.h"
@@ -194,5 +195,30 @@ TEST_F(StatusEffectClientTest, ALostEffectSoundsOnTheLocalPlayersMirror)
     g_gameClient = savedGame;
     g_clientSystem = savedClient;
     g_soundServices = savedSounds;
+}
+
+// The looks become alpha-blended shaders through the renderer as the effect is made; an effect
+// without a look assigns none.
+TEST_F(StatusEffectClientTest, LooksBecomeShaders)
+{
+    struct ShaderRecorder : RendererServices
+    {
+        void assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind) override
+        {
+            assigned.push_back(name + " " + std::to_string(kind));
+            handle.adopt(31);
+        }
+        std::vector<std::string> assigned;
+    } renderer;
+    RendererServices* saved = g_rendererServices;
+    g_rendererServices = &renderer;
+    EntityClient entity;
+    update(entity, {{id("EffectStasis"), 1, 30}, {id("EffectLongBurn"), 1, 0}});
+    ASSERT_EQ(entity.statusEffectObjects.size(), 2u);
+    EXPECT_EQ(renderer.assigned, std::vector<std::string>{"Shaders/stasis 5"});
+    EXPECT_EQ(entity.statusEffectObjects[0]->victimShaderHandle.index(), 31);
+    EXPECT_FALSE(entity.statusEffectObjects[0]->planetVictimShaderHandle.isSet());
+    EXPECT_FALSE(entity.statusEffectObjects[1]->victimShaderHandle.isSet());
+    g_rendererServices = saved;
 }
 }
