@@ -163,10 +163,17 @@ bool CovenantClient::read(BitStream& stream)
         const TimeSpan start = readTimeSpan(stream);
         if (stream.hasFailed())
             return false;
-        noticeRelationFall(other, relationCount, relation);
-        setRelation(other, relation);
-        setTreaty(other, treaty);
-        setTradeRouteAt(other, route, start);
+        if (other == relationCount - 1)
+            noticeRelationFall(other, relationCount, relation);
+        // Most records repeat what the mirror holds: only a change goes through the setters (and
+        // their change hooks).
+        const CovenantRelation* held = existingRelation(other);
+        if (!held || held->relation != std::clamp(relation, 0.0f, 100.0f))
+            setRelation(other, relation);
+        if (!held || held->treaty != treaty)
+            setTreaty(other, treaty);
+        if (!held || held->tradeRoute != route)
+            setTradeRouteAt(other, route, start);
     }
     MirrorList::end(stream);
 
