@@ -624,6 +624,7 @@ public:
     bool previousVisibilityBuilt = false; // ... and the previous ones
     bool visibilityDirty = false;
     int32_t visibilityRebuilds = 0;       // counts updateVisibility calls
+    static constexpr int32_t SoundLostEffect = 7; // a status effect of the player's ended
 };
 
 extern GameClient* g_gameClient;

@@ -5,11 +5,13 @@
 #include "client/objects/PlayerClient.h"
 #include "core/BitStream.h"
 #include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/DeltaMessage.h"
 #include "definitions/GameSettings.h"
 #include "definitions/InfluenceTally.h"
 #include "definitions/CovenantTrait.h"
 #include "definitions/QuestDefinition.h"
+#include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
@@ -161,10 +163,17 @@ bool CovenantClient::read(BitStream& stream)
         const TimeSpan start = readTimeSpan(stream);
         if (stream.hasFailed())
             return false;
-        noticeRelationFall(other, relationCount, relation);
-        setRelation(other, relation);
-        setTreaty(other, treaty);
-        setTradeRouteAt(other, route, start);
+        if (other == relationCount - 1)
+            noticeRelationFall(other, relationCount, relation);
+        // Most records repeat what the mirror holds: only a change goes through the setters (and
+        // their change hooks).
+        const CovenantRelation* held = existingRelation(other);
+        if (!held || held->relation != std::clamp(relation, 0.0f, 100.0f))
+            setRelation(other, relation);
+        if (!held || held->treaty != treaty)
+            setTreaty(other, treaty);
+        if (!held || held->tradeRoute != route)
+            setTradeRouteAt(other, route, start);
     }
     MirrorList::end(stream);
 
@@ -217,4 +226,18 @@ void CovenantClient::noticeRelationFall(int32_t other, int32_t covenantCount, fl
     const float before = getRelationCount() > other ? getRelation(other) : 0.0f;
     if (before > LowRelation && std::clamp(relation, 0.0f, 100.0f) <= LowRelation)
         player->showHelpTopic("LowRelation");
+}
+
+const ResourceHandle& CovenantClient::getSmallCrest()
+{
+    // Alpha blended, as an icon over the world.
+    constexpr int32_t CrestShaderKind = 5;
+    const DatabaseEntry* entry = getDefinitionEntry();
+    const std::string name = entry ? entry->getString("SmallCrestName") : std::string();
+    if (name.empty())
+        smallCrest.release();
+    else if (g_rendererServices && (name != smallCrestName || !smallCrest.isSet()))
+        g_rendererServices->assignShaderByName(name, smallCrest, CrestShaderKind);
+    smallCrestName = name;
+    return smallCrest;
 }

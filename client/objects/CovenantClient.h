@@ -7,10 +7,12 @@
 #pragma once
 
 #include "client/objects/InventoryClient.h"
+#include "core/ResourceHandle.h"
 #include "core/TimeSpan.h"
 #include "model/CovenantBase.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BitStream;
@@ -82,6 +84,12 @@ public:
     std::vector<ThirdPartyTreaty> knownTreaties;
     // Its first record was read: a covenant destroyed before the client joined stays silent.
     bool initialized = false;
+
+    // The handle of its definition's "SmallCrestName" (a shader or texture), pointed at the name
+    // on every call so that a changed definition shows; released when the name is empty.
+    const ResourceHandle& getSmallCrest();
+    ResourceHandle smallCrest;
+    std::string smallCrestName; // what smallCrest was pointed at
 
 private:
     // Offers the help topic about falling relations when the relation toward the game's last

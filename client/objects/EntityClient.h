@@ -27,6 +27,7 @@ class CharacterClass;
 class MonsterArchetype;
 class MonsterType;
 class StatusEffectClient;
+struct ClientDrawPass;
 
 // One status effect of a mirrored entity as the server lists it: its definition's id, its level
 // and the whole seconds it has left (0 without a limit). An effect the next list names again keeps
@@ -426,4 +427,23 @@ public:
     void onStartAttachedSwipeEvent(Event& event);
     void onStopAttachedSwipeEvent(Event& event);
     void onPlayDatabaseSoundEvent(Event& event);
+    // Skins and lost effects of the client mirrors (EntityClientEffects.cpp)
+    // The skin the model is drawn with: the entity's skin handle when set, else null (the model's
+    // own); a private skin made for the entity takes its place where one exists.
+    virtual const ResourceHandle* getSkin() const { return skinHandle.isSet() ? &skinHandle : nullptr; }
+    // On the local player's mirror only: the lost-effect sound for an effect that went, unless
+    // another effect still counts as the same one (not for "AlwaysPlayLostEffectSound"), and only
+    // for an effect of a minute or more or one flagged to sound.
+    void playEffectLostSound(const StatusEffectClient& effect) const;
+
+    // The drawing's hooks (EntityClientDraw.cpp): its outline colour (a ColorType), and the passes
+    // of its equipment attachments, queued after each pass of its own model.
+    virtual int32_t getOutlineStyle() const { return 0; }
+    virtual void queueEquipmentSurfaces(const ClientDrawPass& /*modelPass*/) {}
+    // Its status effects' looks, and those of its owner's effects shown on what it owns, queued
+    // as passes of the model with each look's shader.
+    void queueEffectLooks(const ClientDrawPass& modelPass);
+    // The small crest of its covenant over it; null without a covenant, for a projectile and
+    // without a crest.
+    const ResourceHandle* getOverheadCrest() const;
 };

@@ -7,6 +7,7 @@
 #include "client/game/GameClient.h"
 #include "client/objects/CovenantClient.h"
 #include "client/objects/PlayerClient.h"
+#include "client/objects/StatusEffectClient.h"
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/UserVarSystem.h"
@@ -283,7 +284,7 @@ void EntityClient::drawModel(const WorldPosition3D& where, const Matrix3& orient
     if (model.isSet() && animation >= 0)
     {
         pass.model = &model;
-        pass.skin = skinHandle.isSet() ? &skinHandle : nullptr;
+        pass.skin = getSkin();
         pass.animation = animation;
         pass.animationTime = animationTime;
         pass.blendAnimation = getBlendAnimation();
@@ -307,12 +308,15 @@ void EntityClient::drawModel(const WorldPosition3D& where, const Matrix3& orient
             }
         }
         const EntityBase* hovered = g_clientSystem ? g_clientSystem->getHoveredEntity() : nullptr;
-        if (hovered == this && highlight && !secret)
+        if ((hovered == this || isRelatedToTarget()) && highlight && !secret)
         {
             ClientDrawPass outline = pass;
             outline.kind = ClientDrawPass::Outline;
+            outline.outlineStyle = getOutlineStyle();
             renderer->queueEntitySurface(outline);
         }
+        queueEffectLooks(pass);
+        queueEquipmentSurfaces(pass);
     }
     drawOverheadIcon();
 }
@@ -323,7 +327,8 @@ int32_t EntityClient::overheadIconTexture() const
     if (isLocalPlayerMirror() || (isOwnCovenant() && !isPlayerShip()))
         return -1;
     const bool questTarget = (canBeRescued && getAlpha() >= 1.0f) || (flags & QuestTargetFlag) != 0 ||
-                             (canBeEscorted && (flags & EscortDone) == 0);
+                             isDeliveryTarget() || isPlanetQuestTarget() ||
+                             (canBeEscorted && (flags & EscortDone) == 0) || hasPlayerQuest();
     if (questTarget)
         return QuestTargetIcon;
     if (offersNewQuest())
@@ -336,16 +341,61 @@ void EntityClient::drawOverheadIcon()
     if (!drawIcons || (maxHealth >= 1 && health < 1) || !g_rendererServices)
         return;
     const int32_t texture = overheadIconTexture();
-    if (texture < 0)
+    // Without a quest mark a covenant's entity shows its covenant's crest (its own members none).
+    const ResourceHandle* crest =
+        texture < 0 && !isLocalPlayerMirror() && !(isOwnCovenant() && !isPlayerShip()) ? getOverheadCrest() : nullptr;
+    if (texture < 0 && !crest)
         return;
     ClientDrawPass icon;
     icon.kind = ClientDrawPass::Billboard;
     icon.entity = this;
     icon.texture = texture;
+    icon.shader = crest;
     icon.position = WorldPosition3D{position.zone, position.x, position.y, iconHeight, position.wraps};
     icon.size = g_gameSettings ? g_gameSettings->overHeadIconSize : 1.0f;
     icon.alpha = g_gameSettings ? g_gameSettings->overHeadIconAlpha : 1.0f;
     g_rendererServices->queueEntitySurface(icon);
+}
+
+const ResourceHandle* EntityClient::getOverheadCrest() const
+{
+    const int32_t covenant = getCovenantIndex();
+    if (covenant < 0 || !g_gameClient || getEntryType() == DatabaseEntryType::Projectile)
+        return nullptr;
+    auto* mirror = dynamic_cast<CovenantClient*>(g_gameClient->getCovenantClient(covenant));
+    if (!mirror)
+        return nullptr;
+    const ResourceHandle& crest = mirror->getSmallCrest();
+    return crest.isSet() ? &crest : nullptr;
+}
+
+void EntityClient::queueEffectLooks(const ClientDrawPass& modelPass)
+{
+    RendererServices* renderer = g_rendererServices;
+    if (!renderer)
+        return;
+    const auto queueLooks = [&](const EntityClient& bearer, bool ownedOnly) {
+        for (const auto& effect : bearer.statusEffectObjects)
+        {
+            if (ownedOnly && !effect->shaderOnChild)
+                continue;
+            const ResourceHandle* shader = isPlanet() && effect->planetVictimShaderHandle.isSet()
+                                               ? &effect->planetVictimShaderHandle
+                                               : &effect->victimShaderHandle;
+            if (!shader->isSet())
+                continue;
+            ClientDrawPass look = modelPass;
+            look.kind = ClientDrawPass::EffectLook;
+            look.shader = shader;
+            renderer->queueEntitySurface(look);
+            if (effect->shaderOnEquipment)
+                queueEquipmentSurfaces(look);
+        }
+    };
+    queueLooks(*this, false);
+    const EntityClient* owner = attachedTo >= 0 && g_gameClient ? g_gameClient->getEntityClient(attachedTo) : nullptr;
+    if (owner && owner != this)
+        queueLooks(*owner, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,12 @@
 // effects it lists again, makes the new ones and drops the rest.
 #include "client/objects/EntityClient.h"
 
+#include "client/game/GameClient.h"
+#include "client/objects/PlayerClient.h"
 #include "client/objects/StatusEffectClient.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "net/ClientSystem.h"
 
 #include <algorithm>
 
@@ -57,7 +60,28 @@ void EntityClient::unconfirmStatusEffects()
 
 void EntityClient::removeUnconfirmedStatusEffects()
 {
+    for (const auto& effect : statusEffectObjects)
+        if (!effect->confirmed)
+            playEffectLostSound(*effect);
     std::erase_if(statusEffectObjects, [](const std::unique_ptr<StatusEffectClient>& effect) { return !effect->confirmed; });
+}
+
+void EntityClient::playEffectLostSound(const StatusEffectClient& effect) const
+{
+    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (!player || player->getEntityMirror() != this || !g_gameClient)
+        return;
+    // Effects of the stacking kinds that still hold one of the same group keep it silent.
+    constexpr int32_t FirstStackingKind = 1, LastStackingKind = 4;
+    if (!effect.alwaysPlayLostSound)
+        for (const auto& other : statusEffectObjects)
+            if (other.get() != &effect && other->confirmed && other->effectType >= FirstStackingKind &&
+                other->effectType <= LastStackingKind && other->sameEffect(&effect))
+                return;
+    constexpr float LongEffectSeconds = 60.0f;
+    if (effect.totalTime < LongEffectSeconds && !effect.playLostSound && !effect.alwaysPlayLostSound)
+        return;
+    g_gameClient->playPlayerSound(GameClient::SoundLostEffect);
 }
 
 void EntityClient::collectShownStatusEffects(std::vector<StatusEffectClient*>& list) const

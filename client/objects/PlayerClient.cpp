@@ -10,7 +10,12 @@
 #include "core/UserVarSystem.h"
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/Hull.h"
 #include "definitions/QuestDefinition.h"
+#include "definitions/SkillDefinition.h"
+#include "model/InventoryGroup.h"
+#include "model/SkillBase.h"
 #include "model/EntityBase.h"
 #include "model/KnownGateTable.h"
 #include "model/QuestBase.h"
@@ -108,6 +113,8 @@ void PlayerClient::setUseSlotBinding(int32_t index, const UseSlotBinding& bindin
     if (useSlotBindings.size() <= static_cast<size_t>(index))
         useSlotBindings.resize(static_cast<size_t>(index) + 1);
     useSlotBindings[static_cast<size_t>(index)] = binding;
+    if (g_uiServices)
+        g_uiServices->notifyPlayerChanged(false);
 }
 
 UseSlotBinding PlayerClient::getUseSlotBinding(int32_t index) const
@@ -277,6 +284,9 @@ PlayerClient::PlayerClient()
     if (g_gameSettings)
         for (size_t i = 0; i < playerSoundKeys.size(); ++i)
             requestResource(g_gameSettings->getSettingText(playerSoundKeys[i]), soundHandles[i]);
+    // The level-up effect and its sound load now, so that the first level-up does not stall.
+    requestResource("Sounds/levelUp.ogg", levelUpSound);
+    requestResource("Models/Effects/levelUp.mdl", levelUpModel);
     if (g_randomSystem)
         characterSeed = g_randomSystem->nextSeed(0, false);
     reset();
@@ -341,6 +351,11 @@ void PlayerClient::resetForNewWorld()
 {
     reset();
     captureWorldIdentity();
+    // A use sent into the old world is never answered.
+    if (skillList)
+        for (const auto& skill : skillList->getSkills())
+            if (auto* own = dynamic_cast<SkillClient*>(skill.get()))
+                own->pending = false;
 }
 
 int32_t PlayerClient::getHealth() const
@@ -379,4 +394,57 @@ SkillBase* PlayerClient::getSkill(int32_t tree, int32_t place) const
 const CharacterClass* PlayerClient::getCharacterClass() const
 {
     return g_gameSettings ? g_gameSettings->getCharacterClass(stats.get(CharacterStat::Class)) : nullptr;
+}
+
+float PlayerClient::getItemTimerLeft(int32_t timer) const
+{
+    if (timer < 1 || timer >= ItemTimerCount)
+        return 0.0f;
+    const ItemTimerState& state = itemTimers[static_cast<size_t>(timer)];
+    return state.active && state.remaining > 0.0f ? state.remaining : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Equipment rules and who the player may attack
+
+bool PlayerClient::meetsItemRequirement(int32_t requirement) const
+{
+    if (requirement == ItemRequirement::None)
+        return true;
+    if (const CharacterClass* characterClass = getCharacterClass(); characterClass && characterClass->hasItemRequirement(requirement))
+        return true;
+    if (!skillList)
+        return false;
+    for (const auto& skill : skillList->getSkills())
+        if (skill && skill->definition && skill->getLevel() > 0 && skill->definition->grantsItemRequirement(requirement))
+            return true;
+    return false;
+}
+
+bool PlayerClient::canEquipAt(int32_t group, int32_t place, const ItemBase* item) const
+{
+    if (group != InventoryGroupIndex::Equipment)
+        return true;
+    if (const Hull* hull = getHull(); hull && !hull->hasEquipSlot(place))
+        return false;
+    const CharacterClass* characterClass = getCharacterClass();
+    return !characterClass || characterClass->canEquipInSlot(place, item);
+}
+
+bool PlayerClient::hasFreeSlot(int32_t group) const
+{
+    const InventoryGroup* found = inventory ? inventory->findGroup(group) : nullptr;
+    return found && found->hasFreePlace();
+}
+
+bool PlayerClient::canAttack(const EntityBase* other) const
+{
+    const auto* entity = dynamic_cast<const EntityClient*>(other);
+    return entity && entity->getInteractionType(false, false) == ActionAttack;
+}
+
+bool PlayerClient::isTargetingFriendlyNpc() const
+{
+    const EntityClient* selected = getTarget();
+    return selected && selected->npc && getCovenantIndex() != -1 && selected->getCovenantIndex() == getCovenantIndex();
 }

@@ -93,7 +93,7 @@ public:
     // shown, whether an item beats what it wears (by price when asked), the ready hints of slot
     // widgets (kept only while ui_showUseHints is on), its hull and its skills.
     virtual EntityBase* getInteractionEntity(bool /*withHovered*/) const { return nullptr; }
-    virtual float getItemTimerLeft(int32_t /*timer*/) const { return 0.0f; }
+    virtual float getItemTimerLeft(int32_t timer) const;
     virtual bool isBagMenuOpen(int32_t /*group*/, int32_t /*place*/) const { return false; }
     virtual bool isBetterThanEquipped(const ItemBase* /*item*/, bool /*byPrice*/) const { return false; }
     virtual void addUseHint(SafeClass* widget);
@@ -569,6 +569,19 @@ protected:
         bool operator<(const MirrorCellEntry& other) const { return key < other.key || (key == other.key && number < other.number); }
     };
     mutable std::vector<MirrorCellEntry> mirrorCells; // sorted by cell key
+    // What a query reads of each filing, in the same order: the disc's centre, the square of the
+    // distance within which it may block the player (a little generous: the mirror decides), the
+    // mirror's number and solid-type bit. Half the size of a filing, so that a crowded level's
+    // cells stay in the cache.
+    struct MirrorDisc
+    {
+        float x;
+        float y;
+        float reachSquared;
+        int32_t number;
+        uint32_t solidBit;
+    };
+    mutable std::vector<MirrorDisc> mirrorDiscs;
     // Per zone with filed mirrors: zone, columns, rows and where its cells begin in
     // mirrorCellStarts, which holds each cell's first filing (and one past the zone's last).
     mutable std::vector<std::array<int32_t, 4>> mirrorZoneGrids;
@@ -728,4 +741,34 @@ protected:
     int32_t getWaypointIcon(int32_t index) const;
     // The number of way-point icon colours of the interface (the way points a level may hold).
     static int32_t waypointIconCount();
+    // Equipment rules (PlayerClient.cpp), item use from the slots (PlayerClientSkills.cpp) and the
+    // per-frame pointer (PlayerClientFrame.cpp)
+    bool meetsItemRequirement(int32_t requirement) const override;
+    bool canEquipAt(int32_t group, int32_t place, const ItemBase* item) const override;
+    bool hasFreeSlot(int32_t group) const override;
+    bool canAttack(const EntityBase* other) const override;
+    bool isTargetingFriendlyNpc() const override;
+    // The item a use slot binds, when it still lies at its place (null for other kinds).
+    ItemBase* getUseSlotItem(const UseSlotBinding& binding) const;
+    // With the auto-fill option: flagged slots 1..9 whose equipped item is gone or lost its
+    // right-click action are emptied, then each equipped item with one is bound to a free slot.
+    void autoFillUseSlots();
+    // The pointer's entity each step, and the held buttons' repeat or drag.
+    void updateHover();
+    void updateHeldButtons();
+    // The party member shown by the widget under the pointer (a party window's portrait), -1 none.
+    int32_t getPartyMemberUnderPointer() const;
+    // A StopAttacking skill with a level still waits for the server's answer.
+    bool hasPendingStopAttackingSkill() const;
+    ResourceHandle levelUpSound; // precached with the player
+    ResourceHandle levelUpModel;
+    // The main weapon place holds a bow (the walk and idle animations' variant).
+    bool hasBowEquipped() const;
+    // The idle loop kept under whatever plays above it: stealthy, with a bow, or plain.
+    void keepIdleAnimation();
+    // The ship's own light for this frame, ahead of it along its facing.
+    void addShipLight() const;
+    // The mark under the target ("SelectedTarget"), in the target's outline colour, while the
+    // settings show it and the target is shown (not hidden, its model not hidden, alpha above 0).
+    void drawSelectionIcon() const;
 };

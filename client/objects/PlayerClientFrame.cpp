@@ -8,6 +8,7 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/EntityClient.h"
+#include "core/input/InputSystem.h"
 #include "core/ResourceHandle.h"
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
@@ -118,8 +119,10 @@ void PlayerClient::update(float seconds)
     else
         stayStillToggle = false;
 
+    updateHover();
     // Its own glide, turn and fade, as every mirror's.
     EntityClient::update(seconds);
+    updateHeldButtons();
 
     // The action follows the world: a revived player, a lost target, a dead enemy, a death.
     EntityClient* target = getTarget();
@@ -145,7 +148,10 @@ void PlayerClient::update(float seconds)
                            (actionCode >= 15 && actionCode <= 30 && actionCode != ActionPickUp);
     if (!move(seconds) && facesWork && target && EntityBase::distanceTo(this, target, false) < 100.0f)
         faceTowards(target->position, false);
+    if (g_gameClient)
+        g_gameClient->refreshVisibility();
     updatePendingSkill();
+    keepIdleAnimation();
 
     if (SkillListBase* skills = getSkillList())
         skills->update(mirror, mirror->getCharacterClass(), seconds);
@@ -225,6 +231,8 @@ void PlayerClient::update(float seconds)
         lowHealthSoundOn = false;
     }
 
+    addShipLight();
+
     // A target far away is let go, unless it is a crew member of the player's covenant.
     if (target && g_gameSettings && EntityBase::distanceTo(mirror, target, false) > g_gameSettings->maxSelectedEntityDistance &&
         !(target->npc && target->getCovenantIndex() >= 0 && target->getCovenantIndex() == mirror->getCovenantIndex()))
@@ -233,6 +241,8 @@ void PlayerClient::update(float seconds)
         pendingSkill = {-1, -1};
         setTarget(nullptr, true);
     }
+
+    updateUseHints(seconds);
 
     // Warnings, each offered once per player.
     if (mirror->maxHealth > 0 && static_cast<float>(mirror->health) < 0.75f * static_cast<float>(mirror->maxHealth))
@@ -272,8 +282,38 @@ void PlayerClient::update(float seconds)
             timer.active = timer.remaining > 0.0f;
         }
     removeFinishedQuestWaypoints();
-    if (g_gameClient)
-        g_gameClient->refreshVisibility();
+}
+
+void PlayerClient::keepIdleAnimation()
+{
+    constexpr int32_t IdlePriority = 6, StealthIdlePriority = 7;
+    constexpr uint32_t StealthBit = 1u << 12;
+    if ((statusFlags & StealthBit) != 0)
+    {
+        if (!playAnimation("idleStealth", StealthIdlePriority, Loop, false))
+            playAnimation("idle", IdlePriority, Loop, false);
+    }
+    else if (hasBowEquipped())
+    {
+        if (!playAnimation("idleBow", IdlePriority, Loop, false))
+            playAnimation("idle", IdlePriority, Loop, false);
+    }
+    else
+        playAnimation("idle", IdlePriority, Loop, false);
+}
+
+void PlayerClient::addShipLight() const
+{
+    // Black is no light.
+    if ((lightColor.r == 0.0f && lightColor.g == 0.0f && lightColor.b == 0.0f) || lightFalloff <= 0.0f ||
+        !g_rendererServices)
+        return;
+    constexpr float LightAhead = 4.0f;
+    Vector2 ahead;
+    getFacingVector(ahead);
+    const WorldPosition3D at{position.zone, position.x + ahead.x * LightAhead, position.y + ahead.y * LightAhead, 0.0f,
+                             position.wraps};
+    g_rendererServices->addStepLight(at, lightColor, lightFalloff);
 }
 
 void PlayerClient::syncFromMirror()
@@ -284,6 +324,11 @@ void PlayerClient::syncFromMirror()
     // The client leads its own ship (once it stands somewhere).
     if (position.zone != -1)
         mirror->setPosition(position);
+    // Its light and covenant are the server's.
+    lightColor = mirror->lightColor;
+    lightFalloff = mirror->lightFalloff;
+    if (mirror->getCovenantIndex() != getCovenantIndex())
+        setCovenantIndex(mirror->getCovenantIndex());
     const int32_t oldShields = stats.get(CharacterStat::Shields);
     const int32_t oldPlating = stats.get(CharacterStat::ArmorPlating);
     stats.set(CharacterStat::Power, mirror->power);
@@ -353,4 +398,35 @@ void PlayerClient::updateInstallSound()
     playOwnSound("SoundNameComponentInstalled", 0, false);
     if (!installSoundOn)
         stopOwnSound(InstallSoundKey);
+}
+
+void PlayerClient::updateHover()
+{
+    if (!g_clientSystem || !g_inputSystem)
+        return;
+    hoverEntity = g_clientSystem->pickEntityAt(static_cast<float>(g_inputSystem->getMouseX()),
+                                               static_cast<float>(g_inputSystem->getMouseY()), nullptr, false);
+}
+
+void PlayerClient::updateHeldButtons()
+{
+    if (!g_inputSystem)
+        return;
+    const int x = g_inputSystem->getMouseX();
+    const int y = g_inputSystem->getMouseY();
+    if (leftButtonHeld[0])
+    {
+        if (leftButtonHeld[1])
+            handleButton(0, true, x, y);
+        else if (g_clientSystem)
+        {
+            // Dragging with the button down steers: off the precise ground the flat plane answers.
+            WorldPosition point = g_clientSystem->screenToWorld(static_cast<float>(x), static_cast<float>(y), false);
+            if (point.zone < 0)
+                point = g_clientSystem->screenToWorld(static_cast<float>(x), static_cast<float>(y), true);
+            setMoveDestination(point);
+        }
+    }
+    if (rightButtonHeld[0] && rightButtonHeld[1])
+        handleButton(1, true, x, y);
 }

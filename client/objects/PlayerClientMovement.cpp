@@ -137,6 +137,13 @@ void PlayerClient::rebuildMirrorCells() const
                                        other->radius});
     }
     std::sort(mirrorCells.begin(), mirrorCells.end());
+    mirrorDiscs.clear();
+    for (const MirrorCellEntry& filed : mirrorCells)
+    {
+        const float reach = std::max(0.0f, filed.radius + own);
+        mirrorDiscs.push_back({filed.destination.x, filed.destination.y, reach * reach * 1.0001f + 1e-4f, filed.number,
+                               filed.solidBit});
+    }
     // Each zone's cells in turn: where each cell's filings begin.
     for (size_t i = 0; i < mirrorCells.size();)
     {
@@ -192,10 +199,12 @@ bool PlayerClient::isBlockedByMirror(const WorldPosition& spot, uint32_t solidMa
         const size_t cell = static_cast<size_t>(grid[3] + y * grid[1] + x);
         for (int32_t i = mirrorCellStarts[cell]; i < mirrorCellStarts[cell + 1]; ++i)
         {
-            // The filed disc decides; the mirror itself is read only for one that reaches the spot.
-            const MirrorCellEntry& filed = mirrorCells[static_cast<size_t>(i)];
-            if ((solidMask & filed.solidBit) &&
-                positionDistance(filed.destination, spot) - filed.radius - radius <= 0.0f && blocks(filed.number))
+            // The filed disc sorts out the far ones (away from the zone's edge no wrap applies); the
+            // mirror itself decides for one that may reach the spot.
+            const MirrorDisc& filed = mirrorDiscs[static_cast<size_t>(i)];
+            const float dx = filed.x - spot.x;
+            const float dy = filed.y - spot.y;
+            if ((solidMask & filed.solidBit) && dx * dx + dy * dy <= filed.reachSquared && blocks(filed.number))
                 return true;
         }
         break;
@@ -424,10 +433,7 @@ bool PlayerClient::move(float seconds)
     }
     else
     {
-        // The main weapon's place decides the bow walk.
-        const ItemBase* weapon = inventory ? inventory->getItem(InventoryGroupIndex::Equipment, MainWeaponPlace) : nullptr;
-        const bool bow = weapon && weapon->itemRequirement == ItemRequirement::WeaponBow;
-        playAnimation(bow ? "walkBow" : "walk", WalkPriority, Loop, false);
+        playAnimation(hasBowEquipped() ? "walkBow" : "walk", WalkPriority, Loop, false);
     }
 
     if (thrusterOn && !userFlag("ui_usingThrusterToggle") && !keyHeld("VirtualThrusterOn"))
@@ -628,4 +634,11 @@ bool PlayerClient::moveThrusters(float step, float baseSpeed)
         roll = std::clamp(roll, -most, most);
     }
     return decelerate;
+}
+
+bool PlayerClient::hasBowEquipped() const
+{
+    // The main weapon's place decides, not the place -1 that never holds an item.
+    const ItemBase* weapon = inventory ? inventory->getItem(InventoryGroupIndex::Equipment, MainWeaponPlace) : nullptr;
+    return weapon && weapon->itemRequirement == ItemRequirement::WeaponBow;
 }

@@ -5,6 +5,7 @@
 #include "client/objects/PlayerClient.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/ItemClient.h"
 #include "core/LocalizationText.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
@@ -26,6 +27,7 @@ constexpr int32_t AttackCode = PlayerClient::ActionAttack;
 constexpr int32_t UseSlotKindItem = 0;
 constexpr int32_t UseSlotKindSkill = 1;
 constexpr int32_t EquipmentPlaceCount = 35;
+constexpr int32_t AutoFillSlots = 10; // the bar's use slots 0..9
 
 bool isEnemy(const EntityClient* entity)
 {
@@ -131,9 +133,8 @@ void PlayerClient::useSkill(int32_t tree, int32_t place, EntityClient* chosen)
     if (g_clientSystem && g_inputSystem)
         point = g_clientSystem->screenToWorld(static_cast<float>(g_inputSystem->getMouseX()),
                                               static_cast<float>(g_inputSystem->getMouseY()), false);
-    int32_t targetNumber = chosen ? chosen->entityNumber : -1;
-    if (definition.needsFriend && !isPartyMember(targetNumber))
-        targetNumber = -1;
+    // A friendly skill aims at the party member whose portrait is under the pointer.
+    const int32_t targetNumber = definition.needsFriend ? getPartyMemberUnderPointer() : chosen ? chosen->entityNumber : -1;
     if (g_clientSystem)
         g_clientSystem->queueServerCommand(
             formatString("useSkill %d %d %d %d %f %f", tree, place, targetNumber, point.zone, point.x, point.y));
@@ -179,9 +180,83 @@ bool PlayerClient::useSkillOn(int32_t tree, int32_t place, EntityClient* entity,
         chooseNpcMenu(ActionNone, false);
         return hasPowerFor(tree, place);
     }
+    if (entity && code == ActionAttack)
+        if (ItemBase* item = getUseSlotItem(getUseSlotBinding(0)))
+        {
+            const UseSlotBinding binding = getUseSlotBinding(0);
+            if (auto* own = dynamic_cast<ItemClient*>(item))
+                own->useItem(binding.first, binding.second, leftButtonHeld[0]);
+            if (!item->getBool("AutoTarget"))
+                setTarget(entity, true);
+            return true;
+        }
     if (entity)
         interactWith(entity, flag);
     return false;
+}
+
+ItemBase* PlayerClient::getUseSlotItem(const UseSlotBinding& binding) const
+{
+    return binding.kind == UseSlotKindItem && inventory ? inventory->getItem(binding.first, binding.second) : nullptr;
+}
+
+int32_t PlayerClient::getPartyMemberUnderPointer() const
+{
+    const auto* shown = dynamic_cast<const EntityClient*>(g_uiServices ? g_uiServices->getEntityUnderPointer() : nullptr);
+    return shown && isPartyMember(shown->entityNumber) ? shown->entityNumber : -1;
+}
+
+bool PlayerClient::hasPendingStopAttackingSkill() const
+{
+    if (!skillList)
+        return false;
+    for (const auto& skill : skillList->getSkills())
+        if (const auto* own = dynamic_cast<const SkillClient*>(skill.get());
+            own && own->pending && own->getLevel() > 0 && own->definition && own->definition->getValues().stopAttacking)
+            return true;
+    return false;
+}
+
+void PlayerClient::autoFillUseSlots()
+{
+    if (!g_userVarSystem)
+        return;
+    const UserVar* option = g_userVarSystem->find("ui_autoFillUseSlots");
+    if (!option)
+    {
+        g_userVarSystem->logError("Trying to reference a userVar before it has been set up!\n");
+        return;
+    }
+    if (option->getInt() == 0 || !inventory)
+        return;
+    const auto equipped = [this](int32_t place) {
+        return inventory->getItem(InventoryGroupIndex::Equipment, place);
+    };
+    for (int32_t slot = 1; slot < AutoFillSlots; ++slot)
+    {
+        const UseSlotBinding binding = getUseSlotBinding(slot);
+        if (binding.flag && binding.kind == UseSlotKindItem && binding.first == InventoryGroupIndex::Equipment)
+            if (const ItemBase* item = equipped(binding.second); !item || !item->hasRightClickAction())
+                setUseSlotBinding(slot, UseSlotBinding());
+    }
+    for (int32_t place = 0; place < EquipmentPlaceCount; ++place)
+    {
+        const ItemBase* item = equipped(place);
+        if (!item || !item->hasRightClickAction())
+            continue;
+        int32_t freeSlot = -1;
+        bool bound = false;
+        for (int32_t slot = 0; slot < AutoFillSlots && !bound; ++slot)
+        {
+            const UseSlotBinding binding = getUseSlotBinding(slot);
+            bound = binding.kind == UseSlotKindItem && binding.first == InventoryGroupIndex::Equipment &&
+                    binding.second == place;
+            if (binding.kind == UseSlotBinding().kind && freeSlot == -1)
+                freeSlot = slot;
+        }
+        if (!bound && freeSlot != -1)
+            setUseSlotBinding(freeSlot, {UseSlotKindItem, InventoryGroupIndex::Equipment, place, -1, 1});
+    }
 }
 
 void PlayerClient::updatePendingSkill()
@@ -226,4 +301,5 @@ void PlayerClient::refreshUseSlots()
             setUseSlotBinding(0, weapon);
         }
     }
+    autoFillUseSlots();
 }

@@ -1,6 +1,9 @@
 #include "client/objects/StatusEffectClient.h"
 
 #include "core/DatabaseEntry.h"
+#include "graphics/render/RendererServices.h"
+
+#include <tuple>
 
 void StatusEffectClient::init(DatabaseEntry* entry, int32_t source)
 {
@@ -9,9 +12,19 @@ void StatusEffectClient::init(DatabaseEntry* entry, int32_t source)
         setDefinition(entry, source);
     if (!entry)
         return;
-    for (auto [key, shader] : {std::pair{"VictimShader", &victimShader}, std::pair{"VictimShaderPlanet", &planetVictimShader}})
+    // Alpha blended, as the shader files' default for a look laid over a model.
+    constexpr int32_t LookShaderKind = 5;
+    const std::tuple<const char*, std::string*, ResourceHandle*> looks[] = {
+        {"VictimShader", &victimShader, &victimShaderHandle},
+        {"VictimShaderPlanet", &planetVictimShader, &planetVictimShaderHandle},
+    };
+    for (const auto& [key, shader, handle] : looks)
         if (std::string name = entry->getString(key); !name.empty())
+        {
             *shader = std::move(name);
+            if (g_rendererServices)
+                g_rendererServices->assignShaderByName(*shader, *handle, LookShaderKind);
+        }
     const std::pair<const char*, bool StatusEffectClient::*> flags[] = {
         {"VictimShaderOnChild", &StatusEffectClient::shaderOnChild},
         {"VictimShaderOnEquipment", &StatusEffectClient::shaderOnEquipment},

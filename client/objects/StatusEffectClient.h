@@ -5,6 +5,7 @@
 // only.
 #pragma once
 
+#include "core/ResourceHandle.h"
 #include "model/StatusEffectBase.h"
 
 #include <cstdint>
@@ -34,4 +35,8 @@ public:
     bool alwaysPlayLostSound = false; // "AlwaysPlayLostEffectSound"
     bool showHunger = false;         // "ShowHunger"
     bool hideIcon = false;           // "HideIcon"
+    // The two looks as shaders (alpha blended), unset while their name is empty or no renderer
+    // runs; drawing lays them over the bearer's model.
+    ResourceHandle victimShaderHandle;
+    ResourceHandle planetVictimShaderHandle;
 };

@@ -4,7 +4,12 @@
 // models.
 #include "graphics/render/GraphicsSystem.h"
 
+#include "client/objects/RenderedEntity.h"
 #include "core/ColorSystem.h"
+#include "definitions/SettingsEnumerations.h"
+#include "graphics/render/LightingSystem.h"
+#include "graphics/render/ShaderSystem.h"
+#include "model/EntityBase.h"
 
 namespace
 {
@@ -68,6 +73,17 @@ bool GraphicsSystem::drawsOwnEntity() const
     return !drawPlayer.isReady(false) || drawPlayer.getBool();
 }
 
+void GraphicsSystem::assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind)
+{
+    assignShader(name, handle, kind);
+}
+
+void GraphicsSystem::addStepLight(const WorldPosition3D& position, const Color& color, float intensity)
+{
+    if (g_lightingSystem)
+        g_lightingSystem->addLight(position, color, intensity, LightType::Player, false);
+}
+
 void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
 {
     if (pass.kind == ClientDrawPass::CircleShadow)
@@ -76,10 +92,17 @@ void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
             addGroundQuad(pass.position, *shadow, 32.0f * pass.scale, false, Vector3());
         return;
     }
+    if (pass.kind == ClientDrawPass::GroundIcon)
+    {
+        if (pass.shader && pass.shader->isSet())
+            addGroundQuad(pass.position, *pass.shader, pass.size, false, Vector3());
+        return;
+    }
     if (pass.kind == ClientDrawPass::Billboard)
     {
-        // The over-head icon faces the camera, white, at the entity's alpha for icons.
-        if (const ResourceHandle* icon = getCommonTexture(pass.texture))
+        // The over-head icon faces the camera, white, at the entity's alpha for icons; a
+        // covenant's crest comes as its own shader.
+        if (const ResourceHandle* icon = pass.shader ? pass.shader : getCommonTexture(pass.texture))
             addParticle(pass.position, 0.0f, pass.size, pass.size, {1.0f, 1.0f, 1.0f}, pass.alpha, 0.0f, 0, nullptr,
                         *icon);
         return;
@@ -97,9 +120,18 @@ void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
     request.alpha = pass.alpha;
     request.overrideShader = pass.kind == ClientDrawPass::EffectLook || pass.kind == ClientDrawPass::Glow ? pass.shader
                                                                                                            : nullptr;
-    // The shadow and outline passes are drawn by the scene's own shadow and outline shaders once
-    // they exist; until then only the model, its looks and glows are queued.
-    if (pass.kind == ClientDrawPass::Shadow || pass.kind == ClientDrawPass::Outline)
-        return;
+    if (pass.kind == ClientDrawPass::Shadow)
+    {
+        // Cast away from the sun, as the level's own objects cast theirs.
+        request.alpha = 1.0f;
+        request.projectedShadow = true;
+        request.shadowSource = g_lightingSystem ? g_lightingSystem->sunPosition(pass.position) : pass.position;
+    }
+    else if (pass.kind == ClientDrawPass::Outline)
+    {
+        // The outline style is the entity's interaction colour (a ColorType).
+        const EntityBase* shared = pass.entity ? pass.entity->getSharedEntity() : nullptr;
+        request.overrideShader = getOutlineShader(pass.outlineStyle, shared && shared->isPlanet(), false);
+    }
     addModel(request, false);
 }

@@ -622,6 +622,8 @@ public:
     void queueEntitySurface(const ClientDrawPass& pass) override;
     int32_t shadowModeForEntities() const override { return getShadowMode(); }
     bool drawsOwnEntity() const override;
+    void assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind) override;
+    void addStepLight(const WorldPosition3D& position, const Color& color, float intensity) override;
     // The first event of a kind (oldest first); null for kind 0 or none.
     TextEvent* findTextEvent(int32_t kind);
     // ui_textEventsTime (0 without the variable).

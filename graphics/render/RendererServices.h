@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/BitStream.h"
+#include "core/ColorSystem.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
 #include "core/Vector2.h"
@@ -55,7 +56,8 @@ struct ClientDrawPass
         EffectLook,
         Glow,
         CircleShadow,
-        Billboard // the over-head icon: a built-in texture facing the camera
+        Billboard, // the over-head icon: a built-in texture facing the camera
+        GroundIcon // the selection mark: the shader flat on the ground, size across, colour outlineStyle
     };
     int32_t kind = Model;
     RenderedEntity* entity = nullptr;
@@ -169,6 +171,14 @@ public:
     virtual int32_t shadowModeForEntities() const { return 0; }
     // Whether the local player's own ship is drawn.
     virtual bool drawsOwnEntity() const { return true; }
+
+    // The client objects' shaders by name (a status effect's look, a covenant's crest): points
+    // the handle at the shader "<name>.sdr" loaded with the DefaultShaderKind; an empty name only
+    // releases it. Nothing without a renderer.
+    virtual void assignShaderByName(const std::string& /*name*/, ResourceHandle& /*handle*/, int32_t /*kind*/) {}
+    // A light of the client's own for this update step (the local ship's): colour, and the
+    // intensity that is its reach.
+    virtual void addStepLight(const WorldPosition3D& /*position*/, const Color& /*color*/, float /*intensity*/) {}
 };
 
 // The running renderer, or null.

@@ -14,6 +14,9 @@ void ClientSystem::drawEntities()
     for (const std::unique_ptr<EntityClient>& entity : g_gameClient->entities)
         if (entity)
             entity->draw();
+    // The local player's own object is no table entry: its mark under the target comes last.
+    if (localPlayer)
+        localPlayer->drawSelectionIcon();
 }
 
 void ClientSystem::drawEntityOverlays()

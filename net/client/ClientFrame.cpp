@@ -89,7 +89,6 @@ void ClientSystem::update(float frameTime)
                     if (localPlayer)
                     {
                         localPlayer->update(step);
-                        localPlayer->updateUseHints(step);
                         currentZone = localPlayer->getPosition().zone;
                     }
                 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class EntityBase;
 class SafeClass;
 
 // What the renderer's text events read of the interface: the "UISystem" positions of the centre
@@ -126,6 +127,8 @@ public:
     // holds): the colour of an icon index, 0 outside the list.
     virtual int32_t getWayPointColorCount() const { return 0; }
     virtual int32_t getWayPointColor(int32_t /*index*/) const { return 0; }
+    // The entity the widget under the pointer stands for (a party portrait), null for none.
+    virtual EntityBase* getEntityUnderPointer() { return nullptr; }
 };
 
 // The running UI, or null.

@@ -334,6 +334,10 @@ private:
     static constexpr int32_t maxCommandDepth = 32;
     std::vector<std::unique_ptr<UIMenu>> retiredMenus;     // taken away, not yet deleted
     std::vector<std::unique_ptr<UIWidget>> retiredWidgets;
+
+public:
+    // The entity of the widget under the pointer, any widget counting (UISystemPointer.cpp).
+    EntityBase* getEntityUnderPointer() override;
 };
 
 // Counts a running dispatch (input, the frame's update, a load). Menus and widgets taken away by

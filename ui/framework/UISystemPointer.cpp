@@ -216,3 +216,9 @@ bool UISystem::askMenusAtPointer(const std::function<bool(UIMenu&, int32_t, int3
             return true;
     return false;
 }
+
+EntityBase* UISystem::getEntityUnderPointer()
+{
+    const UIWidget* widget = widgetUnderMouse(false);
+    return widget ? widget->resolveEntity() : nullptr;
+}

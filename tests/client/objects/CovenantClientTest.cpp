@@ -7,6 +7,7 @@
 #include "core/BitStream.h"
 #include "core/Database.h"
 #include "definitions/CovenantTrait.h"
+#include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "server/covenants/Covenant.h"
 #include "server/covenants/CovenantRecords.h"
@@ -25,6 +26,12 @@ RaceKorr
 {
 	Type			Covenant
 	Name			Korr
+	SmallCrestName		Textures/korrCrest
+}
+RaceBare
+{
+	Type			Covenant
+	Name			Bare
 }
 TraitPlain
 {
@@ -235,5 +242,46 @@ TEST_F(CovenantClientTest, OfferedItemsKeepTheirObjectsAndEmptyIdsLeaveThePlace)
     server[0]->research[3] = database.findEntry("Scanner");
     ASSERT_NE(send(0).getLootItem(3), nullptr);
     EXPECT_EQ(send(0).getLootItem(3)->getEntry(), database.findEntry("Scanner"));
+}
+
+// The small crest follows the definition's "SmallCrestName" as an alpha-blended shader, assigned
+// once while the name stays; a definition without a crest releases it. An entity of the covenant
+// carries the crest over it.
+TEST_F(CovenantClientTest, TheSmallCrestFollowsTheDefinition)
+{
+    struct ShaderRecorder : RendererServices
+    {
+        void assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind) override
+        {
+            assigned.push_back(name + " " + std::to_string(kind));
+            handle.adopt(21);
+        }
+        void queueEntitySurface(const ClientDrawPass& pass) override
+        {
+            if (pass.kind == ClientDrawPass::Billboard)
+                crests.push_back(pass.shader ? pass.shader->index() : -1);
+        }
+        std::vector<std::string> assigned;
+        std::vector<int32_t> crests;
+    } renderer;
+    RendererServices* savedRenderer = g_rendererServices;
+    g_rendererServices = &renderer;
+    send(0);
+    CovenantClient& korr = send(1);
+    EXPECT_EQ(korr.getSmallCrest().index(), 21);
+    EXPECT_EQ(korr.getSmallCrest().index(), 21);
+    EXPECT_EQ(renderer.assigned, std::vector<std::string>{"Textures/korrCrest 5"});
+
+    EntityClient ship;
+    ship.entityNumber = 40;
+    ship.setCovenantIndex(1);
+    ship.drawOverheadIcon();
+    EXPECT_EQ(renderer.crests, std::vector<int32_t>{21});
+
+    korr.setDefinitionByName("RaceBare");
+    EXPECT_FALSE(korr.getSmallCrest().isSet());
+    ship.drawOverheadIcon();
+    EXPECT_EQ(renderer.crests.size(), 1u) << "no crest, no icon";
+    g_rendererServices = savedRenderer;
 }
 }

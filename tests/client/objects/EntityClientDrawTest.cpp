@@ -1,6 +1,7 @@
 // What a client entity queues and draws: the classification and colour of floating texts, the
 // status bars' rows (the progress bar over the power bar), the fade-in after being hidden, where
 // an attached entity's model stands, and the over-head icon of the dead.
+#include "client/objects/StatusEffectClient.h"
 #include "tests/client/game/ClientGameFixture.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +59,14 @@ protected:
         {
             images.push_back({texture, y, width, color});
         }
-        void queueEntitySurface(const ClientDrawPass& pass) override { passes.push_back(pass.kind); }
+        void queueEntitySurface(const ClientDrawPass& pass) override
+        {
+            passes.push_back(pass.kind);
+            shaders.push_back(pass.shader ? pass.shader->index() : -1);
+        }
         std::vector<Image> images;
         std::vector<int32_t> passes;
+        std::vector<int32_t> shaders; // the pass's shader entry, -1 none
     };
 
     EntityClientDrawTest()
@@ -180,5 +186,49 @@ TEST_F(EntityClientDrawTest, AnAttachedEntityFollowsItsOwner)
     where = attached->getModelPosition();
     EXPECT_FLOAT_EQ(where.x, 5.0f);
     EXPECT_FLOAT_EQ(where.z, 3.0f);
+}
+
+// A status effect's look queues the model again with the look's shader (the planet's variant on a
+// planet), an owner's effect shown on what it owns adds its look, and the equipment hook follows
+// the model and each look flagged for equipment.
+TEST_F(EntityClientDrawTest, StatusEffectLooksFollowTheModel)
+{
+    struct Equipped : EntityClient
+    {
+        void queueEquipmentSurfaces(const ClientDrawPass& pass) override
+        {
+            equipment.push_back(pass.shader ? pass.shader->index() : -1);
+        }
+        std::vector<int32_t> equipment;
+    };
+    const auto effect = [](int32_t shader, int32_t planetShader, bool onEquipment, bool onChild) {
+        auto made = std::make_unique<StatusEffectClient>();
+        made->victimShaderHandle.adopt(shader);
+        if (planetShader != -1)
+            made->planetVictimShaderHandle.adopt(planetShader);
+        made->shaderOnEquipment = onEquipment;
+        made->shaderOnChild = onChild;
+        return made;
+    };
+    EntityClient* owner = addEntity(36);
+    owner->statusEffectObjects.push_back(effect(20, -1, false, true));
+    owner->statusEffectObjects.push_back(effect(21, -1, false, false)); // not shown on what it owns
+    Equipped* ship = addEntity<Equipped>(35);
+    ship->model.adopt(5);
+    ship->animation = 0;
+    ship->attachedTo = 36;
+    ship->statusEffectObjects.push_back(effect(9, 12, true, false));
+    ship->statusEffectObjects.push_back(std::make_unique<StatusEffectClient>()); // no look
+    ship->draw();
+    using P = ClientDrawPass;
+    EXPECT_EQ(overlay.passes, (std::vector<int32_t>{P::Model, P::EffectLook, P::EffectLook}));
+    EXPECT_EQ(overlay.shaders, (std::vector<int32_t>{-1, 9, 20}));
+    EXPECT_EQ(ship->equipment, (std::vector<int32_t>{9, -1}));
+
+    overlay.passes.clear();
+    overlay.shaders.clear();
+    ship->lightType = EntityClient::PlanetLightType;
+    ship->draw();
+    EXPECT_EQ(overlay.shaders, (std::vector<int32_t>{-1, 12, 20}));
 }
 }

@@ -232,6 +232,58 @@ TEST_F(ItemClientTest, UsingAnItemChecksPowerThenSendsItsLineAndSound)
     EXPECT_EQ(sent().size(), 1u);
 }
 
+// With the auto-fill option every equipped item a right click uses takes the first empty use
+// slot; a flagged slot whose item left empties again, a slot the player bound stays.
+TEST_F(ItemClientTest, EquippedUsableItemsFillTheUseSlots)
+{
+    constexpr int32_t Equipment = InventoryGroupIndex::Equipment;
+    vars.setInt("ui_autoFillUseSlots", 1);
+    player.inventory->setGroupSize(Equipment, 35);
+    player.setUseSlotBinding(1, {0, Equipment, 7, -1, 0}); // the player's own binding of an empty place
+    player.inventory->placeItem(4, Equipment, make("RepairKit").release(), 0, true);
+    player.inventory->placeItem(6, Equipment, make("RepairKit").release(), 0, true);
+    player.inventory->placeItem(8, Equipment, make("Hauler").release(), 0, true); // no right-click use
+    player.refreshUseSlots();
+    player.refreshUseSlots();
+    EXPECT_EQ(player.getUseSlotBinding(0), (UseSlotBinding{0, Equipment, 4, -1, 1}));
+    EXPECT_EQ(player.getUseSlotBinding(1), (UseSlotBinding{0, Equipment, 7, -1, 0}));
+    EXPECT_EQ(player.getUseSlotBinding(2), (UseSlotBinding{0, Equipment, 6, -1, 1}));
+    EXPECT_EQ(player.getUseSlotBinding(3), UseSlotBinding{});
+
+    player.inventory->deleteItemAt(Equipment, 6);
+    player.refreshUseSlots();
+    EXPECT_EQ(player.getUseSlotBinding(2), UseSlotBinding{});
+    EXPECT_EQ(player.getUseSlotBinding(1).second, 7);
+
+    vars.setInt("ui_autoFillUseSlots", 0);
+    player.inventory->placeItem(6, Equipment, make("RepairKit").release(), 0, true);
+    player.refreshUseSlots();
+    EXPECT_EQ(player.getUseSlotBinding(2), UseSlotBinding{}) << "the option is off";
+}
+
+// A right click with "RightClickUsesSkill" uses the item of the named use slot where it lies; once
+// the item left its place the click only selects.
+TEST_F(ItemClientTest, ARightClickUsesTheItemOfItsSlot)
+{
+    settings.rightClickUsesSkill = true;
+    settings.rightClickSkillSlotIndex = 3;
+    player.setStat(CharacterStat::Power, 5);
+    player.inventory->setGroupSize(2, 8);
+    player.inventory->placeItem(5, 2, make("RepairKit").release(), 0, true);
+    player.setUseSlotBinding(3, {0, 2, 5, -1, 0});
+    const WorldPosition at = clientSystem.screenToWorld(0.0f, 0.0f, false);
+    EXPECT_TRUE(player.handleButton(1, true, 0, 0));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "useItem 2 5 -1 %d %f %f", at.zone, static_cast<double>(at.x),
+                  static_cast<double>(at.y));
+    EXPECT_EQ(sent(), std::vector<std::string>{expected});
+    EXPECT_FALSE(player.rightButtonHeld[0]) << "a potion is no weapon to keep firing";
+
+    player.inventory->deleteItemAt(2, 5);
+    EXPECT_TRUE(player.handleButton(1, true, 0, 0));
+    EXPECT_EQ(sent().size(), 1u);
+}
+
 TEST_F(ItemClientTest, NoPlayerNoUse)
 {
     clientSystem.localPlayer = nullptr;

@@ -203,4 +203,43 @@ TEST_F(PlayerClientFrameTest, TheTimedQuestTicksThroughItsLastMinute)
     player.update(0.05f);
     EXPECT_EQ(ticks(), 2);
 }
+
+// Each step the ship adds its own light 4 units ahead along its facing, as the mirror lights it;
+// a black light adds none.
+TEST_F(PlayerClientFrameTest, TheShipsLightShinesAhead)
+{
+    struct StepLights : RecordingRenderer
+    {
+        void addStepLight(const WorldPosition3D& at, const Color& color, float intensity) override
+        {
+            lights.push_back({at, color, intensity});
+        }
+        struct Light
+        {
+            WorldPosition3D at;
+            Color color;
+            float intensity;
+        };
+        std::vector<Light> lights;
+    } lights;
+    g_rendererServices = &lights;
+    playerMirror->lightColor = {1.0f, 0.5f, 0.0f};
+    playerMirror->lightFalloff = 30.0f;
+    player.syncFromMirror();
+    player.update(0.05f);
+    ASSERT_EQ(lights.lights.size(), 1u);
+    const auto& light = lights.lights[0];
+    Vector2 ahead;
+    player.getFacingVector(ahead);
+    EXPECT_NEAR(light.at.x, player.position.x + 4.0f * ahead.x, 1e-4f);
+    EXPECT_NEAR(light.at.y, player.position.y + 4.0f * ahead.y, 1e-4f);
+    EXPECT_EQ(light.color.g, 0.5f);
+    EXPECT_EQ(light.intensity, 30.0f);
+
+    playerMirror->lightColor = {0.0f, 0.0f, 0.0f};
+    player.syncFromMirror();
+    player.update(0.05f);
+    EXPECT_EQ(lights.lights.size(), 1u);
+    g_rendererServices = &renderer;
+}
 }

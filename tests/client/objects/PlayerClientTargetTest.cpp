@@ -4,6 +4,7 @@
 // attack until the ship is in range; a click on empty ground moves only with basic mouse moves on.
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
+#include "client/objects/SkillListClient.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/input/InputSystem.h"
@@ -22,10 +23,13 @@ namespace
 {
 const char* const clickDefinitions = R"(
 SkillShot	{ Base Defaults BasicSkill 1 CanAutoAttack 1 NeedsEnemy 1 MaxRange 10 }
+SkillBreakOff	{ Base Defaults BasicSkill 1 StopAttacking 1 ItemRequirement WeaponBow }
+SkillMend	{ Base Defaults BasicSkill 1 NeedsFriend 1 }
 TreeGunnery	{ Type SkillTree Skill SkillShot }
-TreeHull	{ Type SkillTree }
-TreeEngines	{ Type SkillTree }
-ClassGunner	{ Type Class Name "$$ClassGunner$$" SkillTree TreeGunnery SkillTree TreeHull SkillTree TreeEngines }
+TreeHull	{ Type SkillTree Skill SkillBreakOff }
+TreeEngines	{ Type SkillTree Skill SkillMend }
+ClassGunner	{ Type Class Name "$$ClassGunner$$" SkillTree TreeGunnery SkillTree TreeHull SkillTree TreeEngines
+		  ItemRequirement WeaponDagger }
 Raider		{ Type MonsterType }
 Trader		{ Type Actor }
 )";
@@ -59,7 +63,9 @@ public:
     {
         log.push_back((visible ? "show " : "hide ") + name);
     }
+    EntityBase* getEntityUnderPointer() override { return portrait; }
     std::vector<std::string> log;
+    EntityBase* portrait = nullptr; // the entity of the widget under the pointer
 };
 
 class RecordingScreen : public RendererServices
@@ -250,5 +256,126 @@ TEST_F(PlayerClientTargetTest, InputReportsTheTargetOrTheCovenant)
     client.paused = true;
     EXPECT_EQ(player->getActionCode(), 31);
     EXPECT_EQ(player->getInputTargetEntity(), 6);
+}
+
+// A thrown item's click sends the world point and ends the mode; a filled one's names the entity
+// under the pointer and ends the mode too, also when nothing is there.
+TEST_F(PlayerClientTargetTest, ThrowAndFillClicksAimTheItem)
+{
+    gameClient.throwItemMode = true;
+    gameClient.throwGroup = 2;
+    gameClient.throwPlace = 5;
+    const WorldPosition point = client.screenToWorld(200.0f, 150.0f, false);
+    EXPECT_TRUE(player->handleButton(0, true, 200, 150));
+    EXPECT_FALSE(gameClient.throwItemMode);
+    EXPECT_EQ(queued(), std::vector<std::string>{formatString("ThrowObject 2 5 %d %d %d", point.zone,
+                                                              static_cast<int32_t>(point.x), static_cast<int32_t>(point.y))});
+    EXPECT_FALSE(player->isMoving) << "the click is used up";
+
+    client.dropAcknowledgedCommands(1000);
+    gameClient.fillItemMode = true;
+    gameClient.fillGroup = 3;
+    gameClient.fillPlace = 1;
+    EXPECT_TRUE(player->handleButton(0, true, 200, 150));
+    EXPECT_FALSE(gameClient.fillItemMode);
+    EXPECT_TRUE(queued().empty()) << "nothing to fill under the pointer";
+    gameClient.fillItemMode = true;
+    client.pointed = mirror(6, "Trader", 30.0f, 10.0f, 22);
+    EXPECT_TRUE(player->handleButton(0, true, 200, 150));
+    EXPECT_EQ(queued(), std::vector<std::string>{"FillObject 3 1 6"});
+    EXPECT_EQ(player->getTarget(), nullptr) << "the fill picks no target";
+}
+
+// A StopAttacking skill on its way refuses a new attack until the server answers; a new world
+// forgets every use sent into the old one.
+TEST_F(PlayerClientTargetTest, AStopAttackingSkillOnItsWayRefusesTheAttack)
+{
+    player->setTarget(mirror(4, "Raider", 15.0f, 10.0f, 2), false);
+    auto* breakOff = dynamic_cast<SkillClient*>(player->getSkill(1, 0));
+    ASSERT_NE(breakOff, nullptr);
+    breakOff->pending = true;
+    EXPECT_FALSE(player->chooseNpcMenu(2, false));
+    EXPECT_EQ(player->actionCode, 0);
+    breakOff->pending = false;
+    EXPECT_TRUE(player->chooseNpcMenu(2, false));
+    EXPECT_EQ(player->actionCode, 2);
+
+    breakOff->pending = true;
+    player->resetForNewWorld();
+    EXPECT_FALSE(breakOff->pending);
+}
+
+// A NeedsFriend skill names the party member whose portrait is under the pointer, and no one
+// for a portrait of someone outside the party.
+TEST_F(PlayerClientTargetTest, AFriendlySkillAimsAtThePortraitUnderThePointer)
+{
+    ClickedEntity* wingman = mirror(5, "Trader", 30.0f, 10.0f, 8);
+    ClickedEntity* stranger = mirror(6, "Trader", 40.0f, 10.0f, 5);
+    player->party = {5};
+    const WorldPosition point = client.screenToWorld(200.0f, 150.0f, false);
+    menus.portrait = wingman;
+    player->useSkill(2, 0, nullptr);
+    menus.portrait = stranger;
+    player->useSkill(2, 0, nullptr);
+    EXPECT_EQ(queued(), (std::vector<std::string>{formatString("useSkill 2 0 5 %d %f %f", point.zone, point.x, point.y),
+                                                  formatString("useSkill 2 0 -1 %d %f %f", point.zone, point.x, point.y)}));
+}
+
+// The player's own answers: item requirements from the class or a skill with a level, attacks on
+// enemies only, a friendly NPC of its covenant as target, and the item timers' time left.
+TEST_F(PlayerClientTargetTest, ThePlayersOwnRules)
+{
+    EXPECT_TRUE(player->meetsItemRequirement(ItemRequirement::None));
+    EXPECT_TRUE(player->meetsItemRequirement(ItemRequirement::WeaponDagger)) << "the class";
+    EXPECT_TRUE(player->meetsItemRequirement(ItemRequirement::WeaponBow)) << "a skill with a level";
+    EXPECT_FALSE(player->meetsItemRequirement(ItemRequirement::Shield));
+
+    ClickedEntity* enemy = mirror(4, "Raider", 15.0f, 10.0f, 2);
+    ClickedEntity* crew = mirror(5, "Trader", 30.0f, 10.0f, 9);
+    EXPECT_TRUE(player->canAttack(enemy));
+    EXPECT_FALSE(player->canAttack(crew));
+    EXPECT_FALSE(player->canAttack(nullptr));
+
+    crew->npc = true;
+    crew->setCovenantIndex(3);
+    player->setTarget(crew, false);
+    EXPECT_FALSE(player->isTargetingFriendlyNpc()) << "the player belongs to no covenant";
+    player->setCovenantIndex(3);
+    EXPECT_TRUE(player->isTargetingFriendlyNpc());
+    player->setTarget(enemy, false);
+    EXPECT_FALSE(player->isTargetingFriendlyNpc());
+
+    player->startItemTimer(4, 45.0f);
+    EXPECT_EQ(player->getItemTimerLeft(4), 45.0f);
+    EXPECT_EQ(player->getItemTimerLeft(0), 0.0f);
+    EXPECT_EQ(player->getItemTimerLeft(8), 0.0f);
+}
+
+// Each step the entity under the pointer becomes the hovered one; a held left button steers
+// toward the pointer, and one that repeats on its target clicks it again.
+TEST_F(PlayerClientTargetTest, HeldButtonsRepeatOrSteerEachStep)
+{
+    ClickedEntity* enemy = mirror(4, "Raider", 15.0f, 10.0f, 2);
+    client.pointed = enemy;
+    player->updateHover();
+    EXPECT_EQ(player->getHoverEntity(), enemy);
+
+    player->stats.set(CharacterStat::Movement, 10);
+    client.pointed = nullptr;
+    vars.setInt("ui_allowBasicMouseMove", 1);
+    player->handleButton(0, true, 200, 150);
+    input.setVirtualMousePosition(260, 120);
+    player->updateHeldButtons();
+    EXPECT_TRUE(WorldPosition::equals(player->moveDestination, client.screenToWorld(260.0f, 120.0f, false)));
+    player->handleButton(0, false, 260, 120);
+
+    client.pointed = enemy;
+    player->handleButton(0, true, 260, 120);
+    ASSERT_EQ(queued().size(), 1u);
+    player->updateHeldButtons();
+    EXPECT_EQ(queued().size(), 2u) << "the held click on the target repeats";
+    player->handleButton(0, false, 260, 120);
+    player->updateHeldButtons();
+    EXPECT_EQ(queued().size(), 2u);
 }
 }
