@@ -174,24 +174,6 @@ public:
     // That intensity times the world state's weather scale: what weather particles emit by and
     // what the light is darkened by.
     virtual float getWeatherParticleScale() const { return getEffectiveWeatherIntensity(); }
-    // The line-of-sight brightness of a position, 0 to 1, from the client's visibility field; all
-    // bright until the client keeps one.
-    virtual float getVisibility(const WorldPosition& /*position*/) const { return 1.0f; }
-    // Whether the player sees the cell of a position now (fog of war); everything is seen until
-    // the client keeps its visibility field.
-    virtual bool isCellVisible(const WorldPosition& /*position*/) const { return true; }
-    // The wind the detail models sway in (direction and gust factor) and the weather's intensity;
-    // still air until the client's weather runs.
-    virtual void getWind(float& x, float& y, float& gust) const
-    {
-        x = 0.0f;
-        y = 0.0f;
-        gust = 0.0f;
-    }
-    virtual float getWeatherIntensity() const { return 0.0f; }
-    // The weather's intensity at the local player's zone times the weather scale of the weather
-    // settings: what weather particles emit by. None until the client's weather runs.
-    virtual float getWeatherParticleScale() const { return 0.0f; }
     // The line-of-sight brightness of a position, 0 to 1, from the client's visibility field (its
     // soft edge; GameClientVisibility.cpp).
     virtual float getVisibility(const WorldPosition& position) const;

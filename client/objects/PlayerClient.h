@@ -94,14 +94,10 @@ public:
     // widgets (kept only while ui_showUseHints is on), its hull and its skills.
     virtual EntityBase* getInteractionEntity(bool /*withHovered*/) const { return nullptr; }
     virtual float getItemTimerLeft(int32_t timer) const;
-    virtual bool isBagMenuOpen(int32_t /*group*/, int32_t /*place*/) const { return false; }
-    virtual bool isBetterThanEquipped(const ItemBase* /*item*/, bool /*byPrice*/) const { return false; }
     virtual void addUseHint(SafeClass* widget);
     virtual void removeUseHint(SafeClass* widget);
     virtual bool isBagMenuOpen(int32_t group, int32_t place) const;
     virtual bool isBetterThanEquipped(const ItemBase* item, bool byPrice) const;
-    virtual void addUseHint(SafeClass* /*widget*/) {}
-    virtual void removeUseHint(SafeClass* /*widget*/) {}
     virtual const Hull* getHull() const { return nullptr; }
     virtual SkillListBase* getSkillList() const { return skillList.get(); }
     // Skill use: whether it has the power for the skill's level (and tells the player
@@ -705,6 +701,8 @@ protected:
     void announceBestiaryName(const std::string& creature);
     bool selectRecruitFrom(int32_t step);
     void selectEnemy(bool upward, bool nearOnly, float maximumDistance, bool onScreenOnly);
+
+public:
     // ---- Quest slots, titles, worth, help marks, way points and bags (PlayerClientQuests.cpp, PlayerClientWaypoints.cpp) ----
     // A slot 0..9 whose quest has a quest index and a definition; its key (the game's quest
     // number), -1 for another slot.

@@ -4,13 +4,17 @@
 #include "client/objects/PlayerClient.h"
 
 #include "client/game/GameClient.h"
+#include "client/objects/ItemClient.h"
+#include "client/objects/StatusEffectClient.h"
 #include "core/DatabaseEntry.h"
+#include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeySystem.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
 #include "graphics/render/RendererServices.h"
+#include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UIServices.h"
 
@@ -91,6 +95,19 @@ void installCapture()
     if (g_clientSystem)
         g_clientSystem->buttonCapture = &PlayerClient::onCapturedButton;
 }
+
+// The picked-up thing's own sound ("PickupSoundName") where it lies, owned by the player.
+void playPickupSound(const EntityClient& thing, int32_t owner)
+{
+    const DatabaseEntry* entry = thing.getEntry();
+    const std::string name = entry ? entry->getString("PickupSoundName") : std::string();
+    if (name.empty() || !g_resourceSystem || !g_soundServices)
+        return;
+    ResourceHandle sound;
+    g_resourceSystem->request(name, sound);
+    const WorldPosition3D at{thing.position.zone, thing.position.x, thing.position.y, 0.0f, thing.position.wraps};
+    g_soundServices->playOwnedSound(sound, owner, 0, false, at);
+}
 }
 
 bool PlayerClient::userFlag(const char* name)
@@ -112,6 +129,8 @@ void PlayerClient::setTarget(EntityBase* entity, bool cancelAction)
         chooseNpcMenu(ActionNone, false);
     pendingSkill = {-1, -1};
     target = entity;
+    if (const auto* met = dynamic_cast<const EntityClient*>(entity))
+        offerCovenantToBestiary(met->getCovenantIndex());
 }
 
 int32_t PlayerClient::getReportedActionCode() const
@@ -175,10 +194,10 @@ bool PlayerClient::isEnemyTooClose() const
 bool PlayerClient::targetHasDamageBreakingEffect() const
 {
     const EntityClient* selected = getTarget();
-    if (!selected || !g_database)
+    if (!selected)
         return false;
-    for (const MirroredStatusEffect& effect : selected->statusEffects)
-        if (const DatabaseEntry* entry = g_database->getEntryById(effect.definitionId); entry && entry->getBool("DamageBreaks"))
+    for (const auto& effect : selected->statusEffectObjects)
+        if (const DatabaseEntry* entry = effect->getEntry(); entry && entry->getBool("DamageBreaks"))
             return true;
     return false;
 }
@@ -199,6 +218,9 @@ bool PlayerClient::chooseNpcMenu(int32_t code, bool force)
     }
     if (code == actionCode && !force)
         return true;
+    // A skill that ends the attack is on its way: attacking again would undo it.
+    if (code == ActionAttack && hasPendingStopAttackingSkill())
+        return false;
 
     // The old action's menus close.
     if (const ActionMenus* old = findActionMenus(actionCode); old && g_uiServices)
@@ -290,6 +312,8 @@ void PlayerClient::openActionMenus(int32_t code)
     case ActionPickUp:
         if (selected && g_clientSystem)
             g_clientSystem->queueServerCommand(formatString("pickupEntity %d", selected->entityNumber));
+        if (selected)
+            playPickupSound(*selected, entityNumber);
         actionCode = ActionNone;
         return;
     case ActionQuestGiver:
@@ -430,9 +454,22 @@ bool PlayerClient::handleButton(int button, bool pressed, int x, int y)
             tree = binding.first;
             place = binding.second;
         }
+        else if (ItemBase* item = getUseSlotItem(binding))
+        {
+            // The bound item is used; a weapon keeps firing while the button is held.
+            if (auto* own = dynamic_cast<ItemClient*>(item))
+                own->useFromSlot(binding.first, binding.second, rightButtonHeld[0] ? 1 : 0);
+            if (item->isWeaponBasicType())
+            {
+                rightButtonHeld = {true, true};
+                installCapture();
+            }
+            return true;
+        }
         if (!getSkill(tree, place))
         {
-            // An item slot, an empty one, or a skill place that holds nothing: the click selects.
+            // An item that left its place, an empty slot, or a skill place that holds nothing:
+            // the click selects.
             if (entity)
                 setTarget(entity, true);
             return true;
@@ -447,4 +484,23 @@ bool PlayerClient::handleButton(int button, bool pressed, int x, int y)
         return true;
     }
     return false;
+}
+
+void PlayerClient::drawSelectionIcon() const
+{
+    const EntityClient* selected = getTarget();
+    if (!selected || !g_rendererServices || !g_gameSettings || !g_gameSettings->showSelectedEntityIcon ||
+        (selected->flags & (EntityFlags::Hidden | EntityFlags::HideModel)) != 0 || selected->getAlpha() <= 0.0f)
+        return;
+    // A ring a little wider than what it marks.
+    constexpr float MinimumSize = 16.0f, SizePerRadius = 2.5f;
+    ClientDrawPass mark;
+    mark.kind = ClientDrawPass::GroundIcon;
+    mark.entity = const_cast<EntityClient*>(selected);
+    mark.shader = &selectedTargetShader;
+    mark.position = WorldPosition3D{selected->position.zone, selected->position.x, selected->position.y, 0.0f,
+                                    selected->position.wraps};
+    mark.size = std::max(MinimumSize, SizePerRadius * selected->radius);
+    mark.outlineStyle = selected->getOutlineStyle();
+    g_rendererServices->queueEntitySurface(mark);
 }

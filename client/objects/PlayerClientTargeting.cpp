@@ -36,11 +36,6 @@ bool isLiving(const EntityClient& entity)
     return entity.getMaxHealth() >= 1 && entity.getHealth() >= 1;
 }
 
-bool isHidden(const EntityClient& entity)
-{
-    return (entity.flags & EntityFlags::Hidden) != 0;
-}
-
 // The first number of the walk from the one after `current` (upward, or downward) around the
 // table whose mirror passes; -1 when none does. The current number itself comes last.
 template <class Test>
@@ -121,7 +116,7 @@ void PlayerClient::selectEnemy(bool upward, bool nearOnly, float maximumDistance
     const int32_t own = entityNumber;
     const int32_t current = getTargetNumber();
     const int32_t found = walkFrom(current, upward, [&](const EntityClient& entity) {
-        if (entity.entityNumber == own || !isLiving(entity) || isHidden(entity) ||
+        if (entity.entityNumber == own || !isLiving(entity) || entity.isHidden() ||
             entity.getEntryType() != DatabaseEntryType::MonsterType ||
             entity.getInteractionType(true, false) != AttackCode)
             return false;
@@ -171,7 +166,7 @@ EntityClient* findNearest(const PlayerClient& player, DatabaseEntryType type, bo
     for (int32_t number = 0; number < MirrorCount; ++number)
     {
         EntityClient* entity = mirror(number);
-        if (!entity || number == player.entityNumber || !isLiving(*entity) || isHidden(*entity) ||
+        if (!entity || number == player.entityNumber || !isLiving(*entity) || entity->isHidden() ||
             entity->getEntryType() != type || (skipInanimate && entity->isInanimate()) ||
             entity->getInteractionType(true, false) != AttackCode)
             continue;
