@@ -137,9 +137,9 @@ void useBestLevel(int best)
 TEST(ApplicationTest, StartRunQuitShutdown)
 {
     testing_support::AppHarness app;
-    // Menus drawn in the first frames wait for their textures to load; only the loop's own sleeps
-    // are counted here.
-    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
+    // Menus drawn in the first frames wait for their textures to load, and the menus' music for its
+    // track; only the loop's own sleeps are counted here.
+    app.writeUserFile("user.cfg", "drawUI \"0\"\ns_volumeMusic \"0\"\n");
     ASSERT_TRUE(app.start());
     // An active window without a frame-rate cap runs the next frame at once; a window without the
     // focus idles for 100 ms a frame when nothing needs speed.
@@ -224,8 +224,9 @@ TEST(ApplicationTest, ShutdownWaitsForTheLoaderThread)
 TEST(ApplicationTest, QuitMessageEndsTheLoopAfterTheFrame)
 {
     testing_support::AppHarness app;
-    // Only the loop's own sleeps are counted, not the first frames' waits for the menus' textures.
-    app.writeUserFile("user.cfg", "drawUI \"0\"\n");
+    // Only the loop's own sleeps are counted, not the first frames' waits for the menus' textures
+    // and music.
+    app.writeUserFile("user.cfg", "drawUI \"0\"\ns_volumeMusic \"0\"\n");
     ASSERT_TRUE(app.start());
     app.runFrames(2);
     app.postQuitMessage();

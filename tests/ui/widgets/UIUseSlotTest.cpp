@@ -155,8 +155,8 @@ TEST_F(UIUseSlotTest, BindingsMoveBetweenPlacesAndClear)
     EXPECT_EQ(text, "$$PutSkillsOrItemsHere$$");
 }
 
-// A single item that disappears empties the player's record; the copy stays until the next
-// rebuild, which then shows the place empty. A ran-out binding rebuilds with its icon.
+// A single item that disappears empties the player's record, and the changed record rebuilds the
+// bar at once, showing the place empty. A ran-out binding rebuilds with its icon.
 TEST_F(UIUseSlotTest, ThePlayersRecordRebuildsTheBar)
 {
     ItemClient* sword = put(InventoryGroupIndex::Main, 1, ItemType::Other);
@@ -165,7 +165,7 @@ TEST_F(UIUseSlotTest, ThePlayersRecordRebuildsTheBar)
     inventory.deleteItemAt(InventoryGroupIndex::Main, 1);
     frame();
     EXPECT_EQ(player.getUseSlotBinding(3), UseSlotBinding{});
-    EXPECT_NE(place(3)->getCopy(), nullptr);
+    EXPECT_EQ(place(3)->getCopy(), nullptr);
     player.setUseSlotBinding(4, {0, InventoryGroupIndex::Main, -1, potion->id(), 0});
     ui->notifyPlayerChanged(false);
     EXPECT_EQ(place(3)->getCopy(), nullptr);

@@ -361,7 +361,7 @@ TEST_F(WorldMapInputTest, AnIconWithinTenPixelsIsHoveredAndHighlighted)
     ASSERT_EQ(map.hoveredIcon, 0);
     EXPECT_FLOAT_EQ(map.icons[0].size, 24.0f);
     const std::string expected = "Lane\n" + makeLocKey("WorldMapStarDesc", "%s", "Vega") +
-                                 "\n\n$$AvailableQuestsIn$$ Vega:\n";
+                                 "\n\n$$AvailableQuestsIn$$ Vega:\n  $$NoQuestsAvailableInLevel$$";
     EXPECT_EQ(map.getHoveredText(), expected);
     std::string text;
     std::string second;
@@ -390,7 +390,7 @@ TEST_F(WorldMapInputTest, GalaxyTextsShowTheJumpAndItsPrice)
         world.appendLevel(std::make_unique<Level>());
     world.getLevel(3)->name = "Deneb";
     const std::string info = "[3] Deneb";
-    const std::string quests = "\n\n$$AvailableQuestsIn$$ Deneb:\n";
+    const std::string quests = "\n\n$$AvailableQuestsIn$$ Deneb:\n  $$NoQuestsAvailableInLevel$$";
     const struct
     {
         int32_t action;
