@@ -5,6 +5,7 @@
 //   block does.
 // - Saving: a character whose 37 inventory groups are full of bundled items; the baseline writes
 //   the very bytes of the file as plain words (checked to give the same bytes).
+#include "bench/client/FullHold.h"
 #include "bench/core/PairedTiming.h"
 #include "bench/model/BundledDatabase.h"
 #include "client/objects/CharacterFile.h"
@@ -95,26 +96,11 @@ BENCHMARK(ReadPlayerBlock)->ArgName("bitPacked")->Arg(0)->Arg(1);
 // A character carrying a full hold: every one of the 37 groups sized and filled.
 void fillCharacter(PlayerClient& player)
 {
-    auto& database = bench_support::bundledDatabase();
     player.setName("Vel");
     player.entityNumber = 1;
     for (int32_t stat = 0; stat < CharacterStat::Num; ++stat)
         player.stats.set(stat, stat);
-    const char* names[] = {"ItemRepairKit", "ItemPulseLaser", "ItemHullPlatingMk1", "ItemEnergyCellSmall",
-                           "ItemFlakTurret", "ItemRations"};
-    int32_t seed = 1;
-    for (int32_t group = 0; group < InventoryGroupIndex::Count; ++group)
-    {
-        player.inventory->setGroupSize(group, 8);
-        for (int32_t place = 0; place < 8; ++place)
-        {
-            auto* item = new ItemClient();
-            item->seed = seed++;
-            item->setEntry(database.entry(names[(group + place) % 6]));
-            item->validate();
-            player.inventory->placeItem(place, group, item, 0, true);
-        }
-    }
+    bench_support::fillHold(player);
     player.wayPoints.assign(10, PlayerClient::WayPoint{WorldPosition{1, 2.0f, 3.0f, true}, "Dock", 1, -1});
 }
 

@@ -3,6 +3,7 @@
 // whose 37 inventory groups are full of bundled items, timed beside the same lists for a game of
 // 8 covenants with the same player. The ratio tells how the lists grow with the covenants (the
 // agreement, contact and treaty lists walk every covenant for every option); the goal is 2 at most.
+#include "bench/client/FullHold.h"
 #include "bench/core/PairedTiming.h"
 #include "bench/model/BundledDatabase.h"
 #include "client/game/GameClient.h"
@@ -38,7 +39,7 @@ struct TradeWorld
 {
     explicit TradeWorld(int32_t covenantCount)
     {
-        auto& database = bench_support::bundledDatabase();
+        bench_support::bundledDatabase(); // the bundled definitions, before any mirror is made
         for (int32_t i = 0; i < covenantCount; ++i)
             game.getCovenantClient(true, i);
         for (int32_t i = 0; i < covenantCount; ++i)
@@ -48,21 +49,7 @@ struct TradeWorld
         client.playerCovenant = std::make_unique<PlayerCovenantClient>();
         client.playerCovenant->covenantIndex = covenantCount - 1;
         client.localPlayer = &player;
-        const char* names[] = {"ItemRepairKit", "ItemPulseLaser", "ItemHullPlatingMk1", "ItemEnergyCellSmall",
-                               "ItemFlakTurret", "ItemRations"};
-        int32_t seed = 1;
-        for (int32_t group = 0; group < InventoryGroupIndex::Count; ++group)
-        {
-            player.inventory->setGroupSize(group, 8);
-            for (int32_t place = 0; place < 8; ++place)
-            {
-                auto* item = new ItemClient();
-                item->seed = seed++;
-                item->setEntry(database.entry(names[(group + place) % 6]));
-                item->validate();
-                player.inventory->placeItem(place, group, item, 0, true);
-            }
-        }
+        bench_support::fillHold(player);
         for (const TradeOfferItem& item : {TradeOfferItem{0, TradeOfferKind::Item, 2 | (1 << 16)},
                                            TradeOfferItem{1, TradeOfferKind::Gold, 500},
                                            TradeOfferItem{2, TradeOfferKind::NonAggressionPact, 0}})

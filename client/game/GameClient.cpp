@@ -165,6 +165,8 @@ void GameClient::reset()
     alliedVictoryShown = false;
     ambientLightScale = 1.0f;
     lightLevel = 1.0f;
+    ambientColor = {1.0f, 1.0f, 1.0f};
+    ambientTransition = 0.0f;
     winProgress = {};
     winBonusDefinitions = {-1, -1};
     expansionBonusDefinitions = {-1, -1, -1, -1};

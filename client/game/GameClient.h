@@ -375,6 +375,11 @@ public:
     std::array<float, 3> weatherValues{};
     float ambientLightScale = 1.0f;
     float lightLevel = 1.0f;
+    // The scene's ambient light as it stands (white at reset) and the zone's transition seconds
+    // it last moved with (GameClientUpdate.cpp).
+    Color ambientColor{1.0f, 1.0f, 1.0f};
+    float ambientTransition = 0.0f;
+    void updateAmbientLight(float frameSeconds);
     std::array<float, 3> winProgress{}; // economic, fear, legend
     bool alliedVictoryShown = false;
     // Per level, bit i: covenant i holds a planet there.

@@ -19,6 +19,7 @@
 #include "graphics/render/RendererServices.h"
 #include "model/CovenantBase.h"
 #include "net/ClientSystem.h"
+#include "world/World.h"
 #include "ui/framework/UIServices.h"
 
 #include <algorithm>
@@ -59,9 +60,38 @@ int32_t rankOf(const std::vector<CovenantRank>& ranking, int32_t covenantIndex)
 }
 }
 
+void GameClient::updateAmbientLight(float frameSeconds)
+{
+    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    const int32_t zone = gameRunning && player ? player->position.zone : -1;
+    Color target = g_world ? g_world->getLevelSunColor(zone, hourOfDay) : Color{};
+    target = {target.r * ambientLightScale, target.g * ambientLightScale, target.b * ambientLightScale};
+    if (target.r != ambientColor.r || target.g != ambientColor.g || target.b != ambientColor.b)
+    {
+        const float transition = g_world ? g_world->getLevelColorTransitionTime(zone) : 0.0f;
+        if (transition > 0.0f && ambientTransition > 0.0f)
+        {
+            // Each component moves toward its target by the frame's share of the transition.
+            const float stepBy = frameSeconds / transition;
+            const auto approach = [stepBy](float from, float to) {
+                return from < to ? std::min(to, from + stepBy) : std::max(to, from - stepBy);
+            };
+            ambientColor = {approach(ambientColor.r, target.r), approach(ambientColor.g, target.g),
+                            approach(ambientColor.b, target.b)};
+        }
+        else
+            ambientColor = target;
+        ambientTransition = transition;
+    }
+    Color lit = ambientColor;
+    darkenLightByWeather(lit.r, lit.g, lit.b);
+    const bool paused = g_clientSystem && g_clientSystem->isPaused();
+    if ((lit.r != 0.0f || lit.g != 0.0f || lit.b != 0.0f) && !paused && g_rendererServices)
+        g_rendererServices->addSunLight(lit);
+}
+
 void GameClient::update(float step, float frameSeconds)
 {
-    (void)frameSeconds; // the ambient light's transition, once the client keeps the zones' light
     announceTimer.countDown(step);
     townAttackTimer.countDown(step);
     if (PlayerCovenantClient* own = playerCovenant())
@@ -84,6 +114,7 @@ void GameClient::update(float step, float frameSeconds)
         if (gameLost && !endScreenHold && !loseScreenShown)
             showLostScreen();
     }
+    updateAmbientLight(frameSeconds);
     if (g_rendererServices)
         g_rendererServices->setLightLevel(lightLevel);
     rebuildRankings();

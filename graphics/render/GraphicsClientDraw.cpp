@@ -84,6 +84,12 @@ void GraphicsSystem::addStepLight(const WorldPosition3D& position, const Color& 
         g_lightingSystem->addLight(position, color, intensity, LightType::Player, false);
 }
 
+void GraphicsSystem::addSunLight(const Color& color)
+{
+    if (g_lightingSystem)
+        g_lightingSystem->addLight(WorldPosition3D{}, color, 0.0f, LightType::Sun, false);
+}
+
 void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
 {
     if (pass.kind == ClientDrawPass::CircleShadow)

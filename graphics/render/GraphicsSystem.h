@@ -624,6 +624,7 @@ public:
     bool drawsOwnEntity() const override;
     void assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind) override;
     void addStepLight(const WorldPosition3D& position, const Color& color, float intensity) override;
+    void addSunLight(const Color& color) override;
     // The first event of a kind (oldest first); null for kind 0 or none.
     TextEvent* findTextEvent(int32_t kind);
     // ui_textEventsTime (0 without the variable).

@@ -179,6 +179,8 @@ public:
     // A light of the client's own for this update step (the local ship's): colour, and the
     // intensity that is its reach.
     virtual void addStepLight(const WorldPosition3D& /*position*/, const Color& /*color*/, float /*intensity*/) {}
+    // The client game's ambient light for this update step: a sun that lights everything alike.
+    virtual void addSunLight(const Color& /*color*/) {}
 };
 
 // The running renderer, or null.

@@ -47,8 +47,10 @@ public:
     }
     void showCenterText(const std::string& text) override { texts.push_back({text, 0.0f, 0.0f, 1.5f, 8, false}); }
     void setShakeOffsets(float x, float y, float z) override { shakes.push_back({x, y, z}); }
+    void addSunLight(const Color& color) override { suns.push_back({color.r, color.g, color.b}); }
     std::vector<ShownText> texts;
     std::vector<std::array<float, 3>> shakes;
+    std::vector<std::array<float, 3>> suns;
 };
 
 // One sound of the client's objects: what it played (the handle it was given), owner, key and

@@ -6,6 +6,8 @@
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
 #include "model/CovenantBase.h"
+#include "world/Level.h"
+#include "world/World.h"
 #include "tests/client/game/ClientGameFixture.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +193,34 @@ TEST_F(GameClientUpdateTest, TheTownAttackWarningRepeatsEveryFiveSeconds)
     run(10.0f, false);
     EXPECT_EQ(soundsOf(GameClient::SoundTownAttackWarning), 3);
 }
+}
+
+// The zone's sun colour, scaled by the world state's ambient scale, lights the scene each running
+// step; a zone without a transition time jumps to its colour, and a paused step adds no light.
+TEST_F(GameClientUpdateTest, TheAmbientLightIsTheZonesSunScaledAndPausedStepsAddNone)
+{
+    World* savedWorld = g_world;
+    World world;
+    g_world = &world;
+    world.appendLevel(std::make_unique<Level>());
+    world.getLevel(0)->daySunColor = {0.8f, 0.6f, 0.4f};
+    world.getLevel(0)->nightSunColor = {0.8f, 0.6f, 0.4f};
+    game.gameRunning = true;
+    player.position = WorldPosition{0, 5.0f, 5.0f};
+    game.ambientLightScale = 0.5f;
+    game.update(0.05f, 0.05f);
+    ASSERT_EQ(renderer.suns.size(), 1u);
+    EXPECT_FLOAT_EQ(renderer.suns[0][0], 0.4f);
+    EXPECT_FLOAT_EQ(renderer.suns[0][1], 0.3f);
+    EXPECT_FLOAT_EQ(renderer.suns[0][2], 0.2f);
+    EXPECT_FLOAT_EQ(game.ambientColor.g, 0.3f);
+    client.paused = true;
+    game.update(0.05f, 0.05f);
+    EXPECT_EQ(renderer.suns.size(), 1u) << "no light while paused";
+    // Outside the levels the sun is black: no light at all.
+    client.paused = false;
+    player.position = WorldPosition{7, 5.0f, 5.0f};
+    game.update(0.05f, 0.05f);
+    EXPECT_EQ(renderer.suns.size(), 1u);
+    g_world = savedWorld;
 }
