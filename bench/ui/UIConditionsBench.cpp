@@ -136,7 +136,7 @@ bool plainCondition(const Hud& hud, int32_t id)
         return player.stats[CharacterStat::PowerLoad] > player.stats[CharacterStat::MaxPowerLoad];
     case UICondition::EntityValid: return true;
     case UICondition::CanSave: return !player.playerFlags.test(PlayerFlag::InEscapePod);
-    case UICondition::HasTradeWait: return player.tradeWaitTimer > 0.0f;
+    case UICondition::HasTradeWait: return player.tradeConfirmDelay > 0.0f;
     default: return false;
     }
 }

@@ -327,7 +327,6 @@ void PlayerClient::reset()
     }
     entityMirror = nullptr;
     target = nullptr;
-    tradeWaitTimer = 0.0f;
     serverTargetEntity = -1;
     requestingPlayer = -1;
     tradePartner = -1;

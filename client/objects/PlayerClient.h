@@ -383,7 +383,6 @@ public:
     int32_t tradeStateNumber = 0;                    // grows with every change of the offers
     int32_t ownFinalizeMark = -1;                    // trade state number it finalized at
     int32_t partnerFinalizeMark = -1;                // ... and the partner's
-    float tradeWaitTimer = 0.0f;                     // seconds before a trade may change
     bool requestingTrade = false;                    // sent "requestTrade", not cancelled
 
     // ---- The character the server and the character file fill ----
