@@ -5,9 +5,14 @@
 #include "client/objects/PlayerClient.h"
 #include "client/objects/PlayerCovenantClient.h"
 #include "core/CommandSystem.h"
+#include "core/Database.h"
+#include "core/FileSystem.h"
 #include "core/MessagePool.h"
 #include "core/RandomSystem.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
+#include "definitions/Enumerations.h"
+#include "definitions/TradeOffer.h"
 #include "net/ClientSystem.h"
 #include "platform/win/WinNetworkSystem.h"
 
@@ -34,10 +39,28 @@ struct Goal
     float x = 0.0f;
 };
 
+// What the client does about a trade once the roster lists both players: nothing, offer the item
+// in its first bag's first place to the other player, or accept the other player's request.
+enum class TradeRole
+{
+    None,
+    Give,
+    Take
+};
+
+// The offered item: the first place of the first bag, packed as the trade lists pack it.
+constexpr int32_t OfferedItem = InventoryGroupIndex::Bag1 | (0 << 16);
+// Seconds a target is held before the request, and between repeated requests or acceptances.
+constexpr double TargetSettle = 1.0;
+constexpr double AskAgain = 3.0;
+// Seconds the client plays on after its trade ended, so that its last lines reach the server.
+constexpr double AfterTrade = 2.0;
+
 class SessionClient
 {
 public:
-    SessionClient(ClientSystem& client, Goal own, Goal other) : client(client), own(std::move(own)), other(std::move(other))
+    SessionClient(ClientSystem& client, Goal own, Goal other, TradeRole role)
+        : client(client), own(std::move(own)), other(std::move(other)), role(role)
     {
     }
 
@@ -66,7 +89,11 @@ public:
                     rateChanged = true;
                 }
                 checkRoster();
+                if (role != TradeRole::None && rosterSeen)
+                    trade(std::chrono::duration<double>(now - start).count());
             }
+            if (tradeEndedAt >= 0.0 && std::chrono::duration<double>(now - start).count() > tradeEndedAt + AfterTrade)
+                break;
             client.update(frame);
             client.draw(frame);
             const timespec pause{0, 10000000};
@@ -76,6 +103,8 @@ public:
             return fail("not playing at the end (state " + std::to_string(client.getState()) + ")");
         if (!rosterSeen)
             return fail("the roster never listed both players");
+        if (role != TradeRole::None && tradeEndedAt < 0.0)
+            return fail(sawPartner ? "the trade never ended" : "the trade never started");
         return true;
     }
 
@@ -126,26 +155,129 @@ private:
         }
     }
 
+    // The trade through the client's own command lines, as its menus run them: the giver targets
+    // the other player and asks, the taker accepts the request it is shown, the giver offers its
+    // item, and each agrees to the offer once the server's state number of it has settled. When
+    // the server has ended the trade, the client says so with "testMark 2".
+    void trade(double now)
+    {
+        PlayerClient* player = client.localPlayer;
+        if (!player || tradeEndedAt >= 0.0)
+            return;
+        if (player->tradePartner != -1)
+            sawPartner = true;
+        else if (sawPartner)
+        {
+            tradeEndedAt = now;
+            client.queueServerCommand("testMark 2");
+            return;
+        }
+        if (player->tradePartner == -1)
+        {
+            if (role == TradeRole::Give)
+                askForTrade(*player, now);
+            else if (player->requestingPlayer != -1 && now - lastAsk > AskAgain)
+            {
+                client.queueServerCommand("startTrade");
+                lastAsk = now;
+            }
+            return;
+        }
+        if (role == TradeRole::Give && !offered)
+        {
+            run(formatString("addItemToOffer 0 %d", OfferedItem));
+            offered = true;
+        }
+        const int32_t side = role == TradeRole::Give ? 0 : 1;
+        if (g_gameClient && g_gameClient->offerContains(side, TradeOfferKind::Item, OfferedItem) &&
+            player->tradeConfirmDelay <= 0.0f && !player->isTradeFinalized())
+            run("finalizeTradeClient");
+    }
+
+    // Targets the other player's ship once its mirror exists, then asks for a trade.
+    void askForTrade(PlayerClient& player, double now)
+    {
+        EntityClient* mirror = nullptr;
+        for (int32_t slot = 0; slot < client.getSessionSlotCount() && !mirror; ++slot)
+            if (client.getPlayerName(slot) == other.name && g_gameClient)
+                mirror = g_gameClient->getEntityClient(client.getSessionEntityNumber(slot));
+        if (!mirror)
+            return;
+        if (player.getTarget() != mirror)
+        {
+            player.setTarget(mirror, false);
+            targetSince = now;
+            return;
+        }
+        if (now - targetSince > TargetSettle && now - lastAsk > AskAgain)
+        {
+            run("requestTradeClient");
+            lastAsk = now;
+        }
+    }
+
+    // A line as the menus run it: the program's own commands are allowed.
+    static void run(const std::string& line)
+    {
+        if (g_commandSystem)
+            g_commandSystem->executeLocal(line, true);
+    }
+
     ClientSystem& client;
     Goal own;
     Goal other;
+    TradeRole role;
     bool rosterSeen = false;
+    bool sawPartner = false;
+    bool offered = false;
+    double targetSince = 0.0;
+    double lastAsk = -AskAgain;
+    double tradeEndedAt = -1.0;
 };
 }
 
 int runSessionClient(int argc, char** argv)
 {
-    if (argc != 9)
+    if (argc < 9 || argc > 12)
     {
         std::fprintf(stderr, "usage: netpeer session <server port> <own port> <name> <seconds> <goal x> <other name> "
-                             "<other goal x>\n");
+                             "<other goal x> [give|take [<packet loss> [<definitions file>]]]\n");
         return 2;
+    }
+    TradeRole role = TradeRole::None;
+    if (argc >= 10)
+    {
+        const std::string word = argv[9];
+        if (word == "give")
+            role = TradeRole::Give;
+        else if (word == "take")
+            role = TradeRole::Take;
+        else
+        {
+            std::fprintf(stderr, "netpeer: \"%s\" is no trade role (give, take)\n", argv[9]);
+            return 2;
+        }
     }
     const int serverPort = std::atoi(argv[2]);
     const std::string ownPort = argv[3];
     const Goal own{argv[4], static_cast<float>(std::atof(argv[6]))};
     const double seconds = std::atof(argv[5]);
     const Goal other{argv[7], static_cast<float>(std::atof(argv[8]))};
+
+    // The server's own definitions, as sub-database 5 like the server's, so that the items it
+    // sends name entries this client knows.
+    Database database;
+    if (argc == 12)
+    {
+        std::string text;
+        if (!readDiskFile(argv[11], text) ||
+            !database.loadSubDatabaseText("objects.gdb", text, 5, DatabaseEntryType::None, -1))
+        {
+            std::fprintf(stderr, "netpeer: no definitions in \"%s\"\n", argv[11]);
+            return 2;
+        }
+        g_database = &database;
+    }
 
     int result = 0;
     UserVarSystem vars;
@@ -162,6 +294,8 @@ int runSessionClient(int argc, char** argv)
         g_networkSystem = &network;
         network.registerVars();
         vars.setString("PortClient", ownPort);
+        if (argc >= 11)
+            vars.setString("n_simulatePacketLoss", argv[10]);
         network.setLocalOnly(false);
         network.init();
         GameClient game;
@@ -183,7 +317,7 @@ int runSessionClient(int argc, char** argv)
         client.setUpSocket(true);
         client.setServerAddress(NetAddress::fromOctets(127, 0, 0, 1, static_cast<uint16_t>(serverPort)));
         client.connectToServer(true, true, false);
-        SessionClient session(client, own, other);
+        SessionClient session(client, own, other, role);
         if (!session.run(seconds))
         {
             std::fprintf(stderr, "netpeer %s: %s\n", own.name.c_str(), session.reason.c_str());
@@ -194,6 +328,7 @@ int runSessionClient(int argc, char** argv)
         g_gameClient = nullptr;
         g_networkSystem = nullptr;
     }
+    g_database = nullptr;
     g_randomSystem = nullptr;
     g_commandSystem = nullptr;
     g_messagePool = nullptr;

@@ -12,8 +12,18 @@
 // end (the player covenant's block gave its covenant index, the player block its entity number),
 // it sends the line "testMark 1" once.
 //
-// Exit code 0 when it still played at the end of its time and had seen that roster; 1 (with the
-// reason on standard error) when not; 2 for bad arguments. Main thread only.
+// A trade role may follow, and after it the share of datagrams to lose on purpose: with "give" the
+// client, once the roster is seen, targets the other player's ship and asks for a trade through
+// its own commands ("requestTradeClient"), offers the item at the first place of its first bag
+// ("addItemToOffer") and agrees to the offer once its state number has settled
+// ("finalizeTradeClient"); with "take" it accepts the request it is shown and agrees likewise.
+// When the server has ended the trade it sends "testMark 2" and stops two seconds later. A file of
+// definitions may come last: the server's own, loaded as its sub-database 5, so that the items it
+// sends name entries the client knows.
+//
+// Exit code 0 when it still played at the end of its time, had seen that roster and, with a role,
+// saw its trade end; 1 (with the reason on standard error) when not; 2 for bad arguments. Main
+// thread only.
 #pragma once
 
 int runSessionClient(int argc, char** argv);
