@@ -135,7 +135,7 @@ constexpr ClientCommandRow commandRows[] = {
     {"selectLifestone", "d", "covenantIndex", "Selects the specified covenant's lifestone", true, 0, ClientDealCommands::selectLifestone},
     // Quests, attributes, item sets
     {"calculateSkillLevel", "dd", "baseCost skillPoints", "Gets the skill level from for the given data", false, 0, ClientDealCommands::calculateSkillLevel},
-    {"reloadCollision", "SSSSSSSS", "", "Reloads the collision", false, 0, nullptr},
+    {"reloadCollision", "SSSSSSSS", "", "Reloads the collision", false, 0, ClientDealCommands::reloadCollision},
     {"ClientAcceptQuest", "", "", "Accepts the current quest", true, 0, ClientDealCommands::clientAcceptQuest},
     {"ClientSolveQuest", "", "", "Solves the current quest", true, 0, ClientDealCommands::clientSolveQuest},
     {"ClientSolvePlayerQuest", "", "", "Solves the current quest", true, 0, ClientDealCommands::clientSolvePlayerQuest},

@@ -693,6 +693,11 @@ public:
     int32_t guardCompareSlot = 0;
     int32_t relicCompareSlot = 0;
     mutable int32_t comparedItemType = 0;
+    // The class the server gives the player: offered as a help topic, then the entity takes the
+    // class's model and entry. Ignored outside the classes or when unchanged.
+    void setClass(int32_t index) override;
+    // The player itself, unless the target is a friend or an NPC that cannot be attacked.
+    PlayerClient* getSelfTarget();
 
 protected:
     void countInBestiary(int32_t id, std::vector<std::pair<int32_t, int32_t>>& own,

@@ -3,6 +3,7 @@
 // covert operations' checks, the vendor's repair price and the chat line's escaping.
 #include "client/game/ClientDealCommands.h"
 #include "client/objects/CovenantClient.h"
+#include "core/Database.h"
 #include "core/PeerText.h"
 #include "definitions/GameSettings.h"
 #include "tests/client/game/ClientGameFixture.h"
@@ -283,6 +284,41 @@ TEST_F(GameClientDealsTest, RepairAllComparesMoneyWithTheWholeCost)
     run("ClientRepairAll");
     run("ClientRepairStructure");
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"RepairAll", "RepairStructure"})) << "money equal to the cost suffices";
+}
+
+// A vendor's covenant prices the whole repair, rounded up: a raw 11 at 1.1 costs ceil(12.1) = 13.
+TEST_F(GameClientDealsTest, AVendorPricesTheRepairByItsCovenantRoundedUp)
+{
+    Database database;
+    Database* savedDatabase = g_database;
+    g_database = &database;
+    ASSERT_TRUE(database.loadSubDatabaseText(
+        "menders.gdb", "RaceMenders\n{\n\tType\t\t\tCovenant\n\tRepairCostMult\t\t1.1\n}\n", -1,
+        DatabaseEntryType::None, -1));
+    settings.buildCovenantDefinitionRegistry();
+    game.covenants[2]->setDefinitionByName("RaceMenders");
+    EntityClient* vendor = addEntity(40);
+    vendor->vendor = true;
+    vendor->covenantIndex = 2;
+    player.target = vendor;
+    settings.valueEachPoint[ItemAttribute::StructureRepair] = 1.0f;
+    playerMirror->maxHealth = 100;
+    playerMirror->health = 89;
+    EXPECT_EQ(game.repairAllCost(), 13);
+    player.stats.set(CharacterStat::Money, 12);
+    run("ClientRepairAll");
+    EXPECT_EQ(renderer.texts.back().text, "$$DontHaveEnoughMoneyToRepairEverything$$");
+    run("ClientRepairStructure");
+    EXPECT_EQ(renderer.texts.back().text, "$$CantAffordRepair$$");
+    EXPECT_TRUE(takeLines().empty());
+    player.stats.set(CharacterStat::Money, 13);
+    run("ClientRepairAll");
+    run("ClientRepairStructure");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"RepairAll", "RepairStructure"}));
+    vendor->vendor = false;
+    EXPECT_EQ(game.repairAllCost(), 11) << "no vendor: no covenant price";
+    player.target = nullptr;
+    g_database = savedDatabase;
 }
 
 TEST_F(GameClientDealsTest, ChatTextCannotOpenASecondLine)
