@@ -106,7 +106,7 @@ public:
     // settings and registers its command set (GameClientCommands.cpp): the commands, list
     // functions, validators and user variables counted below and the "EntityClient" listener type.
     static void registerCommands();
-    static constexpr int32_t CommandCount = 162;
+    static constexpr int32_t CommandCount = 163;
     static constexpr int32_t ListFunctionCount = 49;
     static constexpr int32_t VerifyFunctionCount = 3;
     static constexpr int32_t UserVariableCount = 86;

@@ -205,6 +205,7 @@ constexpr ClientCommandRow commandRows[] = {
     {"changeMindAboutTrade", "", "", "Change mind about trade", true, 0, withPlayer<&PlayerClient::changeMindAboutTrade>},
     {"requestTradeClient", "", "", "Requests a trade", true, 0, withPlayer<&PlayerClient::requestTrade>},
     {"cancelTradeRequestClient", "", "", "Cancels the outstanding trade request", true, 0, withPlayer<&PlayerClient::cancelTradeRequest>},
+    {"acceptTradeRequestClient", "", "", "Accepts the trade another player requested", true, 0, withPlayer<&PlayerClient::acceptTradeRequest>},
     {"wonGameText", "s", "text", "Sets the won game text", true, 0, ClientEventCommands::wonGameText},
     {"shake", "ff", "strength time", "Shakes the screen", true, 0, ClientEventCommands::shake},
     {"ClientRepairAll", "", "", "Repair all items", true, 0, ClientDealCommands::clientRepairAll},

@@ -698,6 +698,8 @@ public:
     void setClass(int32_t index) override;
     // The player itself, unless the target is a friend or an NPC that cannot be attacked.
     PlayerClient* getSelfTarget();
+    // The asked player accepts the outstanding trade request ("startTrade").
+    void acceptTradeRequest();
 
 protected:
     void countInBestiary(int32_t id, std::vector<std::pair<int32_t, int32_t>>& own,
