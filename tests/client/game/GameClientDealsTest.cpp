@@ -4,7 +4,10 @@
 #include "client/game/ClientDealCommands.h"
 #include "client/objects/CovenantClient.h"
 #include "core/Database.h"
+#include "core/LocalizationText.h"
 #include "core/PeerText.h"
+#include "model/KnownGateTable.h"
+#include "world/WorldServices.h"
 #include "definitions/GameSettings.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "tests/core/CapturedLog.h"
@@ -319,6 +322,39 @@ TEST_F(GameClientDealsTest, AVendorPricesTheRepairByItsCovenantRoundedUp)
     EXPECT_EQ(game.repairAllCost(), 11) << "no vendor: no covenant price";
     player.target = nullptr;
     g_database = savedDatabase;
+}
+
+// Three levels with gates; the selected covenant (3) is present at the first two, and the second's
+// gate is activated already: only the first is offered, once, until it is in the offer or the
+// covenant is at war with the player's.
+TEST_F(GameClientDealsTest, ACovenantRevealsTheGatesOfItsLevelsThatAreNotActivated)
+{
+    class GateWorld : public WorldServices
+    {
+    public:
+        int32_t getLevelCount() const override { return 3; }
+        bool levelHasGate(int32_t) const override { return true; }
+        std::string getLevelDisplayName(int32_t level) const override { return level == 0 ? "Vega" : "Altair"; }
+    } world;
+    WorldServices* savedWorld = g_worldServices;
+    g_worldServices = &world;
+    player.knownGates[0]->build();
+    player.knownGates[0]->setActivated(1, 0, true);
+    game.levelCovenantMasks = {0b1000, 0b1000, 0b0001};
+    std::vector<InfoRow> rows;
+    game.listJumpGates(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text, makeLocKey("TradeJumpGateX", "%s", game.colorByCovenants("Vega", 0).c_str()));
+    EXPECT_EQ(rows[0].value, "addToOffer 1 13 0");
+    run(rows[0].value);
+    rows.clear();
+    game.listJumpGates(rows);
+    EXPECT_TRUE(rows.empty()) << "already in the offer";
+    game.currentOffer = TradeOffer();
+    selected().setTreaty(4, CovenantTreaty::War);
+    game.listJumpGates(rows);
+    EXPECT_TRUE(rows.empty()) << "at war: no gates revealed";
+    g_worldServices = savedWorld;
 }
 
 TEST_F(GameClientDealsTest, ChatTextCannotOpenASecondLine)
