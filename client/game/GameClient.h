@@ -306,7 +306,7 @@ public:
     virtual void releaseFakeEntity(int32_t index);
     // The client entity attached to an entity at one of its tags (its parent entity number and
     // parent tag); null for none.
-    virtual RenderedEntity* findAttachedEntity(const RenderedEntity* /*entity*/, int32_t /*tag*/) { return nullptr; }
+    virtual RenderedEntity* findAttachedEntity(const RenderedEntity* entity, int32_t tag);
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;

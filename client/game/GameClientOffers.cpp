@@ -26,6 +26,8 @@
 #include "net/ClientSystem.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -489,18 +491,32 @@ void GameClient::listJumpGates(std::vector<InfoRow>& list)
 }
 
 // Knowledge the player can give the selected covenant: the quests it gives that ask for a planet
-// (without a money reward) or for a technology (kept hidden, naming its item).
+// (without a money reward) or for a technology (kept hidden, naming its item). Each knowledge row
+// is one of its valid quests of that type not yet in the offer.
+namespace
+{
+std::vector<std::pair<int32_t, const QuestBase*>> knowledgeQuests(GameClient& game, int32_t questType, int32_t kind)
+{
+    std::vector<std::pair<int32_t, const QuestBase*>> found;
+    if (!ClientDealCommands::localPlayer() || !game.getSelectedCovenantClient())
+        return found;
+    for (int32_t q = 0; q < game.getQuestCount(); ++q)
+    {
+        const QuestBase* quest = game.getQuest(q);
+        if (quest && quest->isValid() && quest->covenantIndex == game.selectedCovenant && quest->questType == questType &&
+            !game.offerContains(0, kind, q))
+            found.emplace_back(q, quest);
+    }
+    return found;
+}
+}
+
 void GameClient::listPlanetKnowledge(std::vector<InfoRow>& list)
 {
-    if (!ClientDealCommands::localPlayer() || !getSelectedCovenantClient())
-        return;
     InfoRow row;
-    for (int32_t q = 0; q < getQuestCount(); ++q)
+    for (const auto& [q, quest] : knowledgeQuests(*this, QuestType::PlanetKnowledge, TradeOfferKind::PlanetKnowledge))
     {
-        const QuestBase* quest = getQuest(q);
-        if (!quest || !quest->isValid() || quest->covenantIndex != selectedCovenant ||
-            quest->questType != QuestType::PlanetKnowledge || quest->getMoneyReward(true) > 0 ||
-            offerContains(0, TradeOfferKind::PlanetKnowledge, q))
+        if (quest->getMoneyReward(true) > 0)
             continue;
         const int32_t target = quest->getFirstTargetLevel();
         const std::string levelName = g_worldServices ? g_worldServices->getLevelDisplayName(target) : std::string();
@@ -513,15 +529,11 @@ void GameClient::listPlanetKnowledge(std::vector<InfoRow>& list)
 
 void GameClient::listTechnologyKnowledge(std::vector<InfoRow>& list)
 {
-    if (!ClientDealCommands::localPlayer() || !getSelectedCovenantClient())
-        return;
     InfoRow row;
-    for (int32_t q = 0; q < getQuestCount(); ++q)
+    for (const auto& [q, quest] :
+         knowledgeQuests(*this, QuestType::TechnologyKnowledge, TradeOfferKind::TechnologyKnowledge))
     {
-        const QuestBase* quest = getQuest(q);
-        if (!quest || !quest->isValid() || quest->covenantIndex != selectedCovenant ||
-            quest->questType != QuestType::TechnologyKnowledge || !quest->questItem || !quest->definition->stayHidden ||
-            offerContains(0, TradeOfferKind::TechnologyKnowledge, q))
+        if (!quest->questItem || !quest->definition->stayHidden)
             continue;
         row.text = makeLocKey("TradeTechnologyKnowledgeX", "%s %d", itemDisplayName(quest->questItem).c_str(),
                               quest->questItemLevel());

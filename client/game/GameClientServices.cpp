@@ -268,6 +268,11 @@ EntityClient* GameClient::findOwnedEntity(const EntityBase* entity, int32_t owne
     return nullptr;
 }
 
+RenderedEntity* GameClient::findAttachedEntity(const RenderedEntity* entity, int32_t tag)
+{
+    return findOwnedEntity(dynamic_cast<const EntityClient*>(entity), tag);
+}
+
 // A class that needs an unlock is left out when no profile is loaded.
 const DatabaseEntry* GameClient::pickRandomPlayerClass() const
 {

@@ -3,12 +3,15 @@
 // covert operations' checks, the vendor's repair price and the chat line's escaping.
 #include "client/game/ClientDealCommands.h"
 #include "client/objects/CovenantClient.h"
+#include "client/objects/QuestClient.h"
 #include "core/Database.h"
 #include "core/LocalizationText.h"
 #include "core/PeerText.h"
 #include "model/KnownGateTable.h"
 #include "world/WorldServices.h"
 #include "definitions/GameSettings.h"
+#include "definitions/QuestDefinition.h"
+#include "model/QuestBase.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "tests/core/CapturedLog.h"
 
@@ -355,6 +358,37 @@ TEST_F(GameClientDealsTest, ACovenantRevealsTheGatesOfItsLevelsThatAreNotActivat
     game.listJumpGates(rows);
     EXPECT_TRUE(rows.empty()) << "at war: no gates revealed";
     g_worldServices = savedWorld;
+}
+
+// The server answers an enemy search with a way point on the quest's target level: a level whose
+// way-point colours are all used is told so and not searched; a slot outside 0..9 sends nothing.
+TEST_F(GameClientDealsTest, AnEnemySearchNeedsAFreeWayPointOnTheTargetLevel)
+{
+    class OneColour : public RecordingUI
+    {
+    public:
+        int32_t getWayPointColorCount() const override { return 1; }
+    } oneColour;
+    g_uiServices = &oneColour;
+    QuestDefinition hunt;
+    for (std::unique_ptr<QuestBase>* record : {&player.quests[2], &game.quests.emplace_back()})
+    {
+        *record = std::make_unique<QuestClient>();
+        (*record)->level = 1;
+        (*record)->definition = &hunt;
+        (*record)->questId = 0;
+        (*record)->firstTargetLevel = 6;
+    }
+    run("ClientSearchForEnemy 2");
+    run("ClientSearchForItem 2");
+    run("ClientSearchForItem 10");
+    run("ClientSearchForEnemy -1");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"SearchForEnemy 0", "SearchForItem 0"}));
+    player.addWaypoint(WorldPosition{6, 5.0f, 5.0f}, "Nest", -1);
+    run("ClientSearchForEnemy 2");
+    EXPECT_TRUE(takeLines().empty());
+    EXPECT_EQ(renderer.texts.back().text, "$$MaxWayPoints$$");
+    g_uiServices = &ui;
 }
 
 TEST_F(GameClientDealsTest, ChatTextCannotOpenASecondLine)

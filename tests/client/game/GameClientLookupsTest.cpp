@@ -135,6 +135,7 @@ TEST_F(GameClientLookupsTest, AnOwnedEntityIsFoundByItsOwnerAndTag)
     addEntity(31)->attachedTo = 20;
     game.entities[31]->ownerTag = 3;
     EXPECT_EQ(game.findOwnedEntity(owner, 3), first) << "the first in table order";
+    EXPECT_EQ(game.findAttachedEntity(owner, 3), first) << "the effects ask the same";
     EXPECT_EQ(game.findOwnedEntity(owner, 2), nullptr);
     EXPECT_EQ(game.findOwnedEntity(owner, -1), nullptr);
     EXPECT_EQ(game.findOwnedEntity(nullptr, 3), nullptr);
