@@ -638,3 +638,13 @@ bool ResourceSystem::isLoaded(int32_t index)
     CriticalSectionLock hold(lock.get());
     return isValidIndex(index) && entries[static_cast<size_t>(index)].loaded;
 }
+
+bool ResourceSystem::isSettled(int32_t index, bool& failed)
+{
+    CriticalSectionLock hold(lock.get());
+    failed = false;
+    if (!isValidIndex(index) || !entries[static_cast<size_t>(index)].loaded)
+        return false;
+    failed = entries[static_cast<size_t>(index)].loadFailed;
+    return true;
+}

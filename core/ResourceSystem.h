@@ -75,6 +75,10 @@ public:
     bool isLoadedWithExtension(int32_t index, const std::string& extension);
     int32_t referenceCount(int32_t index);
     bool isLoaded(int32_t index);
+    // Whether the loader is done with an entry, so that getResource returns without waiting;
+    // failed tells that it produced nothing (a missing file with nothing standing in), which
+    // getResource would treat as fatal. False, failed clear, for -1 and an entry still queued.
+    bool isSettled(int32_t index, bool& failed);
 
     // Memory limit in bytes above which released resources are deleted; 0 keeps them all.
     void setMemoryLimit(int64_t bytes) { memoryLimit = bytes; }

@@ -106,6 +106,7 @@ void chatClient(const CommandArguments& arguments);
 std::string chatLine(const std::string& text);
 // GameClientQuestCommands.cpp
 void calculateSkillLevel(const CommandArguments& arguments);
+void reloadCollision(const CommandArguments& arguments);
 void clientAcceptQuest(const CommandArguments& arguments);
 void clientSolveQuest(const CommandArguments& arguments);
 void clientSolvePlayerQuest(const CommandArguments& arguments);

@@ -106,7 +106,7 @@ public:
     // settings and registers its command set (GameClientCommands.cpp): the commands, list
     // functions, validators and user variables counted below and the "EntityClient" listener type.
     static void registerCommands();
-    static constexpr int32_t CommandCount = 162;
+    static constexpr int32_t CommandCount = 163;
     static constexpr int32_t ListFunctionCount = 49;
     static constexpr int32_t VerifyFunctionCount = 3;
     static constexpr int32_t UserVariableCount = 86;
@@ -151,7 +151,7 @@ public:
     virtual void update(float step, float frameSeconds);
     virtual void updateWhilePaused(float frameSeconds);
     // The game's own reason to stand still (a cut scene, a tutorial step); none yet.
-    virtual bool isPausedByGame() const { return false; }
+    virtual bool isPausedByGame() const { return isLoseScreenUp(); }
     // The local player's shared stash (chars/global.sav, GameClientStash.cpp); false when
     // nothing was written or read.
     virtual bool saveSharedStash();
@@ -184,16 +184,16 @@ public:
     virtual bool canJumpToLevel(int32_t /*level*/) const { return false; }
     // The map texture of an entity covering a level tile (a planet colours the map under it);
     // none until the entity table is mirrored.
-    virtual ResourceHandle getEntityMapTextureAt(int32_t /*level*/, int32_t /*column*/, int32_t /*row*/) const
+    virtual ResourceHandle getEntityMapTextureAt(int32_t level, int32_t column, int32_t row)
     {
-        return {};
+        return getMapShaderAt(level, column, row);
     }
     // What the maps ask of the levels, neutral until the client mirrors gates, quests and where the
     // covenants stand: the price of a jump to a level, the hint that tells how its jump gate is
     // activated (appended), whether a known open quest lies there, the quests there as lines
     // behind the indent, and whether a covenant allied to the player's is present there.
-    virtual int32_t jumpPrice(int32_t /*level*/) const { return 0; }
-    virtual void appendJumpGateActivationHint(int32_t /*level*/, std::string& /*text*/) const {}
+    virtual int32_t jumpPrice(int32_t level) const;
+    virtual void appendJumpGateActivationHint(int32_t level, std::string& text) const;
     virtual bool hasQuestInLevel(int32_t level) const;
     virtual std::string getQuestsInLevelText(int32_t level, const std::string& indent) const;
     virtual bool hasAlliedPresence(int32_t /*level*/) const { return false; }
@@ -281,14 +281,12 @@ public:
     // What the slots ask of the client's quests and crew, neutral until they are mirrored: whether
     // an active NeededItem quest asks for the item, the crew member the player targets, and the
     // preview character's skill raise (its points spent locally, then "updateFakePlayer").
-    virtual bool isItemNeededByQuest(const ItemBase* /*item*/) const { return false; }
+    virtual bool isItemNeededByQuest(const ItemBase* item) const;
     // Whether the entity is where such a quest delivers the item, and the quest's line for the
     // item's tooltip built from the token, for a player in the zone.
-    virtual bool isNeededItemTarget(const ItemBase* /*item*/, const EntityBase* /*entity*/) const { return false; }
-    virtual void appendNeededItemText(const ItemBase* /*item*/, const std::string& /*token*/, int32_t /*zone*/,
-                                      std::string& /*text*/) const
-    {
-    }
+    virtual bool isNeededItemTarget(const ItemBase* item, const EntityBase* entity) const;
+    virtual void appendNeededItemText(const ItemBase* item, const std::string& token, int32_t zone,
+                                      std::string& text) const;
     virtual RecruitBase* getTargetRecruit() { return nullptr; }
     // The remembered text of a monster type with its info value (its level shown with the flag);
     // "" until the client remembers monsters.
@@ -308,7 +306,7 @@ public:
     virtual void releaseFakeEntity(int32_t index);
     // The client entity attached to an entity at one of its tags (its parent entity number and
     // parent tag); null for none.
-    virtual RenderedEntity* findAttachedEntity(const RenderedEntity* /*entity*/, int32_t /*tag*/) { return nullptr; }
+    virtual RenderedEntity* findAttachedEntity(const RenderedEntity* entity, int32_t tag);
 
     // Set while the opening screen's world runs behind the main menu.
     bool openingScreen = false;
@@ -612,6 +610,35 @@ public:
     bool visibilityDirty = false;
     int32_t visibilityRebuilds = 0;       // counts updateVisibility calls
     static constexpr int32_t SoundLostEffect = 7; // a status effect of the player's ended
+
+    // ---- Lookups and quest helpers for the maps, effects, menus and quest texts
+    // (GameClientServices.cpp, GameClientOrders.cpp) ----
+    // A new track is requested and starts once its load settled, so that no frame waits on it.
+    bool musicStartPending = false;
+    float pendingMusicVolume = 1.0f;
+    void startSettledMusic();
+    // The game is lost and its lose screen is up (the session stands still behind it).
+    bool isLoseScreenUp() const;
+    // The map texture of the map-shaded entity within 4 units of a tile's corner point; unset
+    // when none. The shaded entities are listed again when the game clock moved on.
+    ResourceHandle getMapShaderAt(int32_t zone, int32_t column, int32_t row);
+    std::vector<int32_t> mapShaderEntities;
+    double mapShaderStamp = -1.0;
+    // The first mirror sitting on an entity at an owner tag; null for no entity or tag -1.
+    EntityClient* findOwnedEntity(const EntityBase* entity, int32_t ownerTag) const;
+    // A player class the profile may pick (unlocked, flagged PlayerClass), drawn from stream 0.
+    const DatabaseEntry* pickRandomPlayerClass() const;
+    bool isCovenantDefinitionAlive(const DatabaseEntry* definitionEntry) const;
+    // "reloadCollision": the models again, and every level's tile flags cleared.
+    void reloadCollision();
+    // With weather in the world (MaxFronts above 0) the rain and snow effects ride on the local
+    // player from the level's start (GameClientWeather.cpp).
+    void attachWeatherEffects();
+    // The NeededItem quests that ask for an item (the covenant giving it knows the player's).
+    bool asksForItem(const QuestBase& quest, const ItemBase* item) const;
 };
+
+// The name of a LeadershipInvolvement value; "" outside the table.
+std::string leadershipInvolvementName(int32_t value);
 
 extern GameClient* g_gameClient;

@@ -135,7 +135,7 @@ constexpr ClientCommandRow commandRows[] = {
     {"selectLifestone", "d", "covenantIndex", "Selects the specified covenant's lifestone", true, 0, ClientDealCommands::selectLifestone},
     // Quests, attributes, item sets
     {"calculateSkillLevel", "dd", "baseCost skillPoints", "Gets the skill level from for the given data", false, 0, ClientDealCommands::calculateSkillLevel},
-    {"reloadCollision", "SSSSSSSS", "", "Reloads the collision", false, 0, nullptr},
+    {"reloadCollision", "SSSSSSSS", "", "Reloads the collision", false, 0, ClientDealCommands::reloadCollision},
     {"ClientAcceptQuest", "", "", "Accepts the current quest", true, 0, ClientDealCommands::clientAcceptQuest},
     {"ClientSolveQuest", "", "", "Solves the current quest", true, 0, ClientDealCommands::clientSolveQuest},
     {"ClientSolvePlayerQuest", "", "", "Solves the current quest", true, 0, ClientDealCommands::clientSolvePlayerQuest},
@@ -205,6 +205,7 @@ constexpr ClientCommandRow commandRows[] = {
     {"changeMindAboutTrade", "", "", "Change mind about trade", true, 0, withPlayer<&PlayerClient::changeMindAboutTrade>},
     {"requestTradeClient", "", "", "Requests a trade", true, 0, withPlayer<&PlayerClient::requestTrade>},
     {"cancelTradeRequestClient", "", "", "Cancels the outstanding trade request", true, 0, withPlayer<&PlayerClient::cancelTradeRequest>},
+    {"acceptTradeRequestClient", "", "", "Accepts the trade another player requested", true, 0, withPlayer<&PlayerClient::acceptTradeRequest>},
     {"wonGameText", "s", "text", "Sets the won game text", true, 0, ClientEventCommands::wonGameText},
     {"shake", "ff", "strength time", "Shakes the screen", true, 0, ClientEventCommands::shake},
     {"ClientRepairAll", "", "", "Repair all items", true, 0, ClientDealCommands::clientRepairAll},

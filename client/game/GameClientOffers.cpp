@@ -15,12 +15,19 @@
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/GameSettingsTexts.h"
+#include "definitions/QuestDefinition.h"
+#include "model/KnownGateTable.h"
+#include "model/QuestBase.h"
+#include "world/WorldServices.h"
 #include "model/EntityBase.h"
 #include "model/ItemBase.h"
 #include "model/MoneyText.h"
 #include "net/ClientSystem.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -445,13 +452,95 @@ void GameClient::listContacts(std::vector<InfoRow>& list, int32_t side)
     }
 }
 
-void GameClient::listJumpGates(std::vector<InfoRow>&)
+// The gates the player's known-gate table holds (the world's jump gates) that are not activated
+// yet, where the selected covenant is present; a covenant at war or raiding reveals none.
+void GameClient::listJumpGates(std::vector<InfoRow>& list)
 {
-    // The jump gates a covenant can reveal need the client's mirror of the known gates.
+    const PlayerClient* player = ClientDealCommands::localPlayer();
+    const CovenantBase* selected = getSelectedCovenantClient();
+    const KnownGateTable* gates = player ? player->getKnownGates() : nullptr;
+    if (!gates || !selected)
+        return;
+    const int32_t own = playerCovenantIndex();
+    if (own >= 0 && own != selectedCovenant && !selected->eliminated)
+    {
+        const int32_t treaty = getRelationState(selectedCovenant, own);
+        if (treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid)
+            return;
+    }
+    const int32_t difficulty = g_worldServices ? g_worldServices->worldDifficultyLevel() : 0;
+    std::vector<bool> listed;
+    InfoRow row;
+    for (int32_t i = 0; i < gates->size(); ++i)
+    {
+        const KnownGate& gate = gates->entry(i);
+        const int32_t level = gate.levelIndex;
+        if (gate.difficulty != difficulty || gate.activated || level < 0 || !isCovenantAtLevel(level, selectedCovenant) ||
+            offerContains(1, TradeOfferKind::JumpGate, level))
+            continue;
+        if (static_cast<size_t>(level) >= listed.size())
+            listed.resize(static_cast<size_t>(level) + 1, false);
+        if (listed[static_cast<size_t>(level)])
+            continue;
+        listed[static_cast<size_t>(level)] = true;
+        const std::string name = g_worldServices ? g_worldServices->getLevelDisplayName(level) : std::string();
+        row.text = makeLocKey("TradeJumpGateX", "%s", colorByCovenants(name, level).c_str());
+        row.value = formatString("addToOffer %d %d %d", 1, TradeOfferKind::JumpGate, level);
+        list.push_back(row);
+    }
 }
 
-void GameClient::listPlanetKnowledge(std::vector<InfoRow>&) {}
-void GameClient::listTechnologyKnowledge(std::vector<InfoRow>&) {}
+// Knowledge the player can give the selected covenant: the quests it gives that ask for a planet
+// (without a money reward) or for a technology (kept hidden, naming its item). Each knowledge row
+// is one of its valid quests of that type not yet in the offer.
+namespace
+{
+std::vector<std::pair<int32_t, const QuestBase*>> knowledgeQuests(GameClient& game, int32_t questType, int32_t kind)
+{
+    std::vector<std::pair<int32_t, const QuestBase*>> found;
+    if (!ClientDealCommands::localPlayer() || !game.getSelectedCovenantClient())
+        return found;
+    for (int32_t q = 0; q < game.getQuestCount(); ++q)
+    {
+        const QuestBase* quest = game.getQuest(q);
+        if (quest && quest->isValid() && quest->covenantIndex == game.selectedCovenant && quest->questType == questType &&
+            !game.offerContains(0, kind, q))
+            found.emplace_back(q, quest);
+    }
+    return found;
+}
+}
+
+void GameClient::listPlanetKnowledge(std::vector<InfoRow>& list)
+{
+    InfoRow row;
+    for (const auto& [q, quest] : knowledgeQuests(*this, QuestType::PlanetKnowledge, TradeOfferKind::PlanetKnowledge))
+    {
+        if (quest->getMoneyReward(true) > 0)
+            continue;
+        const int32_t target = quest->getFirstTargetLevel();
+        const std::string levelName = g_worldServices ? g_worldServices->getLevelDisplayName(target) : std::string();
+        row.text = makeLocKey("TradePlanetKnowledgeX", "%s %s", quest->getGeneratedName(1).c_str(),
+                              colorByCovenants(levelName, target).c_str());
+        row.value = formatString("addToOffer %d %d %d", 0, TradeOfferKind::PlanetKnowledge, q);
+        list.push_back(row);
+    }
+}
+
+void GameClient::listTechnologyKnowledge(std::vector<InfoRow>& list)
+{
+    InfoRow row;
+    for (const auto& [q, quest] :
+         knowledgeQuests(*this, QuestType::TechnologyKnowledge, TradeOfferKind::TechnologyKnowledge))
+    {
+        if (!quest->questItem || !quest->definition->stayHidden)
+            continue;
+        row.text = makeLocKey("TradeTechnologyKnowledgeX", "%s %d", itemDisplayName(quest->questItem).c_str(),
+                              quest->questItemLevel());
+        row.value = formatString("addToOffer %d %d %d", 0, TradeOfferKind::TechnologyKnowledge, q);
+        list.push_back(row);
+    }
+}
 
 void GameClient::listOfferSide(std::vector<InfoRow>& list, const TradeOffer& offer, int32_t side)
 {

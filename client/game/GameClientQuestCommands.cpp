@@ -125,6 +125,12 @@ void GameClient::setConfirmWinShown(bool show)
 
 namespace ClientDealCommands
 {
+void reloadCollision(const CommandArguments&)
+{
+    if (g_gameClient)
+        g_gameClient->reloadCollision();
+}
+
 void calculateSkillLevel(const CommandArguments& arguments)
 {
     int32_t level = 0;

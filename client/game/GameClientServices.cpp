@@ -4,11 +4,15 @@
 // Main thread only.
 #include "client/game/GameClient.h"
 
+#include "client/objects/EntityClient.h"
 #include "client/objects/ItemClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/Database.h"
 #include "core/ResourceSystem.h"
+#include "core/RandomSystem.h"
 #include "core/StringUtil.h"
+#include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
 #include "core/WorldPosition3D.h"
 #include "definitions/QuestDefinition.h"
 #include "model/CovenantBase.h"
@@ -17,6 +21,7 @@
 #include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UIServices.h"
+#include "world/Level.h"
 #include "world/World.h"
 
 namespace
@@ -106,6 +111,8 @@ std::string GameClient::chooseMusic(float& volume) const
     return wanted;
 }
 
+// A track is only played once the loader is done with it: playing asks for the loaded stream,
+// and asking for one still queued would hold the frame until the loader reached it.
 void GameClient::updateMusic()
 {
     if (!soundOn())
@@ -120,18 +127,33 @@ void GameClient::updateMusic()
             if (g_resourceSystem)
                 g_resourceSystem->request(wanted, currentMusic);
             currentMusicName = wanted;
-            if (currentMusic.isSet())
-                g_soundServices->playMusic(currentMusic, musicFadeTime, volume);
+            musicStartPending = currentMusic.isSet();
+            pendingMusicVolume = volume;
         }
+        else if (musicStartPending)
+            pendingMusicVolume = volume;
         else
             g_soundServices->fadeMusicTo(musicFadeTime, volume);
+        startSettledMusic();
         return;
     }
+    musicStartPending = false;
     if (!currentMusicName.empty())
     {
         g_soundServices->fadeOutMusic(musicFadeTime);
         currentMusicName.clear();
     }
+}
+
+void GameClient::startSettledMusic()
+{
+    bool failed = false;
+    if (!musicStartPending || !g_resourceSystem || !g_resourceSystem->isSettled(currentMusic.index(), failed))
+        return;
+    musicStartPending = false;
+    // A track that failed to load stays silent, as a missing one does.
+    if (!failed)
+        g_soundServices->playMusic(currentMusic, musicFadeTime, pendingMusicVolume);
 }
 
 void GameClient::useCurrentPowerup()
@@ -187,4 +209,113 @@ std::string GameClient::getQuestsInLevelText(int32_t level, const std::string& i
         text += title + "\n";
     }
     return text.empty() ? indent + "$$NoQuestsAvailableInLevel$$" : text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups for the maps, the effects, the session and the menus
+
+bool GameClient::isLoseScreenUp() const
+{
+    return levelStarted && gameLost && loseScreenShown && !endScreenHold;
+}
+
+ResourceHandle GameClient::getMapShaderAt(int32_t zone, int32_t column, int32_t row)
+{
+    if (!g_gameSettings)
+        return {};
+    // The shaded entities are listed again once the world state moved the game clock on.
+    const double stamp = gameTime.totalSeconds();
+    if (mapShaderStamp < 0.0 || mapShaderStamp != stamp)
+    {
+        mapShaderEntities.clear();
+        for (int32_t number = 0; number < mirroredEntityCount && number < static_cast<int32_t>(entities.size());
+             ++number)
+        {
+            const EntityClient* entity = entities[static_cast<size_t>(number)].get();
+            if (entity && entity->mapShader.isSet() &&
+                ((entity->isActive() && entity->useMapShaderWhenSolid) || entity->alwaysUseMapShader))
+                mapShaderEntities.push_back(number);
+        }
+        mapShaderStamp = stamp;
+    }
+    const float corner = g_gameSettings->getGridSize();
+    WorldPosition point;
+    point.zone = zone;
+    point.x = static_cast<float>(column) * g_gameSettings->tileSize + corner;
+    point.y = static_cast<float>(row) * g_gameSettings->tileSize + corner;
+    for (const int32_t number : mapShaderEntities)
+    {
+        const EntityClient* entity = getEntityClient(number);
+        if (!entity || positionDistance(entity->position, point) >= 4.0f)
+            continue;
+        if (entity->useDefaultMapShader)
+            return g_world ? g_world->getLevelMapShader(zone) : ResourceHandle();
+        return entity->mapShader;
+    }
+    return {};
+}
+
+EntityClient* GameClient::findOwnedEntity(const EntityBase* entity, int32_t ownerTag) const
+{
+    if (!entity || ownerTag == -1)
+        return nullptr;
+    for (int32_t number = 0; number < mirroredEntityCount && number < static_cast<int32_t>(entities.size()); ++number)
+    {
+        EntityClient* owned = entities[static_cast<size_t>(number)].get();
+        if (owned && owned->attachedTo == entity->entityNumber && owned->ownerTag == ownerTag)
+            return owned;
+    }
+    return nullptr;
+}
+
+RenderedEntity* GameClient::findAttachedEntity(const RenderedEntity* entity, int32_t tag)
+{
+    return findOwnedEntity(dynamic_cast<const EntityClient*>(entity), tag);
+}
+
+// A class that needs an unlock is left out when no profile is loaded.
+const DatabaseEntry* GameClient::pickRandomPlayerClass() const
+{
+    if (!g_database)
+        return nullptr;
+    std::vector<const DatabaseEntry*> candidates;
+    for (const DatabaseEntry* entry = g_database->findFirstEntryOfType(DatabaseEntryType::Class); entry;
+         entry = g_database->findNextEntryOfType(entry))
+    {
+        if (entry->baseOnly() || entry->getInt("PlayerClass") == 0)
+            continue;
+        if (entry->getInt("Unlocks") == 0 || (profile && profile->hasUnlock(entry->name())))
+            candidates.push_back(entry);
+    }
+    if (candidates.empty() || !g_randomSystem)
+        return nullptr;
+    const size_t count = candidates.size();
+    const size_t pick = std::min(count - 1, static_cast<size_t>(g_randomSystem->nextFloat(0) * static_cast<float>(count)));
+    return candidates[pick];
+}
+
+bool GameClient::isCovenantDefinitionAlive(const DatabaseEntry* definitionEntry) const
+{
+    if (!definitionEntry)
+        return false;
+    for (const std::unique_ptr<CovenantBase>& covenant : covenants)
+        if (covenant && !covenant->eliminated && covenant->getDefinitionEntry() == definitionEntry)
+            return true;
+    return false;
+}
+
+void GameClient::reloadCollision()
+{
+    if (g_resourceSystem)
+        g_resourceSystem->reloadExtension("mdl", false, -1);
+    if (!g_world)
+        return;
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+        if (Level* found = g_world->getLevel(level))
+            found->clearTileFlags();
+}
+
+std::string leadershipInvolvementName(int32_t value)
+{
+    return leadershipInvolvementTable.valueName(value);
 }

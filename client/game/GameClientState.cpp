@@ -247,6 +247,7 @@ void GameClient::startLevel()
         if (g_uiServices)
             if (const std::string topic = g_uiServices->getStartHelpTopic(); !topic.empty())
                 player->showHelpTopic(topic);
+    attachWeatherEffects();
     if (profile)
         profile->newUnlocks.clear();
     if (g_worldMapServices)

@@ -7,12 +7,18 @@
 #include "client/game/GameClient.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "client/objects/PlayerClient.h"
 #include "core/ColorSystem.h"
+#include "core/LocalizationText.h"
+#include "core/NumericUtil.h"
 #include "core/CommandSystem.h"
 #include "core/StringUtil.h"
+#include "client/objects/EntityClient.h"
+#include "definitions/GameSettings.h"
 #include "model/CovenantBase.h"
+#include "model/ItemBase.h"
 #include "model/EntityBase.h"
 #include "model/QuestBase.h"
 #include "core/UserVar.h"
@@ -20,6 +26,7 @@
 #include "graphics/render/RendererServices.h"
 #include "net/ClientSystem.h"
 #include "ui/framework/UIServices.h"
+#include "world/World.h"
 
 namespace
 {
@@ -117,6 +124,99 @@ void GameClient::listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t exc
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Jump gates: the price of a jump shares the relations of every covenant present; a gate not yet
+// activated names the known covenants whose help activates it.
+
+int32_t GameClient::jumpPrice(int32_t level) const
+{
+    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (!player || !g_gameSettings || level < 0 || level >= static_cast<int32_t>(levelCovenantMasks.size()) ||
+        level == player->boundLevel)
+        return 0;
+    const int32_t monsterLevel = g_world ? g_world->getLevelMonsterLevel(level) : 1;
+    const uint32_t mask = static_cast<uint32_t>(levelCovenantMasks[static_cast<size_t>(level)]);
+    const int32_t own = playerCovenantIndex();
+    const int32_t present = std::popcount(mask);
+    if (present == 0)
+        return ceilToInt(g_gameSettings->jumpGatePrice(monsterLevel, g_gameSettings->relationForJumpGateEmptySystem, 1));
+    float price = 0.0f;
+    for (int32_t i = 0; i < getCovenantCount() && i < CovenantBase::MaxCovenants; ++i)
+        if ((mask >> i & 1u) != 0)
+            price += g_gameSettings->jumpGatePrice(monsterLevel, covenants[static_cast<size_t>(i)]->getRelation(own),
+                                                   present);
+    return ceilToInt(price);
+}
+
+void GameClient::appendJumpGateActivationHint(int32_t level, std::string& text) const
+{
+    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (!player || player->hasActivatedGate(level) || level < 0 ||
+        level >= static_cast<int32_t>(levelCovenantMasks.size()))
+        return;
+    const uint32_t mask = static_cast<uint32_t>(levelCovenantMasks[static_cast<size_t>(level)]);
+    const int32_t own = playerCovenantIndex();
+    bool first = true;
+    for (int32_t i = 0; i < getCovenantCount() && i < CovenantBase::MaxCovenants; ++i)
+    {
+        const CovenantBase* covenant = covenants[static_cast<size_t>(i)].get();
+        if ((mask >> i & 1u) == 0 || !covenant || !covenant->knowsCovenant(own))
+            continue;
+        text += first ? "\n\n" : "\n";
+        first = false;
+        std::string name;
+        const_cast<GameClient*>(this)->getCovenantName(name, i);
+        text += makeLocKey("JumpGateActivationHint", "%s", name.c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// NeededItem quests: the item a quest asks for, where it is delivered, and the tooltip's lines.
+
+bool GameClient::asksForItem(const QuestBase& quest, const ItemBase* item) const
+{
+    if (!quest.isValid() || !quest.isNeededItem(item))
+        return false;
+    const int32_t own = playerCovenantIndex();
+    const CovenantBase* giver = quest.covenantIndex >= 0 && quest.covenantIndex < getCovenantCount()
+                                    ? covenants[static_cast<size_t>(quest.covenantIndex)].get()
+                                    : nullptr;
+    return !giver || own == -1 || giver->knowsCovenant(own);
+}
+
+bool GameClient::isItemNeededByQuest(const ItemBase* item) const
+{
+    return std::any_of(quests.begin(), quests.end(), [&](const std::unique_ptr<QuestBase>& quest) {
+        return quest && asksForItem(*quest, item);
+    });
+}
+
+bool GameClient::isNeededItemTarget(const ItemBase* item, const EntityBase* entity) const
+{
+    const auto* mirror = dynamic_cast<const EntityClient*>(entity);
+    if (!item || !mirror)
+        return false;
+    return std::any_of(quests.begin(), quests.end(), [&](const std::unique_ptr<QuestBase>& quest) {
+        return quest && quest->isValid() && quest->isNeededItem(item) &&
+               mirror->position.zone == quest->getFirstTargetLevel() && mirror->nameSeed == quest->nameSeeds[0];
+    });
+}
+
+void GameClient::appendNeededItemText(const ItemBase* item, const std::string& token, int32_t zone,
+                                      std::string& text) const
+{
+    for (const std::unique_ptr<QuestBase>& quest : quests)
+    {
+        if (!quest || !asksForItem(*quest, item))
+            continue;
+        if (quest->getFirstTargetLevel() == zone)
+            text += "$$QuestTitlePlayerInQuestLevel$$";
+        std::string levelName;
+        quest->formatLevelName(levelName, false, false, false);
+        text += makeLocKey(token, "%s %s", quest->getGeneratedName(0).c_str(), levelName.c_str()) + "\n";
+    }
+}
+
 namespace ClientDealCommands
 {
 void nextQuickTip(const CommandArguments&)
@@ -158,10 +258,22 @@ void clientSearchForItem(const CommandArguments& arguments)
         queue(formatString("SearchForItem %d", quest));
 }
 
+// The server answers with a way point at the enemy: a level whose way points are all used gets
+// none, so the search is not asked for.
 void clientSearchForEnemy(const CommandArguments& arguments)
 {
-    const int32_t quest = slotQuest(arguments);
-    if (quest != -1 && g_gameClient && g_gameClient->getQuest(quest))
-        queue(formatString("SearchForEnemy %d", quest));
+    const int32_t index = slotQuest(arguments);
+    const QuestBase* quest = index != -1 && g_gameClient ? g_gameClient->getQuest(index) : nullptr;
+    PlayerClient* player = localPlayer();
+    if (!quest || !player)
+        return;
+    if (quest->firstTargetLevel == -1)
+        quest->resolveTargetLevels();
+    if (player->findWaypointSlot(quest->firstTargetLevel) == -1)
+    {
+        g_gameClient->addMessageLine("$$MaxWayPoints$$", false);
+        return;
+    }
+    queue(formatString("SearchForEnemy %d", index));
 }
 }

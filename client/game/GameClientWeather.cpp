@@ -4,6 +4,7 @@
 #include "client/game/GameClient.h"
 
 #include "client/objects/PlayerClient.h"
+#include "graphics/effects/EffectServices.h"
 #include "net/ClientSystem.h"
 #include "world/World.h"
 
@@ -52,4 +53,14 @@ void GameClient::updateWeather(float seconds)
 void GameClient::darkenLightByWeather(float& red, float& green, float& blue) const
 {
     weather.darken(getEffectiveWeatherIntensity(), red, green, blue);
+}
+
+void GameClient::attachWeatherEffects()
+{
+    PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (!player || !g_effectServices || weather.maxFronts <= 0)
+        return;
+    // The effects' own start request: a file name, no tag, full strength.
+    for (const char* effect : {"rain.eff", "snow.eff"})
+        g_effectServices->handleAnimationEvent(player, "startEffect", {effect, "", "1"});
 }

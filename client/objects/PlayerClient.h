@@ -693,6 +693,13 @@ public:
     int32_t guardCompareSlot = 0;
     int32_t relicCompareSlot = 0;
     mutable int32_t comparedItemType = 0;
+    // The class the server gives the player: offered as a help topic, then the entity takes the
+    // class's model and entry. Ignored outside the classes or when unchanged.
+    void setClass(int32_t index) override;
+    // The player itself, unless the target is a friend or an NPC that cannot be attacked.
+    PlayerClient* getSelfTarget();
+    // The asked player accepts the outstanding trade request ("startTrade").
+    void acceptTradeRequest();
 
 protected:
     void countInBestiary(int32_t id, std::vector<std::pair<int32_t, int32_t>>& own,

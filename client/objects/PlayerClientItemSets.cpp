@@ -11,6 +11,8 @@
 #include "core/Database.h"
 #include "core/LocalizationText.h"
 #include "core/StringUtil.h"
+#include "definitions/CharacterClass.h"
+#include "definitions/GameSettings.h"
 #include "definitions/Hull.h"
 #include "model/ItemBase.h"
 #include "net/ClientSystem.h"
@@ -225,4 +227,17 @@ void PlayerClient::offerEntityHelpTopics(const EntityClient* entity)
     if ((entity->isAttackable() && type != DatabaseEntryType::MonsterType) || entity->usableObject ||
         entity->toggleUsableObject)
         showHelpTopic("ObjectInteraction");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player's class
+
+void PlayerClient::setClass(int32_t index)
+{
+    const CharacterClass* chosen = index >= 0 && g_gameSettings ? g_gameSettings->getCharacterClass(index) : nullptr;
+    if (!chosen || index == characterClassIndex)
+        return;
+    showHelpTopic(chosen->getDisplayName());
+    EntityClient::setClass(index);
+    setEntry(chosen->getEntry());
 }

@@ -113,6 +113,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
         lastClassSeen = classIndex;
     }
     characterClass = classIndex;
+    setClass(classIndex);
 
     // A save after a stash that was never read would write its groups over the stash file. The
     // guard matters only while the stash is shared; the front end's player saves nothing.

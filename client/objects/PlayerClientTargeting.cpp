@@ -266,6 +266,14 @@ void PlayerClient::drawUseHints() const
                                          size, hint.alpha);
 }
 
+PlayerClient* PlayerClient::getSelfTarget()
+{
+    const EntityClient* current = getTarget();
+    if (current && ((current->npc && !current->isAttackable()) || current->isFriendlyTarget()))
+        return nullptr;
+    return this;
+}
+
 void PlayerClient::clearUseHints()
 {
     for (UseHint& hint : useHints)

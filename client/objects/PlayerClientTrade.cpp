@@ -14,6 +14,8 @@
 namespace
 {
 constexpr const char* TradeMenu = "TradeItems";
+// Where the asked player sees who asks and accepts or declines.
+constexpr const char* TradeRequestMenu = "TradeRequest";
 // Seconds the trade screen waits after each change of the offer before it may be agreed to.
 constexpr float TradeConfirmSeconds = 2.0f;
 // The place of the trade-request sound among the player's sounds (SoundNameTradeRequest).
@@ -31,6 +33,13 @@ void PlayerClient::setTradeRequester(int32_t number)
     if (number == requestingPlayer)
         return;
     requestingPlayer = number;
+    if (g_uiServices)
+    {
+        if (number == -1)
+            g_uiServices->popMenuByName(TradeRequestMenu);
+        else if (!g_uiServices->isMenuShown(TradeRequestMenu))
+            g_uiServices->pushMenuByName(TradeRequestMenu);
+    }
     if (number == -1 || !g_soundServices || !g_soundServices->isSoundOn())
         return;
     const ResourceHandle& sound = soundHandles[TradeRequestSound];
@@ -87,6 +96,17 @@ void PlayerClient::requestTrade()
         return;
     send("requestTrade");
     requestingTrade = true;
+}
+
+// The server pairs the two players with the one who asked; the request's menu goes, whatever the
+// server decides.
+void PlayerClient::acceptTradeRequest()
+{
+    if (requestingPlayer == -1 || tradePartner != -1)
+        return;
+    send("startTrade");
+    if (g_uiServices)
+        g_uiServices->popMenuByName(TradeRequestMenu);
 }
 
 void PlayerClient::cancelTradeRequest()

@@ -172,7 +172,19 @@ TEST_F(ResourceSystemTest, MissingFilesAndAlternativeExtensions)
     g_resourceSystem->request("Texts/none.txt", missing);
     g_resourceSystem->request("Textures/hull.dds", texture, 5);
     g_resourceSystem->request("Data/thing.xyz", unknown);
+    bool failed = true;
+    EXPECT_FALSE(g_resourceSystem->isSettled(texture.index(), failed)) << "still queued";
+    EXPECT_FALSE(failed);
     loadAll();
+    // Settled whether or not the load produced something; only the missing file without a
+    // stand-in failed (waiting for it would be fatal).
+    EXPECT_TRUE(g_resourceSystem->isSettled(missing.index(), failed));
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(g_resourceSystem->isSettled(texture.index(), failed));
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(g_resourceSystem->isSettled(unknown.index(), failed));
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(g_resourceSystem->isSettled(-1, failed));
 
     EXPECT_EQ(textOf(missing), "") << "an empty text stands in";
     EXPECT_TRUE(log.contains("Couldn't find Texts/none.txt\n"));

@@ -2,10 +2,12 @@
 // merging of one file into another menu, the reload in place, and the binding of the help menus.
 #include "ui/framework/UISystem.h"
 
+#include "client/objects/PlayerClient.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
+#include "net/ClientSystem.h"
 #include "ui/framework/UIBagMenu.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UIWidget.h"
@@ -138,10 +140,12 @@ void UISystem::loadMenus(bool reload)
 
     bindHelpMenus();
     loadHelpTopics();
-    // The sector map keeps its menu and scroll bars; the editors and the local player keep no
-    // widgets of the menus yet. Then the stack is rebuilt, bottom first, with the new menus.
+    // The sector map keeps its menu and scroll bars; the local player's use hints showed the old
+    // menus' slots. Then the stack is rebuilt, bottom first, with the new menus.
     if (g_worldMapServices)
         g_worldMapServices->findWidgets();
+    if (g_clientSystem && g_clientSystem->localPlayer)
+        g_clientSystem->localPlayer->clearUseHints();
     for (auto name = stackNames.rbegin(); name != stackNames.rend(); ++name)
         pushMenu(findMenu(*name));
     loading = false;

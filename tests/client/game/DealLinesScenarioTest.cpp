@@ -4,11 +4,13 @@
 #include "client/game/ClientDealCommands.h"
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
+#include "client/objects/EntityClient.h"
 #include "core/PeerText.h"
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "net/ClientSystem.h"
 #include "net/server/ServerSystem.h"
+#include "definitions/GameSettings.h"
 #include "server/covenants/Covenant.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "tests/core/CapturedLog.h"
@@ -82,14 +84,73 @@ TEST_F(DealLinesScenarioTest, EveryLineTheDealingsSendReachesAServerHandler)
     };
     for (const char* line : commands_)
         commands.executeLocal(line, true);
-    // Lines whose commands need a vendor, a quest slot or a pending offer in the mirrors, as the
+
+    // A vendor of covenant 1 is targeted, the ship is damaged and the purse full: the vendor's
+    // orders, repairs, spies and bomb, the requests about the target and the trade route's end.
+    for (int32_t i = 0; i < 3; ++i)
+        gameClient.getCovenantClient(true, i)->level = 2;
+    ASSERT_TRUE(database.loadSubDatabaseText("trader.gdb", "ScenarioTrader\n{\n\tType\t\t\tMonsterType\n\tVendor\t\t\t1\n}\n",
+                                             -1, DatabaseEntryType::None, -1));
+    auto vendor = std::make_unique<EntityClient>();
+    vendor->setEntry(database.findEntry("ScenarioTrader"));
+    vendor->entityNumber = 5;
+    vendor->vendor = true;
+    vendor->covenantIndex = 1;
+    vendor->level = 2;
+    localPlayer.target = vendor.get();
+    gameClient.entities[5] = std::move(vendor);
+    auto mirror = std::make_unique<EntityClient>();
+    mirror->entityNumber = localPlayer.entityNumber = 7;
+    mirror->maxHealth = 100;
+    mirror->health = 60;
+    gameClient.entities[7] = std::move(mirror);
+    localPlayer.stats.set(CharacterStat::Money, 1000000);
+    settings.valueEachPoint[ItemAttribute::StructureRepair] = 1.0f;
+    for (float* cost : {&settings.orderNewItemBaseCost, &settings.orderNewGoodsItemBaseCost,
+                        &settings.orderNewCrewBaseCost, &settings.orderBombBaseCost})
+        *cost = 10.0f;
+    for (float* mult : {&settings.orderBombAllyCostMult, &settings.orderBombEnemyCostMult,
+                        &settings.hireSpyAllyCostMult, &settings.hireSpyEnemyCostMult,
+                        &settings.hireSpyPropagandaCostMult, &settings.hireSpyEspionageCostMult,
+                        &settings.hireSpySabotageCostMult, &settings.hireSpyPositiveRumorCostMult,
+                        &settings.hireSpyNegativeRumorCostMult})
+        *mult = 1.0f;
+    for (auto* perLevel : {&settings.propagandaCostPerLevel, &settings.espionageCostPerLevel,
+                           &settings.sabotageCostPerLevel, &settings.rumorCostPerLevel})
+        perLevel->fill(10.0f);
+    setVar("bombCovenant", "2");
+    setVar("spyCovenant1", "2");
+    setVar("spyCovenant2", "2");
+    setVar("spyCovenant3", "0");
+    setVar("TreatyToCancel", "TradeRoute");
+    const size_t before = client.getCommandQueue().size();
+    // Covenant 1 has no definition, which prices a vendor's repair at nothing: the whole repair is
+    // asked for away from the vendor.
+    localPlayer.target = nullptr;
+    commands.executeLocal("ClientRepairAll", true);
+    localPlayer.target = gameClient.entities[5].get();
+    for (const char* line : {"cancelCurrentTreaty", "hireSpyPropagandaClient", "hireSpyEspionageClient",
+                             "hireSpySabotageClient", "hireSpyPositiveRumorClient", "hireSpyNegativeRumorClient",
+                             "ClientOrderBomb", "ClientRepairStructure", "ClientOrderNewItem",
+                             "ClientOrderNewGoodsItem", "ClientOrderNewCrew", "npcRescue", "npcDelivery",
+                             "colonizePlanet", "npcEscort"})
+        commands.executeLocal(line, true);
+    gameClient.throwGroup = 2;
+    gameClient.throwPlace = 0;
+    gameClient.throwObjectAt(WorldPosition{0, 12.5f, 12.0f});
+    std::vector<std::string> made;
+    for (size_t i = before; i < client.getCommandQueue().size(); ++i)
+        made.push_back(client.getCommandQueue()[i].line);
+    EXPECT_EQ(made, (std::vector<std::string>{
+                        "RepairAll", "cancelTradeRoute 1", "HireSpyPropaganda 1 2", "HireSpyEspionage 1 2", "HireSpySabotage 1 2",
+                        "HireSpyPositiveRumor 1 2 0", "HireSpyNegativeRumor 1 2 0", "OrderBomb 1 2",
+                        "RepairStructure", "OrderNewItem", "OrderNewGoodsItem", "OrderNewCrew", "rescue 5",
+                        "delivery 5", "colonize 5", "escort 5", "ThrowObject 2 0 0 12 12"}));
+    // The answers to a covenant's offer, the fill of a picked object and the quest log's searches
+    // need a server-made offer, a picture under the pointer and a quest slot: their lines as the
     // commands write them.
-    for (const char* line : {"acceptOffer 0 1 0 6 10", "rejectOffer 0 1 0 6 10", "cancelTradeRoute 1",
-                             "HireSpyPropaganda 1 2", "HireSpyEspionage 1 2", "HireSpySabotage 1 2",
-                             "HireSpyPositiveRumor 1 2 0", "HireSpyNegativeRumor 1 2 0", "OrderBomb 1 2",
-                             "RepairAll", "RepairStructure", "OrderNewItem", "OrderNewGoodsItem", "OrderNewCrew",
-                             "ThrowObject 2 0 0 12 12", "FillObject 2 0 5", "SearchForItem 0", "SearchForEnemy 0",
-                             "rescue 5", "delivery 5", "colonize 5", "escort 5"})
+    for (const char* line : {"acceptOffer 0 1 0 6 10", "rejectOffer 0 1 0 6 10", "FillObject 2 0 5",
+                             "SearchForItem 0", "SearchForEnemy 0"})
         client.queueServerCommand(line);
     ASSERT_GE(client.getCommandQueue().size(), 40u);
 

@@ -51,7 +51,7 @@ TEST_F(GameClientCommandsTest, StartUpRegistersTheWholeSetOnce)
     ASSERT_NE(g_gameClient, nullptr);
     GameClient* first = g_gameClient;
     EXPECT_EQ(commands.commandCount(), GameClient::CommandCount);
-    EXPECT_EQ(commands.commandCount(), 162);
+    EXPECT_EQ(commands.commandCount(), 163);
     EXPECT_EQ(commands.listFunctionCount(), 49);
     EXPECT_EQ(commands.verifyFunctionCount(), 3);
     EXPECT_EQ(vars.count() - variablesBefore, 86u);
@@ -59,7 +59,7 @@ TEST_F(GameClientCommandsTest, StartUpRegistersTheWholeSetOnce)
 
     GameClient::registerCommands();
     EXPECT_EQ(g_gameClient, first) << "a second call keeps the object";
-    EXPECT_EQ(commands.commandCount(), 162);
+    EXPECT_EQ(commands.commandCount(), 163);
     EXPECT_EQ(commands.listFunctionCount(), 49);
     EXPECT_EQ(vars.count() - variablesBefore, 86u);
 }

@@ -3,8 +3,15 @@
 // covert operations' checks, the vendor's repair price and the chat line's escaping.
 #include "client/game/ClientDealCommands.h"
 #include "client/objects/CovenantClient.h"
+#include "client/objects/QuestClient.h"
+#include "core/Database.h"
+#include "core/LocalizationText.h"
 #include "core/PeerText.h"
+#include "model/KnownGateTable.h"
+#include "world/WorldServices.h"
 #include "definitions/GameSettings.h"
+#include "definitions/QuestDefinition.h"
+#include "model/QuestBase.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "tests/core/CapturedLog.h"
 
@@ -283,6 +290,105 @@ TEST_F(GameClientDealsTest, RepairAllComparesMoneyWithTheWholeCost)
     run("ClientRepairAll");
     run("ClientRepairStructure");
     EXPECT_EQ(takeLines(), (std::vector<std::string>{"RepairAll", "RepairStructure"})) << "money equal to the cost suffices";
+}
+
+// A vendor's covenant prices the whole repair, rounded up: a raw 11 at 1.1 costs ceil(12.1) = 13.
+TEST_F(GameClientDealsTest, AVendorPricesTheRepairByItsCovenantRoundedUp)
+{
+    Database database;
+    Database* savedDatabase = g_database;
+    g_database = &database;
+    ASSERT_TRUE(database.loadSubDatabaseText(
+        "menders.gdb", "RaceMenders\n{\n\tType\t\t\tCovenant\n\tRepairCostMult\t\t1.1\n}\n", -1,
+        DatabaseEntryType::None, -1));
+    settings.buildCovenantDefinitionRegistry();
+    game.covenants[2]->setDefinitionByName("RaceMenders");
+    EntityClient* vendor = addEntity(40);
+    vendor->vendor = true;
+    vendor->covenantIndex = 2;
+    player.target = vendor;
+    settings.valueEachPoint[ItemAttribute::StructureRepair] = 1.0f;
+    playerMirror->maxHealth = 100;
+    playerMirror->health = 89;
+    EXPECT_EQ(game.repairAllCost(), 13);
+    player.stats.set(CharacterStat::Money, 12);
+    run("ClientRepairAll");
+    EXPECT_EQ(renderer.texts.back().text, "$$DontHaveEnoughMoneyToRepairEverything$$");
+    run("ClientRepairStructure");
+    EXPECT_EQ(renderer.texts.back().text, "$$CantAffordRepair$$");
+    EXPECT_TRUE(takeLines().empty());
+    player.stats.set(CharacterStat::Money, 13);
+    run("ClientRepairAll");
+    run("ClientRepairStructure");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"RepairAll", "RepairStructure"}));
+    vendor->vendor = false;
+    EXPECT_EQ(game.repairAllCost(), 11) << "no vendor: no covenant price";
+    player.target = nullptr;
+    g_database = savedDatabase;
+}
+
+// Three levels with gates; the selected covenant (3) is present at the first two, and the second's
+// gate is activated already: only the first is offered, once, until it is in the offer or the
+// covenant is at war with the player's.
+TEST_F(GameClientDealsTest, ACovenantRevealsTheGatesOfItsLevelsThatAreNotActivated)
+{
+    class GateWorld : public WorldServices
+    {
+    public:
+        int32_t getLevelCount() const override { return 3; }
+        bool levelHasGate(int32_t) const override { return true; }
+        std::string getLevelDisplayName(int32_t level) const override { return level == 0 ? "Vega" : "Altair"; }
+    } world;
+    WorldServices* savedWorld = g_worldServices;
+    g_worldServices = &world;
+    player.knownGates[0]->build();
+    player.knownGates[0]->setActivated(1, 0, true);
+    game.levelCovenantMasks = {0b1000, 0b1000, 0b0001};
+    std::vector<InfoRow> rows;
+    game.listJumpGates(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text, makeLocKey("TradeJumpGateX", "%s", game.colorByCovenants("Vega", 0).c_str()));
+    EXPECT_EQ(rows[0].value, "addToOffer 1 13 0");
+    run(rows[0].value);
+    rows.clear();
+    game.listJumpGates(rows);
+    EXPECT_TRUE(rows.empty()) << "already in the offer";
+    game.currentOffer = TradeOffer();
+    selected().setTreaty(4, CovenantTreaty::War);
+    game.listJumpGates(rows);
+    EXPECT_TRUE(rows.empty()) << "at war: no gates revealed";
+    g_worldServices = savedWorld;
+}
+
+// The server answers an enemy search with a way point on the quest's target level: a level whose
+// way-point colours are all used is told so and not searched; a slot outside 0..9 sends nothing.
+TEST_F(GameClientDealsTest, AnEnemySearchNeedsAFreeWayPointOnTheTargetLevel)
+{
+    class OneColour : public RecordingUI
+    {
+    public:
+        int32_t getWayPointColorCount() const override { return 1; }
+    } oneColour;
+    g_uiServices = &oneColour;
+    QuestDefinition hunt;
+    for (std::unique_ptr<QuestBase>* record : {&player.quests[2], &game.quests.emplace_back()})
+    {
+        *record = std::make_unique<QuestClient>();
+        (*record)->level = 1;
+        (*record)->definition = &hunt;
+        (*record)->questId = 0;
+        (*record)->firstTargetLevel = 6;
+    }
+    run("ClientSearchForEnemy 2");
+    run("ClientSearchForItem 2");
+    run("ClientSearchForItem 10");
+    run("ClientSearchForEnemy -1");
+    EXPECT_EQ(takeLines(), (std::vector<std::string>{"SearchForEnemy 0", "SearchForItem 0"}));
+    player.addWaypoint(WorldPosition{6, 5.0f, 5.0f}, "Nest", -1);
+    run("ClientSearchForEnemy 2");
+    EXPECT_TRUE(takeLines().empty());
+    EXPECT_EQ(renderer.texts.back().text, "$$MaxWayPoints$$");
+    g_uiServices = &ui;
 }
 
 TEST_F(GameClientDealsTest, ChatTextCannotOpenASecondLine)

@@ -92,6 +92,11 @@ protected:
         EXPECT_TRUE(database.loadSubDatabaseText("services.gdb", servicesEntries, -1, DatabaseEntryType::None, -1));
         resources = std::make_unique<ResourceSystem>();
         g_resourceSystem = resources.get();
+        // Tracks load without files; a ".wav" track is missing with nothing standing in.
+        resources->registerExtension(
+            [](const std::string&, const char*, int32_t, int32_t) { return std::make_unique<Resource>(); }, nullptr,
+            "ogg", MemoryGeneral, false, "", false);
+        resources->registerExtension(nullptr, nullptr, "wav", MemoryGeneral, true, "", false);
         g_soundServices = &ambience;
         g_uiServices = &menus;
         g_gameClient = &speaking;
@@ -113,6 +118,15 @@ protected:
     AmbienceRecorder ambience;
     MenuMusic menus;
     SpeakingGame speaking;
+
+    // One frame: the loader gets what was requested so far, then the music is chosen.
+    void frame()
+    {
+        while (resources->loadNext())
+        {
+        }
+        speaking.updateMusic();
+    }
 };
 
 TEST_F(GameClientServicesTest, ATextIsVoicedByItsKeyOnTheSpeakersVoiceKey)
@@ -156,38 +170,74 @@ TEST_F(GameClientServicesTest, TheTargetSpeaksAndANewVoiceStopsTheLastOne)
     EXPECT_TRUE(ambience.calls.empty()) << "no voice to stop";
 }
 
+// A new track starts in the frame after its load settled (the first frame only requests it).
 TEST_F(GameClientServicesTest, TheMusicFollowsMenusThemeOverrideAndFadesOut)
 {
     client.inGame = false;
-    speaking.updateMusic();
-    speaking.updateMusic();
+    frame();
+    frame();
+    frame();
     menus.music = "Music/Menu.ogg";
-    speaking.updateMusic();
+    frame();
     menus.music = "music/menu.OGG"; // the same track in another case: it plays on
-    speaking.updateMusic();
+    frame();
+    frame();
     menus.music.clear();
     client.inGame = true;
     speaking.setMusicOverride(database.findEntry("MusicBattle")->id(), 0.5f);
-    speaking.updateMusic();
+    frame();
+    frame();
     speaking.setMusicOverride(987654, 0.8f); // no such entry: no override, and no level music here
-    speaking.updateMusic();
-    speaking.updateMusic();
+    frame();
+    frame();
     EXPECT_EQ(ambience.calls, (std::vector<std::string>{"play Music/theme.ogg 1.00", "keep 1.00",
                                                         "play Music/Menu.ogg 1.00", "keep 1.00",
                                                         "play Music/battle.ogg 0.50", "fadeOut"}));
     EXPECT_TRUE(speaking.musicOverrideName.empty());
 }
 
-TEST_F(GameClientServicesTest, WithTheMusicVolumeAtZeroTheTrackFadesOutAndWithoutSoundNothingRuns)
+// The frame never waits for a track: it stays silent while the load is queued, starts once it
+// settled with the volume wanted by then, and never starts when it failed or was left.
+TEST_F(GameClientServicesTest, ATrackStartsOnlyOnceItsLoadSettled)
 {
     client.inGame = false;
     speaking.updateMusic();
+    speaking.updateMusic();
+    EXPECT_TRUE(ambience.calls.empty()) << "still queued: nothing plays and nothing waits";
+    EXPECT_TRUE(speaking.musicStartPending);
+    frame();
+    EXPECT_EQ(ambience.calls, (std::vector<std::string>{"play Music/theme.ogg 1.00"}));
+
+    ambience.calls.clear();
+    menus.music = "Music/missing.wav";
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(ambience.calls, (std::vector<std::string>{"keep 1.00"}))
+        << "a track that failed to load never plays (the one before keeps playing)";
+    EXPECT_FALSE(speaking.musicStartPending);
+    ambience.calls.clear();
+
+    menus.music = "Music/later.ogg";
+    speaking.updateMusic();
+    menus.music.clear();
     ambience.musicVolume = 0.0f;
-    speaking.updateMusic();
-    speaking.updateMusic();
+    frame();
+    frame();
+    EXPECT_EQ(ambience.calls, (std::vector<std::string>{"fadeOut"})) << "left before it settled: never started";
+}
+
+TEST_F(GameClientServicesTest, WithTheMusicVolumeAtZeroTheTrackFadesOutAndWithoutSoundNothingRuns)
+{
+    client.inGame = false;
+    frame();
+    frame();
+    ambience.musicVolume = 0.0f;
+    frame();
+    frame();
     ambience.on = false;
     ambience.musicVolume = 1.0f;
-    speaking.updateMusic();
+    frame();
     EXPECT_EQ(ambience.calls, (std::vector<std::string>{"play Music/theme.ogg 1.00", "fadeOut"}));
 }
 

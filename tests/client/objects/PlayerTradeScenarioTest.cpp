@@ -172,13 +172,20 @@ TEST_F(PlayerTradeScenarioTest, TwoPlayersAreAskedPairedAgreeAndWithdraw)
     deliver(b);
     EXPECT_EQ(sound.played, (std::vector<std::pair<std::string, int32_t>>{{"Sounds/tradeRequest.wav", b.hero->entityNumber}}));
 
-    // B accepts: the server pairs them and both open the trade screen.
-    EXPECT_TRUE(commands.executeFromPeer("startTrade", b.record, b.hero));
+    EXPECT_EQ(menus.pushed, (std::vector<std::string>{"TradeRequest"})) << "B is asked in its own menu";
+
+    // B accepts from that menu: the server pairs them and both open the trade screen.
+    g_clientSystem = &b.session;
+    b.local.acceptTradeRequest();
+    EXPECT_EQ(sendToServer(b), (std::vector<std::string>{"startTrade"}));
     deliver(a);
     deliver(b);
     EXPECT_EQ(a.local.tradePartner, b.hero->entityNumber);
     EXPECT_EQ(b.local.tradePartner, a.hero->entityNumber);
-    EXPECT_EQ(menus.pushed, (std::vector<std::string>{"TradeItems", "TradeItems"}));
+    EXPECT_EQ(menus.pushed, (std::vector<std::string>{"TradeRequest", "TradeItems", "TradeItems"}));
+    g_clientSystem = &b.session;
+    b.local.acceptTradeRequest();
+    EXPECT_TRUE(sendToServer(b).empty()) << "nothing left to accept";
     EXPECT_FALSE(a.local.requestingTrade) << "the request is answered";
     EXPECT_EQ(b.local.requestingPlayer, -1);
     g_clientSystem = &a.session;
@@ -215,7 +222,7 @@ TEST_F(PlayerTradeScenarioTest, TwoPlayersAreAskedPairedAgreeAndWithdraw)
     deliver(a);
     deliver(b);
     EXPECT_EQ(a.local.tradePartner, -1);
-    EXPECT_EQ(menus.popped, (std::vector<std::string>{"TradeItems", "TradeItems"}));
+    EXPECT_EQ(menus.popped, (std::vector<std::string>{"TradeRequest", "TradeRequest", "TradeItems", "TradeItems"}));
 }
 
 TEST_F(PlayerTradeScenarioTest, ACancelledRequestReachesTheServerOnce)
