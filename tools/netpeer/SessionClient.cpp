@@ -178,7 +178,7 @@ private:
                 askForTrade(*player, now);
             else if (player->requestingPlayer != -1 && now - lastAsk > AskAgain)
             {
-                client.queueServerCommand("startTrade");
+                run("acceptTradeRequestClient");
                 lastAsk = now;
             }
             return;

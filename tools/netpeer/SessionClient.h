@@ -16,7 +16,8 @@
 // client, once the roster is seen, targets the other player's ship and asks for a trade through
 // its own commands ("requestTradeClient"), offers the item at the first place of its first bag
 // ("addItemToOffer") and agrees to the offer once its state number has settled
-// ("finalizeTradeClient"); with "take" it accepts the request it is shown and agrees likewise.
+// ("finalizeTradeClient"); with "take" it accepts the request it is shown
+// ("acceptTradeRequestClient") and agrees likewise.
 // When the server has ended the trade it sends "testMark 2" and stops two seconds later. A file of
 // definitions may come last: the server's own, loaded as its sub-database 5, so that the items it
 // sends name entries the client knows.
