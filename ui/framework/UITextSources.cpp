@@ -7,6 +7,7 @@
 // the profile answer the empty text until their rows are built.
 #include "ui/framework/UIWidget.h"
 
+#include "client/game/FrontEnd.h"
 #include "client/game/GameClient.h"
 #include "client/objects/CovenantClient.h"
 #include "client/objects/EntityClient.h"
@@ -711,6 +712,7 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
         return entry ? entry->getString("Name") : text;
     }
     case PersistentWorldName: return game ? game->persistentWorldName : text;
+    case HardcoreTop10: return FrontEnd::hallOfHeroesText();
     case WorldModifierNames: return worldModifierTexts(false);
     case WorldModifierDescs: return worldModifierTexts(true);
 
