@@ -1,4 +1,5 @@
 #include "client/game/FrontEnd.h"
+#include "client/game/FrontEndVariables.h"
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
@@ -42,14 +43,14 @@ void saveUserProfile()
 
 std::string getChosenPersistentWorldName()
 {
-    return g_userVarSystem ? g_userVarSystem->getString("PersistentWorldName") : std::string();
+    return FrontEnd::variable("PersistentWorldName");
 }
 
 int getChosenPersistentWorldDifficulty()
 {
     if (const UserProfile* profile = g_gameClient ? g_gameClient->getProfile() : nullptr)
         return profile->difficulty;
-    return worldDifficultyLevelFromName(g_userVarSystem ? g_userVarSystem->getString("WorldDifficultyLevel") : "");
+    return worldDifficultyLevelFromName(FrontEnd::variable("WorldDifficultyLevel"));
 }
 
 namespace FrontEnd

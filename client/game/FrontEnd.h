@@ -14,6 +14,7 @@
 #include <vector>
 
 class CommandSystem;
+class EntityBase;
 class PlayerClient;
 struct InfoRow;
 
@@ -78,6 +79,11 @@ void updateNewCharacterGender(const CommandArguments& arguments);
 void pickRandomHybrid(const CommandArguments& arguments);
 void rotateUserSlots(const CommandArguments& arguments);
 bool verifyCharName();
+// The entity drawing's two options: a helmet is drawn on every entity but the local player, whose
+// helmet follows ui_drawPlayerHelmet; equipment is colour-coded as ui_colorCodeEquipment says.
+// Both are false while their variable is not registered.
+bool drawsHelmet(const EntityBase* entity);
+bool colorCodesEquipment();
 
 // ---- New-world options, adventures and persistent worlds ----
 void selectBestAdventure(const CommandArguments& arguments);

@@ -2,6 +2,7 @@
 // deleting a character with its files, the hall of heroes of the hardcore characters, and the text
 // of a remembered monster. Each character is read into throw-away client objects.
 #include "client/game/FrontEnd.h"
+#include "client/game/FrontEndVariables.h"
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
@@ -78,12 +79,6 @@ std::string characterFile(const std::string& name, const char* extension)
 {
     const std::string path = FileSystem::buildSafeFileName("chars", name, extension);
     return path == std::string("chars/.") + extension ? std::string() : path;
-}
-
-void setVariable(const std::string& name, const std::string& value)
-{
-    if (g_userVarSystem)
-        g_userVarSystem->setString(name, value);
 }
 
 // Steps 1 to 3 of a parse: the level, the difficulties beaten and the player's flags.
@@ -197,7 +192,7 @@ void listCharacters(List& list)
 
 void parseCharacter(const CommandArguments&)
 {
-    const std::string name = g_userVarSystem ? g_userVarSystem->getString("PlayerName") : std::string();
+    const std::string name = variable("PlayerName");
     ReadCharacter character;
     character.load(name, true);
     takeParsedState(character.player);
@@ -214,7 +209,7 @@ void updateParsedCharacter(const CommandArguments&)
 
 void deleteCharacter(const CommandArguments&)
 {
-    const std::string name = g_userVarSystem ? g_userVarSystem->getString("playerName") : std::string();
+    const std::string name = variable("playerName");
     if (characterFile(name, "chr").empty())
     {
         if (!name.empty())
@@ -224,7 +219,7 @@ void deleteCharacter(const CommandArguments&)
     for (const char* extension : {"chr", "his", "map", "wld"})
         if (g_fileSystem)
             g_fileSystem->deleteFile(characterFile(name, extension));
-    if (g_userVarSystem && equalsNoCase(g_userVarSystem->getString("resumeGameChar"), name) && g_clientSystem)
+    if (equalsNoCase(variable("resumeGameChar"), name) && g_clientSystem)
         g_clientSystem->clearResumeInfo();
 }
 

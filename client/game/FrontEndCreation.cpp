@@ -2,6 +2,7 @@
 // with the preview's models, a random hybrid of two classes' trees, the name and class checks, and
 // the rotation of the player's use slots.
 #include "client/game/FrontEnd.h"
+#include "client/game/FrontEndVariables.h"
 
 #include "client/objects/PlayerClient.h"
 #include "core/Database.h"
@@ -9,6 +10,7 @@
 #include "core/NameGenerator.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
+#include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
@@ -23,22 +25,6 @@ namespace
 {
 // The use slots that "rotateUserSlots" may move: the ten of the quick-use bar.
 constexpr int32_t RotatableUseSlots = 10;
-
-std::string variable(const std::string& name)
-{
-    return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
-}
-
-void setVariable(const std::string& name, const std::string& value)
-{
-    if (g_userVarSystem)
-        g_userVarSystem->setString(name, value);
-}
-
-void setLastError(const char* key)
-{
-    setVariable("LastError", key);
-}
 
 std::string hybridVariable(int32_t k)
 {
@@ -250,6 +236,29 @@ void rotateUserSlots(const CommandArguments& arguments)
         g_uiServices->notifyPlayerChanged(false);
 }
 
+namespace
+{
+bool registeredFlag(const char* name)
+{
+    const UserVar* variable = g_userVarSystem ? g_userVarSystem->findOrCreate(name, "", false) : nullptr;
+    return variable && variable->getInt() != 0;
+}
+}
+
+bool drawsHelmet(const EntityBase* entity)
+{
+    const PlayerClient* local = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    const EntityBase* localMirror = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
+    if (!entity || (entity != local && entity != localMirror))
+        return true;
+    return registeredFlag("ui_drawPlayerHelmet");
+}
+
+bool colorCodesEquipment()
+{
+    return registeredFlag("ui_colorCodeEquipment");
+}
+
 bool verifyCharName()
 {
     if (g_gameSettings && g_gameSettings->usingCovenants && g_gameSettings->playerCovenantHasName &&
@@ -282,22 +291,20 @@ bool verifyCharName()
 
 bool verifyClass()
 {
-    const std::string className = g_userVarSystem ? g_userVarSystem->getString("PlayerClass") : std::string();
+    const std::string className = FrontEnd::variable("PlayerClass");
     const CharacterClass* characterClass = g_gameSettings ? g_gameSettings->findCharacterClass(className) : nullptr;
     if (!characterClass)
     {
-        if (g_userVarSystem)
-            g_userVarSystem->setString("LastError", "$$ErrorInvalidClass$$");
+        FrontEnd::setLastError("$$ErrorInvalidClass$$");
         return false;
     }
     for (int32_t k = 1; k <= characterClass->getValues().playerChosenSkillTrees; ++k)
     {
-        const std::string name = g_userVarSystem ? g_userVarSystem->getString("HybridTree" + std::to_string(k)) : "";
+        const std::string name = FrontEnd::variable("HybridTree" + std::to_string(k));
         const DatabaseEntry* tree = g_database && !name.empty() ? g_database->findEntry(name) : nullptr;
         if (!tree || tree->getType() != DatabaseEntryType::SkillTree)
         {
-            if (g_userVarSystem)
-                g_userVarSystem->setString("LastError", "$$ErrorInvalidHybrid$$");
+            FrontEnd::setLastError("$$ErrorInvalidHybrid$$");
             return false;
         }
     }

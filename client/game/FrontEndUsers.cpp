@@ -2,6 +2,7 @@
 // user's saved adventure, the current profile at start-up and at shutdown, and the client game's
 // calls into the current profile (kills and deaths, a won adventure, a bought skill rank).
 #include "client/game/FrontEnd.h"
+#include "client/game/FrontEndVariables.h"
 
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
@@ -17,20 +18,6 @@
 
 namespace FrontEnd
 {
-namespace
-{
-std::string variable(const char* name)
-{
-    return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
-}
-
-void setLastError(const char* key)
-{
-    if (g_userVarSystem)
-        g_userVarSystem->setString("LastError", key);
-}
-}
-
 void loadCurrentProfile()
 {
     if (!g_gameClient || g_gameClient->profile)
@@ -57,8 +44,7 @@ void deleteUser(const CommandArguments&)
     if (g_gameClient && g_gameClient->profile && equalsNoCase(g_gameClient->profile->userName, user))
     {
         g_gameClient->profile.reset();
-        if (g_userVarSystem)
-            g_userVarSystem->setString("UserName", "");
+        setVariable("UserName", "");
     }
 }
 

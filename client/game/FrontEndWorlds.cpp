@@ -2,6 +2,7 @@
 // story text and its narrated voice, the new-world request to the server, the won and lost marks,
 // the persistent worlds to continue, the default difficulty, and the lose conditions' counts.
 #include "client/game/FrontEnd.h"
+#include "client/game/FrontEndVariables.h"
 
 #include "client/game/GameClient.h"
 #include "client/objects/CovenantClient.h"
@@ -21,22 +22,6 @@ namespace FrontEnd
 {
 namespace
 {
-std::string variable(const std::string& name)
-{
-    return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
-}
-
-int32_t variableInt(const std::string& name)
-{
-    return g_userVarSystem ? g_userVarSystem->getInt(name) : 0;
-}
-
-void setVariable(const std::string& name, const std::string& value)
-{
-    if (g_userVarSystem)
-        g_userVarSystem->setString(name, value);
-}
-
 // The name is unlocked for the current profile; never without one.
 bool profileUnlocked(const std::string& name)
 {
@@ -63,10 +48,20 @@ bool soundOn()
     return g_soundServices && g_soundServices->isSoundOn();
 }
 
-// A quest on a level with its definition, neither completed nor failed.
-bool isOpenLevelQuest(const QuestBase* quest)
+// The game's quests on a level with a definition, neither completed nor failed, whose definition
+// passes the test.
+template <typename Test>
+int32_t countOpenLevelQuests(Test test)
 {
-    return quest && quest->level != -1 && quest->definition && !quest->completed && !quest->failed;
+    int32_t count = 0;
+    for (int32_t i = 0; g_gameClient && i < g_gameClient->getQuestCount(); ++i)
+    {
+        const QuestBase* quest = g_gameClient->getQuest(i);
+        if (quest && quest->level != -1 && quest->definition && !quest->completed && !quest->failed &&
+            test(*quest->definition))
+            ++count;
+    }
+    return count;
 }
 }
 
@@ -228,13 +223,7 @@ int32_t countAncientCovenants()
 {
     if (!g_gameClient)
         return 0;
-    int32_t count = 0;
-    for (int32_t i = 0; i < g_gameClient->getQuestCount(); ++i)
-    {
-        const QuestBase* quest = g_gameClient->getQuest(i);
-        if (isOpenLevelQuest(quest) && quest->definition->ancient)
-            ++count;
-    }
+    int32_t count = countOpenLevelQuests([](const QuestDefinition& definition) { return definition.ancient; });
     for (int32_t i = 0; i < g_gameClient->getCovenantCount(); ++i)
     {
         const auto* covenant = dynamic_cast<const CovenantClient*>(g_gameClient->getCovenantClient(i));
@@ -246,15 +235,6 @@ int32_t countAncientCovenants()
 
 int32_t countBountyHunters()
 {
-    if (!g_gameClient)
-        return 0;
-    int32_t count = 0;
-    for (int32_t i = 0; i < g_gameClient->getQuestCount(); ++i)
-    {
-        const QuestBase* quest = g_gameClient->getQuest(i);
-        if (isOpenLevelQuest(quest) && quest->definition->followPlayer)
-            ++count;
-    }
-    return count;
+    return countOpenLevelQuests([](const QuestDefinition& definition) { return definition.followPlayer; });
 }
 }

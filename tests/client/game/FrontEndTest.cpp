@@ -11,6 +11,7 @@
 #include "core/FileSystem.h"
 #include "core/LocalizationText.h"
 #include "core/UserVarSystem.h"
+#include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/definitions/DefinitionDatabaseFixture.h"
@@ -618,5 +619,50 @@ TEST_F(FrontEndTest, NewWorldLists)
     EXPECT_EQ(vars.getString("StoryFile"), "Texts/Adventures/rim.txt");
     EXPECT_TRUE(commands.executeLocal("selectBestAdventure ChosenWorld Adventure AdventureRim", true));
     EXPECT_EQ(vars.getString("ChosenWorld"), "AdventureRim");
+}
+}
+
+namespace
+{
+class RecordingSound : public SoundServices
+{
+public:
+    bool isSoundOn() const override { return true; }
+    void playOwnedSound(const ResourceHandle&, int32_t owner, int32_t key, bool, const WorldPosition3D&) override
+    {
+        events.push_back(formatString("play %d %d", owner, key));
+    }
+    void stopOwnedSound(int32_t key, int32_t owner) override { events.push_back(formatString("stop %d %d", owner, key)); }
+    std::vector<std::string> events;
+};
+
+// A muted voice that is not forced plays nothing but still stops the story voice running.
+TEST_F(FrontEndTest, AMutedStoryVoiceOnlyStops)
+{
+    buildWith();
+    RecordingSound sound;
+    SoundServices* savedSound = g_soundServices;
+    g_soundServices = &sound;
+    vars.setString("ChosenWorld", "AdventureRim");
+    vars.setString("s_muteVoice", "1");
+    EXPECT_TRUE(commands.executeLocal("playStoryVoice ChosenWorld 0", true));
+    EXPECT_EQ(sound.events, std::vector<std::string>{"stop -1 -3"});
+    EXPECT_TRUE(commands.executeLocal("stopStoryVoice", true));
+    EXPECT_EQ(sound.events.size(), 2u);
+    g_soundServices = savedSound;
+}
+
+TEST_F(FrontEndTest, OnlyTheLocalPlayersHelmetFollowsItsOption)
+{
+    buildWith();
+    PlayerClient player;
+    EntityClient other;
+    client.localPlayer = &player;
+    vars.setString("ui_drawPlayerHelmet", "0");
+    EXPECT_TRUE(FrontEnd::drawsHelmet(&other));
+    EXPECT_FALSE(FrontEnd::drawsHelmet(&player));
+    vars.setString("ui_drawPlayerHelmet", "1");
+    EXPECT_TRUE(FrontEnd::drawsHelmet(&player));
+    EXPECT_TRUE(FrontEnd::colorCodesEquipment()) << "registered with 1 by the command set";
 }
 }
