@@ -14,6 +14,7 @@
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "definitions/QuestDefinition.h"
+#include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
@@ -22,6 +23,9 @@ namespace FrontEnd
 {
 namespace
 {
+// The cursor shown while the new world is built.
+constexpr int WaitCursor = 7;
+
 // The name is unlocked for the current profile; never without one.
 bool profileUnlocked(const std::string& name)
 {
@@ -184,6 +188,13 @@ void startNewWorld(const CommandArguments&)
                                           variableInt("MonsterStartingLevel"), world.c_str());
     if (g_gameClient)
         g_gameClient->levelStarted = false;
+    if (g_rendererServices)
+    {
+        g_rendererServices->drawLoadingScreen();
+        g_rendererServices->setCursor(WaitCursor);
+    }
+    if (g_soundServices)
+        g_soundServices->stopAllChannels();
     if (g_clientSystem)
         g_clientSystem->queueServerCommand(line);
 }

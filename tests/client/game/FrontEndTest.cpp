@@ -11,6 +11,7 @@
 #include "core/FileSystem.h"
 #include "core/LocalizationText.h"
 #include "core/UserVarSystem.h"
+#include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
 #include "tests/core/CapturedLog.h"
@@ -116,6 +117,27 @@ AdventureDeep
 	Unlocks			1
 }
 )";
+
+class RecordingSound : public SoundServices
+{
+public:
+    bool isSoundOn() const override { return true; }
+    void playOwnedSound(const ResourceHandle&, int32_t owner, int32_t key, bool, const WorldPosition3D&) override
+    {
+        events.push_back(formatString("play %d %d", owner, key));
+    }
+    void stopOwnedSound(int32_t key, int32_t owner) override { events.push_back(formatString("stop %d %d", owner, key)); }
+    void stopAllChannels() override { events.push_back("stop all"); }
+    std::vector<std::string> events;
+};
+
+class RecordingRenderer : public RendererServices
+{
+public:
+    void drawLoadingScreen() override { events.push_back("loading screen"); }
+    void setCursor(int cursor) override { events.push_back(formatString("cursor %d", cursor)); }
+    std::vector<std::string> events;
+};
 
 class FrontEndTest : public testing_support::DefinitionDatabaseFixture
 {
@@ -567,10 +589,20 @@ TEST_F(FrontEndTest, TheNewWorldLineAndTheDefaultDifficulty)
     vars.setString("NumCovenants", "6");
     vars.setString("MonsterStartingLevel", "25");
     game.levelStarted = true;
+    RecordingSound sound;
+    RecordingRenderer renderer;
+    SoundServices* savedSound = g_soundServices;
+    RendererServices* savedRenderer = g_rendererServices;
+    g_soundServices = &sound;
+    g_rendererServices = &renderer;
     EXPECT_TRUE(commands.executeLocal("startNewWorld", true));
+    g_soundServices = savedSound;
+    g_rendererServices = savedRenderer;
     ASSERT_EQ(client.getCommandQueue().size(), 1u);
     EXPECT_EQ(client.getCommandQueue()[0].line, "NewWorld 3 Champion Normal 6 25 Rim");
     EXPECT_FALSE(game.levelStarted);
+    EXPECT_EQ(renderer.events, (std::vector<std::string>{"loading screen", "cursor 7"}));
+    EXPECT_EQ(sound.events, std::vector<std::string>{"stop all"});
     vars.setString("WorldName", "");
     EXPECT_TRUE(commands.executeLocal("startNewWorld", true));
     EXPECT_EQ(client.getCommandQueue()[1].line, "NewWorld 3 Champion Normal 6 25 World");
@@ -620,21 +652,6 @@ TEST_F(FrontEndTest, NewWorldLists)
     EXPECT_TRUE(commands.executeLocal("selectBestAdventure ChosenWorld Adventure AdventureRim", true));
     EXPECT_EQ(vars.getString("ChosenWorld"), "AdventureRim");
 }
-}
-
-namespace
-{
-class RecordingSound : public SoundServices
-{
-public:
-    bool isSoundOn() const override { return true; }
-    void playOwnedSound(const ResourceHandle&, int32_t owner, int32_t key, bool, const WorldPosition3D&) override
-    {
-        events.push_back(formatString("play %d %d", owner, key));
-    }
-    void stopOwnedSound(int32_t key, int32_t owner) override { events.push_back(formatString("stop %d %d", owner, key)); }
-    std::vector<std::string> events;
-};
 
 // A muted voice that is not forced plays nothing but still stops the story voice running.
 TEST_F(FrontEndTest, AMutedStoryVoiceOnlyStops)
