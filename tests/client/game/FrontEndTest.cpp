@@ -11,6 +11,8 @@
 #include "core/FileSystem.h"
 #include "core/LocalizationText.h"
 #include "core/UserVarSystem.h"
+#include "definitions/QuestDefinition.h"
+#include "client/objects/QuestClient.h"
 #include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
@@ -681,5 +683,32 @@ TEST_F(FrontEndTest, OnlyTheLocalPlayersHelmetFollowsItsOption)
     vars.setString("ui_drawPlayerHelmet", "1");
     EXPECT_TRUE(FrontEnd::drawsHelmet(&player));
     EXPECT_TRUE(FrontEnd::colorCodesEquipment()) << "registered with 1 by the command set";
+}
+
+// The lose conditions count the open quests on a level whose kind is ancient, or follows the player.
+TEST_F(FrontEndTest, TheThreatsCountOnlyOpenQuestsOnALevel)
+{
+    buildWith();
+    QuestDefinition ancient;
+    ancient.ancient = true;
+    QuestDefinition hunter;
+    hunter.followPlayer = true;
+    const auto add = [this](const QuestDefinition* definition, int32_t level, bool completed, bool failed) {
+        auto quest = std::make_unique<QuestClient>();
+        quest->definition = definition;
+        quest->level = level;
+        quest->completed = completed;
+        quest->failed = failed;
+        game.quests.push_back(std::move(quest));
+    };
+    add(&ancient, 2, false, false);
+    add(&ancient, 3, false, false);
+    add(&ancient, -1, false, false);
+    add(&ancient, 2, true, false);
+    add(&hunter, 4, false, false);
+    add(&hunter, 4, false, true);
+    add(nullptr, 4, false, false);
+    EXPECT_EQ(FrontEnd::countAncientCovenants(), 2);
+    EXPECT_EQ(FrontEnd::countBountyHunters(), 1);
 }
 }
