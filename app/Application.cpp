@@ -269,6 +269,7 @@ void initApplication(void* instance, int showMode)
 
     Game::setUpGameRules();
     GameClient::registerCommands();
+    FrontEnd::loadCurrentProfile();
     if (!g_pathFinder)
         g_pathFinder = new PathFinder();
     registerListeners();

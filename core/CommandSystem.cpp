@@ -11,7 +11,7 @@ namespace
 {
 bool isOptionalLetter(char letter)
 {
-    return letter == 'I' || letter == 'F' || letter == 'S';
+    return letter == 'I' || letter == 'F' || letter == 'S' || letter == 'B';
 }
 
 // A "##name##" argument names a user variable; shorter ones ("##", "####") are plain text.

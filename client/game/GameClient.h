@@ -290,11 +290,8 @@ public:
     virtual RecruitBase* getTargetRecruit() { return nullptr; }
     // The remembered text of a monster type with its info value (its level shown with the flag);
     // "" until the client remembers monsters.
-    virtual std::string getSavedMonsterText(int32_t /*type*/, int32_t /*info*/, bool /*withLevel*/) const
-    {
-        return std::string();
-    }
-    virtual void raisePreviewSkill(int32_t /*tree*/, int32_t /*place*/) {}
+    virtual std::string getSavedMonsterText(int32_t type, int32_t info, bool withLevel) const;
+    virtual void raisePreviewSkill(int32_t tree, int32_t place);
     // The entity table: 0 to 3999 mirror the server's entities, 4000 to 4099 are the fake entities
     // that carry client-side models (model particles). createFakeEntity makes a client entity in
     // the first empty fake slot and gives its index, -1 when all are used (as they are until the
@@ -456,12 +453,12 @@ public:
     // entity (-1 none), the weather's step, the level sound bank's
     // step, the unlock checks (all at once with the flag), the won adventure of the profile and
     // the spoken end-of-game text.
-    virtual void countProfileKill(int32_t /*databaseIndex*/, bool /*death*/) {}
+    virtual void countProfileKill(int32_t databaseIndex, bool death);
     virtual int32_t findRecruitRecordOf(int32_t /*entityNumber*/) const { return -1; }
     virtual void updateWeather(float seconds);
     virtual void updateLevelSoundBank(float seconds);
     virtual void checkUnlocks(bool /*all*/) {}
-    virtual void recordWonAdventure() {}
+    virtual void recordWonAdventure();
     virtual void speakText(const std::string& text);
     // The position of a covenant in the influence or power ranking, -1 when absent.
     int32_t getInfluenceRank(int32_t covenantIndex) const;
@@ -636,6 +633,8 @@ public:
     void attachWeatherEffects();
     // The NeededItem quests that ask for an item (the covenant giving it knows the player's).
     bool asksForItem(const QuestBase& quest, const ItemBase* item) const;
+    // ---- The front end (FrontEnd*.cpp): the player flags of the last parsed character ----
+    std::bitset<PlayerFlag::Count> parsedCharacterFlags;
 };
 
 // The name of a LeadershipInvolvement value; "" outside the table.

@@ -150,35 +150,35 @@ constexpr ClientCommandRow commandRows[] = {
     {"NextItemComparision", "", "", "Goes to the next item comparision person", true, 0, ClientDealCommands::nextItemComparison},
     {"switchItemSetClient", "", "", "Switches the players item set", true, 0, ClientDealCommands::switchItemSetClient},
     // User profiles
-    {"newUser", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"loadUser", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"deleteUser", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"deleteUserSaveAdventure", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"newUser", "", "", "Creates a new user", true, 0, FrontEnd::newUser},
+    {"loadUser", "", "", "Loads a user", true, 0, FrontEnd::loadUser},
+    {"deleteUser", "", "", "Deletes the current user", true, 0, FrontEnd::deleteUser},
+    {"deleteUserSaveAdventure", "", "", "Deletes the current user adventure save", true, 0, FrontEnd::deleteUserSaveAdventure},
     // Unlocks
     {"unlock", "s", "name", "Unlocks an unlock", true, 0, nullptr},
     {"cheat_lock", "SSSSSSSS", "", "Locks the unlocks again", false, 0, nullptr},
     {"checkUnlocks", "SSSSSSSS", "", "Checks the unlocks", false, 0, nullptr},
     // Saved characters
-    {"parseCharacter", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"updateParsedCharacter", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"deleteCharacter", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"parseCharacter", "", "", "parses character to get some info", true, 0, FrontEnd::parseCharacter},
+    {"updateParsedCharacter", "", "", "Updates the parsed character", true, 0, FrontEnd::updateParsedCharacter},
+    {"deleteCharacter", "", "", "Deletes the current character", true, 0, FrontEnd::deleteCharacter},
     // Character creation
-    {"randomPlayerName", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"randomPlayerOptions", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"updateNewCharacterClass", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"updateNewCharacterGender", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"pickRandomHybrid", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"rotateUserSlots", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"randomPlayerName", "", "", "Generates a random player name", true, 0, FrontEnd::randomPlayerName},
+    {"randomPlayerOptions", "", "", "Picks random player options", true, 0, FrontEnd::randomPlayerOptions},
+    {"updateNewCharacterClass", "s", "class", "Updates the new character class info", true, 0, FrontEnd::updateNewCharacterClass},
+    {"updateNewCharacterGender", "s", "gender", "Updates the new character class info", true, 0, FrontEnd::updateNewCharacterGender},
+    {"pickRandomHybrid", "", "", "Pick a random hybrid class", true, 0, FrontEnd::pickRandomHybrid},
+    {"rotateUserSlots", "dd", "start end", "Rotates the specified user slots", true, 0, FrontEnd::rotateUserSlots},
     // New world options
-    {"adventureWon", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"adventureLost", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"selectBestAdventure", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"updateStory", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"playStoryVoice", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"stopStoryVoice", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"startNewWorld", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"ChoosePersistentWorldDefault", "SSSSSSSS", "", "", true, 0, nullptr},
-    {"ChooseWorldDifficultyLevelDefault", "SSSSSSSS", "", "", true, 0, nullptr},
+    {"adventureWon", "", "", "Adventure won", true, 0, FrontEnd::adventureWon},
+    {"adventureLost", "", "", "Adventure lost", true, 0, FrontEnd::adventureLost},
+    {"selectBestAdventure", "sss", "worldUuserVar unlockText defaultValue", "Selects the best adventure available", true, 0, FrontEnd::selectBestAdventure},
+    {"updateStory", "ss", "userVar storyUserVar", "Updates the story", true, 0, FrontEnd::updateStory},
+    {"playStoryVoice", "sB", "userVar force", "Play the story dialog", true, 0, FrontEnd::playStoryVoice},
+    {"stopStoryVoice", "", "", "Stops the story dialog", true, 0, FrontEnd::stopStoryVoice},
+    {"startNewWorld", "", "", "Starts a new world", true, 0, FrontEnd::startNewWorld},
+    {"ChoosePersistentWorldDefault", "", "", "Chooses best default for the next persistent world", true, 0, FrontEnd::choosePersistentWorldDefault},
+    {"ChooseWorldDifficultyLevelDefault", "", "", "Chooses best default difficulty level", true, 0, FrontEnd::chooseWorldDifficultyLevelDefault},
     // Server events
     {"selectPlayer", "", "", "Selects the player", true, 0, ClientEventCommands::selectPlayer},
     {"dmg", "is", "entityNum damage", "Tells the client about a damage event", true, 0, ClientEventCommands::dmg},
@@ -262,18 +262,6 @@ constexpr const char* listFunctionNames[] = {
 };
 static_assert(std::size(listFunctionNames) == GameClient::ListFunctionCount);
 
-// The front end's worlds as rows of the world list.
-void listWorldNames(std::vector<InfoRow>& list)
-{
-    for (const WorldNameRecord& world : getWorldNames())
-    {
-        InfoRow row;
-        row.text = world.name;
-        row.value = world.name;
-        list.push_back(std::move(row));
-    }
-}
-
 // The message filters' variables: by message type, then by covenant, then the two by relation.
 constexpr const char* messageTypeNames[] = {"Normal",    "Attack",      "Resource",       "Rumor",
                                             "Colonized", "TreatyChange", "MonsterUpgrade", "AlwaysImportant"};
@@ -321,15 +309,13 @@ void GameClient::registerCommandSet()
                                              row.help, row.programOnly, row.options);
         }
         // The list functions that can answer already; the first registration of a name stays.
-        g_commandSystem->registerListFunction("getWorldNames", listWorldNames);
+        FrontEnd::registerListFunctions(*g_commandSystem);
         ClientDealCommands::registerListFunctions(*g_commandSystem);
         ClientDealCommands::registerQuestListFunctions(*g_commandSystem);
         ClientDealCommands::registerCovenantListFunctions(*g_commandSystem);
         for (const char* name : listFunctionNames)
             g_commandSystem->registerListFunction(name, [](std::vector<InfoRow>&) {});
-        g_commandSystem->registerVerifyFunction("verifyCharName", [] { return true; });
-        g_commandSystem->registerVerifyFunction("verifyClass", [] { return verifyClass(); });
-        g_commandSystem->registerVerifyFunction("verifyUserName", [] { return true; });
+        FrontEnd::registerVerifyFunctions(*g_commandSystem);
     }
     registerUserVariables();
 }

@@ -181,6 +181,9 @@ public:
     virtual void addStepLight(const WorldPosition3D& /*position*/, const Color& /*color*/, float /*intensity*/) {}
     // The client game's ambient light for this update step: a sun that lights everything alike.
     virtual void addSunLight(const Color& /*color*/) {}
+    // The front end's new world: the loading image drawn once, and the mouse cursor by index.
+    virtual void drawLoadingScreen() {}
+    virtual void setCursor(int /*cursor*/) {}
 };
 
 // The running renderer, or null.

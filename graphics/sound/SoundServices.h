@@ -55,6 +55,8 @@ public:
     virtual void updateLevelSoundBank(const ResourceHandle& /*bank*/, float /*seconds*/) {}
     virtual void startLevelSoundBankBase(const ResourceHandle& /*bank*/) {}
     virtual void stopLevelSoundBankBase() {}
+    // Every channel stopped (the front end starting a new world).
+    virtual void stopAllChannels() {}
 };
 
 // The running sound system, or null.

@@ -189,9 +189,8 @@ void ClientSystem::updateFakePlayer()
     const UserProfile* profile = g_gameClient ? g_gameClient->getProfile() : nullptr;
     if (!player || !profile)
         return;
-    const std::vector<int32_t>& stats = profile->values;
-    for (size_t stat = 0; stat < stats.size() && stat < static_cast<size_t>(CharacterStat::Count); ++stat)
-        player->setStat(static_cast<int32_t>(stat), stats[stat]);
+    for (int32_t stat = 0; stat < profile->userStats.size(); ++stat)
+        player->setStat(stat, profile->userStats.get(stat));
 }
 
 void ClientSystem::deleteFakePlayer()

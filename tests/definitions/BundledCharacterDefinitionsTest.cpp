@@ -36,7 +36,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     EXPECT_EQ(settings.skills().size(), 58); // the 55 of skills.gdb, per-level ones among them, and three of traps
     EXPECT_EQ(settings.skillTrees().size(), 7);
     EXPECT_EQ(settings.hulls().size(), 4);
-    EXPECT_EQ(settings.characterClasses().size(), 8);
+    EXPECT_EQ(settings.characterClasses().size(), 17); // 8 of classes.gdb, 9 of the front end's
     EXPECT_EQ(settings.attachments().size(), 5);
     EXPECT_EQ(settings.npcChats().size(), 17); // 11, three about quests and three about lost planets
     EXPECT_EQ(settings.planetTypes().size(), 5);

@@ -369,13 +369,7 @@ bool hasBestTrophy(const TrophyRow& row, const std::string& worldName)
     const DatabaseEntry* entry = g_database && !worldName.empty() ? g_database->findEntry(worldName) : nullptr;
     if (!profile || !entry)
         return false;
-    const int32_t record = profile->findWorldRecord(entry->name());
-    if (record < 0)
-        return false;
-    const int32_t score = profile->worldRecords[static_cast<size_t>(record)].bestScore;
-    const int32_t low = entry->getInt(row.minScoreKey);
-    const int32_t high = row.nextMinScoreKey[0] ? entry->getInt(row.nextMinScoreKey) - 1 : 0;
-    return !(score < low || (high > 0 && high < score));
+    return profile->isAtTrophyTier(profile->findWorldRecord(entry->name()), row.minScoreKey, row.nextMinScoreKey);
 }
 
 bool hasScoreTrophy(const TrophyRow& row)
@@ -418,14 +412,8 @@ bool profileHoldsClassWin()
     const UserProfile* profile = g_gameClient ? g_gameClient->getProfile() : nullptr;
     if (!profile)
         return false;
-    const int32_t record = profile->findWorldRecord(userVarText("WorldName"));
-    if (record < 0)
-        return false;
-    const std::string className = userVarText("PlayerClass");
-    for (const std::string& won : profile->worldRecords[static_cast<size_t>(record)].classesWon)
-        if (equalsNoCase(won, className))
-            return true;
-    return false;
+    return profile->recordHasWinningClass(profile->findWorldRecord(userVarText("WorldName")),
+                                          userVarText("PlayerClass"));
 }
 
 bool hasUserAdventureSave()

@@ -7,6 +7,7 @@
 // the profile answer the empty text until their rows are built.
 #include "ui/framework/UIWidget.h"
 
+#include "client/game/FrontEnd.h"
 #include "client/game/GameClient.h"
 #include "client/objects/CovenantClient.h"
 #include "client/objects/EntityClient.h"
@@ -15,6 +16,7 @@
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/LocalizationSystem.h"
 #include "core/LocalizationText.h"
 #include "core/PeerText.h"
 #include "core/PlatformSystem.h"
@@ -57,6 +59,18 @@ constexpr int32_t Red = static_cast<int32_t>(ColorType::Red);
 constexpr int32_t Green = static_cast<int32_t>(ColorType::Green);
 constexpr int32_t Grey = static_cast<int32_t>(ColorType::Grey);
 constexpr int32_t Yellow = static_cast<int32_t>(ColorType::Yellow);
+
+// A threat of the lose conditions: red from ten on, orange from one, the count (with its plural
+// ending where the language adds one) in its token, plain text for none.
+std::string threatText(int32_t count, const char* key)
+{
+    std::string text = count >= 10 ? "^c001" : count >= 1 ? "^c005" : "";
+    const bool plural = g_localizationSystem && g_localizationSystem->addsPluralEnding();
+    text += makeLocKey(key, "%d %s", count, plural ? pluralSuffix(count).c_str() : "");
+    if (count >= 1)
+        text += "^c145";
+    return text;
+}
 constexpr int32_t Orange = static_cast<int32_t>(ColorType::Orange);
 constexpr int32_t Purple = static_cast<int32_t>(ColorType::Purple);
 constexpr int32_t Pop = static_cast<int32_t>(ColorType::Pop);
@@ -711,6 +725,10 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
         return entry ? entry->getString("Name") : text;
     }
     case PersistentWorldName: return game ? game->persistentWorldName : text;
+    case HardcoreTop10: return FrontEnd::hallOfHeroesText();
+    case TolvLoseProgressAncients: return threatText(FrontEnd::countAncientCovenants(), "LoseConditionAncientsCount");
+    case TolvLoseProgressBountyHunters:
+        return threatText(FrontEnd::countBountyHunters(), "LoseConditionBountyHuntersCount");
     case WorldModifierNames: return worldModifierTexts(false);
     case WorldModifierDescs: return worldModifierTexts(true);
 

@@ -116,8 +116,7 @@ TEST_F(PlayerClientConnectTest, ANewCharacterSendsItsChoicesAndChallengeModes)
     vars.setInt("PlayerHardcore", 1);
     vars.setInt("PlayerHunger", 1);
     gameClient.profile = std::make_unique<UserProfile>();
-    gameClient.profile->values.assign(CharacterStat::Num, 0);
-    gameClient.profile->values[CharacterStat::Skill5] = 2;
+    gameClient.profile->userStats.set(CharacterStat::Skill5, 2);
     for (bool bonuses : {false, true})
     {
         SCOPED_TRACE(bonuses);

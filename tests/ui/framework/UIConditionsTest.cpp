@@ -491,18 +491,21 @@ TEST_F(UIConditionsTest, ProfileRows)
     EXPECT_TRUE(holds(NewAwardUnlocked));
     EXPECT_TRUE(holds(NewSuperSecretUnlocked));
     EXPECT_TRUE(holds(SpecificUnlockUnlocked, "unlockName supersecretcave"));
-    profile.values.assign(97, 0);
-    profile.values[96] = 2;
+    profile.userStats.set(96, 2);
     EXPECT_TRUE(holds(UserPoints));
 
     // Bronze runs from its minimum to one below silver's; gold has no upper bound.
-    profile.worldRecords.push_back({"TestWorld", 200, {"Warrior"}});
+    profile.adventureRecords.emplace_back();
+    UserProfile::AdventureRecord& record = profile.adventureRecords.back();
+    record.adventure = g_database->findEntry("TestWorld");
+    record.highestStats.set(CharacterStat::Score, 200);
+    record.winningClasses = {"Warrior"};
     const std::string world = "conditionText TestWorld";
     EXPECT_FALSE(holds(BestTrophyBronze, world)) << "a score equal to SilverTrophyMinScore";
     EXPECT_TRUE(holds(BestTrophySilver, world));
-    profile.worldRecords[0].bestScore = 199;
+    record.highestStats.set(CharacterStat::Score, 199);
     EXPECT_TRUE(holds(BestTrophyBronze, world));
-    profile.worldRecords[0].bestScore = 5000;
+    record.highestStats.set(CharacterStat::Score, 5000);
     EXPECT_TRUE(holds(BestTrophyGold, world));
     EXPECT_FALSE(holds(BestTrophySilver, world));
 

@@ -1,0 +1,32 @@
+// The adventures the front end offers for a new world. Each is a world of its own, built on the
+// plain sector "World" (so this file is read after worlds.gdb), with the trophies its best score
+// earns and the story told, and narrated, before it starts.
+
+AdventureRimward
+{
+	Type			Adventure
+	Base			World
+	Name			"$$AdventureRimward$$"
+	OfficialAdventure	1
+	Unlocks			0
+	UnlockOnWin		AdventureDeepReach
+	BronzeTrophyMinScore	2000
+	SilverTrophyMinScore	5000
+	GoldTrophyMinScore	10000
+	TextFile		"Texts/Adventures/rimward.txt"
+	VoiceFile		"Sounds/Voices/greeting1.ogg"
+}
+
+AdventureDeepReach
+{
+	Type			Adventure
+	Base			World
+	Name			"$$AdventureDeepReach$$"
+	OfficialAdventure	1
+	Unlocks			1
+	BronzeTrophyMinScore	3000
+	SilverTrophyMinScore	7000
+	GoldTrophyMinScore	14000
+	TextFile		"Texts/Adventures/deepReach.txt"
+	VoiceFile		"Sounds/Voices/greeting2.ogg"
+}
