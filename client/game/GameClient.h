@@ -179,24 +179,20 @@ public:
     virtual float getVisibility(const WorldPosition& position) const;
     // Whether the player sees the cell of a position now (fog of war): isPositionVisible.
     virtual bool isCellVisible(const WorldPosition& position) const;
-    // Whether the player choosing a teleport destination can jump to a level; none can until the
-    // client mirrors the known gates.
-    virtual bool canJumpToLevel(int32_t /*level*/) const { return false; }
+    // Whether the player choosing a teleport destination can jump to a level: its jump gate is
+    // activated and a covenant is present there, or the player is bound to it (GameClientMap.cpp).
+    virtual bool canJumpToLevel(int32_t level) const;
     // The map texture of an entity covering a level tile (a planet colours the map under it);
-    // none until the entity table is mirrored.
-    virtual ResourceHandle getEntityMapTextureAt(int32_t /*level*/, int32_t /*column*/, int32_t /*row*/) const
-    {
-        return {};
-    }
-    // What the maps ask of the levels, neutral until the client mirrors gates, quests and where the
-    // covenants stand: the price of a jump to a level, the hint that tells how its jump gate is
-    // activated (appended), whether a known open quest lies there, the quests there as lines
-    // behind the indent, and whether a covenant allied to the player's is present there.
-    virtual int32_t jumpPrice(int32_t /*level*/) const { return 0; }
-    virtual void appendJumpGateActivationHint(int32_t /*level*/, std::string& /*text*/) const {}
+    // none when no such entity stands there (GameClientMap.cpp).
+    virtual ResourceHandle getEntityMapTextureAt(int32_t level, int32_t column, int32_t row) const;
+    // What the maps ask of the levels: the price of a jump to a level, the hint that tells how its
+    // jump gate is activated (appended), whether a known open quest lies there, the quests there
+    // as lines behind the indent, and whether a covenant allied to the player's is present there.
+    virtual int32_t jumpPrice(int32_t level) const;
+    virtual void appendJumpGateActivationHint(int32_t level, std::string& text) const;
     virtual bool hasQuestInLevel(int32_t level) const;
     virtual std::string getQuestsInLevelText(int32_t level, const std::string& indent) const;
-    virtual bool hasAlliedPresence(int32_t /*level*/) const { return false; }
+    virtual bool hasAlliedPresence(int32_t level) const;
     // The mirror of the server's entity of a number (0 to 3999); null while the slot is empty (as
     // every slot is until the table is mirrored).
     static constexpr int32_t mirroredEntityCount = 4000;
@@ -612,6 +608,11 @@ public:
     bool visibilityDirty = false;
     int32_t visibilityRebuilds = 0;       // counts updateVisibility calls
     static constexpr int32_t SoundLostEffect = 7; // a status effect of the player's ended
+    // ---- The maps' questions (GameClientMap.cpp) ----
+    // The numbers of the entities that colour the map under them, gathered once a frame (the
+    // renderer's frame number; -1 gathers at every question).
+    mutable std::vector<int32_t> mapShaderEntities;
+    mutable int32_t mapShaderStamp = -1;
 };
 
 extern GameClient* g_gameClient;

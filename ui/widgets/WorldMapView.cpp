@@ -430,14 +430,8 @@ void WorldMap::updateHover(float pointerX, float pointerY)
     {
         // A link shows the level behind it with the quests there.
         const std::string name = g_world->getLevelDisplayName(icon.index);
-        const PlayerClient* player = localPlayer();
-        std::string mark;
-        if (player && player->hasQuestInLevel(icon.index, false))
-            mark = "$$QuestTitlePlayerInQuestLevel$$";
-        else if (g_gameClient && g_gameClient->hasQuestInLevel(icon.index))
-            mark = "$$QuestTitlePlayerInQuestLevelDontHave$$";
-        hoveredText += "\n" + makeLocKey("WorldMapStarDesc", "%s", name.c_str()) + "\n\n$$AvailableQuestsIn$$ " + mark +
-                       colouredLevelName(icon.index) + questsInLevel(icon.index);
+        hoveredText += "\n" + makeLocKey("WorldMapStarDesc", "%s", name.c_str()) + "\n\n$$AvailableQuestsIn$$ " +
+                       questMarkedLevelName(icon.index) + questsInLevel(icon.index);
     }
     hoveredSize = {icon.size, icon.size};
     const Vector2 screen = mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));
