@@ -8,6 +8,7 @@
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "net/ClientSystem.h"
+#include "tools/EditorServices.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "world/World.h"
@@ -140,7 +141,9 @@ bool WorldMap::isShown() const
 
 int32_t WorldMap::getViewLevel() const
 {
-    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer)
+    // The level editor shows its own level: the map has no view level then.
+    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer ||
+        (g_levelEditorServices && g_levelEditorServices->isActive()))
         return -1;
     return g_clientSystem->localPlayer->getPosition().zone;
 }

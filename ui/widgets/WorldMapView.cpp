@@ -16,6 +16,7 @@
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
 #include "net/ClientSystem.h"
+#include "tools/EditorServices.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/UIScrollBar.h"
@@ -74,7 +75,8 @@ float pointerY()
 
 WorldPosition viewPosition()
 {
-    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer)
+    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer ||
+        (g_levelEditorServices && g_levelEditorServices->isActive()))
         return {};
     return g_clientSystem->localPlayer->getPosition();
 }

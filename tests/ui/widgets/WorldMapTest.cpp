@@ -15,6 +15,7 @@
 #include "net/ClientSystem.h"
 #include "tests/support/QuietPlatform.h"
 #include "tests/world/PlayFixture.h"
+#include "tools/EditorServices.h"
 #include "ui/widgets/WorldMap.h"
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
@@ -426,6 +427,15 @@ TEST_F(WorldMapTest, ShownLevelAndZoomStayInTheirBounds)
     map.showMapBelow();
     EXPECT_EQ(map.levelOffset, 1);
     EXPECT_EQ(map.getShownLevel(), 2);
+    // While the level editor shows its own level there is no view level.
+    struct ActiveEditor : LevelEditorServices
+    {
+        bool isActive() const override { return true; }
+    } editor;
+    LevelEditorServices* savedEditor = g_levelEditorServices;
+    g_levelEditorServices = &editor;
+    EXPECT_EQ(map.getViewLevel(), -1);
+    g_levelEditorServices = savedEditor;
 }
 
 TEST_F(WorldMapTest, RegistrationMakesTheVariablesAndTheCommands)
