@@ -7,6 +7,7 @@
 // Main thread only.
 #include "client/game/GameClient.h"
 
+#include "client/game/ClientDealCommands.h"
 #include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/LocalizationText.h"
@@ -26,10 +27,7 @@ constexpr int32_t maskCovenants = 31;
 // An entity colours the map at a tile point nearer than this.
 constexpr float mapShaderReach = 4.0f;
 
-const PlayerClient* localPlayer()
-{
-    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-}
+using ClientDealCommands::localPlayer;
 
 int32_t playerCovenantIndex()
 {

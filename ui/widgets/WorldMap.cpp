@@ -92,7 +92,14 @@ void WorldMap::registerCommands()
     registerVariables();
     findWidgets();
     if (g_gameSettings)
+    {
+        // The map is square, LevelTileWidth a side: the rows of a taller level beyond it are not
+        // mapped.
+        if (g_gameSettings->levelTileHeight > g_gameSettings->levelTileWidth)
+            logPrint(LogWarning, "LevelTileHeight %d is above LevelTileWidth %d: the sector map shows %d rows\n",
+                     g_gameSettings->levelTileHeight, g_gameSettings->levelTileWidth, g_gameSettings->levelTileWidth);
         setMapSide(g_gameSettings->levelTileWidth);
+    }
     if (!g_commandSystem)
         return;
     static constexpr MapCommand commands[] = {

@@ -760,3 +760,19 @@ TEST_F(WorldMapTest, StoredObjectsAndWayPointsBecomeIcons)
     EXPECT_EQ(map.getIcons()[3].text, "Home\n$$WayPointDesc$$");
 }
 }
+
+namespace
+{
+// The map is LevelTileWidth a side: settings of taller levels are mapped to that many rows and
+// said so in the log.
+TEST_F(WorldMapTest, TallerLevelsAreMappedToTheWidthWithALogLine)
+{
+    gameSettings().levelTileHeight = 80;
+    CommandSystem* savedCommands = g_commandSystem;
+    g_commandSystem = nullptr;
+    map.registerCommands();
+    g_commandSystem = savedCommands;
+    EXPECT_TRUE(log.contains("LevelTileHeight 80 is above LevelTileWidth 64: the sector map shows 64 rows"));
+    EXPECT_EQ(map.getMapSide(), 64);
+}
+}
