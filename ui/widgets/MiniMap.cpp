@@ -9,7 +9,7 @@
 #include "ui/framework/UISystem.h"
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 
 MiniMap* g_miniMap = nullptr;
 
@@ -22,17 +22,8 @@ constexpr int32_t rightButton = 1;
 // The value the mask writes into the stencil buffer where the picture shows.
 constexpr GLint maskStencil = 2;
 
-constexpr const char* handleNames[] = {
-    "MiniMapMask",
-    "Textures/UI/stairsUp.tga",
-    "Textures/UI/stairsDown.tga",
-    "Textures/Icons/Objects/starlane.tga",
-    "Textures/Icons/Objects/wormhole.tga",
-    "Textures/UI/mapQuestAvailable.tga",
-    "Textures/UI/mapQuestCompleted.tga",
-    "Textures/Icons/Objects/waypoint.tga",
-    "Textures/Icons/Objects/jumpGate.tga",
-};
+constexpr const char* maskName = "MiniMapMask";
+constexpr const char* questSignNames[] = {"Textures/UI/mapQuestAvailable.tga", "Textures/UI/mapQuestCompleted.tga"};
 
 bool userBool(const char* name)
 {
@@ -63,8 +54,11 @@ void MiniMap::registerVars()
         miniMapSize = UserVarRef(g_userVarSystem->findOrCreate("miniMapSize", "128.0", true));
         miniMapLocation = UserVarRef(g_userVarSystem->findOrCreate("miniMapLocation", "1", true));
     }
-    for (size_t i = 0; i < handles.size(); ++i)
-        assignShader(handleNames[i], handles[i], iconTextureKind);
+    assignShader(maskName, handles[0], iconTextureKind);
+    for (size_t i = 0; i < std::size(mapIconTextureNames); ++i)
+        assignShader(mapIconTextureNames[i], handles[1 + i], iconTextureKind);
+    for (size_t i = 0; i < std::size(questSignNames); ++i)
+        assignShader(questSignNames[i], handles[1 + std::size(mapIconTextureNames) + i], iconTextureKind);
     pixels.assign(static_cast<size_t>(pictureSide * pictureSide * 4), 255);
     reuploadTexture();
 }

@@ -78,8 +78,8 @@ private:
     UserVarRef miniMapAlpha;
     UserVarRef miniMapSize;
     UserVarRef miniMapLocation;
-    // The mask, then the icons by kind: stairs up, stairs down, star lane, wormhole, quest
-    // available, quest completed, way point, jump gate.
+    // The mask, the icons shared with the sector map (mapIconTextureNames), the two quest signs
+    // (available, to hand in).
     std::array<ResourceHandle, 9> handles;
     ResourceHandle cachedTileTexture;
     const TextureResource* cachedTileImage = nullptr;

@@ -44,15 +44,6 @@ constexpr int32_t keyMarkerTexture = 6;
 // The palette entry (ColorType) of the names of levels that hold the player's quests.
 constexpr int32_t paletteQuestLevel = 2;
 
-constexpr const char* kindTextureNames[] = {
-    "Textures/UI/stairsUp.tga",
-    "Textures/UI/stairsDown.tga",
-    "Textures/Icons/Objects/starlane.tga",
-    "Textures/Icons/Objects/wormhole.tga",
-    "Textures/Icons/Objects/waypoint.tga",
-    "Textures/Icons/Objects/jumpGate.tga",
-};
-
 float levelWidth()
 {
     return g_gameSettings && g_gameSettings->levelWidth > 0.0f ? g_gameSettings->levelWidth : 1.0f;
@@ -313,8 +304,8 @@ void WorldMap::loadTextures()
     kindTextures[0] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Circle);
     kindTextures[1] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Plus);
     kindTextures[2] = g_graphicsSystem->getBuiltInShader(BuiltInShader::X);
-    for (size_t i = 0; i < std::size(kindTextureNames); ++i)
-        assignShader(kindTextureNames[i], kindTextures[3 + i], iconTextureKind);
+    for (size_t i = 0; i < std::size(mapIconTextureNames); ++i)
+        assignShader(mapIconTextureNames[i], kindTextures[3 + i], iconTextureKind);
     assignShader("Textures/Backgrounds/starfield01.tga", starfield, backgroundTextureKind);
     const std::string& keyFontName = g_uiSystem ? g_uiSystem->getSettings().worldMapKeyFontName : std::string();
     if (!keyFontName.empty() && g_resourceSystem)
