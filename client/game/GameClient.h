@@ -609,10 +609,10 @@ public:
     int32_t visibilityRebuilds = 0;       // counts updateVisibility calls
     static constexpr int32_t SoundLostEffect = 7; // a status effect of the player's ended
     // ---- The maps' questions (GameClientMap.cpp) ----
-    // The numbers of the entities that colour the map under them, gathered once a frame (the
-    // renderer's frame number; -1 gathers at every question).
+    // The numbers of the entities that colour the map under them, and when (steady clock, in
+    // milliseconds; -1 never) they were gathered: a burst of questions scans the table once.
     mutable std::vector<int32_t> mapShaderEntities;
-    mutable int32_t mapShaderStamp = -1;
+    mutable int64_t mapShaderStamp = -1;
 };
 
 extern GameClient* g_gameClient;

@@ -13,11 +13,11 @@
 #include "core/LocalizationText.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
-#include "graphics/render/GraphicsSystem.h"
 #include "model/CovenantBase.h"
 #include "net/ClientSystem.h"
 #include "world/World.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -26,6 +26,8 @@ namespace
 constexpr int32_t maskCovenants = 31;
 // An entity colours the map at a tile point nearer than this.
 constexpr float mapShaderReach = 4.0f;
+// Milliseconds a gathered list of the entities with map textures serves: less than a frame.
+constexpr int64_t mapShaderListLife = 5;
 
 using ClientDealCommands::localPlayer;
 
@@ -111,9 +113,12 @@ ResourceHandle GameClient::getEntityMapTextureAt(int32_t level, int32_t column, 
 {
     if (!g_gameSettings)
         return {};
-    // The entities that may colour the map change between frames only.
-    const int32_t stamp = g_graphicsSystem ? g_graphicsSystem->getFrameNumber() : -1;
-    if (stamp == -1 || stamp != mapShaderStamp)
+    // The entities that may colour the map change between frames: the questions of one burst
+    // (a level's image filled, an exploration step) share one scan of the table.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (mapShaderStamp == -1 || now - mapShaderStamp > mapShaderListLife)
     {
         mapShaderEntities.clear();
         for (int32_t number = 0; number < mirroredEntityCount; ++number)
@@ -123,7 +128,7 @@ ResourceHandle GameClient::getEntityMapTextureAt(int32_t level, int32_t column, 
                 ((entity->solid && entity->useMapShaderWhenSolid) || entity->alwaysUseMapShader))
                 mapShaderEntities.push_back(number);
         }
-        mapShaderStamp = stamp;
+        mapShaderStamp = now;
     }
     const float tile = g_gameSettings->tileWidth;
     const WorldPosition point{level, static_cast<float>(column) * tile + g_gameSettings->gridSize,
