@@ -136,6 +136,8 @@ AreaHomeSystem
 	Type				Area
 	Name				"$$AreaHomeSystem$$"
 	PlayerCanCreateGate		0
+	// The home system is charted: the sector map shows it whole from the start.
+	AutoMap				1
 	MinWidth			1
 	MaxWidth			1
 	MinHeight			1

@@ -179,24 +179,20 @@ public:
     virtual float getVisibility(const WorldPosition& position) const;
     // Whether the player sees the cell of a position now (fog of war): isPositionVisible.
     virtual bool isCellVisible(const WorldPosition& position) const;
-    // Whether the player choosing a teleport destination can jump to a level; none can until the
-    // client mirrors the known gates.
-    virtual bool canJumpToLevel(int32_t /*level*/) const { return false; }
+    // Whether the player choosing a teleport destination can jump to a level: its jump gate is
+    // activated and a covenant is present there, or the player is bound to it (GameClientMap.cpp).
+    virtual bool canJumpToLevel(int32_t level) const;
     // The map texture of an entity covering a level tile (a planet colours the map under it);
-    // none until the entity table is mirrored.
-    virtual ResourceHandle getEntityMapTextureAt(int32_t level, int32_t column, int32_t row)
-    {
-        return getMapShaderAt(level, column, row);
-    }
-    // What the maps ask of the levels, neutral until the client mirrors gates, quests and where the
-    // covenants stand: the price of a jump to a level, the hint that tells how its jump gate is
-    // activated (appended), whether a known open quest lies there, the quests there as lines
-    // behind the indent, and whether a covenant allied to the player's is present there.
+    // none when no such entity stands there (GameClientMap.cpp).
+    virtual ResourceHandle getEntityMapTextureAt(int32_t level, int32_t column, int32_t row) const;
+    // What the maps ask of the levels: the price of a jump to a level, the hint that tells how its
+    // jump gate is activated (appended), whether a known open quest lies there, the quests there
+    // as lines behind the indent, and whether a covenant allied to the player's is present there.
     virtual int32_t jumpPrice(int32_t level) const;
     virtual void appendJumpGateActivationHint(int32_t level, std::string& text) const;
     virtual bool hasQuestInLevel(int32_t level) const;
     virtual std::string getQuestsInLevelText(int32_t level, const std::string& indent) const;
-    virtual bool hasAlliedPresence(int32_t /*level*/) const { return false; }
+    virtual bool hasAlliedPresence(int32_t level) const;
     // The mirror of the server's entity of a number (0 to 3999); null while the slot is empty (as
     // every slot is until the table is mirrored).
     static constexpr int32_t mirroredEntityCount = 4000;

@@ -125,52 +125,6 @@ void GameClient::listOtherKnownCovenants(std::vector<InfoRow>& list, int32_t exc
 }
 
 // ---------------------------------------------------------------------------------------------
-// Jump gates: the price of a jump shares the relations of every covenant present; a gate not yet
-// activated names the known covenants whose help activates it.
-
-int32_t GameClient::jumpPrice(int32_t level) const
-{
-    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-    if (!player || !g_gameSettings || level < 0 || level >= static_cast<int32_t>(levelCovenantMasks.size()) ||
-        level == player->boundLevel)
-        return 0;
-    const int32_t monsterLevel = g_world ? g_world->getLevelMonsterLevel(level) : 1;
-    const uint32_t mask = static_cast<uint32_t>(levelCovenantMasks[static_cast<size_t>(level)]);
-    const int32_t own = playerCovenantIndex();
-    const int32_t present = std::popcount(mask);
-    if (present == 0)
-        return ceilToInt(g_gameSettings->jumpGatePrice(monsterLevel, g_gameSettings->relationForJumpGateEmptySystem, 1));
-    float price = 0.0f;
-    for (int32_t i = 0; i < getCovenantCount() && i < CovenantBase::MaxCovenants; ++i)
-        if ((mask >> i & 1u) != 0)
-            price += g_gameSettings->jumpGatePrice(monsterLevel, covenants[static_cast<size_t>(i)]->getRelation(own),
-                                                   present);
-    return ceilToInt(price);
-}
-
-void GameClient::appendJumpGateActivationHint(int32_t level, std::string& text) const
-{
-    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-    if (!player || player->hasActivatedGate(level) || level < 0 ||
-        level >= static_cast<int32_t>(levelCovenantMasks.size()))
-        return;
-    const uint32_t mask = static_cast<uint32_t>(levelCovenantMasks[static_cast<size_t>(level)]);
-    const int32_t own = playerCovenantIndex();
-    bool first = true;
-    for (int32_t i = 0; i < getCovenantCount() && i < CovenantBase::MaxCovenants; ++i)
-    {
-        const CovenantBase* covenant = covenants[static_cast<size_t>(i)].get();
-        if ((mask >> i & 1u) == 0 || !covenant || !covenant->knowsCovenant(own))
-            continue;
-        text += first ? "\n\n" : "\n";
-        first = false;
-        std::string name;
-        const_cast<GameClient*>(this)->getCovenantName(name, i);
-        text += makeLocKey("JumpGateActivationHint", "%s", name.c_str());
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // NeededItem quests: the item a quest asks for, where it is delivered, and the tooltip's lines.
 
 bool GameClient::asksForItem(const QuestBase& quest, const ItemBase* item) const

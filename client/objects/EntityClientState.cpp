@@ -449,8 +449,10 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
         break;
     case NetObjectKind::Gate:
         gateDestination = readPosition(stream);
-        if (gateDestination.zone != -1 && g_worldMapServices)
-            g_worldMapServices->noteGate(position, gateDestination);
+        // The sector map remembers where the gate stands: a jump gate (no destination level) as
+        // its level's, a link gate as the gate of each link of its level to that destination.
+        if (g_worldMapServices)
+            g_worldMapServices->recordGate(position.zone, position, getEntry(), gateDestination.zone);
         break;
     case NetObjectKind::ItemGround:
         // Two values for an item, money or a quest item (by the definition just bound), then

@@ -117,7 +117,7 @@ public:
     virtual uint32_t getStateFlags() const { return 0; }
 
     // The position of the gate the player is bound to (zone -1 when none).
-    virtual WorldPosition getBoundGatePosition() const { return {}; }
+    virtual WorldPosition getBoundGatePosition() const; // PlayerClientMap.cpp
     // The jump gates the player activated (null until the mirror holds them), and whether the
     // gate of a level is among them at the world's difficulty.
     virtual const KnownGateTable* getKnownGates() const { return knownGates[0].get(); }

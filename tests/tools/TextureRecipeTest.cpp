@@ -22,10 +22,10 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     // 40 built-in textures, 18 floor tiles of the level areas, 15 textures of the menus, 6
     // background pictures, 15 surfaces of the models, the loading picture, 17 textures of the item
     // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites, the 10
-    // hardware cursors and the window's icon, the sector map's 6 icons and galaxy background, 16
-    // status-effect icons, 7 covenant trait icons and the covenant panel's 5 marks (one of them
-    // the help topics' button too).
-    EXPECT_EQ(recipes.size(), 265u);
+    // hardware cursors and the window's icon, the sector map's 6 icons and galaxy background, the
+    // minimap's mask and 2 quest signs, 16 status-effect icons, 7 covenant trait icons and the covenant panel's 5
+    // marks (one of them the help topics' button too).
+    EXPECT_EQ(recipes.size(), 268u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

@@ -25,6 +25,17 @@ enum MapBlipKind : int32_t
     MapBlipWayPoint = 13,
 };
 
+// The icon textures the sector map and the minimap share: stairs up, stairs down, star lane,
+// wormhole, way point, jump gate.
+inline constexpr const char* mapIconTextureNames[] = {
+    "Textures/UI/stairsUp.tga",
+    "Textures/UI/stairsDown.tga",
+    "Textures/Icons/Objects/starlane.tga",
+    "Textures/Icons/Objects/wormhole.tga",
+    "Textures/Icons/Objects/waypoint.tga",
+    "Textures/Icons/Objects/jumpGate.tga",
+};
+
 struct MapBlip
 {
     WorldPosition anchor{-1, 0.0f, 0.0f, true}; // the minimap pins by it

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class DatabaseEntry;
+
 class WorldMapServices
 {
 public:
@@ -47,10 +49,14 @@ public:
     virtual void write(const std::string& /*characterName*/) const {}
     virtual void read(const std::string& /*characterName*/) {}
     // What the client game's mirrors tell the sector map: whether a level is known on it, the
-    // gate an entity mirror found (where it stands and where it leads), and a rebuild of the
-    // explored-area image (a level starts, a new world).
+    // gate an entity mirror found (its level, where it stands, its entry and the level it leads
+    // to, -1 for a jump gate), and a rebuild of the explored-area image (a level starts, a new
+    // world).
     virtual bool isLevelKnown(int32_t /*level*/) const { return false; }
-    virtual void noteGate(const WorldPosition& /*gate*/, const WorldPosition& /*destination*/) {}
+    virtual void recordGate(int32_t /*gateLevel*/, const WorldPosition& /*gatePosition*/,
+                            const DatabaseEntry* /*gateEntry*/, int32_t /*targetLevel*/)
+    {
+    }
     virtual void rebuildExploredImage() {}
 };
 

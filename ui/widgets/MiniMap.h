@@ -1,17 +1,90 @@
-// The minimap. One object for the life of the program (g_miniMap). Main thread only.
+// The minimap: a square picture of the level tiles around the view, drawn over the game view
+// through the shape of a mask, kept in one 128 x 128 RGBA texture that is repainted when the view
+// enters another tile; each tile takes 4, 2 or 1 texels a side by the zoom (8, 16 or 32: 32, 64
+// or 128 tiles across). One object for the life of the program (g_miniMap). Main thread only.
 #pragma once
 
+#include "core/ResourceHandle.h"
+#include "core/UserVarRef.h"
+#include "core/Vector2.h"
+#include "core/WorldPosition.h"
+#include "ui/widgets/MapBlip.h"
 #include "ui/widgets/MapServices.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TextureResource;
 
 // Installs itself as the renderer's g_miniMapServices while it exists.
 class MiniMap : public MiniMapServices
 {
 public:
+    static constexpr int32_t pictureSide = 128;
+
     MiniMap();
     ~MiniMap() override;
+    MiniMap(const MiniMap&) = delete;
+    MiniMap& operator=(const MiniMap&) = delete;
 
+    // Start-up, after the graphics system: the user variables, the icons and the picture's texture.
     virtual void registerVars();
     bool isShown() const override;
+    void draw() override;
+    void reuploadTexture() override;
+    // A right click on a hovered way-point blip clears that way point.
+    bool handleButton(int32_t button, bool pressed, int32_t x, int32_t y) override;
+    // A new world: the picture is painted again.
+    void resetDrawCounter() override { valid = false; }
+
+    // ---- The picture (MiniMapTiles.cpp) ----
+    // The accepted zoom of a miniMapZoom value: 8, 16 or 32, anything else 8.
+    static int32_t acceptZoom(int32_t value);
+    // Takes the zoom from miniMapZoom and places the window of tiles around the view's tile.
+    void scrollTiles(const WorldPosition& view);
+    // Whether the view stands in another level or tile than at the last repaint.
+    bool hasViewTileChanged(const WorldPosition& view) const;
+    // The picture's size, the window and every tile painted.
+    void refreshTiles(const WorldPosition& view);
+    // Paints the texels of one tile of the window (column c, row r of the picture, row 0 showing
+    // the window's last tile row).
+    void paintTile(int32_t c, int32_t r);
+    // The reduced texels (side x side RGBA) of the texture of a level tile: an entity's map
+    // texture over it, else the tile's ground; null without one.
+    virtual const uint8_t* tileTexels(int32_t level, int32_t column, int32_t row, int32_t side);
+    const std::vector<uint8_t>& getPixels() const { return pixels; }
+
+    int32_t texture = -1;
+    std::vector<uint8_t> pixels; // 128 rows of 128 RGBA texels
+    int32_t zoom = 0;
+    int32_t tilesAcross = 0;
+    int32_t texelsPerTile = 0;
+    bool valid = false;
+    WorldPosition viewCentre{-1, 0.0f, 0.0f, true};
+    float size = 0.0f;
+    std::string tooltip;
+    std::array<float, 4> tooltipBox{};
+    std::vector<MapBlip> blips;
+    int32_t hoveredBlip = -1;
+    int32_t windowLeft = 0;
+    int32_t windowTop = 0;
+    float lastZoom = 0.0f;
+
+private:
+    UserVarRef miniMapOn;
+    UserVarRef miniMapZoom;
+    UserVarRef miniMapAlpha;
+    UserVarRef miniMapSize;
+    UserVarRef miniMapLocation;
+    // The mask, the icons shared with the sector map (mapIconTextureNames), the two quest signs
+    // (available, to hand in).
+    std::array<ResourceHandle, 9> handles;
+    ResourceHandle cachedTileTexture;
+    const TextureResource* cachedTileImage = nullptr;
+    // The mask's centre on the virtual screen, moved with a centred wide-screen interface.
+    Vector2 maskCentre() const;
 };
 
 extern MiniMap* g_miniMap;

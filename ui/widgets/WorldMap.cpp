@@ -8,6 +8,7 @@
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "net/ClientSystem.h"
+#include "tools/EditorServices.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "world/World.h"
@@ -91,7 +92,14 @@ void WorldMap::registerCommands()
     registerVariables();
     findWidgets();
     if (g_gameSettings)
+    {
+        // The map is square, LevelTileWidth a side: the rows of a taller level beyond it are not
+        // mapped.
+        if (g_gameSettings->levelTileHeight > g_gameSettings->levelTileWidth)
+            logPrint(LogWarning, "LevelTileHeight %d is above LevelTileWidth %d: the sector map shows %d rows\n",
+                     g_gameSettings->levelTileHeight, g_gameSettings->levelTileWidth, g_gameSettings->levelTileWidth);
         setMapSide(g_gameSettings->levelTileWidth);
+    }
     if (!g_commandSystem)
         return;
     static constexpr MapCommand commands[] = {
@@ -140,7 +148,9 @@ bool WorldMap::isShown() const
 
 int32_t WorldMap::getViewLevel() const
 {
-    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer)
+    // The level editor shows its own level: the map has no view level then.
+    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer ||
+        (g_levelEditorServices && g_levelEditorServices->isActive()))
         return -1;
     return g_clientSystem->localPlayer->getPosition().zone;
 }

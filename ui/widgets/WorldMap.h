@@ -88,13 +88,13 @@ public:
     bool isShown() const override;
     bool isDragging() const override { return dragging; }
     // The view level plus the level offset; the view level is -1 without a game.
-    int32_t getShownLevel() const;
+    int32_t getShownLevel() const override;
     int32_t getViewLevel() const;
-    bool isLevelKnown(int32_t level) const;
+    bool isLevelKnown(int32_t level) const override;
     ExploredLevel* getExploredLevel(int32_t level, bool create);
     uint8_t* getLevelImage(int32_t level, bool create);
     int32_t exploredLevelCount() const { return static_cast<int32_t>(explored.size()); }
-    bool isGalaxyView() const;
+    bool isGalaxyView() const override;
     bool isTeleportChoice() const;
     void zoomIn();
     void zoomOut();
@@ -139,7 +139,10 @@ public:
     void clearShownLevel();
     void revealHomeLevel();
     void recordGate(int32_t gateLevel, const WorldPosition& gatePosition, const DatabaseEntry* gateEntry,
-                    int32_t targetLevel);
+                    int32_t targetLevel) override;
+    // A level starts or a new world arrives: a home level whose area is mapped from the start is
+    // explored at once.
+    void rebuildExploredImage() override;
     WorldPosition getGatePosition(int32_t level, int32_t link) const;
     WorldPosition getJumpGatePosition(int32_t level) const;
     // Records an entity seen on a level (by its number, so that a moving one keeps its entry).
@@ -192,6 +195,9 @@ public:
     // ---- Icons (WorldMapIcons.cpp) ----
     static int32_t linkGateKind(const Level& level, const LevelLink& link);
     std::string linkGateText(const LevelLink& link) const;
+    // A level's display name coloured by the covenants there, marked when it holds one of the
+    // player's quests or, failing that, an open quest the player knows of.
+    static std::string questMarkedLevelName(int32_t level);
     void addLocalPlayerIcon(std::vector<MapBlip>& out) const;
     // One client entity's icon (its blip texture, else a dot in its map colour).
     void addEntityIcon(std::vector<MapBlip>& out, const EntityClient& entity, int32_t kind, bool onTop) const;

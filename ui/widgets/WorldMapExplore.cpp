@@ -370,6 +370,13 @@ void WorldMap::revealHomeLevel()
     removeIsolatedPixels(record->image);
 }
 
+void WorldMap::rebuildExploredImage()
+{
+    const Level* home = g_world ? g_world->getLevel(0) : nullptr;
+    if (home && home->area && home->area->autoMap)
+        revealHomeLevel();
+}
+
 void WorldMap::recordGate(int32_t gateLevel, const WorldPosition& gatePosition, const DatabaseEntry* gateEntry,
                           int32_t targetLevel)
 {

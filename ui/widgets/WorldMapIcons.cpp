@@ -90,12 +90,25 @@ int32_t WorldMap::linkGateKind(const Level& level, const LevelLink& link)
     return link.kind == 2 ? MapBlipStarLane : MapBlipWormhole;
 }
 
+std::string WorldMap::questMarkedLevelName(int32_t level)
+{
+    const std::string name = g_world ? g_world->getLevelDisplayName(level) : std::string();
+    const std::string coloured = g_gameClient ? g_gameClient->colorByCovenants(name, level) : name;
+    // A level of one of the player's quests, else of an open quest the player could take.
+    const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (player && player->hasQuestInLevel(level, false))
+        return "$$QuestTitlePlayerInQuestLevel$$" + coloured;
+    if (g_gameClient && g_gameClient->hasQuestInLevel(level))
+        return "$$QuestTitlePlayerInQuestLevelDontHave$$" + coloured;
+    return coloured;
+}
+
 std::string WorldMap::linkGateText(const LevelLink& link) const
 {
     const std::string type = link.kind == 2 ? "$$GateTypeDungeon$$" : "$$GateTypeDungeon2$$";
     std::string target = "?";
     if (isLevelKnown(link.target) && g_world)
-        target = g_world->getLevelDisplayName(link.target);
+        target = questMarkedLevelName(link.target);
     return makeLocKey(link.target == 0 ? "GateToHome" : "WorldMapTo", "%s %s", type.c_str(), target.c_str());
 }
 
@@ -104,9 +117,9 @@ void WorldMap::addLocalPlayerIcon(std::vector<MapBlip>& out) const
     const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
     if (!player)
         return;
-    MapBlip blip = makeBlip(player->getPosition(), MapBlipLocalPlayer, paletteWhite, 8.0f, player->getName(), -1);
-    blip.onTop = true;
-    out.push_back(std::move(blip));
+    addEntityIcon(out, *player, MapBlipLocalPlayer, true);
+    out.back().position = player->getPosition();
+    out.back().position.wraps = true;
 }
 
 void WorldMap::addEntityIcon(std::vector<MapBlip>& out, const EntityClient& entity, int32_t kind, bool onTop) const

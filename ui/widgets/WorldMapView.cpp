@@ -16,6 +16,7 @@
 #include "graphics/render/ShaderSystem.h"
 #include "graphics/render/TextureResource.h"
 #include "net/ClientSystem.h"
+#include "tools/EditorServices.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/UIScrollBar.h"
@@ -43,15 +44,6 @@ constexpr int32_t keyMarkerTexture = 6;
 // The palette entry (ColorType) of the names of levels that hold the player's quests.
 constexpr int32_t paletteQuestLevel = 2;
 
-constexpr const char* kindTextureNames[] = {
-    "Textures/UI/stairsUp.tga",
-    "Textures/UI/stairsDown.tga",
-    "Textures/Icons/Objects/starlane.tga",
-    "Textures/Icons/Objects/wormhole.tga",
-    "Textures/Icons/Objects/waypoint.tga",
-    "Textures/Icons/Objects/jumpGate.tga",
-};
-
 float levelWidth()
 {
     return g_gameSettings && g_gameSettings->levelWidth > 0.0f ? g_gameSettings->levelWidth : 1.0f;
@@ -74,7 +66,8 @@ float pointerY()
 
 WorldPosition viewPosition()
 {
-    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer)
+    if (!g_gameClient || !g_gameClient->gameRunning || !g_clientSystem || !g_clientSystem->localPlayer ||
+        (g_levelEditorServices && g_levelEditorServices->isActive()))
         return {};
     return g_clientSystem->localPlayer->getPosition();
 }
@@ -311,8 +304,8 @@ void WorldMap::loadTextures()
     kindTextures[0] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Circle);
     kindTextures[1] = g_graphicsSystem->getBuiltInShader(BuiltInShader::Plus);
     kindTextures[2] = g_graphicsSystem->getBuiltInShader(BuiltInShader::X);
-    for (size_t i = 0; i < std::size(kindTextureNames); ++i)
-        assignShader(kindTextureNames[i], kindTextures[3 + i], iconTextureKind);
+    for (size_t i = 0; i < std::size(mapIconTextureNames); ++i)
+        assignShader(mapIconTextureNames[i], kindTextures[3 + i], iconTextureKind);
     assignShader("Textures/Backgrounds/starfield01.tga", starfield, backgroundTextureKind);
     const std::string& keyFontName = g_uiSystem ? g_uiSystem->getSettings().worldMapKeyFontName : std::string();
     if (!keyFontName.empty() && g_resourceSystem)
@@ -430,14 +423,8 @@ void WorldMap::updateHover(float pointerX, float pointerY)
     {
         // A link shows the level behind it with the quests there.
         const std::string name = g_world->getLevelDisplayName(icon.index);
-        const PlayerClient* player = localPlayer();
-        std::string mark;
-        if (player && player->hasQuestInLevel(icon.index, false))
-            mark = "$$QuestTitlePlayerInQuestLevel$$";
-        else if (g_gameClient && g_gameClient->hasQuestInLevel(icon.index))
-            mark = "$$QuestTitlePlayerInQuestLevelDontHave$$";
-        hoveredText += "\n" + makeLocKey("WorldMapStarDesc", "%s", name.c_str()) + "\n\n$$AvailableQuestsIn$$ " + mark +
-                       colouredLevelName(icon.index) + questsInLevel(icon.index);
+        hoveredText += "\n" + makeLocKey("WorldMapStarDesc", "%s", name.c_str()) + "\n\n$$AvailableQuestsIn$$ " +
+                       questMarkedLevelName(icon.index) + questsInLevel(icon.index);
     }
     hoveredSize = {icon.size, icon.size};
     const Vector2 screen = mapToScreen(mapPosition(icon.position.zone, {icon.position.x, icon.position.y}, false));

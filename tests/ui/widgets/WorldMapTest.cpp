@@ -15,7 +15,9 @@
 #include "net/ClientSystem.h"
 #include "tests/support/QuietPlatform.h"
 #include "tests/world/PlayFixture.h"
+#include "tools/EditorServices.h"
 #include "ui/widgets/WorldMap.h"
+#include "world/AreaDefinition.h"
 #include "world/Level.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,15 @@ ObjectBeacon
 ObjectDrifter
 {
 	Type	Info
+}
+GateJump
+{
+	Type	Info
+}
+GateTeleport
+{
+	Type	Info
+	TeleportLevelOffset	1
 }
 ObjectHiddenDrifter
 {
@@ -87,7 +98,9 @@ public:
         return found == entities.end() ? nullptr : found->second;
     }
     bool isCellVisible(const WorldPosition& position) const override { return position.x < sightLimit; }
+    bool hasQuestInLevel(int32_t level) const override { return level == questLevel; }
     std::map<int32_t, EntityClient*> entities;
+    int32_t questLevel = -1;
     float sightLimit = 1e9f;
 };
 
@@ -414,6 +427,15 @@ TEST_F(WorldMapTest, ShownLevelAndZoomStayInTheirBounds)
     map.showMapBelow();
     EXPECT_EQ(map.levelOffset, 1);
     EXPECT_EQ(map.getShownLevel(), 2);
+    // While the level editor shows its own level there is no view level.
+    struct ActiveEditor : LevelEditorServices
+    {
+        bool isActive() const override { return true; }
+    } editor;
+    LevelEditorServices* savedEditor = g_levelEditorServices;
+    g_levelEditorServices = &editor;
+    EXPECT_EQ(map.getViewLevel(), -1);
+    g_levelEditorServices = savedEditor;
 }
 
 TEST_F(WorldMapTest, RegistrationMakesTheVariablesAndTheCommands)
@@ -674,6 +696,48 @@ TEST_F(WorldMapTest, LinkGatesAreStairsStarLanesOrWormholes)
     const LevelLink& lane = *world.getLevel(1)->getLink(1);
     EXPECT_EQ(map.linkGateText(lane), makeLocKey("WorldMapTo", "%s %s", "$$GateTypeDungeon2$$",
                                                  world.getLevelDisplayName(2).c_str()));
+    // A target with an open quest the player could take is marked.
+    game.questLevel = 2;
+    const std::string marked = "$$QuestTitlePlayerInQuestLevelDontHave$$" + world.getLevelDisplayName(2);
+    EXPECT_EQ(map.linkGateText(lane), makeLocKey("WorldMapTo", "%s %s", "$$GateTypeDungeon2$$", marked.c_str()));
+}
+
+// What the client's gate mirrors tell the map: a jump gate stands for its level (not in the home
+// level, not one that moves its traveller by a level offset); a link gate for the links to its
+// destination.
+TEST_F(WorldMapTest, GateMirrorsRecordWhereTheirGatesStand)
+{
+    link(*world.getLevel(1), *world.getLevel(2), 300.0f, 300.0f, 0.0f, 0.0f);
+    WorldMapServices& services = map;
+    const DatabaseEntry* jump = g_database->findEntry("GateJump");
+    services.recordGate(1, place(1, 50.0f, 60.0f), jump, -1);
+    services.recordGate(2, place(2, 70.0f, 80.0f), g_database->findEntry("GateTeleport"), -1);
+    services.recordGate(0, place(0, 90.0f, 90.0f), jump, -1);
+    services.recordGate(1, place(1, 310.0f, 320.0f), jump, 2);
+    EXPECT_FLOAT_EQ(map.getJumpGatePosition(1).x, 50.0f);
+    EXPECT_EQ(map.getJumpGatePosition(2).x, world.getLevelGatePosition(2).x);
+    EXPECT_FALSE(map.isLevelKnown(0));
+    EXPECT_FLOAT_EQ(map.getGatePosition(1, 0).y, 320.0f);
+    EXPECT_FLOAT_EQ(map.getGatePosition(2, 0).x, 0.0f) << "the link's own position until its gate is seen";
+}
+
+// A level start rebuilds the explored image: a home level whose area is mapped from the start is
+// explored whole, one that is not stays unknown.
+TEST_F(WorldMapTest, ALevelStartExploresAHomeLevelMappedFromTheStart)
+{
+    map.checkWorldIdentity();
+    WorldMapServices& services = map;
+    services.rebuildExploredImage();
+    EXPECT_FALSE(map.isLevelKnown(0));
+    AreaDefinition mapped;
+    mapped.autoMap = true;
+    world.getLevel(0)->area = &mapped;
+    services.rebuildExploredImage();
+    ASSERT_TRUE(map.isLevelKnown(0));
+    EXPECT_EQ(alphaAt(0, 0, 0), 255);
+    EXPECT_EQ(alphaAt(0, 63, 63), 255);
+    EXPECT_FALSE(map.isLevelKnown(1));
+    world.getLevel(0)->area = nullptr;
 }
 
 TEST_F(WorldMapTest, StoredObjectsAndWayPointsBecomeIcons)
@@ -694,5 +758,21 @@ TEST_F(WorldMapTest, StoredObjectsAndWayPointsBecomeIcons)
     EXPECT_FLOAT_EQ(map.getIcons()[1].size, 12.0f);
     EXPECT_EQ(map.getIcons()[2].text, "^c000$$WayPointName$$^c145\n$$WayPointDesc$$");
     EXPECT_EQ(map.getIcons()[3].text, "Home\n$$WayPointDesc$$");
+}
+}
+
+namespace
+{
+// The map is LevelTileWidth a side: settings of taller levels are mapped to that many rows and
+// said so in the log.
+TEST_F(WorldMapTest, TallerLevelsAreMappedToTheWidthWithALogLine)
+{
+    gameSettings().levelTileHeight = 80;
+    CommandSystem* savedCommands = g_commandSystem;
+    g_commandSystem = nullptr;
+    map.registerCommands();
+    g_commandSystem = savedCommands;
+    EXPECT_TRUE(log.contains("LevelTileHeight 80 is above LevelTileWidth 64: the sector map shows 64 rows"));
+    EXPECT_EQ(map.getMapSide(), 64);
 }
 }

@@ -2,15 +2,25 @@
 // command provides a virtual one): the whole game starts on the bundled content, two explored
 // levels side by side in the grid are shown, one red and one blue, and the frame read back before
 // the swap shows the two squares meeting without a seam of the background between them, the
-// second one 256 map units (320 pixels at the sector zoom) after the first.
+// second one 256 map units (320 pixels at the sector zoom) after the first. And a new game on the
+// bundled content: the minimap shows the ship's surroundings inside its round mask, the map key
+// ("M") shows the charted home level and the covenants' key, and the run logs no warning or error.
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
+#include "model/CovenantBase.h"
 #include "net/ClientSystem.h"
+#include "net/server/ServerClient.h"
+#include "net/server/ServerSystem.h"
+#include "server/covenants/Covenant.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FrameReadingGraphics.h"
 #include "tests/support/NeutralGraphics.h"
+#include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/WorldMap.h"
 #include "world/Level.h"
@@ -123,4 +133,64 @@ TEST(WorldMapWindowTest, NeighbouringLevelsMeetWithoutASeam)
     g_gameClient->gameRunning = false;
     g_clientSystem->localPlayer = nullptr;
     app.quit();
+}
+
+TEST(WorldMapWindowTest, TheMapKeyShowsTheChartedHomeSystemAndTheCovenantsKey)
+{
+    testing_support::useGraphics<FrameReadingGraphics>();
+    testing_support::AppHarness app;
+    app.writeUserFile("user.cfg", "monitorSync \"0\"\nr_width \"640\"\nr_height \"480\"\n");
+    ASSERT_TRUE(app.start());
+    auto* graphics = dynamic_cast<FrameReadingGraphics*>(g_graphicsSystem);
+    ASSERT_NE(graphics, nullptr);
+    // The character and the world the player picks in the front end.
+    g_userVarSystem->setString("PlayerName", "Ada");
+    g_userVarSystem->setString("WorldName", "World");
+    app.execute("start both 0 0");
+    // This process's client joins the game it hosts.
+    auto* player = new Player();
+    player->maxHealth = 10;
+    player->health = 10;
+    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
+    auto* client = new ServerClient();
+    client->name = "Ada";
+    client->player = player;
+    client->address.family = NetFamilyLocal;
+    g_serverSystem->addClient(client);
+    // The ship starts a depth below the home system.
+    app.runFrames(5);
+    ASSERT_TRUE(g_worldMap->isLevelKnown(0));
+    EXPECT_FLOAT_EQ(g_worldMap->exploredFraction(0, 2, 2, true), 1.0f) << "charted whole, not only around the ship";
+
+    // The minimap shows the ship's surroundings through its round mask (MiniMapMaskCenter 564 76,
+    // 128 units across): its middle shows the picture (at least the unexplored grey at half
+    // alpha), the picture's corner outside the disc keeps the black of space.
+    const auto shown = [](int r, int g, int b) { return std::max({r, g, b}) > 0; };
+    EXPECT_EQ(graphics->countIn(556.0f, 68.0f, 572.0f, 84.0f, shown), 16u * 16u);
+    EXPECT_EQ(graphics->countIn(501.0f, 15.0f, 507.0f, 21.0f, shown), 0u);
+
+    // M, as the key binding sends it (DirectInput's scan code 50).
+    ASSERT_TRUE(app.executeCommand("keyPress 50 1 0"));
+    app.executeCommand("keyPress 50 0 0");
+    EXPECT_TRUE(g_worldMap->isShown());
+    app.runFrames(3);
+    EXPECT_TRUE(g_uiSystem->findMenu("WorldMap")->isActive());
+    // The key lists the covenants the player's has met: none at the start. Its first marker
+    // stands at WorldMapKeyPosition (16, 320), 10 units a side.
+    const auto marker = [](int r, int g, int b) { return std::max({r, g, b}) > 60; };
+    EXPECT_EQ(graphics->countIn(16.0f, 320.0f, 26.0f, 330.0f, marker), 0u);
+    const int32_t own = g_gameClient->getLastCovenantClient()->covenantIndex;
+    g_game->getCovenant(own)->setTreaty(0, CovenantTreaty::Peace);
+    g_game->getCovenant(0)->setTreaty(own, CovenantTreaty::Peace);
+    // The home system, the depth above the start level, shows whole in its tiles' colours (dark
+    // space, but hardly a pixel of it the clear grey around the levels).
+    ASSERT_TRUE(app.executeCommand("showMapAbove"));
+    app.runFrames(3);
+    ASSERT_EQ(g_worldMap->getShownLevel(), 0);
+    const auto clearGrey = [](int r, int g, int b) { return r == g && g == b && r <= 6; };
+    EXPECT_LT(graphics->countIn(220.0f, 140.0f, 420.0f, 340.0f, clearGrey), 200u * 200u / 100u);
+    EXPECT_GT(graphics->countIn(16.0f, 320.0f, 26.0f, 330.0f, marker), 12u) << "the met covenant's marker";
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }

@@ -1,0 +1,169 @@
+// The minimap's picture: the accepted zoom, the window of tiles around the view, and the painting
+// of a tile from its reduced texels (explored, half explored, unexplored, coloured by an entity,
+// without a texture); and its right click on a way point's blip.
+#include "client/objects/PlayerClient.h"
+#include "core/UserVarSystem.h"
+#include "definitions/GameSettings.h"
+#include "net/ClientSystem.h"
+#include "ui/widgets/MiniMap.h"
+#include "ui/widgets/WorldMap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace
+{
+// The texels of each level tile are the test's; a tile without them has no texture.
+class TestMiniMap : public MiniMap
+{
+public:
+    const uint8_t* tileTexels(int32_t level, int32_t column, int32_t row, int32_t side) override
+    {
+        const auto found = textures.find({level, column, row});
+        return found == textures.end() || side != 2 ? nullptr : found->second.data();
+    }
+    std::map<std::array<int32_t, 3>, std::array<uint8_t, 16>> textures;
+};
+
+class MiniMapTest : public ::testing::Test
+{
+protected:
+    MiniMapTest()
+    {
+        vars.setSetUp(true);
+        g_userVarSystem = &vars;
+        g_gameSettings = &settings;
+        settings.tileWidth = 40.0f;
+        settings.unexploredMapColor = 10;
+        settings.outOfLevelMapColor = 4;
+        g_worldMap = &worldMap;
+        vars.findOrCreate("drawUI", "1", true);
+        miniMap.registerVars();
+        client.localPlayer = &player;
+        g_clientSystem = &client;
+    }
+    ~MiniMapTest() override
+    {
+        g_clientSystem = savedClient;
+        g_worldMap = savedMap;
+        g_gameSettings = savedSettings;
+        g_userVarSystem = savedVars;
+    }
+
+    void setAlpha(int32_t column, int32_t row, uint8_t alpha)
+    {
+        worldMap.getLevelImage(0, true)[(column + row * 64) * 4 + 3] = alpha;
+    }
+    // The four texels of picture tile (c, r), RGBA each.
+    std::array<uint8_t, 16> painted(int32_t c, int32_t r)
+    {
+        std::array<uint8_t, 16> out{};
+        for (int32_t j = 0; j < 2; ++j)
+            for (int32_t i = 0; i < 2; ++i)
+                for (int32_t k = 0; k < 4; ++k)
+                    out[static_cast<size_t>((j * 2 + i) * 4 + k)] =
+                        miniMap.getPixels()[static_cast<size_t>(((r * 2 + j) * 128 + c * 2 + i) * 4 + k)];
+        return out;
+    }
+
+    UserVarSystem* savedVars = g_userVarSystem;
+    GameSettings* savedSettings = g_gameSettings;
+    WorldMap* savedMap = g_worldMap;
+    ClientSystem* savedClient = g_clientSystem;
+    UserVarSystem vars;
+    GameSettings settings;
+    WorldMap worldMap;
+    TestMiniMap miniMap;
+    PlayerClient player;
+    ClientSystem client;
+};
+
+TEST_F(MiniMapTest, TheZoomSetsTheTilesAcrossAndTheWindowAroundTheView)
+{
+    const struct
+    {
+        const char* value;
+        int32_t zoom, across, texels;
+    } cases[] = {{"8", 8, 32, 4}, {"16", 16, 64, 2}, {"32", 32, 128, 1}, {"12", 8, 32, 4}, {"0", 8, 32, 4}};
+    for (const auto& c : cases)
+    {
+        vars.setString("miniMapZoom", c.value);
+        miniMap.scrollTiles({0, 1000.0f, 2000.0f, true});
+        EXPECT_EQ(miniMap.zoom, c.zoom) << c.value;
+        EXPECT_EQ(miniMap.tilesAcross, c.across) << c.value;
+        EXPECT_EQ(miniMap.texelsPerTile, c.texels) << c.value;
+        // The view's tile (25, 50) lies just past the window's middle.
+        EXPECT_EQ(miniMap.windowLeft, 25 - c.across / 2 - 1) << c.value;
+        EXPECT_EQ(miniMap.windowTop, 50 - c.across / 2 - 1) << c.value;
+        EXPECT_TRUE(miniMap.valid);
+    }
+    // Moving within the tile changes nothing; the next tile or another level does.
+    EXPECT_FALSE(miniMap.hasViewTileChanged({0, 1039.0f, 2001.0f, true}));
+    EXPECT_TRUE(miniMap.hasViewTileChanged({0, 1040.0f, 2000.0f, true}));
+    EXPECT_TRUE(miniMap.hasViewTileChanged({1, 1000.0f, 2000.0f, true}));
+    vars.setString("miniMapOn", "0");
+    miniMap.scrollTiles({0, 1000.0f, 2000.0f, true});
+    EXPECT_FALSE(miniMap.valid);
+}
+
+TEST_F(MiniMapTest, ATileIsPaintedFromItsTexelsByHowFarItIsExplored)
+{
+    vars.setString("miniMapZoom", "16");
+    // The window starts at tile (0, 0): picture row r shows tile row 63 - r.
+    miniMap.scrollTiles({0, 33 * 40.0f + 20.0f, 33 * 40.0f + 20.0f, true});
+    ASSERT_EQ(miniMap.windowLeft, 0);
+    ASSERT_EQ(miniMap.windowTop, 0);
+    const std::array<uint8_t, 16> red = {200, 20, 40, 128, 200, 20, 40, 128, 200, 20, 40, 128, 200, 20, 40, 128};
+    // Tiles of row 32, inside the level's disc.
+    for (int32_t column : {20, 25, 30, 40})
+        miniMap.textures[{0, column, 32}] = red;
+    worldMap.getExploredLevel(0, true);
+    setAlpha(20, 32, 255); // alone: smoothed 0.5
+    setAlpha(25, 32, 254); // coloured by an entity
+    for (int32_t row = 31; row <= 33; ++row)
+        for (int32_t column = 39; column <= 41; ++column)
+            setAlpha(column, row, 255); // within explored neighbours: smoothed 1
+    const auto texel = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return std::array<uint8_t, 16>{r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+    };
+    const struct
+    {
+        const char* what;
+        int32_t column;
+        std::array<uint8_t, 16> expected;
+    } cases[] = {
+        {"half explored: halfway to the unexplored grey", 20, texel(105, 15, 25, 255)},
+        {"coloured by an entity: the out-of-level grey", 25, texel(4, 4, 4, 255)},
+        {"unexplored", 30, texel(10, 10, 10, 255)},
+        {"explored: the texels as they are", 40, red},
+        {"no texture", 45, texel(4, 4, 4, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        miniMap.paintTile(c.column, 63 - 32);
+        EXPECT_EQ(painted(c.column, 63 - 32), c.expected) << c.what;
+    }
+}
+
+TEST_F(MiniMapTest, ARightClickOnAWayPointsBlipClearsIt)
+{
+    player.wayPoints.push_back({{0, 50.0f, 60.0f, true}, "", 0, -1});
+    MapBlip blip;
+    blip.kind = 13;
+    blip.anchor = {0, 50.0f, 60.0f, true};
+    miniMap.blips = {blip};
+    miniMap.hoveredBlip = 0;
+    EXPECT_FALSE(miniMap.handleButton(0, true, 0, 0)) << "the left button";
+    EXPECT_FALSE(miniMap.handleButton(1, false, 0, 0)) << "a release";
+    vars.setString("drawUI", "0");
+    EXPECT_FALSE(miniMap.handleButton(1, true, 0, 0)) << "the interface hidden";
+    vars.setString("drawUI", "1");
+    EXPECT_TRUE(miniMap.handleButton(1, true, 0, 0));
+    EXPECT_EQ(player.wayPoints[0].position.zone, -1);
+    miniMap.blips[0].kind = 0;
+    EXPECT_FALSE(miniMap.handleButton(1, true, 0, 0)) << "not a way point";
+}
+}
