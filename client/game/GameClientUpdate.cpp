@@ -19,6 +19,7 @@
 #include "graphics/render/RendererServices.h"
 #include "model/CovenantBase.h"
 #include "net/ClientSystem.h"
+#include "tools/EditorServices.h"
 #include "world/World.h"
 #include "ui/framework/UIServices.h"
 
@@ -63,7 +64,9 @@ int32_t rankOf(const std::vector<CovenantRank>& ranking, int32_t covenantIndex)
 void GameClient::updateAmbientLight(float frameSeconds)
 {
     const PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-    const int32_t zone = gameRunning && player ? player->position.zone : -1;
+    // The level editor lights its own level, not the player's zone.
+    const bool editing = g_levelEditorServices && g_levelEditorServices->isActive();
+    const int32_t zone = gameRunning && player && !editing ? player->position.zone : -1;
     Color target = g_world ? g_world->getLevelSunColor(zone, hourOfDay) : Color{};
     target = {target.r * ambientLightScale, target.g * ambientLightScale, target.b * ambientLightScale};
     if (target.r != ambientColor.r || target.g != ambientColor.g || target.b != ambientColor.b)

@@ -8,6 +8,7 @@
 #include "client/objects/PlayerClient.h"
 #include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
+#include "graphics/render/GraphicsServices.h"
 #include "net/ClientSystem.h"
 #include "world/WorldServices.h"
 
@@ -67,14 +68,23 @@ std::vector<std::pair<int32_t, int32_t>> borderCells()
 }
 }
 
+namespace
+{
+// The definition's "BlocksSight", or a model whose file marks it as blocking sight.
+bool blocksSightByDefinitionOrModel(const EntityClient& entity)
+{
+    return entity.blocksSight || (entity.model.isSet() && graphicsServices().modelBlocksSight(entity.model.index()));
+}
+}
+
 bool GameClient::isSightBlocker(const EntityClient* entity)
 {
-    return entity && entity->solid && entity->solidType == 0 && entity->blocksSight;
+    return entity && entity->solid && entity->solidType == 0 && blocksSightByDefinitionOrModel(*entity);
 }
 
 void GameClient::markVisibilityDirty(const EntityClient* entity)
 {
-    if (entity && entity->blocksSight)
+    if (entity && blocksSightByDefinitionOrModel(*entity))
         visibilityDirty = true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "client/objects/RenderedEntity.h"
+#include "graphics/render/RenderModel.h"
 #include "core/Matrix3.h"
 #include "core/Vector3.h"
 #include "core/WorldPosition3D.h"
@@ -26,6 +27,7 @@ class Event;
 class CharacterClass;
 class MonsterArchetype;
 class MonsterType;
+class QuestBase;
 class StatusEffectClient;
 struct ClientDrawPass;
 
@@ -439,11 +441,51 @@ public:
     // The drawing's hooks (EntityClientDraw.cpp): its outline colour (a ColorType), and the passes
     // of its equipment attachments, queued after each pass of its own model.
     virtual int32_t getOutlineStyle() const { return 0; }
-    virtual void queueEquipmentSurfaces(const ClientDrawPass& /*modelPass*/) {}
+    virtual void queueEquipmentSurfaces(const ClientDrawPass& modelPass);
     // Its status effects' looks, and those of its owner's effects shown on what it owns, queued
     // as passes of the model with each look's shader.
     void queueEffectLooks(const ClientDrawPass& modelPass);
     // The small crest of its covenant over it; null without a covenant, for a projectile and
     // without a crest.
     const ResourceHandle* getOverheadCrest() const;
+
+    // ---- Equipment and tags on the posed model (EntityClientDraw.cpp, EntityClientEquipment.cpp) ----
+    // Where a tag of the model stands under the current animation (the model position for -1 or
+    // without a model); a tag of the model hung on an equipment place, found by name and placed.
+    void getTagPosition(int32_t tag, WorldPosition3D& where, Matrix3& orientation) const override;
+    int32_t findEquippedModelTag(int32_t place, const std::string& tagName) const override;
+    void getEquippedModelTagPosition(int32_t place, int32_t tag, WorldPosition3D& where,
+                                     Matrix3& orientation) const override;
+    // The private skin the renderer built from skinSurfaceTextures, rebuilt once they change;
+    // null without an override (or before the base skin loaded).
+    const RenderSkin* currentSkinOverride();
+    std::unique_ptr<RenderSkin> builtSkin;
+    bool builtSkinStale = true;
+
+    // ---- Map, label, item and quest queries (EntityClientQueries.cpp) ----
+    // Drawn on the minimap (or the world map): its flags, its owner, its blip colour, whether its
+    // level is explored or its place in sight, and its status effects decide.
+    bool isShownOnMiniMap(bool worldMap) const;
+    // The label shown over it while Alt is held: landed items worth a label, active chests,
+    // objects usable now and gates, in sight and on screen.
+    bool showsAltLabel(bool altHeld) const;
+    // An item on the ground against the local player's equipment: the player's item at a place
+    // is worth less than this one's value at a price factor (an empty place counts as emptyCounts);
+    // an upgrade for any place it could take; and the label filter (true: not worth a label).
+    bool isBetterThanEquipped(int32_t group, int32_t place, float factor, bool emptyCounts) const;
+    bool isUpgradeForPlayer(float factor, bool emptyCounts) const;
+    bool isUpgradeWorthShowing() const;
+    // What lies on the ground shows its own model as its icon (place 0), held at place 0's tag.
+    bool hasItemIcon() const;
+    void copyItemIcon(ResourceHandle& handle) const;
+    void getOwnerTagPosition(WorldPosition3D& where, Matrix3& orientation) const;
+    // The first game quest of its list that names its monster type (the first target's for the
+    // group kinds, else the quest's own); null when none.
+    const QuestBase* findQuestOfNpc() const;
+    // The name seed of the kind part: the random name, and with a monster type the random head
+    // texture, size and spin, all drawn from stream 3 seeded with it; nothing when unchanged.
+    void setNameSeed(uint32_t seed);
+    bool nameSeedApplied = false;
+    // Base scale (the owner's when owned) times the seeded size factor.
+    float getScale() const override;
 };

@@ -11,7 +11,9 @@
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/UserVarSystem.h"
+#include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
+#include "graphics/render/GraphicsServices.h"
 #include "graphics/render/RendererServices.h"
 #include "model/CovenantBase.h"
 #include "net/ClientSystem.h"
@@ -198,7 +200,7 @@ int32_t EntityClient::statusBarColor() const
         return Orange;
     if (isPet() || usableObject)
         return isPet() ? Green : Yellow;
-    if (offersNewQuest() && !hasSolvedQuest())
+    if (offersNewQuest() && !findQuestOfNpc())
         return Yellow;
     return isAttackable() ? Red : Yellow;
 }
@@ -285,6 +287,7 @@ void EntityClient::drawModel(const WorldPosition3D& where, const Matrix3& orient
     {
         pass.model = &model;
         pass.skin = getSkin();
+        pass.skinOverride = currentSkinOverride();
         pass.animation = animation;
         pass.animationTime = animationTime;
         pass.blendAnimation = getBlendAnimation();
@@ -396,6 +399,139 @@ void EntityClient::queueEffectLooks(const ClientDrawPass& modelPass)
     const EntityClient* owner = attachedTo >= 0 && g_gameClient ? g_gameClient->getEntityClient(attachedTo) : nullptr;
     if (owner && owner != this)
         queueLooks(*owner, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tags and equipment on the posed model
+
+void EntityClient::getTagPosition(int32_t tag, WorldPosition3D& where, Matrix3& orientation) const
+{
+    getModelPosition(where, orientation);
+    if (tag == -1 || !model.isSet())
+        return;
+    const WorldPosition3D base = where;
+    const Matrix3 turned = orientation;
+    graphicsServices().getAttachPointTransform(model.index(), base, turned, tag, animation, animationTime, getScale(),
+                                               getBlendAnimation(), blendTime, where, orientation);
+}
+
+int32_t EntityClient::findEquippedModelTag(int32_t place, const std::string& tagName) const
+{
+    // A place from an effect file outside 0..34 names no attachment.
+    if (place < 0 || place >= AttachmentPlaces)
+        return -1;
+    const EquipmentAttachment& attachment = equipment[static_cast<size_t>(place)];
+    if (!attachment.modelHandle.isSet() || findAttachPoint(attachment.tagName) < 0)
+        return -1;
+    return graphicsServices().findBoneOrTag(attachment.modelHandle.index(), tagName);
+}
+
+void EntityClient::getEquippedModelTagPosition(int32_t place, int32_t tag, WorldPosition3D& where,
+                                               Matrix3& orientation) const
+{
+    getModelPosition(where, orientation);
+    if (place < 0 || place >= AttachmentPlaces)
+        return;
+    const EquipmentAttachment& attachment = equipment[static_cast<size_t>(place)];
+    const int32_t bodyTag = attachment.modelHandle.isSet() ? findAttachPoint(attachment.tagName) : -1;
+    if (bodyTag < 0)
+        return;
+    getTagPosition(bodyTag, where, orientation);
+    if (tag < 0)
+        return;
+    const WorldPosition3D base = where;
+    const Matrix3 turned = orientation;
+    graphicsServices().getAttachPointTransform(attachment.modelHandle.index(), base, turned, tag, 0, 0.0f,
+                                               attachment.scale, -1, 0.0f, where, orientation);
+}
+
+const RenderSkin* EntityClient::currentSkinOverride()
+{
+    if (!hasSkinOverride)
+    {
+        builtSkin.reset();
+        return nullptr;
+    }
+    // Built once per change of the retextured surfaces, after the base skin has loaded.
+    if ((builtSkinStale || !builtSkin) && g_rendererServices)
+    {
+        builtSkin = g_rendererServices->makeEntitySkin(&model, skinHandle.isSet() ? &skinHandle : nullptr,
+                                                       skinSurfaceTextures);
+        builtSkinStale = !builtSkin;
+    }
+    return builtSkin.get();
+}
+
+void EntityClient::queueEquipmentSurfaces(const ClientDrawPass& modelPass)
+{
+    RendererServices* renderer = g_rendererServices;
+    if (!renderer)
+        return;
+    const DatabaseEntryType type = getEntryType();
+    // Something lying on the ground is its own attachment: its scale is the entity's alone.
+    const bool groundThing = type == DatabaseEntryType::Item || type == DatabaseEntryType::Money ||
+                             type == DatabaseEntryType::QuestItem;
+    const bool modelPassItself = modelPass.kind == ClientDrawPass::Model;
+    const EntityBase* hovered = g_clientSystem ? g_clientSystem->getHoveredEntity() : nullptr;
+    const bool outlined = modelPassItself && hovered == this && highlight && !secret;
+    const int32_t shadows = modelPassItself && castsShadow ? renderer->shadowModeForEntities() : 0;
+    for (int32_t place = 0; place < AttachmentPlaces; ++place)
+    {
+        const EquipmentAttachment& attachment = equipment[static_cast<size_t>(place)];
+        if (!attachment.modelHandle.isSet())
+        {
+            // A rarity without a model of its own glows on the body's surface of its place.
+            if (!modelPassItself || attachment.rarityGlow == 0 || !characterClass)
+                continue;
+            const int32_t surface = characterClass->getSurface(place);
+            const ResourceHandle* glow = surface >= 0 ? renderer->rarityGlowShader(attachment.rarityGlow) : nullptr;
+            if (!glow)
+                continue;
+            ClientDrawPass body = modelPass;
+            body.kind = ClientDrawPass::Glow;
+            body.shader = glow;
+            body.glowSurface = surface;
+            body.equipmentPlace = place;
+            renderer->queueEntitySurface(body);
+            continue;
+        }
+        const int32_t tag = findAttachPoint(attachment.tagName);
+        if (tag < 0)
+            continue;
+        ClientDrawPass pass = modelPass;
+        getTagPosition(tag, pass.position, pass.rotation);
+        pass.model = &attachment.modelHandle;
+        pass.skin = nullptr;
+        pass.skinOverride = nullptr;
+        pass.animation = 0;
+        pass.animationTime = 0.0f;
+        pass.blendAnimation = -1;
+        pass.equipmentPlace = place;
+        pass.scale = groundThing ? getScale() : getScale() * attachment.scale;
+        renderer->queueEntitySurface(pass);
+        if (!modelPassItself)
+            continue;
+        if (shadows >= 2 && shadows <= 4)
+        {
+            ClientDrawPass shadow = pass;
+            shadow.kind = ClientDrawPass::Shadow;
+            renderer->queueEntitySurface(shadow);
+        }
+        if (outlined)
+        {
+            ClientDrawPass outline = pass;
+            outline.kind = ClientDrawPass::Outline;
+            outline.outlineStyle = getOutlineStyle();
+            renderer->queueEntitySurface(outline);
+        }
+        if (const ResourceHandle* glow = renderer->rarityGlowShader(attachment.rarityGlow))
+        {
+            ClientDrawPass shine = pass;
+            shine.kind = ClientDrawPass::Glow;
+            shine.shader = glow;
+            renderer->queueEntitySurface(shine);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,6 +95,7 @@ void EntityClient::setSkinSurface(int32_t surface, const std::string& textureNam
         return;
     hasSkinOverride = true;
     skinSurfaceTextures[surface] = textureName;
+    builtSkinStale = true;
 }
 
 void EntityClient::restoreSkinSurface(int32_t surface)
@@ -103,6 +104,7 @@ void EntityClient::restoreSkinSurface(int32_t surface)
     if (!hasSkinOverride || surface < 0)
         return;
     skinSurfaceTextures.erase(surface);
+    builtSkinStale = true;
 }
 
 void EntityClient::setSkinOverride(const std::map<int32_t, std::string>* skin)
@@ -111,8 +113,10 @@ void EntityClient::setSkinOverride(const std::map<int32_t, std::string>* skin)
     {
         hasSkinOverride = false;
         skinSurfaceTextures.clear();
+        builtSkin.reset();
         return;
     }
     hasSkinOverride = true;
     skinSurfaceTextures = *skin;
+    builtSkinStale = true;
 }

@@ -113,6 +113,15 @@ int32_t EntityClient::getInteractionType(bool act, bool fromHelp) const
     if (!canBeSelected)
         return Nothing;
 
+    // 2. While an armed item waits to fill something (the UI's fill mode), whatever a fill rule
+    // takes it into is walked to, as the next click aims the item at it.
+    if (g_gameClient && g_gameClient->fillItemMode && g_gameSettings && entry)
+    {
+        float removeChance = 0.0f;
+        if (g_gameSettings->findFillTarget(entry, 0, removeChance))
+            return WalkTo;
+    }
+
     // 3. Things to pick up.
     const DatabaseEntryType type = typeOf(entry);
     if (type == DatabaseEntryType::Item)

@@ -6,17 +6,27 @@
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
 #include "client/objects/StatusEffectClient.h"
+#include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/NameGenerator.h"
+#include "core/RandomSystem.h"
 #include "core/StringUtil.h"
+#include "core/UserVarSystem.h"
 #include "definitions/CharacterClass.h"
+#include "definitions/Enumerations.h"
+#include "definitions/GameSettings.h"
+#include "definitions/Hull.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "model/CovenantBase.h"
+#include "model/ItemBase.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
+#include "ui/widgets/MapServices.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -253,4 +263,240 @@ bool EntityClient::isMale() const
     if (characterClass && characterClass->getEntry() && characterClass->getEntry()->findValue("Male"))
         return characterClass->getEntry()->getBool("Male");
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maps and labels
+
+namespace
+{
+// Quest kinds whose monster type is their first target's: KillMonsterGroup, War, MonsterQuest
+// and Meeting.
+bool comparesFirstTarget(int32_t questType)
+{
+    return questType == 10 || questType == 30 || questType == 34 || questType == 49;
+}
+
+bool isGroundThing(DatabaseEntryType type)
+{
+    return type == DatabaseEntryType::Item || type == DatabaseEntryType::Money || type == DatabaseEntryType::QuestItem;
+}
+
+bool userFlag(const char* name)
+{
+    const UserVar* variable = g_userVarSystem ? g_userVarSystem->find(name) : nullptr;
+    return variable && variable->getInt() != 0;
+}
+
+constexpr uint32_t HideModelFlag = 0x1;
+constexpr float VirtualWidth = 640.0f, VirtualHeight = 480.0f;
+}
+
+bool EntityClient::isShownOnMiniMap(bool worldMap) const
+{
+    if (hideFromMiniMap || (worldMap && hideFromWorldMap))
+        return false;
+    if (g_clientSystem && g_clientSystem->findPlayerSlot(this) != -1)
+        return true;
+    if (isLocalPlayerQuestItem())
+        return true;
+    const EntityClient* owner = getOwnerMirror();
+    if (alpha <= 0.0f || (owner && owner != this && owner->alpha <= 0.0f))
+        return false;
+    if (alwaysRelevant)
+        return true;
+    if ((maxHealth >= 1 && health < 1) || attachedTo >= 0)
+        return false;
+    Vector3 rgb;
+    if (!getHighlightColorRgb(rgb) || isHidden())
+        return false;
+    // Its level must be known, and its tile explored or its place in sight.
+    if (position.zone < 0 || !g_worldMapServices || !g_worldMapServices->isLevelKnown(position.zone))
+        return false;
+    const float tile = g_gameSettings && g_gameSettings->tileSize > 0.0f ? g_gameSettings->tileSize : 1.0f;
+    const bool explored = g_worldMapServices->getExploredLevel(static_cast<int32_t>(std::floor(position.x / tile)),
+                                                               static_cast<int32_t>(std::floor(position.y / tile)),
+                                                               position.zone) > 0.0f;
+    if ((!explored && !(g_gameClient && g_gameClient->isPositionVisible(position))) || secret)
+        return false;
+    for (const auto& effect : statusEffectObjects)
+        if (effect && effect->hideFromMiniMap)
+            return false;
+    return !worldMap || (npc && isPartyMember());
+}
+
+bool EntityClient::showsAltLabel(bool altHeld) const
+{
+    if ((hideFromMiniMap && !showAltHelp) || !isInSight())
+        return false;
+    if (!hideWhenOutOfSight && g_clientSystem)
+    {
+        const Vector2 onScreen = g_clientSystem->projectPosition(
+            WorldPosition3D{position.zone, position.x, position.y, 0.0f, position.wraps});
+        if (onScreen.x < 0.0f || onScreen.x > VirtualWidth || onScreen.y < 0.0f || onScreen.y > VirtualHeight)
+            return false;
+    }
+    if (alpha <= 0.0f || (flags & HideModelFlag) != 0 || !altHeld)
+        return false;
+    const DatabaseEntryType type = entry ? entry->getType() : DatabaseEntryType::None;
+    if (isGroundThing(type) && userFlag("ui_hideCrappyItems") && isUpgradeWorthShowing())
+        return false;
+    if (isLandedItem() || gate || (type == DatabaseEntryType::Chest && solid))
+        return true;
+    return (usableObject || toggleUsableObject) && (canAlwaysUseFromHelp || !useOnlyWhenSolid || solid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items on the ground
+
+bool EntityClient::isBetterThanEquipped(int32_t group, int32_t place, float factor, bool emptyCounts) const
+{
+    const PlayerClient* player = localPlayer();
+    const ItemBase* held = player ? player->getInventoryItem(group, place) : nullptr;
+    if (!held)
+        return emptyCounts;
+    return itemPrice >= static_cast<int32_t>(std::floor(static_cast<float>(held->getPrice(false)) * factor));
+}
+
+bool EntityClient::isUpgradeForPlayer(float factor, bool emptyCounts) const
+{
+    const PlayerClient* player = localPlayer();
+    if (!player)
+        return false;
+    constexpr int32_t BagPlaces = 4;
+    if (itemType == ItemType::Bag)
+    {
+        for (int32_t place = 0; place < BagPlaces; ++place)
+            if (!player->getInventoryItem(InventoryGroupIndex::Main, place) ||
+                isBetterThanEquipped(InventoryGroupIndex::Main, place, factor, false))
+                return true;
+        return false;
+    }
+    const int32_t fixed = fixedEquipedLocationOfItemType(itemType);
+    if (itemType > ItemType::HandBoth || !isFixedEquipedLocation(fixed) || fixed == EquipedLocation::Hold)
+    {
+        // No single place: every worn item of the same family is compared.
+        bool compared = false;
+        for (int32_t place = 0; place < AttachmentPlaces; ++place)
+        {
+            const ItemBase* held = player->getInventoryItem(InventoryGroupIndex::Equipment, place);
+            if (!held || !entry || !g_database || !g_database->sameSubDatabaseFamily(held->getEntry(), entry))
+                continue;
+            compared = true;
+            if (isBetterThanEquipped(InventoryGroupIndex::Equipment, place, factor, emptyCounts))
+                return true;
+        }
+        return compared ? false : emptyCounts;
+    }
+    if (isBetterThanEquipped(InventoryGroupIndex::Equipment, fixed, factor, emptyCounts))
+        return true;
+    // A ring or a jewel has a second place: an empty one there counts as emptyCounts.
+    return (itemType == ItemType::Ring || itemType == ItemType::Jewelry) && emptyCounts;
+}
+
+bool EntityClient::isUpgradeWorthShowing() const
+{
+    const PlayerClient* player = localPlayer();
+    if (!player || !entry || itemRarity >= ItemRarity::Set)
+        return false;
+    switch (itemType)
+    {
+    case ItemType::QuestStart:
+    case ItemType::Other:
+    case ItemType::Bag:
+    case ItemType::Food:
+    case ItemType::Potion:
+    case ItemType::Technology:
+        return false;
+    default:
+        break;
+    }
+    const int32_t playerLevel = player->getStat(CharacterStat::Level);
+    const int32_t halfLevel = static_cast<int32_t>(std::floor(static_cast<float>(playerLevel) * 0.5f));
+    const int32_t itemLevel = entry->getInt("ItemLevel");
+    if (itemType == ItemType::Drink && (itemLevel >= halfLevel || itemLevel >= playerLevel - 10))
+        return false;
+    // Pocket change to this player: only an upgrade earns a label.
+    if (0.05f * static_cast<float>(player->getStat(CharacterStat::Money)) > static_cast<float>(itemPrice))
+    {
+        const bool better = isUpgradeForPlayer(0.5f, false);
+        const bool slightly = isUpgradeForPlayer(0.25f, true);
+        if (!better && !slightly)
+            return true;
+        if (!better)
+            return itemLevel < halfLevel;
+    }
+    return false;
+}
+
+bool EntityClient::hasItemIcon() const
+{
+    return isGroundThing(entry ? entry->getType() : DatabaseEntryType::None) && equipment[0].modelHandle.isSet();
+}
+
+void EntityClient::copyItemIcon(ResourceHandle& handle) const
+{
+    handle.assign(equipment[0].modelHandle);
+}
+
+void EntityClient::getOwnerTagPosition(WorldPosition3D& where, Matrix3& orientation) const
+{
+    getTagPosition(findAttachPoint(equipment[0].tagName), where, orientation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quests and the seed
+
+const QuestBase* EntityClient::findQuestOfNpc() const
+{
+    if (!g_gameClient || !monsterType)
+        return nullptr;
+    for (const int32_t index : questIndices)
+    {
+        const QuestBase* quest = g_gameClient->getQuest(index);
+        if (!quest || !quest->definition || !quest->definition->needsMonsterType)
+            continue;
+        const MonsterType* compared = comparesFirstTarget(quest->questType)
+                                          ? (quest->targets.empty() ? nullptr : quest->targets.front().monsterType)
+                                          : quest->monsterType;
+        if (compared == monsterType)
+            return quest;
+    }
+    return nullptr;
+}
+
+void EntityClient::setNameSeed(uint32_t seed)
+{
+    if (nameSeedApplied && seed == nameSeed)
+        return;
+    nameSeedApplied = true;
+    nameSeed = seed;
+    randomName = randomNameFile.empty() || !g_nameGenerator ? std::string()
+                                                            : g_nameGenerator->generateName(randomNameFile, seed);
+    // Every client draws the same look from the same seed: stream 3 is the cosmetic stream.
+    const DatabaseEntry* type = monsterType ? monsterType->getEntry() : nullptr;
+    if (!type || !g_randomSystem)
+        return;
+    constexpr int32_t CosmeticStream = 3;
+    g_randomSystem->setState(CosmeticStream, seed);
+    std::vector<std::string> textures;
+    type->getStringList("randomHeadTexture", textures, true, false);
+    if (type->findValue("HeadSurface") && !textures.empty())
+    {
+        const int32_t pick = g_randomSystem->randomInt(static_cast<int32_t>(textures.size()), CosmeticStream);
+        setSkinSurface(type->getInt("HeadSurface"), textures[static_cast<size_t>(pick)]);
+    }
+    if (type->getBool("RandomScale"))
+        sizeFactor = g_randomSystem->randomFloatRange(type->getFloat("MinRandomScale", 1.0f),
+                                                      type->getFloat("MaxRandomScale", 1.0f), CosmeticStream);
+    if (type->getBool("RandomYawRotation"))
+        randomYawRate = g_randomSystem->randomFloatRange(type->getFloat("MinRandomYawRotation", 0.0f),
+                                                         type->getFloat("MaxRandomYawRotation", 0.0f), CosmeticStream);
+}
+
+float EntityClient::getScale() const
+{
+    const EntityClient* owner = getOwnerMirror();
+    const float base = owner && owner != this ? owner->getScale() : scale;
+    return base * sizeFactor;
 }

@@ -427,13 +427,7 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
         attackSpeed = stream.readInt(32);
         kindFlag = stream.readBool();
         hullIndex = stream.readInt(32);
-        if (seed != nameSeed || randomName.empty())
-        {
-            nameSeed = seed;
-            randomName = randomNameFile.empty() || !g_nameGenerator
-                             ? std::string()
-                             : g_nameGenerator->generateName(randomNameFile, nameSeed);
-        }
+        setNameSeed(seed);
         break;
     }
     case NetObjectKind::Chest:

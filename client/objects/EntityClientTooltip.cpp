@@ -15,6 +15,8 @@
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
+#include "model/CovenantBase.h"
+#include "model/ItemBase.h"
 #include "model/MoneyText.h"
 #include "net/ClientSystem.h"
 #include "ui/widgets/MapServices.h"
@@ -59,6 +61,39 @@ std::string levelName(int32_t level)
 {
     return g_worldServices ? g_worldServices->getLevelDisplayName(level) : std::string();
 }
+
+// The name an item on the ground shows: a special item (Set, Unique, Artifact, Legendary) the
+// name of its rarity's version up its Base chain when that has one, anything else its own.
+std::string itemShownName(const DatabaseEntry* definition, int32_t rarity)
+{
+    if (rarity == ItemRarity::Set || rarity == ItemRarity::Unique || rarity == ItemRarity::Artifact ||
+        rarity == ItemRarity::Legendary)
+        if (const DatabaseEntry* version =
+                ItemBase::findBaseDefinition(const_cast<DatabaseEntry*>(definition), rarity, false))
+            if (std::string name = version->getString("Name"); !name.empty())
+                return name;
+    return definition->getString("Name");
+}
+
+// The covenant whose home lifestone stands nearest to a position of the same level; -1 none.
+int32_t nearestCovenant(const WorldPosition& position)
+{
+    int32_t nearest = -1;
+    float best = 0.0f;
+    for (int32_t index = 0; g_gameClient && index < CovenantBase::MaxCovenants; ++index)
+    {
+        const CovenantBase* covenant = g_gameClient->getCovenantClient(index);
+        if (!covenant || covenant->lifestonePosition.zone != position.zone)
+            continue;
+        const float distance = WorldPosition::difference(position, covenant->lifestonePosition).length();
+        if (nearest == -1 || distance < best)
+        {
+            nearest = index;
+            best = distance;
+        }
+    }
+    return nearest;
+}
 }
 
 std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool withPosition, bool known) const
@@ -91,7 +126,7 @@ std::string EntityClient::getTooltipText(bool shortText, bool anyKind, bool with
     case DatabaseEntryType::Item:
         if (g_gameSettings)
             text = g_gameSettings->itemNameColorCode(itemType, d, itemRarity);
-        text += d->getString("Name");
+        text += itemShownName(d, itemRarity);
         if (const int32_t version = d->getInt("TechVersion"); version >= 1 && itemType != 28)
             text += " " + romanNumeral(version);
         if (identified)
@@ -319,9 +354,28 @@ std::string EntityClient::getGateText(bool shortText) const
             else if (g_gameClient && g_gameClient->hasQuestInLevel(destination))
                 where = "$$QuestTitlePlayerInQuestLevelDontHave$$" + where;
         }
-        text = makeLocKey("GateXToY", "%s %s", d->getString("Name").c_str(), where.c_str());
-        if (!shortText && g_gameClient)
-            text += "\n\n$$AvailableQuestsIn$$ " + where + ":\n" + g_gameClient->getQuestsInLevelText(destination, "  ");
+        if (destination != 0 || !townFirst)
+        {
+            text = makeLocKey("GateXToY", "%s %s", d->getString("Name").c_str(), where.c_str());
+            if (!shortText && g_gameClient)
+                text += "\n\n$$AvailableQuestsIn$$ " + where + ":\n" +
+                        g_gameClient->getQuestsInLevelText(destination, "  ");
+        }
+        else if (player && player->storedPositions[0].zone != -1 &&
+                 WorldPosition::equals(gateDestination, player->storedPositions[0]))
+        {
+            // The town is the first level: a gate home names the covenant whose home it is.
+            const int32_t covenant = nearestCovenant(gateDestination);
+            std::string covenantName;
+            if (covenant >= 0 && g_gameClient)
+                g_gameClient->getCovenantName(covenantName, covenant);
+            text = covenantName.empty() ? std::string("$$GateToHome$$") : "$$GateTo$$ " + covenantName;
+        }
+        else if (player && player->storedPositions[1].zone != -1 &&
+                 WorldPosition::equals(gateDestination, player->storedPositions[1]))
+            text = "$$GateTo$$ " + levelName(0);
+        else
+            text = makeLocKey("GateToHome", "%s %s", d->getString("Name").c_str(), where.c_str());
     }
     if (!shortText && simpleTips())
     {

@@ -775,4 +775,13 @@ public:
     // The mark under the target ("SelectedTarget"), in the target's outline colour, while the
     // settings show it and the target is shown (not hidden, its model not hidden, alpha above 0).
     void drawSelectionIcon() const;
+
+    // ---- Quest slot texts and the dressed mirror (PlayerClientQuests.cpp, PlayerClientEquipment.cpp) ----
+    // The title and the description of an occupied slot's quest ("" for another slot); fetching
+    // the description marks the quest read.
+    std::string getQuestSlotTitle(int32_t slot) const;
+    std::string getQuestSlotDescription(int32_t slot);
+    // Puts each equipment place's item (or nothing) on the player's entity mirror, so that the
+    // ship is drawn with what it wears.
+    void dressEntityMirror();
 };

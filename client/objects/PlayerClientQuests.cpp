@@ -263,3 +263,23 @@ int32_t PlayerClient::getTotalWorth() const
         worth += getGroupWorth(group);
     return static_cast<int32_t>(std::min<int64_t>(worth, INT32_MAX));
 }
+
+std::string PlayerClient::getQuestSlotTitle(int32_t slot) const
+{
+    std::string text;
+    if (isQuestSlotActive(slot))
+        quests[static_cast<size_t>(slot)]->buildTitle(text, false, position.zone, false, false);
+    return text;
+}
+
+std::string PlayerClient::getQuestSlotDescription(int32_t slot)
+{
+    std::string text;
+    if (!isQuestSlotActive(slot))
+        return text;
+    QuestBase& quest = *quests[static_cast<size_t>(slot)];
+    quest.buildDescription(text, stats.get(CharacterStat::Level), g_gameClient ? g_gameClient->gameTime : TimeSpan());
+    // Reading the description is what the unread-quest mark waits for.
+    quest.seen = true;
+    return text;
+}

@@ -193,6 +193,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
     }
     if (EntityClient* mirror = getEntityMirror())
         mirror->startAnimationIndex(serverAnimation, serverAnimationPriority, animationLoopMode, false, false);
+    dressEntityMirror();
 
     // The escape pod launched or landed: the game is saved at once.
     if (isPlayerFlagSet(PlayerFlag::InEscapePod) != escapePodBefore && g_clientSystem && g_clientSystem->saveRunningGame)

@@ -6,7 +6,9 @@
 
 #include "client/objects/RenderedEntity.h"
 #include "core/ColorSystem.h"
+#include "core/ResourceSystem.h"
 #include "definitions/SettingsEnumerations.h"
+#include "graphics/model/Skin.h"
 #include "graphics/render/LightingSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "model/EntityBase.h"
@@ -25,6 +27,39 @@ constexpr int overlayFonts[] = {CommonSmallDefaultFont, CommonDefaultFont, Commo
 const ResourceHandle* overlayFont(GraphicsSystem& graphics, int32_t font)
 {
     return graphics.getCommonTexture(overlayFonts[font < 0 || font > 3 ? 1 : font]);
+}
+
+template <typename T> const T* loadedResource(const ResourceHandle* handle)
+{
+    if (!handle || !handle->isSet() || !g_resourceSystem || !g_resourceSystem->isLoaded(handle->index()))
+        return nullptr;
+    return dynamic_cast<const T*>(g_resourceSystem->getResource(*handle));
+}
+
+// The skin a pass draws with: the entity's private one, else its SkinName skin, else none (the
+// model's own).
+const RenderSkin* passSkin(const ClientDrawPass& pass)
+{
+    if (pass.skinOverride)
+        return pass.skinOverride;
+    return loadedResource<Skin>(pass.skin);
+}
+
+// The mesh surfaces whose skin id is the glowing surface, as a bit mask over the model's surfaces.
+MeshSurfaceMask surfaceMaskOf(const ResourceHandle* modelHandle, int32_t surfaceId, std::vector<uint32_t>& bits)
+{
+    MeshSurfaceMask mask;
+    const RenderModel* model = loadedResource<RenderModel>(modelHandle);
+    if (!model)
+        return mask;
+    const int32_t count = model->meshSurfaceCount();
+    bits.assign(static_cast<size_t>((count + 31) / 32), 0u);
+    for (int32_t i = 0; i < count; ++i)
+        if (model->meshSurfaceId(i) == surfaceId)
+            bits[static_cast<size_t>(i / 32)] |= 1u << (i % 32);
+    mask.count = count;
+    mask.bits = bits.data();
+    return mask;
 }
 }
 
@@ -118,6 +153,7 @@ void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
     ModelDrawRequest request;
     request.entity = pass.entity;
     request.model = pass.model;
+    request.skin = passSkin(pass);
     request.animationIndex = pass.animation < 0 ? 0 : pass.animation;
     request.animationFrame = pass.animationTime;
     request.position = pass.position;
@@ -139,5 +175,39 @@ void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
         const EntityBase* shared = pass.entity ? pass.entity->getSharedEntity() : nullptr;
         request.overrideShader = getOutlineShader(pass.outlineStyle, shared && shared->isPlanet(), false);
     }
+    else if (pass.kind == ClientDrawPass::Glow && pass.glowSurface >= 0)
+    {
+        // A rarity without an attachment model glows on the body's surface of its place only.
+        std::vector<uint32_t> bits;
+        const MeshSurfaceMask mask = surfaceMaskOf(pass.model, pass.glowSurface, bits);
+        if (mask.count > 0)
+            addModel(request, false, &mask);
+        return;
+    }
     addModel(request, false);
+}
+
+std::unique_ptr<RenderSkin> GraphicsSystem::makeEntitySkin(const ResourceHandle* model, const ResourceHandle* baseSkin,
+                                                           const std::map<int32_t, std::string>& surfaces)
+{
+    // The copy is made once the base is loaded; until then the entity keeps asking.
+    const Skin* base = loadedResource<Skin>(baseSkin);
+    if (!base)
+        if (const RenderModel* resource = loadedResource<RenderModel>(model))
+            base = dynamic_cast<const Skin*>(resource->defaultSkin());
+    if (!base)
+        return nullptr;
+    auto skin = std::make_unique<Skin>();
+    skin->copyFrom(*base);
+    for (const auto& [surface, name] : surfaces)
+        skin->setSurfaceShaderByName(surface, name);
+    return skin;
+}
+
+const ResourceHandle* GraphicsSystem::rarityGlowShader(int32_t rarity) const
+{
+    if (rarity < 5 || rarity > 8)
+        return nullptr;
+    const ResourceHandle* shader = getEffectGlowShader(rarity);
+    return shader && shader->isSet() ? shader : nullptr;
 }

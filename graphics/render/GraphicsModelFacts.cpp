@@ -109,3 +109,15 @@ ModelPlacementFacts GraphicsSystem::getPlacementFacts(int32_t model) const
     }
     return facts;
 }
+
+bool GraphicsSystem::getAttachPointTransform(int32_t model, const WorldPosition3D& position, const Matrix3& rotation,
+                                             int32_t attachPoint, int32_t animation, float frame, float scale,
+                                             int32_t previousAnimation, float previousFrame,
+                                             WorldPosition3D& outPosition, Matrix3& outRotation) const
+{
+    const ModelResource* resource = modelAt(model);
+    if (!resource || !g_resourceSystem->isLoaded(model))
+        return false;
+    return resource->computeAttachPointTransform(position, rotation, attachPoint, animation, frame, scale,
+                                                 previousAnimation, previousFrame, outPosition, outRotation);
+}

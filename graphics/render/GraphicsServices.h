@@ -9,6 +9,9 @@
 // Main thread only.
 #pragma once
 
+#include "core/Matrix3.h"
+#include "core/WorldPosition3D.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,6 +91,19 @@ public:
     }
     // False when the shader is marked dontBlend.
     virtual bool shaderBlends(int32_t /*shader*/) const { return true; }
+
+    // ---- Posed attach points (the client's equipment and effects follow them) ----
+    // Where an attach point of a model placed at (position, rotation) with a scale stands under an
+    // animation at a frame, blended from a previous animation at its frame; false, the outputs
+    // untouched, when the model cannot pose it (not loaded, no skeleton, no animation file).
+    virtual bool getAttachPointTransform(int32_t /*model*/, const WorldPosition3D& /*position*/,
+                                         const Matrix3& /*rotation*/, int32_t /*attachPoint*/,
+                                         int32_t /*animation*/, float /*frame*/, float /*scale*/,
+                                         int32_t /*previousAnimation*/, float /*previousFrame*/,
+                                         WorldPosition3D& /*outPosition*/, Matrix3& /*outRotation*/) const
+    {
+        return false;
+    }
 };
 
 // The running renderer's answers, or null while there is none.

@@ -625,6 +625,11 @@ public:
     void assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind) override;
     void addStepLight(const WorldPosition3D& position, const Color& color, float intensity) override;
     void addSunLight(const Color& color) override;
+    // An entity's private skin: the base skin's entries with some surfaces re-pointed at other
+    // shaders; and the glow shader of an ItemRarity (null for a rarity without a glow).
+    std::unique_ptr<RenderSkin> makeEntitySkin(const ResourceHandle* model, const ResourceHandle* baseSkin,
+                                               const std::map<int32_t, std::string>& surfaces) override;
+    const ResourceHandle* rarityGlowShader(int32_t rarity) const override;
     // The first event of a kind (oldest first); null for kind 0 or none.
     TextEvent* findTextEvent(int32_t kind);
     // ui_textEventsTime (0 without the variable).
@@ -710,6 +715,10 @@ public:
     int32_t getMapShader(int32_t model) const override;
     bool usesDefaultMapShader(int32_t model) const override;
     ModelPlacementFacts getPlacementFacts(int32_t model) const override;
+    bool getAttachPointTransform(int32_t model, const WorldPosition3D& position, const Matrix3& rotation,
+                                 int32_t attachPoint, int32_t animation, float frame, float scale,
+                                 int32_t previousAnimation, float previousFrame, WorldPosition3D& outPosition,
+                                 Matrix3& outRotation) const override;
 
     // The frame's flags and the UI's cursor state (written by the platform layer and the UI).
     bool frameSuspended = false;    // the frame draws nothing

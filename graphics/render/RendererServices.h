@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/BitStream.h"
@@ -16,6 +18,7 @@
 #include "core/Matrix4.h"
 #include "core/Vector2.h"
 #include "core/WorldPosition3D.h"
+#include "graphics/render/RenderModel.h"
 
 // What picking and projection read of the renderer's camera: the camera mode, the zoom factor,
 // the screen in pixels, the perspective camera's matrices (column-major, as GL loads them; the
@@ -76,6 +79,10 @@ struct ClientDrawPass
     int32_t equipmentPlace = -1;
     int32_t texture = -1; // the billboard's CommonTexture
     float size = 0.0f;    // the billboard's size
+    // The entity's private skin (equipment retextured its surfaces), taken over skin when set;
+    // and, for a glow on the body, the one skin surface id that glows (-1: the whole model).
+    const RenderSkin* skinOverride = nullptr;
+    int32_t glowSurface = -1;
 };
 
 class RendererServices
@@ -184,6 +191,19 @@ public:
     // The front end's new world: the loading image drawn once, and the mouse cursor by index.
     virtual void drawLoadingScreen() {}
     virtual void setCursor(int /*cursor*/) {}
+
+    // ---- Equipment on the entities' models ----
+    // An entity's private skin: a copy of the base skin (the model's own without one) whose
+    // listed surface ids take the shaders of those names; null without a renderer or a base.
+    virtual std::unique_ptr<RenderSkin> makeEntitySkin(const ResourceHandle* /*model*/,
+                                                       const ResourceHandle* /*baseSkin*/,
+                                                       const std::map<int32_t, std::string>& /*surfaces*/)
+    {
+        return nullptr;
+    }
+    // The glow shader of an ItemRarity (5 Set to 8 Legendary); null when rarity glows are not
+    // drawn or the rarity has none.
+    virtual const ResourceHandle* rarityGlowShader(int32_t /*rarity*/) const { return nullptr; }
 };
 
 // The running renderer, or null.

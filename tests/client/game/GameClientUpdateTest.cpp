@@ -10,6 +10,8 @@
 #include "world/World.h"
 #include "tests/client/game/ClientGameFixture.h"
 
+#include "tools/EditorServices.h"
+
 #include <gtest/gtest.h>
 
 using namespace client_game_testing;
@@ -222,5 +224,16 @@ TEST_F(GameClientUpdateTest, TheAmbientLightIsTheZonesSunScaledAndPausedStepsAdd
     player.position = WorldPosition{7, 5.0f, 5.0f};
     game.update(0.05f, 0.05f);
     EXPECT_EQ(renderer.suns.size(), 1u);
+    // While the level editor is on, the scene is lit as no zone: black, no light.
+    struct OpenEditor : LevelEditorServices
+    {
+        bool isActive() const override { return true; }
+    } editor;
+    player.position = WorldPosition{0, 5.0f, 5.0f};
+    g_levelEditorServices = &editor;
+    game.update(0.05f, 0.05f);
+    g_levelEditorServices = nullptr;
+    EXPECT_EQ(renderer.suns.size(), 1u);
+    EXPECT_EQ(game.ambientColor.g, 0.0f);
     g_world = savedWorld;
 }

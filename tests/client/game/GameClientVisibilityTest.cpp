@@ -5,6 +5,7 @@
 #include "tests/client/game/ClientGameFixture.h"
 
 #include "definitions/GameSettings.h"
+#include "graphics/render/GraphicsServices.h"
 #include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
@@ -171,5 +172,34 @@ TEST_F(GameClientVisibilityTest, TheFactorBlendsWhileMoving)
     EXPECT_FLOAT_EQ(game.getVisibilityFactor(cell(10, 0), false), 0.5f);
     player.position = cell(0, 1);
     EXPECT_EQ(game.getVisibilityFactor(cell(10, 0), false), 1.0f);
+}
+
+// A model whose file marks it as blocking sight makes its entity a blocker without the
+// definition's flag: it casts a shadow and its change marks the field for a rebuild.
+TEST_F(GameClientVisibilityTest, AModelThatBlocksSightCastsAShadow)
+{
+    constexpr int32_t WallModel = 9;
+    struct Models : GraphicsServices
+    {
+        bool modelBlocksSight(int32_t model) const override { return model == WallModel; }
+    } models;
+    GraphicsServices* saved = g_graphicsServices;
+    g_graphicsServices = &models;
+    EntityClient* rock = addEntity(52);
+    rock->position = cell(0, 3);
+    rock->radius = Grid * 0.5f;
+    rock->model.adopt(WallModel);
+    game.refreshVisibility();
+    EXPECT_TRUE(game.hiddenCells.test(bit(0, 10)));
+    game.visibilityDirty = false;
+    game.markVisibilityDirty(rock);
+    EXPECT_TRUE(game.visibilityDirty);
+    // Another model blocks nothing.
+    EntityClient* crate = addEntity(53);
+    crate->model.adopt(WallModel + 1);
+    game.visibilityDirty = false;
+    game.markVisibilityDirty(crate);
+    EXPECT_FALSE(game.visibilityDirty);
+    g_graphicsServices = saved;
 }
 }

@@ -2,6 +2,9 @@
 // status bars' rows (the progress bar over the power bar), the fade-in after being hidden, where
 // an attached entity's model stands, and the over-head icon of the dead.
 #include "client/objects/StatusEffectClient.h"
+#include "core/Database.h"
+#include "definitions/CharacterClass.h"
+#include "graphics/render/GraphicsServices.h"
 #include "tests/client/game/ClientGameFixture.h"
 
 #include <gtest/gtest.h>
@@ -230,5 +233,116 @@ TEST_F(EntityClientDrawTest, StatusEffectLooksFollowTheModel)
     ship->lightType = EntityClient::PlanetLightType;
     ship->draw();
     EXPECT_EQ(overlay.shaders, (std::vector<int32_t>{-1, 12, 20}));
+}
+
+// Equipment hangs at its tag of the posed body: the attachment model is queued at the tag's place,
+// scaled by the body and by its own scale, with its shadow, outline and rarity glow passes; a
+// rarity without a model glows on the body's surface of its place; a place whose tag the body
+// lacks shows nothing; and the retextured body is drawn with a private skin built once.
+TEST_F(EntityClientDrawTest, EquipmentHangsOnTheBodysTags)
+{
+    constexpr int32_t Body = 5, Gun = 7, WeaponTag = 4;
+    struct Poser : GraphicsServices
+    {
+        int32_t findBoneOrTag(int32_t model, std::string_view name) const override
+        {
+            return model == Body && name == "Weapon" ? WeaponTag : -1;
+        }
+        bool getAttachPointTransform(int32_t model, const WorldPosition3D& position, const Matrix3& rotation,
+                                     int32_t point, int32_t, float, float scale, int32_t, float,
+                                     WorldPosition3D& out, Matrix3& outRotation) const override
+        {
+            if (model != Body || point != WeaponTag)
+                return false;
+            out = position;
+            out.x += 10.0f * scale; // the tag sits 10 units ahead of the body, scaled with it
+            outRotation = rotation;
+            return true;
+        }
+    } poser;
+    struct EquipRenderer : RecordingRenderer
+    {
+        void queueEntitySurface(const ClientDrawPass& pass) override { passes.push_back(pass); }
+        int32_t shadowModeForEntities() const override { return 2; }
+        std::unique_ptr<RenderSkin> makeEntitySkin(const ResourceHandle*, const ResourceHandle*,
+                                                   const std::map<int32_t, std::string>& surfaces) override
+        {
+            builtFrom.push_back(surfaces);
+            return std::make_unique<RenderSkin>();
+        }
+        const ResourceHandle* rarityGlowShader(int32_t rarity) const override
+        {
+            return rarity == 6 ? &uniqueGlow : (rarity == 8 ? &legendaryGlow : nullptr);
+        }
+        std::vector<ClientDrawPass> passes;
+        std::vector<std::map<int32_t, std::string>> builtFrom;
+        ResourceHandle uniqueGlow, legendaryGlow;
+    } recorder;
+    recorder.uniqueGlow.adopt(30);
+    recorder.legendaryGlow.adopt(31);
+    GraphicsServices* savedServices = g_graphicsServices;
+    g_graphicsServices = &poser;
+    g_rendererServices = &recorder;
+
+    Database database;
+    ASSERT_TRUE(database.loadSubDatabaseText("pilot.gdb", "Pilot { Type Class SurfaceHeavy1 2 }", -1,
+                                             DatabaseEntryType::None, -1));
+    CharacterClass pilot;
+    pilot.setEntry(database.findEntry("Pilot"));
+    EntityClient* ship = addEntity(40);
+    ship->characterClass = &pilot;
+    ship->position = {0, 100.0f, 50.0f};
+    ship->scale = 2.0f;
+    ship->model.adopt(Body);
+    ship->animation = 0;
+    EntityClient::EquipmentAttachment& gun = ship->equipment[5];
+    gun.modelHandle.adopt(Gun);
+    gun.tagName = "Weapon";
+    gun.scale = 1.5f;
+    gun.rarityGlow = 6;
+    EntityClient::EquipmentAttachment& stray = ship->equipment[6]; // its tag is not on the body
+    stray.modelHandle.adopt(Gun);
+    stray.tagName = "Tail";
+    ship->equipment[1].rarityGlow = 8; // plating without a model: the body's surface 2 glows
+    ship->setSkinSurface(2, "hullPlatedMale");
+
+    ship->draw();
+    ship->draw();
+    using P = ClientDrawPass;
+    std::vector<int32_t> kinds;
+    for (const ClientDrawPass& pass : recorder.passes)
+        kinds.push_back(pass.kind);
+    const std::vector<int32_t> frame = {P::Model, P::Shadow, P::Glow, P::Model, P::Shadow, P::Glow};
+    std::vector<int32_t> twice = frame;
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    ASSERT_EQ(kinds, twice);
+    const ClientDrawPass& body = recorder.passes[0];
+    EXPECT_EQ(body.model->index(), Body);
+    ASSERT_NE(body.skinOverride, nullptr);
+    EXPECT_EQ(recorder.builtFrom.size(), 1u) << "the private skin is built once, not every frame";
+    EXPECT_EQ(recorder.builtFrom[0].at(2), "hullPlatedMale");
+    const ClientDrawPass& bodyGlow = recorder.passes[2];
+    EXPECT_EQ(bodyGlow.shader, &recorder.legendaryGlow);
+    EXPECT_EQ(bodyGlow.glowSurface, 2);
+    EXPECT_EQ(bodyGlow.model->index(), Body);
+    const ClientDrawPass& hung = recorder.passes[3];
+    EXPECT_EQ(hung.model->index(), Gun);
+    EXPECT_EQ(hung.equipmentPlace, 5);
+    EXPECT_EQ(hung.skinOverride, nullptr);
+    EXPECT_FLOAT_EQ(hung.position.x, 120.0f);
+    EXPECT_FLOAT_EQ(hung.scale, 3.0f);
+    EXPECT_EQ(recorder.passes[4].model->index(), Gun);
+    EXPECT_EQ(recorder.passes[5].shader, &recorder.uniqueGlow);
+    // Effects and swipes find the gun's tags through the place; a place without a model none.
+    EXPECT_EQ(ship->findEquippedModelTag(6, "Muzzle"), -1);
+    EXPECT_EQ(ship->findEquippedModelTag(35, "Muzzle"), -1);
+
+    // Taken off, the skin goes back to the base: the override is dropped.
+    ship->setSkinOverride(nullptr);
+    recorder.passes.clear();
+    ship->draw();
+    EXPECT_EQ(recorder.passes[0].skinOverride, nullptr);
+    g_graphicsServices = savedServices;
+    g_rendererServices = &overlay;
 }
 }

@@ -34,6 +34,9 @@ Stone { Type Object LifeStone 1 }
 Terminal { Type Object UsableObject 1 }
 Rock { Type Object CanAttack 1 Name "$$Rock$$" }
 Blaster { Type Item Name "$$Blaster$$" }
+Sunspear { Type Item Base Blaster Name "$$Sunspear$$" }
+Nameless { Type Item }
+NamedSet { Type Item Base Nameless Name "$$NamedSet$$" }
 Portal { Type Object Gate 1 Name "$$Portal$$" HideUnknownDest 1 }
 )";
 
@@ -317,6 +320,26 @@ TEST_F(EntityClientInteractionTest, MouseOverTexts)
                     .ends_with("$$Blaster$$ ($$Identified$$)^c145^c008\n$$LeftClickToPickUp$$"
                                "\n$$HoldDownAltToSeeAllItemsOnGround$$^c145"));
 
+    // A special item shows the name of its rarity's version (one step up its Base chain for a
+    // Unique); an ordinary one its own; a version without a name leaves the item's own.
+    const struct
+    {
+        const char* definition;
+        int32_t rarity;
+        const char* name;
+    } names[] = {
+        {"Sunspear", ItemRarity::Unique, "$$Blaster$$"},
+        {"Sunspear", ItemRarity::Normal, "$$Sunspear$$"},
+        {"NamedSet", ItemRarity::Set, "$$NamedSet$$"},
+    };
+    for (const auto& c : names)
+    {
+        EntityClient* special = make(c.definition);
+        special->itemRarity = c.rarity;
+        const std::string shown = special->getTooltipText(true, true, false, false);
+        EXPECT_TRUE(shown.ends_with(std::string(c.name) + "^c145")) << c.definition << ": " << shown;
+    }
+
     // The same locked chest before and after it was examined.
     EntityClient* crate = make("Crate");
     crate->locked = true;
@@ -344,5 +367,70 @@ TEST_F(EntityClientInteractionTest, MouseOverTexts)
     EXPECT_EQ(gateText.rfind(makeLocKey("GateXToY", "%s %s", "$$Portal$$", "?"), 0), 0u) << gateText;
     EXPECT_NE(gateText.find("$$AvailableQuestsIn$$ ?:"), std::string::npos);
     g_worldMapServices = savedMap;
+}
+
+// Gates into the first level while the town is the first level: the gate to the player's home
+// names the covenant whose lifestone stands nearest (the plain home line without one), the gate
+// to the second stored place names level 0, and any other gate there its own home line.
+TEST_F(EntityClientInteractionTest, GatesIntoTheTownLevel)
+{
+    GameSettings settings;
+    GameSettings* savedSettings = g_gameSettings;
+    g_gameSettings = &settings;
+    settings.townIsFirstLevel = true;
+    UnknownLevels levels;
+    WorldMapServices* savedMap = g_worldMapServices;
+    g_worldMapServices = &levels;
+    player.storedPositions[0] = {0, 10.0f, 10.0f};
+    player.storedPositions[1] = {0, 300.0f, 300.0f};
+    EntityClient* portal = make("Portal");
+    portal->gateDestination = {0, 10.0f, 10.0f};
+    EXPECT_EQ(portal->getTooltipText(true, true, false, false), "$$GateToHome$$");
+
+    game.getCovenantClient(Neutral)->lifestonePosition = {0, 40.0f, 10.0f};
+    game.getCovenantClient(Enemy)->lifestonePosition = {0, 200.0f, 10.0f};
+    game.getCovenantClient(Own)->lifestonePosition = {3, 10.0f, 10.0f}; // another level
+    std::string neutralName;
+    game.getCovenantName(neutralName, Neutral);
+    ASSERT_FALSE(neutralName.empty());
+    EXPECT_EQ(portal->getTooltipText(true, true, false, false), "$$GateTo$$ " + neutralName);
+
+    portal->gateDestination = {0, 300.0f, 300.0f};
+    const std::string second = portal->getTooltipText(true, true, false, false);
+    EXPECT_EQ(second.rfind("$$GateTo$$ ", 0), 0u) << second;
+    EXPECT_EQ(second.find("$$GateToHome$$"), std::string::npos);
+
+    portal->gateDestination = {0, 5.0f, 5.0f};
+    EXPECT_EQ(portal->getTooltipText(true, true, false, false),
+              makeLocKey("GateToHome", "%s %s", "$$Portal$$", "?"));
+    // With the town not first, level 0 is a destination like any other.
+    settings.townIsFirstLevel = false;
+    EXPECT_EQ(portal->getTooltipText(true, true, false, false), makeLocKey("GateXToY", "%s %s", "$$Portal$$", "?"));
+    g_worldMapServices = savedMap;
+    g_gameSettings = savedSettings;
+}
+
+// While an armed item waits to fill something, whatever a fill rule takes is walked to (4), even a
+// landed item that is otherwise picked up; what no rule takes keeps its usual code, and outside
+// the fill mode the rule is silent.
+TEST_F(EntityClientInteractionTest, FillModeTargets)
+{
+    GameSettings settings;
+    GameSettings* savedSettings = g_gameSettings;
+    g_gameSettings = &settings;
+    settings.fillSource = {database.findEntry("GroundItem")};
+    settings.fillTarget = {database.findEntry("Blaster")};
+    settings.fillTargetItemLevel = {0};
+    settings.fillRemoveChance = {0.5f};
+    EntityClient* item = make("GroundItem");
+    EXPECT_EQ(item->getInteractionType(true, false), 23);
+    game.fillItemMode = true;
+    EXPECT_EQ(item->getInteractionType(true, false), 4);
+    EXPECT_EQ(make("GroundMoney")->getInteractionType(true, false), 23);
+    item = make("GroundItem");
+    item->canBeSelected = false; // the first rule still comes first
+    EXPECT_EQ(item->getInteractionType(true, false), 0);
+    game.fillItemMode = false;
+    g_gameSettings = savedSettings;
 }
 }

@@ -117,8 +117,18 @@ TEST_F(PlayerClientQuestsTest, QuestSlots)
     EXPECT_EQ(player.getQuestSlotKey(1), -1);
     EXPECT_EQ(player.countActiveQuests(), 1);
     EXPECT_TRUE(player.hasUnreadQuest());
-    slot0.seen = true;
+    // The slot texts: the title leaves the quest unread, fetching the description reads it;
+    // an empty slot has neither.
+    std::string title;
+    slot0.buildTitle(title, false, player.position.zone, false, false);
+    EXPECT_EQ(player.getQuestSlotTitle(0), title);
+    EXPECT_TRUE(player.hasUnreadQuest());
+    player.getQuestSlotDescription(0);
+    EXPECT_TRUE(slot0.seen);
     EXPECT_FALSE(player.hasUnreadQuest());
+    EXPECT_EQ(player.getQuestSlotTitle(1), "");
+    EXPECT_EQ(player.getQuestSlotDescription(1), "");
+    EXPECT_EQ(player.getQuestSlotDescription(10), "");
     EXPECT_FALSE(player.hasQuestToTurnIn());
     slot0.completed = true;
     EXPECT_TRUE(player.hasQuestToTurnIn());

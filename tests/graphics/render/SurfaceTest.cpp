@@ -2,6 +2,7 @@
 #include "graphics/render/GraphicsSystem.h"
 
 #include "client/objects/RenderedEntity.h"
+#include "graphics/render/ModelLoaders.h"
 #include "graphics/render/RenderModel.h"
 #include "graphics/render/Shader.h"
 #include "tests/graphics/render/RendererFixture.h"
@@ -267,4 +268,53 @@ TEST_F(SurfaceTest, ModelInstances)
     request.model = &alpha; // a shader, not a model
     EXPECT_EQ(graphics->addModel(request, false), -1);
     EXPECT_EQ(graphics->getModelInstances().size(), 3u);
+}
+
+// An entity's pass draws with its private skin when it has one; a rarity glow on the body covers
+// only the mesh surfaces of the glowing skin surface; a private skin copies the base skin and
+// re-points the surfaces the equipment names, leaving the base as it was.
+TEST_F(SurfaceTest, EntityPassesTakeTheirSkinAndGlowSurface)
+{
+    FakeSkin own;
+    own.shaders = {beta, beta};
+    ClientDrawPass pass;
+    pass.model = &model;
+    pass.skinOverride = &own;
+    graphics->queueEntitySurface(pass);
+    std::vector<RenderSurface*> surfaces = graphics->getFrameSurfaces();
+    ASSERT_EQ(surfaces.size(), 2u);
+    for (RenderSurface* surface : surfaces)
+        EXPECT_EQ(static_cast<ModelRenderSurface*>(surface)->shader, shaderOf(beta));
+
+    ClientDrawPass glow;
+    glow.model = &model;
+    glow.kind = ClientDrawPass::Glow;
+    glow.shader = &timed;
+    glow.glowSurface = 1;
+    graphics->queueEntitySurface(glow);
+    surfaces = graphics->getFrameSurfaces();
+    ASSERT_EQ(surfaces.size(), 3u);
+    const auto* glowing = static_cast<ModelRenderSurface*>(surfaces.back());
+    EXPECT_EQ(glowing->shader, shaderOf(timed));
+    EXPECT_EQ(glowing->meshSurfaceIndex, 1);
+
+    registerModelLoaders();
+    writeAsset("Models/hull.skn", "surface 0 Alpha\nsurface 1 Beta\n");
+    ResourceHandle base;
+    g_resourceSystem->request("Models/hull.skn", base, 0);
+    loadAll();
+    std::unique_ptr<RenderSkin> skin = graphics->makeEntitySkin(&model, &base, {{1, "Timed"}});
+    ASSERT_NE(skin, nullptr);
+    const ResourceHandle* shader = nullptr;
+    bool highlight = false;
+    ASSERT_TRUE(skin->findSurface(0, shader, highlight));
+    EXPECT_EQ(shaderOf(*shader), shaderOf(alpha));
+    ASSERT_TRUE(skin->findSurface(1, shader, highlight));
+    EXPECT_EQ(shaderOf(*shader), shaderOf(timed));
+    const auto* baseSkin = dynamic_cast<const RenderSkin*>(g_resourceSystem->getResource(base));
+    ASSERT_NE(baseSkin, nullptr);
+    ASSERT_TRUE(baseSkin->findSurface(1, shader, highlight));
+    EXPECT_EQ(shaderOf(*shader), shaderOf(beta));
+    // Without a loaded base there is nothing to copy yet.
+    EXPECT_EQ(graphics->makeEntitySkin(nullptr, nullptr, {}), nullptr);
 }
