@@ -223,7 +223,8 @@ ResourceHandle GameClient::getMapShaderAt(int32_t zone, int32_t column, int32_t 
 {
     if (!g_gameSettings)
         return {};
-    // The shaded entities are listed again once the world state moved the game clock on.
+    // The shaded entities are listed again once the world state moved the game clock on. A
+    // mirror's active flag is its solid flag (the record's one bool).
     const double stamp = gameTime.totalSeconds();
     if (mapShaderStamp < 0.0 || mapShaderStamp != stamp)
     {
@@ -233,7 +234,7 @@ ResourceHandle GameClient::getMapShaderAt(int32_t zone, int32_t column, int32_t 
         {
             const EntityClient* entity = entities[static_cast<size_t>(number)].get();
             if (entity && entity->mapShader.isSet() &&
-                ((entity->isActive() && entity->useMapShaderWhenSolid) || entity->alwaysUseMapShader))
+                ((entity->solid && entity->useMapShaderWhenSolid) || entity->alwaysUseMapShader))
                 mapShaderEntities.push_back(number);
         }
         mapShaderStamp = stamp;

@@ -8,7 +8,6 @@
 #include "client/objects/EntityClient.h"
 #include "core/BitStream.h"
 #include "core/DatabaseEntry.h"
-#include "core/RandomSystem.h"
 #include "core/UserVarSystem.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
@@ -60,19 +59,6 @@ int32_t treeIndexOf(const char* variable)
     return g_gameSettings && !treeName.empty() ? g_gameSettings->findSkillTreeIndex(treeName) : -1;
 }
 
-// A class drawn among those a player may pick: not the front end's stand-in, not a random choice.
-const CharacterClass* drawPlayableClass()
-{
-    std::vector<const CharacterClass*> playable;
-    for (int32_t i = 0; g_gameSettings && i < g_gameSettings->characterClasses().size(); ++i)
-        if (const CharacterClass* candidate = g_gameSettings->getCharacterClass(i))
-            if (const DatabaseEntry* entry = candidate->getEntry();
-                entry && !entry->getBool("RandomClass") && entry->name() != "ClassFake")
-                playable.push_back(candidate);
-    if (playable.empty() || !g_randomSystem)
-        return nullptr;
-    return playable[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(playable.size())))];
-}
 }
 
 void PlayerClient::appendCharacterOptions(std::string& out, bool longForm) const
@@ -114,10 +100,11 @@ void PlayerClient::writeConnectData(BitStream& stream, int32_t worldSizeId, uint
         std::string className = fakeGame ? std::string("ClassFake") : variableText("PlayerClass");
         const CharacterClass* chosen = g_gameSettings ? g_gameSettings->findCharacterClass(className) : nullptr;
         const DatabaseEntry* entry = chosen ? chosen->getEntry() : nullptr;
-        if (entry && entry->getBool("RandomClass"))
-            if (const CharacterClass* drawn = drawPlayableClass(); drawn && drawn->getEntry())
+        // A random choice draws among the player classes the profile may pick.
+        if (entry && entry->getBool("RandomClass") && g_gameClient)
+            if (const DatabaseEntry* drawn = g_gameClient->pickRandomPlayerClass())
             {
-                entry = drawn->getEntry();
+                entry = drawn;
                 className = entry->name();
             }
         const std::string classPlayerName = entry ? entry->getString("PlayerName") : std::string();

@@ -28,6 +28,7 @@ protected:
         settings.relationForJumpGateEmptySystem = 0.0f;
         settings.intervalForPriceIncrease = 0.0f;
         settings.tileWidth = 2.0f;
+        settings.tileSize = 2.0f;
         settings.gridSize = 0.5f;
         for (int32_t i = 0; i < 5; ++i)
         {

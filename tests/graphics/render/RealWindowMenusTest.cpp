@@ -58,14 +58,14 @@ void runUntilDrawn(testing_support::AppHarness& app, const FrameReadingGraphics&
     app.runFrames(1);
 }
 
-// The three buttons of the main menu: each its art and its caption.
+// Buttons of the main menu (the first, Options and the last): each its art and its caption.
 void expectButtonsDrawn(const FrameReadingGraphics& graphics)
 {
-    for (const float top : {200.0f, 256.0f, 312.0f})
+    for (const float top : {152.0f, 312.0f, 392.0f})
     {
         SCOPED_TRACE(top);
-        EXPECT_GT(graphics.countIn(222, top + 2, 250, top + 42, buttonBlue), 500u) << "the button's art";
-        EXPECT_GT(graphics.countIn(250, top + 8, 390, top + 36, textBright), 40u) << "its caption";
+        EXPECT_GT(graphics.countIn(222, top + 2, 250, top + 34, buttonBlue), 500u) << "the button's art";
+        EXPECT_GT(graphics.countIn(250, top + 6, 390, top + 30, textBright), 40u) << "its caption";
     }
 }
 
@@ -130,10 +130,10 @@ TEST(RealWindowMenusTest, OpeningMenusAreOnScreenAndAnswerTheMouse)
     pushKey(windowId, SDL_SCANCODE_H);
     app.runFrames(2);
     EXPECT_FALSE(g_uiSystem->isMenuShown("Help"));
-    SDL_WarpMouseInWindow(window, 400, 277);
+    SDL_WarpMouseInWindow(window, 400, 413);
     app.runFrames(2);
     EXPECT_EQ(g_inputSystem->getMouseX(), 320);
-    EXPECT_EQ(g_inputSystem->getMouseY(), 222);
+    EXPECT_EQ(g_inputSystem->getMouseY(), 330);
     pushClick(windowId);
     app.runFrames(2);
     EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));
