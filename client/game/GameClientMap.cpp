@@ -17,17 +17,12 @@
 #include "net/ClientSystem.h"
 #include "world/World.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace
 {
 // The covenants a level mask names (bit 31 never counts).
 constexpr int32_t maskCovenants = 31;
-// An entity colours the map at a tile point nearer than this.
-constexpr float mapShaderReach = 4.0f;
-// Milliseconds a gathered list of the entities with map textures serves: less than a frame.
-constexpr int64_t mapShaderListLife = 5;
 
 using ClientDealCommands::localPlayer;
 
