@@ -87,7 +87,9 @@ constexpr ClientCommandRow commandRows[] = {
     {"cancelCurrentTreaty", "", "", "Cancels the currently selected treaty", true, 0, ClientDealCommands::cancelCurrentTreaty},
     {"offerToPlayer", "", "response covenantIndex items", "Trade offer to the player covenant", true, 1, ClientDealCommands::offerToPlayer},
     {"offerExpired", "i", "covenantIndex", "Trade offer to the player covenant has expired", true, 0, ClientDealCommands::offerExpired},
-    {"updateTrade", "", "items", "Update player trade", true, 1, ClientDealCommands::updateTrade},
+    // Held back until the whole ServerData is applied: a trade's first offer may come in the
+    // message that also names the partner, and naming a partner empties the offer.
+    {"updateTrade", "", "items", "Update player trade", true, CommandNoArgumentCheck | CommandDeferred, ClientDealCommands::updateTrade},
     {"acceptTrade", "", "", "Accepts the current trade", true, 0, ClientDealCommands::acceptTrade},
     {"ignoreTrade", "", "", "Ignores the current trade", true, 0, ClientDealCommands::ignoreTrade},
     {"rejectTradeClient", "", "", "Rejects the current trade", true, 0, ClientDealCommands::rejectTradeClient},

@@ -213,16 +213,7 @@ void ServerSystem::readClientInput(BitStream& stream, const NetAddress& sender)
     DeltaReferences& references = client->getReferences();
     references.dropStaged();
     MessageFieldReader reader(stream, &references);
-    reader.delta(ClientInputKind, -1, [&](auto& g) {
-        g.position(input.position);
-        g.position(input.destination);
-        g.real(input.speed);
-        g.real(input.facing);
-        g.int32(input.action);
-        g.bits(13, input.target);
-        g.boolean(input.moving);
-        g.boolean(input.preferBetterItem);
-    });
+    reader.delta(ClientInputKind, -1, [&](auto& g) { ClientInputMessage::motion(input, g); });
     reader.commands(input.commands);
     if (stream.hasFailed())
     {

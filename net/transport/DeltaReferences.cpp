@@ -1,6 +1,7 @@
 #include "net/transport/DeltaReferences.h"
 
 #include "core/BitStream.h"
+#include "net/transport/GameMessages.h"
 #include "model/NetObjectKind.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ DeltaMessage* DeltaReferences::find(int32_t kind, int32_t entity) const
         if (found->second.kept && (stagedRemovals.empty() || !stagedRemovals.contains(entity)))
             return found->second.kept.get();
     }
+    if (kind == ClientInputKind)
+        return clientInputBaseline();
     return baselines ? baselines(kind) : nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "net/transport/GameMessages.h"
 
+#include <memory>
+
 namespace
 {
 constexpr int32_t EntityNumberBits = 13;
@@ -16,6 +18,23 @@ void writeClientIdMessage(BitStream& stream, NetMessageId id, uint32_t clientId)
     MessageFieldWriter writer(stream, nullptr);
     const AliveMessage message{clientId};
     AliveMessage::fields(message, writer);
+}
+
+DeltaMessage* clientInputBaseline()
+{
+    static const std::unique_ptr<BitStream> record = [] {
+        auto stream = std::make_unique<BitStream>();
+        stream->setBitPacked(true);
+        stream->beginMessage(nullptr);
+        MessageFieldWriter writer(*stream, nullptr);
+        const ClientInputMessage defaults;
+        ClientInputMessage::motion(defaults, writer);
+        stream->setMessageMode(false);
+        if (DeltaMessage* message = stream->getMessage())
+            message->writeEntries();
+        return stream;
+    }();
+    return record->getMessage();
 }
 
 void MessageFieldWriter::position(const WorldPosition& value, bool reliable)

@@ -44,7 +44,8 @@ constexpr int32_t MaxRemovedEntities = 4095;
 constexpr int32_t MaxEntityUpdates = 4096;
 constexpr int32_t MaxSoundEvents = 1024;
 
-// The key kind of ClientInput's block: the one kind no game object uses (no baseline).
+// The key kind of ClientInput's block: the one kind no game object uses (its baseline is
+// clientInputBaseline(), not the game's).
 constexpr int32_t ClientInputKind = NetObjectKind::Unused;
 
 // The only value a FindServer may carry.
@@ -503,19 +504,31 @@ struct ClientInputMessage
         f.int32(m.acknowledgement);
         f.int32(m.sequence);
         f.stamp(m.sequence, m.peerAcknowledgement);
-        f.delta(ClientInputKind, -1, [&](auto& g) {
-            g.position(m.position, reliable);
-            g.position(m.destination, reliable);
-            g.real(m.speed, reliable);
-            g.real(m.facing, reliable);
-            g.int32(m.action, reliable);
-            g.bits(13, m.target, reliable);
-            g.boolean(m.moving, reliable);
-            g.boolean(m.preferBetterItem, reliable);
-        });
+        f.delta(ClientInputKind, -1, [&](auto& g) { motion(m, g); });
         f.commands(m.commands);
     }
+
+    // The delta-coded block: the player's motion and action.
+    template <class Self, class Fields>
+    static void motion(Self& m, Fields& g)
+    {
+        constexpr bool reliable = true;
+        g.position(m.position, reliable);
+        g.position(m.destination, reliable);
+        g.real(m.speed, reliable);
+        g.real(m.facing, reliable);
+        g.int32(m.action, reliable);
+        g.bits(13, m.target, reliable);
+        g.boolean(m.moving, reliable);
+        g.boolean(m.preferBetterItem, reliable);
+    }
 };
+
+// The baseline of ClientInput's block: a default input's motion, recorded alike by both sides, so
+// that an input is never coded against nothing. Were the first input coded against none and lost,
+// the next one would be coded against it with a compact mask while the server, holding no
+// reference, read a flag list.
+DeltaMessage* clientInputBaseline();
 
 // 3, the state a playing client receives at each send interval, blocks in this order. To a local
 // client (wordForm) everything after the id goes in the word form and nothing is delta-coded.

@@ -75,6 +75,26 @@ Layout plainMask(const std::vector<bool>& flags)
     return out;
 }
 
+// The compact change mask of a delta message against a reference of its layout: a range tree,
+// a set bit for a range holding a change, then its two halves (the lower one the larger), down to
+// single entries.
+Layout treeMask(const std::vector<bool>& flags, size_t first, size_t last)
+{
+    bool any = false;
+    for (size_t i = first; i <= last; ++i)
+        any = any || flags[i];
+    if (!any)
+        return flag(false);
+    if (first == last)
+        return flag(true);
+    const size_t mid = first + (last - first) / 2;
+    return flag(true) + treeMask(flags, first, mid) + treeMask(flags, mid + 1, last);
+}
+Layout treeMask(const std::vector<bool>& flags)
+{
+    return treeMask(flags, 0, flags.size() - 1);
+}
+
 struct Packed
 {
     Bytes bytes;
@@ -209,8 +229,10 @@ TEST_F(GameMessagesTest, EveryMessageFieldByField)
                          return readMessage(in, m) && covenant == "Cov" && character == 77;
                      }});
 
-    // The sequenced messages with delta-coded blocks, against no reference: the plain mask, then
-    // the values that are not their defaults.
+    // The sequenced messages with delta-coded blocks. A first ClientInput is coded against the
+    // default input's baseline: the compact mask, then the values that differ from it (the target
+    // -1 is the default). The others have no baseline: the plain mask, then the values that are
+    // not their defaults.
     cases.push_back({"ClientInput",
                      [](BitStream& s) {
                          ClientInputMessage m;
@@ -227,9 +249,9 @@ TEST_F(GameMessagesTest, EveryMessageFieldByField)
                          writeMessage(s, m, &references);
                      },
                      u8(1) + i32(1) + i32(2) +
-                         plainMask({true, true, true, true, false, false, true, true, true, true, true, false}) +
-                         i32(3) + f32(1.5f, false) + f32(2.0f, true) + i32(-1) + f32(0.5f, false) + f32(90.0f, true) +
-                         i32(4) + bitsOf(0x1FFF, 13) + flag(true) + flag(false),
+                         treeMask({true, true, true, false, false, false, true, true, true, false, true, false}) +
+                         i32(3) + f32(1.5f, false) + f32(2.0f, true) + f32(0.5f, false) + f32(90.0f, true) + i32(4) +
+                         flag(true) + flag(false),
                      [](const Bytes& bytes) {
                          ClientInputMessage m;
                          DeltaReferences references;

@@ -80,7 +80,7 @@ TEST_F(GameClientCommandsTest, TheFlagsOfTheTableRows)
         {"test_checkAll", false, 0},
         {"ClientGetPlanetStatus", false, 0},
         {"offerToPlayer", true, CommandNoArgumentCheck},
-        {"updateTrade", true, CommandNoArgumentCheck},
+        {"updateTrade", true, CommandNoArgumentCheck | CommandDeferred},
         {"usedItem", true, CommandDeferred},
         {"itemReuseTime", true, CommandDeferred},
         {"installItem", true, CommandDeferred},

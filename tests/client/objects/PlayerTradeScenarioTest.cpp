@@ -6,6 +6,7 @@
 #include "client/objects/PlayerClient.h"
 #include "core/ResourceSystem.h"
 #include "core/WorldPosition3D.h"
+#include "definitions/TradeOffer.h"
 #include "graphics/sound/SoundServices.h"
 #include "net/ClientSystem.h"
 #include "net/server/ServerSystem.h"
@@ -223,6 +224,33 @@ TEST_F(PlayerTradeScenarioTest, TwoPlayersAreAskedPairedAgreeAndWithdraw)
     deliver(b);
     EXPECT_EQ(a.local.tradePartner, -1);
     EXPECT_EQ(menus.popped, (std::vector<std::string>{"TradeRequest", "TradeRequest", "TradeItems", "TradeItems"}));
+}
+
+// The message that names B's partner was lost: the next one names it and carries A's first offer
+// as well. Naming the partner empties B's offer; the offer's line runs after it, so B sees A's item.
+TEST_F(PlayerTradeScenarioTest, AnOfferInTheMessageThatNamesThePartnerIsKept)
+{
+    connect(a, 10.0f);
+    connect(b, 14.0f);
+    deliver(a);
+    deliver(b);
+    a.hero->actionTarget.assign(b.hero);
+    g_clientSystem = &a.session;
+    a.local.requestTrade();
+    sendToServer(a);
+    deliver(b);
+    g_clientSystem = &b.session;
+    b.local.acceptTradeRequest();
+    EXPECT_EQ(sendToServer(b), (std::vector<std::string>{"startTrade"}));
+    deliver(a);
+    ASSERT_EQ(a.local.tradePartner, b.hero->entityNumber);
+
+    TradeOffer working;
+    working.getItems().push_back({0, TradeOfferKind::Gold, 25});
+    a.hero->editTradeOffer(working);
+    deliver(b);
+    EXPECT_EQ(b.local.tradePartner, a.hero->entityNumber);
+    EXPECT_TRUE(b.game.offerContains(1, TradeOfferKind::Gold, 25));
 }
 
 TEST_F(PlayerTradeScenarioTest, ACancelledRequestReachesTheServerOnce)

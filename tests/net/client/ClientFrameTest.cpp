@@ -190,6 +190,34 @@ TEST_F(FrameFixture, QueuedLinesRideUntilAcknowledged)
     EXPECT_TRUE(client.getCommandQueue().empty());
 }
 
+// The first inputs of a session lost on the way: the next one the server gets still reads whole,
+// its motion, its target and its lines (both sides code the first input against the default
+// input's baseline, never against nothing).
+TEST_F(FrameFixture, InputsAfterLostFirstOnesAreReadWhole)
+{
+    client.setServerAddress(serverAt);
+    player.position = {2, 10.0f, 20.0f, true};
+    player.destination = {2, 30.0f, 40.0f, true};
+    player.actionCode = 4;
+    EntityClient selected;
+    selected.entityNumber = 17;
+    player.setTarget(&selected, false);
+    client.sendClientInput(1.0f);
+    client.sendClientInput(1.0f);
+    network.sent.clear(); // both lost
+    client.queueServerCommand("warpConfirm");
+    client.sendClientInput(1.0f);
+    std::vector<ClientInputMessage> inputs = sentInputs();
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].sequence, 2);
+    EXPECT_EQ(inputs[0].position.zone, 2);
+    EXPECT_FLOAT_EQ(inputs[0].position.x, 10.0f);
+    EXPECT_FLOAT_EQ(inputs[0].destination.y, 40.0f);
+    EXPECT_EQ(inputs[0].action, 4);
+    EXPECT_EQ(inputs[0].target, 17);
+    EXPECT_EQ(inputs[0].commands, (std::vector<QueuedCommand>{{2, "warpConfirm"}}));
+}
+
 // A server line repeated in the next ServerData (not yet acknowledged) runs once; a second
 // ServerData with the same sequence applies only its acknowledgement; a line no command takes is
 // logged and the next still runs.

@@ -415,11 +415,8 @@ TEST_F(ServerProcessTest, TwoGameClientsTradeAnItemThroughTheirCommandsExactlyOn
     checkTrade("0", GameServerPort + 300, 26813, 26823);
 }
 
-// Off for now: when a game client's first ClientInput is lost, its second is coded with a compact
-// change mask against the first, while the server, holding no reference yet, reads a flag list:
-// the input is misread without failing (its lines read as none), the lines are acknowledged
-// unrun and the warp's confirmation never arrives. Losses on the server's side alone do no harm.
-TEST_F(ServerProcessTest, DISABLED_WithAFifthOfTheDatagramsLostTheTradeStillHappensExactlyOnce)
+// A fifth of every process's datagrams lost, the clients' first inputs among them.
+TEST_F(ServerProcessTest, WithAFifthOfTheDatagramsLostTheTradeStillHappensExactlyOnce)
 {
     checkTrade("0.2", GameServerPort + 400, 26913, 26923);
 }
