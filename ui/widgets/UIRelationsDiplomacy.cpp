@@ -44,11 +44,6 @@ bool isDecimalInteger(const std::string& text)
     return true;
 }
 
-PlayerClient* localPlayer()
-{
-    return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-}
-
 PlayerCovenantClient* playerCovenant()
 {
     return g_clientSystem ? g_clientSystem->playerCovenant.get() : nullptr;

@@ -35,8 +35,8 @@ RaceKorr
 {
 	Type	Covenant
 	Name	Korr
-	CrestName	Textures/Crests/korrCrest
-	PortraitName	Textures/Crests/korrPortrait
+	CrestName	Crests/korrCrest
+	PortraitName	Portraits/korrPortrait
 	DiplomacyTextResponseTrade	"$$KorrTrade$$"
 	DiplomacyTextResponseGift	"$$KorrGift$$"
 	DiplomacyTextResponseDemand	"$$KorrDemand$$"
@@ -361,8 +361,9 @@ protected:
         relationsClient.playerCovenant = std::make_unique<PlayerCovenantClient>();
         relationsClient.localPlayer = &player;
         makeCovenants(5);
+        definitions.settings.buildCovenantDefinitionRegistry();
         game.covenants[1]->setDefinitionByName("RaceKorr");
-        game.covenants[1]->name = "Korr\\nAscendancy";
+        game.covenants[1]->name = "Korr Ascendancy";
     }
     ~UIRelationsDiplomacyTest() override
     {
@@ -420,9 +421,9 @@ TEST_F(UIRelationsDiplomacyTest, APendingOfferOpensTheTradeRequestWithTheRespons
     }
     // The crest, portrait and name of covenant 1, shown after the update.
     screen->update(0.0f);
-    EXPECT_EQ(screen->getPictureWidget()->textureName, "Textures/Crests/korrCrest");
-    EXPECT_EQ(screen->getPortraitWidget()->textureName, "Textures/Crests/korrPortrait");
-    EXPECT_NE(screen->getNameWidget()->text.find("Korr\nAscendancy"), std::string::npos);
+    EXPECT_EQ(screen->getPictureWidget()->textureName, "Crests/korrCrest");
+    EXPECT_EQ(screen->getPortraitWidget()->textureName, "Portraits/korrPortrait");
+    EXPECT_NE(screen->getNameWidget()->text.find("Korr Ascendancy"), std::string::npos);
     EXPECT_TRUE(screen->getNameWidget()->visible);
     // Back to the graph: the trading flag goes.
     screen->menuCommand("ShowRelations");
