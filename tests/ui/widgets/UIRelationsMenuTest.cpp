@@ -40,6 +40,12 @@ RaceKorr
 	DiplomacyTextResponseTrade	"$$KorrTrade$$"
 	DiplomacyTextResponseGift	"$$KorrGift$$"
 	DiplomacyTextResponseDemand	"$$KorrDemand$$"
+	Music	Music/korrTheme
+}
+Music/korrTheme
+{
+	Type	Music
+	Music	"Music/korr.ogg"
 }
 UISystem
 {
@@ -425,8 +431,10 @@ TEST_F(UIRelationsDiplomacyTest, APendingOfferOpensTheTradeRequestWithTheRespons
     EXPECT_EQ(screen->getPortraitWidget()->textureName, "Portraits/korrPortrait");
     EXPECT_NE(screen->getNameWidget()->text.find("Korr Ascendancy"), std::string::npos);
     EXPECT_TRUE(screen->getNameWidget()->visible);
-    // Back to the graph: the trading flag goes.
+    EXPECT_EQ(screen->getMusic(), "Music/korr.ogg");
+    // Back to the graph: the trading flag goes, and so does the covenant's music.
     screen->menuCommand("ShowRelations");
+    EXPECT_EQ(screen->getMusic(), "");
     EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsMain);
     EXPECT_FALSE(player.tradingWithCovenant);
     // A statement comes before an offer.
