@@ -43,3 +43,47 @@ MusicVoidSwarm
 	MaxIntensity			40
 	MaxVolumeIntensity		25
 }
+
+// The covenants' themes: the relations screen plays the theme of the covenant whose pages are open
+// (the covenant definitions name these entries with their Music key).
+Music/tolvTheme
+{
+	Type				Music
+	Music				"Music/homeSystem.ogg"
+}
+
+Music/korrathTheme
+{
+	Type				Music
+	Music				"Music/derelictStation.ogg"
+}
+
+Music/vashariTheme
+{
+	Type				Music
+	Music				"Music/sectorAmbient.ogg"
+}
+
+Music/seluneTheme
+{
+	Type				Music
+	Music				"Music/menuAmbient.ogg"
+}
+
+Music/draskTheme
+{
+	Type				Music
+	Music				"Music/iceCaverns.ogg"
+}
+
+Music/myrrTheme
+{
+	Type				Music
+	Music				"Music/sectorAmbient.ogg"
+}
+
+Music/aeonTheme
+{
+	Type				Music
+	Music				"Music/homeSystem.ogg"
+}

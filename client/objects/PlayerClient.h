@@ -384,6 +384,8 @@ public:
     int32_t ownFinalizeMark = -1;                    // trade state number it finalized at
     int32_t partnerFinalizeMark = -1;                // ... and the partner's
     bool requestingTrade = false;                    // sent "requestTrade", not cancelled
+    // The relations screen: trading with a covenant is under way (a trade, quest or item page).
+    bool tradingWithCovenant = false;
 
     // ---- The character the server and the character file fill ----
     IntArray stats{CharacterStat::Num};        // by CharacterStat

@@ -1,42 +1,69 @@
-// A UIDropDownBox offers the entries of a list function and writes the chosen value into its user
-// variable. It reads its own keys (the list function, its sizes, the refresh flag and the lines
-// run after a pick); until the class has its drawing and its input it behaves as a plain widget
-// with the class's defaults. Owned by its menu; main thread.
+// A UIDropDownBox (keyword DropDownBox) shows the row of a list function whose value its user
+// variable holds; a left press opens it over the menu (holding the input capture) and the next
+// press picks the row under the pointer, writes its value, runs the box's select commands and
+// closes it. Long lists scroll with a UIScrollBar made in finishSetup and owned by the box's menu.
+// Owned by its menu; main thread only.
 #pragma once
 
-#include "core/StringUtil.h"
-#include "core/Tokenizer.h"
+#include "core/CommandSystem.h"
+#include "core/ResourceHandle.h"
 #include "core/Vector2.h"
 #include "ui/framework/UIWidget.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class UIScrollBar;
 
 class UIDropDownBox : public UIWidget
 {
 public:
     std::unique_ptr<UIWidget> clone() const override { return std::make_unique<UIDropDownBox>(*this); }
-    // The class's own keys; the others go to the widget's.
-    bool parseParm(const std::string& key, Tokenizer& tokenizer) override
-    {
-        if (equalsNoCase(key, "baseSize"))
-            baseSize = tokenizer.readVector2();
-        else if (equalsNoCase(key, "maxSize"))
-            maxSize = tokenizer.readVector2();
-        else if (equalsNoCase(key, "infoProc"))
-            infoProc = tokenizer.readString(false);
-        else if (equalsNoCase(key, "refreshEachFrame"))
-            refreshEachFrame = tokenizer.getBool();
-        else if (equalsNoCase(key, "addSelectCommand"))
-            selectCommands.push_back(tokenizer.readString(false));
-        else
-            return UIWidget::parseParm(key, tokenizer);
-        return false;
-    }
+    UIDropDownBox();
+    ~UIDropDownBox() override;
 
+    // ---- UIWidget operations ----
+    void draw() override;
+    void update(float seconds) override;
+    void refreshContents() override;
+    bool handleButton(int32_t button, bool down, int32_t x, int32_t y) override;
+    void click(int32_t button, bool down, int32_t x, int32_t y) override;
+    void onShow(bool firstShow) override;
+    void finishSetup() override;
+    bool parseParm(const std::string& key, Tokenizer& tokenizer) override;
+
+    // ---- Rows ----
+    // Refills the rows (a row without a value takes its text) and tells the bar the count.
+    void fillRows();
+    // The text of the first row whose value is the variable's (any case); "" for none.
+    std::string shownText() const;
+    // The rows that fit below the box while open; 0 without a row height.
+    int32_t visibleRowCount() const;
+    int32_t firstVisibleRow() const;
+    int32_t lastVisibleRow() const;
+    // The row under a screen point while open; -1 for none.
+    int32_t rowAt(int32_t x, int32_t y) const;
+    // Writes row i's value into the variable; nothing for a row that does not exist.
+    void pickRow(int32_t index);
+    void openBox();
+    void closeBox();
+    bool isOpen() const { return open; }
+    UIScrollBar* getScrollBar() const;
+
+    // ---- State ----
+    ResourceHandle arrowTexture;
+    ResourceHandle boxTexture;
+    ResourceHandle openTexture;
+    ResourceHandle lineTexture;
     Vector2 baseSize;                        // size while closed; its height is the row height
     Vector2 maxSize;                         // size while open
     std::string infoProc;                    // the list function (CommandSystem::fillList)
+    std::vector<InfoRow> rows;
+    SafePointer scrollBar;                   // a UIScrollBar owned by the menu; none outside a menu
     bool refreshEachFrame = false;           // refill every frame
+    bool open = false;                       // kept with the widget's selected flag
+    bool barPressed = false;                 // the bar took a press and holds the capture
     std::vector<std::string> selectCommands; // run after a row is picked
+    ResourceHandle selectSound;
 };

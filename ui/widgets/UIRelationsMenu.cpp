@@ -12,11 +12,18 @@
 #include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
 #include "ui/framework/UIWidget.h"
+#include "ui/widgets/UIList.h"
+#include "client/objects/PlayerClient.h"
+#include "client/objects/PlayerCovenantClient.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
 {
+// The interaction mode that opens no NPC menu.
+constexpr int32_t noNpcMenuMode = 31;
+
 const char* const subMenuNames[UIRelationsMenu::SubMenuCount] = {
     "RelationsMain",          "RelationsDiplomacy",        "RelationsTradeRequest", "RelationsTradeResponse",
     "RelationsStatement",     "RelationsPowerCompare",     "RelationsInfluenceCompare",
@@ -69,6 +76,7 @@ const ToggleCommand toggleCommands[] = {
 UIRelationsMenu::UIRelationsMenu()
 {
     buildCovenantPanels();
+    buildSelectionWidgets();
     findSubMenus();
     if (g_userVarSystem)
     {
@@ -117,36 +125,80 @@ void UIRelationsMenu::findSubMenus()
         for (int32_t k = 0; k < chart.count; ++k)
             chart.toggles.push_back({g_uiSystem->findWidgetByPath(formatString(chart.path, k)), k, true});
     }
+    raidNpcList = nullptr;
+    if (subMenuRefs[RelationsRaid])
+        raidNpcList = dynamic_cast<UIList*>(g_uiSystem->findWidgetByPath("RelationsRaid::RaidNpcList"));
     if (subMenusFound && currentSubMenu == -1)
         setSubMenu(RelationsMain);
 }
 
+UIMenu* UIRelationsMenu::getSubMenuMenu(int32_t which) const
+{
+    return which >= 0 && which < SubMenuCount ? subMenuRefs[static_cast<size_t>(which)].getAs<UIMenu>() : nullptr;
+}
+
+UIMenu* UIRelationsMenu::currentMenu() const
+{
+    return getSubMenuMenu(currentSubMenu);
+}
+
+UIList* UIRelationsMenu::getRaidNpcList() const
+{
+    return raidNpcList.getAs<UIList>();
+}
+
 void UIRelationsMenu::setSubMenu(int32_t which)
 {
-    if (which == currentSubMenu)
+    // A page that is missing leaves the screen without one.
+    const int32_t target = getSubMenuMenu(which) ? which : -1;
+    if (target == currentSubMenu)
         return;
-    if (currentSubMenu >= 0)
-        if (UIMenu* old = subMenuRefs[static_cast<size_t>(currentSubMenu)].getAs<UIMenu>())
-        {
-            old->shown = false;
-            old->hide();
-        }
-    currentSubMenu = which;
-    if (UIMenu* now = which >= 0 ? subMenuRefs[static_cast<size_t>(which)].getAs<UIMenu>() : nullptr)
+    if (UIMenu* old = currentMenu())
+    {
+        old->shown = false;
+        old->hide();
+    }
+    currentSubMenu = target;
+    if (UIMenu* now = currentMenu())
     {
         now->shown = true;
         now->show();
     }
+    PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+    if (!player)
+        return;
+    if (target == RelationsTradeItems || target == RelationsTradeRequest || target == RelationsGetQuests ||
+        target == RelationsSolveQuests)
+    {
+        player->tradingWithCovenant = true;
+        // A mode without an NPC menu: the menus of the mode before close.
+        player->chooseNpcMenu(noNpcMenuMode, false);
+    }
+    else if (player->tradingWithCovenant)
+        player->tradingWithCovenant = false;
 }
 
 void UIRelationsMenu::onShow(bool firstShow)
 {
     // The sub-menus' files load after this screen's: the first show finds them.
     findSubMenus();
-    setSubMenu(RelationsMain);
+    showDefaultSubMenu();
     if (firstShow)
         for (CovenantNode& node : nodes)
             node.selected = true;
+    if (g_clientSystem && g_clientSystem->localPlayer)
+        g_clientSystem->localPlayer->showHelpTopic("Influence");
+}
+
+void UIRelationsMenu::onHide()
+{
+    if (g_clientSystem && g_clientSystem->playerCovenant)
+    {
+        std::vector<bool>& aside = g_clientSystem->playerCovenant->offersSetAside;
+        std::fill(aside.begin(), aside.end(), false);
+    }
+    if (g_clientSystem && g_clientSystem->localPlayer)
+        g_clientSystem->localPlayer->tradingWithCovenant = false;
 }
 
 void UIRelationsMenu::menuCommand(const std::string& line)
@@ -161,6 +213,16 @@ void UIRelationsMenu::menuCommand(const std::string& line)
             setSubMenu(command.subMenu);
             return;
         }
+    {
+        Tokenizer rest(line);
+        std::string word;
+        rest.nextToken(word, false);
+        std::vector<std::string> arguments;
+        while (rest.nextToken(word, false))
+            arguments.push_back(word);
+        if (diplomacyCommand(first, arguments))
+            return;
+    }
     for (const ToggleCommand& command : toggleCommands)
         if (first == command.word)
         {
@@ -200,23 +262,38 @@ void UIRelationsMenu::update(float seconds)
         node.icon->setTexture(definition ? definition->CrestName : std::string());
         node.menu->position = circlePosition(circleSlot(i)) - Vector2(32.0f, 32.0f);
     }
-    if (UIMenu* current = currentSubMenu >= 0 ? subMenuRefs[static_cast<size_t>(currentSubMenu)].getAs<UIMenu>() : nullptr)
+    if (currentSubMenu == RelationsDiplomacy)
+        selectCovenant(selectedCovenant);
+    if (UIMenu* current = currentMenu())
         current->update(seconds);
+    // Shown with a selection; a selection without a covenant mirror stays hidden.
+    const bool shownSelection =
+        selectedCovenant != -1 && g_gameClient && g_gameClient->getCovenantClient(selectedCovenant);
+    for (UIWidget* widget : {nameWidget.get(), pictureWidget.get(), portraitWidget.get()})
+        widget->setVisible(shownSelection);
 }
 
 void UIRelationsMenu::draw()
 {
     if (!isActive())
         return;
-    UIMenu* current = currentSubMenu >= 0 ? subMenuRefs[static_cast<size_t>(currentSubMenu)].getAs<UIMenu>() : nullptr;
+    UIMenu* current = currentMenu();
     switch (currentSubMenu)
     {
     case RelationsMain: drawRelationGraph(); break;
     case RelationsPowerCompare: drawChart(true); break;
     case RelationsInfluenceCompare: drawChart(false); break;
-    default:
+    case RelationsWinProgress:
         if (current)
             current->draw();
+        break;
+    default:
+        if (!current)
+            break;
+        current->draw();
+        pictureWidget->draw();
+        portraitWidget->draw();
+        nameWidget->draw();
         break;
     }
 }
@@ -238,5 +315,42 @@ bool UIRelationsMenu::handleButton(int32_t button, bool down, int32_t x, int32_t
         node->selected = !node->selected;
         return true;
     }
+    if (button == 0 && !(g_clientSystem && node->covenantIndex == g_clientSystem->getPlayerCovenantIndex()))
+        talkToCovenant(node->covenantIndex);
     return false;
+}
+
+bool UIRelationsMenu::handleKey(int32_t key, bool down, bool repeat)
+{
+    if (!isActive())
+        return false;
+    if (UIMenu* current = currentMenu(); current && current->handleKey(key, down, repeat))
+        return true;
+    return UIMenu::handleKey(key, down, repeat);
+}
+
+bool UIRelationsMenu::handleJoystickButton(int32_t button, bool down, bool repeat)
+{
+    if (!isActive())
+        return false;
+    if (UIMenu* current = currentMenu(); current && current->handleJoystickButton(button, down, repeat))
+        return true;
+    return UIMenu::handleJoystickButton(button, down, repeat);
+}
+
+bool UIRelationsMenu::handleScroll(int32_t direction)
+{
+    if (!isActive())
+        return false;
+    if (UIMenu* current = currentMenu(); current && current->handleScroll(direction))
+        return true;
+    return UIMenu::handleScroll(direction);
+}
+
+UIWidget* UIRelationsMenu::widgetAt(int32_t x, int32_t y, bool coversWorldOnly)
+{
+    if (UIMenu* current = currentMenu())
+        if (UIWidget* found = current->widgetAt(x, y, coversWorldOnly))
+            return found;
+    return UIMenu::widgetAt(x, y, coversWorldOnly);
 }

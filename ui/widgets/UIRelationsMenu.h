@@ -3,9 +3,11 @@
 // RelationsMain it draws the covenants the player's covenant knows as panels on a circle, with
 // relation, treaty and trade-route lines between the selected ones (UIRelationsGraph.cpp); on
 // RelationsPowerCompare and RelationsInfluenceCompare it charts the covenants' power and influence
-// over the recorded history (UIRelationsCharts.cpp). The covenant sub-menus of diplomacy and trade
-// are shown as plain sub-menus until the diplomacy screens are built here. Owned by the UISystem
-// like every menu; it owns its panel menus and their widgets. Main thread only.
+// over the recorded history (UIRelationsCharts.cpp); on the covenant sub-menus of diplomacy, trade,
+// raids, quests and treaties it draws the selected covenant's crest, portrait and name over the
+// sub-menu (UIRelationsDiplomacy.cpp), which also picks the sub-menu a pending statement or offer
+// asks for and sends the raid order. Owned by the UISystem like every menu; it owns its panel
+// menus and their widgets and the three selection widgets. Main thread only.
 #pragma once
 
 #include "core/ColorSystem.h"
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class UIList;
 class UIWidget;
 
 class UIRelationsMenu : public UIMenu
@@ -83,16 +86,50 @@ public:
     // ---- UIMenu operations ----
     void draw() override;
     void update(float seconds) override;
+    bool handleKey(int32_t key, bool down, bool repeat) override;
     bool handleButton(int32_t button, bool down, int32_t x, int32_t y) override;
+    bool handleJoystickButton(int32_t button, bool down, bool repeat) override;
+    bool handleScroll(int32_t direction) override;
     void onShow(bool firstShow) override;
+    void onHide() override;
+    bool getHighlightText(int32_t x, int32_t y, std::string& text, std::string& secondText, Vector2& zonePosition,
+                          Vector2& zoneSize, float& backgroundAlpha, float& maxWidth) override;
     void menuCommand(const std::string& line) override;
+    UIWidget* widgetAt(int32_t x, int32_t y, bool coversWorldOnly) override;
+    std::string getMusic() const override;
 
     // ---- Sub-menus ----
     // Looks the sub-menus up by name (they are loaded after this screen's file) and makes the
     // chart toggles from their widgets; the sub-menus get this screen as their parent.
     void findSubMenus();
+    // Hides the current sub-menu and shows this one; the trade, quest and item pages set the
+    // local player's flag of trading with a covenant, every other page clears it.
     void setSubMenu(int32_t which);
     int32_t getCurrentSubMenu() const { return currentSubMenu; }
+    int32_t getPreviousSubMenu() const { return previousSubMenu; }
+    UIMenu* getSubMenuMenu(int32_t which) const;
+
+    // ---- The covenant talked to (UIRelationsDiplomacy.cpp) ----
+    // The crest, portrait and name of a covenant (empty and hidden without its mirror), and the
+    // client's selection.
+    void selectCovenant(int32_t index);
+    // Opens RelationsDiplomacy about a covenant (-1 does nothing).
+    void talkToCovenant(int32_t index);
+    // A pending statement, else a pending offer (with the response its kind asks for), else the
+    // relation graph.
+    void showDefaultSubMenu();
+    // "serverCommand Raid <covenant>" with the decimal values selected in RaidNpcList (at most
+    // ten; others are skipped and logged), then the screen hides.
+    void startRaid();
+    // The raid line startRaid runs.
+    std::string buildRaidLine() const;
+    int32_t getSelectedCovenant() const { return selectedCovenant; }
+    UIWidget* getPictureWidget() const { return pictureWidget.get(); }
+    UIWidget* getPortraitWidget() const { return portraitWidget.get(); }
+    UIWidget* getNameWidget() const { return nameWidget.get(); }
+    UIList* getRaidNpcList() const;
+    // The page is drawn as the covenant view: its own drawing, then crest, portrait and name.
+    static bool isCovenantView(int32_t which);
 
     // ---- The relation graph (UIRelationsGraph.cpp) ----
     // The circle slot of a covenant: 0 for the player's, else 1 + the known covenants before it.
@@ -130,6 +167,10 @@ public:
 
 private:
     void buildCovenantPanels();
+    void buildSelectionWidgets();
+    // The diplomacy commands of the sub-menus' buttons; false for a line that is none of them.
+    bool diplomacyCommand(const std::string& first, const std::vector<std::string>& arguments);
+    UIMenu* currentMenu() const;
     void drawRelationGraph();
     void drawChart(bool isPower);
     // A chart's value of covenant c in a snapshot, and now.
@@ -142,6 +183,12 @@ private:
     std::vector<ChartToggle> influenceToggles; // empty without RelationsInfluenceCompare
     std::array<SafePointer, SubMenuCount> subMenuRefs;
     int32_t currentSubMenu = -1;
+    int32_t previousSubMenu = -1; // current when "ShowTradeResponse" ran; -1 none
+    int32_t selectedCovenant = -1;
+    std::unique_ptr<UIWidget> pictureWidget;  // the crest (RelationPicturePos)
+    std::unique_ptr<UIWidget> portraitWidget; // the portrait (RelationPortraitPos)
+    std::unique_ptr<UIWidget> nameWidget;     // the name (RelationNamePos)
+    SafePointer raidNpcList;                  // the UIList "RelationsRaid::RaidNpcList"
     bool subMenusFound = false;
     UserVarRef showRelations;
     UserVarRef showTreaties;

@@ -5,11 +5,13 @@
 
 #include "client/game/GameClient.h"
 #include "client/objects/CovenantClient.h"
+#include "client/objects/PlayerClient.h"
 #include "client/objects/PlayerCovenantClient.h"
 #include "definitions/CovenantTrait.h"
 #include "tests/definitions/LoadedDefinitions.h"
 #include "ui/framework/UINames.h"
 #include "ui/widgets/UICovenantTraitIcon.h"
+#include "ui/widgets/UIList.h"
 #include "ui/widgets/UIRelationsMenu.h"
 
 #include <cmath>
@@ -29,9 +31,28 @@ GameSystem
 	CovenantPowerMultHouse	2
 	CovenantPowerMultPeople	1
 }
+RaceKorr
+{
+	Type	Covenant
+	Name	Korr
+	CrestName	Crests/korrCrest
+	PortraitName	Portraits/korrPortrait
+	DiplomacyTextResponseTrade	"$$KorrTrade$$"
+	DiplomacyTextResponseGift	"$$KorrGift$$"
+	DiplomacyTextResponseDemand	"$$KorrDemand$$"
+	Music	Music/korrTheme
+}
+Music/korrTheme
+{
+	Type	Music
+	Music	"Music/korr.ogg"
+}
 UISystem
 {
 	Type	Info
+	RelationPicturePos	"20 40"
+	RelationPortraitPos	"20 120"
+	RelationNamePos	"10 200"
 	RelationsCenter	"320 230"
 	RelationsRadius	170
 	RelationLineWidth	2
@@ -69,6 +90,21 @@ protected:
         // Two of the influence chart's four toggle widgets are missing.
         addMenu("name RelationsInfluenceCompare\nsubMenu 1\n"
                 "Widget { internalName Influence0 }\nWidget { internalName Influence2 }\n");
+        // The covenant pages, with the raid page's list of several values.
+        for (const char* page : {"RelationsDiplomacy", "RelationsTradeRequest", "RelationsTradeResponse",
+                                 "RelationsStatement", "RelationsTrade", "RelationsTradeItems"})
+            addMenu(std::string("name ") + page + "\nsubMenu 1\n");
+        addMenu("name RelationsRaid\nsubMenu 1\nList\n{\ninternalName RaidNpcList\nposition 0 0 size 100 100\n"
+                "canSelectMultiple 1 infoProc raidRows\n}\n");
+        commands.registerListFunction("raidRows", [this](std::vector<InfoRow>& list) {
+            for (const std::string& value : raidValues)
+            {
+                InfoRow row;
+                row.text = value;
+                row.value = value;
+                list.push_back(row);
+            }
+        });
         screen = dynamic_cast<UIRelationsMenu*>(addMenu("name Relations\n", "RelationsMenu"));
     }
     ~UIRelationsMenuTest() override
@@ -107,6 +143,7 @@ protected:
     PlayerCovenantClient& own() { return *static_cast<PlayerCovenantClient*>(game.covenants.back().get()); }
 
     LoadedDefinitions definitions{relationsData};
+    std::vector<std::string> raidValues;
     RelationsClient relationsClient;
     GameClient game;
     UIRelationsMenu* screen = nullptr;
@@ -317,5 +354,163 @@ TEST_F(UIRelationsMenuTest, TraitIconsCountOnlyTraitsWithAPicture)
             EXPECT_EQ(out, c.tooltip);
         }
     }
+}
+
+// The covenant pages, driven by the pages' command lines: the page a pending offer or statement
+// opens, the trading flag, the trade response and its way back, the raid order and the
+// arguments the commands insist on.
+class UIRelationsDiplomacyTest : public UIRelationsMenuTest
+{
+protected:
+    UIRelationsDiplomacyTest()
+    {
+        relationsClient.playerCovenant = std::make_unique<PlayerCovenantClient>();
+        relationsClient.localPlayer = &player;
+        makeCovenants(5);
+        definitions.settings.buildCovenantDefinitionRegistry();
+        game.covenants[1]->setDefinitionByName("RaceKorr");
+        game.covenants[1]->name = "Korr Ascendancy";
+    }
+    ~UIRelationsDiplomacyTest() override
+    {
+        relationsClient.localPlayer = nullptr;
+        relationsClient.playerCovenant.reset();
+    }
+    void offer(int32_t covenant, int32_t kind)
+    {
+        DiplomacyOffer pending;
+        pending.offer.offerKind = kind;
+        pending.offer.addItem(TradeOffer::KindMoney, 100, 0);
+        relationsClient.playerCovenant->setCovenantOffer(covenant, pending);
+    }
+    std::vector<std::string> queued() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& command : relationsClient.getCommandQueue())
+            lines.push_back(command.line);
+        return lines;
+    }
+    void reopen()
+    {
+        screen->hide();
+        screen->show();
+    }
+
+    PlayerClient player;
+};
+
+TEST_F(UIRelationsDiplomacyTest, APendingOfferOpensTheTradeRequestWithTheResponseItsKindAsks)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* response;
+    };
+    const Case cases[] = {{TradeOffer::Demand, "$$KorrDemand$$"},
+                          {TradeOffer::Gift, "$$KorrGift$$"},
+                          {TradeOffer::Trade, "$$KorrTrade$$"},
+                          {TradeOffer::CounterRequest, "$$KorrTrade$$"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        offer(1, c.kind);
+        game.diplomacyResponse.clear();
+        // Closed on the graph (a page stays current while the screen is away).
+        screen->menuCommand("ShowRelations");
+        EXPECT_FALSE(player.tradingWithCovenant);
+        reopen();
+        EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsTradeRequest);
+        EXPECT_EQ(screen->getSelectedCovenant(), 1);
+        EXPECT_EQ(game.selectedCovenant, 1);
+        EXPECT_TRUE(player.tradingWithCovenant);
+        EXPECT_NE(game.diplomacyResponse.find(c.response), std::string::npos) << game.diplomacyResponse;
+    }
+    // The crest, portrait and name of covenant 1, shown after the update.
+    screen->update(0.0f);
+    EXPECT_EQ(screen->getPictureWidget()->textureName, "Crests/korrCrest");
+    EXPECT_EQ(screen->getPortraitWidget()->textureName, "Portraits/korrPortrait");
+    EXPECT_NE(screen->getNameWidget()->text.find("Korr Ascendancy"), std::string::npos);
+    EXPECT_TRUE(screen->getNameWidget()->visible);
+    EXPECT_EQ(screen->getMusic(), "Music/korr.ogg");
+    // Back to the graph: the trading flag goes, and so does the covenant's music.
+    screen->menuCommand("ShowRelations");
+    EXPECT_EQ(screen->getMusic(), "");
+    EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsMain);
+    EXPECT_FALSE(player.tradingWithCovenant);
+    // A statement comes before an offer.
+    relationsClient.playerCovenant->setCovenantStatement(2, "$$Threat$$");
+    reopen();
+    EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsStatement);
+    EXPECT_EQ(screen->getSelectedCovenant(), 2);
+}
+
+TEST_F(UIRelationsDiplomacyTest, TheTradeResponseReturnsToThePageItCameFrom)
+{
+    screen->menuCommand("TradeMenu");
+    screen->menuCommand("ShowTradeResponse");
+    EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsTradeResponse);
+    EXPECT_EQ(screen->getPreviousSubMenu(), UIRelationsMenu::RelationsTrade);
+    screen->menuCommand("DoneWithTradeResponse");
+    EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsTrade);
+
+    screen->menuCommand("TradeItemsMenu");
+    EXPECT_TRUE(player.tradingWithCovenant);
+    screen->menuCommand("ShowTradeResponse");
+    EXPECT_FALSE(player.tradingWithCovenant);
+    screen->menuCommand("DoneWithTradeResponse");
+    EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsTradeItems);
+
+    // The default page in between forgets where the response came from.
+    screen->menuCommand("TradeMenu");
+    screen->menuCommand("ShowTradeResponse");
+    screen->menuCommand("ShowDefaultRelations");
+    screen->menuCommand("ShowTradeResponse");
+    screen->menuCommand("DoneWithTradeResponse");
+    EXPECT_EQ(screen->getCurrentSubMenu(), UIRelationsMenu::RelationsMain);
+}
+
+TEST_F(UIRelationsDiplomacyTest, StartRaidSendsTheCovenantAndTheSelectedDecimalEntities)
+{
+    raidValues = {"12", "x; quit", "15", "7"};
+    screen->menuCommand("TalkToCovenantSortedPower"); // no argument: nothing
+    screen->menuCommand("TalkToCovenantSortedPower 0 1");
+    EXPECT_EQ(screen->getSelectedCovenant(), -1);
+    screen->selectCovenant(2);
+    screen->menuCommand("RaidMenu");
+    UIList* list = screen->getRaidNpcList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 4u);
+    // Nothing selected: the covenant alone.
+    EXPECT_EQ(screen->buildRaidLine(), "Raid 2");
+    list->selectedSet = {true, true, true, false};
+    screen->menuCommand("StartRaid");
+    EXPECT_EQ(queued(), std::vector<std::string>{"Raid 2 12 15"});
+    EXPECT_FALSE(screen->isActive());
+
+    // No more than ten entities.
+    raidValues.clear();
+    for (int32_t i = 0; i < 12; ++i)
+        raidValues.push_back(std::to_string(100 + i));
+    list->fillRows();
+    list->selectedSet.assign(12, true);
+    EXPECT_EQ(screen->buildRaidLine(), "Raid 2 100 101 102 103 104 105 106 107 108 109");
+}
+
+TEST_F(UIRelationsDiplomacyTest, SelectingACovenantWithoutAMirrorLeavesTheWidgetsEmptyAndHidden)
+{
+    screen->selectCovenant(1);
+    screen->update(0.0f);
+    EXPECT_TRUE(screen->getPictureWidget()->visible);
+    screen->selectCovenant(17);
+    screen->update(0.0f);
+    EXPECT_EQ(screen->getPictureWidget()->textureName, "");
+    EXPECT_EQ(screen->getNameWidget()->text, "");
+    EXPECT_FALSE(screen->getPictureWidget()->visible);
+    EXPECT_FALSE(screen->getNameWidget()->visible);
+    // Toggles outside the chart's components change nothing.
+    screen->menuCommand("TogglePower 9");
+    screen->menuCommand("ToggleInfluence 4");
+    for (int32_t k = 0; k < UIRelationsMenu::PowerComponents; ++k)
+        EXPECT_TRUE(screen->getToggle(true, k).enabled);
 }
 }
