@@ -40,6 +40,7 @@ UISystem
 	GameMenu			StatusBar
 	GameMenu			TargetPanel
 	GameMenu			CovenantPanel
+	GameMenu			HUD
 	MouseFirstRepeatTime		0.4
 	MouseOtherRepeatTime		0.1
 	RelationsCenter			"320 230"

@@ -524,6 +524,9 @@ bool UISystem::handleButton(int button, bool down, int x, int y)
                 break;
             }
         }
+        // The ground labels, drawn under the menus by the bottom help panel, take a left press on one.
+        if (auto* help = helpBottomWidget.getAs<UIHelp>(); !taken && !covered && help)
+            taken = help->handleButton(button, down, x, y);
         dragged = draggedWidget.getAs<UIWidget>();
         if (!taken && !covered && dragged && down)
         {

@@ -1,4 +1,7 @@
-// One map icon: built anew every frame by the world map and by the minimap, copied by value.
+// One map icon: built anew every frame by the world map and by the minimap, copied by value. The
+// two maps read some fields each in its own way: the sector map's size is half the drawn side in
+// map units, the minimap's the whole side in virtual-screen units; the minimap pins way points by
+// their anchor, and its kind 5 is another player.
 #pragma once
 
 #include "core/ResourceHandle.h"
@@ -16,9 +19,12 @@ enum MapBlipKind : int32_t
     MapBlipCovenant = 2,        // a covenant's location
     MapBlipConnection = 3,      // a level connection
     MapBlipTownGate = 4,        // a town gate, the covenant gate
-    MapBlipLocalPlayer = 5,
+    MapBlipLocalPlayer = 5,     // on the sector map; on the minimap kind 5 is another player
+    MapBlipOtherPlayer = 5,
     MapBlipStairsUp = 6,        // a link gate to a lower level index, from or to a dungeon
     MapBlipStairsDown = 7,      // a link gate to a higher level index, from or to a dungeon
+    MapBlipQuestAvailable = 8,  // minimap: an entity offers a quest the player has not taken
+    MapBlipQuestToHandIn = 9,   // minimap: an entity waits for a finished quest
     MapBlipStoredObject = 10,
     MapBlipStarLane = 11,       // a link of type 2 between levels that are no dungeons
     MapBlipWormhole = 12,       // a link of another type between levels that are no dungeons

@@ -91,11 +91,15 @@ Vector2 MiniMap::maskCentre() const
 void MiniMap::draw()
 {
     PlayerClient* player = g_clientSystem ? g_clientSystem->localPlayer : nullptr;
-    if (!g_clientSystem || !g_clientSystem->isInGame() || !g_graphicsSystem || !isShown() || !player)
+    if (!g_clientSystem || !g_clientSystem->isInGame() || !g_graphicsSystem || !isShown() || !player ||
+        g_clientSystem->getViewPosition().zone == -1)
+    {
+        // Nothing drawn leaves nothing to point at.
+        tooltip.clear();
+        hoveredBlip = -1;
         return;
+    }
     const WorldPosition view = g_clientSystem->getViewPosition();
-    if (view.zone == -1)
-        return;
     GraphicsSystem& graphics = *g_graphicsSystem;
     hoveredBlip = -1;
     graphics.setOrtho2D();
@@ -129,6 +133,11 @@ void MiniMap::draw()
     const float y0 = centre.y - size * 0.5f + tile;
     graphics.drawTextureQuad(texture, x0, y0, x0 + size, y0 + size, {1.0f, 1.0f, 1.0f}, alpha, 0.0f, 1.0f, 1.0f, 0.0f,
                              false);
+    // The blips show through the same mask.
+    buildBlips(view);
+    if (g_uiSystem)
+        findHoveredBlip({static_cast<float>(g_uiSystem->mouseX()), static_cast<float>(g_uiSystem->mouseY())}, view);
+    drawBlips(view);
     graphics.stateCache().setStencilFunc(false, GL_ALWAYS, 0);
 }
 

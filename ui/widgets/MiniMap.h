@@ -14,8 +14,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class DatabaseEntry;
+class EntityClient;
 struct TextureResource;
 
 // Installs itself as the renderer's g_miniMapServices while it exists.
@@ -56,6 +59,35 @@ public:
     virtual const uint8_t* tileTexels(int32_t level, int32_t column, int32_t row, int32_t side);
     const std::vector<uint8_t>& getPixels() const { return pixels; }
 
+    // ---- Blips and the tooltip (MiniMapBlips.cpp) ----
+    // Kinds that stay on the minimap at its edge when they lie farther than pinRadius x zoom in
+    // the view's level; other blips farther than dropRadius x zoom on either axis are left out.
+    static constexpr float pinRadius = 45.0f;
+    static constexpr float dropRadius = 75.0f;
+    static bool isPinnedKind(int32_t kind);
+    // Pins or drops the blip by its distance from the view; true when it was added.
+    bool addBlip(MapBlip blip, const WorldPosition& view);
+    // The frame's list: the local player, the entities, the level connections, the gates, the
+    // other players and the way points.
+    void buildBlips(const WorldPosition& view);
+    void addEntityBlip(const EntityClient& entity, const WorldPosition& view);
+    void addConnectionBlips(const WorldPosition& view);
+    void addJumpGateBlips(const WorldPosition& view);
+    void addLinkGateBlips(const WorldPosition& view);
+    void addPlayerBlips(const WorldPosition& view);
+    void addWayPointBlips(const WorldPosition& view);
+    bool hasBlipWithTexture(const WorldPosition& position, const ResourceHandle& texture) const;
+    bool hasBlipOfKind(const WorldPosition& position, int32_t kind) const;
+    // Where a world position shows on the virtual screen: the view's tile centre sits where the
+    // picture shows it, and the offset from the view is scaled as the picture is.
+    Vector2 blipScreenPoint(const WorldPosition& position, const WorldPosition& view) const;
+    // The blip nearest the cursor within 10 units grows (x 4, at most 32) and gives the tooltip.
+    void findHoveredBlip(const Vector2& cursor, const WorldPosition& view);
+    void drawBlips(const WorldPosition& view);
+    // The icon a blip shows: its own, else its kind's.
+    const ResourceHandle* blipTexture(const MapBlip& blip);
+    bool getHighlightText(std::string& text, Vector2& position, Vector2& size) const override;
+
     int32_t texture = -1;
     std::vector<uint8_t> pixels; // 128 rows of 128 RGBA texels
     int32_t zoom = 0;
@@ -83,6 +115,11 @@ private:
     std::array<ResourceHandle, 9> handles;
     ResourceHandle cachedTileTexture;
     const TextureResource* cachedTileImage = nullptr;
+    // An entity definition's BlipTexture, assigned once per definition.
+    std::unordered_map<const DatabaseEntry*, ResourceHandle> entryIcons;
+    const ResourceHandle& entryIcon(const DatabaseEntry* entry);
+
+public:
     // The mask's centre on the virtual screen, moved with a centred wide-screen interface.
     Vector2 maskCentre() const;
 };

@@ -166,4 +166,106 @@ TEST_F(MiniMapTest, ARightClickOnAWayPointsBlipClearsIt)
     miniMap.blips[0].kind = 0;
     EXPECT_FALSE(miniMap.handleButton(1, true, 0, 0)) << "not a way point";
 }
+
+// Pinned kinds in the view's level stay at 45 x zoom in their direction; everything else farther
+// than 75 x zoom on an axis is left out.
+TEST_F(MiniMapTest, BlipsArePinnedToTheEdgeOrLeftOutByTheirDistance)
+{
+    miniMap.zoom = 16;
+    const WorldPosition view{0, 4000.0f, 4000.0f, true};
+    const struct
+    {
+        const char* what;
+        int32_t kind;
+        float east, north;
+        bool added;
+        float shownEast, shownNorth;
+    } cases[] = {
+        {"a way point 60 x M east: pinned at 45 x M", MapBlipWayPoint, 960.0f, 0.0f, true, 720.0f, 0.0f},
+        {"a way point 50 x M north: pinned", MapBlipWayPoint, 0.0f, 800.0f, true, 0.0f, 720.0f},
+        {"a way point within 45 x M stays", MapBlipWayPoint, 320.0f, -400.0f, true, 320.0f, -400.0f},
+        {"another player far away: pinned", MapBlipOtherPlayer, -3000.0f, -4000.0f, true, -432.0f, -576.0f},
+        {"an entity 80 x M north: left out", MapBlipEntity, 0.0f, 1280.0f, false, 0.0f, 0.0f},
+        {"an entity 75 x M west: kept", MapBlipEntity, -1200.0f, 0.0f, true, -1200.0f, 0.0f},
+        {"stairs 76 x M east: left out", MapBlipStairsUp, 1216.0f, 100.0f, false, 0.0f, 0.0f},
+        {"a quest sign near: kept", MapBlipQuestAvailable, 100.0f, 100.0f, true, 100.0f, 100.0f},
+    };
+    for (const auto& c : cases)
+    {
+        miniMap.blips.clear();
+        MapBlip blip;
+        blip.kind = c.kind;
+        blip.position = {0, view.x + c.east, view.y + c.north, true};
+        EXPECT_EQ(miniMap.addBlip(blip, view), c.added) << c.what;
+        ASSERT_EQ(miniMap.blips.size(), c.added ? 1U : 0U) << c.what;
+        if (!c.added)
+            continue;
+        EXPECT_NEAR(miniMap.blips[0].position.x - view.x, c.shownEast, 0.01f) << c.what;
+        EXPECT_NEAR(miniMap.blips[0].position.y - view.y, c.shownNorth, 0.01f) << c.what;
+    }
+}
+
+TEST_F(MiniMapTest, TheBlipNearestTheCursorGrowsAndGivesTheTooltip)
+{
+    miniMap.zoom = 16;
+    miniMap.tilesAcross = 64;
+    miniMap.size = 128.0f; // 2 units a tile of 40: 0.05 a world unit
+    const WorldPosition view{0, 4000.0f, 4000.0f, true};
+    // The view's tile centre lies half a tile right of and above the mask's centre (0, 0 here).
+    const Vector2 atView = miniMap.blipScreenPoint(view, view);
+    EXPECT_FLOAT_EQ(atView.x, 1.0f);
+    EXPECT_FLOAT_EQ(atView.y, -1.0f);
+    MapBlip near;
+    near.position = {0, 4100.0f, 4000.0f, true}; // at (6, -1)
+    near.size = 8.0f;
+    near.text = "Gate";
+    MapBlip far = near;
+    far.position = {0, 4400.0f, 4000.0f, true}; // at (21, -1)
+    far.text = "Far";
+    const struct
+    {
+        Vector2 cursor;
+        int32_t hovered;
+        float size;
+        const char* tooltip;
+    } cases[] = {
+        {{6.0f, 8.0f}, 0, 32.0f, "Gate"}, // 9 units below: x 4, at most 32
+        {{6.0f, 9.0f}, -1, 8.0f, ""},     // exactly 10: nothing
+        {{20.0f, -1.0f}, 1, 32.0f, "Far"},
+    };
+    for (const auto& c : cases)
+    {
+        miniMap.blips = {near, far};
+        miniMap.tooltip = "stale";
+        miniMap.findHoveredBlip(c.cursor, view);
+        EXPECT_EQ(miniMap.hoveredBlip, c.hovered);
+        EXPECT_EQ(miniMap.tooltip, c.tooltip);
+        if (c.hovered >= 0)
+        {
+            EXPECT_FLOAT_EQ(miniMap.blips[static_cast<size_t>(c.hovered)].size, c.size);
+            const Vector2 point = miniMap.blipScreenPoint(miniMap.blips[static_cast<size_t>(c.hovered)].position, view);
+            EXPECT_FLOAT_EQ(miniMap.tooltipBox[0], point.x - 4.0f);
+            EXPECT_FLOAT_EQ(miniMap.tooltipBox[3], 8.0f);
+        }
+    }
+}
+
+TEST_F(MiniMapTest, WayPointsGiveBlipsWithTheirNameOrTheirColourCode)
+{
+    miniMap.zoom = 16;
+    player.wayPoints.push_back({{0, 4100.0f, 4000.0f, true}, "Home", 0, -1});
+    player.wayPoints.push_back({{-1, 0.0f, 0.0f, true}, "", 0, -1}); // free
+    player.wayPoints.push_back({{0, 9000.0f, 4000.0f, true}, "", 1, -1});
+    miniMap.blips.clear();
+    miniMap.addWayPointBlips({0, 4000.0f, 4000.0f, true});
+    ASSERT_EQ(miniMap.blips.size(), 2U);
+    EXPECT_EQ(miniMap.blips[0].text, "Home\n$$WayPointDesc$$");
+    // Without a UI the colour of list index 2 reads 0.
+    EXPECT_EQ(miniMap.blips[1].text, "^c000$$WayPointName$$^c145\n$$WayPointDesc$$");
+    EXPECT_EQ(miniMap.blips[1].kind, MapBlipWayPoint);
+    EXPECT_FLOAT_EQ(miniMap.blips[1].size, 16.0f);
+    // Pinned, but still cleared by where it really lies.
+    EXPECT_NEAR(miniMap.blips[1].position.x, 4720.0f, 0.01f);
+    EXPECT_EQ(miniMap.blips[1].anchor.x, 9000.0f);
+}
 }
