@@ -111,7 +111,7 @@ public:
     bool showItemsHelp = true; // the panel shows item labels at all
     // The entity whose label lies under the pointer (set by the labels' drawing), null for none.
     SafePointer pointedEntity;
-    bool showItems = false;    // the labels' toggled state (toggleShowItems)
+    bool showItems = true;     // the labels' toggled state (toggleShowItems)
     std::string lastPopupText; // the pop-up waits popupDelay seconds after its text changed
     float popupDelay = 0.0f;
     UIText textBox;            // wraps and measures the texts

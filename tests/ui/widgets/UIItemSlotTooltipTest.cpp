@@ -246,6 +246,8 @@ TEST_F(UIItemSlotTooltipTest, ItemLabelsFollowTheToggleOrTheKeys)
     ASSERT_NE(help, nullptr);
     ui->helpBottomWidget = help;
     setVar("ui_useShowItemsToggle", "1");
+    EXPECT_TRUE(ui->areItemLabelsShown()) << "toggled on at first";
+    EXPECT_TRUE(run("toggleShowItems"));
     EXPECT_FALSE(ui->areItemLabelsShown());
     EXPECT_TRUE(run("toggleShowItems"));
     EXPECT_TRUE(ui->areItemLabelsShown());
