@@ -409,7 +409,7 @@ void showOpeningScreen()
 
     std::string bestText;
     int best = 0;
-    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, 0, 0, bestText, best);
+    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, nullptr, nullptr, bestText, best);
     const int level = openingScreenLevel(best);
 
     AdventureParams params;
