@@ -228,6 +228,11 @@ void initApplication(void* instance, int showMode)
         g_portalSystem = new PortalSystem();
         g_portalSystem->start();
     }
+    // Globally earned achievements are reported to the platform's service.
+    GameClient::unlockAchievementHook = [](const std::string& name) {
+        if (g_portalSystem)
+            g_portalSystem->unlockAchievement(name);
+    };
     logPrint(LogNormal, "Safe and dependant systems initialized\n");
     endIfTerminationRequested();
 
