@@ -275,7 +275,7 @@ void GlobalStatistics::getBestRecordText(int kind, int index, const DatabaseEntr
     }
     if (!best)
     {
-        text = "-";
+        text.assign(1, '-'); // assigned by count: GCC 12 warns falsely of an overlap for the literal
         value = 0;
         return;
     }
