@@ -228,6 +228,11 @@ void initApplication(void* instance, int showMode)
         g_portalSystem = new PortalSystem();
         g_portalSystem->start();
     }
+    // Globally earned achievements are reported to the platform's service.
+    GameClient::unlockAchievementHook = [](const std::string& name) {
+        if (g_portalSystem)
+            g_portalSystem->unlockAchievement(name);
+    };
     logPrint(LogNormal, "Safe and dependant systems initialized\n");
     endIfTerminationRequested();
 
@@ -409,7 +414,7 @@ void showOpeningScreen()
 
     std::string bestText;
     int best = 0;
-    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, 0, 0, bestText, best);
+    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, nullptr, nullptr, bestText, best);
     const int level = openingScreenLevel(best);
 
     AdventureParams params;

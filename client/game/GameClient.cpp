@@ -63,6 +63,7 @@ void GameClient::registerCommands()
     g_gameClient->loadSettings();
     registerCommandSet();
     registerLevelCallbacks();
+    g_gameClient->createUnlocks();
 }
 
 void GameClient::setItemMode(ItemMode mode, bool on)

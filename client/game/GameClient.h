@@ -9,6 +9,7 @@
 #pragma once
 
 #include "client/game/ClientWeather.h"
+#include "client/game/UnlockClient.h"
 #include "client/game/UserProfile.h"
 #include "client/objects/PlayerCovenantClient.h"
 #include "definitions/TradeOffer.h"
@@ -453,7 +454,7 @@ public:
     virtual int32_t findRecruitRecordOf(int32_t /*entityNumber*/) const { return -1; }
     virtual void updateWeather(float seconds);
     virtual void updateLevelSoundBank(float seconds);
-    virtual void checkUnlocks(bool /*all*/) {}
+    virtual void checkUnlocks(bool all);
     virtual void recordWonAdventure();
     virtual void speakText(const std::string& text);
     // The position of a covenant in the influence or power ranking, -1 when absent.
@@ -468,6 +469,21 @@ public:
     // Message sounds and text lifetimes by MessageType.
     static constexpr int32_t SoundMessageAlert = 4, SoundChatAlert = 5, SoundInvalidAction = 6, SoundWonGame = 13,
                              SoundLostGame = 14, SoundTownAttackWarning = 15;
+
+    // ---- Unlocks and achievements, and the character's exports (GameClientUnlocks.cpp,
+    // CharacterExport.cpp) ----
+    static constexpr int32_t SoundAchievement = 18;
+    // One unlock per database entry of type Unlock (BaseOnly entries skipped), in database order;
+    // made once when the client's commands are registered.
+    void createUnlocks();
+    // The unlock of that name (case ignored); null when none.
+    const UnlockClient* findUnlock(const std::string& name) const;
+    // Appends the achievement text of the unlock of that name; false (nothing appended) when none.
+    bool getUnlockText(const std::string& name, bool shortForm, std::string& out) const;
+    // The platform's achievement service, told each global unlock's name (the application sets it).
+    static inline std::function<void(const std::string&)> unlockAchievementHook;
+    std::vector<std::unique_ptr<UnlockClient>> unlocks;
+    int32_t nextUnlock = 0; // the first unlock of the next frame's slice
 
     DisplayTimer announceTimer;   // leading-covenant announcements
     DisplayTimer autoSaveTimer;

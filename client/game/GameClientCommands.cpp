@@ -8,6 +8,7 @@
 #include "client/game/ClientDealCommands.h"
 #include "client/game/ClientEventCommands.h"
 #include "client/game/FrontEnd.h"
+#include "client/game/UnlockCommands.h"
 #include "client/objects/EntityClient.h"
 #include "client/objects/PlayerClient.h"
 #include "net/ClientSystem.h"
@@ -157,9 +158,9 @@ constexpr ClientCommandRow commandRows[] = {
     {"deleteUser", "", "", "Deletes the current user", true, 0, FrontEnd::deleteUser},
     {"deleteUserSaveAdventure", "", "", "Deletes the current user adventure save", true, 0, FrontEnd::deleteUserSaveAdventure},
     // Unlocks
-    {"unlock", "s", "name", "Unlocks an unlock", true, 0, nullptr},
-    {"cheat_lock", "SSSSSSSS", "", "Locks the unlocks again", false, 0, nullptr},
-    {"checkUnlocks", "SSSSSSSS", "", "Checks the unlocks", false, 0, nullptr},
+    {"unlock", "s", "unlockName", "Unlocks the specified thing", true, 0, UnlockCommands::unlock},
+    {"cheat_lock", "s", "unlockName", "Locks the specified thing", false, 0, UnlockCommands::cheatLock},
+    {"checkUnlocks", "", "", "Updates unlocks", false, 0, UnlockCommands::checkUnlocks},
     // Saved characters
     {"parseCharacter", "", "", "parses character to get some info", true, 0, FrontEnd::parseCharacter},
     {"updateParsedCharacter", "", "", "Updates the parsed character", true, 0, FrontEnd::updateParsedCharacter},
@@ -221,9 +222,9 @@ constexpr ClientCommandRow commandRows[] = {
     {"ClientSearchForItem", "d", "playerQuestIndex", "Searches for the item need by this quest", false, 0, ClientDealCommands::clientSearchForItem},
     {"ClientSearchForEnemy", "d", "playerQuestIndex", "Searches for the enemy in this quest", false, 0, ClientDealCommands::clientSearchForEnemy},
     // Exports
-    {"exportHtml", "SSSSSSSS", "what", "Exports the character as an HTML page", false, 0, nullptr},
-    {"emailCharHtml", "SSSSSSSS", "", "Mails the character's HTML page", false, 0, nullptr},
-    {"exportForumMarkup", "SSSSSSSS", "", "Exports the character as forum mark-up", false, 0, nullptr},
+    {"exportHtml", "s", "whatToExport", "Exports something to html (character, covenant, or global stats)", false, 0, ExportCommands::exportHtml},
+    {"emailCharHtml", "", "", "Exports and sets up email with character html", false, 0, ExportCommands::emailCharHtml},
+    {"exportForumMarkup", "", "", "Exports character to forum mark-up format", false, 0, ExportCommands::exportForumMarkup},
     // Developer checks
     {"test_checkEffects", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
     {"test_checkTextures", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},

@@ -5,6 +5,7 @@
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/FileSystem.h"
+#include "core/LocalizationText.h"
 #include "core/Log.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
@@ -201,7 +202,37 @@ std::string UserProfile::getNewUnlocksText() const
         return "$$NoNewUnlocks$$\n";
     std::string text;
     for (const std::string& unlock : newUnlocks)
-        text += unlock + "\n";
+    {
+        // The name is an entry of the database, or an Unlock entry named after it.
+        const DatabaseEntry* entry = g_database ? g_database->findEntry(unlock) : nullptr;
+        if (!entry && g_database)
+            entry = g_database->findEntry("Unlock" + unlock);
+        if (!entry)
+            continue;
+        switch (entry->getType())
+        {
+        case DatabaseEntryType::MonsterArchetype:
+            text += makeLocKey("BeastiaryEntryUnlock", "%s", entry->getString("ArchetypeName").c_str()) + "\n";
+            break;
+        case DatabaseEntryType::Adventure:
+            text += makeLocKey("NextAdventureUnlock", "%s", entry->getString("Name").c_str()) + "\n";
+            break;
+        case DatabaseEntryType::Unlock:
+        {
+            const std::string name = entry->getString("UnlockName");
+            if (containsNoCase(name, "award"))
+                text += makeLocKey("AwardUnlock", "%s", name.c_str());
+            text += "\n";
+            break;
+        }
+        case DatabaseEntryType::Class:
+            text += makeLocKey("ClassUnlock", "%s %s", entry->getString("PlayerName").c_str(),
+                               entry->getString("Name").c_str()) +
+                    "\n";
+            break;
+        default: break;
+        }
+    }
     return text;
 }
 

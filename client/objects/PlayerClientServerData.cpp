@@ -131,7 +131,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
         if (value == funStats.get(stat))
             continue;
         funStats.set(stat, value);
-        if (g_globalStatistics)
+        if (g_globalStatistics && !fake)
             g_globalStatistics->setCharacterFunStat(name, covenantName, stat, value);
     }
     const int32_t kills = funStats.get(CharacterFunStat::Kills);
@@ -140,7 +140,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
     if (killsPerDeath != funStats.get(CharacterFunStat::KillsPerDeath))
     {
         funStats.set(CharacterFunStat::KillsPerDeath, killsPerDeath);
-        if (g_globalStatistics)
+        if (g_globalStatistics && !fake)
             g_globalStatistics->setCharacterFunStat(name, covenantName, CharacterFunStat::KillsPerDeath, killsPerDeath);
     }
     statusFlags = record.statusFlags;

@@ -71,7 +71,8 @@ class FixedStatistics : public GlobalStatistics
 {
 public:
     explicit FixedStatistics(int best) : best(best) {}
-    void getBestRecordText(int type, int index, int, int, std::string& text, int& value) const override
+    void getBestRecordText(int type, int index, const DatabaseEntry*, const std::vector<int32_t>*, std::string& text,
+                           int32_t& value) const override
     {
         text.clear();
         value = (type == StatisticTypeBest && index == StatisticLevel) ? best : 0;

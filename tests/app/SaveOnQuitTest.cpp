@@ -146,7 +146,8 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     EXPECT_TRUE(bytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
     // The map and the covenant's files, saved first, were stopped as well.
     expectNoProblems(app, {"Failed to save the world chars/Ada.wld", "chars/Ada.map not saved correctly",
-                           "chars/global.cov not saved correctly", "chars/Ada.his not saved correctly"});
+                           "chars/global.cov not saved correctly", "chars/Ada.his not saved correctly",
+                           "Could not save the global statistics chars/global.sts"});
 }
 
 // A save cut between its renames leaves the world as chars/Ada.wld.bak: the next start resumes it

@@ -403,7 +403,7 @@ bool bestLevelAtLeast25()
         return false;
     std::string text;
     int value = 0;
-    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, -1, -1, text, value);
+    g_globalStatistics->getBestRecordText(StatisticTypeBest, StatisticLevel, nullptr, nullptr, text, value);
     return value >= 25;
 }
 

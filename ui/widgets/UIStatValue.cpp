@@ -216,7 +216,7 @@ int32_t UIStatValue::getLocalStat(int32_t index) const
         std::string text;
         int32_t value = 0;
         if (g_globalStatistics)
-            g_globalStatistics->getBestRecordText(kind, index, -1, -1, text, value);
+            g_globalStatistics->getBestRecordText(kind, index, nullptr, nullptr, text, value);
         return value;
     }
     case StatType::TotalNormal:
@@ -361,7 +361,7 @@ std::string UIStatValue::buildValueText(bool forceValue, bool checkMaxed) const
             {
                 std::string record;
                 int32_t value = 0;
-                g_globalStatistics->getBestRecordText(kind, stat, -1, -1, record, value);
+                g_globalStatistics->getBestRecordText(kind, stat, nullptr, nullptr, record, value);
                 out += record;
             }
         }
