@@ -19,6 +19,9 @@ fi
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$game" "$@"
 fi
+# A virtual display has no desktop session bus; without one named, the video start would wait on
+# the bus library's attempt to launch one.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
 # A termination request (Ctrl+C, timeout) goes to the game alone, which then shuts down in order;
 # the virtual display, in a session of its own so that no signal reaches it first, goes once the
 # game has ended.
