@@ -211,9 +211,15 @@ void UIModelWidget::requestFile(const std::string& path, ResourceHandle& handle)
         g_resourceSystem->request(path, handle);
 }
 
+// A name that starts with "/" lies below Models, as a file picker over Models writes it.
 void UIModelWidget::requestModel(const std::string& name, ResourceHandle& handle)
 {
-    requestFile(name.empty() ? name : FileSystem::prependDirectory("Models", name), handle);
+    if (name.empty())
+        requestFile(name, handle);
+    else if (name[0] == '/')
+        requestFile("Models" + name, handle);
+    else
+        requestFile(FileSystem::prependDirectory("Models", name), handle);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,7 +236,8 @@ void UIModelWidget::updateModel()
         if (modelHandle.isSet())
         {
             owned.preview->EntityBase::setModelHandle(modelHandle);
-            owned.preview->modelName = FileSystem::prependDirectory("Models", currentModelName);
+            owned.preview->modelName =
+                g_resourceSystem ? g_resourceSystem->getName(modelHandle.index()) : std::string();
         }
         else
             owned.preview->releaseModelHandle();
@@ -277,7 +284,8 @@ void UIModelWidget::updateAttachments()
         if (attachmentHandles[i].isSet())
         {
             attachment->EntityBase::setModelHandle(attachmentHandles[i]);
-            attachment->modelName = FileSystem::prependDirectory("Models", attachmentNames[i]);
+            attachment->modelName =
+                g_resourceSystem ? g_resourceSystem->getName(attachmentHandles[i].index()) : std::string();
             attachment->playAnimation("idle", attachmentIdlePriority, playOnce, false);
         }
         else

@@ -65,6 +65,11 @@ TEST(UIModelWidgetWindowTest, ShowsTheBundledModelInsideItsRectangleAndGivesTheL
     g_userVarSystem->setString("probe_model", "Models/Celestial/star.mdl");
     app.runFrames(1);
     EXPECT_EQ(widget->attachmentTagIndices[0], -1);
+    // A path as a file picker over Models writes it lies below Models.
+    g_userVarSystem->setString("probe_model", "/Captains/vanguard.mdl");
+    app.runFrames(1);
+    EXPECT_TRUE(widget->modelHandle.isSet());
+    EXPECT_NE(widget->attachmentTagIndices[0], -1);
 
     // The game's lights, as the scene left them, are back after the preview lit its models.
     ASSERT_NE(g_lightingSystem, nullptr);
