@@ -108,6 +108,9 @@ public:
     // they were computed in (-1: never).
     std::array<Color, 6> lightCube{};
     int32_t lightCubeFrame = -1;
+    // Handed with each model surface: lit at full white instead of by the lighting (the menus'
+    // model previews without lights of their own).
+    bool fullBright = false;
     // Set, with the fade back at 0, when a surface of the entity was culled.
     bool fadeReset = false;
     float screenFade = 0.0f;

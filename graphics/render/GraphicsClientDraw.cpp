@@ -160,6 +160,7 @@ void GraphicsSystem::queueEntitySurface(const ClientDrawPass& pass)
     request.rotation = pass.rotation;
     request.scale = pass.scale;
     request.alpha = pass.alpha;
+    request.fullBright = pass.entity && pass.entity->fullBright;
     request.overrideShader = pass.kind == ClientDrawPass::EffectLook || pass.kind == ClientDrawPass::Glow ? pass.shader
                                                                                                            : nullptr;
     if (pass.kind == ClientDrawPass::Shadow)

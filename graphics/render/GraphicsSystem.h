@@ -527,6 +527,17 @@ public:
     void addModelGeometry(const ModelRenderSurface& surface, bool needNormals, const Shader* shader);
     const std::vector<PosedBone>& getBonePool() const { return bonePool; }
 
+    // ---- Model pictures of the menus (GraphicsModelPicture.cpp) ----
+    // The vector from the game camera's look-at point to its eye (fixed at creation).
+    Vector3 getCameraOffset() const { return defaultOffset; }
+    // A model drawn inside the 2-D pass: the camera at the camera offset from the origin (zone -1,
+    // the fixed overhead projection at zoom 1, one world unit a virtual pixel), the picture centred
+    // on the rectangle (x, y, width, height of the virtual screen), the depth buffer cleared first,
+    // the model turned to facing degrees at scale and lit at full white. Back in 2-D state after.
+    // Virtual, so that a test renderer can record the pictures asked for.
+    virtual void drawModelPicture(float x, float y, float width, float height, const ResourceHandle& model,
+                                  float facing, float scale);
+
     // ---- 2-D drawing on the 640 x 480 virtual screen (x right, y down), after setOrtho2D ----
     // A virtual point in the 2-D projection (-1..1, y up); plain ignores the widescreen centring.
     Vector2 toScreen(const Vector2& point, bool plain = false) const;
