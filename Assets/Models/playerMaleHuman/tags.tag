@@ -1,0 +1,9 @@
+origin root 0 0 0 1 0 0 0
+hull body 0 0 0 1 0 0 0
+tag_turret turret 0 0 1.5 1 0 0 0
+tag_top turret 0 0 3 1 0 0 0
+tag_back body -12 0 3 1 0 0 0
+muzzle turret 12 0 0 1 0 0 0
+tag_weapon turret 9 0 0 1 0 0 0
+tag_helmet turret 0 0 4.5 1 0 0 0
+tag_relic body 0 0 6 1 0 0 0
