@@ -785,11 +785,12 @@ TEST(ApplicationTest, OpeningMenusAnswerClicks)
     EXPECT_TRUE(g_uiSystem->isMenuShown("Main"));
     EXPECT_TRUE(g_uiSystem->isMenuShown("Help"));
     EXPECT_FALSE(g_uiSystem->isMenuShown("Options"));
-    // The Options button covers (220, 312) to (420, 348); Cancel (330, 348) to (440, 384).
+    // The Options button covers (220, 312) to (420, 348); Cancel (340, 388) to (450, 424).
     EXPECT_TRUE(app.executeCommand("buttonPress 0 1 320 330"));
     app.executeCommand("buttonPress 0 0 320 330");
     EXPECT_TRUE(g_uiSystem->isMenuShown("Options"));
-    app.executeCommand("buttonPress 0 1 385 358");
+    app.executeCommand("buttonPress 0 1 395 406");
+    app.executeCommand("buttonPress 0 0 395 406");
     EXPECT_FALSE(g_uiSystem->isMenuShown("Options"));
 
     g_uiSystem->closeAllMenus();
