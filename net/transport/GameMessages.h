@@ -500,7 +500,6 @@ struct ClientInputMessage
     template <class Self, class Fields>
     static void fields(Self& m, Fields& f)
     {
-        constexpr bool reliable = true;
         f.int32(m.acknowledgement);
         f.int32(m.sequence);
         f.stamp(m.sequence, m.peerAcknowledgement);
