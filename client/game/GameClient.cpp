@@ -437,11 +437,12 @@ QuestBase* GameClient::getQuest(int32_t index) const
     return index >= 0 && index < getQuestCount() ? quests[static_cast<size_t>(index)].get() : nullptr;
 }
 
-bool GameClient::hasQuestOfKinds(std::initializer_list<int32_t> questTypes) const
+bool GameClient::hasQuestOfKinds(std::initializer_list<int32_t> questTypes, bool skipQuiet) const
 {
     for (const std::unique_ptr<QuestBase>& quest : quests)
     {
-        if (!quest || !quest->definition || (quest->completed && !quest->failed) || quest->waveFlag)
+        if (!quest || !quest->definition || (quest->completed && !quest->failed) || quest->waveFlag ||
+            (skipQuiet && quest->definition->quiet))
             continue;
         if (std::find(questTypes.begin(), questTypes.end(), quest->questType) != questTypes.end())
             return true;

@@ -182,7 +182,7 @@ public:
     virtual bool isCellVisible(const WorldPosition& position) const;
     // Whether the player choosing a teleport destination can jump to a level: its jump gate is
     // activated and a covenant is present there, or the player is bound to it (GameClientMap.cpp).
-    virtual bool canJumpToLevel(int32_t level) const;
+    virtual bool isLevelShownOnMap(int32_t level) const;
     // The map texture of an entity covering a level tile (a planet colours the map under it);
     // none when no such entity stands there (GameClientMap.cpp).
     virtual ResourceHandle getEntityMapTextureAt(int32_t level, int32_t column, int32_t row) const;
@@ -238,8 +238,9 @@ public:
     int32_t getQuestCount() const { return static_cast<int32_t>(quests.size()); }
     QuestBase* getQuest(int32_t index) const;
     // A quest with a definition, not completed without having failed, whose attack waves are
-    // not over, of one of the QuestTypes.
-    bool hasQuestOfKinds(std::initializer_list<int32_t> questTypes) const;
+    // not over, of one of the QuestTypes; with skipQuiet a quest whose definition is Quiet does not
+    // count.
+    bool hasQuestOfKinds(std::initializer_list<int32_t> questTypes, bool skipQuiet = false) const;
     // A valid open quest whose definition prevents that kind of win (GameOutcomeKind).
     bool hasQuestPreventingWin(int32_t winKind) const;
     // The valid open Leadership quest with MaxTime above 0 and the least time left; null when none.
@@ -250,6 +251,14 @@ public:
     // Unfailed Leadership quests, with the filters asked: not held by the local player, not
     // completed, not preventing a win. 0 without a local player.
     int32_t countLeadershipQuests(bool notHeld, bool notCompleted, bool notPreventingWin) const;
+
+    // ---- Quest texts for the quest slots and the interface (GameClientQuestHelpers.cpp) ----
+    // The title of a valid quest of the table as seen from the view position (inList as the
+    // quest title takes it); "" for an index outside the table or a quest that is not valid.
+    std::string getQuestTitle(int32_t questIndex, bool inList) const;
+    // The description of a valid quest for the local player's level at the game clock; "" without
+    // a local player or for an index outside the table or a quest that is not valid.
+    std::string getQuestDescription(int32_t questIndex) const;
 
     // ---- The outcome of the game ----
     // A game runs, the won (lost) flag is set and no end-of-game change is pending.

@@ -2,7 +2,7 @@
 // teleport destination can jump to a level and at what price, the hint that tells how a level's
 // jump gate is activated, whether an allied covenant is present, and the map texture of an entity
 // standing on a tile. Where the covenants stand comes from the world state's level masks; a walk
-// over a mask covers the covenants 0 to 30. The covenant table's readers are not const (a treaty
+// over a mask covers all 32 covenants a game may hold. The covenant table's readers are not const (a treaty
 // read makes its record), so the const questions reach it through a non-const view of the game.
 // Main thread only.
 #include "client/game/GameClient.h"
@@ -21,8 +21,8 @@
 
 namespace
 {
-// The covenants a level mask names (bit 31 never counts).
-constexpr int32_t maskCovenants = 31;
+// The covenants a level mask names: one bit for each covenant a game may hold.
+constexpr int32_t maskCovenants = CovenantBase::MaxCovenants;
 
 using ClientDealCommands::localPlayer;
 
@@ -32,7 +32,7 @@ int32_t playerCovenantIndex()
 }
 }
 
-bool GameClient::canJumpToLevel(int32_t level) const
+bool GameClient::isLevelShownOnMap(int32_t level) const
 {
     const PlayerClient* player = localPlayer();
     if (!player || !player->hasActivatedGate(level))

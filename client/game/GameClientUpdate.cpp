@@ -127,7 +127,8 @@ void GameClient::update(float step, float frameSeconds)
     updateWhilePaused(step);
     if (g_clientSystem && g_clientSystem->localPlayer &&
         hasQuestOfKinds({QuestType::TownAttack, QuestType::Siege, QuestType::Assassin, QuestType::RenegadeAttack,
-                         QuestType::MonsterScout}) &&
+                         QuestType::MonsterScout},
+                        true) &&
         (!townAttackTimer.active || townAttackTimer.hasRunOut()))
     {
         playPlayerSound(SoundTownAttackWarning);

@@ -264,22 +264,19 @@ int32_t PlayerClient::getTotalWorth() const
     return static_cast<int32_t>(std::min<int64_t>(worth, INT32_MAX));
 }
 
+// The slot's texts are the game's texts of the quest it holds.
 std::string PlayerClient::getQuestSlotTitle(int32_t slot) const
 {
-    std::string text;
-    if (isQuestSlotActive(slot))
-        quests[static_cast<size_t>(slot)]->buildTitle(text, false, position.zone, false, false);
-    return text;
+    if (!isQuestSlotActive(slot) || !g_gameClient)
+        return std::string();
+    return g_gameClient->getQuestTitle(getQuestSlotKey(slot), false);
 }
 
 std::string PlayerClient::getQuestSlotDescription(int32_t slot)
 {
-    std::string text;
     if (!isQuestSlotActive(slot))
-        return text;
-    QuestBase& quest = *quests[static_cast<size_t>(slot)];
-    quest.buildDescription(text, stats.get(CharacterStat::Level), g_gameClient ? g_gameClient->gameTime : TimeSpan());
+        return std::string();
     // Reading the description is what the unread-quest mark waits for.
-    quest.seen = true;
-    return text;
+    quests[static_cast<size_t>(slot)]->seen = true;
+    return g_gameClient ? g_gameClient->getQuestDescription(getQuestSlotKey(slot)) : std::string();
 }

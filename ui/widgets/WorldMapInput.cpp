@@ -73,7 +73,7 @@ bool WorldMap::handleButton(int32_t button, bool pressed, int32_t x, int32_t y)
     {
         if (!hovered || hovered->index == -1)
             return true;
-        if (!g_gameClient || !g_gameClient->canJumpToLevel(hovered->index))
+        if (!g_gameClient || !g_gameClient->isLevelShownOnMap(hovered->index))
         {
             showMessage("$$CantJumpToThatLocation$$");
             return true;

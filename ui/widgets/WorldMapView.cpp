@@ -194,7 +194,7 @@ std::string WorldMap::galaxyLevelText(int32_t level) const
         std::string priceText = formatIntWithSeparators(price);
         if (player && player->getStat(CharacterStat::Money) < price)
             priceText = "^c001" + priceText + "^c145";
-        if (g_gameClient && g_gameClient->canJumpToLevel(level))
+        if (g_gameClient && g_gameClient->isLevelShownOnMap(level))
             text = makeLocKey("JumpGateToXForY", "%s %s", info.c_str(), priceText.c_str());
         else if (player && player->hasActivatedGate(level))
             text = makeLocKey("JumpGateCantJumpToX", "%s", info.c_str());
@@ -619,7 +619,7 @@ void WorldMap::drawGalaxy()
         const Vector2 at = galaxyPosition(level);
         g_graphicsSystem->drawTextureQuad(texture ? texture->glName : -1, at.x - s, at.y - s, at.x + s, at.y + s,
                                           {1.0f, 1.0f, 1.0f}, alpha, 0.0f, 0.0f, 1.0f, 1.0f, false);
-        if (!names || !font || (isTeleportChoice() && !(g_gameClient && g_gameClient->canJumpToLevel(level))))
+        if (!names || !font || (isTeleportChoice() && !(g_gameClient && g_gameClient->isLevelShownOnMap(level))))
             continue;
         const std::string label = (player ? player->getLevelInfoText(level) : std::string()) + colouredLevelName(level);
         Vector2 size;

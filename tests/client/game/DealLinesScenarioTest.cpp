@@ -5,12 +5,15 @@
 #include "client/game/GameClient.h"
 #include "client/objects/PlayerClient.h"
 #include "client/objects/EntityClient.h"
+#include "client/objects/QuestClient.h"
 #include "core/PeerText.h"
 #include "core/UserVar.h"
 #include "core/UserVarSystem.h"
 #include "net/ClientSystem.h"
 #include "net/server/ServerSystem.h"
 #include "definitions/GameSettings.h"
+#include "definitions/QuestDefinition.h"
+#include "model/QuestBase.h"
 #include "server/covenants/Covenant.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "tests/core/CapturedLog.h"
@@ -20,15 +23,31 @@
 
 namespace
 {
+// The session: the entity under the pointer is the test's.
+class PickingClient : public client_game_testing::TestClient
+{
+public:
+    EntityClient* pickEntityAt(float, float, const EntityBase*, bool) const override { return picked; }
+    EntityClient* picked = nullptr;
+};
+
+// Way points have one colour, so a level has one free way point.
+class OneColourUI : public client_game_testing::RecordingUI
+{
+public:
+    int32_t getWayPointColorCount() const override { return 1; }
+};
+
 class DealLinesScenarioTest : public player_testing::PlayerFixture
 {
 protected:
     DealLinesScenarioTest()
-        : savedClient(g_clientSystem), savedGameClient(g_gameClient), savedVars(g_userVarSystem)
+        : savedClient(g_clientSystem), savedGameClient(g_gameClient), savedVars(g_userVarSystem), savedUI(g_uiServices)
     {
         g_clientSystem = &client;
         g_gameClient = &gameClient;
         g_userVarSystem = &vars;
+        g_uiServices = &ui;
         GameClient::registerCommandSet();
         client.localPlayer = &localPlayer;
     }
@@ -38,6 +57,7 @@ protected:
         g_clientSystem = savedClient;
         g_gameClient = savedGameClient;
         g_userVarSystem = savedVars;
+        g_uiServices = savedUI;
     }
 
     void setVar(const std::string& name, const std::string& value) { vars.findOrCreate(name, value, true)->setString(value); }
@@ -55,10 +75,12 @@ protected:
     ClientSystem* savedClient;
     GameClient* savedGameClient;
     UserVarSystem* savedVars;
+    UIServices* savedUI;
     UserVarSystem vars;
     GameClient gameClient;
     client_game_testing::TestPlayer localPlayer;
-    client_game_testing::TestClient client;
+    PickingClient client;
+    OneColourUI ui;
 };
 
 TEST_F(DealLinesScenarioTest, EveryLineTheDealingsSendReachesAServerHandler)
@@ -138,6 +160,32 @@ TEST_F(DealLinesScenarioTest, EveryLineTheDealingsSendReachesAServerHandler)
     gameClient.throwGroup = 2;
     gameClient.throwPlace = 0;
     gameClient.throwObjectAt(WorldPosition{0, 12.5f, 12.0f});
+    // The vendor is the object under the pointer when an armed item is filled.
+    client.picked = static_cast<EntityClient*>(gameClient.entities[5].get());
+    gameClient.fillGroup = 2;
+    gameClient.fillPlace = 0;
+    gameClient.fillObjectAt(320.0f, 200.0f);
+    // Covenant 1 offers 10 of money for nothing: the covenant screen's answers.
+    client.playerCovenant = std::make_unique<PlayerCovenantClient>();
+    client.playerCovenant->covenantIndex = 2;
+    DiplomacyOffer offer;
+    offer.offer.addItem(TradeOffer::KindMoney, 10, 0);
+    client.playerCovenant->setCovenantOffer(1, offer);
+    commands.executeLocal("acceptTrade", true);
+    commands.executeLocal("rejectTradeClient", true);
+    // The quest log's searches for the quest in slot 0.
+    QuestDefinition search;
+    for (std::unique_ptr<QuestBase>* record : {&localPlayer.quests[0], &gameClient.quests.emplace_back()})
+    {
+        *record = std::make_unique<QuestClient>();
+        (*record)->level = 1;
+        (*record)->definition = &search;
+        (*record)->questId = 0;
+        (*record)->firstTargetLevel = 0;
+    }
+    commands.executeLocal("ClientSearchForItem 0", true);
+    commands.executeLocal("ClientSearchForEnemy 0", true);
+    client.playerCovenant.reset();
     std::vector<std::string> made;
     for (size_t i = before; i < client.getCommandQueue().size(); ++i)
         made.push_back(client.getCommandQueue()[i].line);
@@ -145,13 +193,8 @@ TEST_F(DealLinesScenarioTest, EveryLineTheDealingsSendReachesAServerHandler)
                         "RepairAll", "cancelTradeRoute 1", "HireSpyPropaganda 1 2", "HireSpyEspionage 1 2", "HireSpySabotage 1 2",
                         "HireSpyPositiveRumor 1 2 0", "HireSpyNegativeRumor 1 2 0", "OrderBomb 1 2",
                         "RepairStructure", "OrderNewItem", "OrderNewGoodsItem", "OrderNewCrew", "rescue 5",
-                        "delivery 5", "colonize 5", "escort 5", "ThrowObject 2 0 0 12 12"}));
-    // The answers to a covenant's offer, the fill of a picked object and the quest log's searches
-    // need a server-made offer, a picture under the pointer and a quest slot: their lines as the
-    // commands write them.
-    for (const char* line : {"acceptOffer 0 1 0 6 10", "rejectOffer 0 1 0 6 10", "FillObject 2 0 5",
-                             "SearchForItem 0", "SearchForEnemy 0"})
-        client.queueServerCommand(line);
+                        "delivery 5", "colonize 5", "escort 5", "ThrowObject 2 0 0 12 12", "FillObject 2 0 5",
+                        "acceptOffer 0 1 0 6 10", "rejectOffer 0 1 0 6 10", "SearchForItem 0", "SearchForEnemy 0"}));
     ASSERT_GE(client.getCommandQueue().size(), 40u);
 
     CapturedLog log;

@@ -85,11 +85,11 @@ TEST_F(GameClientMapTest, AJumpNeedsTheActivatedGateAndACovenantThereOrTheBindin
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(game.canJumpToLevel(c.level), c.reachable) << c.level;
+        EXPECT_EQ(game.isLevelShownOnMap(c.level), c.reachable) << c.level;
         EXPECT_EQ(game.jumpPrice(c.level), c.price) << c.level;
     }
     client.localPlayer = nullptr;
-    EXPECT_FALSE(game.canJumpToLevel(1));
+    EXPECT_FALSE(game.isLevelShownOnMap(1));
     EXPECT_EQ(game.jumpPrice(1), 0);
 }
 
@@ -109,6 +109,26 @@ TEST_F(GameClientMapTest, TheActivationHintNamesTheMetCovenantsUntilTheGateIsAct
     std::string activated;
     game.appendJumpGateActivationHint(1, activated);
     EXPECT_EQ(activated, "");
+}
+
+// The last of the 32 covenants a game may hold is priced, hinted and counted as an ally like any
+// other.
+TEST_F(GameClientMapTest, TheThirtySecondCovenantCountsLikeAnyOther)
+{
+    while (game.getCovenantCount() < 32)
+        game.getCovenantClient(true, game.getCovenantCount());
+    game.covenants[31]->name = "C31";
+    game.covenants[31]->setTreaty(4, CovenantTreaty::Alliance);
+    game.covenants[31]->setRelation(4, 100.0f);
+    game.levelCovenantMasks = {static_cast<int32_t>(1u << 31)};
+    activate(0);
+    EXPECT_TRUE(game.isLevelShownOnMap(0));
+    EXPECT_EQ(game.jumpPrice(0), 50) << "100 x 0.5 for a loving covenant alone";
+    EXPECT_TRUE(game.hasAlliedPresence(0));
+    player.knownGates[0]->setActivated(0, 0, false);
+    std::string text;
+    game.appendJumpGateActivationHint(0, text);
+    EXPECT_EQ(text, "\n\n" + makeLocKey("JumpGateActivationHint", "%s", name(31).c_str()));
 }
 
 TEST_F(GameClientMapTest, AlliedPresenceNeedsAPactOrAnAlliance)

@@ -194,6 +194,16 @@ TEST_F(GameClientUpdateTest, TheTownAttackWarningRepeatsEveryFiveSeconds)
     game.quests.back()->completed = true;
     run(10.0f, false);
     EXPECT_EQ(soundsOf(GameClient::SoundTownAttackWarning), 3);
+    // A failed attack still counts, unless its quest is a quiet one.
+    game.quests.back()->failed = true;
+    definition.quiet = true;
+    run(10.0f, false);
+    EXPECT_EQ(soundsOf(GameClient::SoundTownAttackWarning), 3) << "a quiet quest sounds no warning";
+    EXPECT_TRUE(game.hasQuestOfKinds({QuestType::TownAttack})) << "other askers count it";
+    EXPECT_FALSE(game.hasQuestOfKinds({QuestType::TownAttack}, true));
+    definition.quiet = false;
+    run(1.0f, false);
+    EXPECT_EQ(soundsOf(GameClient::SoundTownAttackWarning), 4);
 }
 }
 

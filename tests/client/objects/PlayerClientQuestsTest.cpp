@@ -2,6 +2,7 @@
 // way points with their icons, and the map text of a level.
 #include "tests/client/game/ClientGameFixture.h"
 
+#include "client/objects/QuestClient.h"
 #include "core/Database.h"
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
@@ -117,13 +118,20 @@ TEST_F(PlayerClientQuestsTest, QuestSlots)
     EXPECT_EQ(player.getQuestSlotKey(1), -1);
     EXPECT_EQ(player.countActiveQuests(), 1);
     EXPECT_TRUE(player.hasUnreadQuest());
-    // The slot texts: the title leaves the quest unread, fetching the description reads it;
-    // an empty slot has neither.
-    std::string title;
-    slot0.buildTitle(title, false, player.position.zone, false, false);
-    EXPECT_EQ(player.getQuestSlotTitle(0), title);
+    // The slot texts are the game's texts of quest 4: the title leaves the quest unread, fetching
+    // the description reads it; an empty slot has neither.
+    definition.texts[QuestText::TitleText] = "SlotQuestTitle";
+    definition.texts[QuestText::Text] = "SlotQuestText";
+    game.quests.resize(5);
+    game.quests[4] = std::make_unique<QuestClient>();
+    game.quests[4]->questId = 4;
+    game.quests[4]->level = 1;
+    game.quests[4]->definition = &definition;
+    EXPECT_EQ(player.getQuestSlotTitle(0), game.getQuestTitle(4, false));
+    EXPECT_NE(player.getQuestSlotTitle(0), "");
     EXPECT_TRUE(player.hasUnreadQuest());
-    player.getQuestSlotDescription(0);
+    EXPECT_EQ(player.getQuestSlotDescription(0), game.getQuestDescription(4));
+    EXPECT_NE(game.getQuestDescription(4), "");
     EXPECT_TRUE(slot0.seen);
     EXPECT_FALSE(player.hasUnreadQuest());
     EXPECT_EQ(player.getQuestSlotTitle(1), "");

@@ -48,7 +48,7 @@ class JumpGame : public GameClient
 {
 public:
     void addMessageLine(const std::string& text, bool) override { messages.push_back(text); }
-    bool canJumpToLevel(int32_t) const override { return reachable; }
+    bool isLevelShownOnMap(int32_t) const override { return reachable; }
     int32_t jumpPrice(int32_t level) const override { return 500 * level; }
     std::vector<std::string> messages;
     bool reachable = true;
