@@ -10,6 +10,14 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+class DatabaseEntry;
+
+// The icon a database entry names in its BlipTexture (an unset handle without one), assigned once
+// per entry and kept in the map's cache.
+using EntryIconCache = std::unordered_map<const DatabaseEntry*, ResourceHandle>;
+const ResourceHandle& entryBlipTexture(EntryIconCache& cache, const DatabaseEntry* entry);
 
 // What an icon shows: it chooses the texture of an icon without its own and what a click does.
 enum MapBlipKind : int32_t

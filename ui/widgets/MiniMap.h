@@ -116,7 +116,7 @@ private:
     ResourceHandle cachedTileTexture;
     const TextureResource* cachedTileImage = nullptr;
     // An entity definition's BlipTexture, assigned once per definition.
-    std::unordered_map<const DatabaseEntry*, ResourceHandle> entryIcons;
+    EntryIconCache entryIcons;
     const ResourceHandle& entryIcon(const DatabaseEntry* entry);
 
 public:

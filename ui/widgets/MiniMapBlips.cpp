@@ -29,7 +29,6 @@ namespace
 {
 constexpr int32_t paletteWhite = 0;
 constexpr int32_t palettePlayer = 2;
-constexpr int32_t iconTextureKind = 6;
 // The cursor must come closer than this (virtual units) to a blip to hover it.
 constexpr float hoverDistance = 10.0f;
 constexpr float hoverGrowth = 4.0f;
@@ -107,17 +106,7 @@ bool MiniMap::addBlip(MapBlip blip, const WorldPosition& view)
 
 const ResourceHandle& MiniMap::entryIcon(const DatabaseEntry* entry)
 {
-    static const ResourceHandle none;
-    if (!entry)
-        return none;
-    auto [at, added] = entryIcons.try_emplace(entry);
-    if (added)
-    {
-        const std::string name = entry->getString("BlipTexture");
-        if (!name.empty())
-            assignShader(name, at->second, iconTextureKind);
-    }
-    return at->second;
+    return entryBlipTexture(entryIcons, entry);
 }
 
 void MiniMap::addEntityBlip(const EntityClient& entity, const WorldPosition& view)

@@ -96,19 +96,11 @@ void UIDropDownBox::finishSetup()
     if (!parentMenu)
         return;
     size = baseSize;
-    auto made = std::make_unique<UIScrollBar>();
-    UIScrollBar* bar = made.get();
-    bar->position = Vector2(position.x + maxSize.x - UIScrollBar::Thickness, position.y + baseSize.y);
-    bar->size = Vector2(UIScrollBar::Thickness, maxSize.y - baseSize.y);
-    bar->drawOrder = drawOrder + 1.0f;
-    bar->hideIfNotNeeded = true;
-    bar->setVisible(false);
-    bar->parentWidget = this;
-    bar->mergedFrom = mergedFrom;
-    bar->parentMenu = parentMenu;
-    parentMenu->addWidget(std::move(made));
-    scrollBar = bar;
-    bar->finishSetup();
+    scrollBar = UIScrollBar::addFor(*this, [&](UIScrollBar& bar) {
+        bar.position = Vector2(position.x + maxSize.x - UIScrollBar::Thickness, position.y + baseSize.y);
+        bar.size = Vector2(UIScrollBar::Thickness, maxSize.y - baseSize.y);
+        bar.setVisible(false);
+    });
 }
 
 UIScrollBar* UIDropDownBox::getScrollBar() const

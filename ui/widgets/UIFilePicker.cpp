@@ -150,18 +150,10 @@ void UIFilePicker::finishSetup()
     cancelWidget = addCompanionButton(x0 + 70.0f, y0, "$$Cancel$$", "cancel");
     okWidget = addCompanionButton(x0 + 140.0f, y0, "$$Ok$$", "ok");
 
-    auto made = std::make_unique<UIScrollBar>();
-    UIScrollBar* bar = made.get();
-    bar->position = {position.x + extent.x - UIScrollBar::Thickness, position.y};
-    bar->size = {UIScrollBar::Thickness, extent.y};
-    bar->drawOrder = drawOrder + 1.0f;
-    bar->hideIfNotNeeded = true;
-    bar->parentWidget = this;
-    bar->mergedFrom = mergedFrom;
-    bar->parentMenu = parentMenu;
-    parentMenu->addWidget(std::move(made));
-    scrollBar = bar;
-    bar->finishSetup();
+    scrollBar = UIScrollBar::addFor(*this, [&](UIScrollBar& bar) {
+        bar.position = {position.x + extent.x - UIScrollBar::Thickness, position.y};
+        bar.size = {UIScrollBar::Thickness, extent.y};
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

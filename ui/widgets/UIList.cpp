@@ -112,25 +112,17 @@ void UIList::finishSetup()
 {
     if (!parentMenu)
         return;
-    auto made = std::make_unique<UIScrollBar>();
-    UIScrollBar* bar = made.get();
-    if (scrollBarOffset.x != 0.0f || scrollBarOffset.y != 0.0f || scrollBarSize.x != 0.0f || scrollBarSize.y != 0.0f)
-    {
-        bar->position = position + scrollBarOffset;
-        bar->size = scrollBarSize;
-    }
-    else
-        bar->placeAtEdge(position, getScaledSize());
-    bar->drawOrder = drawOrder + 1.0f;
-    bar->hideIfNotNeeded = true;
-    bar->parentWidget = this;
-    bar->resetOnShow = resetOnShow;
-    bar->resetOnRangeChange = resetOnChange;
-    bar->mergedFrom = mergedFrom;
-    bar->parentMenu = parentMenu;
-    parentMenu->addWidget(std::move(made));
-    scrollBar = bar;
-    bar->finishSetup();
+    scrollBar = UIScrollBar::addFor(*this, [&](UIScrollBar& bar) {
+        if (scrollBarOffset.x != 0.0f || scrollBarOffset.y != 0.0f || scrollBarSize.x != 0.0f || scrollBarSize.y != 0.0f)
+        {
+            bar.position = position + scrollBarOffset;
+            bar.size = scrollBarSize;
+        }
+        else
+            bar.placeAtEdge(position, getScaledSize());
+        bar.resetOnShow = resetOnShow;
+        bar.resetOnRangeChange = resetOnChange;
+    });
 }
 
 UIScrollBar* UIList::getScrollBar() const

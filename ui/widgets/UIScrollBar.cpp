@@ -104,6 +104,21 @@ float UIScrollBar::cursorOnAxis() const
     return static_cast<float>(vertical ? g_inputSystem->getMouseY() : g_inputSystem->getMouseX());
 }
 
+UIScrollBar* UIScrollBar::addFor(UIWidget& owner, const std::function<void(UIScrollBar&)>& setUp)
+{
+    auto made = std::make_unique<UIScrollBar>();
+    UIScrollBar* bar = made.get();
+    bar->drawOrder = owner.drawOrder + 1.0f;
+    bar->hideIfNotNeeded = true;
+    bar->parentWidget = &owner;
+    bar->mergedFrom = owner.mergedFrom;
+    bar->parentMenu = owner.parentMenu;
+    setUp(*bar);
+    owner.parentMenu->addWidget(std::move(made));
+    bar->finishSetup();
+    return bar;
+}
+
 void UIScrollBar::finishSetup()
 {
     // The origin is the unstretched one, while setRange measures from the stretched position:

@@ -6,6 +6,8 @@
 // which owns and draws it; a menu file may also create one ("ScrollBar"). Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "core/RandomTimer.h"
 #include "core/ResourceHandle.h"
 #include "ui/framework/UIWidget.h"
@@ -52,6 +54,10 @@ public:
     bool parseParm(const std::string& key, Tokenizer& tokenizer) override;
 
     // ---- What owners call ----
+    // A new bar of an owner widget, taken by the owner's menu: drawn just over the owner, hidden
+    // while its rows fit, reloaded with the file that merged the owner. setUp places it (and sets
+    // what else the owner wants) before the menu takes it.
+    static UIScrollBar* addFor(UIWidget& owner, const std::function<void(UIScrollBar&)>& setUp);
     // Lies along the right edge (vertical) or the bottom edge (horizontal) of the rectangle.
     void placeAtEdge(const Vector2& rectPosition, const Vector2& rectSize);
     // Unchanged numbers change nothing, so owners may call it every frame.

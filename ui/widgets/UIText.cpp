@@ -81,25 +81,16 @@ void UIText::finishSetup()
 {
     if (!parentMenu)
         return;
-    auto made = std::make_unique<UIScrollBar>();
-    UIScrollBar* bar = made.get();
-    if (scrollBarOffset.x == 0.0f && scrollBarOffset.y == 0.0f && scrollBarSize.x == 0.0f && scrollBarSize.y == 0.0f)
-        bar->placeAtEdge(position, getScaledSize());
-    else
-    {
-        bar->position = scrollBarOffset;
-        bar->size = scrollBarSize;
-    }
-    bar->drawOrder = drawOrder + 1.0f;
-    bar->hideIfNotNeeded = true;
-    bar->parentWidget = this;
-    bar->resetOnShow = resetOnShow;
-    // A reload of the file that merged the box takes its bar too.
-    bar->mergedFrom = mergedFrom;
-    bar->parentMenu = parentMenu;
-    parentMenu->addWidget(std::move(made));
-    scrollBar = bar;
-    bar->finishSetup();
+    scrollBar = UIScrollBar::addFor(*this, [&](UIScrollBar& bar) {
+        if (scrollBarOffset.x == 0.0f && scrollBarOffset.y == 0.0f && scrollBarSize.x == 0.0f && scrollBarSize.y == 0.0f)
+            bar.placeAtEdge(position, getScaledSize());
+        else
+        {
+            bar.position = scrollBarOffset;
+            bar.size = scrollBarSize;
+        }
+        bar.resetOnShow = resetOnShow;
+    });
     // The menu's literal text was wrapped before the bar existed: again, beside the bar, so that
     // the bar learns the count.
     if (!literalText.empty())

@@ -82,17 +82,7 @@ void UITextureList::finishSetup()
 {
     if (!parentMenu)
         return;
-    auto made = std::make_unique<UIScrollBar>();
-    UIScrollBar* bar = made.get();
-    bar->placeAtEdge(position, getScaledSize());
-    bar->drawOrder = drawOrder + 1.0f;
-    bar->hideIfNotNeeded = true;
-    bar->parentWidget = this;
-    bar->mergedFrom = mergedFrom;
-    bar->parentMenu = parentMenu;
-    parentMenu->addWidget(std::move(made));
-    scrollBar = bar;
-    bar->finishSetup();
+    scrollBar = UIScrollBar::addFor(*this, [&](UIScrollBar& bar) { bar.placeAtEdge(position, getScaledSize()); });
 }
 
 void UITextureList::setVisible(bool on)

@@ -271,7 +271,7 @@ private:
     static bool isGameSettingSet(const char* key);
     // A database entry's BlipTexture, assigned once per entry.
     const ResourceHandle& blipTextureOf(const DatabaseEntry* entry) const;
-    mutable std::unordered_map<const DatabaseEntry*, ResourceHandle> blipTextures;
+    mutable EntryIconCache blipTextures;
     ResourceHandle keyFont;
 };
 

@@ -67,12 +67,12 @@ bool WorldMap::isGameSettingSet(const char* key)
     return g_gameSettings && g_gameSettings->getSettingText(key) != "" && toInt(g_gameSettings->getSettingText(key)) != 0;
 }
 
-const ResourceHandle& WorldMap::blipTextureOf(const DatabaseEntry* entry) const
+const ResourceHandle& entryBlipTexture(EntryIconCache& cache, const DatabaseEntry* entry)
 {
     static const ResourceHandle none;
     if (!entry)
         return none;
-    auto [at, added] = blipTextures.try_emplace(entry);
+    auto [at, added] = cache.try_emplace(entry);
     if (added)
     {
         const std::string name = entry->getString("BlipTexture");
@@ -80,6 +80,11 @@ const ResourceHandle& WorldMap::blipTextureOf(const DatabaseEntry* entry) const
             assignShader(name, at->second, blipTextureKind);
     }
     return at->second;
+}
+
+const ResourceHandle& WorldMap::blipTextureOf(const DatabaseEntry* entry) const
+{
+    return entryBlipTexture(blipTextures, entry);
 }
 
 int32_t WorldMap::linkGateKind(const Level& level, const LevelLink& link)
