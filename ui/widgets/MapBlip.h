@@ -18,6 +18,9 @@ class DatabaseEntry;
 // per entry and kept in the map's cache.
 using EntryIconCache = std::unordered_map<const DatabaseEntry*, ResourceHandle>;
 const ResourceHandle& entryBlipTexture(EntryIconCache& cache, const DatabaseEntry* entry);
+// The text of a way point's icon on either map: its name, or "Way point" in the colour of its
+// number, then the description line.
+std::string wayPointBlipText(const std::string& name, int32_t number);
 
 // What an icon shows: it chooses the texture of an icon without its own and what a click does.
 enum MapBlipKind : int32_t

@@ -251,12 +251,8 @@ void MiniMap::addWayPointBlips(const WorldPosition& view)
         if (wayPoint.position.zone == -1)
             continue;
         const int32_t color = g_uiSystem ? g_uiSystem->getWayPointColor(wayPoint.colorSlot) : 0;
-        std::string text = wayPoint.name.empty()
-                               ? formatString("%c%c%03d$$WayPointName$$^c145\n", '^', 'c',
-                                              g_uiSystem ? g_uiSystem->getWayPointColor(static_cast<int32_t>(i)) : 0)
-                               : wayPoint.name + "\n";
-        text += "$$WayPointDesc$$";
-        MapBlip blip = makeBlip(wayPoint.position, MapBlipWayPoint, paletteColor(color), 16.0f, std::move(text));
+        MapBlip blip = makeBlip(wayPoint.position, MapBlipWayPoint, paletteColor(color), 16.0f,
+                                wayPointBlipText(wayPoint.name, static_cast<int32_t>(i)));
         blip.anchor = wayPoint.position;
         addBlip(std::move(blip), view);
     }

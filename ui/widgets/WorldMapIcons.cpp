@@ -82,6 +82,15 @@ const ResourceHandle& entryBlipTexture(EntryIconCache& cache, const DatabaseEntr
     return at->second;
 }
 
+std::string wayPointBlipText(const std::string& name, int32_t number)
+{
+    std::string text = name.empty() ? formatString("^c%03d$$WayPointName$$^c145\n",
+                                                   g_uiSystem ? g_uiSystem->getWayPointColor(number) : 0)
+                                    : name + "\n";
+    text += "$$WayPointDesc$$";
+    return text;
+}
+
 const ResourceHandle& WorldMap::blipTextureOf(const DatabaseEntry* entry) const
 {
     return entryBlipTexture(blipTextures, entry);
@@ -354,12 +363,8 @@ void WorldMap::addWayPointIcons(std::vector<MapBlip>& out) const
         if (wayPoint.position.zone == -1)
             continue;
         const int32_t color = g_uiSystem ? g_uiSystem->getWayPointColor(wayPoint.colorSlot) : 0;
-        std::string text = wayPoint.name.empty()
-                               ? formatString("^c%03d$$WayPointName$$^c145\n",
-                                              g_uiSystem ? g_uiSystem->getWayPointColor(static_cast<int32_t>(i)) : 0)
-                               : wayPoint.name + "\n";
-        text += "$$WayPointDesc$$";
-        out.push_back(makeBlip(wayPoint.position, MapBlipWayPoint, color, 16.0f, std::move(text), -1));
+        out.push_back(makeBlip(wayPoint.position, MapBlipWayPoint, color, 16.0f,
+                               wayPointBlipText(wayPoint.name, static_cast<int32_t>(i)), -1));
     }
 }
 
