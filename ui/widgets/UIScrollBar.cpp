@@ -7,9 +7,11 @@
 #include "core/input/InputSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "graphics/render/ShaderSystem.h"
+#include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
