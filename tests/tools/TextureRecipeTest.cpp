@@ -24,8 +24,10 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     // and skill slots, the 97 icons of the bundled items and skills, 10 effect sprites, the 10
     // hardware cursors and the window's icon, the sector map's 6 icons and galaxy background, the
     // minimap's mask and 2 quest signs, 16 status-effect icons, 7 covenant trait icons and the covenant panel's 5
-    // marks (one of them the help topics' button too).
-    EXPECT_EQ(recipes.size(), 268u);
+    // marks (one of them the help topics' button too); the buttons' segments, the check box, the
+    // drop-down box, the selected row, 7 crests and 7 portraits of the relations screen; the
+    // outline, help border and arrow pieces; the texture lists' hover frame.
+    EXPECT_EQ(recipes.size(), 330u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();
