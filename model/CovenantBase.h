@@ -206,6 +206,7 @@ public:
     int32_t lifestoneMaxHealth = 0;
     int32_t raidTarget = -1;                        // the covenant it raids, -1 none
     int32_t level = 1;
+    int32_t killCount = 0;                          // kills its members made; no record sends it
     const DatabaseEntry* destroyedBy = nullptr;     // definition entry of its destroyer
 
     // Every change of any covenant's treaty counts here, so that answers worked out from the

@@ -259,6 +259,8 @@ public:
     // The description of a valid quest for the local player's level at the game clock; "" without
     // a local player or for an index outside the table or a quest that is not valid.
     std::string getQuestDescription(int32_t questIndex) const;
+    // The covenant of the table with the most kills (the first of equals); null for an empty table.
+    const CovenantBase* findLeadingKillCovenant() const;
 
     // ---- The outcome of the game ----
     // A game runs, the won (lost) flag is set and no end-of-game change is pending.

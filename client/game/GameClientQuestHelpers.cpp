@@ -4,6 +4,10 @@
 #include "client/game/GameClient.h"
 
 #include "client/objects/PlayerClient.h"
+#include "core/LocalizationSystem.h"
+#include "core/LocalizationText.h"
+#include "core/StringUtil.h"
+#include "definitions/SettingsEnumerations.h"
 #include "model/QuestBase.h"
 #include "net/ClientSystem.h"
 
@@ -26,5 +30,24 @@ std::string GameClient::getQuestDescription(int32_t questIndex) const
     if (!quest || !quest->isValid() || !player)
         return text;
     quest->buildDescription(text, player->stats.get(CharacterStat::Level), gameTime);
+    if (quest->questType != QuestType::Recruit)
+        return text;
+    const CovenantBase* leader = findLeadingKillCovenant();
+    if (!leader || leader->killCount <= 0)
+        return text;
+    std::string name;
+    const_cast<GameClient*>(this)->getCovenantName(name, leader->covenantIndex);
+    const bool plural = !g_localizationSystem || g_localizationSystem->addsPluralEnding();
+    text += formatString("Leading enemy covenant: %s with %d kill%s\n", name.c_str(), leader->killCount,
+                         plural ? pluralSuffix(leader->killCount).c_str() : "");
     return text;
+}
+
+const CovenantBase* GameClient::findLeadingKillCovenant() const
+{
+    const CovenantBase* best = nullptr;
+    for (const std::unique_ptr<CovenantBase>& covenant : covenants)
+        if (covenant && (!best || covenant->killCount > best->killCount))
+            best = covenant.get();
+    return best;
 }

@@ -124,6 +124,27 @@ TEST_F(GameClientQuestHelpersTest, QuestTextsNeedAValidQuestOfTheTable)
     EXPECT_EQ(game.getQuestTitle(0, false), away) << "the title needs no player";
 }
 
+// A quest of type 9 names the covenant with the most kills (the first of equals) in its
+// description; none while no covenant has killed, nor for other types.
+TEST_F(GameClientQuestHelpersTest, TheLeadingKillCovenantJoinsTheDescriptionOfATypeNineQuest)
+{
+    addQuest(QuestType::Recruit);
+    addQuest(QuestType::KillMonsters);
+    const std::string plain = game.getQuestDescription(0);
+    EXPECT_EQ(plain.find("Leading enemy covenant"), std::string::npos);
+    const int32_t kills[] = {0, 3, 5, 5, 1};
+    for (int32_t i = 0; i < 5; ++i)
+        game.covenants[static_cast<size_t>(i)]->killCount = kills[i];
+    EXPECT_EQ(game.findLeadingKillCovenant(), game.covenants[2].get());
+    std::string name;
+    game.getCovenantName(name, 2);
+    EXPECT_EQ(game.getQuestDescription(0), plain + "Leading enemy covenant: " + name + " with 5 kills\n");
+    EXPECT_EQ(game.getQuestDescription(1).find("Leading enemy covenant"), std::string::npos);
+    for (int32_t i = 0; i < 5; ++i)
+        game.covenants[static_cast<size_t>(i)]->killCount = i == 4 ? 1 : 0;
+    EXPECT_NE(game.getQuestDescription(0).find(" with 1 kill\n"), std::string::npos);
+}
+
 // The selected covenant (3) asks for knowledge through its quests: a planet quest without a money
 // reward and a hidden technology quest naming its item; each row once, until it is in the offer.
 TEST_F(GameClientQuestHelpersTest, KnowledgeListsOfferTheSelectedCovenantsQuests)
