@@ -202,10 +202,11 @@ TEST(MovieSystemTest, WithoutSoundTheWallClockTimesTheMovie)
 
 namespace
 {
-// Two intro movies told apart by their texture: 32 x 32 (32) and 64 x 48 (64).
+// Two intro movies told apart by their texture: 32 x 32 (32) and 64 x 48 (64). The first runs long
+// enough that a slow start-up (a sanitized build on a busy machine) does not pass all its frames by.
 void writeIntroMovies(testing_support::AppHarness& app)
 {
-    writeFile(app.baseDir() + "/Assets/Movies/first.ogv", movie_testing::barMovie(32, 32, 0.4f));
+    writeFile(app.baseDir() + "/Assets/Movies/first.ogv", movie_testing::barMovie(32, 32, 2.5f));
     writeFile(app.baseDir() + "/Assets/Movies/second.ogv", movie_testing::barMovie(64, 48, 0.4f));
     writeFile(app.baseDir() + "/Assets/Database/zzIntroTest.gdb",
               "IntroTest overrides GameSystem\n{\n\tIntroMovie\t\"Movies/first.ogv\"\n"
