@@ -289,6 +289,9 @@ public:
     void drawStatusBars();
     void drawNameLabel();
     void drawOverheadIcon();
+    // With the renderer's tag-debug setting: three lines from every bone and tag of the posed
+    // model along its axes, x 10 units in red, y 5 in green, z 2.5 in blue.
+    void drawTagAxes();
     // "dmg": the text classified and added to the floating texts.
     void showCombatText(const std::string& text);
     // Ages the floating texts (dropping those past their lifetime) and runs the timed bar,

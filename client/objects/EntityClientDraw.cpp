@@ -320,8 +320,31 @@ void EntityClient::drawModel(const WorldPosition3D& where, const Matrix3& orient
         }
         queueEffectLooks(pass);
         queueEquipmentSurfaces(pass);
+        if (renderer->showsTagAxes())
+            drawTagAxes();
     }
     drawOverheadIcon();
+}
+
+void EntityClient::drawTagAxes()
+{
+    RendererServices* renderer = g_rendererServices;
+    if (!renderer || !model.isSet())
+        return;
+    const int32_t points = graphicsServices().getAttachPointCount(model.index());
+    const struct
+    {
+        Color color;
+        float length;
+    } axes[3] = {{{1.0f, 0.0f, 0.0f}, 10.0f}, {{0.0f, 1.0f, 0.0f}, 5.0f}, {{0.0f, 0.0f, 1.0f}, 2.5f}};
+    for (int32_t point = 0; point < points; ++point)
+    {
+        WorldPosition3D where;
+        Matrix3 orientation;
+        getTagPosition(point, where, orientation);
+        for (int axis = 0; axis < 3; ++axis)
+            renderer->drawWorldLine(where, orientation.row(axis) * axes[axis].length, axes[axis].color);
+    }
 }
 
 int32_t EntityClient::overheadIconTexture() const

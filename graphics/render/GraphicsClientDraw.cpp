@@ -108,6 +108,20 @@ bool GraphicsSystem::drawsOwnEntity() const
     return !drawPlayer.isReady(false) || drawPlayer.getBool();
 }
 
+bool GraphicsSystem::showsTagAxes() const
+{
+    const UserVarRef& showTags = var(RenderVar::ShowTags);
+    return showTags.isReady(false) && showTags.getBool();
+}
+
+void GraphicsSystem::drawWorldLine(const WorldPosition3D& from, const Vector3& offset, const Color& color)
+{
+    glState->setDepthTest(true);
+    glState->setDepthWrite(true);
+    const Vector3 start = toRenderPosition(from);
+    drawLine3D({color.r, color.g, color.b}, start, start + offset, 1.0f);
+}
+
 void GraphicsSystem::assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind)
 {
     assignShader(name, handle, kind);

@@ -110,6 +110,12 @@ ModelPlacementFacts GraphicsSystem::getPlacementFacts(int32_t model) const
     return facts;
 }
 
+int32_t GraphicsSystem::getAttachPointCount(int32_t model) const
+{
+    const ModelResource* resource = modelAt(model);
+    return resource && g_resourceSystem->isLoaded(model) ? resource->getAttachPointCount() : 0;
+}
+
 bool GraphicsSystem::getAttachPointTransform(int32_t model, const WorldPosition3D& position, const Matrix3& rotation,
                                              int32_t attachPoint, int32_t animation, float frame, float scale,
                                              int32_t previousAnimation, float previousFrame,

@@ -93,6 +93,8 @@ public:
     virtual bool shaderBlends(int32_t /*shader*/) const { return true; }
 
     // ---- Posed attach points (the client's equipment and effects follow them) ----
+    // Bones plus tags of a loaded model; 0 when it is not loaded or has no skeleton.
+    virtual int32_t getAttachPointCount(int32_t /*model*/) const { return 0; }
     // Where an attach point of a model placed at (position, rotation) with a scale stands under an
     // animation at a frame, blended from a previous animation at its frame; false, the outputs
     // untouched, when the model cannot pose it (not loaded, no skeleton, no animation file).

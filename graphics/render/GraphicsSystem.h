@@ -633,6 +633,8 @@ public:
     void queueEntitySurface(const ClientDrawPass& pass) override;
     int32_t shadowModeForEntities() const override { return getShadowMode(); }
     bool drawsOwnEntity() const override;
+    bool showsTagAxes() const override;
+    void drawWorldLine(const WorldPosition3D& from, const Vector3& offset, const Color& color) override;
     void assignShaderByName(const std::string& name, ResourceHandle& handle, int32_t kind) override;
     void addStepLight(const WorldPosition3D& position, const Color& color, float intensity) override;
     void addSunLight(const Color& color) override;
@@ -726,6 +728,7 @@ public:
     int32_t getMapShader(int32_t model) const override;
     bool usesDefaultMapShader(int32_t model) const override;
     ModelPlacementFacts getPlacementFacts(int32_t model) const override;
+    int32_t getAttachPointCount(int32_t model) const override;
     bool getAttachPointTransform(int32_t model, const WorldPosition3D& position, const Matrix3& rotation,
                                  int32_t attachPoint, int32_t animation, float frame, float scale,
                                  int32_t previousAnimation, float previousFrame, WorldPosition3D& outPosition,

@@ -178,6 +178,10 @@ public:
     virtual int32_t shadowModeForEntities() const { return 0; }
     // Whether the local player's own ship is drawn.
     virtual bool drawsOwnEntity() const { return true; }
+    // Whether the axes of the models' bones and tags are drawn (a debugging setting), and one such
+    // line from a point of the world along an offset, depth-tested, in a colour.
+    virtual bool showsTagAxes() const { return false; }
+    virtual void drawWorldLine(const WorldPosition3D& /*from*/, const Vector3& /*offset*/, const Color& /*color*/) {}
 
     // The client objects' shaders by name (a status effect's look, a covenant's crest): points
     // the handle at the shader "<name>.sdr" loaded with the DefaultShaderKind; an empty name only

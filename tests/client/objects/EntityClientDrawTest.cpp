@@ -345,4 +345,80 @@ TEST_F(EntityClientDrawTest, EquipmentHangsOnTheBodysTags)
     g_graphicsServices = savedServices;
     g_rendererServices = &overlay;
 }
+
+// With the tag-debug setting every bone and tag of the posed model shows its three axes from its
+// place: the orientation's rows, 10, 5 and 2.5 units long, in red, green and blue. Without the
+// setting, or for a model the renderer has not loaded, nothing is drawn.
+TEST_F(EntityClientDrawTest, TagAxesFollowThePosedAttachPoints)
+{
+    constexpr int32_t Body = 5;
+    struct Poser : GraphicsServices
+    {
+        int32_t getAttachPointCount(int32_t model) const override { return model == Body ? 2 : 0; }
+        bool getAttachPointTransform(int32_t, const WorldPosition3D& position, const Matrix3& rotation, int32_t point,
+                                     int32_t, float, float, int32_t, float, WorldPosition3D& out,
+                                     Matrix3& outRotation) const override
+        {
+            out = position;
+            out.z += static_cast<float>(point + 1); // bone 0 one unit up, the tag two
+            outRotation = rotation;
+            return true;
+        }
+    } poser;
+    struct AxisRenderer : RecordingRenderer
+    {
+        bool showsTagAxes() const override { return shown; }
+        void drawWorldLine(const WorldPosition3D& from, const Vector3& offset, const Color& color) override
+        {
+            lines.push_back({from, offset, color});
+        }
+        struct Line
+        {
+            WorldPosition3D from;
+            Vector3 offset;
+            Color color;
+        };
+        bool shown = true;
+        std::vector<Line> lines;
+    } recorder;
+    GraphicsServices* savedServices = g_graphicsServices;
+    g_graphicsServices = &poser;
+    g_rendererServices = &recorder;
+    EntityClient* ship = addEntity(41);
+    ship->position = {0, 100.0f, 50.0f};
+    ship->facing = 90.0f;
+    ship->model.adopt(Body);
+    ship->animation = 0;
+    ship->draw();
+
+    ASSERT_EQ(recorder.lines.size(), 6u);
+    WorldPosition3D where;
+    Matrix3 turned;
+    ship->getModelPosition(where, turned);
+    const float lengths[3] = {10.0f, 5.0f, 2.5f};
+    const Color colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (size_t i = 0; i < recorder.lines.size(); ++i)
+    {
+        const auto& line = recorder.lines[i];
+        const int axis = static_cast<int>(i % 3);
+        EXPECT_FLOAT_EQ(line.from.z, where.z + static_cast<float>(i / 3 + 1)) << i;
+        const Vector3 expected = turned.row(axis) * lengths[axis];
+        EXPECT_NEAR(line.offset.x, expected.x, 1e-5f) << i;
+        EXPECT_NEAR(line.offset.y, expected.y, 1e-5f) << i;
+        EXPECT_NEAR(line.offset.z, expected.z, 1e-5f) << i;
+        EXPECT_EQ(line.color.r, colors[axis].r) << i;
+        EXPECT_EQ(line.color.g, colors[axis].g) << i;
+        EXPECT_EQ(line.color.b, colors[axis].b) << i;
+    }
+
+    recorder.lines.clear();
+    recorder.shown = false;
+    ship->draw();
+    recorder.shown = true;
+    ship->model.adopt(6);
+    ship->draw();
+    EXPECT_TRUE(recorder.lines.empty());
+    g_graphicsServices = savedServices;
+    g_rendererServices = &overlay;
+}
 }
