@@ -64,6 +64,30 @@ ItemFlareLow
 	ThrownMaxDamage		2.5
 }
 
+ItemEmptyCell
+{
+	Base			TestItemDefaults
+	CanBeFilled		1
+	MaxStack		5
+}
+
+ItemFullCell
+{
+	Base			TestItemDefaults
+	ItemLevel		4
+}
+
+ItemFullCellRich
+{
+	Base			TestItemDefaults
+	ItemLevel		9
+}
+
+SourceNebula
+{
+	Type			Object
+}
+
 ItemFlareLevelled
 {
 	Base			TestItemDefaults
@@ -307,6 +331,47 @@ TEST_F(PlayerItemsTest, AChipOnAnItemWithoutSocketsIsWarnedAboutAndStays)
     const std::vector<std::string> lines = refusals(p);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("$$NoSocketsWarning$$"), std::string::npos);
+}
+
+// Filling at a source takes one of the stack and gives the product whose item level lies nearest
+// the player's level, into the bags; an item that cannot be filled, or a source with no rule,
+// changes nothing. The rule's removal chance decides whether the source fades away.
+TEST_F(PlayerItemsTest, FillingTradesOneOfTheStackForTheNearestProduct)
+{
+    Entity* source = place("SourceNebula", 0, 11.0f, 10.0f);
+    Entity* barren = place(nullptr, 0, 12.0f, 10.0f);
+    settings.fillSource = {entry("SourceNebula"), entry("SourceNebula")};
+    settings.fillTarget = {entry("ItemFullCellRich"), entry("ItemFullCell")};
+    settings.fillTargetItemLevel = {9, 4};
+    settings.fillRemoveChance = {1.0f, 0.0f};
+    TestPlayer* p = player();
+    p->setStat(CharacterStat::Level, 2);
+    p->getItems().setGroupSize(Bag, 3);
+    Item* empty = give(*p, "ItemEmptyCell", Bag, 0, 2);
+    Item* other = give(*p, "ItemCell", Bag, 1);
+
+    p->fillItem(Bag, 1, source);
+    p->fillItem(Bag, 0, barren);
+    p->fillItem(Bag, 0, nullptr);
+    EXPECT_EQ(empty->stackCount, 2);
+    EXPECT_EQ(p->getItems().getItemAt(Bag, 1), other);
+    EXPECT_EQ(p->getItems().getItemAt(Bag, 2), nullptr);
+
+    p->fillItem(Bag, 0, source);
+    EXPECT_EQ(empty->stackCount, 1);
+    const Item* made = nullptr;
+    for (int32_t place = 0; place < 3; ++place)
+        if (const Item* item = p->getItems().getItemAt(Bag, place); item && item->getEntry() == entry("ItemFullCell"))
+            made = item;
+    ASSERT_NE(made, nullptr) << "level 2 lies nearer 4 than 9";
+    EXPECT_FALSE(source->isBeingRemoved()) << "its rule never removes the source";
+
+    // The last one of the stack goes too; a rule that always removes fades the source out.
+    settings.fillTargetItemLevel = {2, 4};
+    p->fillItem(Bag, 0, source);
+    const Item* first = p->getItems().getItemAt(Bag, 0);
+    EXPECT_TRUE(!first || first->getEntry() != entry("ItemEmptyCell"));
+    EXPECT_TRUE(source->isBeingRemoved());
 }
 
 TEST_F(PlayerItemsTest, ThrownDamageRoundsHalfUpAtTheMonsterLevel)

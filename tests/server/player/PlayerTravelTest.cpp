@@ -1,4 +1,6 @@
 // The player's gates, discovered levels and pickups from the ground.
+#include "server/covenants/PlayerCovenant.h"
+#include "server/objects/Gate.h"
 #include "server/objects/Inventory.h"
 #include "server/objects/ItemGround.h"
 #include "tests/server/player/PlayerFixture.h"
@@ -30,6 +32,13 @@ ItemCell
 	Base			TestItemDefaults
 	MaxStack		5
 	BaseValue		10
+}
+
+ObjectPlayerGate
+{
+	Type			Object
+	ObjectType		Gate
+	Radius			2
 }
 )";
 
@@ -87,6 +96,45 @@ TEST_F(PlayerTravelTest, APlayerGateWhereNoneMayBeMadeIsRefusedAndTheOldPairStay
     for (const std::string& line : clientLines(p))
         told = told || line.find("$$CantCreateGateHere$$") != std::string::npos;
     EXPECT_TRUE(told);
+}
+
+// Where the level allows it, a player's gate pair joins a spot beside the player to one beside the
+// covenant's gate, each end leading to the other; a new pair takes the old one's place, whose
+// gates are removed. Without a player covenant nothing is made.
+TEST_F(PlayerTravelTest, AGatePairJoinsThePlayerToItsCovenantGateAndReplacesTheOldPair)
+{
+    TestPlayer* p = player(1, 10.0f, 10.0f);
+    EXPECT_FALSE(p->createGatePair(p->position, false, false)) << "no covenant yet";
+    EXPECT_EQ(p->gates[0].first.get(), nullptr);
+    auto* covenant = new PlayerCovenant();
+    game->addCovenant(covenant);
+    p->covenantIndex = covenant->covenantIndex;
+    covenant->covenantGate.assign(spawn<Entity>(0, 40.0f, 40.0f));
+
+    ASSERT_TRUE(p->createGatePair(p->position, false, false));
+    auto* near = p->gates[0].first.getAs<Gate>();
+    auto* home = p->gates[0].second.getAs<Gate>();
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(near->getEntry(), entry("ObjectPlayerGate"));
+    EXPECT_EQ(near->gateType, GateType::Player);
+    EXPECT_EQ(near->position.zone, 1);
+    EXPECT_LT(WorldPosition::difference(near->position, p->position).length(), 100.0f);
+    EXPECT_EQ(home->position.zone, 0);
+    EXPECT_LT(WorldPosition::difference(home->position, at(0, 40.0f, 40.0f)).length(), 100.0f);
+    EXPECT_EQ(near->getLinkedGate(), home);
+    EXPECT_EQ(home->getLinkedGate(), near);
+    EXPECT_EQ(p->gates[0].position.zone, near->position.zone);
+    EXPECT_FLOAT_EQ(p->gates[0].position.x, near->position.x);
+    EXPECT_EQ(p->gates[1].first.get(), nullptr) << "the raid pair is apart";
+
+    p->setPosition(at(1, 60.0f, 20.0f));
+    ASSERT_TRUE(p->createGatePair(p->position, false, false));
+    EXPECT_NE(p->gates[0].first.get(), near);
+    EXPECT_NE(p->gates[0].second.get(), home);
+    EXPECT_TRUE(near->isBeingRemoved());
+    EXPECT_TRUE(home->isBeingRemoved());
+    EXPECT_LT(WorldPosition::difference(p->gates[0].first.getAs<Gate>()->position, p->position).length(), 100.0f);
 }
 
 TEST_F(PlayerTravelTest, TheFirstVisitOfLevelZeroAwardsNothing)
