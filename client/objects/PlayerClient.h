@@ -499,8 +499,9 @@ public:
     void showNotEnoughPower();
     // The target becomes the entity, and the action its interaction code (forced).
     void interactWith(EntityClient* entity, bool flag);
-    // At rest within "NextToDistance" of the entity (gap less both radii).
-    bool isNextTo(const EntityClient* entity) const;
+    // At rest within "NextToDistance" of the target ("NextToDistanceForItems" for an item; the gap
+    // less both radii), and the target in sight.
+    bool isNextToTarget() const;
 
     // Steering state.
     WorldPosition pathGoal;           // the point the path finder aims at

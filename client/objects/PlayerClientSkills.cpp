@@ -64,12 +64,16 @@ void PlayerClient::showNotEnoughPower()
             makeLocKey("NotEnoughPower", "%s", characterClass ? characterClass->getValues().powerName.c_str() : ""), false);
 }
 
-bool PlayerClient::isNextTo(const EntityClient* entity) const
+bool PlayerClient::isNextToTarget() const
 {
+    const EntityClient* entity = getTarget();
     if (!entity || !reachedWaypoint || !g_gameSettings)
         return false;
     const float reach = entity->isItem ? g_gameSettings->nextToDistanceForItems : g_gameSettings->nextToDistance;
-    return EntityBase::distanceTo(this, entity, true) < reach;
+    if (!(EntityBase::distanceTo(this, entity, true) < reach))
+        return false;
+    // Not through a wall: the target must stand where the player sees.
+    return !g_gameClient || g_gameClient->isCellVisible(entity->position);
 }
 
 void PlayerClient::interactWith(EntityClient* entity, bool flag)
@@ -77,7 +81,7 @@ void PlayerClient::interactWith(EntityClient* entity, bool flag)
     if (!entity)
         return;
     setTarget(entity, true);
-    chooseNpcMenu(entity->getInteractionType(isNextTo(entity), flag), true);
+    chooseNpcMenu(entity->getInteractionType(isNextToTarget(), flag), true);
 }
 
 void PlayerClient::useSkill(int32_t tree, int32_t place, EntityClient* chosen)

@@ -182,6 +182,31 @@ TEST_F(PlayerClientTargetTest, ActionSwitchOpensAndClosesTheMenus)
     EXPECT_EQ(queued(), std::vector<std::string>{"pickupEntity 3"});
 }
 
+// Next to the target: at rest, the gap below "NextToDistance" (equal is not), and the target in
+// sight; behind a wall the player is not next to it however close.
+TEST_F(PlayerClientTargetTest, NextToTheTargetMeansAtRestCloseAndInSight)
+{
+    settings.nextToDistance = 20.0f;
+    ClickedEntity* vendor = mirror(3, "Trader", 29.0f, 10.0f, 22);
+    EXPECT_FALSE(player->isNextToTarget()) << "no target";
+    player->setTarget(vendor, false);
+    EXPECT_TRUE(player->isNextToTarget());
+    player->reachedWaypoint = false;
+    EXPECT_FALSE(player->isNextToTarget()) << "still on its way";
+    player->reachedWaypoint = true;
+
+    struct WalledGame : GameClient
+    {
+        bool isCellVisible(const WorldPosition&) const override { return false; }
+    } walled;
+    g_gameClient = &walled;
+    EXPECT_FALSE(player->isNextToTarget());
+    g_gameClient = &gameClient;
+
+    vendor->position.x = 30.0f;
+    EXPECT_FALSE(player->isNextToTarget()) << "a gap of exactly 20";
+}
+
 // An attackable monster 150 units away: the vendor is refused with the notice at (320, 100) for
 // 5 seconds under text-event id 2, and the old action stays.
 TEST_F(PlayerClientTargetTest, VendorRefusedWithAnEnemyNear)
