@@ -150,3 +150,9 @@ void ClientSystem::shutdown()
     sharedHandles.clear();
 }
 
+
+const Hull* ClientSystem::getHullOf(const EntityBase* entity) const
+{
+    const auto* mirror = dynamic_cast<const EntityClient*>(entity);
+    return mirror ? mirror->hullDefinition : nullptr;
+}

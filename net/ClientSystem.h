@@ -312,7 +312,7 @@ public:
     // The inventory the client keeps for a stash that is not the player's, and an entity's hull:
     // none while no game is mirrored.
     virtual InventoryBase* getOtherStashInventory() { return nullptr; }
-    virtual const Hull* getHullOf(const EntityBase* /*entity*/) const { return nullptr; }
+    virtual const Hull* getHullOf(const EntityBase* entity) const;
     // Whether the entity takes an item the player forces on it (its covenant's stance decides).
     virtual bool acceptsForceUse(const EntityBase* /*entity*/) const { return false; }
 

@@ -25,6 +25,7 @@
 class BitStream;
 class Event;
 class CharacterClass;
+class Hull;
 class MonsterArchetype;
 class MonsterType;
 class QuestBase;
@@ -221,6 +222,7 @@ public:
     int32_t attackSpeed = 0;
     bool kindFlag = false;                  // kept, read by nothing here
     int32_t hullIndex = -1;
+    const Hull* hullDefinition = nullptr;   // the settings' hull of hullIndex, null for none
     bool locked = false;
     float lockPickChance = 1.0f;
     float trapPerceptionChance = 1.0f;
@@ -488,6 +490,8 @@ public:
     // The name seed of the kind part: the random name, and with a monster type the random head
     // texture, size and spin, all drawn from stream 3 seeded with it; nothing when unchanged.
     void setNameSeed(uint32_t seed);
+    // The ship's hull: the entry of that index of the settings' hull list, none out of range.
+    void setHullDefinition(int32_t index);
     bool nameSeedApplied = false;
     // Base scale (the owner's when owned) times the seeded size factor.
     float getScale() const override;

@@ -465,6 +465,12 @@ const QuestBase* EntityClient::findQuestOfNpc() const
     return nullptr;
 }
 
+void EntityClient::setHullDefinition(int32_t index)
+{
+    hullIndex = index;
+    hullDefinition = g_gameSettings ? g_gameSettings->getHull(index) : nullptr;
+}
+
 void EntityClient::setNameSeed(uint32_t seed)
 {
     if (nameSeedApplied && seed == nameSeed)

@@ -426,8 +426,9 @@ bool EntityClient::readKindState(int32_t kind, BitStream& stream)
         kindValueB = stream.readInt(32);
         attackSpeed = stream.readInt(32);
         kindFlag = stream.readBool();
-        hullIndex = stream.readInt(32);
+        const int32_t hull = stream.readInt(32);
         setNameSeed(seed);
+        setHullDefinition(hull);
         break;
     }
     case NetObjectKind::Chest:

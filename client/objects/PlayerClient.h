@@ -98,7 +98,7 @@ public:
     virtual void removeUseHint(SafeClass* widget);
     virtual bool isBagMenuOpen(int32_t group, int32_t place) const;
     virtual bool isBetterThanEquipped(const ItemBase* item, bool byPrice) const;
-    virtual const Hull* getHull() const { return nullptr; }
+    virtual const Hull* getHull() const { return hullDefinition; }
     virtual SkillListBase* getSkillList() const { return skillList.get(); }
     // Skill use: whether it has the power for the skill's level (and tells the player
     // "NotEnoughPower" when not), the use check's SkillUseResult (0 usable), the use on an entity or

@@ -96,6 +96,7 @@ bool PlayerClient::readPlayerData(BitStream& stream)
     const int32_t level = stats.get(CharacterStat::Level);
     if (level != levelBefore && level > 1)
         showHelpTopic("LevelUp");
+    setHullDefinition(stats.get(CharacterStat::Hull));
     if (stats.get(CharacterStat::ReputationLevel) != reputationBefore ||
         stats.get(CharacterStat::ReputationPoints) != reputationPointsBefore)
         showHelpTopic("Reputation");

@@ -92,6 +92,22 @@ TEST_P(PlayerServerDataTest, EveryFieldArrivesWhereTheClientKeepsIt)
     EXPECT_EQ(local.getFunStat(CharacterFunStat::KillsPerDeath), 7);
 }
 
+// The Hull stat names the ship's hull in the settings' list; an index outside it is no hull.
+TEST_P(PlayerServerDataTest, TheHullStatPicksTheHullOfTheSettings)
+{
+    ASSERT_TRUE(database.loadSubDatabaseText("hulls.gdb", "HullCutter { Type Hull }\nHullBarge { Type Hull }\n", -1,
+                                             DatabaseEntryType::None, -1));
+    settings.buildHullRegistry();
+    ASSERT_NE(settings.getHull(1), nullptr);
+    hero->setStat(CharacterStat::Hull, 1);
+    ASSERT_TRUE(send());
+    EXPECT_EQ(local.getHull(), settings.getHull(1));
+    EXPECT_EQ(clientSystem.getHullOf(&local), settings.getHull(1));
+    hero->setStat(CharacterStat::Hull, 7);
+    ASSERT_TRUE(send());
+    EXPECT_EQ(local.getHull(), nullptr);
+}
+
 TEST_P(PlayerServerDataTest, LevelAndReputationChangesOfferTheirTopicsOnce)
 {
     hero->setStat(CharacterStat::Level, 1);
