@@ -235,6 +235,7 @@ void CharacterFile::write(BitStream& stream, PlayerClient& player, PlayerCovenan
     player.knownGates[0]->write(stream);
     player.knownGates[1]->write(stream);
     stream.writeBoolList(player.discoveredLevels);
+    player.rebuildPartyRecruitIndices();
     stream.writeIntList(player.partyRecruitIndices);
     stream.writeUInt(32, player.characterId);
     if (covenant)

@@ -709,6 +709,14 @@ protected:
                          const std::vector<std::pair<int32_t, int32_t>>& other);
     void announceBestiaryName(const std::string& creature);
     bool selectRecruitFrom(int32_t step);
+
+public:
+    // The crew places of the party members that are recruits of the player's covenant, in party
+    // order, as the character file keeps them. Outside a game the party is not mirrored and the
+    // kept places stay.
+    void rebuildPartyRecruitIndices();
+
+protected:
     void selectEnemy(bool upward, bool nearOnly, float maximumDistance, bool onScreenOnly);
 
 public:

@@ -54,6 +54,17 @@ int32_t walkFrom(int32_t current, bool upward, Test&& passes)
 // ---------------------------------------------------------------------------------------------
 // Recruits
 
+void PlayerClient::rebuildPartyRecruitIndices()
+{
+    const PlayerCovenantClient* covenant = playerCovenant();
+    if (!covenant || !g_clientSystem || !g_clientSystem->isInGame())
+        return;
+    partyRecruitIndices.clear();
+    for (int32_t number : party)
+        if (const int32_t slot = covenant->findRecruitIndex(mirror(number)); slot != -1)
+            partyRecruitIndices.push_back(slot);
+}
+
 bool PlayerClient::selectRecruitFrom(int32_t step)
 {
     EntityClient* start = getTarget();

@@ -3,6 +3,7 @@
 // reads the header alone, and damaged or unusable names and counts are refused.
 #include "client/objects/CharacterFile.h"
 #include "client/objects/PlayerCovenantClient.h"
+#include "client/objects/RecruitClient.h"
 #include "core/FileSystem.h"
 #include "core/StringUtil.h"
 #include "model/RecruitBase.h"
@@ -138,6 +139,46 @@ TEST_F(CharacterFileTest, ASavedCharacterLoadsTheSameAndSavesTheSameBytes)
     loaded.entityNumber = 5;
     ASSERT_TRUE(loaded.saveCharacter(&loadedCovenant));
     EXPECT_EQ(saved("VelRo.chr"), first);
+}
+
+// In a game the saved party is the crew places of the members that are recruits, in party order;
+// outside one (the front end's save) the places read from the file stay.
+TEST_F(CharacterFileTest, TheSavedPartyIsTheCrewPlacesOfItsRecruits)
+{
+    struct PlayingClient : ClientSystem
+    {
+        explicit PlayingClient(bool playing) { inGame = playing; }
+    };
+    PlayingClient playing(true);
+    PlayingClient frontEnd(false);
+    for (PlayingClient* client : {&playing, &frontEnd})
+    {
+        client->playerCovenant = std::make_unique<PlayerCovenantClient>();
+        for (int32_t number : {11, 12, 13})
+        {
+            auto recruit = std::make_unique<RecruitClient>();
+            recruit->entityNumber = number;
+            client->playerCovenant->recruits.push_back(std::move(recruit));
+        }
+    }
+    gameClient.entities.resize(16);
+    for (int32_t number : {7, 11, 13})
+    {
+        gameClient.entities[static_cast<size_t>(number)] = std::make_unique<EntityClient>();
+        gameClient.entities[static_cast<size_t>(number)]->entityNumber = number;
+    }
+    local.partyRecruitIndices = {1};
+    local.party = {13, 7, 11, 12}; // 7 is no recruit, 12 is not mirrored
+    g_clientSystem = &frontEnd;
+    local.rebuildPartyRecruitIndices();
+    EXPECT_EQ(local.partyRecruitIndices, std::vector<int32_t>{1}) << "not in a game";
+
+    g_clientSystem = &playing;
+    BitStream stream;
+    CharacterFile::write(stream, local, playing.playerCovenant.get());
+    EXPECT_EQ(local.partyRecruitIndices, (std::vector<int32_t>{2, 0}));
+    g_clientSystem = &clientSystem;
+    gameClient.entities.clear();
 }
 
 TEST_F(CharacterFileTest, ANewWorldKeepsTheCharacterButNotItsPlaceAndDropsRemovedMonsters)
