@@ -5,6 +5,7 @@
 #include "client/objects/EntityClient.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
+#include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/StringUtil.h"
 #include "graphics/model/ModelResource.h"
@@ -13,21 +14,18 @@
 
 namespace
 {
-constexpr int32_t WarningLevel = 2;
-
 bool inModelsFolder(const std::string& path)
 {
     return path.size() > 7 && equalsNoCase(std::string_view(path).substr(0, 7), "Models/") &&
            FileSystem::isSafeRelativePath(path);
 }
 
+// A warning with the debug beep.
 void warn(const std::string& text)
 {
+    logPrint(LogWarning, "%s", text.c_str());
     if (g_debugSystem)
-    {
-        g_debugSystem->print(WarningLevel, text);
         g_debugSystem->playDebugBeep();
-    }
 }
 }
 
