@@ -22,7 +22,8 @@ namespace
 {
 constexpr int32_t AttachmentIdlePriority = 6;
 constexpr int32_t NormalLight = 0;
-constexpr float LightRadius = 50.0f;
+// Far enough to reach the model from the light's place 100 units beside it.
+constexpr float LightRadius = 300.0f;
 constexpr float TagCubeSize = 0.5f;
 }
 
