@@ -269,10 +269,17 @@ TEST_F(ModelEditorTest, StepsAnimationsAndSelectsTags)
     EXPECT_EQ(bones[0].text, "root");
     EXPECT_EQ(bones[2].value, "arm");
 
+    // A new tag comes after the last, on bone 0 (in memory only: nothing is saved here).
+    run("ModelEditorAddTag");
+    EXPECT_EQ(editor.currentTag, 5);
+    EXPECT_EQ(editor.lastTag, 5);
+    EXPECT_EQ(var("ModelEditorTagName"), "NewTag");
+    EXPECT_EQ(var("ModelEditorBoneName"), "root");
+
     // The same name again changes nothing; a name of no model shows no tags and stops nothing.
     g_userVarSystem->setString("ModelEditorModel", SampleModel);
     app.runFrames(1);
-    EXPECT_EQ(editor.currentTag, 4);
+    EXPECT_EQ(editor.currentTag, 5);
     g_userVarSystem->setString("ModelEditorModel", "Samples/none.mdl");
     app.runFrames(1);
     EXPECT_EQ(editor.getModel(), nullptr);
