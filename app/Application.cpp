@@ -112,8 +112,12 @@ void requireEverySystem()
         if (isSystemRoleFilled(role))
             continue;
         logPrint(LogError, "Could not create the %s system\n", role.c_str());
+        // The box names the role, so that the report says which system failed.
+        const std::string text =
+            formatString("Could not create the %s system: not enough memory to start the game.", role.c_str());
         if (g_platform)
-            failStartUp("Not enough memory to start the game.");
+            failStartUp(text.c_str());
+        std::fprintf(stderr, "Critical Error: %s\n", text.c_str());
         std::_Exit(1);
     }
 }

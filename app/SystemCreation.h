@@ -10,7 +10,7 @@
 
 // Makes every system, in creation order. The user-variable registry reads the configuration
 // files as soon as it exists, before any system registers a variable. A failed allocation leaves
-// its role empty and creation goes on.
+// its role empty and creation goes on; start-up then ends with a critical error naming the role.
 void createSystems();
 
 // Deletes the systems that createSystems made, in shutdown's order, the file system last.

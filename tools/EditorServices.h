@@ -30,6 +30,8 @@ public:
     virtual void render() {}
     // The editor's work of each frame, from the client's update.
     virtual void update(float /*seconds*/) {}
+    // Finds its menu's widgets again, after the menus were (re)loaded.
+    virtual void bindWidgets() {}
 };
 
 // The running editors, or null.

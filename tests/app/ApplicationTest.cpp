@@ -732,7 +732,8 @@ TEST(ApplicationDeathTest, MissingSystemIsFatal)
             testing_support::AppHarness app;
             app.start();
         },
-        testing::ExitedWithCode(1), "Critical Error: Not enough memory to start the game.");
+        testing::ExitedWithCode(1),
+        "Critical Error: Could not create the ui system: not enough memory to start the game.");
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 #include "net/ClientSystem.h"
+#include "tools/EditorServices.h"
 #include "ui/framework/UIBagMenu.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UIWidget.h"
@@ -144,6 +145,9 @@ void UISystem::loadMenus(bool reload)
     // menus' slots. Then the stack is rebuilt, bottom first, with the new menus.
     if (g_worldMapServices)
         g_worldMapServices->findWidgets();
+    // The model editor keeps its menu and the widgets it drives.
+    if (g_modelEditorServices)
+        g_modelEditorServices->bindWidgets();
     if (g_clientSystem && g_clientSystem->localPlayer)
         g_clientSystem->localPlayer->clearUseHints();
     for (auto name = stackNames.rbegin(); name != stackNames.rend(); ++name)

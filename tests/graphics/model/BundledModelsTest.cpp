@@ -63,6 +63,8 @@ const char* const bundledModels[] = {
     "Models/Ships/tolvCruiser.mdl", "Models/Ships/tolvFrigate.mdl", "Models/Ships/tolvScout.mdl",
     "Models/Ships/warlordFlagship.mdl", "Models/Stations/sentinel.mdl", "Models/Traps/dartLauncher.mdl",
     "Models/Traps/pressurePlate.mdl", "Models/Traps/stasisEmitter.mdl",
+    // The model editor's sample.
+    "Models/Samples/armature.mdl",
 };
 
 // Animations and attach points each folder's models carry for the rules that play and find them.
