@@ -270,6 +270,9 @@ public:
     int32_t countDestroyedCovenants(int32_t playerCovenant) const;
     int32_t countAliveCovenants(int32_t playerCovenant, bool knownOnly) const;
     int32_t countAllies(int32_t playerCovenant) const;
+    // The first of the power ranking that getListedCovenant lists (the strongest covenant not
+    // destroyed that knows the player's, the first of equals), found in one walk; -1 for none.
+    int32_t getLeadingListedCovenant() const;
     // A game runs, the won (lost) flag is set and no end-of-game change is pending.
     bool isGameWon() const { return gameRunning && gameWon && !endOfGameChangePending; }
     bool isGameLost() const { return gameRunning && gameLost && !endOfGameChangePending; }

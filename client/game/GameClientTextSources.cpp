@@ -4,6 +4,7 @@
 
 #include "model/CovenantBase.h"
 #include "definitions/SettingsEnumerations.h"
+#include "net/ClientSystem.h"
 
 int32_t GameClient::countDestroyedCovenants(int32_t playerCovenant) const
 {
@@ -34,4 +35,23 @@ int32_t GameClient::countAllies(int32_t playerCovenant) const
             covenant->getTreaty(playerCovenant) == CovenantTreaty::Alliance)
             ++count;
     return count;
+}
+
+int32_t GameClient::getLeadingListedCovenant() const
+{
+    const int32_t playerCovenant = g_clientSystem ? g_clientSystem->getPlayerCovenantIndex() : -1;
+    int32_t leader = -1;
+    int32_t leaderPower = 0;
+    for (const std::unique_ptr<CovenantBase>& covenant : covenants)
+    {
+        if (!covenant || covenant->eliminated || !covenant->knowsCovenant(playerCovenant))
+            continue;
+        const int32_t power = covenant->getPower();
+        if (leader < 0 || power > leaderPower)
+        {
+            leader = covenant->covenantIndex;
+            leaderPower = power;
+        }
+    }
+    return leader;
 }

@@ -52,14 +52,24 @@ struct CovenantCounts
     int32_t allies = 0;
 };
 
-CovenantCounts countCovenants(const GameClient& game)
+// The counts a row reads, each a walk over the table; the others are left 0.
+enum CountKind
+{
+    Destroyed = 1, Others = 2, KnownOthers = 4, Allies = 8
+};
+
+CovenantCounts countCovenants(const GameClient& game, int32_t kinds)
 {
     const int32_t own = playerCovenantIndex();
     CovenantCounts counts;
-    counts.destroyed = game.countDestroyedCovenants(own);
-    counts.others = game.countAliveCovenants(own, false);
-    counts.knownOthers = game.countAliveCovenants(own, true);
-    counts.allies = game.countAllies(own);
+    if (kinds & Destroyed)
+        counts.destroyed = game.countDestroyedCovenants(own);
+    if (kinds & Others)
+        counts.others = game.countAliveCovenants(own, false);
+    if (kinds & KnownOthers)
+        counts.knownOthers = game.countAliveCovenants(own, true);
+    if (kinds & Allies)
+        counts.allies = game.countAllies(own);
     return counts;
 }
 
@@ -111,8 +121,8 @@ std::string pluralFor(int32_t count)
 
 std::string militaryCondition(GameClient& game, bool lose)
 {
-    const CovenantCounts counts = countCovenants(game);
-    CovenantBase* leader = game.getCovenantClient(game.getListedCovenant(0));
+    const CovenantCounts counts = countCovenants(game, Others | KnownOthers);
+    CovenantBase* leader = game.getCovenantClient(game.getLeadingListedCovenant());
     const int32_t own = playerCovenantIndex();
     std::string text = "$$WinConditionAllyMostPowerful$$ ";
     const bool allied = leader && leader->getTreaty(own) == CovenantTreaty::Alliance;
@@ -151,7 +161,7 @@ std::string diplomaticCondition(GameClient& game)
                 everyoneElseAllied = false;
         }
     }
-    const CovenantCounts counts = countCovenants(game);
+    const CovenantCounts counts = countCovenants(game, Others | KnownOthers);
     std::string text = "$$WinConditionAlliedWithEveryone$$ ";
     text += alliedWithEveryone ? "$$WinConditionAlliedWithEveryoneYes$$" : "$$WinConditionAlliedWithEveryoneNo$$";
     text += "\n$$WinConditionEveryonElseAlliedWithEveryone$$ ";
@@ -176,7 +186,7 @@ std::string diplomaticLoss(GameClient& game)
         if (other && !other->eliminated && i != own && other->getTreaty(own) != CovenantTreaty::War)
             warWithEveryone = false;
     }
-    const CovenantCounts counts = countCovenants(game);
+    const CovenantCounts counts = countCovenants(game, Others | KnownOthers);
     std::string text = "$$LoseConditionWarWithEveryone$$ ";
     text += warWithEveryone ? "$$LoseConditionWarWithEveryoneYes$$" : "$$LoseConditionWarWithEveryoneNo$$";
     text += "\n$$WinConditionUnknownRaces$$ ";
@@ -387,12 +397,12 @@ bool UIWidget::outcomeSourceText(int32_t id, int32_t intParam, const std::string
     // ---- Victory and defeat ----
     case MilitaryWinProgress:
         if (game)
-            text = destroyedProgress(countCovenants(*game));
+            text = destroyedProgress(countCovenants(*game, Destroyed));
         return true;
     case MilitaryWinRemaining:
         if (game)
         {
-            const CovenantCounts counts = countCovenants(*game);
+            const CovenantCounts counts = countCovenants(*game, Others);
             text = makeLocKey("ForMilitaryWin") +
                    makeLocKey(counts.others == 1 ? "WinRemainingOneDestroy" : "WinRemainingDestroy", "%d", counts.others);
         }
@@ -401,25 +411,25 @@ bool UIWidget::outcomeSourceText(int32_t id, int32_t intParam, const std::string
         if (game)
         {
             const int32_t place = game->getPowerRank(playerCovenantIndex()) + 1;
-            text = allianceProgress(countCovenants(*game)) + makeLocKey("WinProgressSeperator") +
+            text = allianceProgress(countCovenants(*game, Destroyed | Allies)) + makeLocKey("WinProgressSeperator") +
                    makeLocKey("WinProgressRank", "%d%s", place, ordinalSuffix(place).c_str());
         }
         return true;
     case DiplomaticWinRemaining:
         if (game)
         {
-            text = makeLocKey("ForDiplomaticWin") + allianceRemaining(countCovenants(*game));
+            text = makeLocKey("ForDiplomaticWin") + allianceRemaining(countCovenants(*game, Others | Allies));
             if (game->getPowerRank(playerCovenantIndex()) != 0)
                 text += makeLocKey("WinRemainingRank");
         }
         return true;
     case AllianceWinProgress:
         if (game)
-            text = allianceProgress(countCovenants(*game));
+            text = allianceProgress(countCovenants(*game, Destroyed | Allies));
         return true;
     case AllianceWinRemaining:
         if (game)
-            text = makeLocKey("ForAllianceWin") + allianceRemaining(countCovenants(*game));
+            text = makeLocKey("ForAllianceWin") + allianceRemaining(countCovenants(*game, Others | Allies));
         return true;
     case TolvWinProgressMilitary:
     case TolvLoseProgressMilitary:
