@@ -15,6 +15,14 @@ AdventureRimward
 	GoldTrophyMinScore	10000
 	TextFile		"Texts/Adventures/rimward.txt"
 	VoiceFile		"Sounds/Voices/greeting1.ogg"
+	AwardTrophy		1
+	MonsterLevel		1
+	NumSecrets		3
+	GreatTimeInSeconds	5400
+	GreatTimeScoreMult	1.5
+	GoodTimeInSeconds	9000
+	GoodTimeScoreMult	1.25
+	EpilogText		"$$AdventureRimwardEpilog$$"
 }
 
 AdventureDeepReach
@@ -29,4 +37,12 @@ AdventureDeepReach
 	GoldTrophyMinScore	14000
 	TextFile		"Texts/Adventures/deepReach.txt"
 	VoiceFile		"Sounds/Voices/greeting2.ogg"
+	AwardTrophy		1
+	MonsterLevel		6
+	NumSecrets		5
+	GreatTimeInSeconds	7200
+	GreatTimeScoreMult	1.5
+	GoodTimeInSeconds	12600
+	GoodTimeScoreMult	1.25
+	EpilogText		"$$AdventureDeepReachEpilog$$"
 }

@@ -263,6 +263,16 @@ public:
     const CovenantBase* findLeadingKillCovenant() const;
 
     // ---- The outcome of the game ----
+    // The counts the victory and defeat screens show (GameClientTextSources.cpp): the destroyed
+    // covenants of the table but the player's; the covenants not destroyed other than the one at
+    // playerCovenant (with knownOnly, only those that know it); and those of them allied to it
+    // (0 for an index outside the table).
+    int32_t countDestroyedCovenants(int32_t playerCovenant) const;
+    int32_t countAliveCovenants(int32_t playerCovenant, bool knownOnly) const;
+    int32_t countAllies(int32_t playerCovenant) const;
+    // The first of the power ranking that getListedCovenant lists (the strongest covenant not
+    // destroyed that knows the player's, the first of equals), found in one walk; -1 for none.
+    int32_t getLeadingListedCovenant() const;
     // A game runs, the won (lost) flag is set and no end-of-game change is pending.
     bool isGameWon() const { return gameRunning && gameWon && !endOfGameChangePending; }
     bool isGameLost() const { return gameRunning && gameLost && !endOfGameChangePending; }

@@ -107,22 +107,21 @@ bool Game::isEconomicVictory() const
 {
     if (!g_gameSettings || !g_gameSettings->winConditionEconomicPoints || isWinTypePreventedByQuest(KindEconomic))
         return false;
-    return economicPoints >= g_gameSettings->economicPointsNeededForWin * sectionMinLevelsMult() *
-                                 g_gameSettings->averageMoneyForLevel(lowestMonsterLevel());
+    return economicPoints >= g_gameSettings->economicPointsForWin(lowestMonsterLevel(), sectionMinLevelsMult());
 }
 
 bool Game::isFearVictory() const
 {
     if (!g_gameSettings || !g_gameSettings->winConditionFearPoints || isWinTypePreventedByQuest(KindFear))
         return false;
-    return fearPoints >= g_gameSettings->fearPointsNeededForWin * sectionMinLevelsMult();
+    return fearPoints >= g_gameSettings->fearPointsForWin(sectionMinLevelsMult());
 }
 
 bool Game::isLegendVictory() const
 {
     if (!g_gameSettings || !g_gameSettings->winConditionLegendPoints || isWinTypePreventedByQuest(KindLegend))
         return false;
-    return legendPoints >= g_gameSettings->legendPointsNeededForWin * sectionMinLevelsMult();
+    return legendPoints >= g_gameSettings->legendPointsForWin(sectionMinLevelsMult());
 }
 
 bool Game::isAllCovenantsEnemies() const
@@ -155,11 +154,7 @@ bool Game::isEconomicLoss() const
 {
     if (!g_gameSettings || !g_gameSettings->loseConditionEconomicPoints)
         return false;
-    const int32_t lowest = lowestMonsterLevel();
-    float cost = g_gameSettings->cloneCostBase;
-    if (lowest >= 0)
-        cost += static_cast<float>(lowest + 1) * g_gameSettings->cloneCostPerLevel;
-    return economicPoints <= -(g_gameSettings->economicPointsNeededForLoss * cost);
+    return economicPoints <= -g_gameSettings->economicPointsForLoss(lowestMonsterLevel());
 }
 
 // ---------------------------------------------------------------------------------------------

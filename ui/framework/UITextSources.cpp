@@ -3,8 +3,9 @@
 // source id, each row building its text from the client's state. Texts carry translation tokens,
 // colour codes and line breaks and are translated when drawn; a peer's text (a player's name, a
 // name a player gave a covenant) is made inert so that it shows as typed. A missing object gives
-// the empty text. The sources of quests, services, espionage, the outcome of the game, time and
-// the profile answer the empty text until their rows are built.
+// the empty text. The sources of quests, services and espionage (UITextSourcesQuests.cpp) and
+// of the outcome of the game, time and the profile (UITextSourcesOutcome.cpp) are rows of the
+// same selection.
 #include "ui/framework/UIWidget.h"
 
 #include "client/game/FrontEnd.h"
@@ -732,7 +733,11 @@ std::string UIWidget::textFromSource(int32_t id, int32_t intParam, const std::st
     case WorldModifierNames: return worldModifierTexts(false);
     case WorldModifierDescs: return worldModifierTexts(true);
 
-    // None, the sources other widgets or later rows answer, and ids outside the table.
-    default: return text;
+    // The quest, service and espionage rows, the outcome, time and profile rows; None, the
+    // sources other widgets answer, and ids outside the table give the empty text.
+    default:
+        if (!questSourceText(id, intParam, strParam, text))
+            outcomeSourceText(id, intParam, strParam, text);
+        return text;
     }
 }

@@ -87,6 +87,11 @@ public:
     virtual bool acceptDrop(UIWidget* /*target*/) { return false; }
     virtual void widgetCommand(const std::string& line);
     virtual std::string textFromSource(int32_t id, int32_t intParam, const std::string& strParam);
+    // The rows of textFromSource for quests, vendor services and espionage
+    // (UITextSourcesQuests.cpp) and for the outcome of the game, time, the profile and the front
+    // end (UITextSourcesOutcome.cpp): the text of an id they answer, false for any other id.
+    bool questSourceText(int32_t id, int32_t intParam, const std::string& strParam, std::string& text);
+    bool outcomeSourceText(int32_t id, int32_t intParam, const std::string& strParam, std::string& text);
     virtual bool isModelShown() const { return false; }
     // Key names longer than this (visible characters) get no hot-key label; 0 is no limit.
     virtual int32_t getMaxHotKeyLength() const { return 0; }
