@@ -217,7 +217,7 @@ void LevelEditor::registerCommands()
     if (g_graphicsSystem)
         if (const ResourceHandle* empty = g_graphicsSystem->getCommonTexture(10))
             emptyTileTexture = *empty;
-    assignShader("EditorOutline.tga", outlineTexture, 0);
+    assignShader("Textures/EditorOutline.tga", outlineTexture, 0);
 
     if (g_uiSystem)
     {
