@@ -172,6 +172,8 @@ private:
     void rotateObjectsOf(AreaBlock& block, const AreaBlock& old);
     void drawFrame();
 
+protected:
+    // State, open to the editor's tests through a subclass.
     bool active = false;                 // the editor is switched on
     std::unique_ptr<Level> previewLevel; // shows the current block or the whole level; its grids serve the overlays
     bool fullLevelBuilt = false;         // the full-level preview was built once
