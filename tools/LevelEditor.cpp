@@ -13,6 +13,7 @@
 #include "world/AreaResource.h"
 #include "world/Level.h"
 
+#include <algorithm>
 #include <iterator>
 
 LevelEditor* g_levelEditor = nullptr;
@@ -304,8 +305,12 @@ void LevelEditor::refreshEditorMenu()
 
 void LevelEditor::clearPreviewLayers()
 {
-    if (previewLevel)
-        previewLevel->clearTileFlags();
+    // The level sets collision and sight bits only while it builds a block cell's layers, so with
+    // no cell built they are clear already: a stroke's every step does not wipe the whole grid.
+    const LevelMap* map = previewLevel ? previewLevel->getMap() : nullptr;
+    if (!map || std::find(map->collisionBuilt.begin(), map->collisionBuilt.end(), true) != map->collisionBuilt.end())
+        if (previewLevel)
+            previewLevel->clearTileFlags();
 }
 
 namespace
