@@ -1,6 +1,7 @@
 // The level editor through a real window, context and driver (an X display is needed; the test
 // command provides a virtual one): with the editor on, the frame read back before the swap shows
-// the editor's blue background in place of the game world, and without it the background goes.
+// the editor's blue background in place of the game world with the current block's tiles on it,
+// then the collision grid's white squares over them; with the editor off the background goes.
 #include "core/UserVarSystem.h"
 #include "graphics/render/ShaderSystem.h"
 #include "tests/support/AppHarness.h"
@@ -20,6 +21,10 @@ using testing_support::FrameReadingGraphics;
 bool clearBlue(int r, int g, int b)
 {
     return r < 20 && g < 20 && b > 235;
+}
+bool white(int r, int g, int b)
+{
+    return r > 235 && g > 235 && b > 235;
 }
 
 TEST(LevelEditorWindowTest, TheBlockAndItsGridReplaceTheGameWorld)
@@ -48,9 +53,22 @@ TEST(LevelEditorWindowTest, TheBlockAndItsGridReplaceTheGameWorld)
     while (g_levelEditor->getView().y > 8.0f)
         ASSERT_TRUE(g_levelEditor->handleKey(LevelEditor::KeyDown, true));
     app.runFrames(3);
-    // The scene left of the editor's panel is the editor's blue background, not the game world.
+    // At the bundled scale a tile is 2 units and the view 640 units across: the block is a square
+    // of 16 units, about 16 x 11 pixels under the tilted camera, in the middle of the scene, on the
+    // blue background that stands in for the game world.
     const size_t pixels = graphics->countIn(0, 0, 460, 480, [](int, int, int) { return true; });
     EXPECT_GT(graphics->countIn(0, 0, 460, 480, clearBlue), pixels * 9 / 10);
+    const size_t tiles = graphics->countIn(260, 180, 380, 300, [](int r, int g, int b) { return !clearBlue(r, g, b); });
+    EXPECT_GT(tiles, 120u) << "the block's tiles";
+    const size_t whiteBefore = graphics->countIn(260, 180, 380, 300, white);
+    EXPECT_LT(tiles, 400u);
+
+    // The collision grid's squares (4 units wide, one per half-unit cell) cover the block and
+    // reach two units beyond it; its free cells are white.
+    g_userVarSystem->findOrCreate("showCollisionGrid", "0", true)->setString("1");
+    app.runFrames(2);
+    const size_t grid = graphics->countIn(260, 180, 380, 300, white);
+    EXPECT_GT(grid, whiteBefore + 150) << "the free cells of the collision grid are white squares";
 
     ASSERT_TRUE(app.executeCommand("editorExit"));
     app.runFrames(1);
