@@ -10,6 +10,7 @@
 #include "world/AreaResource.h"
 #include "ui/framework/UIMenu.h"
 #include "ui/framework/UISystem.h"
+#include "ui/framework/UIWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,16 @@ TEST(LevelEditorAppTest, TheEditorSwitchesThroughItsMenusAndKeepsItsCommandsInte
     EXPECT_NE(g_uiSystem->findWidgetByPath("Editor::TextureList"), nullptr);
     EXPECT_FALSE(g_levelEditor->isTextureMode()) << "set-up leaves the editor in object mode";
     ASSERT_NE(g_levelEditor->getArea(), nullptr) << "set-up made a new area";
+
+    // The main menu's developer row shows while the console is enabled.
+    UIWidget* levelEditorButton = g_uiSystem->findWidgetByPath("Main::LevelEditor");
+    ASSERT_NE(levelEditorButton, nullptr);
+    for (const char* enabled : {"0", "1"})
+    {
+        g_userVarSystem->findOrCreate("ui_enableConsole", "0", true)->setString(enabled);
+        app.runFrames(1);
+        EXPECT_EQ(levelEditorButton->isShown(false), enabled[0] == '1') << enabled;
+    }
 
     app.execute("editor 1");
     app.execute("editor 1");
