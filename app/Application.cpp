@@ -50,6 +50,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/game/Game.h"
 #include "server/player/PersistentWorld.h"
+#include "tools/ContentChecks.h"
 #include "tools/LevelEditor.h"
 #include "tools/ModelEditor.h"
 #include "ui/framework/UISystem.h"
@@ -237,6 +238,8 @@ void initApplication(void* instance, int showMode)
         if (g_portalSystem)
             g_portalSystem->unlockAchievement(name);
     };
+    // The developer's content checks live with the tools.
+    GameClient::contentCheckHook = &ContentChecks::run;
     logPrint(LogNormal, "Safe and dependant systems initialized\n");
     endIfTerminationRequested();
 

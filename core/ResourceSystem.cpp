@@ -329,7 +329,27 @@ Resource* ResourceSystem::getResource(int32_t index)
     return resource;
 }
 
-Resource* ResourceSystem::waitFor(int32_t index)
+Resource* ResourceSystem::getResourceIfAvailable(const ResourceHandle& handle)
+{
+    const int32_t index = handle.index();
+    if (index == -1)
+        return nullptr;
+    {
+        CriticalSectionLock hold(lock.get());
+        if (!isValidIndex(index))
+            return nullptr;
+        const ResourceEntry& entry = entries[static_cast<size_t>(index)];
+        if (entry.loaded)
+            return entry.loadFailed ? nullptr : entry.resource.get();
+    }
+    const int lentLevels = contextLender && contextLender->callerOwnsContext() ? contextLender->lendContext() : 0;
+    Resource* resource = waitFor(index, false);
+    if (lentLevels > 0)
+        contextLender->reclaimContext(lentLevels);
+    return resource;
+}
+
+Resource* ResourceSystem::waitFor(int32_t index, bool failureIsFatal)
 {
     bool waited = false;
     Resource* resource = nullptr;
@@ -353,6 +373,8 @@ Resource* ResourceSystem::waitFor(int32_t index)
         sleepMs(0);
     }
 
+    if (failed && !failureIsFatal)
+        return nullptr;
     if (failed)
     {
         const std::string text = formatString("Critical file %s not found!", name.c_str());

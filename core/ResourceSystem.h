@@ -56,6 +56,9 @@ public:
     // wait for a file that is missing with nothing standing in ends the program.
     Resource* getResource(const ResourceHandle& handle);
     Resource* getResource(int32_t index);
+    // The same wait, for a checker that walks data on purpose: a failed entry (a missing file
+    // with nothing standing in) gives null instead of ending the program.
+    Resource* getResourceIfAvailable(const ResourceHandle& handle);
     std::string getName(int32_t index);
 
     // Loaders by extension (compared exactly). A loader that does not read files gets no bytes.
@@ -135,8 +138,9 @@ private:
     // The entry to load next (under the lock), -1 for none.
     int32_t nextToLoad();
     const ExtensionLoader* findLoader(const std::string& name) const;
-    // Waits for entry index to be loaded and returns its resource; fatal for a failed entry.
-    Resource* waitFor(int32_t index);
+    // Waits for entry index to be loaded and returns its resource; fatal for a failed entry
+    // unless the caller takes the failure as null.
+    Resource* waitFor(int32_t index, bool failureIsFatal = true);
     bool isValidIndex(int32_t index) const;
     void deleteResourceUnlocked(std::unique_ptr<Resource> resource);
 

@@ -336,7 +336,7 @@ BehaviorDataDefaultRaiseDead
 	RaiseAnyFriendly		1
 	RaiseTime			12
 	AnimName			"cast"
-	EffectName			"Effects/dustBurst"
+	EffectName			"Models/Effects/dustBurst.mdl"
 	EffectTime			2
 	StatusEffect			EnhancementNewUndead
 }

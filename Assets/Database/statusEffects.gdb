@@ -305,7 +305,7 @@ EffectVoidWalkerCommand
 	AuraPets	1
 	AuraDistance	480
 	AuraStatusEffect	EffectVoidWalkerInspired
-	EffectModelName	"Effects/commandAura"
+	EffectModelName	"Models/Effects/legendAura.mdl"
 	EffectTagName	"hull"
 }
 

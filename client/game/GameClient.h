@@ -503,6 +503,9 @@ public:
     bool getUnlockText(const std::string& name, bool shortForm, std::string& out) const;
     // The platform's achievement service, told each global unlock's name (the application sets it).
     static inline std::function<void(const std::string&)> unlockAchievementHook;
+    // The developer's content checks ("test_check*" commands, in their row order from 0), run by
+    // the tools the application links; the commands do nothing while it is unset.
+    static inline std::function<void(int32_t check, const std::vector<std::string>& arguments)> contentCheckHook;
     std::vector<std::unique_ptr<UnlockClient>> unlocks;
     int32_t nextUnlock = 0; // the first unlock of the next frame's slice
 

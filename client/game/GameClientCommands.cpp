@@ -37,6 +37,14 @@ struct ClientCommandRow
     void (*handler)(const CommandArguments&);
 };
 
+// A developer's content check, by its row order among the "test_check*" commands.
+template <int32_t Check>
+void contentCheck(const CommandArguments& arguments)
+{
+    if (GameClient::contentCheckHook)
+        GameClient::contentCheckHook(Check, arguments);
+}
+
 template <ItemMode Mode>
 void itemMode(const CommandArguments& arguments)
 {
@@ -226,16 +234,16 @@ constexpr ClientCommandRow commandRows[] = {
     {"emailCharHtml", "", "", "Exports and sets up email with character html", false, 0, ExportCommands::emailCharHtml},
     {"exportForumMarkup", "", "", "Exports character to forum mark-up format", false, 0, ExportCommands::exportForumMarkup},
     // Developer checks
-    {"test_checkEffects", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkTextures", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkItems", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkStatusEffects", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkMonsters", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkProjectiles", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkModels", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkDatabase", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkAreas", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
-    {"test_checkAll", "SSSSSSSS", "", "Checks the data", false, 0, nullptr},
+    {"test_checkEffects", "", "", "Checks some effects to make sure everything is ok", false, 0, contentCheck<0>},
+    {"test_checkTextures", "", "", "Checks all textures to make sure everything is ok", false, 0, contentCheck<1>},
+    {"test_checkItems", "", "", "Checks all items to make sure everything is ok", false, 0, contentCheck<2>},
+    {"test_checkStatusEffects", "", "", "Checks all status effects to make sure everything is ok", false, 0, contentCheck<3>},
+    {"test_checkMonsters", "", "", "Checks all monsters to make sure everything is ok", false, 0, contentCheck<4>},
+    {"test_checkProjectiles", "", "", "Checks all projectiles to make sure everything is ok", false, 0, contentCheck<5>},
+    {"test_checkModels", "", "", "Checks all models to make sure everything is ok", false, 0, contentCheck<6>},
+    {"test_checkDatabase", "II", "startIndex endIndex", "Checks all database entries to make sure everything is ok", false, 0, contentCheck<7>},
+    {"test_checkAreas", "", "", "Checks all areas to make sure everything is ok", false, 0, contentCheck<8>},
+    {"test_checkAll", "", "", "Calls all test_check commands to make sure everything is ok", false, 0, contentCheck<9>},
 };
 static_assert(std::size(commandRows) == GameClient::CommandCount);
 

@@ -27,7 +27,7 @@ TEST(TextureRecipeTest, BundledTexturesMatchTheirRecipes)
     // marks (one of them the help topics' button too); the buttons' segments, the check box, the
     // drop-down box, the selected row, 7 crests and 7 portraits of the relations screen; the
     // outline, help border and arrow pieces; the texture lists' hover frame.
-    EXPECT_EQ(recipes.size(), 330u);
+    EXPECT_EQ(recipes.size(), 332u);
     for (const TextureRecipe& recipe : recipes)
     {
         const std::vector<uint8_t> pixels = recipe.render();

@@ -249,7 +249,7 @@ void UITextureList::draw()
         if (useModels)
         {
             g_graphicsSystem->drawModelPicture(x, y, elementWidth, elementHeight, entry.handle,
-                                               directionToAngle(ModelFacing), modelPictureScale(entry.handle));
+                                               directionToAngle(modelFacing), modelPictureScale(entry.handle));
             g_graphicsSystem->drawText(entry.fileName, font, at.x, y, paletteVector(row == hovered ? 2 : 0), false,
                                        1.0f, 0.0f);
             continue;

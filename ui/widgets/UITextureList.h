@@ -77,6 +77,7 @@ public:
     bool useModels = false;
     ResourceHandle outlineImage;  // drawn over the hovered texture
     float autoScaleModelSize = 0.0f; // largest drawn model size; 0 or below is no scaling
+    int32_t modelFacing = ModelFacing; // compass direction of the model pictures (the level editor turns it)
 
 private:
     // A name key's variable, made with the empty text when missing.
