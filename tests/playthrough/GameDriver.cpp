@@ -484,6 +484,32 @@ Picture GameDriver::picture()
     return picture;
 }
 
+Picture GameDriver::waitForPicture(const std::function<bool(const Picture&)>& test, std::chrono::seconds timeout)
+{
+    const auto until = Clock::now() + timeout;
+    Picture shot;
+    do
+    {
+        shot = picture();
+        if (test(shot))
+            break;
+        pause(250);
+    } while (Clock::now() < until && running());
+    return shot;
+}
+
+bool GameDriver::waitForFile(const std::string& prefix, std::chrono::seconds timeout)
+{
+    const auto until = Clock::now() + timeout;
+    do
+    {
+        if (::access((m_userFolder + "/" + prefix).c_str(), F_OK) == 0)
+            return true;
+        pause(200);
+    } while (Clock::now() < until && running());
+    return false;
+}
+
 std::string GameDriver::savePicture(const std::string& label)
 {
     const std::string path = artefactFolder() + "/" + m_name + "-" + label + ".png";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     bool waitForConsole(bool shown, std::chrono::seconds timeout);
 
     Picture picture();
+    // Takes pictures until one satisfies the test or the time runs out; the last one taken.
+    Picture waitForPicture(const std::function<bool(const Picture&)>& test, std::chrono::seconds timeout);
+    // Waits until a file or folder of the user folder whose name starts with the prefix exists.
+    bool waitForFile(const std::string& prefix, std::chrono::seconds timeout);
     // Saves a picture of the window under the artefact folder as <label>.png; its path.
     std::string savePicture(const std::string& label);
 
