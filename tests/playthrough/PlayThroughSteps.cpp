@@ -59,8 +59,13 @@ bool titleShown(const Picture& picture)
 
 bool hudShown(const Picture& picture)
 {
-    return picture.width > 0 && lit(picture, {4, 4, 280, 40}) > 0.2 && colours(picture, {492, 4, 144, 144}) > 12 &&
-           lit(picture, {150, 400, 340, 34}) > 0.02;
+    // The use slots (less the first, which shows its skill) are white numbers in black boxes: no
+    // menu or scene there is colourless.
+    if (picture.width == 0)
+        return false;
+    const Area slots = scaled(picture, {188, 404, 296, 26});
+    return lit(picture, {4, 4, 280, 40}) > 0.2 && colours(picture, {492, 4, 144, 144}) > 12 &&
+           lit(picture, {188, 404, 296, 26}) > 0.01 && picture.greyShare(slots.x, slots.y, slots.w, slots.h) > 0.8;
 }
 
 bool shipNearCentre(const Picture& picture)
@@ -89,13 +94,16 @@ double sceneDifference(const Picture& before, const Picture& after)
     return all ? static_cast<double>(differing) / all : 0.0;
 }
 
-void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant)
+void createCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
 {
+    // Each menu panel is waited for where it covers the starry background of the one before.
     game.key("n"); // New game: the captains
-    GameDriver::pause(2500);
+    game.waitForPicture([](const Picture& p) { return lit(p, {152, 80, 10, 200}) > 0.9; }, std::chrono::seconds(30));
+    GameDriver::pause(1000);
     game.savePicture("2-captains");
     game.clickMenu(399, 342); // New captain
-    GameDriver::pause(3000);
+    game.waitForPicture([](const Picture& p) { return lit(p, {124, 100, 16, 280}) > 0.9; }, std::chrono::seconds(30));
+    GameDriver::pause(1500);
     // The name field has the focus and a random name: it is typed over.
     for (int i = 0; i < 24; ++i)
         game.key("BackSpace", 20);
@@ -104,7 +112,13 @@ void createCaptainAndWorld(GameDriver& game, const std::string& name, const std:
     ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
     game.savePicture("2-new-captain");
     game.clickMenu(226, 402); // Next
-    GameDriver::pause(3000);
+    game.waitForPicture([](const Picture& p) { return lit(p, {84, 100, 20, 300}) > 0.9; }, std::chrono::seconds(30));
+    GameDriver::pause(1000);
+}
+
+void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    createCaptain(game, name, covenant);
     ASSERT_TRUE(game.console("setUserVar WorldSize 1"));
     game.savePicture("2-new-world");
     game.clickMenu(206, 426); // Start

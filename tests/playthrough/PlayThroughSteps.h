@@ -25,6 +25,8 @@ double sceneDifference(const Picture& before, const Picture& after);
 // From the opening menu: New game, New captain, the name typed into its field, the Vanguard
 // class, the covenant's name and the smallest world size through the console, Next and Start.
 void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant);
+// The same up to the world's menu (after Next), where a multiplayer game starts or joins.
+void createCaptain(GameDriver& game, const std::string& name, const std::string& covenant);
 // Closes the prompts a new game may open over the sector.
 void dismissPrompts(GameDriver& game);
 }
