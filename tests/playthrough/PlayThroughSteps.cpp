@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -94,15 +95,34 @@ double sceneDifference(const Picture& before, const Picture& after)
     return all ? static_cast<double>(differing) / all : 0.0;
 }
 
+namespace
+{
+// Presses (a key, or a click at a point of the menus' layout) until the area of the next menu's
+// panel lights up: a loaded machine may draw a frame a second, and a click can land between the
+// frames that see the pointer and the button.
+bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, Area panel)
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        press();
+        const Picture shot = game.waitForPicture([&](const Picture& p) { return lit(p, panel) > 0.8; },
+                                                 std::chrono::seconds(15));
+        if (lit(shot, panel) > 0.8)
+            return true;
+        game.savePicture("no-panel-" + std::to_string(attempt));
+    }
+    return false;
+}
+}
+
 void createCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
 {
     // Each menu panel is waited for where it covers the starry background of the one before.
-    game.key("n"); // New game: the captains
-    game.waitForPicture([](const Picture& p) { return lit(p, {152, 80, 10, 200}) > 0.9; }, std::chrono::seconds(30));
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("n"); }, {152, 80, 10, 200})) << "no captains' list";
     GameDriver::pause(1000);
     game.savePicture("2-captains");
-    game.clickMenu(399, 342); // New captain
-    game.waitForPicture([](const Picture& p) { return lit(p, {124, 100, 16, 280}) > 0.9; }, std::chrono::seconds(30));
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(399, 342); }, {124, 100, 16, 280})) // New captain
+        << "no new captain's panel";
     GameDriver::pause(1500);
     // The name field has the focus and a random name: it is typed over.
     for (int i = 0; i < 24; ++i)
@@ -111,14 +131,16 @@ void createCaptain(GameDriver& game, const std::string& name, const std::string&
     game.clickMenu(282, 170); // Vanguard
     ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
     game.savePicture("2-new-captain");
-    game.clickMenu(226, 402); // Next
-    game.waitForPicture([](const Picture& p) { return lit(p, {84, 100, 20, 300}) > 0.9; }, std::chrono::seconds(30));
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(226, 402); }, {84, 100, 20, 300})) // Next
+        << "no new sector's panel";
     GameDriver::pause(1000);
 }
 
 void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant)
 {
     createCaptain(game, name, covenant);
+    if (::testing::Test::HasFatalFailure())
+        return;
     ASSERT_TRUE(game.console("setUserVar WorldSize 1"));
     game.savePicture("2-new-world");
     game.clickMenu(206, 426); // Start

@@ -29,6 +29,7 @@ TEST(PlayThroughTest, ANewPlayersFirstMinutes)
 
     // 2. A new captain through the front end, then the smallest world.
     playthrough::createCaptainAndWorld(game, "Ansa Vey", "FreeReach");
+    ASSERT_FALSE(HasFatalFailure());
 
     // 3. The sector: the HUD, the ship at the centre.
     const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);

@@ -31,6 +31,7 @@ TEST(TwoPlayersTest, ASecondPlayerJoinsChatsAndLeaves)
 
     // The host starts a multiplayer world.
     playthrough::createCaptain(host, "Hostel", "HostReach");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(host.console("start both 0 1"));
     const Picture hostSector = host.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     host.savePicture("sector");
@@ -43,6 +44,7 @@ TEST(TwoPlayersTest, ASecondPlayerJoinsChatsAndLeaves)
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
     playthrough::createCaptain(guest, "Guesta", "GuestReach");
+    ASSERT_FALSE(HasFatalFailure());
     guest.clickMenu(206, 426); // Start
     const Picture guestSector = guest.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     guest.savePicture("sector");
