@@ -1,6 +1,7 @@
 // A new player's first minutes, played on the built game from outside: the opening menus, a new
 // captain and the smallest world, the ship in its sector with the HUD, flying by mouse and keys,
-// the sector map, the game's own screenshot key, and quitting through the menus. Everything goes
+// the sector map, the game's own screenshot key, and saving and leaving to the opening menu.
+// Everything goes
 // through the keys, clicks and console lines a person uses; the state comes back from the log and
 // from pictures of the window, compared by regions. Pictures and the log of each game are kept
 // under the artefact folder (TE_PLAYTHROUGH_ARTEFACTS), for a failed step to be looked at.
@@ -64,7 +65,12 @@ TEST(PlayThroughTest, ANewPlayersFirstMinutes)
     game.key("F12", 200);
     EXPECT_TRUE(game.waitForFile("Screenshots", 20s)) << "F12 saved no screenshot";
 
-    // 7 (part). Quitting saves the captain; a new start lists it.
+    // 7 (part). Saved and left (no menu of the sector offers it: the console's saveAndExit), the
+    // game is back at the opening menu.
+    ASSERT_TRUE(game.console("saveAndExit"));
+    const Picture left = game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
+    game.savePicture("7-saved");
+    EXPECT_TRUE(playthrough::titleShown(left)) << "saveAndExit did not lead back to the opening menu";
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
