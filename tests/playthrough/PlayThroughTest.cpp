@@ -2,8 +2,8 @@
 // captain and the smallest world, the ship in its sector with the HUD, flying by mouse and keys,
 // the sector map, the game's own screenshot key, and saving and leaving to the opening menu.
 // Everything goes through the keys, clicks and console lines a person uses; the state comes back
-// from the log and from pictures of the window, compared by regions. Pictures and the log of each game are kept
-// under the artefact folder (TE_PLAYTHROUGH_ARTEFACTS), for a failed step to be looked at.
+// from the log and from pictures of the window, compared by regions. Pictures and the log of each
+// game are kept under the artefact folder (TE_PLAYTHROUGH_ARTEFACTS), for a failed step.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
