@@ -227,6 +227,11 @@ bool GameDriver::start()
         ::setenv("ALSOFT_DRIVERS", "null", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        // The leak checker's tracer now and then fails at the exit of a game that ran beside
+        // others ("LeakSanitizer has encountered a fatal error"); the in-process tests check
+        // the game's leaks, the driven game does not.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
         // The game's base folder is the working folder, with Assets/ and User/ in it.
         if (::chdir(TE_SOURCE_DIR) != 0)
             ::_exit(126);
