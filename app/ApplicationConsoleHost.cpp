@@ -1,6 +1,8 @@
 #include "app/ApplicationConsoleHost.h"
 
+#include "core/DebugSystem.h"
 #include "core/LocalizationSystem.h"
+#include "core/input/InputSystem.h"
 #include "graphics/render/GraphicsSystem.h"
 #include "net/ClientSystem.h"
 
@@ -8,11 +10,45 @@ namespace
 {
 const Vector3 white{1.0f, 1.0f, 1.0f};
 
+// Scan codes: the key left of 1 opens and shuts the console; the two Control keys.
+constexpr int ConsoleToggleKey = 41;
+constexpr int LeftControl = 29;
+constexpr int RightControl = 157;
+
 // The console's font (common texture 3), null without a renderer.
 const ResourceHandle* consoleFont()
 {
     return g_graphicsSystem ? g_graphicsSystem->getCommonTexture(CommonDefaultFont) : nullptr;
 }
+}
+
+bool ApplicationConsoleHost::consoleKeyPressed()
+{
+    return g_inputSystem && g_inputSystem->isKeyDown(ConsoleToggleKey, true);
+}
+
+bool ApplicationConsoleHost::controlHeld()
+{
+    return g_inputSystem && (g_inputSystem->isKeyDown(LeftControl, false) || g_inputSystem->isKeyDown(RightControl, false));
+}
+
+int ApplicationConsoleHost::keyCharacter(int key)
+{
+    return g_inputSystem ? g_inputSystem->keyToChar(key) : 0;
+}
+
+void ApplicationConsoleHost::takeKeyCapture()
+{
+    if (g_clientSystem)
+        g_clientSystem->keyCapture = [](int key, bool down, bool) {
+            return g_debugSystem && g_debugSystem->handleKey(key, down);
+        };
+}
+
+void ApplicationConsoleHost::releaseKeyCapture()
+{
+    if (g_clientSystem)
+        g_clientSystem->keyCapture = nullptr;
 }
 
 bool ApplicationConsoleHost::startupFinished()

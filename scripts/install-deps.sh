@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libopenal1
   libcrypto++-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
-  xvfb xauth
+  xvfb xauth libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   locales

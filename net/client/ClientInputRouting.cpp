@@ -50,6 +50,10 @@ bool ClientSystem::routeKey(int key, bool down, bool repeat)
 {
     if (isDesktopChord(key))
         return true;
+    // The key left of 1 opens and shuts the console where it is enabled: it types nothing into
+    // the menus' text fields and is no key of the player's there.
+    if (key == KeyGrave && g_userVarSystem && g_userVarSystem->getInt("ui_enableConsole") != 0)
+        return true;
     if (keyCapture && keyCapture(key, down, repeat))
         return true;
     if (g_movieServices && g_movieServices->handleSkipKey(down))

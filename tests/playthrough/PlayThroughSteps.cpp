@@ -1,0 +1,158 @@
+#include "tests/playthrough/PlayThroughSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+namespace playthrough
+{
+namespace
+{
+struct Area
+{
+    int x, y, w, h;
+};
+
+// A rectangle of the menus' layout in window pixels.
+Area scaled(const Picture& picture, Area area)
+{
+    return {area.x * picture.width / 640, area.y * picture.height / 480, area.w * picture.width / 640,
+            area.h * picture.height / 480};
+}
+
+double lit(const Picture& picture, Area area)
+{
+    const Area a = scaled(picture, area);
+    return picture.litShare(a.x, a.y, a.w, a.h);
+}
+
+int colours(const Picture& picture, Area area)
+{
+    const Area a = scaled(picture, area);
+    return picture.colourCount(a.x, a.y, a.w, a.h);
+}
+}
+
+std::vector<std::string> playerConfig()
+{
+    return {"ui_enableConsole 1", "logfile 2"};
+}
+
+std::vector<std::string> complaints(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    const std::regex bad("warn|error|unknown|incorrect format", std::regex::icase);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, bad))
+            lines.push_back(line);
+    return lines;
+}
+
+bool titleShown(const Picture& picture)
+{
+    // The buttons' column of the opening menu.
+    return picture.width > 0 && lit(picture, {220, 152, 200, 276}) > 0.3;
+}
+
+bool hudShown(const Picture& picture)
+{
+    // The use slots (less the first, which shows its skill) are white numbers in black boxes: no
+    // menu or scene there is colourless.
+    if (picture.width == 0)
+        return false;
+    const Area slots = scaled(picture, {188, 404, 296, 26});
+    return lit(picture, {4, 4, 280, 40}) > 0.2 && colours(picture, {492, 4, 144, 144}) > 12 &&
+           lit(picture, {188, 404, 296, 26}) > 0.01 && picture.greyShare(slots.x, slots.y, slots.w, slots.h) > 0.8;
+}
+
+bool shipNearCentre(const Picture& picture)
+{
+    return picture.width > 0 && colours(picture, {290, 210, 60, 60}) > 6;
+}
+
+double sceneDifference(const Picture& before, const Picture& after)
+{
+    if (before.width != after.width || before.height != after.height || before.width == 0)
+        return 0.0;
+    const Area a = scaled(before, {0, 60, 480, 330});
+    int differing = 0;
+    int all = 0;
+    for (int y = a.y; y < a.y + a.h; ++y)
+        for (int x = a.x; x < a.x + a.w; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * before.width + x) * 3;
+            int distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance += std::abs(before.rgb[at + c] - after.rgb[at + c]);
+            ++all;
+            if (distance > 60)
+                ++differing;
+        }
+    return all ? static_cast<double>(differing) / all : 0.0;
+}
+
+namespace
+{
+// Presses (a key, or a click at a point of the menus' layout) until the area of the next menu's
+// panel lights up: a loaded machine may draw a frame a second, and a click can land between the
+// frames that see the pointer and the button.
+bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, Area panel)
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        press();
+        const Picture shot = game.waitForPicture([&](const Picture& p) { return lit(p, panel) > 0.8; },
+                                                 std::chrono::seconds(15));
+        if (lit(shot, panel) > 0.8)
+            return true;
+        game.savePicture("no-panel-" + std::to_string(attempt));
+    }
+    return false;
+}
+}
+
+void createCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    // Each menu panel is waited for where it covers the starry background of the one before.
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("n"); }, {152, 80, 10, 200})) << "no captains' list";
+    GameDriver::pause(1000);
+    game.savePicture("2-captains");
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(399, 342); }, {124, 100, 16, 280})) // New captain
+        << "no new captain's panel";
+    GameDriver::pause(1500);
+    // The name field has the focus and a random name: it is typed over.
+    for (int i = 0; i < 24; ++i)
+        game.key("BackSpace", 20);
+    game.type(name);
+    game.clickMenu(282, 170); // Vanguard
+    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
+    game.savePicture("2-new-captain");
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(226, 402); }, {84, 100, 20, 300})) // Next
+        << "no new sector's panel";
+    GameDriver::pause(1000);
+}
+
+void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    createCaptain(game, name, covenant);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(game.console("setUserVar WorldSize 1"));
+    game.savePicture("2-new-world");
+    game.clickMenu(206, 426); // Start
+}
+
+void dismissPrompts(GameDriver& game)
+{
+    // "The sector is yours. End the game?" comes once its condition has held for three seconds;
+    // its "No" shuts it.
+    GameDriver::pause(6000);
+    game.savePicture("3-prompt");
+    game.clickMenu(320, 214);
+    GameDriver::pause(1000);
+}
+}
