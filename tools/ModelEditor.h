@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/Matrix3.h"
+#include "core/Quaternion.h"
 #include "core/ResourceHandle.h"
 #include "core/UserVarRef.h"
 #include "core/Vector3.h"
@@ -93,6 +94,17 @@ public:
     void addTag();
     void deleteTag();
     // Moves the current tag by a world vector, from its place in the current pose.
+    // The current tag's model, the model entity's scale and the tag's bone, offset and turn;
+    // false without a model, an entity or a tag on a bone.
+    struct TagAttachment
+    {
+        ModelResource* model = nullptr;
+        float scale = 1.0f;
+        int32_t bone = -1;
+        Vector3 offset;
+        Quaternion rotation;
+    };
+    bool currentTagAttachment(TagAttachment& out);
     void moveTag(const Vector3& by);
     // Turns the current tag by Euler angles in degrees applied in the world.
     void turnTag(float yaw, float pitch, float roll);

@@ -156,18 +156,25 @@ Vector3 ModelEditor::cameraForward() const
     return forward;
 }
 
+bool ModelEditor::currentTagAttachment(TagAttachment& out)
+{
+    out.model = getModel();
+    if (!out.model || !modelEntity || currentTag < 0)
+        return false;
+    out.scale = modelEntity->getScale();
+    out.model->getAttachPoint(currentTag, out.scale, out.bone, out.offset, out.rotation);
+    return out.bone >= 0;
+}
+
 void ModelEditor::moveTag(const Vector3& by)
 {
-    ModelResource* model = getModel();
-    if (!model || !modelEntity || currentTag < 0)
+    TagAttachment tag;
+    if (!currentTagAttachment(tag))
         return;
-    const float scale = modelEntity->getScale();
-    int32_t bone = -1;
-    Vector3 offset;
-    Quaternion rotation;
-    model->getAttachPoint(currentTag, scale, bone, offset, rotation);
-    if (bone < 0)
-        return;
+    ModelResource* model = tag.model;
+    const float scale = tag.scale;
+    const int32_t bone = tag.bone;
+    const Quaternion rotation = tag.rotation;
     WorldPosition3D tagPosition;
     Matrix3 tagOrientation;
     modelEntity->getTagPosition(currentTag, tagPosition, tagOrientation);
@@ -182,16 +189,13 @@ void ModelEditor::moveTag(const Vector3& by)
 
 void ModelEditor::turnTag(float yaw, float pitch, float roll)
 {
-    ModelResource* model = getModel();
-    if (!model || !modelEntity || currentTag < 0)
+    TagAttachment tag;
+    if (!currentTagAttachment(tag))
         return;
-    const float scale = modelEntity->getScale();
-    int32_t bone = -1;
-    Vector3 offset;
-    Quaternion rotation;
-    model->getAttachPoint(currentTag, scale, bone, offset, rotation);
-    if (bone < 0)
-        return;
+    ModelResource* model = tag.model;
+    const float scale = tag.scale;
+    const int32_t bone = tag.bone;
+    const Vector3 offset = tag.offset;
     WorldPosition3D where;
     Matrix3 tagOrientation;
     modelEntity->getTagPosition(currentTag, where, tagOrientation);
