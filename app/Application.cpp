@@ -75,7 +75,6 @@ std::unique_ptr<ApplicationConsoleHost> consoleHost; // installed on the debug s
 constexpr const char* SoundFailure = "Sound system failed to initialize!  See User/log.txt for more info.";
 constexpr const char* InputFailure = "Input system failed to initialize!  See User/log.txt for more info.";
 constexpr const char* ExpansionMarker = "expansionPresent.txt";
-constexpr const char* OpeningScreenWorld = "WorldOpeningScreen";
 // The best level the opening screen draws from, whatever the records say.
 constexpr int OpeningScreenMaxLevel = 100;
 

@@ -91,7 +91,8 @@ bool startNewWorld(bool multiplayer, bool& serverStarted)
     std::string worldName = var("WorldName");
     const std::string worldShapeName = var("WorldShapeName");
     const int monsterStartingLevel = varInt("MonsterStartingLevel");
-    if (worldName.empty())
+    // The opening screen's world names itself in WorldName; it is no choice of the player's.
+    if (worldName.empty() || worldName == OpeningScreenWorld)
         worldName = g_platform->expansionPresent() ? newWorldName(worldShapeName) : "World";
 
     const PlayerClient* localPlayer = g_clientSystem->localPlayer;

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// The world behind the main menu. Its generation names it in WorldName, where it stands for no
+// choice of the player's.
+inline constexpr const char* OpeningScreenWorld = "WorldOpeningScreen";
+
 // Registers "quit", "start", "startFakeGame", "resumeGame", "saveAndExit", "startServer",
 // "startInternetServer", "disconnect", "leaveGame" and "tryAutoStart", in that order.
 void registerApplicationCommands();

@@ -146,13 +146,12 @@ void createCaptainAndWorld(GameDriver& game, const std::string& name, const std:
     game.clickMenu(206, 426); // Start
 }
 
-void dismissPrompts(GameDriver& game)
+void letTheSectorSettle(GameDriver& game)
 {
-    // "The sector is yours. End the game?" comes once its condition has held for three seconds;
-    // its "No" shuts it.
+    // Long enough for a victory that held from the start to ask "The sector is yours. End the
+    // game?" (after three seconds): the picture shows that none does.
     GameDriver::pause(6000);
     game.savePicture("3-prompt");
-    game.clickMenu(320, 214);
     GameDriver::pause(1000);
 }
 }

@@ -27,6 +27,7 @@ double sceneDifference(const Picture& before, const Picture& after);
 void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant);
 // The same up to the world's menu (after Next), where a multiplayer game starts or joins.
 void createCaptain(GameDriver& game, const std::string& name, const std::string& covenant);
-// Closes the prompts a new game may open over the sector.
-void dismissPrompts(GameDriver& game);
+// Waits while the new sector settles, past the moment a victory held from the start would ask
+// to end the game.
+void letTheSectorSettle(GameDriver& game);
 }

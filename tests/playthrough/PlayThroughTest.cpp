@@ -35,7 +35,7 @@ TEST(PlayThroughTest, ANewPlayersFirstMinutes)
     const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     game.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::dismissPrompts(game);
+    playthrough::letTheSectorSettle(game);
     const Picture settled = game.picture();
     game.savePicture("3-sector-settled");
     EXPECT_TRUE(playthrough::shipNearCentre(settled)) << "no ship drawn at the centre";

@@ -149,6 +149,30 @@ TEST(BundledWorldTest, EverySizeOfTheFrontEndStartsQuietly)
     }
 }
 
+// A new sector started after the opening screen (whose world names itself in WorldName) is the
+// standard one, with its rival covenants, so no victory holds at the start: with the opening
+// screen's world there were none, and "all covenants eliminated" held from the first tick.
+TEST(BundledWorldTest, ANewSectorAfterTheOpeningScreenIsTheStandardOneWithItsRivals)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", "WorldOpeningScreen");
+    g_game->reset();
+    g_randomSystem->setState(0, 20261215u); // one sector, every run
+    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    app.runFrames(60);
+    ASSERT_TRUE(g_game->isWorldCreated());
+    EXPECT_EQ(g_world->getWorldSizeName(), "Tiny");
+    // A tiny sector may lack the planets for all three of its listed covenants.
+    EXPECT_GE(g_game->countSurvivingCovenants(false), 1);
+    EXPECT_FALSE(g_game->checkVictory(false));
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
 // Run alone by the next test in a process of its own: writes the digest to the named file.
 TEST(BundledWorldTest, WritesTheDigestWhenAsked)
 {
