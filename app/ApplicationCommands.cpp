@@ -21,8 +21,6 @@
 #include "server/game/Game.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/WorldMap.h"
-#include "world/AreaDefinition.h"
-#include "world/Level.h"
 #include "world/World.h"
 
 #include <cstdlib>
@@ -66,9 +64,8 @@ bool loadCharacterFiles(bool loadedCharacter)
 // A game has started: a home level whose area is mapped from the start is explored at once.
 void revealAutoMappedHome()
 {
-    const Level* home = g_world ? g_world->getLevel(0) : nullptr;
-    if (g_worldMap && home && home->area && home->area->autoMap)
-        g_worldMap->revealHomeLevel();
+    if (g_worldMap)
+        g_worldMap->rebuildExploredImage();
 }
 
 void quitCommand(const CommandArguments&)

@@ -202,6 +202,7 @@ void GameClient::reset()
 void GameClient::resetForNewWorld()
 {
     reset();
+    refreshSectorMap();
     if (g_uiServices)
     {
         g_uiServices->closeAllMenus();

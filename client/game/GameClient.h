@@ -141,6 +141,8 @@ public:
     bool readEntityUpdate(int32_t number, int32_t kind, BitStream& stream);
     // The first world state of a game starts the level.
     void startLevel();
+    // The sector map rebuilds its explored-area image when the World's first level asks for it.
+    void refreshSectorMap();
     // The registrations of registerCommands.
     static void registerCommandSet();
     // Between games: the game state goes; a new world: reset, camera reset, all menus closed and

@@ -250,6 +250,11 @@ void GameClient::startLevel()
     attachWeatherEffects();
     if (profile)
         profile->newUnlocks.clear();
+    refreshSectorMap();
+}
+
+void GameClient::refreshSectorMap()
+{
     if (g_worldMapServices)
         g_worldMapServices->rebuildExploredImage();
 }

@@ -487,6 +487,16 @@ public:
     // The first game quest of its list that names its monster type (the first target's for the
     // group kinds, else the quest's own); null when none.
     const QuestBase* findQuestOfNpc() const;
+    int32_t findQuestIndexOfNpc() const; // the same quest's index in the game's table; -1 none
+    // The texts of that quest, "" when there is none: its description, or the text of a kind.
+    enum class QuestTextKind
+    {
+        Title,
+        Description,
+        Progress,
+    };
+    std::string getQuestText() const;
+    std::string getQuestTextOfKind(QuestTextKind kind) const;
     // The name seed of the kind part: the random name, and with a monster type the random head
     // texture, size and spin, all drawn from stream 3 seeded with it; nothing when unchanged.
     void setNameSeed(uint32_t seed);

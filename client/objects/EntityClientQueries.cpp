@@ -449,8 +449,14 @@ void EntityClient::getOwnerTagPosition(WorldPosition3D& where, Matrix3& orientat
 
 const QuestBase* EntityClient::findQuestOfNpc() const
 {
+    const int32_t index = findQuestIndexOfNpc();
+    return index == -1 ? nullptr : g_gameClient->getQuest(index);
+}
+
+int32_t EntityClient::findQuestIndexOfNpc() const
+{
     if (!g_gameClient || !monsterType)
-        return nullptr;
+        return -1;
     for (const int32_t index : questIndices)
     {
         const QuestBase* quest = g_gameClient->getQuest(index);
@@ -460,9 +466,36 @@ const QuestBase* EntityClient::findQuestOfNpc() const
                                           ? (quest->targets.empty() ? nullptr : quest->targets.front().monsterType)
                                           : quest->monsterType;
         if (compared == monsterType)
-            return quest;
+            return index;
     }
-    return nullptr;
+    return -1;
+}
+
+std::string EntityClient::getQuestText() const
+{
+    return getQuestTextOfKind(QuestTextKind::Description);
+}
+
+std::string EntityClient::getQuestTextOfKind(QuestTextKind kind) const
+{
+    const int32_t index = findQuestIndexOfNpc();
+    if (index == -1)
+        return {};
+    switch (kind)
+    {
+    case QuestTextKind::Title:
+        return g_gameClient->getQuestTitle(index, false);
+    case QuestTextKind::Description:
+        return g_gameClient->getQuestDescription(index);
+    case QuestTextKind::Progress:
+    {
+        std::string text;
+        if (const QuestBase* quest = g_gameClient->getQuest(index); quest && quest->isValid())
+            quest->buildProgressText(text, true);
+        return text;
+    }
+    }
+    return {};
 }
 
 void EntityClient::setHullDefinition(int32_t index)

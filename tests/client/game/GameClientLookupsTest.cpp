@@ -12,6 +12,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/SettingsEnumerations.h"
 #include "tests/client/game/ClientGameFixture.h"
+#include "ui/widgets/MapServices.h"
 
 #include <gtest/gtest.h>
 
@@ -264,4 +265,28 @@ TEST_F(GameClientLookupsTest, ThePlayerIsItsOwnTargetUnlessAFriendOrAPeacefulNpc
         EXPECT_EQ(player.getSelfTarget(), c.self ? &player : nullptr) << c.npc << c.canAttack << c.anotherPlayer;
     }
 }
+}
+
+namespace
+{
+class CountingSectorMap : public WorldMapServices
+{
+public:
+    void rebuildExploredImage() override { ++rebuilds; }
+    int rebuilds = 0;
+};
+}
+
+// The sector map is asked to rebuild its explored image when a level starts and when the server
+// announces a new world; whether the first level asks for it is the map's own check.
+TEST_F(GameClientLookupsTest, TheSectorMapIsRefreshedAtALevelStartAndForANewWorld)
+{
+    CountingSectorMap map;
+    WorldMapServices* saved = g_worldMapServices;
+    g_worldMapServices = &map;
+    game.startLevel();
+    EXPECT_EQ(map.rebuilds, 1);
+    game.resetForNewWorld();
+    EXPECT_EQ(map.rebuilds, 2);
+    g_worldMapServices = saved;
 }

@@ -2,6 +2,7 @@
 // the selected covenant in a trade, and the NeededItem quests that mark an item, name where it is
 // delivered and add their lines to its tooltip.
 #include "client/objects/CovenantClient.h"
+#include "client/objects/EntityClient.h"
 #include "client/objects/ItemClient.h"
 #include "client/objects/QuestClient.h"
 #include "core/Database.h"
@@ -9,6 +10,7 @@
 #include "definitions/QuestDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "model/QuestBase.h"
+#include "definitions/MonsterType.h"
 #include "tests/client/game/ClientGameFixture.h"
 #include "world/WorldServices.h"
 
@@ -122,6 +124,35 @@ TEST_F(GameClientQuestHelpersTest, QuestTextsNeedAValidQuestOfTheTable)
     client.localPlayer = nullptr;
     EXPECT_EQ(game.getQuestDescription(0), "") << "no player, no description";
     EXPECT_EQ(game.getQuestTitle(0, false), away) << "the title needs no player";
+}
+
+// An NPC's quest texts are those of the first quest of its list that names its monster type (the
+// first target's for the group kinds); without such a quest every text is empty.
+TEST_F(GameClientQuestHelpersTest, AnNpcsQuestTextsAreThoseOfTheQuestNamingItsMonsterType)
+{
+    MonsterType miner;
+    MonsterType hauler;
+    QuestDefinition named = definition;
+    named.needsMonsterType = true;
+    addQuest(QuestType::KillMonsters, &named).monsterType = &hauler;
+    addQuest(QuestType::KillMonsters, &definition).monsterType = &miner; // does not name its type
+    addQuest(QuestType::KillMonsters, &named).monsterType = &miner;
+    EntityClient npc;
+    npc.monsterType = &miner;
+    npc.questIndices = {0, 1};
+    using Kind = EntityClient::QuestTextKind;
+    for (Kind kind : {Kind::Title, Kind::Description, Kind::Progress})
+        EXPECT_EQ(npc.getQuestTextOfKind(kind), "") << static_cast<int>(kind);
+    EXPECT_EQ(npc.getQuestText(), "");
+
+    npc.questIndices = {0, 1, 2};
+    EXPECT_EQ(npc.findQuestOfNpc(), game.getQuest(2));
+    EXPECT_EQ(npc.getQuestTextOfKind(Kind::Title), game.getQuestTitle(2, false));
+    EXPECT_NE(npc.getQuestText(), "");
+    EXPECT_EQ(npc.getQuestText(), game.getQuestDescription(2));
+    std::string progress;
+    game.getQuest(2)->buildProgressText(progress, true);
+    EXPECT_EQ(npc.getQuestTextOfKind(Kind::Progress), progress);
 }
 
 // A quest of type 9 names the covenant with the most kills (the first of equals) in its
