@@ -445,6 +445,8 @@ GameSystem
 	SoundNameItemPickup	"Sounds/UI/itemPickup.wav"
 	SoundNameSkillIncrease	"Sounds/UI/skillIncrease.wav"
 	SoundNameUseSlot	"Sounds/UI/useSlot.wav"
+	SoundNameUISelect	"Sounds/UI/click.wav"
+	SoundNameUIHover	"Sounds/UI/hover.wav"
 	CombatEffectDeadlyHit	"Effects/Combat/deadlyHit.eff"
 	CombatEffectCriticalHit	"Effects/Combat/criticalHit.eff"
 	CombatEffectCrushingBlow	"Effects/Combat/crushingBlow.eff"
