@@ -282,17 +282,18 @@ void Quest::populate(bool restoring, const QuestBase* parentBase, Entity* entity
         chooseSubjects(parent, entity, second, value);
         if (aborted)
             return;
-        if (!d.alwaysAdd &&
-            ((!d.duplicatesAllowed && g->isDuplicateQuestPresent(this)) ||
-             (d.hasUniqueMonster && !(g_worldServices && g_worldServices->areUniqueMonstersAllowed(getFirstTargetLevel())))))
+        const WorldServices* world = g_worldServices;
+        if (!d.alwaysAdd && ((!d.duplicatesAllowed && g->isDuplicateQuestPresent(this)) ||
+                             (d.hasUniqueMonster && !(world && world->areUniqueMonstersAllowed(getFirstTargetLevel())))))
         {
             aborted = true;
             return;
         }
         // 14. The monster must be one the first target level spawns, and one that moves when asked.
+        const MonsterArchetype* archetype = monsterType ? monsterType->getArchetype() : nullptr;
         if ((d.monsterSpawnChanceMult > 0.0f &&
-             !(monsterType && g_worldServices && g_worldServices->levelHasMonsterType(getFirstTargetLevel(), monsterType))) ||
-            (d.requiresMonstersThatMove && !(monsterType && monsterType->getArchetype() && monsterType->getArchetype()->canMove)))
+             !(monsterType && world && world->levelHasMonsterType(getFirstTargetLevel(), monsterType))) ||
+            (d.requiresMonstersThatMove && !(archetype && archetype->canMove)))
         {
             aborted = true;
             return;

@@ -335,9 +335,9 @@ TEST_F(QuestPopulateTest, MonsterConditionsOfTheFirstTargetLevel)
         auto quest = make(c.entryName);
         quest->begin(nullptr, nullptr, nullptr, 0, parent);
         EXPECT_EQ(quest->getFirstTargetLevel(), target) << c.entryName;
-        EXPECT_EQ(quest->aborted, c.aborted) << c.entryName << " with " << (c.monster ? c.monster->getEntry()->name() : "no monster")
-                                             << (c.uniqueAllowed ? ", unique allowed" : "")
-                                             << (c.spawned ? ", spawned" : "");
+        EXPECT_EQ(quest->aborted, c.aborted)
+            << c.entryName << " with " << (c.monster ? c.monster->getEntry()->name() : "no monster")
+            << (c.uniqueAllowed ? ", unique allowed" : "") << (c.spawned ? ", spawned" : "");
     }
 }
 }
