@@ -1154,6 +1154,8 @@ QuestEvidence
 	NeedVictim						1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
+	// The culprit's stash near its home is the proof.
+	DefaultItem						ChestCreditStrongbox
 }
 
 // A town NPC without money for food asks for help (the hunger of town NPCs).
