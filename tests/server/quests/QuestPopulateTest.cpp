@@ -2,10 +2,15 @@
 // quest stream, the duplicate test, the relation and war conditions, and a restore that keeps
 // every choice the save holds; a follow-up's planet taken from its parent's, the parent handed on
 // by the quests that start others, and the unique-monster, spawn and movement conditions.
+#include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
+#include "definitions/CovenantDefinition.h"
 #include "definitions/MonsterType.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/player/PersistentRace.h"
+#include "server/player/PersistentWorld.h"
 #include "tests/server/quests/QuestFixture.h"
+#include "tests/support/QuietPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +61,12 @@ const char* const entries =
     "ArchetypeWalker\n{\n\tType MonsterArchetype\n\tCanMove 1\n}\n"
     "ArchetypeRooted\n{\n\tType MonsterArchetype\n\tCanMove 0\n}\n"
     "MonsterWalker\n{\n\tType MonsterType\n\tArchetype ArchetypeWalker\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
-    "MonsterRooted\n{\n\tType MonsterType\n\tArchetype ArchetypeRooted\n\tMinLevel 1\n\tMaxLevel 20\n}\n";
+    "MonsterRooted\n{\n\tType MonsterType\n\tArchetype ArchetypeRooted\n\tMinLevel 1\n\tMaxLevel 20\n}\n"
+    // Covenant planets weighed by the unrest of earlier worlds.
+    "QuestUnrest\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tPickRandomCovenantPlanet 1\n"
+    "\tWeightByPersistentUnrest 1\n\tDuplicatesAllowed 1\n}\n"
+    "Korr\n{\n\tType Covenant\n\tName Korr\n}\n"
+    "Vash\n{\n\tType Covenant\n\tName Vash\n}\n";
 
 class Planet : public Actor
 {
@@ -338,6 +348,68 @@ TEST_F(QuestPopulateTest, MonsterConditionsOfTheFirstTargetLevel)
         EXPECT_EQ(quest->aborted, c.aborted)
             << c.entryName << " with " << (c.monster ? c.monster->getEntry()->name() : "no monster")
             << (c.uniqueAllowed ? ", unique allowed" : "") << (c.spawned ? ", spawned" : "");
+    }
+}
+}
+
+namespace
+{
+// Korr has a record of earlier worlds but no power; Vash has power but no record. Where the
+// expansion's records exist the unrest weighs (only Korr can be drawn); without them, or without
+// the flag, power weighs (only Vash).
+TEST_F(QuestPopulateTest, PersistentUnrestWeighsTheGiversCovenantOnlyWithTheExpansion)
+{
+    settings.buildCovenantDefinitionRegistry();
+    testing_support::QuietPlatform platform;
+    PersistentWorld records;
+    // The program's platform and registry come back however the test ends.
+    struct Installed
+    {
+        PlatformSystem* platform = g_platform;
+        PersistentWorld* records = g_persistentWorld;
+        ~Installed()
+        {
+            g_platform = platform;
+            g_persistentWorld = records;
+        }
+    } installed;
+    g_platform = &platform;
+    g_persistentWorld = &records;
+
+    auto* korr = new ActorCovenant();
+    korr->setDefinitionByName("Korr");
+    game->addCovenant(korr);
+    auto* vash = new ActorCovenant();
+    vash->setDefinitionByName("Vash");
+    game->addCovenant(vash);
+    ASSERT_TRUE(korr->getDefinition() && vash->getDefinition());
+    records.getRace(korr->getDefinition()->getIndex(), true)->appearances = 3;
+    settings.covenantPowerMult[0] = 1.0f;
+    vash->stats.set(CovenantStat::House, 10);
+    auto* korrPlanet = spawn<Planet>(1, 20.0f, 20.0f);
+    korrPlanet->covenantIndex = korr->covenantIndex;
+    auto* vashPlanet = spawn<Planet>(1, 40.0f, 20.0f);
+    vashPlanet->covenantIndex = vash->covenantIndex;
+
+    struct Case
+    {
+        const char* entryName;
+        bool expansion;
+        const Entity* planet;
+    };
+    const Case cases[] = {{"QuestUnrest", true, korrPlanet}, {"QuestUnrest", false, vashPlanet},
+                          {"QuestVisit", true, vashPlanet}};
+    for (const Case& c : cases)
+    {
+        platform.setExpansionPresent(c.expansion);
+        for (uint32_t seed = 1; seed <= 8; ++seed)
+        {
+            random.setState(0, seed * 104729u);
+            auto quest = make(c.entryName);
+            quest->begin(nullptr, nullptr, nullptr, 0);
+            EXPECT_EQ(quest->getPrimaryEntity(), c.planet) << c.entryName << (c.expansion ? " with" : " without")
+                                                          << " the expansion, seed " << seed;
+        }
     }
 }
 }
