@@ -355,7 +355,7 @@ public:
     bool isLevelLoaded(int32_t level) const override;                           // false
     bool isLevelLoading(int32_t level) const;                                   // false
     void boostMonsterType(int32_t level, MonsterType* type, float multiplier, int32_t key) const; // nothing
-    bool levelHasMonsterType(int32_t level, const MonsterType* type) const;     // false
+    bool levelHasMonsterType(int32_t level, const MonsterType* type) const override; // false
     std::string getLevelSoundFileName(int32_t level) const;                     // ""
     bool isDungeonLevel(int32_t level) const override;                          // false
     int32_t getRootLevel(int32_t level) const override;                         // -1
@@ -363,7 +363,7 @@ public:
     float getLevelColorTransitionTime(int32_t level) const;                     // 0
     float getMonsterChance(int32_t level, int32_t rarity, bool night) const;    // 0
     std::string getLevelTreasureMapChestName(int32_t level) const;              // ""
-    bool areUniqueMonstersAllowed(int32_t level) const;                         // false
+    bool areUniqueMonstersAllowed(int32_t level) const override;                // false
     std::string getLevelTextFile(int32_t level) const;                          // ""
     WorldPosition randomPositionInLevel(int32_t level) const override;          // zone -1
     WorldPosition randomPositionInBlock(int32_t level, int32_t column, int32_t row) const; // zone -1

@@ -157,6 +157,10 @@ public:
                                     int32_t /*key*/)
     {
     }
+    // The level's area lets unique monsters appear in it.
+    virtual bool areUniqueMonstersAllowed(int32_t /*level*/) const { return false; }
+    // The level's spawn tables hold the type's family (a version counts as its base type).
+    virtual bool levelHasMonsterType(int32_t /*level*/, const MonsterType* /*type*/) const { return false; }
     // The entry's weight in one of the level's spawn tables (SpawnTableKind) times the factor.
     virtual void scaleLevelSpawnChance(int32_t /*level*/, int32_t /*table*/, const DatabaseEntry* /*entry*/,
                                        float /*factor*/)

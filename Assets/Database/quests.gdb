@@ -88,6 +88,7 @@ QuestUniqueMonsterSpotted
 	RandomQuestChance				2.5
 	TitleText						QuestUniqueMonsterSpottedTitle
 	Text							QuestUniqueMonsterSpottedText
+	HasUniqueMonster				1
 	Count							1
 	LegendChance					0.1
 	MinLevelChange					1
@@ -245,7 +246,8 @@ QuestRescueNpc
 }
 
 // A freighter lost with no planet of its covenant near: its crew waits in the wreck, and what
-// failed aboard sets the time left to reach them. Only a lost freighter starts these.
+// failed aboard sets the time left to reach them. Only a lost freighter starts these; a planet of
+// the freighter's covenant asks for the rescue, and the crew saved crews its next freighter.
 QuestRescueContainment
 {
 	Type							Quest
@@ -253,6 +255,8 @@ QuestRescueContainment
 	QuestType						RescueNpc
 	TitleText						QuestRescueContainmentTitle
 	Text							QuestRescueContainmentText
+	PickRandomCovenantPlanet		1
+	RescuedFreighter				1
 	Count							1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
@@ -272,6 +276,8 @@ QuestRescueEngine
 	QuestType						RescueNpc
 	TitleText						QuestRescueEngineTitle
 	Text							QuestRescueEngineText
+	PickRandomCovenantPlanet		1
+	RescuedFreighter				1
 	Count							1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
@@ -291,6 +297,8 @@ QuestRescueLifeSupport
 	QuestType						RescueNpc
 	TitleText						QuestRescueLifeSupportTitle
 	Text							QuestRescueLifeSupportText
+	PickRandomCovenantPlanet		1
+	RescuedFreighter				1
 	Count							1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
@@ -310,6 +318,8 @@ QuestRescuePowerPlant
 	QuestType						RescueNpc
 	TitleText						QuestRescuePowerPlantTitle
 	Text							QuestRescuePowerPlantText
+	PickRandomCovenantPlanet		1
+	RescuedFreighter				1
 	Count							1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
@@ -329,6 +339,8 @@ QuestRescueDisabled
 	QuestType						RescueNpc
 	TitleText						QuestRescueDisabledTitle
 	Text							QuestRescueDisabledText
+	PickRandomCovenantPlanet		1
+	RescuedFreighter				1
 	Count							1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
@@ -449,6 +461,12 @@ QuestPropaganda
 	RelationReward					3
 	HasWorldLevel					1
 	PickRandomCovenantPlanet		1
+	// Races restless in earlier sectors hire more campaigns.
+	WeightByPersistentUnrest		1
+	// A campaign answered: the target's covenant, or one that knows the giver's, hires the next.
+	OnSolveQuestName				QuestPropaganda
+	OnSolveQuestChance				0.2
+	CrossRaceChance					0.3
 }
 
 QuestCovenantStatChange
@@ -803,6 +821,8 @@ QuestPlague
 	SyncVictim						1
 	NeedsMonsterType				1
 	DefaultMonster					MonsterHiveMite
+	// The carriers breed faster in the system while the plague lasts.
+	MonsterSpawnChanceMult			1.5
 	NeedRandomNpcName				1
 	Count							3
 	MinEventTime	120
@@ -980,6 +1000,9 @@ QuestMonsterHunter
 	RandomEventChance				1.5
 	TitleText						QuestMonsterHunterTitle
 	Text							QuestMonsterHunterText
+	// The hunter follows the players through a near gate into the systems they are in.
+	FollowPlayer					1
+	RequiresMonstersThatMove		1
 	GroupAttackChance				0.2
 	NeedsMonsterType				1
 	HasWorldLevel					1
@@ -1131,6 +1154,8 @@ QuestEvidence
 	NeedVictim						1
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
+	// The culprit's stash near its home is the proof.
+	DefaultItem						ChestCreditStrongbox
 }
 
 // A town NPC without money for food asks for help (the hunger of town NPCs).
@@ -1154,6 +1179,8 @@ QuestEvidenceTheft
 	RandomQuestChance				0
 	TitleText						QuestEvidenceTheftTitle
 	Text							QuestEvidenceTheftText
+	// The proof found, the thief answers for the theft.
+	Crime							CrimeTheft
 }
 
 QuestInfestation

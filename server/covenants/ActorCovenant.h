@@ -528,6 +528,8 @@ public:
     // A civilian ship that delivered gives its free-replacement credit back.
     void refundCivilianShip(const Actor* ship);
     void addFreeFreighterCredit() { ++freeShipCredits[0]; }
+    // A rescued freighter's crew crews the next freighter: one free freighter credit.
+    void onFreighterRescued() override { addFreeFreighterCredit(); }
     // Ships of a mission launched unpaid from the planet (world creation).
     void buildShips(Actor* planet, int32_t count, int32_t mission) override;
     // Seconds of production until the planet can pay for the next normal ship; 0 when it can now.

@@ -71,6 +71,8 @@ public:
     int32_t bestTradeRoute();
     // A quest about one of its members or planets was handed out.
     virtual void onQuestAdded(Quest* /*quest*/) {}
+    // A player rescued the crew of one of its freighters (a computer covenant counts it).
+    virtual void onFreighterRescued() {}
 
     // ---- Planets: the planets of the Game's entity table that carry its index, in slot order.
     // One of its planets drawn at random (stream 0), not the excluded one; none without planets.

@@ -482,8 +482,10 @@ public:
     // beyond the list or an empty entry gives null or false and changes nothing.
     Quest* getQuest(int32_t id) const;
     int32_t getQuestListSize() const { return static_cast<int32_t>(quests.size()); }
-    // Creations: each returns the registered quest or null; none in adventure mode.
-    Quest* createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_t level, bool raiseOnly, bool held);
+    // Creations: each returns the registered quest or null; none in adventure mode. A parent is the
+    // quest that starts this one: the new quest may take its subject, planet and names from it.
+    Quest* createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_t level, bool raiseOnly, bool held,
+                             Quest* parent = nullptr);
     Quest* createQuestFromDefinition(const DatabaseEntry* entry, Entity* target, Entity* other, int32_t extra,
                                      bool held, bool& eventRan);
     Quest* tryCreateQuest(const DatabaseEntry* entry, Entity* target, Entity* other, bool held, bool& eventRan);
@@ -647,6 +649,9 @@ public:
     // A crime caught: the criminal's happiness, the victim's and the town's reputation of it, the
     // announcement and the fine. The victim may be none.
     void punishCrime(int32_t crimeIndex, Entity* victim, Actor* criminal);
+    // A crime of the Crime entry proven against the criminal (a solved evidence quest): punished as
+    // if caught in the act. Nothing without a known crime or a criminal Actor.
+    void reportCrime(const DatabaseEntry* crime, Entity* victim, Entity* criminal);
     // A negative multiplier fines the criminal that share of its level's average money.
     void fineCriminal(Sentient* criminal, float fineMult);
     // The price of an NPC's food at a level.
@@ -1536,7 +1541,7 @@ protected:
     // A new quest of the entry at the level, initialised and set up; null when the entry has no
     // definition.
     Quest* setUpQuest(const DatabaseEntry* entry, int32_t level, bool held, Entity* giver, Entity* target,
-                      Entity* other, int32_t extra);
+                      Entity* other, int32_t extra, const Quest* parent = nullptr);
     // The quest's skip-if-solved replacement (registered), the quest deleted; null when the
     // quest stays.
     Quest* replaceSolvedQuest(Quest* quest, bool& replaced);

@@ -115,7 +115,7 @@ const DatabaseEntry* Game::chooseQuestEntry(const DatabaseEntry* entry, int32_t 
 }
 
 Quest* Game::setUpQuest(const DatabaseEntry* entry, int32_t level, bool held, Entity* giver, Entity* target,
-                        Entity* other, int32_t extra)
+                        Entity* other, int32_t extra, const Quest* parent)
 {
     auto* quest = new Quest();
     quest->isHidden = held;
@@ -126,7 +126,7 @@ Quest* Game::setUpQuest(const DatabaseEntry* entry, int32_t level, bool held, En
         return nullptr;
     }
     quest->rollFromSeed(false);
-    quest->begin(giver, target, other, extra);
+    quest->begin(giver, target, other, extra, parent);
     quest->setupFromDefinition(false);
     return quest;
 }
@@ -163,7 +163,8 @@ Quest* Game::replaceSolvedQuest(Quest* quest, bool& replaced)
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-Quest* Game::createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_t level, bool raiseOnly, bool held)
+Quest* Game::createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_t level, bool raiseOnly, bool held,
+                               Quest* parent)
 {
     if (adventureMode || tunables.createQuestTries <= 0)
         return nullptr;
@@ -171,7 +172,7 @@ Quest* Game::createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_
     {
         const int32_t questLevel = pickQuestLevel(level, raiseOnly);
         const DatabaseEntry* chosen = chooseQuestEntry(entry, questLevel, true, false);
-        Quest* quest = chosen ? setUpQuest(chosen, questLevel, held, giver, nullptr, nullptr, 0) : nullptr;
+        Quest* quest = chosen ? setUpQuest(chosen, questLevel, held, giver, nullptr, nullptr, 0, parent) : nullptr;
         if (!quest)
             continue;
         if (quest->definition->eventOnly)
@@ -188,7 +189,7 @@ Quest* Game::createRandomQuest(const DatabaseEntry* entry, Entity* giver, int32_
         bool replaced = false;
         if (Quest* next = replaceSolvedQuest(quest, replaced); replaced)
             return next;
-        addQuest(quest, giver);
+        addQuest(quest, giver, parent);
         return quest;
     }
     return nullptr;

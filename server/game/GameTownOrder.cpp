@@ -60,6 +60,16 @@ void Game::punishCrime(int32_t crimeIndex, Entity* victim, Actor* criminal)
     fineCriminal(criminal, crime->FineMult);
 }
 
+void Game::reportCrime(const DatabaseEntry* crime, Entity* victim, Entity* criminal)
+{
+    auto* culprit = dynamic_cast<Actor*>(criminal);
+    if (!crime || !culprit || !g_gameSettings)
+        return;
+    const int32_t index = g_gameSettings->crimes().findIndexByEntry(crime);
+    if (index >= 0)
+        punishCrime(index, victim, culprit);
+}
+
 void Game::fineCriminal(Sentient* criminal, float fineMult)
 {
     if (!criminal || fineMult == 0.0f || !g_gameSettings)

@@ -113,9 +113,9 @@ public:
     // ---- Set-up (QuestPopulate.cpp).
     // The start slot of a server quest: who gives it, what it is aimed at and the creator's extra
     // value; the quest fixes its level, names, NPCs and covenants and places its content.
-    void begin(Entity* /*giver*/, Entity* target, Entity* other, int32_t extra)
+    void begin(Entity* /*giver*/, Entity* target, Entity* other, int32_t extra, const Quest* parent = nullptr)
     {
-        populate(false, nullptr, target, other, extra);
+        populate(false, parent, target, other, extra);
     }
     // A record read back from a stream lets its content re-establish what the record lacks.
     void start(bool restoring, const QuestBase* parent, EntityBase* subject, int32_t a, int32_t b) override;

@@ -61,13 +61,14 @@ private:
     const DatabaseEntry* entry;
 };
 
-// A quest of the entry (a random one for none), with no giver at a level of the Game's choice.
-Quest* startQuestOf(const DatabaseEntry* entry)
+// A quest of the entry (a random one for none), with no giver at a level of the Game's choice,
+// started by the parent when there is one.
+Quest* startQuestOf(const DatabaseEntry* entry, Quest* parent)
 {
     ChainStart start(entry);
     if (start.refused || !g_game)
         return nullptr;
-    return g_game->createRandomQuest(entry, nullptr, -1, false, false);
+    return g_game->createRandomQuest(entry, nullptr, -1, false, false, parent);
 }
 
 Quest* startQuestOnPlanet(const DatabaseEntry* entry, Entity* planet, bool hidden, bool& eventRan)
@@ -84,7 +85,8 @@ Quest* Quest::startNextQuest()
     if (!definition || definition->nextQuest.empty())
         return nullptr;
     const DatabaseEntry* entry = findQuestEntry(definition->nextQuest);
-    return entry ? startQuestOf(entry) : nullptr;
+    // The next quest of a chain stands on its own: it inherits nothing.
+    return entry ? startQuestOf(entry, nullptr) : nullptr;
 }
 
 bool Quest::tryStartChainedQuest(const DatabaseEntry* entry, float chance)
@@ -94,7 +96,7 @@ bool Quest::tryStartChainedQuest(const DatabaseEntry* entry, float chance)
     const float draw = g_randomSystem ? g_randomSystem->nextFloat(0) : 1.0f;
     if (!(draw < chance))
         return false;
-    if (!startQuestOf(entry))
+    if (!startQuestOf(entry, this))
         return false;
     if (g_persistentWorld)
         g_persistentWorld->onQuestEscalated(this);

@@ -247,8 +247,10 @@ void Quest::winWar()
                                                    makeLocKey("QuestEventWonWar", "%s %s", factionNameOf(own).c_str(),
                                                               factionNameOf(loser).c_str()),
                                                    1, 0, -1, -1));
+    // The war may be this very quest, and ending it may delete it: then the uprising has no parent.
+    Quest* parent = war == this ? nullptr : this;
     failAndRelease(*war, false);
-    g->createRandomQuest(findFirstEntryOfType(QuestType::Uprising), nullptr, -1, false, false);
+    g->createRandomQuest(findFirstEntryOfType(QuestType::Uprising), nullptr, -1, false, false, parent);
 }
 
 void Quest::recruitRenegade()

@@ -264,7 +264,7 @@ bool Quest::runLaterEvents()
         announce(makeLocKey("QuestEventSupplyChange", "%s", entry.c_str()));
     }
     if (roll(d.successMult * static_cast<float>(success) + d.bossChance) && !g->findQuestOfType(QuestType::Boss))
-        if (g->createRandomQuest(findQuestEntry("QuestBoss"), nullptr, level, false, false))
+        if (g->createRandomQuest(findQuestEntry("QuestBoss"), nullptr, level, false, false, this))
         {
             fail(true, 0);
             removeQuestNpcs(false);

@@ -5,9 +5,12 @@
 // quest read back from a save or a stream runs only the content and the closing conditions.
 #include "server/quests/Quest.h"
 
+#include "core/PlatformSystem.h"
 #include "core/RandomSystem.h"
 #include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
 #include "definitions/PlanetType.h"
 #include "definitions/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
@@ -46,6 +49,49 @@ Actor* randomPlanetOf(const Covenant* covenant)
 bool isAlive(const Entity* entity)
 {
     return entity && !entity->isDead();
+}
+
+bool isHeldPlanet(const Entity* entity)
+{
+    return entity && entity->isPlanet() && entity->getCovenant();
+}
+
+// A follow-up's planet when its parent is about a planet: a plague spreads within the parent
+// planet's covenant, a need of the same kind stays there too, a repeat of the parent's quest may
+// cross to another covenant that knows that one, and the rest take the parent's own planets.
+// failed: the crossing found no covenant to cross to.
+Entity* planetFromParentPlanet(const Quest& q, const Quest& parent, Entity& parentPlanet, Game& g, bool& failed)
+{
+    Covenant* home = parentPlanet.getCovenant();
+    if (q.questType == QuestType::Plague && home)
+        return randomPlanetOf(home);
+    if (q.questType == QuestType::NeededItem && parent.questType == QuestType::NeededItem &&
+        parent.getDefinitionEntry() == q.getDefinitionEntry())
+        return randomPlanetOf(home);
+    if (parent.definition == q.definition && g_randomSystem && g_randomSystem->chance(q.definition->crossRaceChance))
+    {
+        // Uniform weights; never the parent planet's covenant nor a player's.
+        const Covenant* other =
+            g.pickRandomCovenant(false, home, false, false, false, false, nullptr, false, false, false, false);
+        if (!other || !home ||
+            !(other->knowsCovenant(home->covenantIndex) || home->knowsCovenant(other->covenantIndex)))
+        {
+            failed = true;
+            return nullptr;
+        }
+        return randomPlanetOf(other);
+    }
+    Entity* second = parent.getSecondaryEntity();
+    switch (q.questType)
+    {
+    case QuestType::Delivery:
+    case QuestType::Sabotage:
+        return isHeldPlanet(second) ? second : nullptr;
+    case QuestType::Propaganda:
+        return isHeldPlanet(second) ? second : &parentPlanet;
+    default:
+        return &parentPlanet;
+    }
 }
 
 bool holdsWar(Covenant* a, const Covenant* b)
@@ -159,8 +205,17 @@ void Quest::populate(bool restoring, const QuestBase* parentBase, Entity* entity
                         candidate && candidate->isPlanet() && candidate->position.zone == target)
                         chosen = candidate;
             }
-            else if (parent && parent->getPrimaryEntity() && parent->getPrimaryEntity()->isPlanet())
-                chosen = parent->getPrimaryEntity();
+            else if (Entity* parentPlanet = parent ? parent->getPrimaryEntity() : nullptr;
+                     parentPlanet && parentPlanet->isPlanet())
+            {
+                bool failedCrossing = false;
+                chosen = planetFromParentPlanet(*this, *parent, *parentPlanet, *g, failedCrossing);
+                if (failedCrossing)
+                {
+                    aborted = true;
+                    return;
+                }
+            }
             else if (d.specificCovenant)
             {
                 for (int32_t index = 0; index < g->getCovenantCount() && !chosen; ++index)
@@ -169,8 +224,13 @@ void Quest::populate(bool restoring, const QuestBase* parentBase, Entity* entity
                         chosen = randomPlanetOf(covenant);
             }
             else
-                chosen = randomPlanetOf(g->pickRandomCovenant(false, nullptr, !d.weightByWeakness, false, false, false,
-                                                              nullptr, false, d.weightByWeakness, false, false));
+            {
+                // Persistent unrest weighs only where earlier worlds were recorded.
+                const bool byUnrest = d.weightByPersistentUnrest && g_platform && g_platform->expansionPresent();
+                chosen = randomPlanetOf(g->pickRandomCovenant(false, nullptr, !d.weightByWeakness && !byUnrest, false,
+                                                              false, false, nullptr, false, d.weightByWeakness, false,
+                                                              byUnrest));
+            }
             primaryEntity.assign(chosen);
             const Entity* primary = primaryEntity.getAs<Entity>();
             if (!isAlive(primary) || !isCovenantAllowed(primary->getCovenant()))
@@ -222,13 +282,18 @@ void Quest::populate(bool restoring, const QuestBase* parentBase, Entity* entity
         chooseSubjects(parent, entity, second, value);
         if (aborted)
             return;
-        if (!d.alwaysAdd && !d.duplicatesAllowed && g->isDuplicateQuestPresent(this))
+        const WorldServices* world = g_worldServices;
+        if (!d.alwaysAdd && ((!d.duplicatesAllowed && g->isDuplicateQuestPresent(this)) ||
+                             (d.hasUniqueMonster && !(world && world->areUniqueMonstersAllowed(getFirstTargetLevel())))))
         {
             aborted = true;
             return;
         }
-        // 14.
-        if (d.monsterSpawnChanceMult > 0.0f && !monsterType)
+        // 14. The monster must be one the first target level spawns, and one that moves when asked.
+        const MonsterArchetype* archetype = monsterType ? monsterType->getArchetype() : nullptr;
+        if ((d.monsterSpawnChanceMult > 0.0f &&
+             !(monsterType && world && world->levelHasMonsterType(getFirstTargetLevel(), monsterType))) ||
+            (d.requiresMonstersThatMove && !(archetype && archetype->canMove)))
         {
             aborted = true;
             return;

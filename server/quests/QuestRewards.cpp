@@ -244,12 +244,22 @@ void Quest::giveRewards(Player* player)
                                     follower->position, s->onScreenDistance, nullptr);
     }
 
-    // 17. An optional quest pleases the NPC who gave it. Evidence of a crime and a rescued
-    // freighter wait for the crime records and the covenants' freighter counts.
+    // 17. An optional quest pleases the NPC who gave it.
     if (d.optional && questType != QuestType::Debt)
         if (auto* partner = dynamic_cast<Actor*>(player->getNpcPartner()); partner && !partner->generatedName.empty())
         {
             partner->changeHappiness(static_cast<float>(d.reputationChangeSuccess) * s->reputationToHappinessMult);
             partner->changeMoney(money);
         }
+
+    // 18. The evidence is in: the crime between the wronged (primary) and the culprit (secondary).
+    if (d.crime)
+        if (Entity* wronged = getPrimaryEntity(), *culprit = getSecondaryEntity(); wronged && culprit)
+            g->reportCrime(d.crime, wronged, culprit);
+
+    // 19. The freighter's covenant has its crew back.
+    if (d.rescuedFreighter)
+        if (const Entity* giver = getPrimaryEntity())
+            if (Covenant* covenant = giver->getCovenant())
+                covenant->onFreighterRescued();
 }

@@ -13,6 +13,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support
@@ -34,6 +35,11 @@ public:
     {
         spawnBoosts.push_back({level, type, multiplier, key});
     }
+    bool areUniqueMonstersAllowed(int32_t level) const override { return uniqueLevels.count(level) != 0; }
+    bool levelHasMonsterType(int32_t level, const MonsterType* type) const override
+    {
+        return type && spawnable.count({level, type}) != 0;
+    }
     struct SpawnBoost
     {
         int32_t level;
@@ -43,6 +49,8 @@ public:
     };
     std::vector<SpawnBoost> spawnBoosts;
     std::set<int32_t> loaded;
+    std::set<int32_t> uniqueLevels;                                // levels that may hold a unique monster
+    std::set<std::pair<int32_t, const MonsterType*>> spawnable;    // (level, type) the level spawns
     int32_t targetLevel = 2;
     mutable int32_t next = 0;
 };
