@@ -39,8 +39,12 @@ public:
     void reuploadTexture() override;
     // A right click on a hovered way-point blip clears that way point.
     bool handleButton(int32_t button, bool pressed, int32_t x, int32_t y) override;
-    // A new world: the picture is painted again.
-    void resetDrawCounter() override { valid = false; }
+    // A new world: the picture is painted again, from nothing kept.
+    void resetDrawCounter() override
+    {
+        valid = false;
+        clearTileCache();
+    }
 
     // ---- The picture (MiniMapTiles.cpp) ----
     // The accepted zoom of a miniMapZoom value: 8, 16 or 32, anything else 8.
@@ -49,15 +53,33 @@ public:
     void scrollTiles(const WorldPosition& view);
     // Whether the view stands in another level or tile than at the last repaint.
     bool hasViewTileChanged(const WorldPosition& view) const;
-    // The picture's size, the window and every tile painted.
+    // The picture's size, the window and every tile painted (from the kept tiles where it can).
     void refreshTiles(const WorldPosition& view);
     // Paints the texels of one tile of the window (column c, row r of the picture, row 0 showing
     // the window's last tile row).
     void paintTile(int32_t c, int32_t r);
+    // Paints the texels of a level tile (already carried into its level) at out, rowBytes apart.
+    void paintTileTexels(int32_t level, int32_t column, int32_t row, uint8_t* out, size_t rowBytes);
     // The reduced texels (side x side RGBA) of the texture of a level tile: an entity's map
     // texture over it, else the tile's ground; null without one.
     virtual const uint8_t* tileTexels(int32_t level, int32_t column, int32_t row, int32_t side);
     const std::vector<uint8_t>& getPixels() const { return pixels; }
+
+    // ---- The painted tiles kept per level (MiniMapCache.cpp) ----
+    // A repaint copies each tile's texels from its level's kept copy and paints only the tiles
+    // whose inputs changed since they were kept: their explored amounts (the world map lists its
+    // changes; the smoothing carries each to the neighbouring tiles, across level edges too), the
+    // map textures of entities near them, and the ground (a change of any area's tiles, a zoom,
+    // a colour setting or one of the systems paints every level again). Without a world, and for
+    // tiles two levels away, every tile is painted as it comes. The entities' map textures are
+    // those the client game lists (GameClient::mapShaderEntities); each colours only the tile
+    // whose corner point lies within 4 units of it.
+    void clearTileCache();
+    int32_t cachedLevelCount() const { return static_cast<int32_t>(levelTiles.size()); }
+    // Tiles painted (not copied) by the last repaint.
+    int32_t lastPaintedTiles() const { return paintedTiles; }
+    // At most this many levels are kept; the ones the picture showed longest ago go first.
+    static constexpr size_t maxKeptLevels = 16;
 
     // ---- Blips and the tooltip (MiniMapBlips.cpp) ----
     // Kinds that stay on the minimap at its edge when they lie farther than pinRadius x zoom in
@@ -115,6 +137,62 @@ private:
     std::array<ResourceHandle, 9> handles;
     ResourceHandle cachedTileTexture;
     const TextureResource* cachedTileImage = nullptr;
+
+    // One level's painted tiles: levelSide x texelsPerTile texels a row, tile row y's texel rows
+    // starting at row y x texelsPerTile.
+    struct LevelTiles
+    {
+        const void* level = nullptr; // the World's level and its map the texels were painted from
+        const void* map = nullptr;
+        std::vector<uint8_t> texels;
+        std::vector<uint8_t> stale;       // per tile: to be painted again
+        std::vector<int32_t> staleInRow;  // per tile row
+        std::vector<int32_t> entityTiles; // column, row pairs an entity's texture may have coloured
+        std::vector<float> entitiesSeen;  // what those entities were: place in the level, texture
+        uint64_t lastUsed = 0;            // the repaint that last showed the level
+    };
+    // What every kept texel depends on besides its tile's own inputs.
+    struct TileCacheKey
+    {
+        int32_t texelsPerTile = 0;
+        int32_t levelWidth = 0;
+        int32_t levelHeight = 0;
+        uint8_t unexplored = 0;
+        uint8_t outside = 0;
+        const void* world = nullptr;
+        const void* worldMap = nullptr;
+        const void* gameClient = nullptr;
+        const void* graphics = nullptr;
+        uint64_t groundChanges = 0;
+        bool operator==(const TileCacheKey&) const = default;
+    };
+    std::unordered_map<int32_t, LevelTiles> levelTiles;
+    TileCacheKey tileCacheKey;
+    uint64_t explorationSeen = 0; // the world map's change count the kept tiles include
+    uint64_t repaints = 0;
+    int32_t paintedTiles = 0;
+    // The client game's map-shaded entities: where they stand and what they colour a tile with.
+    struct MapShadedEntity
+    {
+        WorldPosition position;
+        int32_t texture;
+        bool levelTexture;
+    };
+    std::vector<MapShadedEntity> mapShadedEntities;
+    // Paints the picture from the kept tiles; false when they cannot serve (no world, a map side
+    // other than the levels').
+    bool paintFromCache();
+    bool currentCacheKey(TileCacheKey& key) const;
+    void applyExplorationChanges();
+    void markLevelEdgeChanged(int32_t changedLevel, int32_t column, int32_t row);
+    LevelTiles* levelTilesFor(int32_t level);
+    void collectMapShadedEntities();
+    void markEntityTiles(int32_t level, LevelTiles& tiles);
+    void markStale(LevelTiles& tiles, int32_t column, int32_t row);
+    void markAllStale(LevelTiles& tiles);
+    void copyRun(LevelTiles& tiles, int32_t level, int32_t column, int32_t row, int32_t count, int32_t pictureColumn,
+                 int32_t pictureRow);
+    void evictOldLevels();
     // An entity definition's BlipTexture, assigned once per definition.
     EntryIconCache entryIcons;
     const ResourceHandle& entryIcon(const DatabaseEntry* entry);
