@@ -66,8 +66,8 @@ public:
     const std::vector<uint8_t>& getPixels() const { return pixels; }
 
     // ---- The painted tiles kept per level (MiniMapCache.cpp) ----
-    // A repaint copies each tile's texels from its level's kept copy and paints only the tiles
-    // whose inputs changed since they were kept: their explored amounts (the world map lists its
+    // A repaint moves the picture with the window, copies the tiles that came into it from their
+    // level's kept copy and paints only the tiles whose inputs changed since they were kept: their explored amounts (the world map lists its
     // changes; the smoothing carries each to the neighbouring tiles, across level edges too), the
     // map textures of entities near them, and the ground (a change of any area's tiles, a zoom,
     // a colour setting or one of the systems paints every level again). Without a world, and for
@@ -145,8 +145,8 @@ private:
         const void* level = nullptr; // the World's level and its map the texels were painted from
         const void* map = nullptr;
         std::vector<uint8_t> texels;
-        std::vector<uint8_t> stale;       // per tile: to be painted again
-        std::vector<int32_t> staleInRow;  // per tile row
+        // The tiles to be painted again, a bit each: a tile row takes staleWords words.
+        std::vector<uint64_t> stale;
         std::vector<int32_t> entityTiles; // column, row pairs an entity's texture may have coloured
         std::vector<float> entitiesSeen;  // what those entities were: place in the level, texture
         uint64_t lastUsed = 0;            // the repaint that last showed the level
@@ -177,8 +177,14 @@ private:
         WorldPosition position;
         int32_t texture;
         bool levelTexture;
+        bool deep;           // farther from its level's edges than its texture reaches past them
+        int64_t gridPlace;   // its level's place on the grid (column, row, depth), -1 none
     };
     std::vector<MapShadedEntity> mapShadedEntities;
+    std::vector<float> entitiesSeenNow;   // markEntityTiles' work space
+    std::vector<int32_t> entityTilesNow;
+    int32_t staleWords = 0;
+    static int64_t gridPlaceOf(int32_t level);
     // Paints the picture from the kept tiles; false when they cannot serve (no world, a map side
     // other than the levels').
     bool paintFromCache();
@@ -190,8 +196,32 @@ private:
     void markEntityTiles(int32_t level, LevelTiles& tiles);
     void markStale(LevelTiles& tiles, int32_t column, int32_t row);
     void markAllStale(LevelTiles& tiles);
-    void copyRun(LevelTiles& tiles, int32_t level, int32_t column, int32_t row, int32_t count, int32_t pictureColumn,
-                 int32_t pictureRow);
+    // Copies a block of kept tiles into the picture (count columns from column, rows tile rows
+    // down from topRow), painting first those that are stale; where the moved picture already
+    // shows them (kept), only those.
+    // The picture tiles (rows and columns, ends excluded) that still show what they should.
+    struct PictureArea
+    {
+        int32_t firstRow = 0;
+        int32_t endRow = 0;
+        int32_t firstColumn = 0;
+        int32_t endColumn = 0;
+    };
+    // What the picture showed after the last repaint from the kept tiles.
+    struct ShownWindow
+    {
+        bool valid = false;
+        int32_t level = -1;
+        int32_t windowLeft = 0;
+        int32_t windowTop = 0;
+        int32_t tilesAcross = 0;
+        int32_t texelsPerTile = 0;
+    };
+    ShownWindow shown;
+    // Moves the picture with the window; the area that shows the same tiles as before.
+    PictureArea movePicture();
+    void copyBlock(LevelTiles& tiles, int32_t level, int32_t column, int32_t topRow, int32_t count,
+                   int32_t pictureColumn, int32_t firstPictureRow, int32_t rows, const PictureArea& kept);
     void evictOldLevels();
     // An entity definition's BlipTexture, assigned once per definition.
     EntryIconCache entryIcons;

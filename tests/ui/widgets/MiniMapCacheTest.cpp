@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -171,6 +172,9 @@ TEST_F(MiniMapCacheTest, ARepaintShowsWhatPaintingEveryTileShows)
     EXPECT_EQ(miniMap.lastPaintedTiles(), 128) << "the column that came into the window";
     expectRepaintAsPainted(tileCentre(4, 30, 33), "one tile back west");
     EXPECT_EQ(miniMap.lastPaintedTiles(), 0) << "nothing changed: every tile is copied";
+    // The picture moves with the window in every direction, by one tile or by several.
+    for (const auto& [column, row] : std::vector<std::pair<int32_t, int32_t>>{{31, 34}, {29, 31}, {36, 30}, {30, 33}})
+        expectRepaintAsPainted(tileCentre(4, column, row), "moved to " + std::to_string(column) + ", " + std::to_string(row));
 
     // One tile explored inside the level reaches its eight neighbours through the smoothing.
     worldMap.setTile(20, 40, 4, 255, worldMap.getExploredLevel(4, false)->image);
