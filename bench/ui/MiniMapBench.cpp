@@ -3,13 +3,15 @@
 // 64 x 64 tiles with a dozen map-shaded planets about; as in the game, each repaint follows the
 // view into the next tile (back and forth, so that every tile has been shown before). Its
 // baseline is a plain loop copying the same 128 x 128 texels (the repaint's own result, checked
-// equal) from a table; the repaint may cost at most 5 times as much. Beside it, for the record: a
+// equal) from a table; the repaint may cost at most 5 times as much (also timed in turn with it in
+// one loop, "ratio"). Beside it, for the record: a
 // repaint after exploration changed the explored amounts of the 21 x 21 tiles around the view
 // (what a step into unexplored space does), and a repaint with nothing kept (the first after a
 // new world). Every repaint is checked against painting each tile directly. A frame whose view
 // stays in its tile repaints nothing (the counter "repaints"). The label pass places the labels
 // of 50 and of 200 items lying about the screen, each pushed off the ones before it (at most 8
 // times as long for 200).
+#include "bench/core/PairedTiming.h"
 #include "bench/graphics/render/BenchGraphics.h"
 #include "client/game/GameClient.h"
 #include "client/objects/EntityClient.h"
@@ -197,6 +199,36 @@ void BM_CopyTexelTable(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 128 * 128);
 }
 BENCHMARK(BM_CopyTexelTable);
+
+// The two in one loop, in turn, so that both see the same load: "ratio" is the repaint's time
+// over the copy's (at most 5).
+void BM_MiniMapRepaintAgainstCopy(benchmark::State& state)
+{
+    MiniMapBenchSystems systems;
+    if (!systems.repaintMatchesDirectPainting(viewWest) || !systems.repaintMatchesDirectPainting(viewEast))
+        state.SkipWithError("the repaint differs from painting every tile");
+    const std::vector<uint8_t> table = systems.miniMap.getPixels();
+    std::vector<uint8_t> pixels(table.size());
+    bool east = false;
+    bench::runPaired(
+        state,
+        [&] {
+            east = !east;
+            systems.miniMap.refreshTiles(east ? viewWest : viewEast);
+            benchmark::DoNotOptimize(systems.miniMap.getPixels().data());
+        },
+        [&] {
+            for (size_t texel = 0; texel < 128 * 128; ++texel)
+                std::memcpy(&pixels[texel * 4], &table[texel * 4], 4);
+            benchmark::DoNotOptimize(pixels.data());
+            benchmark::ClobberMemory();
+        });
+    if (pixels != table)
+        state.SkipWithError("the baseline differs from the repaint");
+    if (!systems.repaintMatchesDirectPainting(viewWest))
+        state.SkipWithError("the repaint differs from painting every tile");
+}
+BENCHMARK(BM_MiniMapRepaintAgainstCopy);
 
 // Each step explores the 21 x 21 tiles around the view anew (untimed), then repaints.
 void BM_MiniMapRepaintAfterExploring(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "ui/widgets/MapServices.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -179,8 +180,17 @@ private:
         bool levelTexture;
         bool deep;           // farther from its level's edges than its texture reaches past them
         int64_t gridPlace;   // its level's place on the grid (column, row, depth), -1 none
+        bool operator==(const MapShadedEntity& other) const
+        {
+            return position.zone == other.position.zone && std::bit_cast<uint32_t>(position.x) ==
+                       std::bit_cast<uint32_t>(other.position.x) &&
+                   std::bit_cast<uint32_t>(position.y) == std::bit_cast<uint32_t>(other.position.y) &&
+                   texture == other.texture && levelTexture == other.levelTexture;
+        }
     };
     std::vector<MapShadedEntity> mapShadedEntities;
+    std::vector<MapShadedEntity> previousEntities; // the last repaint's
+    bool entitiesAsBefore = false;
     std::vector<float> entitiesSeenNow;   // markEntityTiles' work space
     std::vector<int32_t> entityTilesNow;
     int32_t staleWords = 0;

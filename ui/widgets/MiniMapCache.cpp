@@ -248,7 +248,9 @@ MiniMap::LevelTiles* MiniMap::levelTilesFor(int32_t level)
     const size_t height = static_cast<size_t>(tileCacheKey.levelHeight);
     const size_t t = static_cast<size_t>(texelsPerTile);
     // Another level object or map (a level built or released) starts the level afresh.
-    if (tiles.stale.size() != static_cast<size_t>(staleWords) * height || tiles.level != found || tiles.map != map)
+    const bool reset =
+        tiles.stale.size() != static_cast<size_t>(staleWords) * height || tiles.level != found || tiles.map != map;
+    if (reset)
     {
         tiles.level = found;
         tiles.map = map;
@@ -259,8 +261,11 @@ MiniMap::LevelTiles* MiniMap::levelTilesFor(int32_t level)
     }
     if (tiles.lastUsed != repaints)
     {
+        // A level shown by the last repaint, the entities as they were then, marked what it marks.
+        const bool markedAsNow = !reset && tiles.lastUsed + 1 == repaints && entitiesAsBefore;
         tiles.lastUsed = repaints;
-        markEntityTiles(level, tiles);
+        if (!markedAsNow)
+            markEntityTiles(level, tiles);
     }
     return &tiles;
 }
@@ -296,14 +301,14 @@ void MiniMap::copyBlock(LevelTiles& tiles, int32_t level, int32_t column, int32_
     {
         const int32_t row = topRow - i;
         const int32_t r = firstPictureRow + i;
-        if (wholeKept && oneWord && r >= kept.firstRow && r < kept.endRow &&
-            (tiles.stale[static_cast<size_t>(row) * words + runWord] & runBits) == 0)
+        const bool noneStale = oneWord && (tiles.stale[static_cast<size_t>(row) * words + runWord] & runBits) == 0;
+        if (noneStale && wholeKept && r >= kept.firstRow && r < kept.endRow)
             continue;
         const bool rowKept = r >= kept.firstRow && r < kept.endRow && keptFirst < keptEnd;
         uint8_t* keptRow = &tiles.texels[static_cast<size_t>(row) * t * keptRowBytes];
         // The run's stale tiles, a word of bits at a time; one the picture keeps goes there too.
         uint64_t* staleRow = &tiles.stale[static_cast<size_t>(row) * words];
-        for (int32_t x = column; x < column + count;)
+        for (int32_t x = column; x < column + count && !noneStale;)
         {
             const int32_t inWord = std::min(64 - x % 64, column + count - x);
             const uint64_t range = (inWord == 64 ? ~uint64_t{0} : (uint64_t{1} << inWord) - 1) << (x % 64);
@@ -395,7 +400,9 @@ bool MiniMap::paintFromCache()
     applyExplorationChanges();
     ++repaints;
     paintedTiles = 0;
+    previousEntities.swap(mapShadedEntities);
     collectMapShadedEntities();
+    entitiesAsBefore = mapShadedEntities == previousEntities;
     const int32_t width = key.levelWidth;
     const int32_t height = key.levelHeight;
     const uint8_t grey[4] = {key.outside, key.outside, key.outside, 255};
