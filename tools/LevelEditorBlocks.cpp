@@ -107,6 +107,7 @@ void LevelEditor::rotateBlock()
     for (int32_t r = 0; r < n; ++r)
         for (int32_t c = 0; c < n; ++c)
             block->tiles[static_cast<size_t>(r * width + c)] = old.tiles[static_cast<size_t>((n - 1 - c) * width + r)];
+    AreaResource::noteGroundChanged();
     rotateObjectsOf(*block, old);
 
     clearPreviewLayers();

@@ -167,6 +167,7 @@ std::unique_ptr<Resource> AreaResource::onMissing(const std::string&)
 
 void AreaResource::read(Tokenizer& tokenizer, const std::string& source)
 {
+    noteGroundChanged();
     textures.resize(static_cast<size_t>(readCount(tokenizer, source, "texture")));
     for (AreaTexture& texture : textures)
         texture.name = tokenizer.readString(true);
@@ -402,6 +403,7 @@ void AreaResource::acquire()
     ++acquireCount;
     if (resourcesAcquired)
         return;
+    noteGroundChanged();
     for (AreaTexture& texture : textures)
     {
         int32_t shader = texture.shader.detach();
@@ -420,6 +422,7 @@ void AreaResource::release()
     --acquireCount;
     if (acquireCount >= 1 || !resourcesAcquired)
         return;
+    noteGroundChanged();
     for (AreaTexture& texture : textures)
     {
         texture.drawShader.release();
@@ -432,6 +435,7 @@ void AreaResource::release()
 
 void AreaResource::applyGroundDetail()
 {
+    noteGroundChanged();
     for (AreaTexture& texture : textures)
         texture.drawShader = texture.shader;
 
@@ -601,12 +605,14 @@ bool AreaResource::connectionFits(int32_t a, int32_t b) const
 
 AreaBlock* AreaResource::addBlock()
 {
+    noteGroundChanged();
     blocks.push_back(std::make_unique<AreaBlock>(blockTileWidth(), blockTileHeight()));
     return blocks.back().get();
 }
 
 void AreaResource::removeBlock(int32_t index)
 {
+    noteGroundChanged();
     if (validIndex(index, blocks.size()))
         blocks.erase(blocks.begin() + index);
 }
@@ -617,6 +623,7 @@ void AreaResource::setTile(int32_t block, int32_t x, int32_t y, const ResourceHa
     const int32_t index = found ? found->tileIndex(x, y) : -1;
     if (index >= 0)
         found->tiles[static_cast<size_t>(index)] = findOrAddTexture(shader);
+    noteGroundChanged();
 }
 
 void AreaResource::setObject(int32_t block, int32_t x, int32_t y, const ResourceHandle& resource, int32_t facing)

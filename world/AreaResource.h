@@ -93,6 +93,12 @@ public:
     int32_t chooseBlock(const std::array<int32_t, 4>& required, std::vector<int32_t>& useCounts) const;
     bool connectionFits(int32_t connection, int32_t required) const;
 
+    // Counts every change of what the areas' tiles show (a file read, shaders acquired, released
+    // or detailed, an edit), so that a picture painted from level tiles knows to paint again.
+    // Main thread only.
+    static uint64_t groundChanges() { return groundChangeCount; }
+    static void noteGroundChanged() { ++groundChangeCount; }
+
     // Editing, for the level editor.
     AreaBlock* addBlock();
     void removeBlock(int32_t index);
@@ -121,6 +127,7 @@ public:
     int32_t cornerOnlyConnection = -1;      // "cornerOnly"
 
 private:
+    static inline uint64_t groundChangeCount = 0;
     void readBlock(Tokenizer& tokenizer, const std::string& source);
     void writeBlock(const AreaBlock& block, std::string& out) const;
     // Drops the textures and objects no tile or placement uses, renumbering the rest.

@@ -1,6 +1,8 @@
 // The client's per-frame costs. A ClientInput of a standing player whose values the server has
 // acknowledged, written by the client and read by the server, against writing and reading its two
-// header words and an empty line block (the least any ClientInput carries; "ratio", at most 2).
+// header words and an empty line block (the least any ClientInput carries; "ratio", at most 2),
+// each input checked to be its header and the one clear bit of an unchanged mask and to read
+// back as sent.
 // The pick under the pointer over 1,000 entities on screen against the same pick over 500
 // ("ratio", at most 2: the walk is linear in the entities and nothing else grows).
 #include "bench/core/PairedTiming.h"
@@ -43,14 +45,18 @@ struct InputLink
         stream.rewind();
         stream.readUInt(8);
         ClientInputMessage read;
-        if (!readMessage(stream, read, &serverSide))
+        if (!readMessage(stream, read, &serverSide) || read.position.zone != message.position.zone ||
+            read.position.x != message.position.x || read.facing != message.facing || read.action != message.action ||
+            read.sequence != message.sequence)
             failed = true;
+        bits = stream.getBitCount();
     }
     MessagePool pool;
     ClientInputMessage message;
     DeltaReferences clientSide;
     DeltaReferences serverSide;
     BitStream stream;
+    int32_t bits = 0;
     bool failed = false;
 };
 
@@ -79,6 +85,12 @@ struct HeaderOnly
     bool failed = false;
 };
 
+// The bits of the stream's 32-bit form: a flag and 16 bits within the 16-bit range, else 32.
+int32_t int32Bits(int32_t value)
+{
+    return value >= -32768 && value <= 32767 ? 17 : 33;
+}
+
 void clientInputUnchanged(benchmark::State& state)
 {
     InputLink link;
@@ -86,6 +98,10 @@ void clientInputUnchanged(benchmark::State& state)
     bench::runPaired(state, [&] { link.round(); }, [&] { header.round(); }, 16);
     if (link.failed || header.failed)
         state.SkipWithError("a message did not read back");
+    // An unchanged input is its id, its two header words, the one clear bit of its mask and the
+    // clear bit of an empty line block.
+    else if (link.bits != 8 + int32Bits(link.message.acknowledgement) + int32Bits(link.message.sequence) + 1 + 1)
+        state.SkipWithError("the input carried more than its header and an empty mask");
 }
 BENCHMARK(clientInputUnchanged);
 

@@ -213,7 +213,7 @@ void ServerSystem::readClientInput(BitStream& stream, const NetAddress& sender)
     DeltaReferences& references = client->getReferences();
     references.dropStaged();
     MessageFieldReader reader(stream, &references);
-    reader.delta(ClientInputKind, -1, [&](auto& g) { ClientInputMessage::motion(input, g); });
+    reader.valueDelta(ClientInputKind, -1, [&](auto& g) { ClientInputMessage::motion(input, g); });
     reader.commands(input.commands);
     if (stream.hasFailed())
     {

@@ -21,6 +21,26 @@ DeltaMessage* DeltaReferences::find(int32_t kind, int32_t entity) const
     return baselines ? baselines(kind) : nullptr;
 }
 
+const DeltaMessage* DeltaReferences::findKept(int32_t kind, int32_t entity) const
+{
+    const Slot* slot = findSlot(keyOf(kind, entity));
+    if (!slot)
+        return nullptr;
+    if (slot->staged)
+        return slot->staged.get();
+    if (slot->kept && (stagedRemovals.empty() || !stagedRemovals.contains(entity)))
+        return slot->kept.get();
+    return nullptr;
+}
+
+const DeltaMessage* DeltaReferences::findStored(int32_t kind, int32_t entity) const
+{
+    const Slot* slot = findSlot(keyOf(kind, entity));
+    if (!slot || slot->staged || !slot->kept || (!stagedRemovals.empty() && stagedRemovals.contains(entity)))
+        return nullptr;
+    return slot->kept.get();
+}
+
 bool DeltaReferences::contains(int32_t kind, int32_t entity) const
 {
     const auto found = slots.find(keyOf(kind, entity));
@@ -81,6 +101,7 @@ void DeltaReferences::collectEntities(std::vector<int32_t>& out) const
 void DeltaReferences::clear()
 {
     dropStaged();
+    lastSlot = nullptr;
     slots.clear();
     keptCount = 0;
 }
@@ -164,6 +185,8 @@ void DeltaReferences::stageRemoval(int32_t entity)
 
 void DeltaReferences::commitStaged()
 {
+    if (stagedKeys.empty() && stagedRemovals.empty())
+        return;
     for (int32_t entity : stagedRemovals)
         removeEntity(entity);
     for (uint32_t key : stagedKeys)
@@ -181,6 +204,8 @@ void DeltaReferences::commitStaged()
 
 void DeltaReferences::dropStaged()
 {
+    if (stagedKeys.empty() && stagedRemovals.empty())
+        return;
     for (uint32_t key : stagedKeys)
         if (const auto found = slots.find(key); found != slots.end())
             keepSpare(std::move(found->second.staged));

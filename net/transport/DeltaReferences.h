@@ -36,6 +36,12 @@ public:
     DeltaMessage* find(int32_t kind, int32_t entity) const;
     // Whether a message is kept for the key (staged ones included).
     bool contains(int32_t kind, int32_t entity) const;
+    // The message kept for the key, staged or stored, as find gives it; null where find would
+    // fall back to the kind's baseline.
+    const DeltaMessage* findKept(int32_t kind, int32_t entity) const;
+    // The stored message when it is the key's reference (nothing staged over it), else null: a
+    // block written against it with nothing to send leaves it in place.
+    const DeltaMessage* findStored(int32_t kind, int32_t entity) const;
     void store(int32_t kind, int32_t entity, std::unique_ptr<DeltaMessage> message);
     // Forgets the references of an entity number, whatever kind they were kept under; whether
     // there was one.
@@ -93,6 +99,19 @@ private:
     }
     // Drops the kept message of a key; whether there was one.
     bool dropKept(uint32_t key);
+    // The slot of a key, null when none was made. The last one found is remembered: a slot stays
+    // where it is until clear, and a session mostly asks for the same key again (its input's).
+    const Slot* findSlot(uint32_t key) const
+    {
+        if (lastSlot && lastSlotKey == key)
+            return lastSlot;
+        const auto found = slots.find(key);
+        if (found == slots.end())
+            return nullptr;
+        lastSlotKey = key;
+        lastSlot = &found->second;
+        return lastSlot;
+    }
 
     static constexpr size_t MaxSpares = 8192;
 
@@ -100,6 +119,8 @@ private:
     // By key. A slot stays once made (an entity number is seen again), so that a warm datagram
     // makes no record: the slots of a game are at most every kind of every entity number.
     std::unordered_map<uint32_t, Slot> slots;
+    mutable const Slot* lastSlot = nullptr;
+    mutable uint32_t lastSlotKey = 0;
     size_t keptCount = 0;
     std::vector<uint32_t> stagedKeys;               // keys whose slot holds a staged message
     std::unordered_set<int32_t> stagedRemovals;     // entity numbers forgotten by the datagram being read

@@ -85,6 +85,157 @@ using EntityReader = std::function<bool(int32_t number, int32_t kind, BitStream&
 
 // ---- Walking a message's fields: the same list writes and reads.
 
+// Compares the values of a delta-coded block with the message its key keeps, recording nothing.
+// The block has nothing to send, and writes as its mask alone, when there are as many values as
+// the kept message holds, each equal to the kept one at its place (of the same kind; floats
+// compared as numbers, so a NaN always differs) and no reliable one still waiting for the peer's
+// acknowledgement. Only blocks of single values are compared; any other field (a text, a block
+// its owner writes) counts as a difference.
+class UnchangedBlockCheck
+{
+public:
+    UnchangedBlockCheck(const DeltaMessage& kept, int32_t peerAcknowledgement)
+        : kept(kept), count(kept.entryCount()), acknowledged(peerAcknowledgement)
+    {
+    }
+
+    void uint32(uint32_t value, bool reliable = false) { integer(static_cast<int32_t>(value), reliable); }
+    void int32(int32_t value, bool reliable = false) { integer(value, reliable); }
+    void bits(int32_t, int32_t value, bool reliable = false) { integer(value, reliable); }
+    void unsignedBits(int32_t, int32_t value) { integer(value, false); }
+    void boolean(bool value, bool reliable = false)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Bool))
+            settle(*theirs, theirs->scalar.b == value, reliable);
+    }
+    void real(float value, bool reliable = false)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Float))
+            settle(*theirs, theirs->scalar.f == value, reliable);
+    }
+    void position(const WorldPosition& value, bool reliable = false)
+    {
+        integer(value.zone, reliable);
+        real(value.x, reliable);
+        real(value.y, reliable);
+    }
+    void text(const std::string&, bool = false) { same = false; }
+    void block(const MessageBlock&) { same = false; }
+
+    bool unchanged() const { return same && place == count; }
+
+private:
+    void integer(int32_t value, bool reliable)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Int))
+            settle(*theirs, theirs->scalar.i == value, reliable);
+    }
+    const DeltaEntry* next(DeltaEntryKind kind)
+    {
+        if (!same || place >= count)
+        {
+            same = false;
+            return nullptr;
+        }
+        const DeltaEntry& theirs = kept.entry(place++);
+        if (theirs.kind != kind)
+        {
+            same = false;
+            return nullptr;
+        }
+        return &theirs;
+    }
+    // A reliable value is sent again until the peer has acknowledged the datagram that changed it.
+    void settle(const DeltaEntry& theirs, bool equal, bool reliable)
+    {
+        if (!equal || (reliable && theirs.changedInSequence > acknowledged))
+            same = false;
+    }
+
+    const DeltaMessage& kept;
+    int32_t count;
+    int32_t acknowledged;
+    int32_t place = 0;
+    bool same = true;
+};
+
+// Reads a delta-coded block whose mask says that nothing changed against the message its key
+// keeps: every value is the kept message's at its place, and the kept message stays the key's
+// reference, so nothing is recorded. It applies where reading the common way would take each
+// value from the kept message and keep that message: as many values, each of the kind the kept
+// entry holds, none the common way refuses (a zone below -1). Anything else (complete() false)
+// is read the common way, whose answers overwrite these.
+class KeptBlockReader
+{
+public:
+    explicit KeptBlockReader(const DeltaMessage& kept) : kept(kept), count(kept.entryCount()) {}
+
+    void uint32(uint32_t& value, bool = false)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Int))
+            value = static_cast<uint32_t>(theirs->scalar.i);
+    }
+    void int32(int32_t& value, bool = false)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Int))
+            value = theirs->scalar.i;
+    }
+    void bits(int32_t, int32_t& value, bool = false) { int32(value); }
+    void unsignedBits(int32_t, int32_t& value) { int32(value); }
+    void boolean(bool& value, bool = false)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Bool))
+            value = theirs->scalar.b;
+    }
+    void real(float& value, bool = false)
+    {
+        if (const DeltaEntry* theirs = next(DeltaEntryKind::Float))
+            value = theirs->scalar.f;
+    }
+    void position(WorldPosition& value, bool = false)
+    {
+        const DeltaEntry* zone = next(DeltaEntryKind::Int);
+        const DeltaEntry* x = next(DeltaEntryKind::Float);
+        const DeltaEntry* y = next(DeltaEntryKind::Float);
+        // As WorldPosition::read, which refuses a zone below -1.
+        if (!zone || !x || !y || zone->scalar.i < -1)
+        {
+            whole = false;
+            return;
+        }
+        value.zone = zone->scalar.i;
+        value.x = x->scalar.f;
+        value.y = y->scalar.f;
+        value.wraps = true;
+    }
+    void text(std::string&, bool = false) { whole = false; }
+    void block(const MessageBlock&) { whole = false; }
+
+    bool complete() const { return whole && place == count; }
+
+private:
+    const DeltaEntry* next(DeltaEntryKind kind)
+    {
+        if (!whole || place >= count)
+        {
+            whole = false;
+            return nullptr;
+        }
+        const DeltaEntry& theirs = kept.entry(place++);
+        if (theirs.kind != kind)
+        {
+            whole = false;
+            return nullptr;
+        }
+        return &theirs;
+    }
+
+    const DeltaMessage& kept;
+    int32_t count;
+    int32_t place = 0;
+    bool whole = true;
+};
+
 class MessageFieldWriter
 {
 public:
@@ -123,6 +274,27 @@ public:
     {
         ensureReferences();
         references->writeBlock(stream, kind, entity, [&](BitStream&) { body(*this); });
+    }
+    // delta for a body that writes single values through the walker it is given and nothing
+    // else (never the stream itself), so that it can be walked to compare as well. A block with
+    // nothing to send against the message the key keeps is the mask of an unchanged message, one
+    // clear bit, and the kept message stays: what recording it would come to, without recording.
+    template <class Body>
+    void valueDelta(int32_t kind, int32_t entity, Body body)
+    {
+        ensureReferences();
+        if (stream.isBitPacked() && !stream.isRecordingMessage())
+            if (const DeltaMessage* kept = references->findStored(kind, entity))
+            {
+                UnchangedBlockCheck check(*kept, stream.getAcknowledgedSequence());
+                body(check);
+                if (check.unchanged())
+                {
+                    stream.writeBool(false);
+                    return;
+                }
+            }
+        delta(kind, entity, body);
     }
 
     BitStream& stream;
@@ -176,6 +348,22 @@ public:
             body(*this);
             return !stream.hasFailed();
         });
+    }
+    // delta for a body that reads single values through the walker it is given and nothing else
+    // (never the stream itself). A clear first bit is the mask of an unchanged message: against
+    // a message the key keeps, the block is that message again, which stays.
+    template <class Body>
+    void valueDelta(int32_t kind, int32_t entity, Body body)
+    {
+        if (references && !stream.hasFailed() && stream.isBitPacked() && !stream.isRecordingMessage())
+            if (const DeltaMessage* kept = references->findKept(kind, entity))
+            {
+                KeptBlockReader replay(*kept);
+                body(replay);
+                if (replay.complete() && stream.skipFalseBools(1) == 1)
+                    return;
+            }
+        delta(kind, entity, body);
     }
 
     BitStream& stream;
@@ -503,7 +691,7 @@ struct ClientInputMessage
         f.int32(m.acknowledgement);
         f.int32(m.sequence);
         f.stamp(m.sequence, m.peerAcknowledgement);
-        f.delta(ClientInputKind, -1, [&](auto& g) { motion(m, g); });
+        f.valueDelta(ClientInputKind, -1, [&](auto& g) { motion(m, g); });
         f.commands(m.commands);
     }
 

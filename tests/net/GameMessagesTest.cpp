@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -415,5 +416,117 @@ TEST_F(GameMessagesTest, DamagedCountsFailTheMessage)
         DeltaReferences references;
         EXPECT_FALSE(readMessage(in, m, &references));
         EXPECT_EQ(references.size(), 0u) << "nothing of a damaged datagram is kept";
+    }
+}
+
+namespace
+{
+// A ClientInput the common way: the motion recorded into a delta message and compared there.
+void writeRecorded(BitStream& stream, const ClientInputMessage& m, DeltaReferences& references)
+{
+    stream.setBitPacked(true);
+    stream.writeUInt(8, static_cast<uint32_t>(ClientInputMessage::id));
+    MessageFieldWriter writer(stream, &references);
+    writer.int32(m.acknowledgement);
+    writer.int32(m.sequence);
+    writer.stamp(m.sequence, m.peerAcknowledgement);
+    references.writeBlock(stream, ClientInputKind, -1,
+                          [&](BitStream&) { ClientInputMessage::motion(m, writer); });
+    writer.commands(m.commands);
+}
+
+bool readRecorded(BitStream& stream, ClientInputMessage& m, DeltaReferences& references)
+{
+    references.dropStaged();
+    MessageFieldReader reader(stream, &references);
+    reader.int32(m.acknowledgement);
+    reader.int32(m.sequence);
+    references.readBlock(stream, ClientInputKind, -1, [&](BitStream&) {
+        ClientInputMessage::motion(m, reader);
+        return !stream.hasFailed();
+    });
+    reader.commands(m.commands);
+    const bool good = !stream.hasFailed();
+    if (good)
+        references.commitStaged();
+    else
+        references.dropStaged();
+    return good;
+}
+
+bool sameInput(const ClientInputMessage& a, const ClientInputMessage& b)
+{
+    const auto samePosition = [](const WorldPosition& p, const WorldPosition& q) {
+        return p.zone == q.zone && std::bit_cast<uint32_t>(p.x) == std::bit_cast<uint32_t>(q.x) &&
+               std::bit_cast<uint32_t>(p.y) == std::bit_cast<uint32_t>(q.y);
+    };
+    return a.acknowledgement == b.acknowledgement && a.sequence == b.sequence && samePosition(a.position, b.position) &&
+           samePosition(a.destination, b.destination) &&
+           std::bit_cast<uint32_t>(a.speed) == std::bit_cast<uint32_t>(b.speed) &&
+           std::bit_cast<uint32_t>(a.facing) == std::bit_cast<uint32_t>(b.facing) && a.action == b.action &&
+           a.target == b.target && a.moving == b.moving && a.preferBetterItem == b.preferBetterItem &&
+           a.commands == b.commands;
+}
+}
+
+// A chain of ClientInputs, some lost, with the server's acknowledgements lagging: an input with
+// nothing to send skips recording its motion, and comes out as the same bits, decodes to the same
+// values and leaves the same references on both sides as recording and comparing it does.
+TEST_F(GameMessagesTest, AnUnchangedClientInputIsTheBitsOfRecordingIt)
+{
+    struct Step
+    {
+        const char* what;
+        void (*change)(ClientInputMessage&);
+        bool lost;
+        bool acknowledged; // the server's next acknowledgement reaches this input
+    };
+    const auto same = [](ClientInputMessage&) {};
+    const Step steps[] = {
+        {"the first, against the baseline", [](ClientInputMessage& m) { m.position = {3, 120.0f, 80.0f}; }, false, false},
+        {"unchanged, the change not acknowledged: sent again", same, false, true},
+        {"unchanged and acknowledged", same, false, false},
+        {"unchanged again", same, false, false},
+        {"moving, lost", [](ClientInputMessage& m) { m.destination = {3, 200.0f, 80.0f}; m.moving = true; }, true, false},
+        {"unchanged after the loss: the move sent again", same, false, false},
+        {"still unacknowledged", same, false, true},
+        {"acknowledged", same, false, false},
+        {"a command line rides along", [](ClientInputMessage& m) { m.commands = {{9, "dataRate 8000"}}; }, false, false},
+        {"a NaN facing always differs", [](ClientInputMessage& m) { m.facing = std::nanf(""); }, false, true},
+        {"the NaN again", same, false, true},
+        {"a target and the flag", [](ClientInputMessage& m) { m.facing = 10.0f; m.target = 4000; m.preferBetterItem = true; }, false, true},
+        {"unchanged at last", [](ClientInputMessage& m) { m.commands.clear(); }, false, false},
+        {"still unchanged", same, false, false},
+    };
+    DeltaReferences clientFast, serverFast, clientCommon, serverCommon;
+    ClientInputMessage input;
+    int32_t acknowledgedByServer = -1;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change(input);
+        ++input.sequence;
+        input.peerAcknowledgement = acknowledgedByServer;
+        BitStream fast;
+        BitStream common;
+        writeMessage(fast, input, &clientFast);
+        writeRecorded(common, input, clientCommon);
+        ASSERT_EQ(fast.getBitCount(), common.getBitCount());
+        ASSERT_EQ(bytesOf(fast), bytesOf(common));
+        ASSERT_EQ(clientFast.size(), clientCommon.size());
+        if (step.lost)
+            continue;
+        ClientInputMessage readFast;
+        ClientInputMessage readCommon;
+        BitStream inFast = streamOf(bytesOf(fast));
+        BitStream inCommon = streamOf(bytesOf(common));
+        inFast.readUInt(8);
+        inCommon.readUInt(8);
+        ASSERT_TRUE(readMessage(inFast, readFast, &serverFast));
+        ASSERT_TRUE(readRecorded(inCommon, readCommon, serverCommon));
+        EXPECT_TRUE(sameInput(readFast, readCommon));
+        EXPECT_TRUE(sameInput(readFast, input));
+        if (step.acknowledged)
+            acknowledgedByServer = input.sequence;
     }
 }

@@ -60,6 +60,7 @@ void MiniMap::registerVars()
     for (size_t i = 0; i < std::size(questSignNames); ++i)
         assignShader(questSignNames[i], handles[1 + std::size(mapIconTextureNames) + i], iconTextureKind);
     pixels.assign(static_cast<size_t>(pictureSide * pictureSide * 4), 255);
+    clearTileCache();
     reuploadTexture();
 }
 

@@ -50,9 +50,12 @@ void MiniMap::refreshTiles(const WorldPosition& view)
 {
     size = miniMapSize.isReady(false) ? miniMapSize.getFloat() : 0.0f;
     scrollTiles(view);
+    if (paintFromCache())
+        return;
     for (int32_t r = 0; r < tilesAcross; ++r)
         for (int32_t c = 0; c < tilesAcross; ++c)
             paintTile(c, r);
+    paintedTiles = tilesAcross * tilesAcross;
 }
 
 const uint8_t* MiniMap::tileTexels(int32_t level, int32_t column, int32_t row, int32_t side)
@@ -91,41 +94,49 @@ void MiniMap::paintTile(int32_t c, int32_t r)
     LevelCoordinates tile{viewCentre.zone, windowLeft + c, windowTop + n - 1 - r};
     if (g_world)
         tile = g_world->wrapTileCoordinates(tile.level, tile.x, tile.y);
+    paintTileTexels(tile.level, tile.x, tile.y,
+                    &pixels[(static_cast<size_t>(r * t) * pictureSide + static_cast<size_t>(c * t)) * 4],
+                    static_cast<size_t>(pictureSide) * 4);
+}
+
+void MiniMap::paintTileTexels(int32_t level, int32_t column, int32_t row, uint8_t* out, size_t rowBytes)
+{
+    const int32_t t = texelsPerTile;
     const uint8_t outside = g_gameSettings ? g_gameSettings->outOfLevelMapColor : 0;
     const uint8_t unexplored = g_gameSettings ? g_gameSettings->unexploredMapColor : 0;
-    const uint8_t* texels = tile.level == -1 ? nullptr : tileTexels(tile.level, tile.x, tile.y, t);
+    const uint8_t* texels = level == -1 ? nullptr : tileTexels(level, column, row, t);
     bool plainGrey = texels == nullptr;
     float explored = 1.0f;
     if (!plainGrey && g_worldMap)
     {
         // A tile the world map filled from an entity (or one outside the level disc) is not shown.
-        plainGrey = g_worldMap->isEntityColoredTile(tile.level, tile.x, tile.y);
-        explored = g_worldMap->smoothedExplored(tile.x, tile.y, tile.level);
+        plainGrey = g_worldMap->isEntityColoredTile(level, column, row);
+        explored = g_worldMap->smoothedExplored(column, row, level);
     }
-    for (int32_t j = 0; j < t; ++j)
+    for (int32_t j = 0; j < t; ++j, out += rowBytes)
         for (int32_t i = 0; i < t; ++i)
         {
-            uint8_t* out = &pixels[(static_cast<size_t>(r * t + j) * pictureSide + static_cast<size_t>(c * t + i)) * 4];
+            uint8_t* texel = out + static_cast<size_t>(i) * 4;
             if (plainGrey)
             {
-                out[0] = out[1] = out[2] = outside;
-                out[3] = 255;
+                texel[0] = texel[1] = texel[2] = outside;
+                texel[3] = 255;
                 continue;
             }
             const uint8_t* in = texels + (j * t + i) * 4;
             if (explored >= 1.0f)
-                std::copy_n(in, 4, out);
+                std::copy_n(in, 4, texel);
             else if (explored <= 0.0f)
             {
-                out[0] = out[1] = out[2] = unexplored;
-                out[3] = 255;
+                texel[0] = texel[1] = texel[2] = unexplored;
+                texel[3] = 255;
             }
             else
             {
                 for (int32_t k = 0; k < 3; ++k)
-                    out[k] = static_cast<uint8_t>(
+                    texel[k] = static_cast<uint8_t>(
                         std::lround(static_cast<float>(in[k]) * explored + static_cast<float>(unexplored) * (1.0f - explored)));
-                out[3] = 255;
+                texel[3] = 255;
             }
         }
 }

@@ -129,6 +129,7 @@ void WorldMap::setMapSide(int32_t side)
     explored.clear();
     unexploredTemplate.clear();
     mapSide = side;
+    forgetChanges();
 }
 
 void WorldMap::findWidgets()
@@ -176,13 +177,49 @@ ExploredLevel* WorldMap::getExploredLevel(int32_t level, bool create)
     if (level >= exploredLevelCount())
         explored.resize(static_cast<size_t>(level) + 1);
     explored[static_cast<size_t>(level)] = std::make_unique<ExploredLevel>(getUnexploredTemplate());
+    // The level outside the disc is no longer unexplored but out of the level.
+    noteLevelChanged(level);
     return explored[static_cast<size_t>(level)].get();
 }
 
 uint8_t* WorldMap::getLevelImage(int32_t level, bool create)
 {
     ExploredLevel* record = getExploredLevel(level, create);
+    // The caller may write through the pointer.
+    if (record)
+        noteLevelChanged(level);
     return record && !record->image.empty() ? record->image.data() : nullptr;
+}
+
+void WorldMap::noteTileChanged(int32_t level, int32_t column, int32_t row)
+{
+    if (changeLog.size() >= maxListedChanges)
+        forgetChanges();
+    changeLog.push_back({level, column, row});
+}
+
+void WorldMap::noteLevelChanged(int32_t level)
+{
+    noteTileChanged(level, -1, -1);
+}
+
+void WorldMap::forgetChanges()
+{
+    // One more than before, so that a reader that had caught up learns it too.
+    forgottenChanges += changeLog.size() + 1;
+    changeLog.clear();
+}
+
+bool WorldMap::getExplorationChangesSince(uint64_t count, const ExploredTileChange*& first, size_t& number) const
+{
+    first = nullptr;
+    number = 0;
+    if (count < forgottenChanges || count > getExplorationChangeCount())
+        return false;
+    const size_t start = static_cast<size_t>(count - forgottenChanges);
+    first = changeLog.data() + start;
+    number = changeLog.size() - start;
+    return true;
 }
 
 bool WorldMap::isTeleportChoice() const
@@ -231,6 +268,7 @@ void WorldMap::clear()
     firstSeed = 0;
     secondSeed = 0;
     explored.clear();
+    forgetChanges();
     blipTextures.clear();
     galaxyZoom = 1.0f;
     sectorZoom = 0.8f;

@@ -54,6 +54,8 @@ public:
     int32_t storedObjectCount() const { return static_cast<int32_t>(storedObjects.size()); }
 
     // side x side RGBA, index column + row x side; alpha is the explored amount (254 special).
+    // Written through WorldMap::setTile, or followed by WorldMap::noteLevelChanged, so that the
+    // pictures painted from it (the minimap's) learn of the change.
     std::vector<uint8_t> image;
     // The image changed since its texture was last sent.
     bool imageChanged = true;
@@ -65,6 +67,14 @@ public:
     // By entity number, the stored object that entity updates (-1 none): the per-frame pass finds
     // an entity's record without a search.
     std::vector<int32_t> objectOfEntity;
+};
+
+// A tile whose explored amount changed: column -1 stands for the whole level.
+struct ExploredTileChange
+{
+    int32_t level;
+    int32_t column;
+    int32_t row;
 };
 
 class WorldMap : public WorldMapServices
@@ -132,6 +142,15 @@ public:
     }
     bool isEntityColoredTile(int32_t level, int32_t column, int32_t row) const;
     void setTile(int32_t row, int32_t column, int32_t level, int32_t alpha, std::vector<uint8_t>& image);
+
+    // ---- Changes of the explored amounts, for pictures painted from them ----
+    // Every change counts one. A reader keeps the count it has caught up with and asks for the
+    // changes made after it: false when they are no longer all listed (the list is bounded), and
+    // everything must then be taken as changed.
+    uint64_t getExplorationChangeCount() const { return forgottenChanges + changeLog.size(); }
+    bool getExplorationChangesSince(uint64_t count, const ExploredTileChange*& first, size_t& number) const;
+    // A level's image was written directly, or is about to be (getLevelImage): the whole level.
+    void noteLevelChanged(int32_t level);
     // The tile's colour: an entity's map texture over it, else the level's map shader, as their
     // 1 x 1 colour; false when neither gives one.
     virtual bool sampleTileColor(int32_t level, int32_t column, int32_t row, uint8_t rgb[3],
@@ -241,6 +260,14 @@ private:
     void registerVariables();
     void readLevel(BitStream& stream, ExploredLevel& record, int32_t linkLimit, bool& damaged);
     void removeIsolatedPixels(std::vector<uint8_t>& image) const;
+
+    // The changes of explored amounts not yet forgotten, and how many came before them.
+    static constexpr size_t maxListedChanges = 32768;
+    std::vector<ExploredTileChange> changeLog;
+    uint64_t forgottenChanges = 0;
+    void noteTileChanged(int32_t level, int32_t column, int32_t row);
+    // Every image may have changed (cleared, read, resized): readers paint everything again.
+    void forgetChanges();
 
     int32_t worldSizeId = -1;
     uint32_t firstSeed = 0;

@@ -108,7 +108,10 @@ void WorldMap::setTile(int32_t row, int32_t column, int32_t level, int32_t alpha
     std::copy_n(rgb, 3, pixel);
     pixel[3] = static_cast<uint8_t>(fromEntity && alpha == 255 ? specialAlpha : std::clamp(alpha, 0, 255));
     if (ExploredLevel* record = getExploredLevel(level, false); record && &record->image == &image)
+    {
         record->imageChanged = true;
+        noteTileChanged(level, column, row);
+    }
 }
 
 void WorldMap::removeIsolatedPixels(std::vector<uint8_t>& image) const
@@ -352,6 +355,7 @@ void WorldMap::clearShownLevel()
     }
     fillUnexplored(record->image);
     record->imageChanged = true;
+    noteLevelChanged(level);
     const float size = tileSize();
     for (const WorldPosition& gate : keptGates)
         if (std::vector<uint8_t>* image = gate.zone >= 0 ? &getExploredLevel(gate.zone, true)->image : nullptr)

@@ -117,6 +117,7 @@ void WorldMap::readLevel(BitStream& stream, ExploredLevel& record, int32_t linkL
             rgba[channel] = static_cast<uint8_t>(word >> (8 * channel));
     }
     record.imageChanged = true;
+    forgetChanges();
     record.jumpGatePosition = readPosition(stream);
     const int32_t links = readCount(stream, linkLimit, damaged);
     record.linkGatePositions.assign(static_cast<size_t>(links), WorldPosition{-1, 0.0f, 0.0f, true});
