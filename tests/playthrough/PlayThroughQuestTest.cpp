@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using playthrough::GameDriver;
@@ -161,4 +162,8 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+    // The saved captain and world stay beside the pictures, for a resume that went astray.
+    std::error_code ignored;
+    std::filesystem::copy(game.userFolder() + "/chars", playthrough::artefactFolder() + "/quest-chars",
+                          std::filesystem::copy_options::overwrite_existing, ignored);
 }
