@@ -164,6 +164,7 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     // The saved captain and world stay beside the pictures, for a resume that went astray.
     std::error_code ignored;
+    using std::filesystem::copy_options;
     std::filesystem::copy(game.userFolder() + "/chars", playthrough::artefactFolder() + "/quest-chars",
-                          std::filesystem::copy_options::overwrite_existing, ignored);
+                          copy_options::recursive | copy_options::overwrite_existing, ignored);
 }
