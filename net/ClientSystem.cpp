@@ -94,6 +94,12 @@ void ClientSystem::registerCommands()
     };
     for (const CommandRow& row : rows)
         g_commandSystem->registerCommand(row.handler, row.types, row.name, row.argumentNames, row.help, true);
+    // A game command typed into the console or run by a menu goes to the server like the
+    // client's own actions, with the next input.
+    g_commandSystem->setServerQueue([](const std::string& line) {
+        if (g_clientSystem)
+            g_clientSystem->queueServerCommand(line);
+    });
 
     const VariableRow variables[] = {
         {"showEntnums", "0", nullptr},

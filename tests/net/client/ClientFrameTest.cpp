@@ -190,6 +190,17 @@ TEST_F(FrameFixture, QueuedLinesRideUntilAcknowledged)
     EXPECT_TRUE(client.getCommandQueue().empty());
 }
 
+// A game command typed into the console has no handler on the client: it is queued for the
+// server like the client's own lines, not dropped.
+TEST_F(FrameFixture, TypedGameCommandsAreQueuedForTheServer)
+{
+    commands.registerNetworkCommand([](const CommandArguments&, ServerClient*, Player*) {}, "d", "entityInfo",
+                                    "entityNum", "Prints out info about the specified entity", false, false, 0);
+    EXPECT_TRUE(commands.executeLine("entityInfo 12", CommandOrigin::Local, nullptr, nullptr, false));
+    ASSERT_EQ(client.getCommandQueue().size(), 1u);
+    EXPECT_EQ(client.getCommandQueue()[0].line, "entityInfo 12");
+}
+
 // The first inputs of a session lost on the way: the next one the server gets still reads whole,
 // its motion, its target and its lines (both sides code the first input against the default
 // input's baseline, never against nothing).

@@ -350,6 +350,24 @@ TEST_F(ServerSystemTest, DataRateAndLowBandSetTheIssuingRecord)
     EXPECT_TRUE(commands.findCommand("newWorld")->needsPlayer);
 }
 
+// A host's command runs for the client in the host's own process and for no remote client.
+TEST_F(ServerSystemTest, OnlyTheLocalClientRunsTheHostsCommands)
+{
+    int runs = 0;
+    commands.registerNetworkCommand([&runs](const CommandArguments&, ServerClient*, Player*) { ++runs; }, "d",
+                                    "hostProbe", "entityNum", "A command of the host alone", false, false,
+                                    CommandHostOnly);
+    ServerClient* remote = addRemoteClient(remoteAt);
+    NetAddress local = remoteAt;
+    local.family = NetFamilyLocal;
+    ServerClient* host = addRemoteClient(local);
+    network.setLocalOnly(false);
+    EXPECT_TRUE(commands.executeFromPeer("hostProbe 3", remote, nullptr));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(commands.executeFromPeer("hostProbe 3", host, nullptr));
+    EXPECT_EQ(runs, 1);
+}
+
 // Lines a client queued in one frame share their number: each runs once, and a message that
 // repeats them unacknowledged runs none again.
 TEST_F(ServerSystemTest, EveryLineOfOneFrameRunsOnceThoughTheyShareANumber)

@@ -1,0 +1,170 @@
+// A new player's next minutes, played on the built game from outside: the quest log on its key,
+// the computer covenants at work on the minimap while the ship holds still, then saving and
+// leaving through the sector's own menu (Escape), starting the program again in the same user
+// folder and taking up the captain with Continue: the same sector, position, hold and quest log.
+// Everything goes through keys, clicks and console lines a person uses; the state comes back from
+// the log and from pictures of the window, compared by regions of the menus' 640 x 480 layout.
+#include "tests/playthrough/GameDriver.h"
+#include "tests/playthrough/PlayThroughSteps.h"
+#include "tests/support/FileSystemFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using playthrough::GameDriver;
+using playthrough::Picture;
+using namespace std::chrono_literals;
+
+namespace
+{
+struct Area
+{
+    int x, y, w, h;
+};
+
+// Regions of the menus' layout.
+constexpr Area MiniMap{492, 4, 144, 144};
+// The scene below the names of the town's people and above the help box: the view follows the
+// ship, so the stars and planets there stand where they stood only for a ship in the same place.
+constexpr Area SceneBand{0, 255, 640, 90};
+// The quest log's line that tells the quests the captain holds.
+constexpr Area QuestLines{8, 68, 224, 18};
+constexpr Area InventoryPanel{420, 40, 200, 240};
+constexpr Area QuestPanel{140, 60, 360, 330};
+constexpr Area ShipsMenuPanel{200, 140, 240, 196};
+
+// The way this play starts its world: a new captain in the smallest sector, through the front
+// end. A fixed-seed start of the same sector goes here when the console offers one.
+void startSmallSector(GameDriver& game)
+{
+    playthrough::createCaptainAndWorld(game, "Ansa Vey", "FreeReach");
+}
+
+// Share of the pixels of the area that differ clearly between the two pictures.
+double difference(const Picture& before, const Picture& after, Area area)
+{
+    if (before.width != after.width || before.height != after.height || before.width == 0)
+        return 1.0;
+    const int x0 = area.x * before.width / 640;
+    const int y0 = area.y * before.height / 480;
+    const int x1 = (area.x + area.w) * before.width / 640;
+    const int y1 = (area.y + area.h) * before.height / 480;
+    int differing = 0;
+    int all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * before.width + x) * 3;
+            int distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance += std::abs(before.rgb[at + c] - after.rgb[at + c]);
+            ++all;
+            if (distance > 60)
+                ++differing;
+        }
+    return all ? static_cast<double>(differing) / all : 0.0;
+}
+
+// Presses a screen's key and waits until its panel covers the area; the picture with it open.
+Picture openScreen(GameDriver& game, const std::string& key, Area panel, const std::string& label)
+{
+    const Picture before = game.picture();
+    game.key(key);
+    Picture shown =
+        game.waitForPicture([&](const Picture& p) { return difference(before, p, panel) > 0.3; }, 20s);
+    // Let the screen finish drawing (lists fill a frame after the panel shows).
+    GameDriver::pause(1500);
+    shown = game.picture();
+    shown.save(playthrough::artefactFolder() + "/quest-" + label + ".png");
+    return shown;
+}
+
+void closeScreen(GameDriver& game, const std::string& key, const Picture& open, Area panel)
+{
+    game.key(key);
+    game.waitForPicture([&](const Picture& p) { return difference(open, p, panel) > 0.3; }, 20s);
+    GameDriver::pause(500);
+}
+}
+
+TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
+{
+    testing_support::TempFolder home("playthrough-quest");
+    GameDriver game("quest", home.path(), playthrough::playerConfig());
+
+    ASSERT_TRUE(game.start()) << game.error();
+    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
+    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    startSmallSector(game);
+    ASSERT_FALSE(HasFatalFailure());
+    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
+    game.savePicture("5-sector");
+    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
+    playthrough::letTheSectorSettle(game);
+
+    // 5. The quest log opens on its key and shuts on it again.
+    const Picture quests = openScreen(game, "j", QuestPanel, "5-quest-log");
+    EXPECT_GT(difference(sector, quests, QuestPanel), 0.3) << "the quest log did not open";
+    closeScreen(game, "j", quests, QuestPanel);
+
+    // 6. The rival covenants act from the first minute: with the ship holding still, the ships
+    // of the sector move on the minimap.
+    game.key("s");
+    GameDriver::pause(2000);
+    const Picture early = game.picture();
+    GameDriver::pause(20000);
+    const Picture later = game.picture();
+    game.savePicture("6-minimap-later");
+    EXPECT_GT(difference(early, later, MiniMap), 0.0005) << "nothing moved on the minimap";
+
+    // 7. What the resumed game must show again: the view around the ship, the hold and the quest
+    // log.
+    const Picture position = game.picture();
+    game.savePicture("7-position");
+    const Picture hold = openScreen(game, "i", InventoryPanel, "7-hold");
+    closeScreen(game, "i", hold, InventoryPanel);
+    const Picture questLog = openScreen(game, "j", QuestPanel, "7-quest-log");
+    closeScreen(game, "j", questLog, QuestPanel);
+
+    // Escape opens the ship's menu; "Save and leave" saves and shows the opening menu.
+    const Picture ships = openScreen(game, "Escape", ShipsMenuPanel, "7-ships-menu");
+    ASSERT_GT(difference(position, ships, ShipsMenuPanel), 0.3) << "Escape opened no menu";
+    game.clickMenu(320, 248);
+    const Picture left = game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
+    game.savePicture("7-left");
+    ASSERT_TRUE(playthrough::titleShown(left)) << "saving and leaving did not lead to the opening menu";
+    EXPECT_EQ(game.stop(), 0);
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+
+    // The program again, in the same user folder: Continue takes up the captain.
+    ASSERT_TRUE(game.start()) << game.error();
+    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
+    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    game.key("c");
+    const Picture resumed = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
+    game.savePicture("7-resumed");
+    ASSERT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain";
+    GameDriver::pause(3000);
+
+    const Picture positionAgain = game.picture();
+    game.savePicture("7-position-again");
+    EXPECT_LT(difference(position, positionAgain, SceneBand), 0.05) << "the ship is not where it was saved";
+    EXPECT_LT(difference(later, positionAgain, MiniMap), 0.1) << "the minimap shows another sector";
+    const Picture holdAgain = openScreen(game, "i", InventoryPanel, "7-hold-again");
+    EXPECT_LT(difference(hold, holdAgain, InventoryPanel), 0.01) << "the hold differs";
+    closeScreen(game, "i", holdAgain, InventoryPanel);
+    const Picture questLogAgain = openScreen(game, "j", QuestPanel, "7-quest-log-again");
+    EXPECT_LT(difference(questLog, questLogAgain, QuestLines), 0.03) << "the quest log differs";
+    closeScreen(game, "j", questLogAgain, QuestPanel);
+
+    EXPECT_EQ(game.stop(), 0);
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+    // The saved captain and world stay beside the pictures, for a resume that went astray.
+    std::error_code ignored;
+    using std::filesystem::copy_options;
+    std::filesystem::copy(game.userFolder() + "/chars", playthrough::artefactFolder() + "/quest-chars",
+                          copy_options::recursive | copy_options::overwrite_existing, ignored);
+}
