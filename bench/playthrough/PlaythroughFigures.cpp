@@ -4,7 +4,8 @@
 // through the multiplayer screen. Then, while both play (the host flies to a new point and the
 // guest sends a chat line every half minute):
 //   - frame time of the host at the HUD: the profiler's "Total" of each frame line (ms);
-//   - server tick time: the profiler's "SrvRn" (the server's update: its fixed steps) per frame;
+//   - server tick time: the profiler's "SrvRn" (the Game's fixed 50 ms steps of a frame) per frame
+//     that stepped, in whole milliseconds (a frame under 1 ms is not listed);
 //   - bytes per second the guest's client receives: the host's "s2c <bytes> to <address>" lines
 //     to the guest, put into one-second buckets by the time they appeared in the log;
 //   - the host game's resident memory (VmRSS of /proc/<pid>/status) one minute and ten minutes
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -83,7 +85,7 @@ struct Samples
 
 // Reads the host's log lines written since the mark; each line is stamped with the time it was
 // found.
-void collect(GameDriver& host, size_t& mark, Clock::time_point start, Samples& samples, const std::string& guestPort)
+void collect(GameDriver& host, size_t& mark, Clock::time_point start, Samples& samples, const std::string& guestAddress)
 {
     const std::string log = host.logText();
     if (log.size() <= mark)
@@ -101,7 +103,7 @@ void collect(GameDriver& host, size_t& mark, Clock::time_point start, Samples& s
             samples.frames.push_back(std::atoi(found[1].str().c_str()));
         if (std::regex_search(line, found, server))
             samples.serverRuns.push_back(std::atoi(found[1].str().c_str()));
-        if (std::regex_search(line, found, sent) && found[2].str().find(guestPort) != std::string::npos)
+        if (std::regex_search(line, found, sent) && found[2].str().find(guestAddress) != std::string::npos)
             samples.bytesBySecond[second] += std::atol(found[1].str().c_str());
     }
 }
@@ -161,7 +163,9 @@ int main(int argc, char** argv)
     guest.key("o");
 
     // Both play; the figures are taken from here on.
-    const std::string guestPort = ":26503";
+    // The host logs the length of each message to a client port of 26503, the guest's (its own
+    // client, on 26603 and in the process, is left out).
+    const std::string guestAddress = "127.0.0.1";
     const auto start = Clock::now();
     size_t mark = host.logText().size();
     Samples samples;
@@ -170,7 +174,7 @@ int main(int argc, char** argv)
     while (Clock::now() - start < std::chrono::minutes(minutes))
     {
         GameDriver::pause(250);
-        collect(host, mark, start, samples, guestPort);
+        collect(host, mark, start, samples, guestAddress);
         if (rssOneMinute < 0 && Clock::now() - start >= 1min)
             rssOneMinute = residentKb(host.gamePid());
         if (Clock::now() - start >= std::chrono::seconds(30 * (round + 1)))
@@ -187,6 +191,9 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     guest.stop();
     host.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(hostHome, ignored);
+    std::filesystem::remove_all(guestHome, ignored);
 
     long total = 0;
     long peak = 0;
