@@ -128,6 +128,8 @@ void startCommand(const CommandArguments& arguments)
         const std::string worldName = var("WorldName");
         returnToMainScreen();
         setVar("WorldName", worldName);
+        // The game that starts is no demonstration: its messages, tips and help are shown.
+        g_gameClient->openingScreen = false;
     }
     if (startWhat != "client")
     {
@@ -154,7 +156,10 @@ void startCommand(const CommandArguments& arguments)
             g_clientSystem->clearResumeInfo();
             return;
         }
-        if (loadedCharacter)
+        // A captain who joins another machine's server plays in that server's world: no
+        // server of its own starts here, for a saved captain as for a new one.
+        const bool joining = g_clientSystem->isRemote();
+        if (loadedCharacter && !joining)
         {
             AdventureParams params;
             params.multiplayer = multiplayer;
@@ -163,7 +168,7 @@ void startCommand(const CommandArguments& arguments)
             g_serverSystem->startGame(params);
             serverStarted = true;
         }
-        else if (!startNewWorld(multiplayer, serverStarted))
+        else if (!loadedCharacter && !startNewWorld(multiplayer, serverStarted))
             return;
         gameIsMultiplayer = g_clientSystem->isRemote() || g_serverSystem->isRemoteAllowed();
         g_clientSystem->connectToServer(gameIsMultiplayer, g_clientSystem->isRemote(), false);
@@ -231,7 +236,7 @@ void disconnectCommand(const CommandArguments&)
 
 void leaveGameCommand(const CommandArguments&)
 {
-    g_clientSystem->leaveGame(false);
+    g_clientSystem->leaveGame(true);
     returnToMainScreen();
     showOpeningScreen();
 }

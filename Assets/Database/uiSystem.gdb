@@ -41,6 +41,7 @@ UISystem
 	GameMenu			TargetPanel
 	GameMenu			CovenantPanel
 	GameMenu			HUD
+	GameMenu			ChatBar
 	MouseFirstRepeatTime		0.4
 	MouseOtherRepeatTime		0.1
 	RelationsCenter			"320 230"

@@ -30,6 +30,21 @@ uint64_t addressKey(const NetAddress& address)
            static_cast<uint64_t>(static_cast<uint16_t>(address.family));
 }
 
+// A join from the menus first leaves the game the client plays, saved, as leaving does. The
+// front end joins while its background game runs on this machine's server: left running, that
+// game's state messages (always taken from this process) would move the new session to Playing,
+// so that the new server's JoinResponse is refused; its ClientInput would go to the new server
+// before the new game started; and its session-started flag would take the opening screen's
+// ship into the new server's sector at once.
+void leavePlayedGame(ClientSystem& client)
+{
+    if (!client.isInGame())
+        return;
+    if (client.saveRunningGame)
+        client.saveRunningGame();
+    client.dropLocalPlayer();
+}
+
 std::string variableText(const char* name)
 {
     return g_userVarSystem ? g_userVarSystem->getString(name) : std::string();
@@ -206,6 +221,7 @@ void ClientSystem::joinServer()
     const int32_t index = selectedIndex(serverList.size());
     if (index < 0)
         return;
+    leavePlayedGame(*this);
     if (!socketReady || !multiplayer)
         setUpSocket(true);
     sendJoin(serverList[static_cast<size_t>(index)].firstAddress, true);
@@ -214,6 +230,7 @@ void ClientSystem::joinServer()
 
 void ClientSystem::joinServerByIP()
 {
+    leavePlayedGame(*this);
     if (!socketReady || !multiplayer)
         setUpSocket(true);
     setServerAddressFromIPAddress();

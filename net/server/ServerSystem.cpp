@@ -263,6 +263,10 @@ void ServerSystem::accumulateTime(unsigned elapsedMs, bool clientPaused)
 void ServerSystem::update(float frameTime)
 {
     updateClientTimers(frameTime);
+    // The Game's fixed steps of this frame, measured as the server's run (the profile's "SrvRn").
+    const bool stepping = running && dueMs > 0 && g_profilerSystem;
+    if (stepping)
+        g_profilerSystem->beginSection(ProfilerSystem::ServerRun);
     while (running && dueMs > 0)
     {
         gameTimeMs += StepMs;
@@ -272,6 +276,8 @@ void ServerSystem::update(float frameTime)
             g_game->update(static_cast<float>(StepMs) / 1000.0f);
         ++stepCount;
     }
+    if (stepping)
+        g_profilerSystem->endSection(ProfilerSystem::ServerRun);
     sendServerDataToAll(frameTime);
 }
 

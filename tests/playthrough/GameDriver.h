@@ -88,6 +88,11 @@ public:
     const std::string& userFolder() const { return m_userFolder; }
     static void pause(int ms);
 
+    // ---- For the play-through's figures (bench/playthrough): the virtual screen's size before
+    // start() ("1280x720x24"; 1024x768x24 unless set) and the game's process id.
+    void setScreen(const std::string& geometry) { m_screen = geometry; }
+    pid_t gamePid() const { return m_gamePid; }
+
 private:
     bool startDisplay();
     bool findWindow(std::chrono::seconds timeout);
@@ -108,6 +113,7 @@ private:
     int m_windowHeight = 0;
     size_t m_logMark = 0;
     int m_exitStatus = -1;
+    std::string m_screen = "1024x768x24";
 };
 
 // Where pictures and logs of a failed step are kept: $TE_PLAYTHROUGH_ARTEFACTS, or a folder

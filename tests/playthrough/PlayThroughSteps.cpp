@@ -155,3 +155,30 @@ void letTheSectorSettle(GameDriver& game)
     GameDriver::pause(1000);
 }
 }
+
+// ---- The two-player run (TwoPlayersTest).
+namespace playthrough
+{
+void openMultiplayer(GameDriver& game)
+{
+    // The multiplayer panel covers the starry band left of the opening menu's buttons.
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("m"); }, {118, 150, 16, 250})) << "no multiplayer screen";
+    GameDriver::pause(1000);
+}
+
+void newCaptainFromTheList(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(399, 342); }, {124, 100, 16, 280})) // New captain
+        << "no new captain's panel";
+    GameDriver::pause(1500);
+    for (int i = 0; i < 24; ++i)
+        game.key("BackSpace", 20);
+    game.type(name);
+    game.clickMenu(282, 170); // Vanguard
+    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
+    game.savePicture("2-new-captain");
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(226, 402); }, {84, 100, 20, 300})) // Next
+        << "no new sector's panel";
+    GameDriver::pause(1000);
+}
+}

@@ -31,3 +31,14 @@ void createCaptain(GameDriver& game, const std::string& name, const std::string&
 // to end the game.
 void letTheSectorSettle(GameDriver& game);
 }
+
+// ---- The two-player run: the multiplayer screen and a captain made from the captains' list
+// (TwoPlayersTest).
+namespace playthrough
+{
+// From the opening menu to the multiplayer screen (its key, until its panel shows).
+void openMultiplayer(GameDriver& game);
+// With the captains' list shown: New captain, the name, the Vanguard class and the covenant's
+// name, then Next to the new sector's screen.
+void newCaptainFromTheList(GameDriver& game, const std::string& name, const std::string& covenant);
+}

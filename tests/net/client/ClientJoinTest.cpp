@@ -144,3 +144,65 @@ TEST_F(ClientJoinTest, LocalJoinReachesPlaying)
     EXPECT_TRUE(client.getCommandQueue().empty());
     EXPECT_FALSE(log.contains("Damaged")) << log.text();
 }
+
+// The front end joins another server over UDP while its background game runs on this process's
+// server. The background game is left first: its state messages, which keep coming through the
+// in-process queue, neither move the new session to Playing (so the JoinResponse is taken) nor
+// carry the opening screen's ship into the new sector, and no ClientInput reaches the new server
+// before its game has started.
+TEST_F(ClientJoinTest, JoinFromTheBackgroundGameWaitsInJoined)
+{
+    ASSERT_TRUE(host.openSocket(false));
+    host.startRunning();
+    ASSERT_TRUE(client.loadClientFiles(false));
+    client.connectToServer(false, false, true);
+    for (int turn = 0; turn < 10 && client.getState() != ClientPlaying; ++turn)
+        frame();
+    ASSERT_EQ(client.getState(), ClientPlaying) << "the background game runs";
+    ASSERT_TRUE(client.isSessionStarted());
+
+    // The other server is a socket on the loopback; the client's port one the system had free.
+    NetSocket other;
+    other.bound = NetAddress::fromOctets(127, 0, 0, 1, 0);
+    network.setLocalOnly(false);
+    network.init();
+    ASSERT_TRUE(network.openSocket(other, true));
+    NetSocket probe;
+    probe.bound = NetAddress::fromOctets(127, 0, 0, 1, 0);
+    ASSERT_TRUE(network.openSocket(probe, false));
+    const uint16_t clientPort = probe.bound.hostPort();
+    network.closeSocket(probe);
+    vars.setString("PortClient", std::to_string(clientPort).c_str());
+    client.formatServerListLine(other.bound, other.bound, "Other", 1, 4, false, -1, -1);
+    vars.setString("ServerSelectedIndex", "0");
+
+    const auto received = [&] {
+        std::vector<int32_t> ids;
+        for (int wait = 0; wait < 50; ++wait)
+        {
+            frame();
+            BitStream datagram;
+            NetAddress from;
+            while (network.isReadable(other) && network.receive(from, datagram, other))
+                if (datagram.size() > 0)
+                    ids.push_back(datagram.data()[0]);
+        }
+        return ids;
+    };
+    CapturedLog log;
+    client.joinServer();
+    EXPECT_FALSE(client.isInGame());
+    EXPECT_EQ(received(), std::vector<int32_t>{static_cast<int32_t>(NetMessageId::Join)});
+    EXPECT_EQ(client.getState(), ClientJoining) << "the background game's state messages are not the session's";
+
+    JoinResponseMessage answer;
+    answer.clientId = 77;
+    answer.baselines.write = [](BitStream& out) { g_game->writeBaselines(out); };
+    BitStream out;
+    writeMessage(out, answer);
+    ASSERT_TRUE(network.send(out, other, NetAddress::fromOctets(127, 0, 0, 1, clientPort)));
+    EXPECT_EQ(received(), std::vector<int32_t>{}) << "neither ReadyToConnect nor ClientInput";
+    EXPECT_EQ(client.getState(), ClientJoined) << log.text();
+    EXPECT_EQ(client.getClientId(), 77u);
+    network.closeSocket(other);
+}
