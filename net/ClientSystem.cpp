@@ -94,6 +94,9 @@ void ClientSystem::registerCommands()
     };
     for (const CommandRow& row : rows)
         g_commandSystem->registerCommand(row.handler, row.types, row.name, row.argumentNames, row.help, true);
+    // A game command typed here (a console line, a key binding) runs on the server as this
+    // client's own action: it goes out with the next input.
+    g_commandSystem->setServerQueue([this](const std::string& line) { queueServerCommand(line); });
 
     const VariableRow variables[] = {
         {"showEntnums", "0", nullptr},
@@ -132,6 +135,8 @@ void ClientSystem::applyMemoryThreshold()
 
 void ClientSystem::shutdown()
 {
+    if (g_commandSystem)
+        g_commandSystem->setServerQueue(nullptr);
     if (multiplayer && state > ClientIdle)
         disconnect(true, false);
     else
