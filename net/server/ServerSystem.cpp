@@ -113,6 +113,8 @@ void ServerSystem::registerCommands()
             },
             row.types, row.name, row.argumentNames, row.help, row.needsPlayer);
     }
+    // The host's own client is the one on this machine: only it runs the host's commands.
+    g_commandSystem->setHostClientTest([](const ServerClient* client) { return client && client->isLocal(); });
 }
 
 void ServerSystem::dataRateCommand(const CommandArguments& arguments, ServerClient* client, Player*)
