@@ -228,11 +228,12 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         EXPECT_NEAR(a.y, b.y, 0.01f) << "entity " << i;
     }
     EXPECT_GE(compared, 5) << "too few gates found to compare";
-    // The galaxy view: the same known systems with the same names, where the charted sector puts
-    // them (the home system's disc at the top left, its neighbour's below; the town's name labels
-    // in between move with their owners).
-    EXPECT_GT(litIn(galaxies[0], 150, 90, 50, 40), 0.3) << "no home system's disc";
-    EXPECT_LT(changedIn(galaxies[0], galaxies[1], 130, 90, 100, 70), 0.02);
+    // The galaxy view: the same known systems where the charted sector puts them: the home system's
+    // disc at the top left (it blinks, being the player's), its neighbour's below with its name
+    // (the town's name labels in between move with their owners).
+    for (const Picture& galaxy : galaxies)
+        EXPECT_GT(litIn(galaxy, 150, 90, 50, 40), 0.3) << "no home system's disc";
+    EXPECT_GT(litIn(galaxies[0], 195, 305, 40, 40), 0.3) << "no neighbouring system's disc";
     EXPECT_LT(changedIn(galaxies[0], galaxies[1], 170, 300, 100, 70), 0.02);
 }
 
