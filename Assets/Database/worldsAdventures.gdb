@@ -46,3 +46,17 @@ AdventureDeepReach
 	GoodTimeScoreMult	1.25
 	EpilogText		"$$AdventureDeepReachEpilog$$"
 }
+
+// The charted sector: the plain sector with a fixed seed, so that every new game in it has the
+// same systems, star lanes, names and start. For learning the ropes (and for replaying a game
+// step by step); not an official adventure, so it earns no trophies.
+AdventureCharted
+{
+	Type			Adventure
+	Base			World
+	Name			"$$AdventureCharted$$"
+	OfficialAdventure	0
+	Unlocks			0
+	TextFile		"Texts/Adventures/charted.txt"
+	Seed			20261215
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <regex>
@@ -180,5 +183,141 @@ void newCaptainFromTheList(GameDriver& game, const std::string& name, const std:
     ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(226, 402); }, {84, 100, 20, 300})) // Next
         << "no new sector's panel";
     GameDriver::pause(1000);
+}
+}
+
+// ---- The fixed-seed sector, the console's listings and steering by them ----
+namespace playthrough
+{
+void startChartedSector(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    createCaptain(game, name, covenant);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The same choices the New sector screen's adventure list and size list make.
+    ASSERT_TRUE(consoleLines(game, {"setUserVar WorldSize 1", std::string("setUserVar WorldName ") + ChartedSector}));
+    game.savePicture("2-charted-sector");
+    game.clickMenu(206, 426); // Start
+}
+
+bool consoleLines(GameDriver& game, const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return true;
+    game.key("grave", 150);
+    if (!game.waitForConsole(true, std::chrono::seconds(15)))
+        return false;
+    for (const std::string& line : lines)
+    {
+        game.type(line);
+        game.key("Return");
+    }
+    const bool echoed = !game.waitForLog(lines.back(), std::chrono::seconds(15)).empty();
+    game.key("grave", 150);
+    game.waitForConsole(false, std::chrono::seconds(5));
+    return echoed;
+}
+}
+
+namespace playthrough
+{
+namespace
+{
+// The "Position" and "Health" lines that follow the echo of "entityInfo <number>".
+Place readPlace(const std::string& log, size_t from, int number)
+{
+    Place place;
+    const std::string echo = "entityInfo " + std::to_string(number) + "\n";
+    const size_t at = log.find(echo, from);
+    if (at == std::string::npos)
+        return place;
+    const size_t start = at + echo.size();
+    // The next echo (or the end) bounds what this number printed.
+    const size_t next = log.find("entityInfo ", start);
+    const std::string printed = log.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    const size_t position = printed.find("Position ");
+    if (position == std::string::npos)
+        return place;
+    place.found = std::sscanf(printed.c_str() + position, "Position %d %f %f", &place.zone, &place.x, &place.y) == 3;
+    const size_t health = printed.find("Health ");
+    if (health != std::string::npos)
+        std::sscanf(printed.c_str() + health, "Health %d/%d", &place.health, &place.maxHealth);
+    place.actor = printed.find("Current behavior") != std::string::npos;
+    return place;
+}
+}
+
+std::vector<Place> entityPlaces(GameDriver& game, int first, int count)
+{
+    const size_t from = game.logText().size();
+    std::vector<std::string> lines;
+    for (int number = first; number < first + count; ++number)
+        lines.push_back("entityInfo " + std::to_string(number));
+    consoleLines(game, lines);
+    // The last answer is printed after its echo.
+    GameDriver::pause(300);
+    const std::string log = game.logText();
+    std::vector<Place> places;
+    for (int number = first; number < first + count; ++number)
+        places.push_back(readPlace(log, from, number));
+    return places;
+}
+
+Place entityPlace(GameDriver& game, int number)
+{
+    return entityPlaces(game, number, 1).front();
+}
+
+void layoutPoint(const ViewScale& scale, const Place& ship, const Place& target, float& x, float& y)
+{
+    const float dx = target.x - ship.x;
+    const float dy = target.y - ship.y;
+    x = 320.0f + (dx + dy) * scale.kx;
+    y = 240.0f + (dx - dy) * scale.ky;
+}
+
+ViewScale measureView(GameDriver& game, int playerNumber)
+{
+    ViewScale scale;
+    const Place before = entityPlace(game, playerNumber);
+    // Down and to the right of the ship, clear of the HUD.
+    constexpr float offsetX = 90.0f;
+    constexpr float offsetY = 70.0f;
+    game.clickMenu(320 + static_cast<int>(offsetX), 240 + static_cast<int>(offsetY));
+    GameDriver::pause(4000);
+    const Place after = entityPlace(game, playerNumber);
+    if (!before.found || !after.found)
+        return scale;
+    const float dx = after.x - before.x;
+    const float dy = after.y - before.y;
+    if (std::abs(dx + dy) < 1.0f || std::abs(dx - dy) < 1.0f)
+        return scale;
+    scale.kx = offsetX / (dx + dy);
+    scale.ky = offsetY / (dx - dy);
+    return scale;
+}
+
+Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, const Place& target, float reach,
+                 int clicks)
+{
+    Place ship = entityPlace(game, playerNumber);
+    for (int click = 0; click < clicks && ship.found; ++click)
+    {
+        const float dx = target.x - ship.x;
+        const float dy = target.y - ship.y;
+        if (std::sqrt(dx * dx + dy * dy) <= reach)
+            break;
+        float x = 0.0f;
+        float y = 0.0f;
+        layoutPoint(scale, ship, target, x, y);
+        // A far point is clicked on the line to it, inside the scene clear of the HUD.
+        const float ox = x - 320.0f;
+        const float oy = y - 240.0f;
+        const float limit = std::max({std::abs(ox) / 220.0f, std::abs(oy) / 130.0f, 1.0f});
+        game.clickMenu(320 + static_cast<int>(ox / limit), 240 + static_cast<int>(oy / limit));
+        GameDriver::pause(3000);
+        ship = entityPlace(game, playerNumber);
+    }
+    return ship;
 }
 }

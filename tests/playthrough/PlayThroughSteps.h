@@ -42,3 +42,55 @@ void openMultiplayer(GameDriver& game);
 // name, then Next to the new sector's screen.
 void newCaptainFromTheList(GameDriver& game, const std::string& name, const std::string& covenant);
 }
+
+// ---- The fixed-seed sector, the console's listings and steering by them (the fight and the
+// second level's play-through) ----
+namespace playthrough
+{
+// The bundled adventure whose world entry fixes the seed: the same sector in every new game.
+inline constexpr const char* ChartedSector = "AdventureCharted";
+
+// From the opening menu: a new captain (as createCaptain does), then the charted sector of the
+// smallest size chosen through the console, and Start.
+void startChartedSector(GameDriver& game, const std::string& name, const std::string& covenant);
+// Opens the console once, runs the lines in order and closes it; true when the last line was
+// echoed to the log.
+bool consoleLines(GameDriver& game, const std::vector<std::string>& lines);
+}
+
+namespace playthrough
+{
+// Where an entity of the game is, as the host's console command "entityInfo" prints it.
+struct Place
+{
+    bool found = false;
+    int zone = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    int health = 0;
+    int maxHealth = 0;
+    // A creature of the computer's (it prints its current behaviour), not a player's ship.
+    bool actor = false;
+};
+// Asks the host's console for the entity of that number; not found when the game prints nothing.
+Place entityPlace(GameDriver& game, int number);
+// The places of a run of entity numbers, asked in one opening of the console.
+std::vector<Place> entityPlaces(GameDriver& game, int first, int count);
+
+// The ground's projection of the game's flat view: a point a world offset (dx, dy) from the
+// ship is drawn at the menus' layout point (320 + (dx + dy) kx, 240 + (dx - dy) ky).
+struct ViewScale
+{
+    float kx = 0.0f;
+    float ky = 0.0f;
+    bool valid() const { return kx != 0.0f && ky != 0.0f; }
+};
+// Clicks beside the ship and measures where it went: the view's scale, invalid when the ship
+// did not move.
+ViewScale measureView(GameDriver& game, int playerNumber);
+// The menus' layout point where a place is drawn while the ship is at another.
+void layoutPoint(const ViewScale& scale, const Place& ship, const Place& target, float& x, float& y);
+// Flies the ship by clicks in space until it is within reach of the point; its last place.
+Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, const Place& target, float reach,
+                 int clicks);
+}

@@ -277,3 +277,31 @@ TEST(BundledWorldTest, WithoutABinaryStarThePlanetsLieOnTheFirstRings)
     g_game->reset();
     app.quit();
 }
+
+// The bundled charted sector fixes its seed in its world entry: the front end's start line makes
+// it from that seed, and a second start makes the same world whatever the random state before.
+TEST(BundledWorldTest, TheChartedSectorStartsFromItsFixedSeed)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    std::string digests[2];
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        g_userVarSystem->setString("WorldSize", "1");
+        g_userVarSystem->setString("WorldName", "AdventureCharted");
+        g_game->reset();
+        g_randomSystem->setState(0, 7919u * static_cast<uint32_t>(start + 1));
+        ASSERT_TRUE(app.executeCommand("start both 0 0"));
+        app.runFrames(2);
+        ASSERT_TRUE(g_game->isWorldCreated());
+        EXPECT_EQ(g_world->getSeed(), 20261215u);
+        EXPECT_EQ(g_world->getWorldSizeName(), "Tiny");
+        digests[start] = worldDigest();
+        g_game->reset();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
