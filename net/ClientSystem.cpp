@@ -138,6 +138,8 @@ void ClientSystem::applyMemoryThreshold()
 
 void ClientSystem::shutdown()
 {
+    if (g_commandSystem)
+        g_commandSystem->setServerQueue(nullptr);
     if (multiplayer && state > ClientIdle)
         disconnect(true, false);
     else

@@ -463,9 +463,7 @@ QuestPropaganda
 	PickRandomCovenantPlanet		1
 	// Races restless in earlier sectors hire more campaigns.
 	WeightByPersistentUnrest		1
-	// A campaign answered: the target's covenant, or one that knows the giver's, hires the next.
-	OnSolveQuestName				QuestPropaganda
-	OnSolveQuestChance				0.2
+	// A campaign that follows another may be hired by a covenant that knows the first one's.
 	CrossRaceChance					0.3
 }
 

@@ -202,7 +202,6 @@ void GameClient::reset()
 void GameClient::resetForNewWorld()
 {
     reset();
-    refreshSectorMap();
     if (g_uiServices)
     {
         g_uiServices->closeAllMenus();

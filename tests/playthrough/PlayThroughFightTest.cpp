@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <tuple>
 
 using playthrough::GameDriver;
 using playthrough::Picture;
@@ -202,8 +204,10 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
         game.savePicture("sector");
         ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-        // The gates of the first systems: the star lanes, the town's gates, a secret way.
-        layouts[run] = playthrough::entityPlaces(game, 0, 9);
+        // The gates of the first systems: the star lanes, the town's gates, a secret way. Their
+        // numbers follow the opening screen's own entities, which differ from run to run, so the
+        // places are compared as a set.
+        layouts[run] = playthrough::entityPlaces(game, 0, 40);
         game.key("m");
         GameDriver::pause(1500);
         ASSERT_TRUE(playthrough::consoleLines(game, {"showGalaxyMap"}));
@@ -213,21 +217,14 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         EXPECT_EQ(game.stop(), 0);
         EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     }
-    ASSERT_EQ(layouts[0].size(), layouts[1].size());
-    int compared = 0;
-    for (size_t i = 0; i < layouts[0].size(); ++i)
-    {
-        const Place& a = layouts[0][i];
-        const Place& b = layouts[1][i];
-        EXPECT_EQ(a.found, b.found) << "entity " << i;
-        if (!a.found || !b.found || a.maxHealth != 0)
-            continue;
-        ++compared;
-        EXPECT_EQ(a.zone, b.zone) << "entity " << i;
-        EXPECT_NEAR(a.x, b.x, 0.01f) << "entity " << i;
-        EXPECT_NEAR(a.y, b.y, 0.01f) << "entity " << i;
-    }
-    EXPECT_GE(compared, 5) << "too few gates found to compare";
+    std::set<std::tuple<int, long, long>> gates[2];
+    for (int run = 0; run < 2; ++run)
+        for (const Place& place : layouts[run])
+            if (place.found && place.maxHealth == 0)
+                gates[run].insert({place.zone, std::lround(place.x * 100.0f), std::lround(place.y * 100.0f)});
+    const size_t compared = gates[0].size();
+    EXPECT_EQ(gates[0], gates[1]) << "the gates' places differ";
+    EXPECT_GE(compared, 5u) << "too few gates found to compare";
     // The galaxy view: the same known systems where the charted sector puts them: the home system's
     // disc at the top left (it blinks, being the player's), its neighbour's below with its name
     // (the town's name labels in between move with their owners).

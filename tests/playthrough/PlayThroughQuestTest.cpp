@@ -36,11 +36,11 @@ constexpr Area InventoryPanel{420, 40, 200, 240};
 constexpr Area QuestPanel{140, 60, 360, 330};
 constexpr Area ShipsMenuPanel{200, 140, 240, 196};
 
-// The way this play starts its world: a new captain in the smallest sector, through the front
-// end. A fixed-seed start of the same sector goes here when the console offers one.
+// The way this play starts its world: a new captain in the charted sector (its seed is fixed, so
+// every run flies the same systems), the smallest size, through the front end.
 void startSmallSector(GameDriver& game)
 {
-    playthrough::createCaptainAndWorld(game, "Ansa Vey", "FreeReach");
+    playthrough::startChartedSector(game, "Ansa Vey", "FreeReach");
 }
 
 // Share of the pixels of the area that differ clearly between the two pictures.

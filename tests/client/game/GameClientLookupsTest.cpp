@@ -277,16 +277,17 @@ public:
 };
 }
 
-// The sector map is asked to rebuild its explored image when a level starts and when the server
-// announces a new world; whether the first level asks for it is the map's own check.
-TEST_F(GameClientLookupsTest, TheSectorMapIsRefreshedAtALevelStartAndForANewWorld)
+// The sector map is asked to rebuild its explored image when a level starts (the new world's
+// first level start included); whether the first level asks for it is the map's own check. At the
+// new world's notice itself the World is still the old one, so nothing is rebuilt then.
+TEST_F(GameClientLookupsTest, TheSectorMapIsRefreshedAtALevelStart)
 {
     CountingSectorMap map;
     WorldMapServices* saved = g_worldMapServices;
     g_worldMapServices = &map;
+    game.resetForNewWorld();
+    EXPECT_EQ(map.rebuilds, 0);
     game.startLevel();
     EXPECT_EQ(map.rebuilds, 1);
-    game.resetForNewWorld();
-    EXPECT_EQ(map.rebuilds, 2);
     g_worldMapServices = saved;
 }

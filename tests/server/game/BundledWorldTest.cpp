@@ -43,15 +43,17 @@ void createFixedWorld()
     createWorldFrom(DigestSeedState);
 }
 
-// Modifiers, covenants, planets with their owners and places, and the time of day.
-std::string worldDigest()
+// Modifiers, covenants (without the players' when asked: a player's joins later), planets with
+// their owners and places, and the time of day.
+std::string worldDigest(bool withPlayerCovenants = true)
 {
     std::ostringstream out;
     out << "seed " << g_world->getSeed() << " levels " << g_world->getLevelCount() << "\n";
     for (const WorldModifier* modifier : g_game->getWorldModifiers())
         out << "modifier " << modifier->getEntryName() << "\n";
     for (const Covenant* covenant : g_game->getCovenants())
-        out << "covenant " << covenant->covenantIndex << " " << covenant->getDefinitionName() << " "
+        if (withPlayerCovenants || !covenant->isPlayerCovenant())
+            out << "covenant " << covenant->covenantIndex << " " << covenant->getDefinitionName() << " "
             << covenant->eliminated << " " << covenant->countPlanets() << "\n";
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
     {
@@ -297,7 +299,9 @@ TEST(BundledWorldTest, TheChartedSectorStartsFromItsFixedSeed)
         ASSERT_TRUE(g_game->isWorldCreated());
         EXPECT_EQ(g_world->getSeed(), 20261215u);
         EXPECT_EQ(g_world->getWorldSizeName(), "Tiny");
-        digests[start] = worldDigest();
+        // The clock runs with the frames' real time: the day is compared, not the hour.
+        digests[start] = worldDigest(false);
+        digests[start].erase(digests[start].rfind(" hour "));
         g_game->reset();
     }
     EXPECT_EQ(digests[0], digests[1]);
