@@ -157,8 +157,12 @@ TEST(WorldMapWindowTest, TheMapKeyShowsTheChartedHomeSystemAndTheCovenantsKey)
     client->player = player;
     client->address.family = NetFamilyLocal;
     g_serverSystem->addClient(client);
-    // The ship starts a depth below the home system.
+    // The ship starts a depth below the home system. The start-of-game help topic and the
+    // session's message box may open over the scene; the player closes them.
     app.runFrames(5);
+    g_uiSystem->setMenuVisible("helpTopic", false);
+    g_uiSystem->setMenuVisible("MultUserMessage", false);
+    app.runFrames(1);
     ASSERT_TRUE(g_worldMap->isLevelKnown(0));
     EXPECT_FLOAT_EQ(g_worldMap->exploredFraction(0, 2, 2, true), 1.0f) << "charted whole, not only around the ship";
 
