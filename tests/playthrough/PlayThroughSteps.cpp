@@ -124,19 +124,7 @@ void createCaptain(GameDriver& game, const std::string& name, const std::string&
     ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("n"); }, {152, 80, 10, 200})) << "no captains' list";
     GameDriver::pause(1000);
     game.savePicture("2-captains");
-    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(399, 342); }, {124, 100, 16, 280})) // New captain
-        << "no new captain's panel";
-    GameDriver::pause(1500);
-    // The name field has the focus and a random name: it is typed over.
-    for (int i = 0; i < 24; ++i)
-        game.key("BackSpace", 20);
-    game.type(name);
-    game.clickMenu(282, 170); // Vanguard
-    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
-    game.savePicture("2-new-captain");
-    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(226, 402); }, {84, 100, 20, 300})) // Next
-        << "no new sector's panel";
-    GameDriver::pause(1000);
+    newCaptainFromTheList(game, name, covenant);
 }
 
 void createCaptainAndWorld(GameDriver& game, const std::string& name, const std::string& covenant)
@@ -174,6 +162,7 @@ void newCaptainFromTheList(GameDriver& game, const std::string& name, const std:
     ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(399, 342); }, {124, 100, 16, 280})) // New captain
         << "no new captain's panel";
     GameDriver::pause(1500);
+    // The name field has the focus and a random name: it is typed over.
     for (int i = 0; i < 24; ++i)
         game.key("BackSpace", 20);
     game.type(name);
