@@ -207,10 +207,10 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
         game.savePicture("sector");
         ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-        // The gates of the first systems: the star lanes, the town's gates, a secret way. Their
-        // numbers follow the opening screen's own entities, which differ from run to run, so the
-        // places are compared as a set.
-        layouts[run] = playthrough::entityPlaces(game, 0, 40);
+        // The gates of the first systems: the star lanes, the town's gates, a secret way. A few
+        // numbers among them hold things of play that differ from run to run, so the places are
+        // compared as a set, of enough numbers that those few stay a small share.
+        layouts[run] = playthrough::entityPlaces(game, 0, 80);
         game.key("m");
         GameDriver::pause(1500);
         ASSERT_TRUE(playthrough::consoleLines(game, {"showGalaxyMap"}));
@@ -223,17 +223,18 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
     std::set<std::tuple<int, long, long>> gates[2];
     for (int run = 0; run < 2; ++run)
         for (const Place& place : layouts[run])
-            if (place.found && place.maxHealth == 0)
+            if (place.found && place.zone >= 0 && place.maxHealth == 0)
                 gates[run].insert({place.zone, std::lround(place.x * 100.0f), std::lround(place.y * 100.0f)});
     // Besides the generated gates, the first numbers hold a few things of play (a dropped item, a
-    // quest's object) that differ between runs: nearly all places must be shared.
+    // quest's object) that differ between runs: nearly all places must be shared. Things outside
+    // every level (carried items) have no place to compare.
     std::vector<std::tuple<int, long, long>> shared;
     std::set_intersection(gates[0].begin(), gates[0].end(), gates[1].begin(), gates[1].end(),
                           std::back_inserter(shared));
     const size_t compared = shared.size();
     for (const auto& places : gates)
         EXPECT_GE(compared * 10, places.size() * 9) << "the gates' places differ";
-    EXPECT_GE(compared, 5u) << "too few gates found to compare";
+    EXPECT_GE(compared, 30u) << "too few gates found to compare";
     // The galaxy view: the same known systems where the charted sector puts them: the home system's
     // disc at the top left (it blinks, being the player's), its neighbour's below with its name
     // (the town's name labels in between move with their owners).

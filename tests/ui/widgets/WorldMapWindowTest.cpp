@@ -187,11 +187,12 @@ TEST(WorldMapWindowTest, TheMapKeyShowsTheChartedHomeSystemAndTheCovenantsKey)
     g_game->getCovenant(own)->setTreaty(0, CovenantTreaty::Peace);
     g_game->getCovenant(0)->setTreaty(own, CovenantTreaty::Peace);
     // The home system, the depth above the start level, shows whole in its tiles' colours (dark
-    // space, but hardly a pixel of it the clear grey around the levels).
+    // space, but hardly a pixel of it the clear grey around the levels: OutOfLevelMapColor 4; the
+    // tiles' own black is not it).
     ASSERT_TRUE(app.executeCommand("showMapAbove"));
     app.runFrames(3);
     ASSERT_EQ(g_worldMap->getShownLevel(), 0);
-    const auto clearGrey = [](int r, int g, int b) { return r == g && g == b && r <= 6; };
+    const auto clearGrey = [](int r, int g, int b) { return r == g && g == b && r >= 3 && r <= 5; };
     EXPECT_LT(graphics->countIn(220.0f, 140.0f, 420.0f, 340.0f, clearGrey), 200u * 200u / 100u);
     EXPECT_GT(graphics->countIn(16.0f, 320.0f, 26.0f, 330.0f, marker), 12u) << "the met covenant's marker";
     app.quit();
