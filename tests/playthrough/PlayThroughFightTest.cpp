@@ -223,18 +223,24 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
     std::set<std::tuple<int, long, long>> gates[2];
     for (int run = 0; run < 2; ++run)
         for (const Place& place : layouts[run])
-            if (place.found && place.zone >= 0 && place.maxHealth == 0)
+            if (place.found && place.zone == 0 && place.maxHealth == 0)
                 gates[run].insert({place.zone, std::lround(place.x * 100.0f), std::lround(place.y * 100.0f)});
-    // Besides the generated gates, the first numbers hold a few things of play (a dropped item, a
-    // quest's object) that differ between runs: nearly all places must be shared. Things outside
-    // every level (carried items) have no place to compare.
+    // The home system's, which the seed fixes (the secret levels come from a seed drawn when play
+    // starts). Besides the generated gates, the first numbers hold a few things of play (a dropped
+    // item, a quest's object) that differ between runs: nearly all places must be shared.
     std::vector<std::tuple<int, long, long>> shared;
     std::set_intersection(gates[0].begin(), gates[0].end(), gates[1].begin(), gates[1].end(),
                           std::back_inserter(shared));
     const size_t compared = shared.size();
-    for (const auto& places : gates)
-        EXPECT_GE(compared * 10, places.size() * 9) << "the gates' places differ";
-    EXPECT_GE(compared, 30u) << "too few gates found to compare";
+    for (int run = 0; run < 2; ++run)
+    {
+        std::string unshared;
+        for (const auto& [zone, x, y] : gates[run])
+            if (!std::binary_search(shared.begin(), shared.end(), std::tuple{zone, x, y}))
+                unshared += " " + std::to_string(zone) + ":" + std::to_string(x) + "," + std::to_string(y);
+        EXPECT_GE(compared * 10, gates[run].size() * 9) << "the gates' places differ; only run " << run << "'s:" << unshared;
+    }
+    EXPECT_GE(compared, 12u) << "too few gates found to compare";
     // The galaxy view: the same known systems where the charted sector puts them: the home system's
     // disc at the top left (it blinks, being the player's), its neighbour's below with its name
     // (the town's name labels in between move with their owners).
