@@ -7,10 +7,13 @@
 // Power: the vanguard's energy recovers outside combat, the corsair's rises with its hits and
 // falls a few seconds after they stop (PowerDirection), and the caster monsters' psi drains away
 // unless their hits feed it.
+// BaseSpeed is how fast a captain's ship flies, in the units the monsters' archetypes use: the
+// heavy vanguard a little slower, the corsair a little faster than the mystic.
 
 ClassVanguard
 {
 	Type			Class
+	BaseSpeed		90
 	Name			"$$ClassVanguard$$"
 	Desc			"$$ClassVanguardDesc$$"
 	TextFile		"Texts/Classes/vanguard.txt"
@@ -97,6 +100,7 @@ ClassVanguard
 ClassCorsair
 {
 	Type			Class
+	BaseSpeed		110
 	Name			"$$ClassCorsair$$"
 	Desc			"$$ClassCorsairDesc$$"
 	TextFile		"Texts/Classes/corsair.txt"
@@ -186,6 +190,7 @@ ClassCorsair
 ClassMystic
 {
 	Type			Class
+	BaseSpeed		100
 	Name			"$$ClassMystic$$"
 	Desc			"$$ClassMysticDesc$$"
 	TextFile		"Texts/Classes/mystic.txt"

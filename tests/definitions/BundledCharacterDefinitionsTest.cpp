@@ -107,3 +107,23 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
 }
+
+// A captain's ship moves at its class's base speed: a class a player can pick without one leaves
+// the ship where it starts, whatever the player clicks or holds.
+TEST(BundledCharacterDefinitionsTest, EveryCaptainsClassGivesTheShipASpeed)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    int captainsClasses = 0;
+    for (const auto& characterClass : g_gameSettings->characterClasses().records())
+    {
+        const DatabaseEntry& entry = *characterClass->getEntry();
+        if (entry.getInt("PlayerClass") == 0)
+            continue;
+        ++captainsClasses;
+        EXPECT_GT(entry.getInt("BaseSpeed"), 0) << entry.name();
+    }
+    EXPECT_GE(captainsClasses, 6); // each of the three classes in both genders, and the hybrids
+    app.quit();
+}

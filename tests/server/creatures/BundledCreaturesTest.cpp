@@ -51,6 +51,11 @@ TEST(BundledCreaturesTest, EveryClassMakesASoundCreature)
         EXPECT_GT(creature->getStat(CharacterStat::MaxPower), 0);
         EXPECT_GT(creature->getStat(CharacterStat::XpNeeded), 0);
         EXPECT_GE(creature->getStat(CharacterStat::MinDamage), 1);
+        // A captain's ship flies at its class's speed.
+        if (characterClass->getEntry()->getInt("PlayerClass") != 0)
+        {
+            EXPECT_GT(creature->getStat(CharacterStat::Movement), 0);
+        }
 
         const int32_t health = creature->maxHealth;
         creature->awardExperience(1, ExperienceKind::Kill, 5.0f);
