@@ -124,7 +124,11 @@ void ClientSystem::setUpSocket(bool multiplayerSocket)
         return;
     // Opens (or keeps) the bound socket, takes the mode and discards what waits for it.
     network->openSessionSocket(socket, multiplayerSocket, NetworkSystem::Port::Client);
-    network->makeAddress(serverAddress, GameServerPort, false, false);
+    // A game played on this process's own server (the opening screen's, while the player searches
+    // the local network) keeps its server: aimed at this machine's game port, its ClientInput
+    // would reach whichever other program hosts there.
+    if (state == ClientIdle || !serverAddress.isLocal())
+        network->makeAddress(serverAddress, GameServerPort, false, false);
     network->makeAddress(broadcastAddress, GameServerPort, true, false);
     socketReady = true;
 }

@@ -264,6 +264,10 @@ bool ServerSystem::connectPlayer(BitStream& stream, ServerClient& record)
         g_world->addWatcher(player->entityNumber, player->getLevel(), true, true);
     player->warp(game.getStartPosition(), 1);
     player->applyConnectData(characterUpload);
+    // A client that joined from the multiplayer screen, before it had a captain or a profile,
+    // gave no name; its captain's name stands for it in the announcements, chat lines and kicks.
+    if (record.name.empty())
+        record.name = makeUniqueClientName(player->name);
     game.playerJoined(player);
     if (game.isAdventureMode())
         player->flags |= AdventurePlayerFlags;

@@ -1,7 +1,9 @@
 // Two players in one sector: one game hosts from the multiplayer screen, a second game on the same
-// machine (its own user folder, display and client port) joins it by the typed address over UDP on
-// loopback, enters the host's sector with a new captain (the host's game announces it), and leaves
-// while the first plays on; the host refuses none of the guest's messages on the way.
+// machine (its own user folder, display and client port) finds it by the local network's search,
+// joins the chosen line over UDP, enters the host's sector with a new captain (the host's game
+// announces it by the captain's name), the two exchange chat lines through the chat button and
+// Enter, and the guest leaves while the first plays on; the host refuses none of the guest's
+// messages on the way.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
@@ -35,12 +37,13 @@ std::string shipLogs(const GameDriver& game)
 
 }
 
-TEST(TwoPlayersTest, ASecondPlayerJoinsFromTheMultiplayerScreenAndLeaves)
+TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
 {
     testing_support::TempFolder hostHome("host");
     testing_support::TempFolder guestHome("guest");
     std::vector<std::string> guestConfig = playthrough::playerConfig();
     guestConfig.push_back("PortClient 26603");
+    guestConfig.push_back("n_printMessageNames 1");
     std::vector<std::string> hostConfig = playthrough::playerConfig();
     hostConfig.push_back("n_printMessageNames 1");
     GameDriver host("host", hostHome.path(), hostConfig);
@@ -66,15 +69,31 @@ TEST(TwoPlayersTest, ASecondPlayerJoinsFromTheMultiplayerScreenAndLeaves)
     host.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(hostSector)) << "the host's HUD never showed";
 
-    // The guest: Multiplayer, the host's address typed, "Join the typed address"; the server
-    // answers while the captains' list shows; a new captain, and Start takes it into the sector.
+    // The guest: Multiplayer, "Search the local network"; the host's game answers the broadcast
+    // and its line shows in the list, which is opened and its line chosen; "Join the chosen
+    // server" joins it while the captains' list shows. The opening screen's own game goes on
+    // meanwhile without sending the host anything (no "Unacceptable" line, checked at the end).
     playthrough::openMultiplayer(guest);
     ASSERT_FALSE(HasFatalFailure());
-    guest.clickMenu(375, 302); // the address field
-    guest.type("127.0.0.1");
-    guest.savePicture("1-address");
     host.markLog();
-    guest.clickMenu(320, 338); // Join the typed address
+    guest.markLog();
+    guest.clickMenu(320, 122); // Search the local network
+    EXPECT_FALSE(host.waitForLog("SS - FindServerResponse", 20s).empty()) << "the host never heard the search";
+    EXPECT_FALSE(guest.waitForLog("CR - FindServerResponse", 20s).empty()) << "the answer never reached the guest";
+    GameDriver::pause(1000);
+    guest.clickMenu(320, 154); // the server list opens
+    GameDriver::pause(1000);
+    const Picture list = guest.picture();
+    guest.savePicture("1-servers");
+    // The first line of the opened list ("<server name> - 1 / 4 (+0) (open)") is drawn.
+    EXPECT_GT(list.litShare(164 * list.width / 640, 166 * list.height / 480, 200 * list.width / 640,
+                            10 * list.height / 480),
+              0.03)
+        << "the list shows no server";
+    guest.clickMenu(320, 174); // the host's line
+    GameDriver::pause(800);
+    host.markLog();
+    guest.clickMenu(320, 266); // Join the chosen server
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
     guest.savePicture("1-joined");
@@ -89,37 +108,69 @@ TEST(TwoPlayersTest, ASecondPlayerJoinsFromTheMultiplayerScreenAndLeaves)
     GameDriver::pause(4000);
 
     // A second "Joined the server." greets the guest in the sector (the start joins again after
-    // leaving the opening screen); its OK key lets the guest play.
-    for (int press = 0; press < 2; ++press)
-    {
-        GameDriver::pause(1500);
-        guest.key("o");
-    }
+    // leaving the opening screen); a click on its OK shuts it, so the guest's clicks reach its
+    // in-game menus.
+    const Picture greeted = guest.picture();
+    guest.savePicture("4-greeted");
+    guest.clickMenu(320, 280); // OK
     GameDriver::pause(1500);
-    host.savePicture("4-both");
+    const Picture answered = guest.picture();
     guest.savePicture("4-both");
+    host.savePicture("4-both");
+    // The box's panel (its middle, above the OK) is lit while it shows.
+    const auto boxLit = [](const Picture& p) {
+        return p.litShare(200 * p.width / 640, 200 * p.height / 480, 240 * p.width / 640, 40 * p.height / 480);
+    };
+    EXPECT_LT(boxLit(answered), boxLit(greeted) - 0.2) << "the click on OK did not shut the box";
+    if (boxLit(answered) > 0.5)
+        guest.key("o");
 
-    // The guest leaves: the host's server drops its ship, and the host plays on.
+    // Chat: the guest opens the chat line with its button, types and sends with Enter; the host
+    // opens it with Enter, types and clicks Send. Each line shows on both screens and goes into
+    // both ships' logs (written when each game saves: the guest on leaving, the host on quitting).
+    guest.clickMenu(40, 458); // Chat
+    GameDriver::pause(700);
+    guest.type("hello from the guest");
+    guest.savePicture("5-guest-typing");
+    guest.key("Return");
+    GameDriver::pause(1500);
+    host.key("Return");
+    GameDriver::pause(700);
+    host.type("hello from the host");
+    host.clickMenu(238, 458); // Send
+    GameDriver::pause(2000);
+    host.savePicture("5-chat");
+    guest.savePicture("5-chat");
+
+    // The guest leaves: the host's server drops its ship, and the host plays on: it still
+    // speaks to the game after the guest left.
     host.markLog();
     ASSERT_TRUE(guest.console("leaveGame"));
     EXPECT_FALSE(host.waitForLog("SR - LeaveGame", 30s).empty()) << "the host never heard the guest leave";
     GameDriver::pause(3000);
     guest.savePicture("6-left");
-    host.savePicture("6-alone");
     EXPECT_TRUE(host.running());
+    host.key("Return");
+    GameDriver::pause(700);
+    host.type("still here");
+    host.key("Return");
+    GameDriver::pause(1500);
+    host.savePicture("6-alone");
     EXPECT_TRUE(playthrough::hudShown(host.picture()));
 
     EXPECT_EQ(guest.stop(), 0);
     EXPECT_EQ(host.stop(), 0);
-    // The server's messages reach the players' screens and ships' logs (written as each game
-    // saved: the guest on leaving, the host on quitting): the host's log has both arrivals.
     const std::string hostShipLog = shipLogs(host);
-    size_t arrivals = 0;
-    for (size_t at = hostShipLog.find("has joined the game."); at != std::string::npos;
-         at = hostShipLog.find("has joined the game.", at + 1))
-        ++arrivals;
-    EXPECT_EQ(arrivals, 2u) << hostShipLog;
-    EXPECT_NE(hostShipLog.find("has left the game."), std::string::npos) << hostShipLog;
+    const std::string guestShipLog = shipLogs(guest);
+    // The host announced the guest by its captain's name (it joined before it had one).
+    EXPECT_NE(hostShipLog.find("Guesta has joined the game."), std::string::npos) << hostShipLog;
+    EXPECT_NE(hostShipLog.find("Guesta has left the game."), std::string::npos) << hostShipLog;
+    for (const char* line : {"Guesta: hello from the guest", "Hostel: hello from the host"})
+    {
+        EXPECT_NE(hostShipLog.find(line), std::string::npos) << line << " missing on the host:\n" << hostShipLog;
+        EXPECT_NE(guestShipLog.find(line), std::string::npos) << line << " missing on the guest:\n" << guestShipLog;
+    }
+    EXPECT_NE(hostShipLog.find("Hostel: still here"), std::string::npos) << hostShipLog;
     EXPECT_EQ(playthrough::complaints(host.logText()), std::vector<std::string>());
     EXPECT_EQ(playthrough::complaints(guest.logText()), std::vector<std::string>());
     EXPECT_EQ(host.logText().find("Unacceptable"), std::string::npos) << "the host refused a message of the guest";

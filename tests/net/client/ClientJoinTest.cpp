@@ -206,3 +206,42 @@ TEST_F(ClientJoinTest, JoinFromTheBackgroundGameWaitsInJoined)
     EXPECT_EQ(client.getClientId(), 77u);
     network.closeSocket(other);
 }
+
+// A search of the local network from the opening screen turns the client's socket to the network
+// while the background game still runs on this process's server: that game keeps its server, so
+// its ClientInput goes on through the in-process queue rather than to this machine's game port
+// (where another program's server may listen).
+TEST_F(ClientJoinTest, ASearchDuringTheBackgroundGameKeepsItsServer)
+{
+    ASSERT_TRUE(host.openSocket(false));
+    host.startRunning();
+    ASSERT_TRUE(client.loadClientFiles(false));
+    client.connectToServer(false, false, true);
+    for (int turn = 0; turn < 10 && client.getState() != ClientPlaying; ++turn)
+        frame();
+    ASSERT_EQ(client.getState(), ClientPlaying) << "the background game runs";
+    ASSERT_EQ(host.countClients(), 1);
+    const ServerClient* record = host.getClients()[0];
+
+    // The search goes to a socket of the test's own on the loopback, not to the broadcast.
+    NetSocket listener;
+    listener.bound = NetAddress::fromOctets(127, 0, 0, 1, 0);
+    network.setLocalOnly(false);
+    network.init();
+    ASSERT_TRUE(network.openSocket(listener, false));
+    NetSocket probe;
+    probe.bound = NetAddress::fromOctets(127, 0, 0, 1, 0);
+    ASSERT_TRUE(network.openSocket(probe, false));
+    vars.setString("PortClient", std::to_string(probe.bound.hostPort()).c_str());
+    network.closeSocket(probe);
+    vars.setString("FindServerAddress", ("127.0.0.1:" + std::to_string(listener.bound.hostPort())).c_str());
+
+    client.findLocalServers();
+    EXPECT_TRUE(client.getServerAddress().isLocal()) << "the background game's server is still this process's";
+    const int32_t before = record->lastReceived;
+    for (int turn = 0; turn < 10; ++turn)
+        frame();
+    EXPECT_EQ(client.getState(), ClientPlaying);
+    EXPECT_GT(record->lastReceived, before) << "the background game's input still reaches its server";
+    network.closeSocket(listener);
+}

@@ -101,11 +101,11 @@ protected:
         stream.rewind();
         host.dispatchMessage(from, stream);
     }
-    void join(const NetAddress& from, const std::string& password = "")
+    void join(const NetAddress& from, const std::string& password = "", const std::string& name = "Ann")
     {
         BitStream stream;
         JoinMessage message;
-        message.playerName = "Ann";
+        message.playerName = name;
         message.dataRate = 20000;
         message.password = password;
         writeMessage(stream, message);
@@ -273,6 +273,31 @@ TEST_F(ServerJoinTest, ANewCharacterConnectsWithItsCovenantAndTheAnswerIsKeptUnt
     EXPECT_EQ(record->kept, nullptr);
     connect(client, {});
     EXPECT_EQ(network.sent.size(), sentBefore + 1);
+}
+
+// A player who joins from the multiplayer screen has no captain yet and sends no name: the
+// captain uploaded at Connect names the client (made unique beside a client of the same name),
+// while a name given at Join stays.
+TEST_F(ServerJoinTest, AClientThatJoinedWithoutANameIsNamedAfterItsCaptain)
+{
+    const NetAddress first = remote(4000);
+    play(first);
+    ASSERT_NE(host.findClientByAddress(first), nullptr);
+    EXPECT_EQ(host.findClientByAddress(first)->name, "Ann");
+
+    const NetAddress second = remote(4001);
+    join(second, "", "");
+    ASSERT_NE(host.findClientByAddress(second), nullptr);
+    EXPECT_EQ(host.findClientByAddress(second)->name, "");
+    simple(second, NetMessageId::ReadyToConnect);
+    connect(second, {});
+    EXPECT_EQ(host.findClientByAddress(second)->name, "Ann2");
+
+    const NetAddress third = remote(4002);
+    join(third, "", "Profile");
+    simple(third, NetMessageId::ReadyToConnect);
+    connect(third, {});
+    EXPECT_EQ(host.findClientByAddress(third)->name, "Profile");
 }
 
 TEST_F(ServerJoinTest, AnUploadTheRulesDoNotAllowStoresNothingAndIsNotAnswered)
