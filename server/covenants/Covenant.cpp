@@ -433,14 +433,17 @@ void Covenant::update(float dt)
         if (getLifestoneHealth() < getLifestoneMaxHealth())
             setLifestoneHealth(std::min(getLifestoneHealth() + gain, getLifestoneMaxHealth()));
         const float fraction = getLifestoneFraction();
-        if (((fraction < 0.25f && lastWarnedFraction >= 0.25f) || (fraction < 0.5f && lastWarnedFraction >= 0.5f)) &&
+        // A stone without a maximum yet (nobody has joined the covenant) has nothing to lose: the
+        // players are not told it is in danger.
+        const float warned = getLifestoneMaxHealth() > 0 ? fraction : 1.0f;
+        if (((warned < 0.25f && lastWarnedFraction >= 0.25f) || (warned < 0.5f && lastWarnedFraction >= 0.5f)) &&
             g_game)
-            g_game->announceLifestoneDanger(covenantIndex, fraction);
+            g_game->announceLifestoneDanger(covenantIndex, warned);
         // Each warning fires once on the way down; it is armed again only once the stone has
         // climbed clearly back above its threshold.
-        if (fraction <= lastWarnedFraction || (lastWarnedFraction < 0.25f && fraction > 0.3f) ||
-            (lastWarnedFraction < 0.5f && fraction > 0.55f))
-            lastWarnedFraction = fraction;
+        if (warned <= lastWarnedFraction || (lastWarnedFraction < 0.25f && warned > 0.3f) ||
+            (lastWarnedFraction < 0.5f && warned > 0.55f))
+            lastWarnedFraction = warned;
         setLifestoneLight(fraction);
     }
     stats.set(CovenantStat::AbsoluteInfluence, getInfluence());

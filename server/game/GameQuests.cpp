@@ -325,6 +325,10 @@ void Game::addQuest(Quest* quest, Entity* giver, const Quest* parent)
     else
         quests[static_cast<size_t>(id)] = quest;
     quest->questId = id;
+    // A recruit quest gave the computer covenants their copies while it was being made, before it
+    // had a number: copies that name no quest would never find its recruit.
+    if (quest->questType == QuestType::Recruit && !quest->isLinkedCopy && quest->getPrimaryEntity())
+        copyQuestToCovenants(quest);
     if (g_persistentWorld && quest->definition)
         g_persistentWorld->onQuestCreated(quest->definition->getEntry());
     quest->buildText(giver);

@@ -1,6 +1,7 @@
 // What a click on an entity does (its interaction code: each rule's first case and a case that
-// must fall through to a later rule), its highlight colour for the same entities, and the lock and
-// trap lines of a chest before and after it was examined.
+// must fall through to a later rule), its highlight colour for the same entities, the lock and
+// trap lines of a chest before and after it was examined, and an English text for every token
+// the tooltips show.
 #include "tests/client/game/ClientGameFixture.h"
 
 #include "core/Database.h"
@@ -14,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 
 using namespace client_game_testing;
 
@@ -433,4 +439,69 @@ TEST_F(EntityClientInteractionTest, FillModeTargets)
     game.fillItemMode = false;
     g_gameSettings = savedSettings;
 }
+}
+
+namespace
+{
+// The keys of the bundled English texts: the first word of each line of its .trn files.
+std::set<std::string> englishKeys()
+{
+    std::set<std::string> keys;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(TE_SOURCE_DIR) + "/Assets/Loc/English"))
+    {
+        if (file.path().extension() != ".trn")
+            continue;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            std::string key;
+            if (words >> key && key.rfind("//", 0) != 0)
+                keys.insert(key);
+        }
+    }
+    return keys;
+}
+}
+
+// Every token the tooltips of planets, gates, stashes, usable and attackable objects and items
+// put on the screen has an English text: a missing one is shown to the player as its raw key.
+TEST_F(EntityClientInteractionTest, EveryTokenOfTheTooltipsHasAnEnglishText)
+{
+    const std::set<std::string> english = englishKeys();
+    ASSERT_GT(english.size(), 100u);
+    // The names the test's own entries give.
+    const std::set<std::string> fixtureNames = {"Rock", "Portal", "Blaster", "Needles"};
+    setVar("ui_showSimpleTips", "1");
+    UnknownLevels levels;
+    WorldMapServices* savedMap = g_worldMapServices;
+    g_worldMapServices = &levels;
+
+    std::vector<std::pair<std::string, std::function<void(EntityClient&)>>> cases = {
+        {"Rock", [](EntityClient& e) { e.lightType = EntityClient::PlanetLightType; e.flags |= 0x800; }},
+        {"Rock", [](EntityClient& e) { e.gambler = true; }},
+        {"Rock", [](EntityClient& e) { e.vendor = true; e.setCovenantIndex(Neutral); }},
+        {"Shelf", [](EntityClient& e) { e.stash = e.bookshelf = true; }},
+        {"Locker", [](EntityClient& e) { e.stash = e.playerStash = true; }},
+        {"Locker", [](EntityClient& e) { e.stash = e.sharedStash = true; }},
+        {"Terminal", [](EntityClient& e) { e.usableObject = true; }},
+        {"Rock", [](EntityClient&) {}},
+        {"Crate", [](EntityClient&) {}},
+        {"Blaster", [](EntityClient& e) { e.identified = true; }},
+        {"Portal", [](EntityClient& e) { e.gateDestination = {5, 1.0f, 1.0f}; }},
+    };
+    const std::regex token(R"(\$\$([A-Za-z0-9_]+))");
+    for (const auto& [definition, shape] : cases)
+    {
+        EntityClient* entity = make(definition.c_str());
+        shape(*entity);
+        const std::string text = entity->getTooltipText(false, true, false, false);
+        for (auto at = std::sregex_iterator(text.begin(), text.end(), token); at != std::sregex_iterator(); ++at)
+        {
+            const std::string key = (*at)[1];
+            if (!fixtureNames.contains(key))
+                EXPECT_TRUE(english.contains(key)) << key << " in the tooltip of " << definition << ": " << text;
+        }
+    }
+    g_worldMapServices = savedMap;
 }

@@ -98,6 +98,26 @@ TEST_F(CovenantUpkeepTest, TheLifestoneMendsWarnsOnceOnTheWayDownAndShinesAsItIs
     }
 }
 
+// A covenant nobody has joined yet has a stone without a maximum: no warning at the start of a
+// game, and the first member's stone warns as any other once it is struck.
+TEST_F(CovenantUpkeepTest, AStoneWithoutMembersIsNotInDanger)
+{
+    stone->maxHealth = 0;
+    stone->health = 0;
+    takeLines();
+    covenant->update(1.0f);
+    covenant->update(1.0f);
+    EXPECT_TRUE(takeLines().empty());
+
+    covenant->addMember(member(100));
+    ASSERT_EQ(stone->maxHealth, 200);
+    stone->health = 20;
+    covenant->update(1.0f);
+    const std::vector<std::string> lines = takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("$$CovenantsLifestoneInDanger$$"), std::string::npos);
+}
+
 TEST_F(CovenantUpkeepTest, AnEliminatedCovenantsStoneNeitherMendsNorWarns)
 {
     covenant->lifestoneRegen = 120;

@@ -1,5 +1,7 @@
 // What a solve does beyond the rewards: a Recruit quest's own text to the solver alone, a
-// covenant's solve of a Recruit quest, and a quest's share of the Game's supply multipliers.
+// covenant's solve of a Recruit quest, the computer covenants' copies of a Recruit quest, and a
+// quest's share of the Game's supply multipliers.
+#include "server/covenants/ActorCovenant.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +77,24 @@ TEST_F(QuestSolvingTest, ASupplyShareReplacesItsOldShare)
     EXPECT_FLOAT_EQ(game->priceFactors[2], 8.0f) << "nothing divided by a share of 0";
     EXPECT_TRUE(std::isfinite(game->priceFactors[2]));
 }
+}
+
+// A Recruit quest hands the computer covenants their copies while its content is made, before the
+// Game numbers it: once it is registered, each copy leads to the quest's recruit, the candidate
+// the covenant's recruit attempt takes.
+TEST_F(QuestSolvingTest, AComputerCovenantsCopyOfARecruitQuestFindsTheRecruitOnceTheQuestIsRegistered)
+{
+    auto* rival = new ActorCovenant();
+    game->addCovenant(rival);
+    auto* npc = spawn<Actor>(1, 20.0f, 20.0f);
+    addQuest("QuestPlain"); // the recruit quest is not the first in the list
+    auto* recruit = new Quest();
+    ASSERT_TRUE(recruit->initialize(game->clock, 1, 5, entry("QuestRecruit"), 0));
+    recruit->primaryEntity.assign(npc);
+    game->copyQuestToCovenants(recruit); // as the quest's own set-up does
+    game->addQuest(recruit, nullptr);
+
+    ASSERT_GE(recruit->questId, 1);
+    EXPECT_EQ(rival->adventureQuest.questId, recruit->questId);
+    EXPECT_EQ(rival->adventureQuest.getPrimaryEntity(), npc);
 }
