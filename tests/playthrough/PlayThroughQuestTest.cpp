@@ -189,14 +189,14 @@ struct TownNpc
 constexpr TownNpc QuestGivers[] = {{"warmaster", 321, 217}, {"apothecary", 338, 238}, {"steward", 309, 234}};
 
 // The NPC menus' panel, the first row of their quest list and their two buttons.
-constexpr Area NpcMenuPanel{160, 90, 320, 300};
+constexpr Area NpcMenuPanel{80, 80, 480, 320};
 // What the chosen quest asks.
-constexpr Area QuestTextArea{176, 242, 288, 100};
+constexpr Area QuestTextArea{96, 232, 448, 124};
 // The quest log's ten slots.
 constexpr Area QuestSlots{156, 104, 328, 270};
-constexpr int FirstQuestX = 240, FirstQuestY = 159;
-constexpr int AcceptX = 241, AcceptY = 367;
-constexpr int LeaveX = 399, LeaveY = 367;
+constexpr int FirstQuestX = 196, FirstQuestY = 149;
+constexpr int AcceptX = 196, AcceptY = 377;
+constexpr int LeaveX = 444, LeaveY = 377;
 
 // Clicks a town NPC and waits for its menu; the picture with the menu open, or an empty one.
 Picture talkTo(GameDriver& game, const TownNpc& npc)
