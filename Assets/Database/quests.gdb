@@ -1,6 +1,8 @@
 // Quest definitions: one entry for each kind of quest and world event. Weights: RandomQuestChance
 // makes a quest that town NPCs offer at random, RandomEventChance a world event of the sector;
-// entries without either only start from other quests.
+// entries without either only start from other quests. ReturnNpcType names the town NPC that
+// offers the quest and takes it back: the warmaster the hunts, the apothecary the items to
+// find, the steward the scouting.
 
 // What every quest shares unless it says otherwise; never a quest itself.
 QuestDefaults
@@ -42,6 +44,7 @@ QuestBoss
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Warmaster
 	QuestType						Boss
 	RandomQuestChance				2
 	TitleText						QuestBossTitle
@@ -66,6 +69,7 @@ QuestKillMonsters
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Warmaster
 	QuestType						KillMonsters
 	DefaultMonster					MonsterPirateRaider
 	RandomQuestChance				1.5
@@ -84,6 +88,7 @@ QuestUniqueMonsterSpotted
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Warmaster
 	QuestType						UniqueMonsterSpotted
 	RandomQuestChance				2.5
 	TitleText						QuestUniqueMonsterSpottedTitle
@@ -125,6 +130,7 @@ QuestAssassin
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Warmaster
 	QuestType						Assassin
 	RandomQuestChance				1
 	TitleText						QuestAssassinTitle
@@ -142,6 +148,7 @@ QuestMonsterQuestItem
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Apothecary
 	QuestType						MonsterQuestItem
 	RandomQuestChance				3
 	TitleText						QuestMonsterQuestItemTitle
@@ -158,6 +165,7 @@ QuestLevelQuestItem
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Apothecary
 	QuestType						LevelQuestItem
 	RandomQuestChance				1
 	TitleText						QuestLevelQuestItemTitle
@@ -176,6 +184,7 @@ QuestTraps
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Steward
 	QuestType						Traps
 	RandomQuestChance				2
 	TitleText						QuestTrapsTitle
@@ -207,6 +216,7 @@ QuestKillMonsterGroup
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Warmaster
 	QuestType						KillMonsterGroup
 	RandomQuestChance				1
 	TitleText						QuestKillMonsterGroupTitle
@@ -357,6 +367,7 @@ QuestClearLevel
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Warmaster
 	QuestType						ClearLevel
 	RandomQuestChance				1.5
 	TitleText						QuestClearLevelTitle
@@ -371,6 +382,7 @@ QuestScoutLocation
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Steward
 	QuestType						ScoutLocation
 	RandomQuestChance				1
 	TitleText						QuestScoutLocationTitle
@@ -734,6 +746,7 @@ QuestTreasureMap
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Apothecary
 	QuestType						TreasureMap
 	RandomQuestChance				3
 	TitleText						QuestTreasureMapTitle
@@ -1208,6 +1221,7 @@ QuestLocateAnySystem
 {
 	Type							Quest
 	Base							QuestDefaults
+	ReturnNpcType					Steward
 	QuestType						LocateAnySystem
 	RandomQuestChance				3
 	TitleText						QuestLocateAnySystemTitle

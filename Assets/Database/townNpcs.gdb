@@ -21,7 +21,6 @@ ArchetypeTownBase
 	CanBeSpawned			0
 	CanBeQuestGoal			0
 	GivesQuests			1
-	CanReceiveDelivery		1
 	NoLoot				1
 	NoAttachments			1
 	NpcChat				NpcChatTownTalk

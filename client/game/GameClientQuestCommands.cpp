@@ -146,9 +146,17 @@ void calculateSkillLevel(const CommandArguments& arguments)
     logPrint(LogNormal, "Skill level = %d\n", level);
 }
 
-void clientAcceptQuest(const CommandArguments&) { queue(formatString("acceptQuest %d", intVariable("SelectedQuest"))); }
-void clientSolveQuest(const CommandArguments&) { queue(formatString("solveQuest %d", intVariable("SelectedQuest"))); }
-void clientSkipQuest(const CommandArguments&) { queue(formatString("skipQuest %d", intVariable("SelectedQuest"))); }
+// A quest list whose row is not chosen leaves "SelectedQuest" empty: nothing is sent then, rather
+// than the quest numbered 0, which the player never chose.
+void queueForSelectedQuest(const char* command)
+{
+    if (!textVariable("SelectedQuest").empty())
+        queue(formatString("%s %d", command, intVariable("SelectedQuest")));
+}
+
+void clientAcceptQuest(const CommandArguments&) { queueForSelectedQuest("acceptQuest"); }
+void clientSolveQuest(const CommandArguments&) { queueForSelectedQuest("solveQuest"); }
+void clientSkipQuest(const CommandArguments&) { queueForSelectedQuest("skipQuest"); }
 void clientDeclineQuest(const CommandArguments&) { queue(formatString("declineQuest %d", intVariable("QuestToDecline"))); }
 
 void clientSolvePlayerQuest(const CommandArguments&)

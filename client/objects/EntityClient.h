@@ -127,10 +127,10 @@ public:
     // sees it. Neutral until the entity queries answer: nothing to do, and seen.
     virtual int32_t getInteractionType(bool act, bool fromHelp) const;
     virtual bool isVisibleToPlayer() const;
-    // The box the entity is picked by on screen (its width, length and height in world units),
-    // from its model's current animation; false while it has no loaded model with one, so that it
-    // cannot be picked (as no mirrored entity can until the client draws its models).
-    virtual bool getPickBounds(float& /*width*/, float& /*length*/, float& /*height*/) const { return false; }
+    // The box the entity is picked by on screen (its width, length and height in world units):
+    // its model's current animation's bounds at the animation's time, scaled and turned with the
+    // entity; false while it has no loaded model playing an animation, so that it cannot be picked.
+    virtual bool getPickBounds(float& width, float& length, float& height) const;
     // Whether the entity is friendly to the local player; not until the entity queries answer.
     virtual bool isFriendly() const { return isFriendlyTarget(); }
     // The name of the entity's history text (a text resource) shown by showHistory; "" none.
@@ -505,4 +505,6 @@ public:
     bool nameSeedApplied = false;
     // Base scale (the owner's when owned) times the seeded size factor.
     float getScale() const override;
+    // A model named by the server or the class is requested from the resources by its name.
+    void loadModel(const std::string& path, ResourceHandle& handle) override;
 };

@@ -10,16 +10,19 @@
 #include "client/objects/StatusEffectClient.h"
 #include "core/ColorSystem.h"
 #include "core/Database.h"
+#include "core/ResourceSystem.h"
 #include "core/UserVarSystem.h"
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "graphics/render/GraphicsServices.h"
+#include "graphics/render/RenderModel.h"
 #include "graphics/render/RendererServices.h"
 #include "model/CovenantBase.h"
 #include "net/ClientSystem.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace
 {
@@ -247,6 +250,27 @@ WorldPosition3D EntityClient::getModelPosition() const
     Matrix3 orientation;
     getModelPosition(where, orientation);
     return where;
+}
+
+bool EntityClient::getPickBounds(float& width, float& length, float& height) const
+{
+    if (!model.isSet() || animation < 0 || !g_resourceSystem || !g_resourceSystem->isLoaded(model.index()))
+        return false;
+    const auto* loaded = dynamic_cast<const RenderModel*>(g_resourceSystem->getResource(model));
+    float radius = 0.0f;
+    Vector3 low;
+    Vector3 high;
+    if (!loaded || !loaded->getAnimationBounds(animation, animationTime, radius, low, high))
+        return false;
+    // The box turned with the entity: the ground extents of its turned sides.
+    const float scaled = getScale();
+    const float sideX = std::abs(high.x - low.x) * scaled;
+    const float sideY = std::abs(high.y - low.y) * scaled;
+    const Matrix3 turn = getRotationMatrix();
+    width = std::abs(turn.at(0, 0)) * sideX + std::abs(turn.at(0, 1)) * sideY;
+    length = std::abs(turn.at(1, 0)) * sideX + std::abs(turn.at(1, 1)) * sideY;
+    height = std::abs(high.z - low.z) * scaled;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

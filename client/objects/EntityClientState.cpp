@@ -168,6 +168,11 @@ int32_t EntityClient::getStat(int32_t stat) const
     return stat == CharacterStat::AttackSpeed ? attackSpeed : 0;
 }
 
+void EntityClient::loadModel(const std::string& path, ResourceHandle& handle)
+{
+    requestInto(handle, path);
+}
+
 void EntityClient::setClass(int32_t index)
 {
     ++layoutStamp;
@@ -332,15 +337,18 @@ bool EntityClient::readNetworkState(BitStream& stream)
     lightType = stream.readInt(32);
     lightOffset.x = stream.readFloat();
     lightOffset.y = stream.readFloat();
+    // The model's index counts as taken only once its name is known: a name that reaches the
+    // client after the entity is looked up again with the next update.
     const int32_t newModel = stream.readInt(32);
     if (newModel != -1 && newModel != modelIndex && g_clientSystem)
     {
         const std::string name = g_clientSystem->getSharedHandleName(newModel);
         if (!name.empty())
+        {
             setModel(name);
+            modelIndex = newModel;
+        }
     }
-    if (newModel != -1)
-        modelIndex = newModel;
     const int32_t oldHealth = health;
     health = stream.readInt(32);
     if (health < oldHealth && isLocalPlayerMirror() && g_clientSystem->localPlayer)

@@ -27,9 +27,15 @@ struct Area
 
 // Regions of the menus' layout.
 constexpr Area MiniMap{492, 4, 144, 144};
-// The scene below the names of the town's people and above the help box: the view follows the
-// ship, so the stars and planets there stand where they stood only for a ship in the same place.
-constexpr Area SceneBand{0, 255, 640, 90};
+// The scene below the names of the town's people and above the help box, either side of the home
+// planet (which turns): the view follows the ship, so the stars there stand where they stood only
+// for a ship in the same place.
+constexpr Area SceneBandLeft{0, 255, 150, 90};
+constexpr Area SceneBandRight{500, 255, 140, 90};
+// The minimap below the target panel (the entity under the pointer shows there).
+constexpr Area MiniMapBelowTarget{492, 52, 144, 96};
+// The hold's right columns, clear of the planet that shows through its panel.
+constexpr Area HoldRightColumns{520, 60, 100, 210};
 // The quest log's line that tells the quests the captain holds.
 constexpr Area QuestLines{8, 68, 224, 18};
 constexpr Area InventoryPanel{420, 40, 200, 240};
@@ -151,10 +157,11 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
 
     const Picture positionAgain = game.picture();
     game.savePicture("7-position-again");
-    EXPECT_LT(difference(position, positionAgain, SceneBand), 0.05) << "the ship is not where it was saved";
-    EXPECT_LT(difference(later, positionAgain, MiniMap), 0.1) << "the minimap shows another sector";
+    EXPECT_LT(difference(position, positionAgain, SceneBandLeft), 0.05) << "the ship is not where it was saved";
+    EXPECT_LT(difference(position, positionAgain, SceneBandRight), 0.05) << "the ship is not where it was saved";
+    EXPECT_LT(difference(later, positionAgain, MiniMapBelowTarget), 0.1) << "the minimap shows another sector";
     const Picture holdAgain = openScreen(game, "i", InventoryPanel, "7-hold-again");
-    EXPECT_LT(difference(hold, holdAgain, InventoryPanel), 0.01) << "the hold differs";
+    EXPECT_LT(difference(hold, holdAgain, HoldRightColumns), 0.01) << "the hold differs";
     closeScreen(game, "i", holdAgain, InventoryPanel);
     const Picture questLogAgain = openScreen(game, "j", QuestPanel, "7-quest-log-again");
     EXPECT_LT(difference(questLog, questLogAgain, QuestLines), 0.03) << "the quest log differs";
@@ -167,4 +174,108 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     using std::filesystem::copy_options;
     std::filesystem::copy(game.userFolder() + "/chars", playthrough::artefactFolder() + "/quest-chars",
                           copy_options::recursive | copy_options::overwrite_existing, ignored);
+}
+
+namespace
+{
+// The town's quest givers stand round the town centre, where a new captain's ship starts: the
+// charted sector puts the warmaster, the apothecary and the steward at the same places in every
+// run, so the view draws each at the same point of the layout.
+struct TownNpc
+{
+    const char* who;
+    int x, y;
+};
+constexpr TownNpc QuestGivers[] = {{"warmaster", 321, 217}, {"apothecary", 338, 238}, {"steward", 309, 234}};
+
+// The NPC menus' panel, the first row of their quest list and their two buttons.
+constexpr Area NpcMenuPanel{80, 80, 480, 320};
+// What the chosen quest asks.
+constexpr Area QuestTextArea{96, 232, 448, 124};
+// The quest log's ten slots.
+constexpr Area QuestSlots{156, 104, 328, 270};
+constexpr int FirstQuestX = 196, FirstQuestY = 149;
+constexpr int AcceptX = 196, AcceptY = 377;
+constexpr int LeaveX = 444, LeaveY = 377;
+
+// Clicks a town NPC and waits for its menu; the picture with the menu open, or an empty one.
+Picture talkTo(GameDriver& game, const TownNpc& npc)
+{
+    const Picture before = game.picture();
+    game.clickMenu(npc.x, npc.y);
+    Picture menu =
+        game.waitForPicture([&](const Picture& p) { return difference(before, p, NpcMenuPanel) > 0.3; }, 8s);
+    if (difference(before, menu, NpcMenuPanel) <= 0.3)
+        return Picture();
+    // The list fills a frame after the panel shows.
+    GameDriver::pause(1000);
+    return game.picture();
+}
+}
+
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+{
+    testing_support::TempFolder home("playthrough-npc");
+    GameDriver game("npc", home.path(), playthrough::playerConfig());
+    ASSERT_TRUE(game.start()) << game.error();
+    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
+    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    startSmallSector(game);
+    ASSERT_FALSE(HasFatalFailure());
+    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
+    game.savePicture("5-town");
+    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
+    playthrough::letTheSectorSettle(game);
+
+    const Picture logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
+    closeScreen(game, "j", logBefore, QuestPanel);
+
+    // 5. The quest givers beside the ship are clicked in turn until one offers work: choosing the
+    // first row of its list shows what the quest asks in place of "No new quests".
+    const TownNpc* giver = nullptr;
+    Picture chosen;
+    for (const TownNpc& npc : QuestGivers)
+    {
+        const Picture menu = talkTo(game, npc);
+        if (menu.width == 0)
+            continue;
+        menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + npc.who + ".png");
+        game.clickMenu(FirstQuestX, FirstQuestY);
+        GameDriver::pause(1500);
+        chosen = game.picture();
+        if (difference(menu, chosen, QuestTextArea) > 0.02)
+        {
+            giver = &npc;
+            break;
+        }
+        game.clickMenu(LeaveX, LeaveY);
+        GameDriver::pause(1000);
+    }
+    ASSERT_NE(giver, nullptr) << "no quest giver beside the ship offered work";
+    chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
+
+    // The chosen quest is accepted; the menu closes.
+    game.clickMenu(AcceptX, AcceptY);
+    const Picture accepted =
+        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuPanel) > 0.3; }, 10s);
+    game.savePicture("5-quest-accepted");
+    EXPECT_GT(difference(chosen, accepted, NpcMenuPanel), 0.3) << "Accept left the menu open";
+    GameDriver::pause(2000);
+
+    // The quest log now lists the quest.
+    const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-after");
+    EXPECT_GT(difference(logBefore, logAfter, QuestSlots), 0.01) << "the quest log does not show the new quest";
+    closeScreen(game, "j", logAfter, QuestPanel);
+
+    // The giver now holds one of the captain's quests: a click on it opens the menu of the work
+    // done for it (nothing yet), where finished work is handed in.
+    const Picture handIn = talkTo(game, *giver);
+    EXPECT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
+    if (handIn.width > 0)
+        handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
+    game.clickMenu(LeaveX, LeaveY);
+    GameDriver::pause(1000);
+
+    EXPECT_EQ(game.stop(), 0);
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }

@@ -82,6 +82,9 @@ TEST_F(GameClientDealsTest, MenuCommandsQueueTheirExactLines)
         // A menu's text never reaches the line: the quest is a number.
         {{{"SelectedQuest", "12; quit"}}, "ClientAcceptQuest", {"acceptQuest 12"}},
         {{{"SelectedQuest", "12"}}, "ClientSolveQuest", {"solveQuest 12"}},
+        // No row of the quest list chosen: no quest is asked for.
+        {{{"SelectedQuest", ""}}, "ClientAcceptQuest", {}},
+        {{{"SelectedQuest", ""}}, "ClientSolveQuest", {}},
         {{{"SelectedQuest", "12"}}, "ClientSkipQuest", {"skipQuest 12"}},
         {{{"QuestToDecline", "2"}}, "ClientDeclineQuest", {"declineQuest 2"}},
         {{{"QuestToSkip", "4"}}, "ClientSkipPlayerQuest", {"skipQuest -1"}},
