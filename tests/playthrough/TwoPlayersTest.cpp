@@ -69,12 +69,15 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     host.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(hostSector)) << "the host's HUD never showed";
 
-    // The guest: Multiplayer, "Search the local network"; the host's game answers the broadcast
+    // The guest: Multiplayer, "Search the local network"; the host's game answers the search
     // and its line shows in the list, which is opened and its line chosen; "Join the chosen
     // server" joins it while the captains' list shows. The opening screen's own game goes on
     // meanwhile without sending the host anything (no "Unacceptable" line, checked at the end).
     playthrough::openMultiplayer(guest);
     ASSERT_FALSE(HasFatalFailure());
+    // A machine whose only network is the loopback (a CI container) has no broadcast route: the
+    // search is sent to this machine's address instead, as the search variable allows.
+    ASSERT_TRUE(guest.console("setUserVar FindServerAddress 127.0.0.1"));
     host.markLog();
     guest.markLog();
     guest.clickMenu(320, 122); // Search the local network
