@@ -186,7 +186,9 @@ int main(int argc, char** argv)
             ++round;
             const int x = (round % 2) ? host.windowWidth() * 3 / 4 : host.windowWidth() / 4;
             host.click(x, host.windowHeight() / 2);
-            guest.console("setFocus ChatBar::Line");
+            // Enter opens the chat line with the keyboard in its field; Enter again sends it.
+            guest.key("Return");
+            GameDriver::pause(500);
             guest.type("round" + std::to_string(round));
             guest.key("Return");
         }
