@@ -385,7 +385,9 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
     for (const Picture& galaxy : galaxies)
         EXPECT_GT(litIn(galaxy, 150, 90, 50, 40), 0.3) << "no home system's disc";
     EXPECT_GT(litIn(galaxies[0], 195, 305, 40, 40), 0.3) << "no neighbouring system's disc";
-    EXPECT_LT(changedIn(galaxies[0], galaxies[1], 170, 300, 100, 70), 0.02);
+    // A disc elsewhere changes a fifth of the region or more; the stars and labels drawn over it a
+    // few hundredths.
+    EXPECT_LT(changedIn(galaxies[0], galaxies[1], 170, 300, 100, 70), 0.15);
 }
 
 

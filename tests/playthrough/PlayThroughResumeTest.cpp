@@ -31,7 +31,8 @@ struct Area
 };
 
 // Regions of the menus' 640 x 480 layout.
-constexpr Area MiniMap{492, 4, 144, 144};
+// The minimap below the target panel (the entity under the pointer shows there).
+constexpr Area MiniMap{492, 52, 144, 96};
 // The scene below the names of the town's people and above the help box, right of the message
 // lines: the view follows the ship, so the stars and planets there stand where they stood only for
 // a ship in the same place.

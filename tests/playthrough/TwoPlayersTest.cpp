@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,16 +121,30 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     const Picture answered = guest.picture();
     guest.savePicture("4-both");
     host.savePicture("4-both");
-    // The box's panel (its middle, above the OK) is lit while it shows.
-    const auto boxLit = [](const Picture& p) {
-        return p.litShare(200 * p.width / 640, 200 * p.height / 480, 240 * p.width / 640, 40 * p.height / 480);
+    // The box is opaque: while it shows, its panel (the middle, above the OK) stays as it was;
+    // once shut, the scene behind it (the home planet, the town's names) takes its place.
+    const auto boxChanged = [](const Picture& a, const Picture& b) {
+        const int x0 = 200 * a.width / 640, y0 = 200 * a.height / 480;
+        const int x1 = 440 * a.width / 640, y1 = 240 * a.height / 480;
+        int changed = 0, all = 0;
+        for (int row = y0; row < y1 && a.width == b.width && a.height == b.height; ++row)
+            for (int column = x0; column < x1; ++column)
+            {
+                const size_t at = (static_cast<size_t>(row) * a.width + column) * 3;
+                const int d = std::abs(a.rgb[at] - b.rgb[at]) + std::abs(a.rgb[at + 1] - b.rgb[at + 1]) +
+                              std::abs(a.rgb[at + 2] - b.rgb[at + 2]);
+                ++all;
+                changed += d > 60 ? 1 : 0;
+            }
+        return all ? static_cast<double>(changed) / all : 0.0;
     };
-    EXPECT_LT(boxLit(answered), boxLit(greeted) - 0.2) << "the click on OK did not shut the box";
-    if (boxLit(answered) > 0.5)
+    const bool shut = boxChanged(greeted, answered) > 0.2;
+    EXPECT_TRUE(shut) << "the click on OK did not shut the box";
+    if (!shut)
         guest.key("o");
 
     // Chat: the guest opens the chat line with its button, types and sends with Enter; the host
-    // opens it with Enter, types and clicks Send. Each line shows on both screens and goes into
+    // opens it with Enter, types and sends with Enter. Each line shows on both screens and goes into
     // both ships' logs (written when each game saves: the guest on leaving, the host on quitting).
     guest.clickMenu(40, 458); // Chat
     GameDriver::pause(700);
@@ -140,7 +155,7 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     host.key("Return");
     GameDriver::pause(700);
     host.type("hello from the host");
-    host.clickMenu(238, 458); // Send
+    host.key("Return");
     GameDriver::pause(2000);
     host.savePicture("5-chat");
     guest.savePicture("5-chat");

@@ -126,12 +126,17 @@ bool UITextInput::handleKey(int32_t key, bool down)
     }
     else if (key == KeyEnter || key == KeyPadEnter)
     {
+        // The text is written before the redirect's press: the commands it runs read the line as
+        // typed, and what they leave in the variable (a chat line cleared once sent) stands
+        // instead of being written over by the old text.
+        writeBack();
         if (!enterRedirect.empty() && g_uiSystem)
             if (UIWidget* target = g_uiSystem->findWidgetByPath(enterRedirect))
             {
                 target->repeatClick(0, true);
                 target->repeatClick(0, false);
             }
+        return true;
     }
     else if (key == KeyTab && !tabRedirect.empty())
     {

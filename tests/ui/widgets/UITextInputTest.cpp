@@ -26,6 +26,22 @@ constexpr int32_t keyX = 45;
 constexpr int32_t keyV = 47;
 constexpr int32_t keySpace = 57;
 
+// A Send button: on its release it notes the line the variable holds and clears it.
+class SendingWidget : public UIWidget
+{
+public:
+    bool repeatClick(int32_t, bool down) override
+    {
+        if (!down && g_userVarSystem)
+        {
+            sent = g_userVarSystem->getString("t_text");
+            g_userVarSystem->setString("t_text", "");
+        }
+        return true;
+    }
+    std::string sent;
+};
+
 class UITextInputTest : public UIFixture
 {
 protected:
@@ -192,6 +208,27 @@ TEST_F(UITextInputTest, EnterPressesItsRedirectAndTabMovesTheFocus)
     EXPECT_TRUE(field->handleKey(UITextInput::KeyEnter, true));
     EXPECT_EQ(variable(), "abc");
     EXPECT_TRUE(log.contains("Could not find widget Missing"));
+}
+
+// Enter's redirect reads the line as typed, and the variable it clears stays cleared: the field
+// is empty at the next update.
+TEST_F(UITextInputTest, WhatEntersRedirectLeavesInTheVariableStands)
+{
+    ASSERT_NE(field, nullptr);
+    auto widget = std::make_unique<SendingWidget>();
+    Tokenizer tokenizer("{ internalName Send position 0 0 size 10 10 }");
+    widget->parseBlock(tokenizer);
+    widget->parentMenu = menu;
+    SendingWidget* send = widget.get();
+    menu->addWidget(std::move(widget));
+    field->enterRedirect = "Form::Send";
+    ui->focusWidget = field;
+    start("hello", 0);
+    EXPECT_TRUE(ui->handleKey(UITextInput::KeyEnter, true, false));
+    EXPECT_EQ(send->sent, "hello");
+    EXPECT_EQ(variable(), "");
+    field->update(0.0f);
+    EXPECT_EQ(field->inputText, "");
 }
 
 // The caption: the bar at the cursor only while focused, plain or black by the half-second
