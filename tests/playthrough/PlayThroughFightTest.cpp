@@ -50,21 +50,7 @@ double litIn(const Picture& picture, int x, int y, int w, int h)
 // Share of the pixels of a rectangle of the menus' layout that differ clearly between two pictures.
 double changedIn(const Picture& a, const Picture& b, int x, int y, int w, int h)
 {
-    if (a.width != b.width || a.height != b.height || a.width == 0)
-        return 0.0;
-    const int x0 = x * a.width / 640, y0 = y * a.height / 480;
-    const int x1 = (x + w) * a.width / 640, y1 = (y + h) * a.height / 480;
-    int changed = 0, all = 0;
-    for (int row = y0; row < y1; ++row)
-        for (int column = x0; column < x1; ++column)
-        {
-            const size_t at = (static_cast<size_t>(row) * a.width + column) * 3;
-            const int d = std::abs(a.rgb[at] - b.rgb[at]) + std::abs(a.rgb[at + 1] - b.rgb[at + 1]) +
-                          std::abs(a.rgb[at + 2] - b.rgb[at + 2]);
-            ++all;
-            changed += d > 60 ? 1 : 0;
-        }
-    return all ? static_cast<double>(changed) / all : 0.0;
+    return playthrough::layoutDifference(a, b, x, y, w, h);
 }
 
 // A screen opened by its key, pictured, and shut by the same key.

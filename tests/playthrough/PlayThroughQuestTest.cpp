@@ -54,24 +54,7 @@ double difference(const Picture& before, const Picture& after, Area area)
 {
     if (before.width != after.width || before.height != after.height || before.width == 0)
         return 1.0;
-    const int x0 = area.x * before.width / 640;
-    const int y0 = area.y * before.height / 480;
-    const int x1 = (area.x + area.w) * before.width / 640;
-    const int y1 = (area.y + area.h) * before.height / 480;
-    int differing = 0;
-    int all = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const size_t at = (static_cast<size_t>(y) * before.width + x) * 3;
-            int distance = 0;
-            for (int c = 0; c < 3; ++c)
-                distance += std::abs(before.rgb[at + c] - after.rgb[at + c]);
-            ++all;
-            if (distance > 60)
-                ++differing;
-        }
-    return all ? static_cast<double>(differing) / all : 0.0;
+    return playthrough::layoutDifference(before, after, area.x, area.y, area.w, area.h);
 }
 
 // Presses a screen's key and waits until its panel covers the area; the picture with it open.

@@ -77,17 +77,17 @@ bool shipNearCentre(const Picture& picture)
     return picture.width > 0 && colours(picture, {290, 210, 60, 60}) > 6;
 }
 
-double sceneDifference(const Picture& before, const Picture& after)
+double layoutDifference(const Picture& before, const Picture& after, int x, int y, int w, int h)
 {
     if (before.width != after.width || before.height != after.height || before.width == 0)
         return 0.0;
-    const Area a = scaled(before, {0, 60, 480, 330});
+    const Area a = scaled(before, {x, y, w, h});
     int differing = 0;
     int all = 0;
-    for (int y = a.y; y < a.y + a.h; ++y)
-        for (int x = a.x; x < a.x + a.w; ++x)
+    for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, before.height); ++row)
+        for (int column = std::max(a.x, 0); column < std::min(a.x + a.w, before.width); ++column)
         {
-            const size_t at = (static_cast<size_t>(y) * before.width + x) * 3;
+            const size_t at = (static_cast<size_t>(row) * before.width + column) * 3;
             int distance = 0;
             for (int c = 0; c < 3; ++c)
                 distance += std::abs(before.rgb[at + c] - after.rgb[at + c]);
@@ -96,6 +96,11 @@ double sceneDifference(const Picture& before, const Picture& after)
                 ++differing;
         }
     return all ? static_cast<double>(differing) / all : 0.0;
+}
+
+double sceneDifference(const Picture& before, const Picture& after)
+{
+    return layoutDifference(before, after, 0, 60, 480, 330);
 }
 
 namespace

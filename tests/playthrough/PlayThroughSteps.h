@@ -19,6 +19,9 @@ bool titleShown(const Picture& picture);
 // The HUD: the status panel at the top left, the minimap at the top right, the use slots below.
 bool hudShown(const Picture& picture);
 bool shipNearCentre(const Picture& picture);
+// Share of the pixels of a rectangle of the menus' 640 x 480 layout that differ clearly between
+// two pictures of the same size (0 for pictures of different sizes).
+double layoutDifference(const Picture& before, const Picture& after, int x, int y, int w, int h);
 // Share of the pixels of the scene (the window less the HUD's edges) that differ clearly.
 double sceneDifference(const Picture& before, const Picture& after);
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -123,22 +122,7 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     host.savePicture("4-both");
     // The box is opaque: while it shows, its panel (the middle, above the OK) stays as it was;
     // once shut, the scene behind it (the home planet, the town's names) takes its place.
-    const auto boxChanged = [](const Picture& a, const Picture& b) {
-        const int x0 = 200 * a.width / 640, y0 = 200 * a.height / 480;
-        const int x1 = 440 * a.width / 640, y1 = 240 * a.height / 480;
-        int changed = 0, all = 0;
-        for (int row = y0; row < y1 && a.width == b.width && a.height == b.height; ++row)
-            for (int column = x0; column < x1; ++column)
-            {
-                const size_t at = (static_cast<size_t>(row) * a.width + column) * 3;
-                const int d = std::abs(a.rgb[at] - b.rgb[at]) + std::abs(a.rgb[at + 1] - b.rgb[at + 1]) +
-                              std::abs(a.rgb[at + 2] - b.rgb[at + 2]);
-                ++all;
-                changed += d > 60 ? 1 : 0;
-            }
-        return all ? static_cast<double>(changed) / all : 0.0;
-    };
-    const bool shut = boxChanged(greeted, answered) > 0.2;
+    const bool shut = playthrough::layoutDifference(greeted, answered, 200, 200, 240, 40) > 0.2;
     EXPECT_TRUE(shut) << "the click on OK did not shut the box";
     if (!shut)
         guest.key("o");
