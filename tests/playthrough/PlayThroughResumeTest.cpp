@@ -54,21 +54,6 @@ void keepCharacters(GameDriver& game, const std::string& label)
                           copy_options::recursive | copy_options::overwrite_existing, ignored);
 }
 
-// The ship's log files the game wrote into its user folder, as one text.
-std::string shipLogs(const GameDriver& game)
-{
-    std::string text;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(game.userFolder() + "/chars/Logs", error))
-    {
-        std::ifstream in(entry.path());
-        std::ostringstream whole;
-        whole << in.rdbuf();
-        text += whole.str();
-    }
-    return text;
-}
-
 // The lines of the ship's log that tell what a computer covenant did: settled a planet, made a
 // treaty, a trade route, war or peace, raided, took on a recruit, rose a level, destroyed
 // something or found a rare item.
@@ -184,7 +169,7 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLog
     saveAndLeave(game, "covenants");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(game.stop(), 0);
-    const std::string log = shipLogs(game);
+    const std::string log = playthrough::shipLogs(game);
     const std::vector<std::string> acts = covenantActs(log);
     EXPECT_FALSE(acts.empty()) << "no computer covenant's act in the ship's log:\n" << log;
     for (const std::string& line : acts)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -313,5 +315,23 @@ Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, con
         ship = entityPlace(game, playerNumber);
     }
     return ship;
+}
+}
+
+namespace playthrough
+{
+// The ship's log files a game wrote into its user folder, as one text.
+std::string shipLogs(const GameDriver& game)
+{
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(game.userFolder() + "/chars/Logs", error))
+    {
+        std::ifstream in(entry.path());
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        text += whole.str();
+    }
+    return text;
 }
 }

@@ -96,4 +96,7 @@ void layoutPoint(const ViewScale& scale, const Place& ship, const Place& target,
 // Flies the ship by clicks in space until it is within reach of the point; its last place.
 Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, const Place& target, float reach,
                  int clicks);
+
+// The ship's log files a game wrote into its user folder, as one text.
+std::string shipLogs(const GameDriver& game);
 }

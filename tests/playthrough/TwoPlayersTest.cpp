@@ -18,25 +18,6 @@ using playthrough::GameDriver;
 using playthrough::Picture;
 using namespace std::chrono_literals;
 
-namespace
-{
-// The ship's log files a game wrote into its user folder, as one text.
-std::string shipLogs(const GameDriver& game)
-{
-    std::string text;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(game.userFolder() + "/chars/Logs", error))
-    {
-        std::ifstream in(entry.path());
-        std::ostringstream whole;
-        whole << in.rdbuf();
-        text += whole.str();
-    }
-    return text;
-}
-
-}
-
 TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
 {
     testing_support::TempFolder hostHome("host");
@@ -162,8 +143,8 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
 
     EXPECT_EQ(guest.stop(), 0);
     EXPECT_EQ(host.stop(), 0);
-    const std::string hostShipLog = shipLogs(host);
-    const std::string guestShipLog = shipLogs(guest);
+    const std::string hostShipLog = playthrough::shipLogs(host);
+    const std::string guestShipLog = playthrough::shipLogs(guest);
     // The host announced the guest by its captain's name (it joined before it had one).
     EXPECT_NE(hostShipLog.find("Guesta has joined the game."), std::string::npos) << hostShipLog;
     EXPECT_NE(hostShipLog.find("Guesta has left the game."), std::string::npos) << hostShipLog;
