@@ -106,6 +106,12 @@ void DeltaReferences::clear()
     keptCount = 0;
 }
 
+void DeltaReferences::lendSpare(BitStream& stream)
+{
+    if (!stream.getMessage() && !spares.empty())
+        stream.offerSpareMessage(takeSpare());
+}
+
 void DeltaReferences::writeBlock(BitStream& stream, int32_t kind, int32_t entity,
                                  const std::function<void(BitStream&)>& write)
 {

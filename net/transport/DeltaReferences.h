@@ -52,6 +52,13 @@ public:
     void collectEntities(std::vector<int32_t>& out) const;
     void clear();
     size_t size() const { return keptCount; }
+    // Messages kept for reuse by the next blocks (see keepSpare).
+    size_t spareCount() const { return spares.size(); }
+    // Hands a writer's stream a spare message to record its next block into, as writeBlock does;
+    // a stream holding a message of its own takes none.
+    void lendSpare(BitStream& stream);
+    // Takes back a message that a writer's stream recorded and the caller does not keep.
+    void returnSpare(std::unique_ptr<DeltaMessage> message) { keepSpare(std::move(message)); }
 
     // Writes a block with its writer: in the bit-packed form as a delta message against the
     // key's reference (stamped with the stream's message sequence and acknowledgement, which the
@@ -83,10 +90,13 @@ private:
 
     // A message no longer needed is kept for the next block a stream records or reads, so that
     // a datagram that changes every entity reuses the messages the last one displaced instead of
-    // making new ones.
+    // making new ones. A datagram displaces at most one message a key, so no more are kept than
+    // there are keys with a message (and a few): a spare keeps the storage of the largest block
+    // it ever held (a player's inventory is over a thousand nested messages), and a writer that
+    // brings messages of its own would otherwise fill the spares with them without end.
     void keepSpare(std::unique_ptr<DeltaMessage> message)
     {
-        if (message && spares.size() < MaxSpares)
+        if (message && spares.size() < keptCount + SpareMargin)
             spares.push_back(std::move(message));
     }
     std::unique_ptr<DeltaMessage> takeSpare()
@@ -113,7 +123,7 @@ private:
         return lastSlot;
     }
 
-    static constexpr size_t MaxSpares = 8192;
+    static constexpr size_t SpareMargin = 8;
 
     BaselineLookup baselines;
     // By key. A slot stays once made (an entity number is seen again), so that a warm datagram

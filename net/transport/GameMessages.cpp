@@ -87,13 +87,19 @@ void MessageFieldWriter::entityUpdates(const std::vector<EntityUpdate>& updates,
         scratch.setBitPacked(true);
         scratch.setMessageSequence(stream.getMessageSequence());
         scratch.setAcknowledgedSequence(stream.getAcknowledgedSequence());
+        // The message is recorded into a spare of the references, and goes back there when it is
+        // not kept: each kept message displaces one, so the spares neither run dry nor pile up.
+        references->lendSpare(scratch);
         scratch.beginMessageWrite(references->find(update.kind, update.number), true);
         if (update.write)
             update.write(scratch);
         scratch.setMessageMode(false);
         scratch.getMessage()->writeEntries();
         if (scratch.getBitCount() <= 1)
+        {
+            references->returnSpare(scratch.takeMessage());
             continue;
+        }
         stream.writeInt(EntityNumberBits, update.number);
         stream.writeUInt(KindBits, static_cast<uint32_t>(update.kind));
         scratch.copyBytesTo(stream, 0, -1);

@@ -192,3 +192,39 @@ TEST_F(StateMessagesTest, LocalClientGetsWordsInFull)
         EXPECT_EQ(r.name, "Terra");
     }
 }
+
+// A long game changes every entity in every datagram. The messages each datagram displaces are
+// kept for reuse, but never more of them than there are keys with a message (and a few): a kept
+// spare holds the storage of the largest block it ever recorded, so an endless pile of them was
+// gigabytes after minutes of a hosted game. A bit-packed writer records into the spares it has,
+// so that it makes no new message once every key has one.
+TEST_F(StateMessagesTest, DisplacedMessagesAreReusedNotPiledUp)
+{
+    for (const bool wordForm : {false, true})
+    {
+        SCOPED_TRACE(wordForm ? "word form" : "bit-packed");
+        serverReferences.clear();
+        clientReferences.clear();
+        world = World{};
+        size_t writerSparesEarly = 0;
+        for (int round = 0; round < 400; ++round)
+        {
+            world.clock = round;
+            world.acknowledged = world.sequence - 1;
+            world.entities.clear();
+            for (int32_t number = 10; number < 50; ++number)
+                world.entities.push_back({number, round * 7 + number});
+            ASSERT_TRUE(incoming(send(wordForm), clientReferences, wordForm).good);
+            if (round == 10)
+                writerSparesEarly = serverReferences.spareCount();
+        }
+        // 40 entities and the session, world and player blocks.
+        EXPECT_GE(serverReferences.size(), 43u);
+        EXPECT_LE(serverReferences.spareCount(), serverReferences.size() + 8);
+        EXPECT_LE(clientReferences.spareCount(), clientReferences.size() + 8);
+        if (!wordForm)
+        {
+            EXPECT_EQ(serverReferences.spareCount(), writerSparesEarly);
+        }
+    }
+}
