@@ -9,7 +9,8 @@
 //   - bytes per second the guest's client receives: the host's "s2c <bytes> to <address>" lines
 //     to the guest, put into one-second buckets by the time they appeared in the log;
 //   - the host game's resident memory (VmRSS of /proc/<pid>/status) one minute and ten minutes
-//     after both entered the sector.
+//     after both entered the sector, and at every whole minute between, so that growth shows as
+//     a rising row where caches level off.
 // Usage: te_playthrough_figures [minutes, default 10]. Run under no display of its own: each game
 // gets a virtual display (Xvfb) with Mesa's software renderer.
 #include "tests/playthrough/GameDriver.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     size_t mark = host.logText().size();
     Samples samples;
     long rssOneMinute = -1;
+    std::vector<long> rssByMinute;
     int round = 0;
     while (Clock::now() - start < std::chrono::minutes(minutes))
     {
@@ -177,6 +179,8 @@ int main(int argc, char** argv)
         collect(host, mark, start, samples, guestAddress);
         if (rssOneMinute < 0 && Clock::now() - start >= 1min)
             rssOneMinute = residentKb(host.gamePid());
+        if (Clock::now() - start >= std::chrono::minutes(rssByMinute.size() + 1))
+            rssByMinute.push_back(residentKb(host.gamePid()));
         if (Clock::now() - start >= std::chrono::seconds(30 * (round + 1)))
         {
             ++round;
@@ -210,5 +214,9 @@ int main(int argc, char** argv)
     std::printf("Bytes per second the guest's client receives: mean %.0f, peak %ld (its n_clientRecvDataRate: 6000)\n",
                 seconds > 0 ? static_cast<double>(total) / seconds : 0.0, peak);
     std::printf("Host resident memory: %ld kB after 1 minute, %ld kB after %d minutes\n", rssOneMinute, rssEnd, minutes);
+    std::printf("Host resident memory at each minute (kB):");
+    for (const long kb : rssByMinute)
+        std::printf(" %ld", kb);
+    std::printf("\n");
     return 0;
 }
