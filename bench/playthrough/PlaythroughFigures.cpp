@@ -170,15 +170,12 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     size_t mark = host.logText().size();
     Samples samples;
-    long rssOneMinute = -1;
     std::vector<long> rssByMinute;
     int round = 0;
     while (Clock::now() - start < std::chrono::minutes(minutes))
     {
         GameDriver::pause(250);
         collect(host, mark, start, samples, guestAddress);
-        if (rssOneMinute < 0 && Clock::now() - start >= 1min)
-            rssOneMinute = residentKb(host.gamePid());
         if (Clock::now() - start >= std::chrono::minutes(rssByMinute.size() + 1))
             rssByMinute.push_back(residentKb(host.gamePid()));
         if (Clock::now() - start >= std::chrono::seconds(30 * (round + 1)))
@@ -186,9 +183,7 @@ int main(int argc, char** argv)
             ++round;
             const int x = (round % 2) ? host.windowWidth() * 3 / 4 : host.windowWidth() / 4;
             host.click(x, host.windowHeight() / 2);
-            // Enter opens the chat line with the keyboard in its field; Enter again sends it.
-            guest.key("Return");
-            GameDriver::pause(500);
+            guest.console("setFocus ChatBar::Line");
             guest.type("round" + std::to_string(round));
             guest.key("Return");
         }
@@ -215,6 +210,7 @@ int main(int argc, char** argv)
                 samples.serverRuns.size(), percentile(samples.serverRuns, 0.5), percentile(samples.serverRuns, 1.0));
     std::printf("Bytes per second the guest's client receives: mean %.0f, peak %ld (its n_clientRecvDataRate: 6000)\n",
                 seconds > 0 ? static_cast<double>(total) / seconds : 0.0, peak);
+    const long rssOneMinute = rssByMinute.empty() ? -1 : rssByMinute.front();
     std::printf("Host resident memory: %ld kB after 1 minute, %ld kB after %d minutes\n", rssOneMinute, rssEnd, minutes);
     std::printf("Host resident memory at each minute (kB):");
     for (const long kb : rssByMinute)

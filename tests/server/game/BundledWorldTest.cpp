@@ -54,7 +54,7 @@ std::string worldDigest(bool withPlayerCovenants = true)
     for (const Covenant* covenant : g_game->getCovenants())
         if (withPlayerCovenants || !covenant->isPlayerCovenant())
             out << "covenant " << covenant->covenantIndex << " " << covenant->getDefinitionName() << " "
-            << covenant->eliminated << " " << covenant->countPlanets() << "\n";
+                << covenant->eliminated << " " << covenant->countPlanets() << "\n";
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
     {
         const Entity* entity = g_game->getEntity(number);
