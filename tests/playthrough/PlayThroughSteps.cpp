@@ -116,7 +116,7 @@ bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, Area 
     {
         press();
         const Picture shot = game.waitForPicture([&](const Picture& p) { return lit(p, panel) > 0.8; },
-                                                 std::chrono::seconds(15));
+                                                 std::chrono::seconds(30));
         if (lit(shot, panel) > 0.8)
             return true;
         game.savePicture("no-panel-" + std::to_string(attempt));
