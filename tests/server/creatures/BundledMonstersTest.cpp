@@ -80,9 +80,16 @@ TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
     EXPECT_GE(g_factionSystem->getAttitude(townsman, player), Attitude::Neutral);
     EXPECT_EQ(g_factionSystem->getAttitude(player, townsman), Attitude::Like);
 
-    app.runFrames(30);
+    // Watched frame by frame: on a loaded machine each frame covers more game time, and by the
+    // thirtieth the fight may have moved on from the moment the pirate chose its opponent.
+    bool targeted = false;
+    for (int frame = 0; frame < 30 && !targeted; ++frame)
+    {
+        app.runFrames(1);
+        targeted = pirate->getTarget() == player;
+    }
     EXPECT_NE(pirate->findOpponent(player), nullptr);
-    EXPECT_EQ(pirate->getTarget(), player);
+    EXPECT_TRUE(targeted) << "the pirate never took the player as its target";
     // The townsman may well fight the pirate; never the player.
     EXPECT_EQ(townsman->findOpponent(player), nullptr);
     EXPECT_NE(townsman->getTarget(), player);
