@@ -327,10 +327,12 @@ MonsterTheDevourer
 // Stars, drawn by a system's area from its StarSpawn list ("SpawnChance" is the weight, a system
 // below "MinLevel" never has one). Their planet counts and the weights they give the planets of
 // their system ("PlanetChanceName" with "PlanetChanceMult") are read when the system is filled.
+// Stars and planets lie below the plane where ships fly, so they cast no shadow onto it.
 StarYellowDwarf
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	NoShadow			1
 	BlipTexture			"Textures/Interface/circle.tga"
 	BlipTextureSize			40
 	Name				"Yellow dwarf"
@@ -350,6 +352,7 @@ StarRedDwarf
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	NoShadow			1
 	BlipTexture			"Textures/Interface/circle.tga"
 	BlipTextureSize			28
 	Name				"Red dwarf"
@@ -368,6 +371,7 @@ StarWhiteDwarf
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	NoShadow			1
 	Name				"White dwarf"
 	PluralName			"White dwarfs"
 	MinLevel			5
@@ -383,6 +387,7 @@ StarBlueGiant
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	NoShadow			1
 	Name				"Blue giant"
 	PluralName			"Blue giants"
 	MinLevel			10
@@ -402,6 +407,7 @@ StarOrangeDwarf
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	NoShadow			1
 	Name				"Orange dwarf"
 	PluralName			"Orange dwarfs"
 	Level				1
@@ -421,6 +427,7 @@ MonsterNebula
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypeStar
+	NoShadow			1
 	Name				"Nebula"
 	PluralName			"Nebulae"
 	Level				1
@@ -439,11 +446,12 @@ BaseSystem
 }
 
 // Planets, drawn from a system's PlanetSpawn list; "PlanetTerranMedium" is also the first planet
-// of the home system.
+// of the home system. Like the stars, they cast no shadow.
 PlanetTerranMedium
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypePlanet
+	NoShadow			1
 	Name				"Terran world"
 	PluralName			"Terran worlds"
 	Level				1
@@ -457,6 +465,7 @@ PlanetOceanLarge
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypePlanet
+	NoShadow			1
 	Name				"Ocean world"
 	PluralName			"Ocean worlds"
 	Level				1
@@ -470,6 +479,7 @@ PlanetDesertSmall
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypePlanet
+	NoShadow			1
 	Name				"Desert world"
 	PluralName			"Desert worlds"
 	Level				1
@@ -483,6 +493,7 @@ PlanetToxicMedium
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypePlanet
+	NoShadow			1
 	Name				"Toxic world"
 	PluralName			"Toxic worlds"
 	MinLevel			5
@@ -497,6 +508,7 @@ PlanetBarrenSmall
 {
 	Base				MonsterTypeBase
 	Archetype			ArchetypePlanet
+	NoShadow			1
 	Name				"Barren rock"
 	PluralName			"Barren rocks"
 	Level				1

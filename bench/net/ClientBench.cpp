@@ -108,11 +108,12 @@ BENCHMARK(clientInputUnchanged);
 class PickEntity : public EntityClient
 {
 public:
-    bool getPickBounds(float& width, float& length, float& height) const override
+    bool getPickBounds(float& width, float& length, float& bottom, float& top) const override
     {
         width = 4.0f;
         length = 4.0f;
-        height = 2.0f;
+        bottom = 0.0f;
+        top = 2.0f;
         return true;
     }
     WorldPosition3D getModelPosition() const override { return {0, x, y, 0.0f, true}; }

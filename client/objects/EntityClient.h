@@ -127,10 +127,12 @@ public:
     // sees it. Neutral until the entity queries answer: nothing to do, and seen.
     virtual int32_t getInteractionType(bool act, bool fromHelp) const;
     virtual bool isVisibleToPlayer() const;
-    // The box the entity is picked by on screen (its width, length and height in world units):
-    // its model's current animation's bounds at the animation's time, scaled and turned with the
-    // entity; false while it has no loaded model playing an animation, so that it cannot be picked.
-    virtual bool getPickBounds(float& width, float& length, float& height) const;
+    // The box the entity is picked by on screen (its width and length in world units, and the
+    // heights of its bottom and top above the model's position, which a body lying below the plane
+    // of the ships has below 0): its model's current animation's bounds at the animation's time,
+    // scaled and turned with the entity; false while it has no loaded model playing an animation,
+    // so that it cannot be picked.
+    virtual bool getPickBounds(float& width, float& length, float& bottom, float& top) const;
     // Whether the entity is friendly to the local player; not until the entity queries answer.
     virtual bool isFriendly() const { return isFriendlyTarget(); }
     // The name of the entity's history text (a text resource) shown by showHistory; "" none.

@@ -252,7 +252,7 @@ WorldPosition3D EntityClient::getModelPosition() const
     return where;
 }
 
-bool EntityClient::getPickBounds(float& width, float& length, float& height) const
+bool EntityClient::getPickBounds(float& width, float& length, float& bottom, float& top) const
 {
     if (!model.isSet() || animation < 0 || !g_resourceSystem || !g_resourceSystem->isLoaded(model.index()))
         return false;
@@ -269,7 +269,8 @@ bool EntityClient::getPickBounds(float& width, float& length, float& height) con
     const Matrix3 turn = getRotationMatrix();
     width = std::abs(turn.at(0, 0)) * sideX + std::abs(turn.at(0, 1)) * sideY;
     length = std::abs(turn.at(1, 0)) * sideX + std::abs(turn.at(1, 1)) * sideY;
-    height = std::abs(high.z - low.z) * scaled;
+    bottom = std::min(low.z, high.z) * scaled;
+    top = std::max(low.z, high.z) * scaled;
     return true;
 }
 

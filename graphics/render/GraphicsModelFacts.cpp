@@ -1,11 +1,14 @@
 // The renderer's answers to what the world, the levels and the shared model ask of loaded models
 // (GraphicsServices): animations, attach points, footprints, sight blocking, object types, map
 // shaders and placement. They come from the model files alone, so a server without a window gets
-// the same answers. Shader questions keep the neutral answers.
+// the same answers. Of the shader questions only the ground's blending is answered from the loaded
+// shader (its blend group and dontBlend), since only drawing asks it; collision and sight keep the
+// neutral answers, which a server without shaders shares.
 #include "graphics/render/GraphicsSystem.h"
 
 #include "core/ResourceSystem.h"
 #include "graphics/model/ModelResource.h"
+#include "graphics/render/Shader.h"
 
 namespace
 {
@@ -14,6 +17,13 @@ const ModelResource* modelAt(int32_t index)
     if (index < 0 || !g_resourceSystem)
         return nullptr;
     return dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(index));
+}
+
+const Shader* loadedShaderAt(int32_t index)
+{
+    if (index < 0 || !g_resourceSystem || !g_resourceSystem->isLoaded(index))
+        return nullptr;
+    return dynamic_cast<const Shader*>(g_resourceSystem->getResource(index));
 }
 }
 
@@ -126,4 +136,19 @@ bool GraphicsSystem::getAttachPointTransform(int32_t model, const WorldPosition3
         return false;
     return resource->computeAttachPointTransform(position, rotation, attachPoint, animation, frame, scale,
                                                  previousAnimation, previousFrame, outPosition, outRotation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ground's blending
+
+std::string GraphicsSystem::getBlendGroup(int32_t shader, std::string_view ownName) const
+{
+    const Shader* loaded = loadedShaderAt(shader);
+    return loaded && !loaded->blendGroup.empty() ? loaded->blendGroup : std::string(ownName);
+}
+
+bool GraphicsSystem::shaderBlends(int32_t shader) const
+{
+    const Shader* loaded = loadedShaderAt(shader);
+    return !loaded || loaded->blendable;
 }

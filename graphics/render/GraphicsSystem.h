@@ -733,6 +733,9 @@ public:
                                  int32_t attachPoint, int32_t animation, float frame, float scale,
                                  int32_t previousAnimation, float previousFrame, WorldPosition3D& outPosition,
                                  Matrix3& outRotation) const override;
+    // ---- GraphicsServices: how loaded shaders join the ground's blending ----
+    std::string getBlendGroup(int32_t shader, std::string_view ownName) const override;
+    bool shaderBlends(int32_t shader) const override;
 
     // The frame's flags and the UI's cursor state (written by the platform layer and the UI).
     bool frameSuspended = false;    // the frame draws nothing

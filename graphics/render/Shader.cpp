@@ -192,7 +192,9 @@ void Shader::buildAroundTexture(const std::string& base, int32_t kind)
 }
 
 // "BT 12 57 3": one stage per component shader, each drawing that shader's first texture with the
-// vertex colours, the later ones blended over the earlier by their per-vertex alphas.
+// vertex colours, the later ones blended over the earlier by their per-vertex alphas. The tile draws
+// in the place and with the depth of its own ground, the first component: a ground defined as the
+// scene's background stays the background when it is blended.
 void Shader::buildBlendedTile(const std::string& base)
 {
     Tokenizer tokenizer(base);
@@ -210,6 +212,15 @@ void Shader::buildBlendedTile(const std::string& base)
         // This runs on the loader thread: waiting here for an entry nobody will load would never end.
         if (known && g_resourceSystem->isLoaded(index))
             source = dynamic_cast<Shader*>(g_resourceSystem->getResource(index));
+        if (i == 0 && source)
+        {
+            sort = source->sort;
+            testDepth = source->testDepth;
+            writeDepth = source->writeDepth;
+            depthFunc = source->depthFunc;
+            depthNear = source->depthNear;
+            depthFar = source->depthFar;
+        }
         auto stage = std::make_unique<ShaderStage>();
         if (source && !source->stages.empty())
             stage->texture = source->stages[0]->getTextureAt(false, 0.0f);

@@ -206,8 +206,9 @@ void ClientSystem::getEntityScreenRect(const EntityClient& entity, Vector2& topL
     bottomRight = {-NoRect, NoRect};
     float width = 0.0f;
     float length = 0.0f;
-    float height = 0.0f;
-    if (!entity.getPickBounds(width, length, height))
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    if (!entity.getPickBounds(width, length, lowest, highest))
         return;
     const CameraFacts camera = getCamera();
     const WorldPosition3D at = entity.getModelPosition();
@@ -218,8 +219,8 @@ void ClientSystem::getEntityScreenRect(const EntityClient& entity, Vector2& topL
     for (int corner = 0; corner < 8; ++corner)
     {
         const WorldPosition3D point{at.zone, at.x + ((corner & 1) ? width : -width) * 0.5f,
-                                    at.y + ((corner & 2) ? length : -length) * 0.5f, at.z + ((corner & 4) ? height : 0.0f),
-                                    at.wraps};
+                                    at.y + ((corner & 2) ? length : -length) * 0.5f,
+                                    at.z + ((corner & 4) ? highest : lowest), at.wraps};
         const Vector2 screen = projectPosition(point, true);
         if (camera.perspective && screen.x == NoRect && screen.y == NoRect)
         {

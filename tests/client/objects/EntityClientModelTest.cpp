@@ -14,7 +14,8 @@ using namespace client_game_testing;
 
 namespace
 {
-// A model whose first animation covers 8 x 4 x 3 units; it has no other.
+// A model whose first animation covers 8 x 4 x 3 units, from 1 below its position to 2 above; it
+// has no other.
 class BoxModel : public Resource, public RenderModel
 {
 public:
@@ -23,8 +24,8 @@ public:
         if (animation != 0)
             return false;
         radius = 5.0f;
-        minimum = {-4.0f, -2.0f, 0.0f};
-        maximum = {4.0f, 2.0f, 3.0f};
+        minimum = {-4.0f, -2.0f, -1.0f};
+        maximum = {4.0f, 2.0f, 2.0f};
         return true;
     }
 };
@@ -120,36 +121,38 @@ TEST_F(EntityClientModelTest, AModelWhoseNameArrivesLateLoadsWithTheNextUpdate)
 }
 
 // A mirror is picked by its model's current animation's box: none without an animation or a
-// loaded model; the box grows with the scale and turns with the facing.
+// loaded model; the box grows with the scale (below the position too) and turns with the facing.
 TEST_F(EntityClientModelTest, ThePickBoxIsTheAnimationsBoundsScaledAndTurned)
 {
     float width = 0.0f;
     float length = 0.0f;
-    float height = 0.0f;
-    EXPECT_FALSE(ship->getPickBounds(width, length, height)) << "no model";
+    float bottom = 0.0f;
+    float top = 0.0f;
+    EXPECT_FALSE(ship->getPickBounds(width, length, bottom, top)) << "no model";
 
     ship->setModel("Models/Ships/box.mdl");
     ASSERT_TRUE(ship->model.isSet());
     ship->animation = 0;
-    EXPECT_FALSE(ship->getPickBounds(width, length, height)) << "the model is not loaded yet";
+    EXPECT_FALSE(ship->getPickBounds(width, length, bottom, top)) << "the model is not loaded yet";
 
     loadAll();
     ship->animation = -1;
-    EXPECT_FALSE(ship->getPickBounds(width, length, height)) << "no current animation";
+    EXPECT_FALSE(ship->getPickBounds(width, length, bottom, top)) << "no current animation";
 
     ship->animation = 0;
     ship->scale = 2.0f;
     ship->facing = 0.0f;
-    ASSERT_TRUE(ship->getPickBounds(width, length, height));
+    ASSERT_TRUE(ship->getPickBounds(width, length, bottom, top));
     EXPECT_NEAR(width, 16.0f, 0.01f);
     EXPECT_NEAR(length, 8.0f, 0.01f);
-    EXPECT_NEAR(height, 6.0f, 0.01f);
+    EXPECT_NEAR(bottom, -2.0f, 0.01f);
+    EXPECT_NEAR(top, 4.0f, 0.01f);
 
     ship->facing = 90.0f;
-    ASSERT_TRUE(ship->getPickBounds(width, length, height));
+    ASSERT_TRUE(ship->getPickBounds(width, length, bottom, top));
     EXPECT_NEAR(width, 8.0f, 0.01f);
     EXPECT_NEAR(length, 16.0f, 0.01f);
 
     ship->animation = 1;
-    EXPECT_FALSE(ship->getPickBounds(width, length, height)) << "an animation without bounds";
+    EXPECT_FALSE(ship->getPickBounds(width, length, bottom, top)) << "an animation without bounds";
 }

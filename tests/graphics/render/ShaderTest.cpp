@@ -269,3 +269,63 @@ TEST_F(RendererFixture, BlendedTileShaders)
     EXPECT_EQ(shader->stages[2]->colorGen, ColorGen::Saved);
     EXPECT_EQ(shader->stages[2]->colorMode, 1);
 }
+
+// What the level's ground blending asks of a shader comes from the loaded shader: dontBlend keeps
+// a ground out of blends, a named blend group joins grounds, any other shader is a group of its own;
+// a shader not loaded yet gets the neutral answers.
+TEST_F(RendererFixture, TheGroundsBlendingAnswersComeFromTheLoadedShader)
+{
+    writeAsset("Shaders/ground.sdr", "deep { dontBlend { texture deep.tga } }\n"
+                                     "rockA { blendGroup rock { texture rockA.tga } }\n"
+                                     "rockB { blendGroup rock { texture rockB.tga } }\n"
+                                     "dust { { texture dust.tga } }\n");
+    g_shaderSystem->reloadDefinitions();
+    const char* const names[] = {"deep", "rockA", "rockB", "dust", "sand.tga"};
+    std::vector<ResourceHandle> shaders(std::size(names));
+    for (size_t i = 0; i < shaders.size(); ++i)
+        assignShader(names[i], shaders[i], ShaderKindVertexColored);
+    EXPECT_TRUE(graphics->shaderBlends(shaders[0].index())) << "not loaded yet";
+    EXPECT_EQ(graphics->getBlendGroup(shaders[1].index(), "rockA"), "rockA") << "not loaded yet";
+    loadAll();
+
+    EXPECT_FALSE(graphics->shaderBlends(shaders[0].index()));
+    for (size_t i = 1; i < shaders.size(); ++i)
+        EXPECT_TRUE(graphics->shaderBlends(shaders[i].index())) << names[i];
+    auto group = [&](size_t i) { return graphics->getBlendGroup(shaders[i].index(), names[i]); };
+    EXPECT_EQ(group(1), "rock");
+    EXPECT_EQ(group(2), "rock");
+    EXPECT_EQ(group(3), "dust.sdr");
+    EXPECT_NE(group(4), group(3));
+    EXPECT_EQ(graphics->getBlendGroup(-1, "none"), "none");
+    EXPECT_TRUE(graphics->shaderBlends(-1));
+}
+
+// A blended tile draws in the place and with the depth of its own ground (the first component):
+// a background ground that keeps no depth stays so when blended, and a plain ground blended with
+// it stays opaque and keeps its depth.
+TEST_F(RendererFixture, ABlendedTileDrawsAsItsOwnGround)
+{
+    writeAsset("Shaders/ground.sdr", "space { sort OpaqueBackground\n writeDepth 0\n depthRange 0.2 0.9\n"
+                                     " { texture space.tga } }\n"
+                                     "rock { { texture rock.tga } }\n");
+    g_shaderSystem->reloadDefinitions();
+    std::vector<ResourceHandle> grounds(2);
+    assignShader("space", grounds[0], ShaderKindVertexColored);
+    assignShader("rock", grounds[1], ShaderKindVertexColored);
+    ResourceHandle spaceOwn;
+    requestBlendedTileShader({grounds[0], grounds[1]}, spaceOwn);
+    ResourceHandle rockOwn;
+    requestBlendedTileShader({grounds[1], grounds[0]}, rockOwn);
+    loadAll();
+    const Shader* space = getShader(spaceOwn);
+    const Shader* rock = getShader(rockOwn);
+    ASSERT_TRUE(space && rock);
+    EXPECT_EQ(space->sort, SortType::OpaqueBackground);
+    EXPECT_FALSE(space->writeDepth);
+    EXPECT_FLOAT_EQ(space->depthNear, 0.2f);
+    EXPECT_FLOAT_EQ(space->depthFar, 0.9f);
+    EXPECT_EQ(rock->sort, SortType::Opaque);
+    EXPECT_TRUE(rock->writeDepth);
+    EXPECT_TRUE(rock->testDepth);
+    EXPECT_FLOAT_EQ(rock->depthFar, 1.0f);
+}

@@ -17,11 +17,12 @@ namespace
 class PickEntity : public EntityClient
 {
 public:
-    bool getPickBounds(float& width, float& length, float& height) const override
+    bool getPickBounds(float& width, float& length, float& bottom, float& top) const override
     {
         width = size;
         length = size;
-        height = 0.0f;
+        bottom = low;
+        top = high;
         return true;
     }
     WorldPosition3D getModelPosition() const override { return {0, x, y, 0.0f, true}; }
@@ -30,6 +31,8 @@ public:
     float x = 100.0f;
     float y = 100.0f;
     float size = 20.0f;
+    float low = 0.0f;
+    float high = 0.0f;
     bool item = false;
 };
 
@@ -117,4 +120,22 @@ TEST_F(PickingFixture, PickByPriorityThenDistance)
     EXPECT_EQ(client.pickEntityAt(320.0f, 240.0f, nullptr, false), nullptr);
     EXPECT_EQ(client.findNearestAttackableAt(320.0f, 240.0f, false), nullptr);
     EXPECT_EQ(client.getViewPosition().zone, -1);
+}
+
+// A body lying below the plane of the ships (a planet: its box from 60 below the plane to the
+// plane) is picked where it is drawn, below its ground point on the flat view, and not above it.
+TEST_F(PickingFixture, ABodyBelowThePlaneIsPickedWhereItIsDrawn)
+{
+    PickEntity planet;
+    planet.size = 10.0f;
+    planet.low = -60.0f;
+    game.table = {&planet};
+    const Vector2 ground = client.worldToScreen({0, planet.x, planet.y, true});
+    EXPECT_EQ(client.pickEntityAt(ground.x, ground.y + 50.0f, nullptr, false), &planet);
+    EXPECT_EQ(client.pickEntityAt(ground.x, ground.y - 20.0f, nullptr, false), nullptr);
+
+    planet.low = 0.0f;
+    planet.high = 60.0f;
+    EXPECT_EQ(client.pickEntityAt(ground.x, ground.y - 50.0f, nullptr, false), &planet) << "standing on it";
+    EXPECT_EQ(client.pickEntityAt(ground.x, ground.y + 20.0f, nullptr, false), nullptr);
 }
