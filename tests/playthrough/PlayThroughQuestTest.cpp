@@ -2,7 +2,8 @@
 // the computer covenants at work on the minimap while the ship holds still, then saving and
 // leaving through the sector's own menu (Escape), starting the program again in the same user
 // folder and taking up the captain with Continue: the same sector, position, hold and quest log.
-// Everything goes through keys, clicks and console lines a person uses; the state comes back from
+// And a town's quest giver, found where it walks: its work taken, shown in the quest log, and its
+// hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
 // the log and from pictures of the window, compared by regions of the menus' 640 x 480 layout.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
@@ -10,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 using playthrough::GameDriver;
 using playthrough::Picture;
+using playthrough::Place;
 using namespace std::chrono_literals;
 
 namespace
@@ -161,18 +166,155 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
 
 namespace
 {
-// The town's quest givers stand round the town centre, where a new captain's ship starts: the
-// charted sector puts the warmaster, the apothecary and the steward at the same places in every
-// run, so the view draws each at the same point of the layout.
-struct TownNpc
-{
-    const char* who;
-    int x, y;
-};
-constexpr TownNpc QuestGivers[] = {{"warmaster", 321, 217}, {"apothecary", 338, 238}, {"steward", 309, 234}};
+// ---- The town's people, found where they are now ----
+// The home system's first entity numbers hold the town's people and the captain's ship (the
+// charted sector's seed fixes which). They walk about the town, so each click on one is aimed
+// at where the host's console ("entityInfo") says it stands at that moment.
+constexpr int FirstTownNumber = 19;
+constexpr int LastTownNumber = 50;
+// The captain's ship is one of the two things of the town with a hull that no computer steers.
+constexpr int ShipCandidates[] = {37, 41};
+// A click on a townsman talks to it only while the ship sees it from where it stands: a little
+// farther than the distance at which the two are "next to" each other. Someone farther off is
+// only selected by a click, so the town is read again until someone stands near enough.
+constexpr float TownReach = 12.0f;
+// Closer than this to another thing, a townsman's picture shares the click with it.
+constexpr float CrowdedWithin = 5.0f;
+// The sector view's ground projection: a world unit is 0.707 layout pixels along each diagonal.
+constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
 
-// The NPC menus' panel, the first row of their quest list and their two buttons.
-constexpr Area NpcMenuPanel{80, 80, 480, 320};
+// One answer of "entityInfo": its "Position" line and the lines printed with it.
+Place parseAnswer(const std::string& printed)
+{
+    Place place;
+    place.found = std::sscanf(printed.c_str(), "Position %d %f %f", &place.zone, &place.x, &place.y) == 3;
+    const size_t health = printed.find("Health ");
+    if (health != std::string::npos)
+        std::sscanf(printed.c_str() + health, "Health %d/%d", &place.health, &place.maxHealth);
+    // A creature the computer steers prints its behaviour; the planet's is "Sleep".
+    place.actor = printed.find("Current behavior") != std::string::npos &&
+                  printed.find("Current behavior: Sleep") == std::string::npos;
+    return place;
+}
+
+// Asks the host's console where each numbered entity stands, in one opening of the console. The
+// host answers a line a server frame or more after its echo, with one "Position" line for a number
+// that exists; each line waits for its answer before the next is typed, so that an answer is never
+// taken for the next number's (a number that prints nothing is not found).
+std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
+{
+    std::vector<Place> places(numbers.size());
+    const size_t from = game.logText().size();
+    const auto answers = [&] {
+        std::vector<size_t> found;
+        const std::string log = game.logText();
+        for (size_t at = log.find("\nPosition ", from); at != std::string::npos; at = log.find("\nPosition ", at + 1))
+            found.push_back(at + 1);
+        return found;
+    };
+    game.key("grave", 150);
+    if (!game.waitForConsole(true, 15s))
+        return places;
+    std::vector<int> answerOf(numbers.size(), -1);
+    size_t answered = 0;
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        game.type("entityInfo " + std::to_string(numbers[i]));
+        game.key("Return");
+        for (int wait = 0; wait < 20; ++wait)
+        {
+            if (answers().size() > answered)
+            {
+                answerOf[i] = static_cast<int>(answered++);
+                break;
+            }
+            GameDriver::pause(100);
+        }
+    }
+    // The lines after the last "Position" are written with it.
+    GameDriver::pause(200);
+    game.key("grave", 150);
+    game.waitForConsole(false, 5s);
+    const std::string log = game.logText();
+    const std::vector<size_t> at = answers();
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        if (answerOf[i] < 0 || static_cast<size_t>(answerOf[i]) >= at.size())
+            continue;
+        const size_t start = at[static_cast<size_t>(answerOf[i])];
+        size_t end = log.find("\nentityInfo ", start);
+        if (static_cast<size_t>(answerOf[i]) + 1 < at.size())
+            end = std::min(end, at[static_cast<size_t>(answerOf[i]) + 1]);
+        places[i] = parseAnswer(log.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
+    return places;
+}
+
+float distance(const Place& a, const Place& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+struct Townsman
+{
+    int number;
+    Place place;
+};
+
+// The numbers asked about and where each stood.
+struct Reading
+{
+    std::vector<int> numbers;
+    std::vector<Place> places;
+};
+
+Reading readTheTown(GameDriver& game)
+{
+    Reading reading;
+    for (int number = FirstTownNumber; number <= LastTownNumber; ++number)
+        reading.numbers.push_back(number);
+    reading.places = whereAre(game, reading.numbers);
+    return reading;
+}
+
+// The town's people (living creatures of the home system near the ship) in a reading, nearest
+// first, and the ship's place.
+std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPlace)
+{
+    const std::vector<int>& numbers = reading.numbers;
+    const std::vector<Place>& places = reading.places;
+    std::vector<Townsman> town;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] == ship)
+            shipPlace = places[i];
+    // A click picks the thing whose picture's centre is nearest, so a townsman standing on top of
+    // another thing (the planet, the lifestone, a stash, another townsman) is left for later.
+    const auto crowded = [&](size_t i) {
+        for (size_t j = 0; j < numbers.size(); ++j)
+            if (j != i && numbers[j] != ship && places[j].found && places[j].zone == places[i].zone &&
+                distance(places[j], places[i]) < CrowdedWithin)
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        const Place& place = places[i];
+        if (shipPlace.found && place.found && place.actor && place.zone == shipPlace.zone && place.health > 0 &&
+            distance(place, shipPlace) < TownReach && !crowded(i))
+            town.push_back({numbers[i], place});
+    }
+    std::sort(town.begin(), town.end(), [&](const Townsman& a, const Townsman& b) {
+        return distance(a.place, shipPlace) < distance(b.place, shipPlace);
+    });
+    return town;
+}
+
+// The NPC menus (quest offer, hand-in, talk) share one panel; its right edge is covered by no
+// other menu a click on a townsman opens (the traders' menus stand left of it).
+constexpr Area NpcMenuEdge{460, 96, 90, 270};
+// The NPC's name, and the line above the quest list: "Work on offer" or "Work done".
+constexpr Area NpcNameLine{96, 88, 400, 20};
+constexpr Area NpcListHeading{96, 120, 200, 16};
 // What the chosen quest asks.
 constexpr Area QuestTextArea{96, 232, 448, 124};
 // The quest log's ten slots.
@@ -181,14 +323,25 @@ constexpr int FirstQuestX = 196, FirstQuestY = 149;
 constexpr int AcceptX = 196, AcceptY = 377;
 constexpr int LeaveX = 444, LeaveY = 377;
 
-// Clicks a town NPC and waits for its menu; the picture with the menu open, or an empty one.
-Picture talkTo(GameDriver& game, const TownNpc& npc)
+bool npcMenuShown(const Picture& before, const Picture& now)
 {
+    return difference(before, now, NpcMenuEdge) > 0.3;
+}
+
+// Clicks a townsman where it stands now (the ship's place read with it) and waits for its menu.
+// The picture with the NPC menu open, or an empty one.
+Picture talkTo(GameDriver& game, int ship, int number)
+{
+    const std::vector<Place> now = whereAre(game, {ship, number});
+    if (!now[0].found || !now[1].found)
+        return Picture();
     const Picture before = game.picture();
-    game.clickMenu(npc.x, npc.y);
-    Picture menu =
-        game.waitForPicture([&](const Picture& p) { return difference(before, p, NpcMenuPanel) > 0.3; }, 8s);
-    if (difference(before, menu, NpcMenuPanel) <= 0.3)
+    float x = 0.0f;
+    float y = 0.0f;
+    playthrough::layoutPoint(SectorView, now[0], now[1], x, y);
+    game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 6s);
+    if (!npcMenuShown(before, menu))
         return Picture();
     // The list fills a frame after the panel shows.
     GameDriver::pause(1000);
@@ -196,9 +349,10 @@ Picture talkTo(GameDriver& game, const TownNpc& npc)
 }
 }
 
-// Off until the ship can leave its start: the givers are clicked at fixed points of the screen,
-// which the town's people walk away from in some runs, and their second menu is still the offer.
-TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+// A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
+// quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
+// hand-in of the work done for it instead of the offer.
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
@@ -215,36 +369,58 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     const Picture logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
     closeScreen(game, "j", logBefore, QuestPanel);
 
-    // 5. The quest givers beside the ship are clicked in turn until one offers work: choosing the
-    // first row of its list shows what the quest asks in place of "No new quests".
-    const TownNpc* giver = nullptr;
+    // 5. The town's people near the ship, nearest first, are talked to until one offers work:
+    // choosing the first row of its list shows what the quest asks. They walk about, so the town
+    // is read again a few times. Which of the two ships is the captain's shows in which reading
+    // of the town puts a townsman under the click.
+    int ship = -1;
+    int giver = -1;
+    Picture offer;
     Picture chosen;
-    for (const TownNpc& npc : QuestGivers)
+    for (int round = 0; round < 3 && giver < 0; ++round)
     {
-        const Picture menu = talkTo(game, npc);
-        if (menu.width == 0)
-            continue;
-        menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + npc.who + ".png");
-        game.clickMenu(FirstQuestX, FirstQuestY);
-        GameDriver::pause(1500);
-        chosen = game.picture();
-        if (difference(menu, chosen, QuestTextArea) > 0.02)
+        const Reading reading = readTheTown(game);
+        for (int candidate : ShipCandidates)
         {
-            giver = &npc;
-            break;
+            if (ship >= 0 && candidate != ship)
+                continue;
+            Place shipPlace;
+            const std::vector<Townsman> town = townsfolk(reading, candidate, shipPlace);
+            std::printf("ship %d at %.1f %.1f: %zu townsmen near\n", candidate, shipPlace.x, shipPlace.y, town.size());
+            for (const Townsman& townsman : town)
+            {
+                const Picture menu = talkTo(game, candidate, townsman.number);
+                if (menu.width == 0)
+                    continue;
+                ship = candidate;
+                menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
+                game.clickMenu(FirstQuestX, FirstQuestY);
+                GameDriver::pause(1500);
+                chosen = game.picture();
+                if (difference(menu, chosen, QuestTextArea) > 0.02)
+                {
+                    giver = townsman.number;
+                    offer = menu;
+                    break;
+                }
+                game.clickMenu(LeaveX, LeaveY);
+                GameDriver::pause(1000);
+            }
+            if (giver >= 0)
+                break;
         }
-        game.clickMenu(LeaveX, LeaveY);
-        GameDriver::pause(1000);
     }
-    ASSERT_NE(giver, nullptr) << "no quest giver beside the ship offered work";
+    ASSERT_NE(ship, -1) << "no click on the town's people opened a menu";
+    ASSERT_NE(giver, -1) << "nobody in the town offered work";
+    std::printf("the captain's ship is %d, the quest giver %d\n", ship, giver);
     chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
 
     // The chosen quest is accepted; the menu closes.
     game.clickMenu(AcceptX, AcceptY);
     const Picture accepted =
-        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuPanel) > 0.3; }, 10s);
+        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuEdge) > 0.3; }, 10s);
     game.savePicture("5-quest-accepted");
-    EXPECT_GT(difference(chosen, accepted, NpcMenuPanel), 0.3) << "Accept left the menu open";
+    EXPECT_GT(difference(chosen, accepted, NpcMenuEdge), 0.3) << "Accept left the menu open";
     GameDriver::pause(2000);
 
     // The quest log now lists the quest.
@@ -252,15 +428,19 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     EXPECT_GT(difference(logBefore, logAfter, QuestSlots), 0.01) << "the quest log does not show the new quest";
     closeScreen(game, "j", logAfter, QuestPanel);
 
-    // The giver now holds one of the captain's quests: a click on it opens the menu of the work
-    // done for it (nothing yet), where finished work is handed in.
-    const Picture handIn = talkTo(game, *giver);
-    EXPECT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
-    if (handIn.width > 0)
-        handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
+    // The giver now holds one of the captain's quests: talked to again, it opens the menu of the
+    // work done for it (nothing yet), where finished work is handed in: the same name over another
+    // heading than the offer's.
+    const Picture handIn = talkTo(game, ship, giver);
+    ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
+    handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
+    EXPECT_LT(difference(offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
+    EXPECT_GT(difference(offer, handIn, NpcListHeading), 0.05) << "the giver offered work again";
     game.clickMenu(LeaveX, LeaveY);
     GameDriver::pause(1000);
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+    // The ship's log tells of the quest taken.
+    EXPECT_NE(playthrough::shipLogs(game).find("Quest accepted: "), std::string::npos) << playthrough::shipLogs(game);
 }
