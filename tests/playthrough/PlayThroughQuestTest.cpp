@@ -172,8 +172,9 @@ namespace
 // at where the host's console ("entityInfo") says it stands at that moment.
 constexpr int FirstTownNumber = 19;
 constexpr int LastTownNumber = 50;
-// The captain's ship is one of the two things of the town with a hull that no computer steers.
-constexpr int ShipCandidates[] = {37, 41};
+// The captain's ship: of the two things of the town with a hull that no computer steers, the one
+// that starts at (62, 60) of the home system (the other stands at its centre).
+constexpr int Ship = 37;
 // A click on a townsman talks to it only while the ship sees it from where it stands: a little
 // farther than the distance at which the two are "next to" each other. Someone farther off is
 // only selected by a click, so the town is read again until someone stands near enough.
@@ -277,6 +278,22 @@ Reading readTheTown(GameDriver& game)
     return reading;
 }
 
+// The same reading brought up to date for what moves: the ship and the creatures.
+void readAgain(GameDriver& game, Reading& reading, int ship)
+{
+    std::vector<int> movers;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < reading.numbers.size(); ++i)
+        if (reading.numbers[i] == ship || reading.places[i].actor)
+        {
+            movers.push_back(reading.numbers[i]);
+            at.push_back(i);
+        }
+    const std::vector<Place> now = whereAre(game, movers);
+    for (size_t k = 0; k < at.size(); ++k)
+        reading.places[at[k]] = now[k];
+}
+
 // The town's people (living creatures of the home system near the ship) in a reading, nearest
 // first, and the ship's place.
 std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPlace)
@@ -370,49 +387,48 @@ TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
     closeScreen(game, "j", logBefore, QuestPanel);
 
     // 5. The town's people near the ship, nearest first, are talked to until one offers work:
-    // choosing the first row of its list shows what the quest asks. They walk about, so the town
-    // is read again a few times. Which of the two ships is the captain's shows in which reading
-    // of the town puts a townsman under the click.
-    int ship = -1;
+    // choosing the first row of its list shows what the quest asks. They walk about, so while
+    // nobody stands near enough the town is read again.
+    const int ship = Ship;
     int giver = -1;
+    bool talked = false;
     Picture offer;
     Picture chosen;
-    for (int round = 0; round < 3 && giver < 0; ++round)
+    Reading reading = readTheTown(game);
+    for (int round = 0; round < 6 && giver < 0; ++round)
     {
-        const Reading reading = readTheTown(game);
-        for (int candidate : ShipCandidates)
+        if (round > 0)
         {
-            if (ship >= 0 && candidate != ship)
+            GameDriver::pause(3000);
+            readAgain(game, reading, ship);
+        }
+        Place shipPlace;
+        const std::vector<Townsman> town = townsfolk(reading, ship, shipPlace);
+        ASSERT_TRUE(shipPlace.found) << "the console does not tell where the ship is";
+        std::printf("ship at %.1f %.1f: %zu townsmen near\n", shipPlace.x, shipPlace.y, town.size());
+        for (const Townsman& townsman : town)
+        {
+            const Picture menu = talkTo(game, ship, townsman.number);
+            if (menu.width == 0)
                 continue;
-            Place shipPlace;
-            const std::vector<Townsman> town = townsfolk(reading, candidate, shipPlace);
-            std::printf("ship %d at %.1f %.1f: %zu townsmen near\n", candidate, shipPlace.x, shipPlace.y, town.size());
-            for (const Townsman& townsman : town)
+            talked = true;
+            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
+            game.clickMenu(FirstQuestX, FirstQuestY);
+            GameDriver::pause(1500);
+            chosen = game.picture();
+            if (difference(menu, chosen, QuestTextArea) > 0.02)
             {
-                const Picture menu = talkTo(game, candidate, townsman.number);
-                if (menu.width == 0)
-                    continue;
-                ship = candidate;
-                menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
-                game.clickMenu(FirstQuestX, FirstQuestY);
-                GameDriver::pause(1500);
-                chosen = game.picture();
-                if (difference(menu, chosen, QuestTextArea) > 0.02)
-                {
-                    giver = townsman.number;
-                    offer = menu;
-                    break;
-                }
-                game.clickMenu(LeaveX, LeaveY);
-                GameDriver::pause(1000);
-            }
-            if (giver >= 0)
+                giver = townsman.number;
+                offer = menu;
                 break;
+            }
+            game.clickMenu(LeaveX, LeaveY);
+            GameDriver::pause(1000);
         }
     }
-    ASSERT_NE(ship, -1) << "no click on the town's people opened a menu";
+    ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
     ASSERT_NE(giver, -1) << "nobody in the town offered work";
-    std::printf("the captain's ship is %d, the quest giver %d\n", ship, giver);
+    std::printf("the quest giver is %d\n", giver);
     chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
 
     // The chosen quest is accepted; the menu closes.
