@@ -296,7 +296,7 @@ void readAgain(GameDriver& game, Reading& reading, int ship)
 
 // The town's people (living creatures of the home system near the ship) in a reading, nearest
 // first, and the ship's place.
-std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPlace)
+std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPlace, float reach = TownReach)
 {
     const std::vector<int>& numbers = reading.numbers;
     const std::vector<Place>& places = reading.places;
@@ -317,13 +317,41 @@ std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPla
     {
         const Place& place = places[i];
         if (shipPlace.found && place.found && place.actor && place.zone == shipPlace.zone && place.health > 0 &&
-            distance(place, shipPlace) < TownReach && !crowded(i))
+            distance(place, shipPlace) < reach && !crowded(i))
             town.push_back({numbers[i], place});
     }
     std::sort(town.begin(), town.end(), [&](const Townsman& a, const Townsman& b) {
         return distance(a.place, shipPlace) < distance(b.place, shipPlace);
     });
     return town;
+}
+
+// Flies the ship towards a townsman out of sight: a click on open ground on its near side, clear
+// of everything the reading knows (a click on a thing would select or use it).
+void flyNear(GameDriver& game, const Reading& reading, const Place& ship, const Place& townsman)
+{
+    const float away = distance(ship, townsman);
+    if (away <= 0.0f)
+        return;
+    for (const float turn : {0.0f, 0.6f, -0.6f, 1.2f, -1.2f})
+    {
+        const float ux = (ship.x - townsman.x) / away;
+        const float uy = (ship.y - townsman.y) / away;
+        Place ground = townsman;
+        ground.x += 6.0f * (ux * std::cos(turn) - uy * std::sin(turn));
+        ground.y += 6.0f * (ux * std::sin(turn) + uy * std::cos(turn));
+        const bool clear = std::none_of(reading.places.begin(), reading.places.end(), [&](const Place& place) {
+            return place.found && place.zone == ship.zone && distance(place, ground) < 4.0f;
+        });
+        if (!clear)
+            continue;
+        float x = 0.0f;
+        float y = 0.0f;
+        playthrough::layoutPoint(SectorView, ship, ground, x, y);
+        game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        GameDriver::pause(3000);
+        return;
+    }
 }
 
 // The NPC menus (quest offer, hand-in, talk) share one panel; its right edge is covered by no
@@ -406,6 +434,14 @@ TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
         const std::vector<Townsman> town = townsfolk(reading, ship, shipPlace);
         ASSERT_TRUE(shipPlace.found) << "the console does not tell where the ship is";
         std::printf("ship at %.1f %.1f: %zu townsmen near\n", shipPlace.x, shipPlace.y, town.size());
+        if (town.empty())
+        {
+            // Nobody within sight: the ship flies towards the nearest of the town's people.
+            const std::vector<Townsman> farther = townsfolk(reading, ship, shipPlace, 2.0f * TownReach);
+            if (!farther.empty())
+                flyNear(game, reading, shipPlace, farther.front().place);
+            continue;
+        }
         for (const Townsman& townsman : town)
         {
             const Picture menu = talkTo(game, ship, townsman.number);
@@ -413,17 +449,34 @@ TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
                 continue;
             talked = true;
             menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
-            game.clickMenu(FirstQuestX, FirstQuestY);
-            GameDriver::pause(1500);
-            chosen = game.picture();
+            // A click on a loaded machine can fall between the frames that see it: the row is
+            // clicked again while nothing shows.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                game.clickMenu(FirstQuestX, FirstQuestY);
+                chosen = game.waitForPicture(
+                    [&](const Picture& p) { return difference(menu, p, QuestTextArea) > 0.02; }, 4s);
+                if (difference(menu, chosen, QuestTextArea) > 0.02)
+                    break;
+            }
             if (difference(menu, chosen, QuestTextArea) > 0.02)
             {
+                GameDriver::pause(1000);
+                chosen = game.picture();
                 giver = townsman.number;
                 offer = menu;
                 break;
             }
-            game.clickMenu(LeaveX, LeaveY);
-            GameDriver::pause(1000);
+            // Leave, again while the menu still shows.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                game.clickMenu(LeaveX, LeaveY);
+                const Picture left =
+                    game.waitForPicture([&](const Picture& p) { return npcMenuShown(menu, p); }, 4s);
+                if (npcMenuShown(menu, left))
+                    break;
+            }
+            GameDriver::pause(500);
         }
     }
     ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
