@@ -32,7 +32,7 @@ namespace
 constexpr int32_t EquipmentPlaces = 35;
 constexpr float ShieldsDownRepeatSeconds = 30.0f;
 // Actions (InteractionCode) the upkeep knows.
-constexpr int32_t NoAction = 0, Dead = 1, Attack = 2, Vendor = 22, QuestGiver = 24, SolveQuest = 25;
+constexpr int32_t NoAction = 0, Dead = 1, Attack = 2, WalkTo = 4, Vendor = 22, QuestGiver = 24, SolveQuest = 25;
 
 // The loop each timed action plays while it runs (TimedAction values 2 to 18).
 struct ActivitySoundRow
@@ -135,6 +135,9 @@ void PlayerClient::update(float seconds)
     if (mirror->isDead() &&
         !(g_gameClient && g_gameClient->levelStarted && g_gameClient->gameLost && !g_gameClient->endScreenHold))
         actionCode = Dead;
+    // A walk to something ends in what a click beside it does: the NPC's menu opens on arrival.
+    if (actionCode == WalkTo && target && isNextToTarget())
+        chooseNpcMenu(target->getInteractionType(true, false), false);
     if ((actionCode == Vendor || actionCode == QuestGiver || actionCode == SolveQuest) && target &&
         (target->maxHealth < 1 || target->health < 1))
         actionCode = NoAction;

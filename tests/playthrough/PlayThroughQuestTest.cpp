@@ -2,7 +2,8 @@
 // the computer covenants at work on the minimap while the ship holds still, then saving and
 // leaving through the sector's own menu (Escape), starting the program again in the same user
 // folder and taking up the captain with Continue: the same sector, position, hold and quest log.
-// Everything goes through keys, clicks and console lines a person uses; the state comes back from
+// And a town's quest giver, found where it walks: its work taken, shown in the quest log, and its
+// hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
 // the log and from pictures of the window, compared by regions of the menus' 640 x 480 layout.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
@@ -10,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 using playthrough::GameDriver;
 using playthrough::Picture;
+using playthrough::Place;
 using namespace std::chrono_literals;
 
 namespace
@@ -161,18 +166,200 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
 
 namespace
 {
-// The town's quest givers stand round the town centre, where a new captain's ship starts: the
-// charted sector puts the warmaster, the apothecary and the steward at the same places in every
-// run, so the view draws each at the same point of the layout.
-struct TownNpc
-{
-    const char* who;
-    int x, y;
-};
-constexpr TownNpc QuestGivers[] = {{"warmaster", 321, 217}, {"apothecary", 338, 238}, {"steward", 309, 234}};
+// ---- The town's people, found where they are now ----
+// The home system's first entity numbers hold the town's people and the captain's ship (the
+// charted sector's seed fixes which). They walk about the town, so each click on one is aimed
+// at where the host's console ("entityInfo") says it stands at that moment.
+constexpr int FirstTownNumber = 19;
+constexpr int LastTownNumber = 50;
+// The captain's ship: of the two things of the town with a hull that no computer steers, the one
+// that starts at (62, 60) of the home system (the other stands at its centre).
+constexpr int Ship = 37;
+// A click on a townsman talks to it only while the ship sees it from where it stands: a little
+// farther than the distance at which the two are "next to" each other. Someone farther off is
+// only selected by a click, so the town is read again until someone stands near enough.
+constexpr float TownReach = 12.0f;
+// Closer than this to another thing, a townsman's picture shares the click with it.
+constexpr float CrowdedWithin = 5.0f;
+// The sector view's ground projection: a world unit is 0.707 layout pixels along each diagonal.
+constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
 
-// The NPC menus' panel, the first row of their quest list and their two buttons.
-constexpr Area NpcMenuPanel{80, 80, 480, 320};
+// One answer of "entityInfo": its "Position" line and the lines printed with it.
+Place parseAnswer(const std::string& printed)
+{
+    Place place;
+    place.found = std::sscanf(printed.c_str(), "Position %d %f %f", &place.zone, &place.x, &place.y) == 3;
+    const size_t health = printed.find("Health ");
+    if (health != std::string::npos)
+        std::sscanf(printed.c_str() + health, "Health %d/%d", &place.health, &place.maxHealth);
+    // A creature the computer steers prints its behaviour; the planet's is "Sleep".
+    place.actor = printed.find("Current behavior") != std::string::npos &&
+                  printed.find("Current behavior: Sleep") == std::string::npos;
+    return place;
+}
+
+// Asks the host's console where each numbered entity stands, in one opening of the console. The
+// host answers a line a server frame or more after its echo, with one "Position" line for a number
+// that exists; each line waits for its answer before the next is typed, so that an answer is never
+// taken for the next number's (a number that prints nothing is not found).
+std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
+{
+    std::vector<Place> places(numbers.size());
+    const size_t from = game.logText().size();
+    const auto answers = [&] {
+        std::vector<size_t> found;
+        const std::string log = game.logText();
+        for (size_t at = log.find("\nPosition ", from); at != std::string::npos; at = log.find("\nPosition ", at + 1))
+            found.push_back(at + 1);
+        return found;
+    };
+    game.key("grave", 150);
+    if (!game.waitForConsole(true, 15s))
+        return places;
+    std::vector<int> answerOf(numbers.size(), -1);
+    size_t answered = 0;
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        game.type("entityInfo " + std::to_string(numbers[i]));
+        game.key("Return");
+        for (int wait = 0; wait < 20; ++wait)
+        {
+            if (answers().size() > answered)
+            {
+                answerOf[i] = static_cast<int>(answered++);
+                break;
+            }
+            GameDriver::pause(100);
+        }
+    }
+    // The lines after the last "Position" are written with it.
+    GameDriver::pause(200);
+    game.key("grave", 150);
+    game.waitForConsole(false, 5s);
+    const std::string log = game.logText();
+    const std::vector<size_t> at = answers();
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        if (answerOf[i] < 0 || static_cast<size_t>(answerOf[i]) >= at.size())
+            continue;
+        const size_t start = at[static_cast<size_t>(answerOf[i])];
+        size_t end = log.find("\nentityInfo ", start);
+        if (static_cast<size_t>(answerOf[i]) + 1 < at.size())
+            end = std::min(end, at[static_cast<size_t>(answerOf[i]) + 1]);
+        places[i] = parseAnswer(log.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
+    return places;
+}
+
+float distance(const Place& a, const Place& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+struct Townsman
+{
+    int number;
+    Place place;
+};
+
+// The numbers asked about and where each stood.
+struct Reading
+{
+    std::vector<int> numbers;
+    std::vector<Place> places;
+};
+
+Reading readTheTown(GameDriver& game)
+{
+    Reading reading;
+    for (int number = FirstTownNumber; number <= LastTownNumber; ++number)
+        reading.numbers.push_back(number);
+    reading.places = whereAre(game, reading.numbers);
+    return reading;
+}
+
+// The same reading brought up to date for what moves: the ship and the creatures.
+void readAgain(GameDriver& game, Reading& reading, int ship)
+{
+    std::vector<int> movers;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < reading.numbers.size(); ++i)
+        if (reading.numbers[i] == ship || reading.places[i].actor)
+        {
+            movers.push_back(reading.numbers[i]);
+            at.push_back(i);
+        }
+    const std::vector<Place> now = whereAre(game, movers);
+    for (size_t k = 0; k < at.size(); ++k)
+        reading.places[at[k]] = now[k];
+}
+
+// The town's people (living creatures of the home system near the ship) in a reading, nearest
+// first, and the ship's place.
+std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPlace, float reach = TownReach)
+{
+    const std::vector<int>& numbers = reading.numbers;
+    const std::vector<Place>& places = reading.places;
+    std::vector<Townsman> town;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] == ship)
+            shipPlace = places[i];
+    // A click picks the thing whose picture's centre is nearest, so a townsman standing on top of
+    // another thing (the planet, the lifestone, a stash, another townsman) is left for later.
+    const auto crowded = [&](size_t i) {
+        for (size_t j = 0; j < numbers.size(); ++j)
+            if (j != i && numbers[j] != ship && places[j].found && places[j].zone == places[i].zone &&
+                distance(places[j], places[i]) < CrowdedWithin)
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        const Place& place = places[i];
+        if (shipPlace.found && place.found && place.actor && place.zone == shipPlace.zone && place.health > 0 &&
+            distance(place, shipPlace) < reach && !crowded(i))
+            town.push_back({numbers[i], place});
+    }
+    std::sort(town.begin(), town.end(), [&](const Townsman& a, const Townsman& b) {
+        return distance(a.place, shipPlace) < distance(b.place, shipPlace);
+    });
+    return town;
+}
+
+// Flies the ship towards a townsman out of sight: a click on open ground on its near side, clear
+// of everything the reading knows (a click on a thing would select or use it).
+void flyNear(GameDriver& game, const Reading& reading, const Place& ship, const Place& townsman)
+{
+    const float away = distance(ship, townsman);
+    if (away <= 0.0f)
+        return;
+    for (const float turn : {0.0f, 0.6f, -0.6f, 1.2f, -1.2f})
+    {
+        const float ux = (ship.x - townsman.x) / away;
+        const float uy = (ship.y - townsman.y) / away;
+        Place ground = townsman;
+        ground.x += 6.0f * (ux * std::cos(turn) - uy * std::sin(turn));
+        ground.y += 6.0f * (ux * std::sin(turn) + uy * std::cos(turn));
+        const bool clear = std::none_of(reading.places.begin(), reading.places.end(), [&](const Place& place) {
+            return place.found && place.zone == ship.zone && distance(place, ground) < 4.0f;
+        });
+        if (!clear)
+            continue;
+        float x = 0.0f;
+        float y = 0.0f;
+        playthrough::layoutPoint(SectorView, ship, ground, x, y);
+        game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        GameDriver::pause(3000);
+        return;
+    }
+}
+
+// The NPC menus (quest offer, hand-in, talk) share one panel; its right edge is covered by no
+// other menu a click on a townsman opens (the traders' menus stand left of it).
+constexpr Area NpcMenuEdge{460, 96, 90, 270};
+// The NPC's name, and the line above the quest list: "Work on offer" or "Work done".
+constexpr Area NpcNameLine{96, 88, 400, 20};
+constexpr Area NpcListHeading{96, 120, 200, 16};
 // What the chosen quest asks.
 constexpr Area QuestTextArea{96, 232, 448, 124};
 // The quest log's ten slots.
@@ -181,14 +368,25 @@ constexpr int FirstQuestX = 196, FirstQuestY = 149;
 constexpr int AcceptX = 196, AcceptY = 377;
 constexpr int LeaveX = 444, LeaveY = 377;
 
-// Clicks a town NPC and waits for its menu; the picture with the menu open, or an empty one.
-Picture talkTo(GameDriver& game, const TownNpc& npc)
+bool npcMenuShown(const Picture& before, const Picture& now)
 {
+    return difference(before, now, NpcMenuEdge) > 0.3;
+}
+
+// Clicks a townsman where it stands now (the ship's place read with it) and waits for its menu.
+// The picture with the NPC menu open, or an empty one.
+Picture talkTo(GameDriver& game, int ship, int number)
+{
+    const std::vector<Place> now = whereAre(game, {ship, number});
+    if (!now[0].found || !now[1].found)
+        return Picture();
     const Picture before = game.picture();
-    game.clickMenu(npc.x, npc.y);
-    Picture menu =
-        game.waitForPicture([&](const Picture& p) { return difference(before, p, NpcMenuPanel) > 0.3; }, 8s);
-    if (difference(before, menu, NpcMenuPanel) <= 0.3)
+    float x = 0.0f;
+    float y = 0.0f;
+    playthrough::layoutPoint(SectorView, now[0], now[1], x, y);
+    game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 6s);
+    if (!npcMenuShown(before, menu))
         return Picture();
     // The list fills a frame after the panel shows.
     GameDriver::pause(1000);
@@ -196,9 +394,10 @@ Picture talkTo(GameDriver& game, const TownNpc& npc)
 }
 }
 
-// Off until the ship can leave its start: the givers are clicked at fixed points of the screen,
-// which the town's people walk away from in some runs, and their second menu is still the offer.
-TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+// A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
+// quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
+// hand-in of the work done for it instead of the offer.
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
@@ -215,36 +414,82 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     const Picture logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
     closeScreen(game, "j", logBefore, QuestPanel);
 
-    // 5. The quest givers beside the ship are clicked in turn until one offers work: choosing the
-    // first row of its list shows what the quest asks in place of "No new quests".
-    const TownNpc* giver = nullptr;
+    // 5. The town's people near the ship, nearest first, are talked to until one offers work:
+    // choosing the first row of its list shows what the quest asks. They walk about, so while
+    // nobody stands near enough the town is read again.
+    const int ship = Ship;
+    int giver = -1;
+    bool talked = false;
+    Picture offer;
     Picture chosen;
-    for (const TownNpc& npc : QuestGivers)
+    Reading reading = readTheTown(game);
+    for (int round = 0; round < 6 && giver < 0; ++round)
     {
-        const Picture menu = talkTo(game, npc);
-        if (menu.width == 0)
-            continue;
-        menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + npc.who + ".png");
-        game.clickMenu(FirstQuestX, FirstQuestY);
-        GameDriver::pause(1500);
-        chosen = game.picture();
-        if (difference(menu, chosen, QuestTextArea) > 0.02)
+        if (round > 0)
         {
-            giver = &npc;
-            break;
+            GameDriver::pause(3000);
+            readAgain(game, reading, ship);
         }
-        game.clickMenu(LeaveX, LeaveY);
-        GameDriver::pause(1000);
+        Place shipPlace;
+        const std::vector<Townsman> town = townsfolk(reading, ship, shipPlace);
+        ASSERT_TRUE(shipPlace.found) << "the console does not tell where the ship is";
+        std::printf("ship at %.1f %.1f: %zu townsmen near\n", shipPlace.x, shipPlace.y, town.size());
+        if (town.empty())
+        {
+            // Nobody within sight: the ship flies towards the nearest of the town's people.
+            const std::vector<Townsman> farther = townsfolk(reading, ship, shipPlace, 2.0f * TownReach);
+            if (!farther.empty())
+                flyNear(game, reading, shipPlace, farther.front().place);
+            continue;
+        }
+        for (const Townsman& townsman : town)
+        {
+            const Picture menu = talkTo(game, ship, townsman.number);
+            if (menu.width == 0)
+                continue;
+            talked = true;
+            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
+            // A click on a loaded machine can fall between the frames that see it: the row is
+            // clicked again while nothing shows.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                game.clickMenu(FirstQuestX, FirstQuestY);
+                chosen = game.waitForPicture(
+                    [&](const Picture& p) { return difference(menu, p, QuestTextArea) > 0.02; }, 4s);
+                if (difference(menu, chosen, QuestTextArea) > 0.02)
+                    break;
+            }
+            if (difference(menu, chosen, QuestTextArea) > 0.02)
+            {
+                GameDriver::pause(1000);
+                chosen = game.picture();
+                giver = townsman.number;
+                offer = menu;
+                break;
+            }
+            // Leave, again while the menu still shows.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                game.clickMenu(LeaveX, LeaveY);
+                const Picture left =
+                    game.waitForPicture([&](const Picture& p) { return npcMenuShown(menu, p); }, 4s);
+                if (npcMenuShown(menu, left))
+                    break;
+            }
+            GameDriver::pause(500);
+        }
     }
-    ASSERT_NE(giver, nullptr) << "no quest giver beside the ship offered work";
+    ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
+    ASSERT_NE(giver, -1) << "nobody in the town offered work";
+    std::printf("the quest giver is %d\n", giver);
     chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
 
     // The chosen quest is accepted; the menu closes.
     game.clickMenu(AcceptX, AcceptY);
     const Picture accepted =
-        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuPanel) > 0.3; }, 10s);
+        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuEdge) > 0.3; }, 10s);
     game.savePicture("5-quest-accepted");
-    EXPECT_GT(difference(chosen, accepted, NpcMenuPanel), 0.3) << "Accept left the menu open";
+    EXPECT_GT(difference(chosen, accepted, NpcMenuEdge), 0.3) << "Accept left the menu open";
     GameDriver::pause(2000);
 
     // The quest log now lists the quest.
@@ -252,15 +497,19 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     EXPECT_GT(difference(logBefore, logAfter, QuestSlots), 0.01) << "the quest log does not show the new quest";
     closeScreen(game, "j", logAfter, QuestPanel);
 
-    // The giver now holds one of the captain's quests: a click on it opens the menu of the work
-    // done for it (nothing yet), where finished work is handed in.
-    const Picture handIn = talkTo(game, *giver);
-    EXPECT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
-    if (handIn.width > 0)
-        handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
+    // The giver now holds one of the captain's quests: talked to again, it opens the menu of the
+    // work done for it (nothing yet), where finished work is handed in: the same name over another
+    // heading than the offer's.
+    const Picture handIn = talkTo(game, ship, giver);
+    ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
+    handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
+    EXPECT_LT(difference(offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
+    EXPECT_GT(difference(offer, handIn, NpcListHeading), 0.05) << "the giver offered work again";
     game.clickMenu(LeaveX, LeaveY);
     GameDriver::pause(1000);
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+    // The ship's log tells of the quest taken.
+    EXPECT_NE(playthrough::shipLogs(game).find("Quest accepted: "), std::string::npos) << playthrough::shipLogs(game);
 }

@@ -10,7 +10,9 @@
 #include "definitions/GameSettings.h"
 #include "model/CovenantBase.h"
 #include "model/KnownGateTable.h"
+#include "client/objects/QuestClient.h"
 #include "client/objects/StatusEffectClient.h"
+#include "definitions/QuestDefinition.h"
 #include "ui/widgets/MapServices.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,30 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
     EntityClient* lever = make("Lever");
     lever->solid = false;
     EXPECT_EQ(lever->getInteractionType(true, true), 20);
+}
+
+// A town quest giver (it gives quests and can move) offers its quest (24) until the captain takes
+// it; from then on a click is the hand-in (25).
+TEST_F(EntityClientInteractionTest, ATownQuestGiverTakesBackTheQuestItGave)
+{
+    QuestDefinition definition;
+    auto offered = std::make_unique<QuestClient>();
+    offered->definition = &definition;
+    offered->level = 1;
+    offered->questId = 0;
+    game.quests.push_back(std::move(offered));
+    EntityClient* steward = make("");
+    steward->npc = true;
+    steward->givesQuests = true;
+    steward->baseMoveSpeed = 10.0f;
+    steward->questIndices = {0};
+    EXPECT_EQ(steward->getInteractionType(true, false), 24);
+
+    QuestBase& held = *player.quests[3];
+    held.definition = &definition;
+    held.level = 1;
+    held.questId = 0;
+    EXPECT_EQ(steward->getInteractionType(true, false), 25);
 }
 
 TEST_F(EntityClientInteractionTest, HighlightColours)

@@ -147,6 +147,25 @@ TEST_F(PlayerClientFrameTest, AFarTargetIsLetGo)
     EXPECT_EQ(player.getActionCode(), 0);
 }
 
+// A click on an NPC out of reach walks to it; once the ship is at rest beside it, the walk turns
+// into what a click there does (talk), and not before.
+TEST_F(PlayerClientFrameTest, AWalkToAnNpcTurnsIntoTalkOnArrival)
+{
+    settings.nextToDistance = 20.0f;
+    EntityClient* npc = addEntity(60);
+    npc->npc = true;
+    npc->position = {0, player.position.x + 80.0f, player.position.y};
+    player.target = npc;
+    player.actionCode = 4;
+    player.update(0.05f);
+    EXPECT_EQ(player.actionCode, 4) << "still on its way";
+
+    npc->position = {0, player.position.x + 10.0f, player.position.y};
+    player.stopMoving();
+    player.update(0.05f);
+    EXPECT_EQ(player.actionCode, 5) << "beside it";
+}
+
 // Each drawn frame the mirror's values reach the player; shields falling to nothing sound once
 // within 30 s; plating lost offers the "Damage" topic.
 TEST_F(PlayerClientFrameTest, TheMirrorIsCopiedEachFrame)
