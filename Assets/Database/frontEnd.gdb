@@ -1,6 +1,6 @@
 // The classes the front end offers a new character (each base class in both genders, named base
-// class + gender), the random and hybrid choices, and the stand-in class of the menus'
-// demonstration player. The adventures a new world is made from are in worldsAdventures.gdb.
+// class + gender), the random and hybrid choices, the stand-in class of the menus'
+// demonstration player and the skill-tree screen's fallback class. The adventures a new world is made from are in worldsAdventures.gdb.
 
 // The classes a new character picks: the base class's rules with a third skill tree, in each
 // gender, each with its gender's random names.
@@ -108,6 +108,18 @@ ClassRandomMale
 
 // The menus' demonstration player behind the opening screen and the user-skill screen.
 ClassFake
+{
+	Type			Class
+	Base			ClassVanguard
+	PlayerClass		0
+	OfficialClass		0
+	Male			1
+	RandomNameFile		"Names/tolvMale"
+}
+
+// The class the skill-tree screen falls back on when no class has the tree a hybrid asks for:
+// the vanguard's rules and trees. Never offered to a new character.
+ClassWarrior
 {
 	Type			Class
 	Base			ClassVanguard

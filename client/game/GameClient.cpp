@@ -16,6 +16,8 @@
 #include "definitions/GameSettings.h"
 #include "definitions/GameSettingsTexts.h"
 #include "definitions/QuestDefinition.h"
+#include "definitions/SettingsEnumerations.h"
+#include "graphics/render/RendererServices.h"
 #include "graphics/sound/SoundServices.h"
 #include "model/CovenantBase.h"
 #include "model/NetObjectKind.h"
@@ -25,6 +27,7 @@
 #include "ui/framework/UIServices.h"
 
 #include <algorithm>
+#include <cstdio>
 
 GameClient* g_gameClient = nullptr;
 
@@ -38,6 +41,38 @@ bool isOpen(const QuestBase& quest)
 PlayerClient* localPlayer()
 {
     return g_clientSystem ? g_clientSystem->localPlayer : nullptr;
+}
+
+// The fonts of every font type stay loaded while the client game lives: the precached resources
+// hold them, so texts in any font draw without waiting for a load.
+void holdFonts(std::vector<ResourceHandle>& held)
+{
+    if (!g_resourceSystem || !g_gameSettings)
+        return;
+    for (int32_t type = 0; type < FontType::Count; ++type)
+    {
+        const std::string& name = g_gameSettings->getFontName(type);
+        if (name.empty())
+            continue;
+        ResourceHandle handle;
+        g_resourceSystem->request(name, handle);
+        if (handle.isSet())
+            held.push_back(std::move(handle));
+    }
+}
+
+// The per-covenant message filters name the covenants of one world: a new world starts them clear.
+void clearCovenantMessageFilters()
+{
+    if (!g_userVarSystem)
+        return;
+    char name[40];
+    for (const char* pattern : {"ui_textImportantRace%d", "ui_textIgnoreRace%d"})
+        for (int32_t covenant = 0; covenant < 32; ++covenant)
+        {
+            std::snprintf(name, sizeof(name), pattern, covenant);
+            g_userVarSystem->setString(name, "0");
+        }
 }
 
 }
@@ -61,6 +96,7 @@ void GameClient::registerCommands()
         return;
     g_gameClient = new GameClient();
     g_gameClient->loadSettings();
+    holdFonts(g_gameClient->precachedResources);
     registerCommandSet();
     registerLevelCallbacks();
     g_gameClient->createUnlocks();
@@ -202,6 +238,11 @@ void GameClient::reset()
 void GameClient::resetForNewWorld()
 {
     reset();
+    // The camera starts afresh, without the old world's shake. The sector map rebuilds its
+    // explored image when the new world's first level starts (startLevel).
+    if (g_rendererServices)
+        g_rendererServices->resetCamera();
+    clearCovenantMessageFilters();
     if (g_uiServices)
     {
         g_uiServices->closeAllMenus();

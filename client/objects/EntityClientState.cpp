@@ -24,6 +24,7 @@
 #include "definitions/KeyTable.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "definitions/SkillDefinition.h"
 #include "definitions/SettingsEnumerations.h"
 #include "model/CreatureStateBlock.h"
 #include "model/NetObjectKind.h"
@@ -121,6 +122,31 @@ void precache(std::vector<ResourceHandle>& kept, const std::string& name)
     g_resourceSystem->request(name, handle);
     if (handle.isSet())
         kept.push_back(std::move(handle));
+}
+
+// The resources of the projectiles that a list of skills fires: each projectile's model, its
+// explosion and its own precache list, so that the first shot draws without a load.
+void precacheSkillProjectiles(std::vector<ResourceHandle>& kept, const std::vector<std::string>& skills)
+{
+    if (!g_gameSettings || !g_database)
+        return;
+    for (const std::string& skillName : skills)
+    {
+        const SkillDefinition* skill = g_gameSettings->findSkillDefinition(skillName);
+        const std::string projectileName = skill ? skill->getValues().projectile : std::string();
+        const DatabaseEntry* projectile = projectileName.empty() ? nullptr : g_database->findEntry(projectileName);
+        if (!projectile)
+            continue;
+        precache(kept, projectile->getString("ModelName"));
+        // The explosion model goes by "Explosion" in the projectiles' own entries; "ExplosionName"
+        // is read as well.
+        precache(kept, projectile->getString("ExplosionName"));
+        precache(kept, projectile->getString("Explosion"));
+        std::vector<std::string> names;
+        projectile->getStringList("precache", names, true, false);
+        for (const std::string& name : names)
+            precache(kept, name);
+    }
 }
 
 void requestInto(ResourceHandle& handle, const std::string& name)
@@ -236,6 +262,9 @@ void EntityClient::initFromDatabase(DatabaseEntry* newEntry)
             textFile = monsterType->textFile.empty() ? a.textFile : monsterType->textFile;
             precache(precachedResources, a.modelName);
             precache(precachedResources, monsterType->modelName);
+            for (const std::vector<std::string>* skills :
+                 {&a.skills, &a.requiredSkills, &a.randomSkills, &monsterType->skills})
+                precacheSkillProjectiles(precachedResources, *skills);
             for (const std::string& name : a.precache)
                 precache(precachedResources, name);
             for (const std::string& name : monsterType->precache)

@@ -75,6 +75,19 @@ void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
         g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+void GraphicsSystem::resetCamera()
+{
+    // The view of no game: the origin of no zone seen from the default offset, without a shake.
+    // Nothing is loaded into the context here; the next frame's projection does that.
+    shakeOffset = {};
+    viewZone = WorldPosition{};
+    viewZone.wraps = true;
+    cameraPosition = defaultOffset;
+    const Vector3 toTarget = defaultOffset * -1.0f;
+    const EulerAngles angles = directionToAngles(toTarget);
+    cameraRotation = Matrix3::fromEulerDegrees(angles.yaw, angles.pitch, 0.0f);
+}
+
 void GraphicsSystem::setModelView(const WorldPosition3D& eye, const WorldPosition3D& target, float scale,
                                   bool forceOrthographic)
 {

@@ -8,6 +8,7 @@
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
+#include "core/SystemInfo.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeySystem.h"
 #include "core/input/InputSystem.h"
@@ -588,6 +589,23 @@ void GraphicsSystem::restartVideo()
         g_shaderSystem->reloadDefinitions();
         g_shaderSystem->reloadShaderResources();
     }
+}
+
+void GraphicsSystem::giveUpScreen()
+{
+    if (!fullscreen)
+        return;
+    // As when the focus goes elsewhere: the game counts as in the background, the pointer is let
+    // go and the window steps aside (a full-screen window minimises) until it gets the focus back.
+    if (g_systemInfo)
+    {
+        g_systemInfo->setWindowActive(false);
+        g_systemInfo->setWindowMinimised(true);
+    }
+    confineCursor(false);
+    handleFocusChange(false);
+    if (g_inputSystem)
+        g_inputSystem->onFocusChange();
 }
 
 // ---------------------------------------------------------------------------------------------

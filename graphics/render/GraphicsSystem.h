@@ -625,6 +625,8 @@ public:
                           bool centred) override;
     void showCenterText(const std::string& text) override;
     void setShakeOffsets(float x, float y, float z) override;
+    void resetCamera() override;
+    void giveUpScreen() override;
     void drawOverlayImage(int32_t commonTexture, float x, float y, float width, float height, int32_t color,
                           float alpha) override;
     void drawOverlayText(const std::string& text, int32_t font, float x, float y, int32_t color,

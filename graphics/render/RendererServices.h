@@ -160,6 +160,13 @@ public:
     // The camera's shake offsets, and the lighting's light level.
     virtual void setShakeOffsets(float /*x*/, float /*y*/, float /*z*/) {}
     virtual void setLightLevel(float /*level*/) {}
+    // The camera starts afresh (a new character, a new world): no shake, and the view of no game
+    // (zone -1 at the origin from the default offset) until the next frame places it.
+    virtual void resetCamera() {}
+    // A full-screen window gives the screen up before the desktop opens something over it: it
+    // counts as inactive and minimised, lets the pointer go and takes the focus change. Nothing
+    // for a window that is not full screen.
+    virtual void giveUpScreen() {}
     // One pass of an entity's model for this frame (ClientDrawPass says which).
     virtual void queueEntitySurface(const ClientDrawPass& /*pass*/) {}
     // 2-D overlay drawing on the 640 x 480 virtual screen: a built-in texture (CommonTexture) over

@@ -91,8 +91,13 @@ bool ClientSystem::loadClientFiles(bool resume)
     ownedLocalPlayer = makePlayerClient();
     localPlayer = ownedLocalPlayer.get();
     bool loaded = false;
-    if (setting(&GameSettings::persistentCharacters) || resume)
+    const bool tried = setting(&GameSettings::persistentCharacters) || resume;
+    if (tried)
         loaded = localPlayer->loadCharacter(playerName, playerCovenant.get(), resume, true);
+    // A character that could not be loaded starts as a new one: the camera forgets where the
+    // last character was seen.
+    if (tried && !loaded && g_rendererServices)
+        g_rendererServices->resetCamera();
     if (!loaded && resume)
     {
         // No character file beside the saved world: the world resumes with the character its

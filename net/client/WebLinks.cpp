@@ -3,7 +3,6 @@
 #include "core/Log.h"
 #include "core/PlatformSystem.h"
 #include "core/StringUtil.h"
-#include "core/SystemInfo.h"
 #include "graphics/render/RendererServices.h"
 
 namespace
@@ -14,10 +13,8 @@ constexpr const char* ClipboardNotice = "The message body was too big, so I had 
 // A full-screen game gives the screen up before the desktop opens something over it.
 void leaveFullScreen()
 {
-    if (!g_rendererServices || !g_rendererServices->isFullScreen() || !g_systemInfo)
-        return;
-    g_systemInfo->setWindowActive(false);
-    g_systemInfo->setWindowMinimised(true);
+    if (g_rendererServices && g_rendererServices->isFullScreen())
+        g_rendererServices->giveUpScreen();
 }
 
 bool openAddress(const std::string& address)

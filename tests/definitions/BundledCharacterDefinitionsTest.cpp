@@ -1,6 +1,8 @@
 // The bundled skills, classes, hulls and the other definitions of this folder load at start-up
 // without a single complaint, and every name they give finds its entry.
+#include "core/CommandSystem.h"
 #include "core/Database.h"
+#include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "model/StatusEffectBase.h"
 
@@ -8,6 +10,9 @@
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -36,7 +41,7 @@ TEST(BundledCharacterDefinitionsTest, LoadAtStartUpWithoutErrors)
     EXPECT_EQ(settings.skills().size(), 58); // the 55 of skills.gdb, per-level ones among them, and three of traps
     EXPECT_EQ(settings.skillTrees().size(), 7);
     EXPECT_EQ(settings.hulls().size(), 4);
-    EXPECT_EQ(settings.characterClasses().size(), 17); // 8 of classes.gdb, 9 of the front end's
+    EXPECT_EQ(settings.characterClasses().size(), 18); // 8 of classes.gdb, 10 of the front end's
     EXPECT_EQ(settings.attachments().size(), 5);
     EXPECT_EQ(settings.npcChats().size(), 17); // 11, three about quests and three about lost planets
     EXPECT_EQ(settings.planetTypes().size(), 5);
@@ -125,5 +130,35 @@ TEST(BundledCharacterDefinitionsTest, EveryCaptainsClassGivesTheShipASpeed)
         EXPECT_GT(entry.getInt("BaseSpeed"), 0) << entry.name();
     }
     EXPECT_GE(captainsClasses, 6); // each of the three classes in both genders, and the hybrids
+    app.quit();
+}
+
+// The menus' stand-in classes (the demonstration player's and the skill-tree screen's fallback)
+// have the vanguard's skill trees to show, and neither is ever offered to a new character.
+TEST(BundledCharacterDefinitionsTest, TheMenusStandInClassesAreNeverOfferedToANewCharacter)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const CharacterClass* vanguard = g_gameSettings->findCharacterClass("ClassVanguard");
+    ASSERT_NE(vanguard, nullptr);
+    for (const char* name : {"ClassFake", "ClassWarrior"})
+    {
+        const CharacterClass* standIn = g_gameSettings->findCharacterClass(name);
+        ASSERT_NE(standIn, nullptr) << name;
+        EXPECT_GT(standIn->getSkillTreeCount(), 0) << name;
+        EXPECT_EQ(standIn->getSkillTreeCount(), vanguard->getSkillTreeCount()) << name;
+    }
+    for (const char* listName : {"getClassNames", "getUserClassNames"})
+    {
+        std::vector<InfoRow> rows;
+        g_commandSystem->fillList(rows, listName);
+        if (std::string_view(listName) == "getClassNames")
+            EXPECT_GE(rows.size(), 4u) << "the captains' classes are offered";
+        for (const InfoRow& row : rows)
+        {
+            EXPECT_NE(row.value, "ClassFake") << listName;
+            EXPECT_NE(row.value, "ClassWarrior") << listName;
+        }
+    }
     app.quit();
 }

@@ -144,8 +144,8 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
         EXPECT_TRUE(g_nameGenerator->getModel(pair.value).hasSamples())
             << pair.where << ": no name seed file " << pair.value;
     }
-    EXPECT_EQ(seedFiles, 33u)
-        << "nine of the races and classes, fifteen of the quest NPCs, nine of the front end's classes";
+    EXPECT_EQ(seedFiles, 34u)
+        << "nine of the races and classes, fifteen of the quest NPCs, ten of the front end's classes";
 
     app.quit();
     for (const std::string& line : app.problemLines())

@@ -542,3 +542,43 @@ TEST(WinGraphicsSystemTest, AltReturnTogglesFullScreen)
     g_clientSystem->keyCapture = nullptr;
     app.quit();
 }
+
+// Before a web page or a mail opens over a full-screen game, the game gives the screen up as when
+// the focus goes elsewhere: it counts as inactive and minimised, lets the pointer go and draws no
+// frame; the focus coming back restores it. A game in a window keeps its screen.
+TEST(WinGraphicsSystemTest, AFullScreenGameGivesTheScreenUpUntilTheFocusComesBack)
+{
+    testing_support::AppHarness app;
+    app.useRealGraphics();
+    app.writeUserFile("user.cfg", "drawUI \"0\"\nui_constrainMouse \"1\"\n");
+    ASSERT_TRUE(app.start());
+    auto* graphics = dynamic_cast<WinGraphicsSystem*>(g_graphicsSystem);
+    ASSERT_NE(graphics, nullptr);
+    app.runFrames(1);
+    g_systemInfo->setWindowActive(true);
+    graphics->giveUpScreen();
+    EXPECT_TRUE(g_systemInfo->isWindowActive()) << "a window keeps its screen";
+    EXPECT_FALSE(graphics->frameSuspended);
+
+    g_userVarSystem->setString("r_fullscreen", "1");
+    ASSERT_TRUE(app.executeCommand("vidRestart"));
+    app.runFrames(1);
+    ASSERT_TRUE(graphics->isFullScreen());
+    auto* window = static_cast<SDL_Window*>(graphics->getWindowHandle());
+    auto grabbed = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_GRABBED) != 0; };
+    g_systemInfo->setWindowActive(true);
+    graphics->confineCursor(true);
+    ASSERT_TRUE(grabbed());
+
+    graphics->giveUpScreen();
+    EXPECT_FALSE(g_systemInfo->isWindowActive());
+    EXPECT_TRUE(g_systemInfo->isWindowMinimised());
+    EXPECT_FALSE(grabbed());
+    EXPECT_TRUE(graphics->frameSuspended);
+
+    graphics->handleWindowEvent(windowEvent(SDL_GetWindowID(window), SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(g_systemInfo->isWindowActive());
+    EXPECT_FALSE(graphics->frameSuspended);
+    EXPECT_TRUE(graphics->isFullScreen());
+    app.quit();
+}

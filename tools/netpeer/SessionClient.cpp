@@ -59,8 +59,8 @@ constexpr double AfterTrade = 2.0;
 class SessionClient
 {
 public:
-    SessionClient(ClientSystem& client, Goal own, Goal other, TradeRole role)
-        : client(client), own(std::move(own)), other(std::move(other)), role(role)
+    SessionClient(ClientSystem& client, Goal own, Goal other, TradeRole role, bool startWhenJoined)
+        : client(client), own(std::move(own)), other(std::move(other)), role(role), startWhenJoined(startWhenJoined)
     {
     }
 
@@ -78,6 +78,12 @@ public:
             const float frame = std::chrono::duration<float>(now - last).count();
             last = now;
             client.receiveFrame();
+            // Joined by address: the character starts its game as the front end's start does.
+            if (startWhenJoined && client.getState() == ClientJoined)
+            {
+                client.connectToServer(true, true, false);
+                startWhenJoined = false;
+            }
             if (client.getState() == ClientPlaying)
             {
                 if (playingSince == Clock::time_point{})
@@ -227,6 +233,7 @@ private:
     Goal own;
     Goal other;
     TradeRole role;
+    bool startWhenJoined;
     bool rosterSeen = false;
     bool sawPartner = false;
     bool offered = false;
@@ -258,7 +265,9 @@ int runSessionClient(int argc, char** argv)
             return 2;
         }
     }
-    const int serverPort = std::atoi(argv[2]);
+    // "address" for the server port: the host is joined as a player types its address.
+    const bool typedAddress = std::string(argv[2]) == "address";
+    const int serverPort = typedAddress ? 0 : std::atoi(argv[2]);
     const std::string ownPort = argv[3];
     const Goal own{argv[4], static_cast<float>(std::atof(argv[6]))};
     const double seconds = std::atof(argv[5]);
@@ -315,10 +324,26 @@ int runSessionClient(int argc, char** argv)
         client.playerCovenant->name = own.name + "'s crew";
 
         client.setUpSocket(true);
-        client.setServerAddress(NetAddress::fromOctets(127, 0, 0, 1, static_cast<uint16_t>(serverPort)));
-        client.connectToServer(true, true, false);
-        SessionClient session(client, own, other, role);
-        if (!session.run(seconds))
+        bool joined = true;
+        if (typedAddress)
+        {
+            // The multiplayer screen: the address typed into its field, checked by the button's
+            // validator, then the button's join (the host's game port).
+            vars.setString("ServerIPAddress", "127.0.0.1");
+            joined = commands.verify("verifyIpAddress") && commands.executeLocal("joinServerByIP", true);
+        }
+        else
+        {
+            client.setServerAddress(NetAddress::fromOctets(127, 0, 0, 1, static_cast<uint16_t>(serverPort)));
+            client.connectToServer(true, true, false);
+        }
+        SessionClient session(client, own, other, role, typedAddress);
+        if (!joined)
+        {
+            std::fprintf(stderr, "netpeer %s: the typed address was refused\n", own.name.c_str());
+            result = 1;
+        }
+        else if (!session.run(seconds))
         {
             std::fprintf(stderr, "netpeer %s: %s\n", own.name.c_str(), session.reason.c_str());
             result = 1;

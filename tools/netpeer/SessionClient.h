@@ -5,12 +5,14 @@
 //
 // "netpeer session <server port> <own port> <name> <seconds> <goal x> <other name> <other goal x>":
 // the client binds its own port (PortClient), joins the server at the server port under the name
-// and plays for the seconds. Once playing it flies to (goal x, 100) in zone 0 and asks for a data
-// rate of 8000 bytes a second (the client sends "dataRate 8000" once, as after a change of
-// n_clientRecvDataRate). When its session roster lists both players by name with a level, and
-// the other one's destination at (other goal x, 100), and its ServerData have been read to their
-// end (the player covenant's block gave its covenant index, the player block its entity number),
-// it sends the line "testMark 1" once.
+// and plays for the seconds. With "address" for the server port it joins as a player types the
+// host's address on the multiplayer screen: ServerIPAddress 127.0.0.1, checked by verifyIpAddress,
+// then "joinServerByIP" (the host's game port), and once joined it starts its game. Once playing
+// it flies to (goal x, 100) in zone 0 and asks for a data rate of 8000 bytes a second (the client
+// sends "dataRate 8000" once, as after a change of n_clientRecvDataRate). When its session roster
+// lists both players by name with a level, and the other one's destination at (other goal x, 100),
+// and its ServerData have been read to their end (the player covenant's block gave its covenant
+// index, the player block its entity number), it sends the line "testMark 1" once.
 //
 // A trade role may follow, and after it the share of datagrams to lose on purpose: with "give" the
 // client, once the roster is seen, targets the other player's ship and asks for a trade through

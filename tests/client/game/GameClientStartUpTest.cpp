@@ -7,9 +7,12 @@
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "definitions/GameSettings.h"
+#include "definitions/SettingsEnumerations.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +33,16 @@ TEST(GameClientStartUpTest, TheBundledGameStartsTheClientGameWithItsSettings)
     EXPECT_FALSE(g_gameClient->themeMusicName.empty());
     EXPECT_GT(g_gameClient->musicFadeTime, 0.0f);
     EXPECT_FALSE(g_gameClient->precachedResources.empty());
+    // The font of every font type is among what the client game keeps loaded.
+    for (int32_t type = 0; type < FontType::Count; ++type)
+    {
+        const std::string& font = g_gameSettings->getFontName(type);
+        if (font.empty())
+            continue;
+        const bool held = std::any_of(g_gameClient->precachedResources.begin(), g_gameClient->precachedResources.end(),
+                                      [&](const ResourceHandle& handle) { return handle.getName() == font; });
+        EXPECT_TRUE(held) << "font " << type << " " << font;
+    }
     app.runFrames(3);
     const std::string log = app.logText();
     EXPECT_EQ(log.find("Couldn't find"), std::string::npos) << log;

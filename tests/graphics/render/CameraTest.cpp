@@ -104,6 +104,34 @@ TEST_F(CameraTest, ShakeAndNoGame)
     EXPECT_EQ(graphics->viewZone.y, 0.0f);
 }
 
+// A reset camera (a new character, a new world) forgets the last game's view and its shake: it is
+// the camera of no game, before any frame places it.
+TEST_F(CameraTest, AResetCameraIsTheViewOfNoGame)
+{
+    client.hasPlayer = false;
+    graphics->acquireGLContext();
+    graphics->setProjection(1.0f, false, false);
+    const WorldPosition noGameZone = graphics->viewZone;
+    const Vector3 noGameEye = graphics->cameraPosition;
+    const Matrix3 noGameAxes = graphics->getCameraAxes();
+
+    client.hasPlayer = true;
+    placePlayer(30.0f, 50.0f);
+    graphics->setShakeOffsets(1.0f, -2.0f, 3.0f);
+    graphics->setProjection(1.0f, false, false);
+    graphics->releaseGLContext();
+    ASSERT_EQ(graphics->viewZone.x, 31.0f);
+
+    graphics->resetCamera();
+    EXPECT_EQ(graphics->shakeOffset, Vector3{});
+    EXPECT_EQ(graphics->viewZone.zone, noGameZone.zone);
+    EXPECT_EQ(graphics->viewZone.x, noGameZone.x);
+    EXPECT_EQ(graphics->viewZone.y, noGameZone.y);
+    expectNear(graphics->cameraPosition, noGameEye, 0.01f, "eye");
+    for (int row = 0; row < 3; ++row)
+        expectNear(graphics->getCameraAxes().row(row), noGameAxes.row(row), 1e-4f, "axis " + std::to_string(row));
+}
+
 // The limits are clamped and written back; the zoom stays inside them.
 TEST_F(CameraTest, ZoomLimits)
 {

@@ -8,7 +8,9 @@
 #include "definitions/Enumerations.h"
 #include "definitions/GameSettings.h"
 #include "net/client/WebLinks.h"
+#include "graphics/render/RendererServices.h"
 #include "tests/net/client/ClientFixture.h"
+#include "tests/support/QuietPlatform.h"
 
 #include <map>
 #include <vector>
@@ -115,11 +117,34 @@ public:
     bool semiHardcore = false;
 };
 
+// The renderer's camera resets and screen give-ups, in the journal with the pages opened.
+class JournalRenderer : public RendererServices
+{
+public:
+    bool isFullScreen() const override { return fullScreen; }
+    void resetCamera() override { note("camera reset"); }
+    void giveUpScreen() override { note("screen given up"); }
+    bool fullScreen = false;
+};
+
+class JournalPlatform : public testing_support::QuietPlatform
+{
+public:
+    bool copyToClipboard(void*, const std::string&, bool) override { return true; }
+    void pasteFromClipboard(void*, std::string&) override {}
+    bool openUrl(const std::string& address) override
+    {
+        note("open " + address);
+        return true;
+    }
+};
+
 class ClientFilesTest : public ClientFixture
 {
 protected:
-    ClientFilesTest()
+    ClientFilesTest() : savedRenderer(g_rendererServices)
     {
+        g_rendererServices = &renderer;
         journal = &notes;
         g_gameSettings = &settings;
         g_gameClient = &gameClient;
@@ -137,10 +162,13 @@ protected:
         g_globalStatistics = nullptr;
         g_gameClient = nullptr;
         g_gameSettings = nullptr;
+        g_rendererServices = savedRenderer;
         journal = nullptr;
     }
     RecordingPlayer& player() { return *static_cast<RecordingPlayer*>(files.localPlayer); }
 
+    RendererServices* savedRenderer;
+    JournalRenderer renderer;
     std::vector<std::string> notes;
     GameSettings settings;
     RecordingGameClient gameClient;
@@ -184,7 +212,7 @@ TEST_F(ClientFilesTest, ACharacterThatDoesNotLoadIsANewOneWithTheChosenNamesAndN
 {
     vars.setString("WorldAvailableToLoad", "1");
     ASSERT_TRUE(files.loadClientFiles(false));
-    EXPECT_EQ(notes, std::vector<std::string>{"load Rhea"});
+    EXPECT_EQ(notes, (std::vector<std::string>{"load Rhea", "camera reset"}));
     EXPECT_EQ(player().getName(), "Rhea");
     EXPECT_FALSE(player().isLoadedCharacter());
     ASSERT_NE(files.playerCovenant, nullptr);
@@ -266,4 +294,18 @@ TEST(WebLinksTest, MailBodiesAndWebAddressesAreWrittenSafely)
             EXPECT_EQ(full, c.full) << c.address;
         }
     }
+}
+
+// A page opened from a full-screen game: the screen is given up first; from a window it is not.
+TEST_F(ClientFilesTest, AFullScreenGameGivesTheScreenUpBeforeAPageOpens)
+{
+    JournalPlatform platform;
+    PlatformSystem* savedPlatform = g_platform;
+    g_platform = &platform;
+    ASSERT_TRUE(openWebPage("example.org"));
+    renderer.fullScreen = true;
+    ASSERT_TRUE(openWebPage("https://example.org/news"));
+    g_platform = savedPlatform;
+    EXPECT_EQ(notes, (std::vector<std::string>{"open http://example.org", "screen given up",
+                                               "open https://example.org/news"}));
 }

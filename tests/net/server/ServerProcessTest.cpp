@@ -1,5 +1,5 @@
 // The server in one process and two clients in two others, over UDP on 127.0.0.1: this test
-// program serves (its port 26504), and the peer program (tools/netpeer, "client" mode) runs each
+// program serves (its port 27004), and the peer program (tools/netpeer, "client" mode) runs each
 // client from its own port, 26513 for "Ann" and 26523 for "Bo" (26613 and 26623 with loss, 26713 and
 // 26723 for the game's own client, so that parallel shards do not meet; each port, when another run holds
 // it, replaced by a free one). Both join, connect a new character, and move their ships with ClientInput; the server's
@@ -12,7 +12,8 @@
 // players with their levels and the other's destination, each client's "dataRate 8000" line runs
 // once, and a client killed with SIGKILL is dropped after the time-out while the other plays on.
 // Two such clients trade an item through their own command lines: it moves from one player to the
-// other exactly once, also with a fifth of the datagrams lost.
+// other exactly once, also with a fifth of the datagrams lost. Two more join by the address a
+// player types, which always names the game port 26504.
 #include "core/MessagePool.h"
 #include "core/UserVarSystem.h"
 #include "net/server/ServerSystem.h"
@@ -346,7 +347,8 @@ protected:
 
 TEST_F(ServerProcessTest, TwoClientProcessesJoinAndPlayForAMinute)
 {
-    serve(60.0, "0", GameServerPort, 26513, 26523);
+    // Not the game port itself: a typed address always names that one (the test below).
+    serve(60.0, "0", GameServerPort + 500, 26513, 26523);
     EXPECT_EQ(annExit, 0);
     EXPECT_EQ(boExit, 0);
     const std::vector<std::string> eachOnce = {"0", "1", "2", "3", "4"};
@@ -408,6 +410,31 @@ TEST_F(ServerProcessTest, GameClientsListEachOtherAndAKilledOneIsDroppedAfterThe
     EXPECT_TRUE(serveUntil(5.0, [&] { return annRecord->lastReceived > received + 5; }));
     EXPECT_EQ(annRecord->state, ServerClientPlaying);
     EXPECT_EQ(marks["Ann"], std::vector<std::string>{"1"}) << "the mark ran once";
+}
+
+// Players who join by typing the host's address on the multiplayer screen (127.0.0.1, checked by
+// the button's validator, joined on the game port) reach the game from processes of their own and
+// see each other in their rosters. A typed address carries no port, so the host serves on the game
+// port itself, which only a network of the test's own (unshare -n) keeps free of other games.
+TEST_F(ServerProcessTest, PlayersWhoTypeTheHostsAddressJoinItsGame)
+{
+    if (pickPort(GameServerPort) != GameServerPort)
+        GTEST_SKIP() << "port " << GameServerPort << " is held: run the test in a network namespace of its own";
+    ASSERT_EQ(openServer(GameServerPort), GameServerPort);
+    const std::string seconds = "60"; // longer than the test needs; the test ends them
+    PeerProcess ann({"session", "address", std::to_string(pickPort(27013)), "Ann", seconds, "150", "Bo", "250"});
+    PeerProcess bo({"session", "address", std::to_string(pickPort(27023)), "Bo", seconds, "250", "Ann", "150"});
+    ASSERT_TRUE(ann.started());
+    ASSERT_TRUE(bo.started());
+    const std::vector<std::string> seen = {"1"};
+    EXPECT_TRUE(serveUntil(40.0, [&] { return marks["Ann"] == seen && marks["Bo"] == seen; }))
+        << "marks: Ann " << marks["Ann"].size() << ", Bo " << marks["Bo"].size();
+    for (const char* name : {"Ann", "Bo"})
+    {
+        const ServerClient* record = findClient(name);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->state, ServerClientPlaying) << name;
+    }
 }
 
 TEST_F(ServerProcessTest, TwoGameClientsTradeAnItemThroughTheirCommandsExactlyOnce)
