@@ -158,8 +158,9 @@ AreaHomeSystem
 	TownGatePosition		"64 92"
 	TownFrontGatePosition		"64 30"
 	PlayerGatePosition		"64 40"
-	PlayerStashPosition		"58 58"
-	SharedStashPosition		"70 58"
+	// The stashes stand clear of the lifestone, so a ship starting beside it can fly out.
+	PlayerStashPosition		"56 56"
+	SharedStashPosition		"72 56"
 	FaceNpcsTowardsTownCenter	1
 	NpcPosition			"52 72"
 	NpcDirection			SouthEast
