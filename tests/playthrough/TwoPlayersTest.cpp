@@ -232,8 +232,13 @@ QuietChange changeWhileAlone(GameDriver& game)
 // host holds still, and the host's scene and minimap change by more than they do while nothing
 // flies; then the host flies and the guest, holding still, sees it the same way.
 //
-// Not run yet: no ship leaves its start in a hosted sector (a click beside the ship leaves the
-// view where it was), so the margins over the quiet change are still to be measured.
+// Not run yet: the ships fly now, and every check but one held in a run (the host's minimap did
+// not change while the guest flew: the host's first click, some 190 units off, had carried it out
+// of the home system, beyond the minimap's reach of the guest). With clicks near the centre (a
+// layout pixel is a world unit at the usual zoom) the host's click picked a town trader instead,
+// and the town's traders, flying freely, changed the scene by 0.20 and the minimap by 0.05 to
+// 0.08 in three quiet seconds, more than the other ship's flight did; the check needs a measure
+// of the other ship itself, not of the whole scene.
 TEST(TwoPlayersTest, DISABLED_BothPlayersSeeEachOtherMove)
 {
     testing_support::TempFolder hostHome("host");
