@@ -7,7 +7,11 @@
 //   - server tick time: the profiler's "SrvRn" (the Game's fixed 50 ms steps of a frame) per frame
 //     that stepped, in whole milliseconds (a frame under 1 ms is not listed);
 //   - bytes per second the guest's client receives: the host's "s2c <bytes> to <address>" lines
-//     to the guest, put into one-second buckets by the time they appeared in the log;
+//     to the guest. The log has no clock of its own: the bytes found at one look were sent since
+//     the look before, so they are spread evenly over that stretch of time and then summed into
+//     one-second buckets (a look that came late, behind a chat line typed into the guest, would
+//     otherwise put several seconds' worth into one bucket); the largest single message is
+//     printed beside the peak, since a message goes out whole and the next one waits for it;
 //   - the host game's resident memory (VmRSS of /proc/<pid>/status) one minute and ten minutes
 //     after both entered the sector, and at every whole minute between, so that growth shows as
 //     a rising row where caches level off.
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,8 +86,30 @@ struct Samples
 {
     std::vector<int> frames;
     std::vector<int> serverRuns;
-    std::map<long, long> bytesBySecond; // second of the run -> bytes sent to the guest
+    std::map<long, double> bytesBySecond; // second of the run -> bytes sent to the guest
+    std::map<long, long> bytesByLook; // the same bytes by the second of the look that found them
+    long largestMessage = 0;
+    double lastLook = 0.0; // seconds of the run at the previous look into the log
 };
+
+// Spreads bytes sent between two moments of the run (seconds) evenly over the seconds they span.
+void spreadBytes(std::map<long, double>& bySecond, double from, double to, long bytes)
+{
+    if (bytes <= 0)
+        return;
+    if (to <= from)
+    {
+        bySecond[static_cast<long>(to)] += static_cast<double>(bytes);
+        return;
+    }
+    const double perSecond = static_cast<double>(bytes) / (to - from);
+    for (double at = from; at < to;)
+    {
+        const double next = std::min(to, std::floor(at) + 1.0);
+        bySecond[static_cast<long>(std::floor(at))] += perSecond * (next - at);
+        at = next;
+    }
+}
 
 // Reads the host's log lines written since the mark; each line is stamped with the time it was
 // found.
@@ -91,7 +118,8 @@ void collect(GameDriver& host, size_t& mark, Clock::time_point start, Samples& s
     const std::string log = host.logText();
     if (log.size() <= mark)
         return;
-    const long second = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+    const double now = std::chrono::duration<double>(Clock::now() - start).count();
+    long sentToGuest = 0;
     std::istringstream lines(log.substr(mark));
     mark = log.rfind('\n') + 1;
     static const std::regex total("Total - (\\d+)");
@@ -105,8 +133,15 @@ void collect(GameDriver& host, size_t& mark, Clock::time_point start, Samples& s
         if (std::regex_search(line, found, server))
             samples.serverRuns.push_back(std::atoi(found[1].str().c_str()));
         if (std::regex_search(line, found, sent) && found[2].str().find(guestAddress) != std::string::npos)
-            samples.bytesBySecond[second] += std::atol(found[1].str().c_str());
+        {
+            const long bytes = std::atol(found[1].str().c_str());
+            sentToGuest += bytes;
+            samples.largestMessage = std::max(samples.largestMessage, bytes);
+        }
     }
+    spreadBytes(samples.bytesBySecond, samples.lastLook, now, sentToGuest);
+    samples.bytesByLook[static_cast<long>(now)] += sentToGuest;
+    samples.lastLook = now;
 }
 }
 
@@ -183,7 +218,9 @@ int main(int argc, char** argv)
             ++round;
             const int x = (round % 2) ? host.windowWidth() * 3 / 4 : host.windowWidth() / 4;
             host.click(x, host.windowHeight() / 2);
-            guest.console("setFocus ChatBar::Line");
+            // Enter opens the chat line with the keyboard in its field; Enter again sends it.
+            guest.key("Return");
+            GameDriver::pause(500);
             guest.type("round" + std::to_string(round));
             guest.key("Return");
         }
@@ -196,20 +233,24 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(hostHome, ignored);
     std::filesystem::remove_all(guestHome, ignored);
 
-    long total = 0;
-    long peak = 0;
+    double total = 0;
+    double peak = 0;
     for (const auto& [second, bytes] : samples.bytesBySecond)
     {
         total += bytes;
         peak = std::max(peak, bytes);
     }
+    long peakByLook = 0;
+    for (const auto& [second, bytes] : samples.bytesByLook)
+        peakByLook = std::max(peakByLook, bytes);
     std::printf("Two players in one sector for %.0f s (host 1280x720, Mesa llvmpipe under Xvfb)\n", seconds);
     std::printf("Host frame time at the HUD (ms, %zu frames): median %.0f, 99th percentile %.0f\n",
                 samples.frames.size(), percentile(samples.frames, 0.5), percentile(samples.frames, 0.99));
     std::printf("Server update per frame, both players in the sector (ms, %zu frames with steps): median %.0f, worst %.0f\n",
                 samples.serverRuns.size(), percentile(samples.serverRuns, 0.5), percentile(samples.serverRuns, 1.0));
-    std::printf("Bytes per second the guest's client receives: mean %.0f, peak %ld (its n_clientRecvDataRate: 6000)\n",
-                seconds > 0 ? static_cast<double>(total) / seconds : 0.0, peak);
+    std::printf("Bytes per second the guest's client receives: mean %.0f, peak %.0f (its n_clientRecvDataRate: 6000); "
+                "largest message %ld; peak counted by the second of the look that found the bytes %ld\n",
+                seconds > 0 ? total / seconds : 0.0, peak, samples.largestMessage, peakByLook);
     const long rssOneMinute = rssByMinute.empty() ? -1 : rssByMinute.front();
     std::printf("Host resident memory: %ld kB after 1 minute, %ld kB after %d minutes\n", rssOneMinute, rssEnd, minutes);
     std::printf("Host resident memory at each minute (kB):");

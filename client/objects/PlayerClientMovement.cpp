@@ -568,6 +568,11 @@ bool PlayerClient::moveThrusters(float step, float baseSpeed)
     }
     else if (isMoving)
     {
+        // An order keeps aiming at its point from where the ship is now: a heading fixed when the
+        // order began would pass the point by as far as the first turn carried the ship aside.
+        const Vector2 bearing = WorldPosition::difference(position, moveDestination);
+        if (bearing.length() > 0.0f)
+            destinationDirection = bearing;
         wanted = headingOf(destinationDirection);
         aimed = true;
     }

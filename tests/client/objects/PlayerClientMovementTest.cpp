@@ -142,16 +142,25 @@ TEST_F(PlayerClientMovementTest, HealthFollowsTheMirrorWhileItExists)
 }
 
 // Thruster mode at a turn rate of 120 a second: a ship heading 0 ordered north turns 30 per
-// quarter-second step, reaches 90 after three steps and stays there; a one-second stall turns it
-// no farther than a quarter second would.
+// quarter-second step, reaches 90 after three steps, and then heads for the point from where the
+// turn carried it (a little east of its start) without swinging past it; a one-second stall turns
+// it no farther than a quarter second would.
 TEST_F(PlayerClientMovementTest, ThrusterTurnIsLimitedAndNeverOvershoots)
 {
-    ASSERT_TRUE(local.setMoveDestination({0, 10.0f, 60.0f, true}));
-    const float expected[] = {30.0f, 60.0f, 90.0f, 90.0f, 90.0f};
-    for (float yaw : expected)
+    const WorldPosition point{0, 10.0f, 60.0f, true};
+    ASSERT_TRUE(local.setMoveDestination(point));
+    for (float yaw : {30.0f, 60.0f, 90.0f})
     {
         local.move(0.25f);
         EXPECT_NEAR(local.facing, yaw, 1e-4f);
+    }
+    for (int step = 0; step < 2; ++step)
+    {
+        local.move(0.25f);
+        const float bearing = radiansToDegrees(std::atan2(point.y - local.position.y, point.x - local.position.x));
+        EXPECT_GT(local.position.x, 10.0f);
+        EXPECT_GT(local.facing, 90.0f);
+        EXPECT_LE(local.facing, bearing + 0.1f);
     }
 
     local.facing = 0.0f;

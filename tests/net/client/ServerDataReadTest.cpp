@@ -192,6 +192,46 @@ TEST_P(ServerDataReadTest, WithCovenantsThePlayerCovenantBlockIsReadAndWhatFollo
     EXPECT_FALSE(log.contains("Damaged")) << log.text();
 }
 
+// Another player's ship in view: the client mirrors it where the server has it, glides it to
+// where the other player flies, a step of a fraction of a unit included, and forgets it once it
+// has flown out of view.
+TEST_P(ServerDataReadTest, AnotherPlayersShipIsMirroredAndFollowsItsFlight)
+{
+    setUpGame(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    player_testing::TestPlayer* other = player(0, 30.0f, 10.0f);
+    other->name = "Bo";
+    CapturedLog log;
+
+    EXPECT_LT(sendOne(), 8);
+    EntityClient* mirror = gameClient.getEntityClient(other->entityNumber);
+    ASSERT_NE(mirror, nullptr) << "the other ship is not mirrored";
+    EXPECT_NE(mirror, static_cast<EntityClient*>(&localPlayer));
+    EXPECT_FLOAT_EQ(mirror->position.x, 30.0f);
+    EXPECT_FLOAT_EQ(mirror->position.y, 10.0f);
+
+    struct Step
+    {
+        float x;
+        float y;
+    };
+    for (const Step step : {Step{40.0f, 22.0f}, Step{40.25f, 22.0f}, Step{12.0f, 35.5f}})
+    {
+        other->setPosition(WorldPosition{0, step.x, step.y});
+        EXPECT_LT(sendOne(), 8);
+        ASSERT_EQ(gameClient.getEntityClient(other->entityNumber), mirror);
+        for (int frame = 0; frame < 40; ++frame)
+            mirror->update(0.05f);
+        EXPECT_NEAR(mirror->position.x, step.x, 0.01f) << step.x << " " << step.y;
+        EXPECT_NEAR(mirror->position.y, step.y, 0.01f) << step.x << " " << step.y;
+    }
+
+    other->setPosition(WorldPosition{0, 90.0f, 10.0f});
+    EXPECT_LT(sendOne(), 8);
+    EXPECT_EQ(gameClient.getEntityClient(other->entityNumber), nullptr) << "the ship out of view is still mirrored";
+    EXPECT_FALSE(log.contains("Damaged")) << log.text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ServerDataReadTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Local" : "Remote"; });
 
