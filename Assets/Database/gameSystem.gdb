@@ -474,11 +474,15 @@ GameSystem
 	PowerOverloadMaxPenalties	"5"
 	BaseRadar	"5"
 	EscapePodWeight	"5"
-	ThrustMaxSpeedMult	"96"
+	// A new captain's thrust 5 over its hull's weight 40 gives 100 units a second, of which its
+	// class takes its share (a Vanguard's 90 in 100): the sector view shows about one unit a
+	// pixel, so a ship crosses the screen in some seconds. It gets there within a second, stops
+	// within a quarter of one and turns at the most 180 degrees a second.
+	ThrustMaxSpeedMult	"800"
 	MaxSpeedAccelMult	"1"
-	MaxSpeedDecelMult	"1"
-	MaxSpeedTurnMult	"8"
-	MaxSpeed	"12"
+	MaxSpeedDecelMult	"4"
+	MaxSpeedTurnMult	"2"
+	MaxSpeed	"100"
 	MaxTurnSpeed	"180"
 	PowerOverloadPenaltyPercent	"0.5"
 	StructureDamageCompareMult	"1"
@@ -644,6 +648,8 @@ GameSystem
 	RightClickUsesSkill	"0"
 	DisplayHistory	"1"
 	DisplayEgoText	"0"
+	// Ships fly: a click or the thruster keys steer, with the ship's thrust, turn and roll
+	// (the grid walk plans only 12 units around a ship, a few pixels of the sector view).
 	UsePathfinding	"0"
 	UseCollision	"1"
 	PointAndClickDirectionOnly	"0"

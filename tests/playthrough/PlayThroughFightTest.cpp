@@ -1,9 +1,10 @@
 // The play-through's fight and second level, in the charted sector (the bundled world whose seed is
-// fixed, so its systems, gates and first monsters are where they were in every run): a target
-// attacked until it dies, the experience it gives on the pilot's sheet, its loot, the hold, and
-// the flight through the home system's star lane into the next system. The game is driven only
-// through keys, clicks and console lines; where things are comes back from the host's console
-// ("entityInfo", printed into the log) and from pictures compared by regions.
+// fixed, so its systems, gates and first monsters are where they were in every run): the ship
+// flown by its thruster key and by a click in space, a target attacked until it dies, the
+// experience it gives on the pilot's sheet, a patch kit, its loot, the hold, and the flight
+// through the home system's star lane into the next system. The game is driven only through keys,
+// clicks and console lines; where things are comes back from the host's console ("entityInfo",
+// printed into the log) and from pictures compared by regions.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
@@ -38,6 +39,32 @@ constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
 float distance(const Place& a, const Place& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The point in space some way off the ship that lies farthest from every known thing of its
+// system, so that a click there is a click in space and not on a thing's picture (a ship's
+// picture spans tens of units of the sector view).
+Place openPoint(const Place& ship, const std::vector<Place>& things)
+{
+    Place best = ship;
+    float bestGap = -1.0f;
+    for (const float reach : {60.0f, 90.0f, 120.0f})
+        for (int way = 0; way < 16; ++way)
+        {
+            Place point = ship;
+            point.x += reach * std::cos(static_cast<float>(way) * 0.3926991f);
+            point.y += reach * std::sin(static_cast<float>(way) * 0.3926991f);
+            float gap = 1e9f;
+            for (const Place& thing : things)
+                if (thing.found && thing.zone == ship.zone && distance(thing, ship) > 0.5f)
+                    gap = std::min(gap, distance(thing, point));
+            if (gap > bestGap)
+            {
+                bestGap = gap;
+                best = point;
+            }
+        }
+    return best;
 }
 
 // Share of lit pixels of a rectangle of the menus' layout.
@@ -125,45 +152,38 @@ void clickAt(GameDriver& game, const Place& ship, const Place& target)
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
-// The ship's path finder plans within a window of 25 grid cells around the ship (12 units), so a
-// far place is flown to in hops of 10 units, each clicked on the line to it; the view keeps the
-// ship at its centre, so every hop is the same click.
+// Clicks the sector view on the line from the ship to a place, at most as far out as the scene
+// reaches clear of the HUD: the ship turns and flies straight to the point clicked.
+void clickToward(GameDriver& game, const Place& ship, const Place& target)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    playthrough::layoutPoint(SectorView, ship, target, x, y);
+    const float ox = x - 320.0f;
+    const float oy = y - 240.0f;
+    const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
+    game.clickMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
+}
+
+// Flies the ship to within reach of a place by clicks toward it; its last place.
 Place flyTo(GameDriver& game, int player, const Place& target, float reach)
 {
     Place ship = askPlace(game, player);
-    for (int round = 0; round < 4 && ship.found && distance(ship, target) > reach; ++round)
+    for (int round = 0; round < 6 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
     {
-        const float dx = target.x - ship.x;
-        const float dy = target.y - ship.y;
-        const float length = std::hypot(dx, dy);
-        float left = length - reach * 0.5f;
-        for (int hop = 0; hop < 10 && left > 0.0f; ++hop, left -= 10.0f)
-        {
-            const float step = std::min(10.0f, left);
-            Place point = ship;
-            point.x += dx / length * step;
-            point.y += dy / length * step;
-            clickAt(game, ship, point);
-            GameDriver::pause(700);
-        }
-        GameDriver::pause(500);
+        clickToward(game, ship, target);
+        GameDriver::pause(static_cast<int>(std::min(4000.0f, 1200.0f + distance(ship, target) * 20.0f)));
         ship = askPlace(game, player);
     }
     return ship;
 }
 }
 
-// 4 and 3 in the charted sector: the nearest monster of the home system fought until it dies,
-// its experience on the pilot's sheet, its loot picked up into the hold, then the flight through
-// the home system's star lane into the next system.
-//
-// Not run yet: the ship cannot leave its start. It starts at (62, 60) of the home system, among
-// the town's things of radius 1 (58 58, 64 58, 70 58, 58 64, 70 64, 64 70, 54 60 to 54 68). The
-// path finder's cell test keeps a cell 2.7 units from each of them (its radius, the ship's 1.2
-// and 0.5) and then wants the ship's 1.2 clear of such cells again, so every gap of 6 units
-// between them is closed: no click in any of eight ways finds a path (the nearest reachable cell
-// is the start's own neighbour).
-TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
+// 3 and 4 in the charted sector: the ship flown by its thruster key and by a click, the nearest
+// monster of the home system fought until it dies and the experience it gives on the pilot's
+// sheet; with the rest, also a patch kit used by its use slot's key, the loot picked up into the
+// hold and the flight through the home system's star lane into the next system.
+static void playTheFight(bool theRest)
 {
     testing_support::TempFolder home("playthrough");
     GameDriver game("fight", home.path(), playthrough::playerConfig());
@@ -171,36 +191,41 @@ TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
     ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
     game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
     playthrough::startChartedSector(game, "Ansa Vey", "FreeReach");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     game.savePicture("3-charted-sector");
     ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
     playthrough::letTheSectorSettle(game);
 
-    // The player's ship: the candidate that flies to a click beside it. The town's buildings
-    // stand around the start, so the clicks try one way after another until one leads out.
+    // 3. The player's ship: the candidate that flies off while the thruster key is held (the
+    // ship flies ahead, the way it faces).
     std::vector<int> candidates(std::begin(PlayerCandidates), std::end(PlayerCandidates));
     const std::vector<Place> before = askPlaces(game, candidates);
+    game.key("w", 400);
+    GameDriver::pause(1500);
+    const std::vector<Place> after = askPlaces(game, candidates);
     int player = -1;
     Place ship;
-    for (int way = 0; way < 8 && player < 0; ++way)
-    {
-        const float angle = static_cast<float>(way) * 0.785398f;
-        Place point = before[0];
-        point.x += 8.0f * std::cos(angle);
-        point.y += 8.0f * std::sin(angle);
-        clickAt(game, before[0], point);
-        GameDriver::pause(1500);
-        const std::vector<Place> after = askPlaces(game, candidates);
-        for (size_t i = 0; i < candidates.size(); ++i)
-            if (before[i].found && after[i].found && distance(before[i], after[i]) > 3.0f)
-            {
-                player = candidates[i];
-                ship = after[i];
-                std::printf("the ship left the town toward %d degrees\n", way * 45);
-            }
-    }
-    ASSERT_NE(player, -1) << "no ship flew to a click in space";
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (before[i].found && after[i].found && distance(before[i], after[i]) > 3.0f)
+        {
+            player = candidates[i];
+            ship = after[i];
+        }
+    ASSERT_NE(player, -1) << "no ship flew while the thruster key was held";
+    std::printf("the thruster key flew the ship %.1f units\n", distance(before[player == candidates[0] ? 0 : 1], ship));
+    game.savePicture("3-flown-by-key");
+
+    // A click in space (away from every thing's picture, which a click would choose): the ship
+    // turns and flies there.
+    const std::vector<Place> around = playthrough::entityPlaces(game, 0, FirstNumbersAsked + 20);
+    const Place open = openPoint(ship, around);
+    const float away = distance(ship, open);
+    clickAt(game, ship, open);
+    GameDriver::pause(2500);
+    ship = askPlace(game, player);
+    EXPECT_LT(distance(ship, open), away * 0.5f) << "the ship did not fly to a click at " << open.x << " " << open.y
+                                                << "; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
 
     // The home system's monsters and its star lane's gate, among the first numbers: the monsters
@@ -227,9 +252,8 @@ TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
     }
     ASSERT_FALSE(monsters.empty()) << "no monster in the home system";
 
-    // 4. The fight: the ship flies in hops to the nearest monster, which is clicked (the click
-    // targets it and starts the left-click attack) and attacked with the first use slot's key
-    // until it, or another monster the fight drew in, dies.
+    // 4. The fight: the ship flies to the nearest monster, which is clicked (the click targets it
+    // and starts the left-click attack) until it, or another monster the fight drew in, dies.
     const Picture sheetBefore = screenByKey(game, "c", "4-sheet-before");
     const Picture holdBefore = screenByKey(game, "i", "4-hold-before");
     std::vector<int> asked{player};
@@ -262,9 +286,7 @@ TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
             continue;
         }
         clickAt(game, ship, target);
-        GameDriver::pause(300);
-        game.key("1");
-        GameDriver::pause(2500);
+        GameDriver::pause(2800);
     }
     game.savePicture("4-fought");
     ASSERT_GE(fallen, 0) << "no monster died; the ship at " << ship.x << " " << ship.y;
@@ -273,6 +295,22 @@ TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
     // Its experience fills the bar of the pilot's sheet.
     const Picture sheetAfter = screenByKey(game, "c", "4-sheet-after");
     EXPECT_GT(changedIn(sheetBefore, sheetAfter, 356, 290, 248, 20), 0.01) << "the experience bar did not move";
+
+    if (!theRest)
+    {
+        EXPECT_EQ(game.stop(), 0);
+        EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+        return;
+    }
+
+    // A consumable: the first use slot holds a new captain's patch kit; its key uses one, and
+    // the slot shows it (one kit fewer, the kit's cool-down).
+    const Picture slotsBefore = game.picture();
+    game.key("1");
+    GameDriver::pause(1200);
+    const Picture slotsAfter = game.picture();
+    game.savePicture("4-kit-used");
+    EXPECT_GT(changedIn(slotsBefore, slotsAfter, 148, 396, 42, 40), 0.02) << "the patch kit's use slot did not change";
 
     // Its loot lies where it died: clicks there pick it up, and the hold shows it.
     ship = flyTo(game, player, monster, 4.0f);
@@ -311,6 +349,20 @@ TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
+TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
+{
+    playTheFight(false);
+}
+
+// Not run yet: after the fight the patch kit's key changed nothing on screen, the hold draws
+// none of its items (the starting kit and beam included), so the picked-up loot cannot be seen
+// there, and the flight to the star lane's gate, clicked toward it from the fight's place out in
+// space, left the system's frame (the ship ended thousands of units away).
+TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
+{
+    playTheFight(true);
+}
+
 // Two new games in the charted sector, each in a fresh program: the same gates at the same places
 // and the same galaxy on the sector map.
 TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
@@ -327,7 +379,7 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
         game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
         playthrough::startChartedSector(game, "Ansa Vey", "FreeReach");
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
         game.savePicture("sector");
         ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";

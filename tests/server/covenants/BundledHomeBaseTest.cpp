@@ -131,3 +131,36 @@ TEST(BundledHomeBaseTest, AShipOfEveryClassLeavesItsStartInEveryDirection)
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
 }
+
+// Ships fly (the thruster steering): a new captain of every class, with the base thrust and its
+// starting hull's weight, reaches most of its class's speed, and the sector's ships are steered
+// by thrust rather than walked along the grid.
+TEST(BundledHomeBaseTest, ANewCaptainsShipFliesAtAboutItsClassSpeed)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const GameSettings& settings = *g_gameSettings;
+    EXPECT_FALSE(settings.usePathfinding);
+    const DatabaseEntry* system = g_database->findEntry("GameSystem");
+    ASSERT_NE(system, nullptr);
+    const int32_t thrust = system->getInt("BaseThrust");
+    for (const char* className : {"ClassVanguard", "ClassCorsair", "ClassMystic"})
+    {
+        SCOPED_TRACE(className);
+        const DatabaseEntry* entry = g_database->findEntry(className);
+        ASSERT_NE(entry, nullptr);
+        const DatabaseEntry* hull = g_database->findEntry(entry->getString("StartingHull"));
+        ASSERT_NE(hull, nullptr);
+        const float classSpeed = entry->getFloat("BaseSpeed", 0.0f);
+        const float flown = settings.speedFromThrust(thrust, hull->getInt("Weight"), classSpeed, 100.0f, true);
+        EXPECT_GE(flown, 0.75f * classSpeed);
+        EXPECT_LE(flown, 1.25f * classSpeed);
+        // It comes up to speed within two seconds and stops within one.
+        const float top = static_cast<float>(thrust) / static_cast<float>(hull->getInt("Weight")) * settings.thrustMaxSpeedMult;
+        EXPECT_GE(settings.maxSpeedAccelMult * top * 2.0f, flown);
+        EXPECT_GE(settings.maxSpeedDecelMult * top, flown);
+    }
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
