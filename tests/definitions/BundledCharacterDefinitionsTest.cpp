@@ -153,7 +153,9 @@ TEST(BundledCharacterDefinitionsTest, TheMenusStandInClassesAreNeverOfferedToANe
         std::vector<InfoRow> rows;
         g_commandSystem->fillList(rows, listName);
         if (std::string_view(listName) == "getClassNames")
+        {
             EXPECT_GE(rows.size(), 4u) << "the captains' classes are offered";
+        }
         for (const InfoRow& row : rows)
         {
             EXPECT_NE(row.value, "ClassFake") << listName;

@@ -526,7 +526,9 @@ TEST_F(EntityClientInteractionTest, EveryTokenOfTheTooltipsHasAnEnglishText)
         {
             const std::string key = (*at)[1];
             if (!fixtureNames.contains(key))
+            {
                 EXPECT_TRUE(english.contains(key)) << key << " in the tooltip of " << definition << ": " << text;
+            }
         }
     }
     g_worldMapServices = savedMap;
