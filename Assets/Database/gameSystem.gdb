@@ -474,15 +474,15 @@ GameSystem
 	PowerOverloadMaxPenalties	"5"
 	BaseRadar	"5"
 	EscapePodWeight	"5"
-	// A new captain's thrust 5 over its hull's weight 40 gives 100 units a second, of which its
-	// class takes its share (a Vanguard's 90 in 100): the sector view shows about one unit a
-	// pixel, so a ship crosses the screen in some seconds. It gets there within a second, stops
-	// within a quarter of one and turns at the most 180 degrees a second.
-	ThrustMaxSpeedMult	"800"
+	// A new captain's thrust 5 over its hull's weight 40 reaches the cap of 12 units a second, of
+	// which its class takes its share (a Vanguard's 90 in 100): about ten seconds across a star
+	// system of 128 units. It turns at 96 degrees a second, so a point a few units beside the
+	// ship is reached, not circled.
+	ThrustMaxSpeedMult	"96"
 	MaxSpeedAccelMult	"1"
-	MaxSpeedDecelMult	"4"
-	MaxSpeedTurnMult	"2"
-	MaxSpeed	"100"
+	MaxSpeedDecelMult	"1"
+	MaxSpeedTurnMult	"8"
+	MaxSpeed	"12"
 	MaxTurnSpeed	"180"
 	PowerOverloadPenaltyPercent	"0.5"
 	StructureDamageCompareMult	"1"

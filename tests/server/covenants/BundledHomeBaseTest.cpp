@@ -133,9 +133,10 @@ TEST(BundledHomeBaseTest, AShipOfEveryClassLeavesItsStartInEveryDirection)
 }
 
 // Ships fly (the thruster steering): a new captain of every class, with the base thrust and its
-// starting hull's weight, reaches most of its class's speed, and the sector's ships are steered
-// by thrust rather than walked along the grid.
-TEST(BundledHomeBaseTest, ANewCaptainsShipFliesAtAboutItsClassSpeed)
+// starting hull's weight, reaches the speed cap's share its class gives it, comes up to speed
+// within two seconds and stops within two, and the sector's ships are steered by thrust rather
+// than walked along the grid.
+TEST(BundledHomeBaseTest, ANewCaptainsShipFliesAtItsClassShareOfTheSpeedCap)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
@@ -153,12 +154,10 @@ TEST(BundledHomeBaseTest, ANewCaptainsShipFliesAtAboutItsClassSpeed)
         ASSERT_NE(hull, nullptr);
         const float classSpeed = entry->getFloat("BaseSpeed", 0.0f);
         const float flown = settings.speedFromThrust(thrust, hull->getInt("Weight"), classSpeed, 100.0f, true);
-        EXPECT_GE(flown, 0.75f * classSpeed);
-        EXPECT_LE(flown, 1.25f * classSpeed);
-        // It comes up to speed within two seconds and stops within one.
+        EXPECT_NEAR(flown, settings.maxSpeed * classSpeed / 100.0f, 0.01f);
         const float top = static_cast<float>(thrust) / static_cast<float>(hull->getInt("Weight")) * settings.thrustMaxSpeedMult;
         EXPECT_GE(settings.maxSpeedAccelMult * top * 2.0f, flown);
-        EXPECT_GE(settings.maxSpeedDecelMult * top, flown);
+        EXPECT_GE(settings.maxSpeedDecelMult * top * 2.0f, flown);
     }
     app.quit();
     for (const std::string& line : app.problemLines())
