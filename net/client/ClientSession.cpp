@@ -448,12 +448,23 @@ void ClientSystem::readWorldSettings(BitStream& stream, bool withThirdSeed, int3
     secretChanged = false;
     if (stream.hasFailed() || !g_world)
         return;
+    // The world is made again only for another description, and a world made again has lost its
+    // secret levels whatever its third seed. Levels added since (the server of this program made
+    // the world with its secret levels) leave the world as it is.
+    const bool sameWorld = g_world->isGenerated() && g_world->getWorldSizeId() == settings.worldSizeId &&
+                           g_world->getSeed() == settings.firstSeed &&
+                           g_world->getSecondSeed() == settings.secondSeed &&
+                           g_world->getName() == settings.worldName;
     g_world->create(settings.worldName, settings.worldSizeId, settings.firstSeed, settings.secondSeed,
                     settings.monsterStartLevel, settings.difficulty, settings.zoneGridXOffset);
-    if (withThirdSeed && settings.thirdSeed != g_world->getSecretSeed())
+    if (!sameWorld)
+        levelsBeforeSecretLevels = g_world->isGenerated() ? g_world->getLevelCount() : -1;
+    const bool secretLevelsMissing = levelsBeforeSecretLevels == g_world->getLevelCount();
+    if (withThirdSeed && (secretLevelsMissing || settings.thirdSeed != g_world->getSecretSeed()))
     {
         g_world->setSecretSeed(settings.thirdSeed);
         g_world->createSecretLevels();
+        levelsBeforeSecretLevels = -1;
         secretChanged = true;
     }
     secretSeed = static_cast<int32_t>(settings.thirdSeed);
