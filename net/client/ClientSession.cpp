@@ -149,7 +149,14 @@ void ClientSystem::connectToServer(bool multiplayerSession, bool remoteServer, b
     else
     {
         if (g_networkSystem)
+        {
+            // What this process's server sent to an earlier session (the opening screen's game,
+            // left a moment ago) may still wait in the in-process queue; every message from it is
+            // taken in any state, and its world description would make the one world of the
+            // program over under the game that starts now.
+            g_networkSystem->drainSocket(socket);
             g_networkSystem->makeAddress(serverAddress, GameServerPort, false, false);
+        }
         sendJoin(serverAddress, false);
     }
     timeoutTimer = JoinTimeoutSeconds;
