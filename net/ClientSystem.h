@@ -419,6 +419,10 @@ protected:
     int32_t lastServerAcknowledgement = -1;
     int32_t clientSequence = 0;
     int32_t currentZone = -1;
+    // The level count of a world this client made again from a server's description, until its
+    // secret levels are made (-1 when none is waiting): the next third seed makes them even when
+    // it equals the seed they were last made from.
+    int32_t levelsBeforeSecretLevels = -1;
     FragmentAssembly fragments;
     DeltaReferences references;
 

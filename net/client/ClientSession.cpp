@@ -149,7 +149,14 @@ void ClientSystem::connectToServer(bool multiplayerSession, bool remoteServer, b
     else
     {
         if (g_networkSystem)
+        {
+            // What this process's server sent to an earlier session (the opening screen's game,
+            // left a moment ago) may still wait in the in-process queue; every message from it is
+            // taken in any state, and its world description would make the one world of the
+            // program over under the game that starts now.
+            g_networkSystem->drainSocket(socket);
             g_networkSystem->makeAddress(serverAddress, GameServerPort, false, false);
+        }
         sendJoin(serverAddress, false);
     }
     timeoutTimer = JoinTimeoutSeconds;
@@ -448,12 +455,23 @@ void ClientSystem::readWorldSettings(BitStream& stream, bool withThirdSeed, int3
     secretChanged = false;
     if (stream.hasFailed() || !g_world)
         return;
+    // The world is made again only for another description, and a world made again has lost its
+    // secret levels whatever its third seed. Levels added since (the server of this program made
+    // the world with its secret levels) leave the world as it is.
+    const bool sameWorld = g_world->isGenerated() && g_world->getWorldSizeId() == settings.worldSizeId &&
+                           g_world->getSeed() == settings.firstSeed &&
+                           g_world->getSecondSeed() == settings.secondSeed &&
+                           g_world->getName() == settings.worldName;
     g_world->create(settings.worldName, settings.worldSizeId, settings.firstSeed, settings.secondSeed,
                     settings.monsterStartLevel, settings.difficulty, settings.zoneGridXOffset);
-    if (withThirdSeed && settings.thirdSeed != g_world->getSecretSeed())
+    if (!sameWorld)
+        levelsBeforeSecretLevels = g_world->isGenerated() ? g_world->getLevelCount() : -1;
+    const bool secretLevelsMissing = levelsBeforeSecretLevels == g_world->getLevelCount();
+    if (withThirdSeed && (secretLevelsMissing || settings.thirdSeed != g_world->getSecretSeed()))
     {
         g_world->setSecretSeed(settings.thirdSeed);
         g_world->createSecretLevels();
+        levelsBeforeSecretLevels = -1;
         secretChanged = true;
     }
     secretSeed = static_cast<int32_t>(settings.thirdSeed);

@@ -207,7 +207,14 @@ void Actor::updatePlanetProduction()
             getStat(CharacterStat::Food) + roundRandomly(getFoodProduction(pop()) - getFoodNeeded(pop())));
     setStat(CharacterStat::Minerals, getStat(CharacterStat::Minerals) + roundRandomly(getMineralsProduction(pop(), true)));
     covenant->stats.addClamped(CovenantStat::Technology, roundRandomly(getTechnologyProduction(pop(), true)), -1);
-    covenant->gainMoney(roundRandomly(getMoneyProduction(pop(), true)), -1);
+    // A computer covenant keeps its planets' money in its own purse, which pays for its ships;
+    // handed to its leader, it would be lost while the covenant has no member and unseen by its
+    // launches once it has one. A player's covenant pays it to the player as before.
+    const int32_t money = roundRandomly(getMoneyProduction(pop(), true));
+    if (covenant->isPlayerCovenant())
+        covenant->gainMoney(money, -1);
+    else
+        covenant->stats.addClamped(CovenantStat::Money, money, -1);
     growPopulation();
     covenant->thinkForPlanet(this);
 }

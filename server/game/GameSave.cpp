@@ -5,6 +5,7 @@
 // exists. A file that cannot be read whole is refused like a newer one: the load builds no world
 // from it and the file on disk stays as it is.
 #include "server/game/Game.h"
+#include "server/game/WorldSecretSeed.h"
 
 #include "core/Database.h"
 #include "core/FileSystem.h"
@@ -436,12 +437,10 @@ bool Game::readWorldSave(BitStream& stream)
     // The seeds replace the ones the generation drew.
     world->setSeed(seed);
     world->setSecondSeed(secondSeed);
-    const uint32_t secretSeed = g_randomSystem ? g_randomSystem->nextState(0) : 0u;
-    if (secretSeed != world->getSecretSeed())
-    {
-        world->setSecretSeed(secretSeed);
-        world->createSecretLevels();
-    }
+    // The generation above left the world without secret levels, whatever its third seed was:
+    // they are made again from the seeds, the same as when the world was new.
+    world->setSecretSeed(g_randomSystem ? secretSeedOfWorld(*g_randomSystem, seed, secondSeed) : 0u);
+    world->createSecretLevels();
     world->addWatcher(FirstLevelWatcherId, 0, false, false);
     resizeLevelRecords();
     worldCreated = true;

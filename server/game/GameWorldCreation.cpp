@@ -3,6 +3,7 @@
 // starting relations and planets, and the clock. Every draw after the reseed follows from the
 // world's first seed, so two servers given the same seed and options make the same world.
 #include "server/game/Game.h"
+#include "server/game/WorldSecretSeed.h"
 
 #include "core/Database.h"
 #include "core/RandomSystem.h"
@@ -149,12 +150,10 @@ void Game::createWorld(int32_t monsterStartingLevel, int32_t covenantStartingLev
     g_world->clearWorldSize();
     g_world->generate(worldName, worldDifficulty, levelOffset, sizeName, 0);
 
-    const uint32_t secretSeed = g_randomSystem->nextState(0);
-    if (secretSeed != g_world->getSecretSeed())
-    {
-        g_world->setSecretSeed(secretSeed);
-        g_world->createSecretLevels();
-    }
+    // The generation left the world without secret levels; the save keeps only the first two
+    // seeds, so the third follows from them.
+    g_world->setSecretSeed(secretSeedOfWorld(*g_randomSystem, g_world->getSeed(), g_world->getSecondSeed()));
+    g_world->createSecretLevels();
 
     // Everything below follows from the seed.
     for (int32_t stream : {0, 3, 4})

@@ -3,14 +3,16 @@
 // left through the ship's menu, the program started again in the same user folder and Continue
 // pressed; then saved, left and continued once more in the same program. Each time the ship must
 // stand where it stood: the scene around it and the minimap show the same place.
-// Beside it, the rival covenants at work in the first minutes, read where a player reads them: the
-// ship's log names what a computer covenant did.
+// Beside it, the rival covenants at work in the first minutes: the host's console lists the ships
+// their planets launch flying their missions; and (not yet passing) the ship's log naming what a
+// computer covenant did.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,5 +176,130 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLog
     EXPECT_FALSE(acts.empty()) << "no computer covenant's act in the ship's log:\n" << log;
     for (const std::string& line : acts)
         std::printf("covenant act: %s\n", line.c_str());
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+}
+
+namespace
+{
+// An entity of the sector as the host's "entityInfo" lists it: its place and, for a creature of
+// the computer's, what it does now.
+struct Listed
+{
+    int number = -1;
+    int zone = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::string behaviour;
+};
+
+// Lists the entities of a run of numbers in one opening of the console; those that exist.
+std::vector<Listed> listEntities(GameDriver& game, int first, int count)
+{
+    const size_t from = game.logText().size();
+    std::vector<std::string> lines;
+    for (int number = first; number < first + count; ++number)
+        lines.push_back("entityInfo " + std::to_string(number));
+    playthrough::consoleLines(game, lines);
+    GameDriver::pause(300);
+    const std::string log = game.logText();
+    std::vector<Listed> listed;
+    for (int number = first; number < first + count; ++number)
+    {
+        const std::string echo = "entityInfo " + std::to_string(number) + "\n";
+        const size_t at = log.find(echo, from);
+        if (at == std::string::npos)
+            continue;
+        const size_t start = at + echo.size();
+        const size_t next = log.find("entityInfo ", start);
+        const std::string printed = log.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        Listed entity;
+        entity.number = number;
+        const size_t position = printed.find("Position ");
+        if (position == std::string::npos ||
+            std::sscanf(printed.c_str() + position, "Position %d %f %f", &entity.zone, &entity.x, &entity.y) != 3)
+            continue;
+        const size_t behaviour = printed.find("Current behavior: ");
+        if (behaviour != std::string::npos)
+        {
+            const size_t end = printed.find('\n', behaviour);
+            entity.behaviour = printed.substr(behaviour + 18, end == std::string::npos ? std::string::npos
+                                                                                      : end - behaviour - 18);
+        }
+        listed.push_back(entity);
+    }
+    return listed;
+}
+
+// Every entity of the sector: the numbers are listed a block at a time until a block holds none.
+std::vector<Listed> listSector(GameDriver& game)
+{
+    constexpr int Block = 60;
+    std::vector<Listed> all;
+    for (int first = 0; first < 4000; first += Block)
+    {
+        const std::vector<Listed> block = listEntities(game, first, Block);
+        if (block.empty())
+            break;
+        all.insert(all.end(), block.begin(), block.end());
+    }
+    return all;
+}
+
+// What only a ship that a computer covenant launched does: explore, settle a planet, attack one,
+// carry goods or move to another planet of its covenant.
+bool onACovenantsMission(const Listed& entity)
+{
+    for (const char* mission : {"Scout", "Colonize", "AttackPlanet", "Deliver", "Transfer"})
+        if (entity.behaviour == mission)
+            return true;
+    return false;
+}
+}
+
+// The rival covenants at work in the first minutes, read through the host's console: their
+// planets launch ships, and a launched ship flies its mission (exploring, settling, carrying) from
+// place to place while the player's ship holds still.
+// Not yet passing: in ten minutes of the charted sector the host listed the same twelve planets
+// and no ship of any mission; the number of entities did not grow. The planets' production runs
+// every half minute and asks the covenant what to build, but nothing is launched in that time.
+TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsShipFliesItsMissionWithinMinutes)
+{
+    testing_support::TempFolder home("playthrough-rivals");
+    GameDriver game("rivals", home.path(), playthrough::playerConfig());
+
+    ASSERT_TRUE(game.start()) << game.error();
+    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
+    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
+    ASSERT_FALSE(HasFatalFailure());
+    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
+    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
+    playthrough::letTheSectorSettle(game);
+    game.key("s");
+
+    std::vector<Listed> ships;
+    for (int round = 0; round < 2 && ships.empty(); ++round)
+    {
+        GameDriver::pause(60000);
+        for (const Listed& entity : listSector(game))
+            if (onACovenantsMission(entity))
+                ships.push_back(entity);
+    }
+    game.savePicture("rivals-ships");
+    ASSERT_FALSE(ships.empty()) << "no computer covenant's ship on a mission";
+    for (const Listed& ship : ships)
+        std::printf("covenant ship %d: %s in system %d at %.1f %.1f\n", ship.number, ship.behaviour.c_str(), ship.zone,
+                    static_cast<double>(ship.x), static_cast<double>(ship.y));
+
+    // A little later the ships stand elsewhere: they fly their missions.
+    GameDriver::pause(8000);
+    int moved = 0;
+    for (const Listed& ship : ships)
+        for (const Listed& now : listEntities(game, ship.number, 1))
+            if (now.zone != ship.zone || std::abs(now.x - ship.x) + std::abs(now.y - ship.y) > 1.0f)
+                ++moved;
+    EXPECT_GT(moved, 0) << "no covenant's ship moved";
+
+    EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }

@@ -245,3 +245,32 @@ TEST_F(ClientJoinTest, ASearchDuringTheBackgroundGameKeepsItsServer)
     EXPECT_GT(record->lastReceived, before) << "the background game's input still reaches its server";
     network.closeSocket(listener);
 }
+
+// Continue pressed while the opening screen's game is still in its handshake: that game's server
+// stops and a new game starts on it, but its answer to the old session still waits in the
+// in-process queue. Every message from this process's server is taken in any state, so the old
+// answer would move the new session on (and its world description make the world over); the new
+// session starts without it.
+TEST_F(ClientJoinTest, AnAnswerToTheLeftBackgroundGameDoesNotReachTheNextSession)
+{
+    ASSERT_TRUE(host.openSocket(false));
+    host.startRunning();
+    ASSERT_TRUE(client.loadClientFiles(false));
+    client.connectToServer(false, false, true);
+    ASSERT_EQ(client.getState(), ClientJoining);
+
+    // The background game's server answered a ReadyToConnect; then the game was left.
+    ReadyToConnectResponseMessage stale;
+    stale.world.worldName = "WorldOpeningScreen";
+    BitStream out;
+    writeMessage(out, stale);
+    ASSERT_TRUE(network.send(out, host.getSocket(), client.getSocket().bound));
+    ASSERT_EQ(network.countQueued(), 2u) << "the Join and the old answer";
+
+    client.connectToServer(false, false, false);
+    client.receiveFrame();
+    EXPECT_EQ(client.getState(), ClientJoining) << "the old answer moved the new session";
+    for (int turn = 0; turn < 10 && client.getState() != ClientPlaying; ++turn)
+        frame();
+    EXPECT_EQ(client.getState(), ClientPlaying);
+}

@@ -243,3 +243,20 @@ TEST_F(ActorPlanetTest, AFinishedStationAddsItsProductionBonuses)
     ASSERT_FALSE(station->appliesBonuses());
     EXPECT_FLOAT_EQ(world->getFoodProduction(2.0f), food) << "still being built";
 }
+
+// A computer covenant without a member keeps its planets' money in its own purse, the one its
+// ships are paid from, whether or not crystals count as gold.
+TEST_F(ActorPlanetTest, AComputerCovenantsPlanetPaysItsMoneyIntoTheCovenantsPurse)
+{
+    for (const bool crystalsAsGold : {false, true})
+    {
+        settings.useCrystalsAsGold = crystalsAsGold;
+        owner->level = 1;
+        owner->stats.set(CovenantStat::Money, 10);
+        Actor* world = planet("MonsterWorldTerran", 2000.0f);
+        world->updatePlanetProduction(); // the first call only starts the timer
+        world->productionTimer.remaining = 0.0f;
+        world->updatePlanetProduction();
+        EXPECT_EQ(owner->stats.get(CovenantStat::Money), 14) << "money 4 for 2,000 persons; crystals " << crystalsAsGold;
+    }
+}

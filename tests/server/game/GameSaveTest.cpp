@@ -18,6 +18,7 @@
 #include "server/player/PersistentWorld.h"
 #include "tests/server/game/RulesFixture.h"
 #include "tests/support/AppHarness.h"
+#include "world/Level.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -344,4 +345,49 @@ TEST_F(GameReferencesTest, AReferenceToAnEntityStoredLaterIsLinkedOnceAllAreRead
     SafePointer direct;
     game->readEntityReference(ids, direct);
     EXPECT_EQ(direct.get(), later);
+}
+
+namespace
+{
+// What a resumed captain finds where it left: every level's name and neighbours, and where
+// the start gate puts a ship.
+std::string levelsAndStart()
+{
+    std::string text;
+    for (int32_t index = 0; index < g_world->getLevelCount(); ++index)
+    {
+        Level* level = g_world->getLevel(index);
+        text += std::to_string(index) + ":" + level->getDisplayName();
+        for (int32_t direction = 0; direction < 8; ++direction)
+            text += "," + std::to_string(level->getNeighbor(direction));
+        text += " ";
+    }
+    const WorldPosition start = g_game->getStartPosition();
+    return text + "start " + std::to_string(start.zone) + " " + std::to_string(start.x) + " " +
+           std::to_string(start.y);
+}
+}
+
+// The world is made again from its seeds on every resume, whatever the random streams went
+// through before (the opening screen's game draws from them): the same levels under the same
+// numbers, so a saved zone and position lead to the same place.
+TEST(GameSaveTest, AWorldReadBackAfterOtherDrawsHasTheSameLevelsUnderTheSameNumbers)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    newWorld(2);
+    const std::string made = levelsAndStart();
+    BitStream saved;
+    g_game->writeWorldSave(saved);
+    const std::vector<uint8_t> bytes = bytesOf(saved);
+    for (const uint32_t state : {7u, 99991u})
+    {
+        for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
+            g_randomSystem->setState(stream, state + static_cast<uint32_t>(stream));
+        BitStream reading = streamOf(bytes);
+        ASSERT_TRUE(g_game->readWorldSave(reading));
+        EXPECT_EQ(levelsAndStart(), made) << "read back after the streams stood at " << state;
+    }
+    g_game->reset();
+    app.quit();
 }
