@@ -187,15 +187,13 @@ static void playTheFight(bool theRest)
 {
     testing_support::TempFolder home("playthrough");
     GameDriver game("fight", home.path(), playthrough::playerConfig());
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     playthrough::startChartedSector(game, "Ansa Vey", "FreeReach");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    game.savePicture("3-charted-sector");
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "3-charted-sector", sector);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // 3. The player's ship: the candidate that flies off while the thruster key is held (the
     // ship flies ahead, the way it faces).
@@ -375,9 +373,8 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
         const std::string name = "seed-" + std::to_string(run);
         testing_support::TempFolder home("playthrough");
         GameDriver game(name, home.path(), playthrough::playerConfig());
-        ASSERT_TRUE(game.start()) << game.error();
-        ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-        game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
+        playthrough::startToTheOpeningMenu(game);
+        ASSERT_FALSE(HasFatalFailure());
         playthrough::startChartedSector(game, "Ansa Vey", "FreeReach");
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);

@@ -89,15 +89,13 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     testing_support::TempFolder home("playthrough-quest");
     GameDriver game("quest", home.path(), playthrough::playerConfig());
 
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     startSmallSector(game);
     ASSERT_FALSE(HasFatalFailure());
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    game.savePicture("5-sector");
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "5-sector", sector);
+    ASSERT_FALSE(HasFatalFailure());
 
     // 5. The quest log opens on its key and shuts on it again.
     const Picture quests = openScreen(game, "j", QuestPanel, "5-quest-log");
@@ -134,9 +132,8 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 
     // The program again, in the same user folder: Continue takes up the captain.
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     game.key("c");
     const Picture resumed = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     game.savePicture("7-resumed");
@@ -401,15 +398,13 @@ TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     startSmallSector(game);
     ASSERT_FALSE(HasFatalFailure());
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    game.savePicture("5-town");
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "5-town", sector);
+    ASSERT_FALSE(HasFatalFailure());
 
     const Picture logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
     closeScreen(game, "j", logBefore, QuestPanel);

@@ -109,14 +109,13 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     testing_support::TempFolder home("playthrough-resume");
     GameDriver game("resume", home.path(), playthrough::playerConfig());
 
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     playthrough::createCaptainAndWorld(game, "Orla Quen", "FreeReach");
     ASSERT_FALSE(HasFatalFailure());
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "", sector);
+    ASSERT_FALSE(HasFatalFailure());
     game.key("s");
     // The opening lines of the sector (the widest of the message lines) fade after 30 seconds.
     GameDriver::pause(32000);
@@ -128,9 +127,8 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     EXPECT_EQ(game.stop(), 0);
 
     // The program again, in the same user folder.
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     const Picture again = continueCaptain(game, "after-restart");
     EXPECT_LT(difference(place, again, SceneBand), 0.05) << "after the restart the ship is not where it was saved";
     EXPECT_LT(difference(place, again, MiniMap), 0.1) << "after the restart the minimap shows another sector";
@@ -156,14 +154,13 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLog
     testing_support::TempFolder home("playthrough-covenants");
     GameDriver game("covenants", home.path(), playthrough::playerConfig());
 
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
     ASSERT_FALSE(HasFatalFailure());
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "", sector);
+    ASSERT_FALSE(HasFatalFailure());
     game.key("s");
     // The rivals play on while the ship holds still; the log is written when the game is saved.
     GameDriver::pause(240000);
@@ -267,14 +264,13 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsShipFliesItsMissionWithin
     testing_support::TempFolder home("playthrough-rivals");
     GameDriver game("rivals", home.path(), playthrough::playerConfig());
 
-    ASSERT_TRUE(game.start()) << game.error();
-    ASSERT_FALSE(game.waitForLog("Done initializing", 180s).empty()) << game.logText();
-    game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
     playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
     ASSERT_FALSE(HasFatalFailure());
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "", sector);
+    ASSERT_FALSE(HasFatalFailure());
     game.key("s");
 
     std::vector<Listed> ships;

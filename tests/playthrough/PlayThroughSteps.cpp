@@ -152,6 +152,22 @@ void letTheSectorSettle(GameDriver& game)
     game.savePicture("3-prompt");
     GameDriver::pause(1000);
 }
+
+void startToTheOpeningMenu(GameDriver& game)
+{
+    ASSERT_TRUE(game.start()) << game.error();
+    ASSERT_FALSE(game.waitForLog("Done initializing", std::chrono::seconds(180)).empty()) << game.logText();
+    game.waitForPicture([](const Picture& p) { return titleShown(p); }, std::chrono::seconds(60));
+}
+
+void enterTheSector(GameDriver& game, const std::string& pictureName, Picture& sector)
+{
+    sector = game.waitForPicture([](const Picture& p) { return hudShown(p); }, std::chrono::seconds(120));
+    if (!pictureName.empty())
+        game.savePicture(pictureName);
+    ASSERT_TRUE(hudShown(sector)) << "the HUD never showed";
+    letTheSectorSettle(game);
+}
 }
 
 // ---- The two-player run (TwoPlayersTest).

@@ -33,6 +33,11 @@ void createCaptain(GameDriver& game, const std::string& name, const std::string&
 // Waits while the new sector settles, past the moment a victory held from the start would ask
 // to end the game.
 void letTheSectorSettle(GameDriver& game);
+// Starts the program and waits until it has initialised and shows the opening menu.
+void startToTheOpeningMenu(GameDriver& game);
+// After a start was chosen: waits for the sector's HUD (its first picture in `sector`, kept under
+// the name when one is given) and lets the sector settle.
+void enterTheSector(GameDriver& game, const std::string& pictureName, Picture& sector);
 }
 
 // ---- The two-player run: the multiplayer screen and a captain made from the captains' list

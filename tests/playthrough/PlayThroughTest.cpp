@@ -32,10 +32,9 @@ TEST(PlayThroughTest, ANewPlayersFirstMinutes)
     ASSERT_FALSE(HasFatalFailure());
 
     // 3. The sector: the HUD, the ship at the centre.
-    const Picture sector = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
-    game.savePicture("3-sector");
-    ASSERT_TRUE(playthrough::hudShown(sector)) << "the HUD never showed";
-    playthrough::letTheSectorSettle(game);
+    Picture sector;
+    playthrough::enterTheSector(game, "3-sector", sector);
+    ASSERT_FALSE(HasFatalFailure());
     const Picture settled = game.picture();
     game.savePicture("3-sector-settled");
     EXPECT_TRUE(playthrough::shipNearCentre(settled)) << "no ship drawn at the centre";
