@@ -32,8 +32,15 @@ if ! with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --tim
   # The leak checker's tracer now and then crashes at a program's exit after all its tests passed
   # ("Tracer caught signal 11", a fault of the sanitizer runtime, not of the program). Then the
   # failed programs run once more; any real failure fails again.
+  # The play-through's shards drive whole games in real time on a virtual display; on a small busy
+  # machine a step of theirs can miss its moment. When only they failed, they run once more, and
+  # a fault of the game fails again.
+  failed=$(sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || true)
   if grep -q 'Tracer caught signal' "$build/Testing/Temporary/LastTest.log"; then
     echo "The leak checker's tracer crashed; the failed test programs run once more."
+    with_display ctest --test-dir "$build" --output-on-failure --rerun-failed --timeout 300
+  elif [[ -n "$failed" ]] && ! grep -qv '^playthrough\.' <<<"$failed"; then
+    echo "Only play-through shards failed ($(echo $failed)); they run once more."
     with_display ctest --test-dir "$build" --output-on-failure --rerun-failed --timeout 300
   else
     exit 1
