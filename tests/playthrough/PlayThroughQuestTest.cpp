@@ -142,8 +142,10 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
 
     const Picture positionAgain = game.picture();
     game.savePicture("7-position-again");
-    EXPECT_LT(difference(position, positionAgain, SceneBandLeft), 0.05) << "the ship is not where it was saved";
-    EXPECT_LT(difference(position, positionAgain, SceneBandRight), 0.05) << "the ship is not where it was saved";
+    // The town's people fly about the ship, their name labels with them: in a run with the ship
+    // back in its place, a band differed by 0.096.
+    EXPECT_LT(difference(position, positionAgain, SceneBandLeft), 0.15) << "the ship is not where it was saved";
+    EXPECT_LT(difference(position, positionAgain, SceneBandRight), 0.15) << "the ship is not where it was saved";
     EXPECT_LT(difference(later, positionAgain, MiniMapBelowTarget), 0.1) << "the minimap shows another sector";
     const Picture holdAgain = openScreen(game, "i", InventoryPanel, "7-hold-again");
     EXPECT_LT(difference(hold, holdAgain, HoldRightColumns), 0.01) << "the hold differs";
