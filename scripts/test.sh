@@ -22,7 +22,11 @@ with_display() {
   fi
 }
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON >/dev/null
+# The sanitizers' reports need file and line, not the debugger's full tables: line tables alone keep
+# the build's disk within a small machine's (whole-application test programs of several hundred
+# megabytes each).
+debug_info=-DCMAKE_CXX_FLAGS_DEBUG=-g1
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE=ON -DTE_TESTS=ON "$debug_info" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 export ALSOFT_DRIVERS=null
@@ -47,7 +51,8 @@ if ! with_display ctest --test-dir "$build" --output-on-failure -j "$jobs" --tim
   fi
 fi
 
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON >/dev/null
+cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTE_SANITIZE_THREAD=ON -DTE_TESTS=ON "$debug_info" \
+  >/dev/null
 cmake --build "$tsan_build" -j "$jobs" --target test_core test_app
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # ThreadSanitizer needs a memory layout that high address randomisation can break; without it the
