@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -49,17 +50,78 @@ void startBoth(GameDriver& host, GameDriver& guest)
     guest.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
 }
 
+// Share of the pixels of a rectangle of the menus' layout that are nearly white (menu text).
+double whiteShare(const Picture& picture, int x, int y, int w, int h)
+{
+    if (picture.width == 0)
+        return 0.0;
+    const int left = x * picture.width / 640;
+    const int top = y * picture.height / 480;
+    const int right = std::min(picture.width, (x + w) * picture.width / 640);
+    const int bottom = std::min(picture.height, (y + h) * picture.height / 480);
+    int white = 0;
+    int all = 0;
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            ++all;
+            white += p[0] + p[1] + p[2] > 450 ? 1 : 0;
+        }
+    return all ? static_cast<double>(white) / all : 0.0;
+}
+
+// On a loaded machine a click can come before the menus saw the pointer over their widget, and
+// be lost (the driver rests the pointer a little first, and a frame may take longer): the steps
+// below click again until what the click does shows, in the log or in the picture.
+
+// Clicks at a point of the layout until the log shows the line (looked for after the click).
+bool clickUntilLogged(GameDriver& game, int x, int y, const std::string& line, std::chrono::seconds wait)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        game.markLog();
+        game.clickMenu(x, y);
+        if (!game.waitForLog(line, wait).empty())
+            return true;
+        game.savePicture("no-" + std::to_string(x) + "-" + std::to_string(y) + "-" + std::to_string(attempt));
+    }
+    return false;
+}
+
+// Clicks at a point of the layout until a part of the picture changes clearly from before.
+bool clickUntilChanged(GameDriver& game, int x, int y, int areaX, int areaY, int areaW, int areaH)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const Picture before = game.picture();
+        game.clickMenu(x, y);
+        const Picture after = game.waitForPicture(
+            [&](const Picture& p) {
+                return playthrough::layoutDifference(before, p, areaX, areaY, areaW, areaH) > 0.15;
+            },
+            20s);
+        if (playthrough::layoutDifference(before, after, areaX, areaY, areaW, areaH) > 0.15)
+            return true;
+        game.savePicture("no-" + std::to_string(x) + "-" + std::to_string(y) + "-" + std::to_string(attempt));
+    }
+    return false;
+}
+
 // The host: Multiplayer, "Host a game", a new captain and the smallest sector, up to its HUD.
 void hostAGame(GameDriver& host)
 {
     playthrough::openMultiplayer(host);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     host.savePicture("1-multiplayer");
-    host.clickMenu(320, 84); // Host a game
+    // Host a game: the captains' list takes the multiplayer panel's place.
+    ASSERT_TRUE(clickUntilChanged(host, 320, 84, 130, 40, 380, 400)) << "no captains' list";
+    GameDriver::pause(1000);
     playthrough::newCaptainFromTheList(host, "Hostel", "HostReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_TRUE(host.console("setUserVar WorldSize 1"));
-    host.clickMenu(206, 426); // Start
+    // Its own server starts: the game opens its network.
+    ASSERT_TRUE(clickUntilLogged(host, 206, 426, "Initializing networking", 20s)) << "Start never began the game";
     const Picture hostSector = host.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     host.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(hostSector)) << "the host's HUD never showed";
@@ -78,51 +140,47 @@ void joinFromTheSearch(GameDriver& host, GameDriver& guest)
     // search is sent to this machine's address instead, as the search variable allows.
     ASSERT_TRUE(guest.console("setUserVar FindServerAddress 127.0.0.1"));
     host.markLog();
-    guest.markLog();
-    guest.clickMenu(320, 122); // Search the local network
+    ASSERT_TRUE(clickUntilLogged(guest, 320, 122, "CS - FindServer", 10s)) << "the guest never searched";
     EXPECT_FALSE(host.waitForLog("SS - FindServerResponse", 20s).empty()) << "the host never heard the search";
     EXPECT_FALSE(guest.waitForLog("CR - FindServerResponse", 20s).empty()) << "the answer never reached the guest";
     GameDriver::pause(1000);
-    // On a loaded machine a click can come before the menus saw the pointer over their widget, and
-    // be lost: each click is tried again until what it does shows. The text of the list's first
-    // line ("<server name> - 1 / 4 (+0) (open)") is drawn where the list opens below its box, and
-    // once chosen in the box itself.
-    const auto lineShown = [](const Picture& p, int y) {
-        return p.litShare(164 * p.width / 640, y * p.height / 480, 200 * p.width / 640, 10 * p.height / 480) > 0.03;
-    };
+    // The white text of the list's first line ("<server name> - 1 / 4 (+0) (open)") is drawn where
+    // the list opens below its box, and once chosen in the box itself (the opening menu behind the
+    // panel shows through it, dimmed).
+    const auto lineShown = [](const Picture& p, int y) { return whiteShare(p, 164, y, 200, 10) > 0.03; };
+    const auto listOpen = [&](const Picture& p) { return lineShown(p, 166); };
+    const auto lineChosen = [&](const Picture& p) { return lineShown(p, 148) && !lineShown(p, 166); };
     bool chosen = false;
-    for (int attempt = 0; attempt < 3 && !chosen; ++attempt)
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt)
     {
-        if (!lineShown(guest.picture(), 166))
+        if (!listOpen(guest.picture()))
         {
             guest.clickMenu(320, 154); // the server list opens
-            GameDriver::pause(1000);
+            guest.waitForPicture(listOpen, 10s);
         }
-        const Picture list = guest.picture();
-        guest.savePicture("1-servers");
-        if (!lineShown(list, 166))
+        guest.savePicture("1-servers-" + std::to_string(attempt));
+        if (!listOpen(guest.picture()))
             continue;
         guest.clickMenu(320, 174); // the host's line
-        GameDriver::pause(800);
-        chosen = lineShown(guest.picture(), 148);
+        chosen = lineChosen(guest.waitForPicture(lineChosen, 10s));
     }
     ASSERT_TRUE(chosen) << "the list shows no server, or its line was never chosen";
     host.markLog();
-    guest.markLog();
-    bool asked = false;
-    for (int attempt = 0; attempt < 3 && !asked; ++attempt)
-    {
-        guest.clickMenu(320, 266); // Join the chosen server
-        asked = !guest.waitForLog("CS - Join", 10s).empty();
-    }
-    ASSERT_TRUE(asked) << "the guest never asked to join";
+    // Join the chosen server
+    ASSERT_TRUE(clickUntilLogged(guest, 320, 266, "CS - Join", 20s)) << "the guest never asked to join";
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
+    const Picture greeted = guest.picture();
     guest.savePicture("1-joined");
     guest.clickMenu(320, 280); // OK under "Joined the server."
+    // Its key (O) when the click was lost: the box still shows as it did.
+    GameDriver::pause(1500);
+    if (playthrough::layoutDifference(greeted, guest.picture(), 200, 200, 240, 40) < 0.2)
+        guest.key("o");
     playthrough::newCaptainFromTheList(guest, "Guesta", "GuestReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    guest.clickMenu(206, 426); // Start
+    // The start joins the server again, now with the captain.
+    ASSERT_TRUE(clickUntilLogged(guest, 206, 426, "CS - Join", 20s)) << "Start never joined the game";
     const Picture guestSector = guest.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     guest.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(guestSector)) << "the guest's HUD never showed";
@@ -308,6 +366,8 @@ struct Sighting
     bool found = false;
     LayoutPoint hostSeesGuest;
     LayoutPoint guestSeesHost;
+    // The green marks of both maps, for a failure's message.
+    std::string marks;
 };
 
 Sighting sighting(GameDriver& host, GameDriver& guest, const std::string& label)
@@ -323,12 +383,12 @@ Sighting sighting(GameDriver& host, GameDriver& guest, const std::string& label)
             if (std::hypot(h.x + g.x, h.y + g.y) < best)
             {
                 best = std::hypot(h.x + g.x, h.y + g.y);
-                seen = {true, h, g};
+                seen.found = true;
+                seen.hostSeesGuest = h;
+                seen.guestSeesHost = g;
             }
-    std::printf("%s: the host's minimap has %s; the guest's has %s\n", label.c_str(), describe(onHost).c_str(),
-                describe(onGuest).c_str());
-    EXPECT_TRUE(seen.found) << label << ": no green mark on the host's minimap and on the guest's lies as the ships do\n"
-                            << "host: " << describe(onHost) << "\nguest: " << describe(onGuest);
+    seen.marks = label + ": the host's minimap has " + describe(onHost) + "; the guest's has " + describe(onGuest);
+    std::printf("%s\n", seen.marks.c_str());
     return seen;
 }
 
@@ -340,6 +400,28 @@ void flyByKeys(GameDriver& game, int turnMs, int thrustMs)
         game.key("a", turnMs);
     game.key("w", thrustMs);
     GameDriver::pause(3500);
+}
+
+// One ship flies while the other holds still: turned by A, then thrust by W in bursts, as a
+// player flies on until the other says it saw the ship move. How far a burst carries the ship
+// follows the game's frame rate on a loaded machine; the bursts end once the other's minimap
+// shows the ship's mark more than 8 layout pixels (world units) from where it was, or after four.
+// The last sighting, and how far the mark moved on the other's map.
+Sighting flyUntilSeen(GameDriver& host, GameDriver& guest, bool hostFlies, const Sighting& before,
+                      const std::string& label, double& moved)
+{
+    GameDriver& flier = hostFlies ? host : guest;
+    Sighting seen;
+    moved = 0.0;
+    for (int burst = 0; burst < 4 && moved <= 8.0; ++burst)
+    {
+        flyByKeys(flier, burst == 0 ? 900 : 0, 1000);
+        seen = sighting(host, guest, label + "-" + std::to_string(burst));
+        if (seen.found && before.found)
+            moved = hostFlies ? apart(before.guestSeesHost, seen.guestSeesHost)
+                              : apart(before.hostSeesGuest, seen.hostSeesGuest);
+    }
+    return seen;
 }
 }
 
@@ -367,26 +449,26 @@ TEST(TwoPlayersTest, BothPlayersSeeEachOtherMove)
     ASSERT_FALSE(HasFatalFailure());
     shutTheSecondGreeting(guest);
 
-    flyByKeys(guest, 900, 1500);
-    const Sighting apartFromTheStart = sighting(host, guest, "8-guest-off-the-start");
+    // The guest flies off the start, where the two ships' marks lie apart on both maps.
+    Sighting offTheStart;
+    for (int burst = 0; burst < 3 && !offTheStart.found; ++burst)
+    {
+        flyByKeys(guest, burst == 0 ? 900 : 0, 1500);
+        offTheStart = sighting(host, guest, "8-guest-off-the-start-" + std::to_string(burst));
+    }
+    ASSERT_TRUE(offTheStart.found) << "no green mark on the host's minimap and on the guest's lies as the ships do\n"
+                                   << offTheStart.marks;
 
     // The guest flies; the host holds still.
-    flyByKeys(guest, 900, 1500);
-    const Sighting guestFlown = sighting(host, guest, "8-guest-flown");
-    if (apartFromTheStart.found && guestFlown.found)
-    {
-        EXPECT_GT(apart(apartFromTheStart.hostSeesGuest, guestFlown.hostSeesGuest), 8.0)
-            << "the host's minimap did not show the guest flying";
-    }
+    double moved = 0.0;
+    const Sighting guestFlown = flyUntilSeen(host, guest, false, offTheStart, "8-guest-flown", moved);
+    EXPECT_TRUE(guestFlown.found) << "the ships' marks no longer agree\n" << guestFlown.marks;
+    EXPECT_GT(moved, 8.0) << "the host's minimap did not show the guest flying\n" << guestFlown.marks;
 
     // The host flies; the guest holds still.
-    flyByKeys(host, 900, 1500);
-    const Sighting hostFlown = sighting(host, guest, "8-host-flown");
-    if (guestFlown.found && hostFlown.found)
-    {
-        EXPECT_GT(apart(guestFlown.guestSeesHost, hostFlown.guestSeesHost), 8.0)
-            << "the guest's minimap did not show the host flying";
-    }
+    const Sighting hostFlown = flyUntilSeen(host, guest, true, guestFlown, "8-host-flown", moved);
+    EXPECT_TRUE(hostFlown.found) << "the ships' marks no longer agree\n" << hostFlown.marks;
+    EXPECT_GT(moved, 8.0) << "the guest's minimap did not show the host flying\n" << hostFlown.marks;
 
     ASSERT_TRUE(guest.console("leaveGame"));
     GameDriver::pause(3000);

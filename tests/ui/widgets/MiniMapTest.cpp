@@ -313,7 +313,8 @@ TEST_F(MiniMapTest, EveryPlayerOfTheRosterGetsABlipWhateverItsSlot)
     SessionClient session;
     session.localPlayer = &player;
     g_clientSystem = &session;
-    ASSERT_TRUE(session.readRoster({{-1, "", 0, 0}, {30, "Bo", 4100.0f, 4000.0f}, {-1, "", 0, 0}, {41, "Cy", 3900.0f, 4050.0f}}));
+    ASSERT_TRUE(session.readRoster(
+        {{-1, "", 0, 0}, {30, "Bo", 4100.0f, 4000.0f}, {-1, "", 0, 0}, {41, "Cy", 3900.0f, 4050.0f}}));
     miniMap.zoom = 16;
     miniMap.blips.clear();
     miniMap.addPlayerBlips({0, 4000.0f, 4000.0f, true});
