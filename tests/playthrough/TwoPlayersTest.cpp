@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using playthrough::GameDriver;
@@ -89,35 +90,73 @@ bool clickUntilLogged(GameDriver& game, int x, int y, const std::string& line, s
     return false;
 }
 
-// Clicks at a point of the layout until a part of the picture changes clearly from before.
-bool clickUntilChanged(GameDriver& game, int x, int y, int areaX, int areaY, int areaW, int areaH)
+// Presses (a key, or a click) until the picture shows what the press leads to.
+bool pressUntilShown(GameDriver& game, const std::function<void()>& press,
+                     const std::function<bool(const Picture&)>& shown, const std::string& label)
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int attempt = 0; attempt < 4; ++attempt)
     {
-        const Picture before = game.picture();
-        game.clickMenu(x, y);
-        const Picture after = game.waitForPicture(
-            [&](const Picture& p) {
-                return playthrough::layoutDifference(before, p, areaX, areaY, areaW, areaH) > 0.15;
-            },
-            20s);
-        if (playthrough::layoutDifference(before, after, areaX, areaY, areaW, areaH) > 0.15)
+        press();
+        if (shown(game.waitForPicture(shown, 20s)))
+        {
+            GameDriver::pause(1000);
             return true;
-        game.savePicture("no-" + std::to_string(x) + "-" + std::to_string(y) + "-" + std::to_string(attempt));
+        }
+        game.savePicture("no-" + label + "-" + std::to_string(attempt));
     }
     return false;
+}
+
+// The front end's screens, told by their white titles: the multiplayer screen's "Multiplayer" at
+// the top (none on the opening menu, whose background game may light any other part), and the
+// new captain's panel's "New captain".
+bool multiplayerTitle(const Picture& p)
+{
+    return whiteShare(p, 270, 38, 100, 18) > 0.1;
+}
+
+bool newCaptainTitle(const Picture& p)
+{
+    return whiteShare(p, 260, 52, 120, 16) > 0.14;
+}
+
+// From the opening menu to the multiplayer screen (its key M).
+void openTheMultiplayerScreen(GameDriver& game)
+{
+    ASSERT_TRUE(pressUntilShown(game, [&] { game.key("m"); }, multiplayerTitle, "multiplayer"))
+        << "no multiplayer screen";
+}
+
+// With the captains' list shown: New captain, the name typed over the offered one, the Vanguard
+// class, the covenant's name, then Next to the new sector's screen (the new captain's panel goes).
+void newCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    ASSERT_TRUE(pressUntilShown(game, [&] { game.clickMenu(399, 342); }, newCaptainTitle, "new-captain"))
+        << "no new captain's panel";
+    GameDriver::pause(500);
+    for (int i = 0; i < 24; ++i)
+        game.key("BackSpace", 20);
+    game.type(name);
+    game.clickMenu(282, 170); // Vanguard
+    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
+    game.savePicture("2-new-captain");
+    ASSERT_TRUE(pressUntilShown(
+        game, [&] { game.clickMenu(226, 402); }, [](const Picture& p) { return !newCaptainTitle(p); }, "next"))
+        << "Next never left the new captain's panel";
 }
 
 // The host: Multiplayer, "Host a game", a new captain and the smallest sector, up to its HUD.
 void hostAGame(GameDriver& host)
 {
-    playthrough::openMultiplayer(host);
+    openTheMultiplayerScreen(host);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     host.savePicture("1-multiplayer");
-    // Host a game: the captains' list takes the multiplayer panel's place.
-    ASSERT_TRUE(clickUntilChanged(host, 320, 84, 130, 40, 380, 400)) << "no captains' list";
-    GameDriver::pause(1000);
-    playthrough::newCaptainFromTheList(host, "Hostel", "HostReach");
+    // Host a game: the captains' list takes the multiplayer screen's place.
+    ASSERT_TRUE(pressUntilShown(
+        host, [&] { host.clickMenu(320, 84); }, [](const Picture& p) { return whiteShare(p, 270, 38, 100, 18) < 0.05; },
+        "host"))
+        << "no captains' list";
+    newCaptain(host, "Hostel", "HostReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_TRUE(host.console("setUserVar WorldSize 1"));
     // Its own server starts: the game opens its network.
@@ -134,7 +173,7 @@ void hostAGame(GameDriver& host)
 // anything (no "Unacceptable" line, checked by the cases at their end).
 void joinFromTheSearch(GameDriver& host, GameDriver& guest)
 {
-    playthrough::openMultiplayer(guest);
+    openTheMultiplayerScreen(guest);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     // A machine whose only network is the loopback (a CI container) has no broadcast route: the
     // search is sent to this machine's address instead, as the search variable allows.
@@ -177,7 +216,7 @@ void joinFromTheSearch(GameDriver& host, GameDriver& guest)
     GameDriver::pause(1500);
     if (playthrough::layoutDifference(greeted, guest.picture(), 200, 200, 240, 40) < 0.2)
         guest.key("o");
-    playthrough::newCaptainFromTheList(guest, "Guesta", "GuestReach");
+    newCaptain(guest, "Guesta", "GuestReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     // The start joins the server again, now with the captain.
     ASSERT_TRUE(clickUntilLogged(guest, 206, 426, "CS - Join", 20s)) << "Start never joined the game";
