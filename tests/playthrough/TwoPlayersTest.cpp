@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using playthrough::GameDriver;
@@ -47,17 +51,116 @@ void startBoth(GameDriver& host, GameDriver& guest)
     guest.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 30s);
 }
 
+// Share of the pixels of a rectangle of the menus' layout that are nearly white (menu text).
+double whiteShare(const Picture& picture, int x, int y, int w, int h)
+{
+    if (picture.width == 0)
+        return 0.0;
+    const int left = x * picture.width / 640;
+    const int top = y * picture.height / 480;
+    const int right = std::min(picture.width, (x + w) * picture.width / 640);
+    const int bottom = std::min(picture.height, (y + h) * picture.height / 480);
+    int white = 0;
+    int all = 0;
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            ++all;
+            white += p[0] + p[1] + p[2] > 450 ? 1 : 0;
+        }
+    return all ? static_cast<double>(white) / all : 0.0;
+}
+
+// On a loaded machine a click can come before the menus saw the pointer over their widget, and
+// be lost (the driver rests the pointer a little first, and a frame may take longer): the steps
+// below click again until what the click does shows, in the log or in the picture.
+
+// Clicks at a point of the layout until the log shows the line (looked for after the click).
+bool clickUntilLogged(GameDriver& game, int x, int y, const std::string& line, std::chrono::seconds wait)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        game.markLog();
+        game.clickMenu(x, y);
+        if (!game.waitForLog(line, wait).empty())
+            return true;
+        game.savePicture("no-" + std::to_string(x) + "-" + std::to_string(y) + "-" + std::to_string(attempt));
+    }
+    return false;
+}
+
+// Presses (a key, or a click) until the picture shows what the press leads to.
+bool pressUntilShown(GameDriver& game, const std::function<void()>& press,
+                     const std::function<bool(const Picture&)>& shown, const std::string& label)
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        press();
+        if (shown(game.waitForPicture(shown, 20s)))
+        {
+            GameDriver::pause(1000);
+            return true;
+        }
+        game.savePicture("no-" + label + "-" + std::to_string(attempt));
+    }
+    return false;
+}
+
+// The front end's screens, told by their white titles: the multiplayer screen's "Multiplayer" at
+// the top (none on the opening menu, whose background game may light any other part), and the
+// new captain's panel's "New captain".
+bool multiplayerTitle(const Picture& p)
+{
+    return whiteShare(p, 270, 38, 100, 18) > 0.1;
+}
+
+bool newCaptainTitle(const Picture& p)
+{
+    return whiteShare(p, 260, 52, 120, 16) > 0.14;
+}
+
+// From the opening menu to the multiplayer screen (its key M).
+void openTheMultiplayerScreen(GameDriver& game)
+{
+    ASSERT_TRUE(pressUntilShown(game, [&] { game.key("m"); }, multiplayerTitle, "multiplayer"))
+        << "no multiplayer screen";
+}
+
+// With the captains' list shown: New captain, the name typed over the offered one, the Vanguard
+// class, the covenant's name, then Next to the new sector's screen (the new captain's panel goes).
+void newCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
+{
+    ASSERT_TRUE(pressUntilShown(game, [&] { game.clickMenu(399, 342); }, newCaptainTitle, "new-captain"))
+        << "no new captain's panel";
+    GameDriver::pause(500);
+    for (int i = 0; i < 24; ++i)
+        game.key("BackSpace", 20);
+    game.type(name);
+    game.clickMenu(282, 170); // Vanguard
+    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
+    game.savePicture("2-new-captain");
+    ASSERT_TRUE(pressUntilShown(
+        game, [&] { game.clickMenu(226, 402); }, [](const Picture& p) { return !newCaptainTitle(p); }, "next"))
+        << "Next never left the new captain's panel";
+}
+
 // The host: Multiplayer, "Host a game", a new captain and the smallest sector, up to its HUD.
 void hostAGame(GameDriver& host)
 {
-    playthrough::openMultiplayer(host);
+    openTheMultiplayerScreen(host);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     host.savePicture("1-multiplayer");
-    host.clickMenu(320, 84); // Host a game
-    playthrough::newCaptainFromTheList(host, "Hostel", "HostReach");
+    // Host a game: the captains' list takes the multiplayer screen's place.
+    ASSERT_TRUE(pressUntilShown(
+        host, [&] { host.clickMenu(320, 84); }, [](const Picture& p) { return whiteShare(p, 270, 38, 100, 18) < 0.05; },
+        "host"))
+        << "no captains' list";
+    newCaptain(host, "Hostel", "HostReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_TRUE(host.console("setUserVar WorldSize 1"));
-    host.clickMenu(206, 426); // Start
+    // Its own server starts: the game opens its network.
+    ASSERT_TRUE(clickUntilLogged(host, 206, 426, "Initializing networking", 20s)) << "Start never began the game";
     const Picture hostSector = host.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     host.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(hostSector)) << "the host's HUD never showed";
@@ -70,42 +173,75 @@ void hostAGame(GameDriver& host)
 // anything (no "Unacceptable" line, checked by the cases at their end).
 void joinFromTheSearch(GameDriver& host, GameDriver& guest)
 {
-    playthrough::openMultiplayer(guest);
+    openTheMultiplayerScreen(guest);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     // A machine whose only network is the loopback (a CI container) has no broadcast route: the
     // search is sent to this machine's address instead, as the search variable allows.
     ASSERT_TRUE(guest.console("setUserVar FindServerAddress 127.0.0.1"));
     host.markLog();
-    guest.markLog();
-    guest.clickMenu(320, 122); // Search the local network
+    ASSERT_TRUE(clickUntilLogged(guest, 320, 122, "CS - FindServer", 10s)) << "the guest never searched";
     EXPECT_FALSE(host.waitForLog("SS - FindServerResponse", 20s).empty()) << "the host never heard the search";
     EXPECT_FALSE(guest.waitForLog("CR - FindServerResponse", 20s).empty()) << "the answer never reached the guest";
     GameDriver::pause(1000);
-    guest.clickMenu(320, 154); // the server list opens
-    GameDriver::pause(1000);
-    const Picture list = guest.picture();
-    guest.savePicture("1-servers");
-    // The first line of the opened list ("<server name> - 1 / 4 (+0) (open)") is drawn.
-    EXPECT_GT(list.litShare(164 * list.width / 640, 166 * list.height / 480, 200 * list.width / 640,
-                            10 * list.height / 480),
-              0.03)
-        << "the list shows no server";
-    guest.clickMenu(320, 174); // the host's line
-    GameDriver::pause(800);
+    // The white text of the list's first line ("<server name> - 1 / 4 (+0) (open)") is drawn where
+    // the list opens below its box, and once chosen in the box itself (the opening menu behind the
+    // panel shows through it, dimmed).
+    const auto lineShown = [](const Picture& p, int y) { return whiteShare(p, 164, y, 200, 10) > 0.03; };
+    const auto listOpen = [&](const Picture& p) { return lineShown(p, 166); };
+    const auto lineChosen = [&](const Picture& p) { return lineShown(p, 148) && !lineShown(p, 166); };
+    bool chosen = false;
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt)
+    {
+        if (!listOpen(guest.picture()))
+        {
+            guest.clickMenu(320, 154); // the server list opens
+            guest.waitForPicture(listOpen, 10s);
+        }
+        guest.savePicture("1-servers-" + std::to_string(attempt));
+        if (!listOpen(guest.picture()))
+            continue;
+        guest.clickMenu(320, 174); // the host's line
+        chosen = lineChosen(guest.waitForPicture(lineChosen, 10s));
+    }
+    ASSERT_TRUE(chosen) << "the list shows no server, or its line was never chosen";
     host.markLog();
-    guest.clickMenu(320, 266); // Join the chosen server
+    // Join the chosen server
+    ASSERT_TRUE(clickUntilLogged(guest, 320, 266, "CS - Join", 20s)) << "the guest never asked to join";
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
+    const Picture greeted = guest.picture();
     guest.savePicture("1-joined");
     guest.clickMenu(320, 280); // OK under "Joined the server."
-    playthrough::newCaptainFromTheList(guest, "Guesta", "GuestReach");
+    // Its key (O) when the click was lost: the box still shows as it did.
+    GameDriver::pause(1500);
+    if (playthrough::layoutDifference(greeted, guest.picture(), 200, 200, 240, 40) < 0.2)
+        guest.key("o");
+    newCaptain(guest, "Guesta", "GuestReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    guest.clickMenu(206, 426); // Start
+    // The start joins the server again, now with the captain.
+    ASSERT_TRUE(clickUntilLogged(guest, 206, 426, "CS - Join", 20s)) << "Start never joined the game";
     const Picture guestSector = guest.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     guest.savePicture("3-sector");
     ASSERT_TRUE(playthrough::hudShown(guestSector)) << "the guest's HUD never showed";
     ASSERT_FALSE(host.waitForLog("SR - ReadyToPlay", 30s).empty());
     GameDriver::pause(4000);
+}
+
+// A second "Joined the server." greets the guest in the sector (the start joins again after
+// leaving the opening screen). It is shut by its button's key (O), so that the guest's clicks and
+// keys reach its in-game menus and its ship: a click on the button may come before the menus saw
+// the pointer there, and go on to pick whatever lies under the box.
+void shutTheSecondGreeting(GameDriver& guest)
+{
+    const Picture greeted = guest.picture();
+    guest.savePicture("4-greeted");
+    guest.key("o");
+    // The box is opaque: while it shows, its panel (the middle, above the OK) stays as it was;
+    // once shut, the scene behind it (the home planet, the town's names) takes its place.
+    const Picture answered = guest.waitForPicture(
+        [&](const Picture& p) { return playthrough::layoutDifference(greeted, p, 200, 200, 240, 40) > 0.2; }, 15s);
+    guest.savePicture("4-both");
+    EXPECT_GT(playthrough::layoutDifference(greeted, answered, 200, 200, 240, 40), 0.2) << "the box did not shut";
 }
 }
 
@@ -122,22 +258,8 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     joinFromTheSearch(host, guest);
     ASSERT_FALSE(HasFatalFailure());
 
-    // A second "Joined the server." greets the guest in the sector (the start joins again after
-    // leaving the opening screen); a click on its OK shuts it, so the guest's clicks reach its
-    // in-game menus.
-    const Picture greeted = guest.picture();
-    guest.savePicture("4-greeted");
-    guest.clickMenu(320, 280); // OK
-    GameDriver::pause(1500);
-    const Picture answered = guest.picture();
-    guest.savePicture("4-both");
+    shutTheSecondGreeting(guest);
     host.savePicture("4-both");
-    // The box is opaque: while it shows, its panel (the middle, above the OK) stays as it was;
-    // once shut, the scene behind it (the home planet, the town's names) takes its place.
-    const bool shut = playthrough::layoutDifference(greeted, answered, 200, 200, 240, 40) > 0.2;
-    EXPECT_TRUE(shut) << "the click on OK did not shut the box";
-    if (!shut)
-        guest.key("o");
 
     // Chat: the guest opens the chat line with its button, types and sends with Enter; the host
     // opens it with Enter, types and sends with Enter. Each line shows on both screens and goes into
@@ -192,54 +314,163 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
 
 namespace
 {
-// The minimap's region of the menus' layout (its blips).
-double minimapDifference(const Picture& before, const Picture& after)
+// A point of the menus' 640 x 480 layout.
+struct LayoutPoint
 {
-    return playthrough::layoutDifference(before, after, 496, 6, 130, 130);
-}
-
-// The scene above the ship's message lines (a line that comes in, such as a player joining,
-// changes nothing here): the planet, the town's names, the space around the ship.
-double viewDifference(const Picture& before, const Picture& after)
-{
-    return playthrough::layoutDifference(before, after, 0, 60, 480, 170);
-}
-
-// Shares of the scene and of the minimap that change in a few seconds while the game is left
-// alone (the town's ships, the monsters, the planet's turn): what a change a ship causes must
-// stand out from; and the last picture taken.
-struct QuietChange
-{
-    double scene = 0.0;
-    double minimap = 0.0;
-    Picture last;
+    double x = 0.0;
+    double y = 0.0;
 };
 
-QuietChange changeWhileAlone(GameDriver& game)
+double apart(const LayoutPoint& a, const LayoutPoint& b)
 {
-    QuietChange change;
-    const Picture first = game.picture();
-    GameDriver::pause(3000);
-    change.last = game.picture();
-    change.scene = viewDifference(first, change.last);
-    change.minimap = minimapDifference(first, change.last);
-    return change;
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The marks of players' ships on a minimap, as a player tells them there: a player's ship, its own
+// and another's, is marked pure green (the town's people and traders are marked in other colours,
+// the captain's own covenant in dark green; a few other things may be green too). The own ship's
+// mark sits at the picture's centre, and the map shows a layout pixel a world unit: each other
+// green mark is given as where it lies from the own ship, in layout pixels.
+constexpr LayoutPoint MiniMapCentre{564.0, 76.0};
+constexpr LayoutPoint OwnMark{565.0, 75.0};
+constexpr double MiniMapRadius = 62.0;
+
+std::vector<LayoutPoint> greenMarks(const Picture& picture)
+{
+    std::vector<LayoutPoint> marks;
+    if (picture.width == 0)
+        return marks;
+    const double toLayoutX = 640.0 / picture.width;
+    const double toLayoutY = 480.0 / picture.height;
+    const auto green = [&](int x, int y) {
+        const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+        return p[1] > 150 && p[0] < p[1] / 3 && p[2] < p[1] / 3 &&
+               apart({x * toLayoutX, y * toLayoutY}, MiniMapCentre) <= MiniMapRadius;
+    };
+    const int left = static_cast<int>((MiniMapCentre.x - MiniMapRadius) / toLayoutX);
+    const int right = std::min(picture.width, static_cast<int>((MiniMapCentre.x + MiniMapRadius) / toLayoutX) + 1);
+    const int top = std::max(0, static_cast<int>((MiniMapCentre.y - MiniMapRadius) / toLayoutY));
+    const int bottom = std::min(picture.height, static_cast<int>((MiniMapCentre.y + MiniMapRadius) / toLayoutY) + 1);
+    // Touching green pixels make one mark; a stray pixel of a blended edge makes none.
+    std::vector<bool> seen(static_cast<size_t>(picture.width) * picture.height, false);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            if (seen[static_cast<size_t>(y) * picture.width + x] || !green(x, y))
+                continue;
+            LayoutPoint sum;
+            int size = 0;
+            std::vector<std::pair<int, int>> open{{x, y}};
+            seen[static_cast<size_t>(y) * picture.width + x] = true;
+            while (!open.empty())
+            {
+                const auto [cx, cy] = open.back();
+                open.pop_back();
+                sum.x += cx * toLayoutX;
+                sum.y += cy * toLayoutY;
+                ++size;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                {
+                    const int nx = cx + dx;
+                    const int ny = cy + dy;
+                    if (nx < left || nx >= right || ny < top || ny >= bottom ||
+                        seen[static_cast<size_t>(ny) * picture.width + nx] || !green(nx, ny))
+                        continue;
+                    seen[static_cast<size_t>(ny) * picture.width + nx] = true;
+                    open.emplace_back(nx, ny);
+                }
+            }
+            const LayoutPoint at{sum.x / size - OwnMark.x, sum.y / size - OwnMark.y};
+            // The own ship's mark (in pieces where other marks lie over it) is left out.
+            if (size >= 4 && std::hypot(at.x, at.y) > 3.5)
+                marks.push_back(at);
+        }
+    return marks;
+}
+
+std::string describe(const std::vector<LayoutPoint>& marks)
+{
+    std::ostringstream text;
+    text << marks.size() << " green marks off the centre:";
+    for (const LayoutPoint& mark : marks)
+        text << " (" << mark.x << ", " << mark.y << ")";
+    return text.str();
+}
+
+// The other ship on each minimap, told from the other green marks the way two players comparing
+// their maps would: the mark on the host's map and the one on the guest's that lie as the two
+// ships do, the guest's ship from the host's as the host's from the guest's, turned about.
+struct Sighting
+{
+    bool found = false;
+    LayoutPoint hostSeesGuest;
+    LayoutPoint guestSeesHost;
+    // The green marks of both maps, for a failure's message.
+    std::string marks;
+};
+
+Sighting sighting(GameDriver& host, GameDriver& guest, const std::string& label)
+{
+    const std::vector<LayoutPoint> onHost = greenMarks(host.picture());
+    const std::vector<LayoutPoint> onGuest = greenMarks(guest.picture());
+    host.savePicture(label);
+    guest.savePicture(label);
+    Sighting seen;
+    double best = 6.0;
+    for (const LayoutPoint& h : onHost)
+        for (const LayoutPoint& g : onGuest)
+            if (std::hypot(h.x + g.x, h.y + g.y) < best)
+            {
+                best = std::hypot(h.x + g.x, h.y + g.y);
+                seen.found = true;
+                seen.hostSeesGuest = h;
+                seen.guestSeesHost = g;
+            }
+    seen.marks = label + ": the host's minimap has " + describe(onHost) + "; the guest's has " + describe(onGuest);
+    std::printf("%s\n", seen.marks.c_str());
+    return seen;
+}
+
+// A ship flown by its keys, as a player flies it: turned by A, then thrust by W, and left to
+// coast to a stop.
+void flyByKeys(GameDriver& game, int turnMs, int thrustMs)
+{
+    if (turnMs > 0)
+        game.key("a", turnMs);
+    game.key("w", thrustMs);
+    GameDriver::pause(3500);
+}
+
+// One ship flies while the other holds still: turned by A, then thrust by W in bursts, as a
+// player flies on until the other says it saw the ship move. How far a burst carries the ship
+// follows the game's frame rate on a loaded machine; the bursts end once the other's minimap
+// shows the ship's mark more than 8 layout pixels (world units) from where it was, or after four.
+// The last sighting, and how far the mark moved on the other's map.
+Sighting flyUntilSeen(GameDriver& host, GameDriver& guest, bool hostFlies, const Sighting& before,
+                      const std::string& label, double& moved)
+{
+    GameDriver& flier = hostFlies ? host : guest;
+    Sighting seen;
+    moved = 0.0;
+    for (int burst = 0; burst < 4 && moved <= 8.0; ++burst)
+    {
+        flyByKeys(flier, burst == 0 ? 900 : 0, 1000);
+        seen = sighting(host, guest, label + "-" + std::to_string(burst));
+        if (seen.found && before.found)
+            moved = hostFlies ? apart(before.guestSeesHost, seen.guestSeesHost)
+                              : apart(before.hostSeesGuest, seen.hostSeesGuest);
+    }
+    return seen;
 }
 }
 
-// Both players see each other move: the host flies off the start first (both captains start at
-// the same place, where each ship stands in the other's way), the guest joins and flies while the
-// host holds still, and the host's scene and minimap change by more than they do while nothing
-// flies; then the host flies and the guest, holding still, sees it the same way.
-//
-// Not run yet: the ships fly now, and every check but one held in a run (the host's minimap did
-// not change while the guest flew: the host's first click, some 190 units off, had carried it out
-// of the home system, beyond the minimap's reach of the guest). With clicks near the centre (a
-// layout pixel is a world unit at the usual zoom) the host's click picked a town trader instead,
-// and the town's traders, flying freely, changed the scene by 0.20 and the minimap by 0.05 to
-// 0.08 in three quiet seconds, more than the other ship's flight did; the check needs a measure
-// of the other ship itself, not of the whole scene.
-TEST(TwoPlayersTest, DISABLED_BothPlayersSeeEachOtherMove)
+// Both players see each other move, on the minimap where a player sees every ship: the host
+// flies off the start (both captains start at the same place), the guest joins and flies off it
+// too, and each minimap shows the other's ship where it lies. The guest flies again while the
+// host holds still, and the guest's mark moves on the host's minimap; then the host flies and its
+// mark moves on the guest's. The ships fly by their keys: a click in the scene would pick whatever
+// lies under it, and at the view's scale much lies near the town.
+TEST(TwoPlayersTest, BothPlayersSeeEachOtherMove)
 {
     testing_support::TempFolder hostHome("host");
     testing_support::TempFolder guestHome("guest");
@@ -250,46 +481,33 @@ TEST(TwoPlayersTest, DISABLED_BothPlayersSeeEachOtherMove)
     hostAGame(host);
     ASSERT_FALSE(HasFatalFailure());
     playthrough::letTheSectorSettle(host);
-
-    const QuietChange hostAtStart = changeWhileAlone(host);
-    host.clickMenu(470, 360); // down and to the right of the ship, clear of the HUD
-    GameDriver::pause(5000);
+    flyByKeys(host, 0, 1500);
     host.savePicture("7-host-off-the-start");
-    ASSERT_GT(viewDifference(hostAtStart.last, host.picture()), hostAtStart.scene + 0.02)
-        << "the host's ship never left its start";
 
     joinFromTheSearch(host, guest);
     ASSERT_FALSE(HasFatalFailure());
-    guest.clickMenu(320, 280); // OK of the second "Joined the server."
-    GameDriver::pause(1500);
+    shutTheSecondGreeting(guest);
+
+    // The guest flies off the start, where the two ships' marks lie apart on both maps.
+    Sighting offTheStart;
+    for (int burst = 0; burst < 3 && !offTheStart.found; ++burst)
+    {
+        flyByKeys(guest, burst == 0 ? 900 : 0, 1500);
+        offTheStart = sighting(host, guest, "8-guest-off-the-start-" + std::to_string(burst));
+    }
+    ASSERT_TRUE(offTheStart.found) << "no green mark on the host's minimap and on the guest's lies as the ships do\n"
+                                   << offTheStart.marks;
 
     // The guest flies; the host holds still.
-    const QuietChange hostQuiet = changeWhileAlone(host);
-    const Picture guestBefore = guest.picture();
-    guest.clickMenu(170, 360); // down and to the left of the guest's ship
-    GameDriver::pause(5000);
-    const Picture hostAfter = host.picture();
-    host.savePicture("8-guest-flown");
-    guest.savePicture("8-guest-flown");
-    EXPECT_GT(viewDifference(guestBefore, guest.picture()), 0.02) << "the guest's ship did not fly";
-    // Its own view follows the ship: the guest's and the host's views are no longer the same.
-    EXPECT_GT(viewDifference(guest.picture(), hostAfter), 0.02) << "the two ships are still in one place";
-    EXPECT_GT(viewDifference(hostQuiet.last, hostAfter), hostQuiet.scene + 0.01)
-        << "the host's scene did not show the guest flying";
-    EXPECT_GT(minimapDifference(hostQuiet.last, hostAfter), hostQuiet.minimap + 0.005)
-        << "the host's minimap did not show the guest flying";
+    double moved = 0.0;
+    const Sighting guestFlown = flyUntilSeen(host, guest, false, offTheStart, "8-guest-flown", moved);
+    EXPECT_TRUE(guestFlown.found) << "the ships' marks no longer agree\n" << guestFlown.marks;
+    EXPECT_GT(moved, 8.0) << "the host's minimap did not show the guest flying\n" << guestFlown.marks;
 
     // The host flies; the guest holds still.
-    const QuietChange guestQuiet = changeWhileAlone(guest);
-    host.clickMenu(170, 120); // up and to the left, back toward the start
-    GameDriver::pause(5000);
-    const Picture guestAfter = guest.picture();
-    host.savePicture("8-host-flown");
-    guest.savePicture("8-host-flown");
-    EXPECT_GT(viewDifference(guestQuiet.last, guestAfter), guestQuiet.scene + 0.01)
-        << "the guest's scene did not show the host flying";
-    EXPECT_GT(minimapDifference(guestQuiet.last, guestAfter), guestQuiet.minimap + 0.005)
-        << "the guest's minimap did not show the host flying";
+    const Sighting hostFlown = flyUntilSeen(host, guest, true, guestFlown, "8-host-flown", moved);
+    EXPECT_TRUE(hostFlown.found) << "the ships' marks no longer agree\n" << hostFlown.marks;
+    EXPECT_GT(moved, 8.0) << "the guest's minimap did not show the host flying\n" << hostFlown.marks;
 
     ASSERT_TRUE(guest.console("leaveGame"));
     GameDriver::pause(3000);

@@ -326,7 +326,8 @@ void WorldMap::addPlayerIcons(std::vector<MapBlip>& out) const
 {
     if (!g_clientSystem || !g_clientSystem->isMultiplayerSession())
         return;
-    for (int32_t place = 0; place < g_clientSystem->getSessionPlayerCount(); ++place)
+    // Every slot: a player who left empties its slot, and those who joined later keep theirs.
+    for (int32_t place = 0; place < g_clientSystem->getSessionSlotCount(); ++place)
     {
         const int32_t number = g_clientSystem->getSessionEntityNumber(place);
         if (number == -1 || (g_gameClient && g_gameClient->getEntityClient(number)))

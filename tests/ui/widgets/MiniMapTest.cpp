@@ -2,6 +2,7 @@
 // of a tile from its reduced texels (explored, half explored, unexplored, coloured by an entity,
 // without a texture); and its right click on a way point's blip.
 #include "client/objects/PlayerClient.h"
+#include "core/BitStream.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
 #include "net/ClientSystem.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -26,6 +28,39 @@ public:
         return found == textures.end() || side != 2 ? nullptr : found->second.data();
     }
     std::map<std::array<int32_t, 3>, std::array<uint8_t, 16>> textures;
+};
+
+// A client in a multiplayer session, whose roster comes from a session block as the server
+// writes it (word form): per slot its entity, name and place, the rest 0.
+class SessionClient : public ClientSystem
+{
+public:
+    bool isMultiplayerSession() const override { return true; }
+    struct Slot
+    {
+        int32_t entity;
+        const char* name;
+        float x, y;
+    };
+    bool readRoster(const std::vector<Slot>& slots)
+    {
+        BitStream stream;
+        stream.setBitPacked(false);
+        stream.writeString("Kerr Sector");
+        stream.writeInt(32, static_cast<int32_t>(slots.size()));
+        for (const Slot& slot : slots)
+        {
+            stream.writeInt(32, slot.entity);
+            stream.writeString(slot.name);
+            stream.writeInt(32, slot.entity == -1 ? -1 : 0);
+            stream.writeFloat(slot.x);
+            stream.writeFloat(slot.y);
+            for (int i = 0; i < 5; ++i)
+                stream.writeInt(32, 0);
+        }
+        stream.rewind();
+        return readSessionBlock(stream);
+    }
 };
 
 class MiniMapTest : public ::testing::Test
@@ -268,4 +303,28 @@ TEST_F(MiniMapTest, WayPointsGiveBlipsWithTheirNameOrTheirColourCode)
     EXPECT_NEAR(miniMap.blips[1].position.x, 4720.0f, 0.01f);
     EXPECT_EQ(miniMap.blips[1].anchor.x, 9000.0f);
 }
+}
+
+// Another player this client does not mirror (beyond its view) is marked where the roster has
+// it, whatever its slot: a player who left leaves an empty slot, and one who joined later keeps a
+// slot beyond the count of players.
+TEST_F(MiniMapTest, EveryPlayerOfTheRosterGetsABlipWhateverItsSlot)
+{
+    SessionClient session;
+    session.localPlayer = &player;
+    g_clientSystem = &session;
+    ASSERT_TRUE(session.readRoster(
+        {{-1, "", 0, 0}, {30, "Bo", 4100.0f, 4000.0f}, {-1, "", 0, 0}, {41, "Cy", 3900.0f, 4050.0f}}));
+    miniMap.zoom = 16;
+    miniMap.blips.clear();
+    miniMap.addPlayerBlips({0, 4000.0f, 4000.0f, true});
+    std::map<std::string, WorldPosition> marked;
+    for (const MapBlip& blip : miniMap.blips)
+        if (blip.kind == MapBlipOtherPlayer)
+            marked[blip.text] = blip.position;
+    ASSERT_EQ(marked.size(), 2U);
+    ASSERT_EQ(marked.count("Cy"), 1U) << "the player in the last slot";
+    EXPECT_FLOAT_EQ(marked["Cy"].x, 3900.0f);
+    EXPECT_FLOAT_EQ(marked["Cy"].y, 4050.0f);
+    EXPECT_FLOAT_EQ(marked["Bo"].x, 4100.0f);
 }

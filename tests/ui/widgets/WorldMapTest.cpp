@@ -116,7 +116,9 @@ class ViewClient : public ClientSystem
 public:
     WorldPosition getViewPosition() const override { return player.position; }
     int32_t getPlayerCovenantIndex() const override { return 2; }
+    bool isMultiplayerSession() const override { return session; }
     ViewPlayer player;
+    bool session = false;
 };
 
 class WorldMapTest : public PlayFixture
@@ -775,4 +777,52 @@ TEST_F(WorldMapTest, TallerLevelsAreMappedToTheWidthWithALogLine)
     EXPECT_TRUE(log.contains("LevelTileHeight 80 is above LevelTileWidth 64: the sector map shows 64 rows"));
     EXPECT_EQ(map.getMapSide(), 64);
 }
+}
+
+// In a multiplayer game every player of the roster that this client does not mirror gets an icon
+// where the server last placed it, whatever its slot: a player who left leaves an empty slot, and
+// one who joined later keeps a slot beyond the count of players. A mirrored player is drawn as
+// its entity instead.
+TEST_F(WorldMapTest, EveryPlayerOfTheRosterThatIsNotMirroredGetsAnIcon)
+{
+    client.session = true;
+    BitStream stream;
+    stream.setBitPacked(false);
+    stream.writeString("Kerr Sector");
+    const struct
+    {
+        int32_t entity;
+        const char* name;
+        int32_t zone;
+        float x;
+    } slots[] = {{-1, "", -1, 0.0f}, {30, "Bo", 1, 300.0f}, {-1, "", -1, 0.0f}, {41, "Cy", 2, 900.0f}};
+    stream.writeInt(32, 4);
+    for (const auto& slot : slots)
+    {
+        stream.writeInt(32, slot.entity);
+        stream.writeString(slot.name);
+        stream.writeInt(32, slot.zone);
+        stream.writeFloat(slot.x);
+        stream.writeFloat(100.0f);
+        for (int i = 0; i < 5; ++i)
+            stream.writeInt(32, 0);
+    }
+    stream.rewind();
+    ASSERT_TRUE(client.readSessionBlock(stream));
+
+    std::vector<MapBlip> icons;
+    map.addPlayerIcons(icons);
+    ASSERT_EQ(icons.size(), 2U);
+    EXPECT_EQ(icons[0].text, "Bo");
+    EXPECT_EQ(icons[1].text, "Cy");
+    EXPECT_EQ(icons[1].position.zone, 2);
+    EXPECT_FLOAT_EQ(icons[1].position.x, 900.0f);
+    EXPECT_TRUE(icons[1].onTop);
+
+    MapEntity bo;
+    game.entities[30] = &bo;
+    icons.clear();
+    map.addPlayerIcons(icons);
+    ASSERT_EQ(icons.size(), 1U);
+    EXPECT_EQ(icons[0].text, "Cy");
 }
