@@ -2,8 +2,8 @@
 // the computer covenants at work on the minimap while the ship holds still, then saving and
 // leaving through the sector's own menu (Escape), starting the program again in the same user
 // folder and taking up the captain with Continue: the same sector, position, hold and quest log.
-// And a town's quest giver, found where it walks: its work taken, shown in the quest log, and its
-// hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
+// And a town's quest giver, found where the console says it stands: its work taken, shown in the
+// quest log, and its hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
 // the log and from pictures of the window, compared by regions of the menus' 640 x 480 layout.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
@@ -167,8 +167,8 @@ namespace
 {
 // ---- The town's people, found where they are now ----
 // The home system's first entity numbers hold the town's people and the captain's ship (the
-// charted sector's seed fixes which). They walk about the town, so each click on one is aimed
-// at where the host's console ("entityInfo") says it stands at that moment.
+// charted sector's seed fixes which). They fly about their posts in the town, so each click on one
+// is aimed at where the host's console ("entityInfo") says it stands at that moment.
 constexpr int FirstTownNumber = 19;
 constexpr int LastTownNumber = 50;
 // The captain's ship: of the two things of the town with a hull that no computer steers, the one
@@ -396,10 +396,7 @@ Picture talkTo(GameDriver& game, int ship, int number)
 // A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
 // quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
 // hand-in of the work done for it instead of the offer.
-// Off for now: since the sector's creatures fly by thrust, the town's people no longer keep to
-// the few units around their posts the case looks for them in (in the last run nobody stood
-// within twice the talking distance of the ship in six readings of the town).
-TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
