@@ -142,6 +142,15 @@ BehaviorDataDefaultRetreat
 	Sprint				1
 }
 
+// The town's people shy away from a threat that comes into the town itself, and only across the
+// town: a flight of the default's length would carry them out of the home system.
+BehaviorDataTownRetreat
+{
+	Base				BehaviorDataDefaultRetreat
+	MinRange			10
+	RetreatDistance			8
+}
+
 // Melee and Ranged read the archetype's own entry ("ChaseTime", "MinFireRange" ...).
 BehaviorDataDefaultMelee
 {

@@ -40,6 +40,7 @@ ArchetypeTownBase
 	MaxPersonalities		2
 	BehaviorStack			BehaviorStackTownNpc
 	IdleData			BehaviorDataTownIdle
+	RetreatData			BehaviorDataTownRetreat
 }
 
 ArchetypeTownWarmaster

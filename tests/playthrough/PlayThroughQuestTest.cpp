@@ -2,8 +2,8 @@
 // the computer covenants at work on the minimap while the ship holds still, then saving and
 // leaving through the sector's own menu (Escape), starting the program again in the same user
 // folder and taking up the captain with Continue: the same sector, position, hold and quest log.
-// And a town's quest giver, found where it walks: its work taken, shown in the quest log, and its
-// hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
+// And a town's quest giver, found where the console says it stands: its work taken, shown in the
+// quest log, and its hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
 // the log and from pictures of the window, compared by regions of the menus' 640 x 480 layout.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
@@ -167,17 +167,17 @@ namespace
 {
 // ---- The town's people, found where they are now ----
 // The home system's first entity numbers hold the town's people and the captain's ship (the
-// charted sector's seed fixes which). They walk about the town, so each click on one is aimed
-// at where the host's console ("entityInfo") says it stands at that moment.
+// charted sector's seed fixes which). They fly about their posts in the town, so each click on one
+// is aimed at where the host's console ("entityInfo") says it stands at that moment.
 constexpr int FirstTownNumber = 19;
 constexpr int LastTownNumber = 50;
 // The captain's ship: of the two things of the town with a hull that no computer steers, the one
 // that starts at (62, 60) of the home system (the other stands at its centre).
 constexpr int Ship = 37;
-// A click on a townsman talks to it only while the ship sees it from where it stands: a little
-// farther than the distance at which the two are "next to" each other. Someone farther off is
-// only selected by a click, so the town is read again until someone stands near enough.
-constexpr float TownReach = 12.0f;
+// A click on a townsman within the distance at which a target stays selected sends the ship to it,
+// and its menu opens on arrival (at once when the two are already "next to" each other); someone
+// farther off is let go, so the town is read again until someone stands near enough.
+constexpr float TownReach = 18.0f;
 // Closer than this to another thing, a townsman's picture shares the click with it.
 constexpr float CrowdedWithin = 5.0f;
 // The sector view's ground projection: a world unit is 0.707 layout pixels along each diagonal.
@@ -212,9 +212,15 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
             found.push_back(at + 1);
         return found;
     };
+    // A key lost on a loaded machine can leave the console open from the last reading: the key
+    // that should open it shuts it then, and a second opens it again.
     game.key("grave", 150);
     if (!game.waitForConsole(true, 15s))
-        return places;
+    {
+        game.key("grave", 150);
+        if (!game.waitForConsole(true, 10s))
+            return places;
+    }
     std::vector<int> answerOf(numbers.size(), -1);
     size_t answered = 0;
     for (size_t i = 0; i < numbers.size(); ++i)
@@ -386,37 +392,36 @@ Picture talkTo(GameDriver& game, int ship, int number)
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 6s);
     if (!npcMenuShown(before, menu))
+    {
+        menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
         return Picture();
+    }
     // The list fills a frame after the panel shows.
     GameDriver::pause(1000);
     return game.picture();
 }
 }
 
-// A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
-// quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
-// hand-in of the work done for it instead of the offer.
-// Off for now: since the sector's creatures fly by thrust, the town's people no longer keep to
-// the few units around their posts the case looks for them in (in the last run nobody stood
-// within twice the talking distance of the ship in six readings of the town).
-TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+namespace
 {
-    testing_support::TempFolder home("playthrough-npc");
-    GameDriver game("npc", home.path(), playthrough::playerConfig());
-    playthrough::startToTheOpeningMenu(game);
-    ASSERT_FALSE(HasFatalFailure());
-    startSmallSector(game);
-    ASSERT_FALSE(HasFatalFailure());
-    Picture sector;
-    playthrough::enterTheSector(game, "5-town", sector);
-    ASSERT_FALSE(HasFatalFailure());
+// What the town gave: the number of the NPC that gave the work, its menu with the work on offer,
+// and the quest log before.
+struct TakenWork
+{
+    int giver = -1;
+    Picture offer;
+    Picture logBefore;
+};
 
-    const Picture logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
-    closeScreen(game, "j", logBefore, QuestPanel);
+// From the sector's start: the quest log pictured, then the town's people near the ship, nearest
+// first, talked to until one offers work (choosing the first row of its list shows what the quest
+// asks), which is accepted; the menu closes and the quest log shows the quest.
+void takeWorkInTown(GameDriver& game, TakenWork& work)
+{
+    work.logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
+    closeScreen(game, "j", work.logBefore, QuestPanel);
 
-    // 5. The town's people near the ship, nearest first, are talked to until one offers work:
-    // choosing the first row of its list shows what the quest asks. They walk about, so while
-    // nobody stands near enough the town is read again.
+    // They fly about their posts, so while nobody stands near enough the town is read again.
     const int ship = Ship;
     int giver = -1;
     bool talked = false;
@@ -437,7 +442,7 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
         if (town.empty())
         {
             // Nobody within sight: the ship flies towards the nearest of the town's people.
-            const std::vector<Townsman> farther = townsfolk(reading, ship, shipPlace, 2.0f * TownReach);
+            const std::vector<Townsman> farther = townsfolk(reading, ship, shipPlace, 4.0f * TownReach);
             if (!farther.empty())
                 flyNear(game, reading, shipPlace, farther.front().place);
             continue;
@@ -494,17 +499,44 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
 
     // The quest log now lists the quest.
     const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-after");
-    EXPECT_GT(difference(logBefore, logAfter, QuestSlots), 0.01) << "the quest log does not show the new quest";
+    EXPECT_GT(difference(work.logBefore, logAfter, QuestSlots), 0.01) << "the quest log does not show the new quest";
     closeScreen(game, "j", logAfter, QuestPanel);
+    work.giver = giver;
+    work.offer = offer;
+}
+
+void startInTheTown(GameDriver& game)
+{
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    startSmallSector(game);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    Picture sector;
+    playthrough::enterTheSector(game, "5-town", sector);
+}
+}
+
+// A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
+// quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
+// hand-in of the work done for it instead of the offer.
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+{
+    testing_support::TempFolder home("playthrough-npc");
+    GameDriver game("npc", home.path(), playthrough::playerConfig());
+    startInTheTown(game);
+    ASSERT_FALSE(HasFatalFailure());
+    TakenWork work;
+    takeWorkInTown(game, work);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The giver now holds one of the captain's quests: talked to again, it opens the menu of the
     // work done for it (nothing yet), where finished work is handed in: the same name over another
     // heading than the offer's.
-    const Picture handIn = talkTo(game, ship, giver);
+    const Picture handIn = talkTo(game, Ship, work.giver);
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
     handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
-    EXPECT_LT(difference(offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
-    EXPECT_GT(difference(offer, handIn, NpcListHeading), 0.05) << "the giver offered work again";
+    EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
+    EXPECT_GT(difference(work.offer, handIn, NpcListHeading), 0.05) << "the giver offered work again";
     game.clickMenu(LeaveX, LeaveY);
     GameDriver::pause(1000);
 
@@ -512,4 +544,151 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
     // The ship's log tells of the quest taken.
     EXPECT_NE(playthrough::shipLogs(game).find("Quest accepted: "), std::string::npos) << playthrough::shipLogs(game);
+}
+
+namespace
+{
+// ---- The work flown out and back ----
+// The first entity numbers hold the sector's gates: the home system's star lane (the gate farthest
+// from the town) and, in the system it leads to, the lane's other end.
+constexpr int GateNumbers = 9;
+
+// A gate as the console prints it: a thing that no computer steers and that has no hull.
+bool isGate(const Place& place)
+{
+    return place.found && !place.actor && place.maxHealth == 0;
+}
+
+// Flies the ship by clicks on the line to a place until it is within reach; its last place.
+Place flyTo(GameDriver& game, const Place& target, float reach)
+{
+    Place ship = whereAre(game, {Ship}).front();
+    for (int round = 0; round < 8 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        playthrough::layoutPoint(SectorView, ship, target, x, y);
+        // A far point is clicked on the line to it, inside the scene clear of the HUD.
+        const float ox = x - 320.0f;
+        const float oy = y - 240.0f;
+        const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
+        game.clickMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
+        // A captain's ship flies about ten units a second.
+        GameDriver::pause(static_cast<int>(std::min(12000.0f, 1500.0f + distance(ship, target) / limit * 100.0f)));
+        ship = whereAre(game, {Ship}).front();
+    }
+    return ship;
+}
+
+// Flies to a gate and clicks it until the ship is in another system; the ship's place there.
+Place travelThrough(GameDriver& game, const Place& gate)
+{
+    Place ship = flyTo(game, gate, 8.0f);
+    const int from = ship.zone;
+    for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        playthrough::layoutPoint(SectorView, ship, gate, x, y);
+        game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        GameDriver::pause(4000);
+        ship = whereAre(game, {Ship}).front();
+    }
+    return ship;
+}
+
+constexpr int HandInX = AcceptX, HandInY = AcceptY;
+}
+
+// The work flown out and back: the town's work taken as above ("Charting": a system no one has
+// visited) is done by flying the home system's star lane into the next system; the ship comes back
+// through the lane, flies to the giver, hands the work in and the ship's log tells of the quest
+// solved and its reward.
+// Off for now: the flight to the star lane does not get there. In three runs the work was taken
+// from the Steward each time, but the clicks toward the lane's wormhole, 90 units off, landed on
+// its picture (the pointer showed "wormhole to Ashmire"), which a click only selects at that
+// distance, so the ship stayed at its start or stopped half way; and after those clicks the
+// console no longer opened to tell where the ship was. The way out needs clicks in space clear of
+// the wormhole's picture, and a look at why the console stays shut.
+TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
+{
+    testing_support::TempFolder home("playthrough-work");
+    GameDriver game("work", home.path(), playthrough::playerConfig());
+    startInTheTown(game);
+    ASSERT_FALSE(HasFatalFailure());
+    TakenWork work;
+    takeWorkInTown(game, work);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The sector's gates, and the giver's post.
+    std::vector<int> numbers;
+    for (int number = 0; number < GateNumbers; ++number)
+        numbers.push_back(number);
+    numbers.push_back(Ship);
+    numbers.push_back(work.giver);
+    const std::vector<Place> known = whereAre(game, numbers);
+    const Place start = known[GateNumbers];
+    const Place post = known[GateNumbers + 1];
+    ASSERT_TRUE(start.found && post.found) << "the console does not tell where the ship and the giver are";
+    int lane = -1;
+    for (int number = 0; number < GateNumbers; ++number)
+        if (isGate(known[static_cast<size_t>(number)]) && known[static_cast<size_t>(number)].zone == start.zone &&
+            (lane < 0 || distance(known[static_cast<size_t>(number)], start) >
+                             distance(known[static_cast<size_t>(lane)], start)))
+            lane = number;
+    ASSERT_NE(lane, -1) << "no gate in the home system";
+    ASSERT_GT(distance(known[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
+
+    // Out: through the lane into the next system, where the work is done at once.
+    const Place out = travelThrough(game, known[static_cast<size_t>(lane)]);
+    game.savePicture("5-out");
+    ASSERT_TRUE(out.found && out.zone != start.zone)
+        << "the ship did not leave the home system; it is at " << out.x << " " << out.y;
+    GameDriver::pause(3000);
+    const Picture logOut = openScreen(game, "j", QuestPanel, "5-log-out");
+    closeScreen(game, "j", logOut, QuestPanel);
+
+    // Back: the lane's other end lies beside the ship.
+    int back = -1;
+    for (int number = 0; number < GateNumbers; ++number)
+        if (isGate(known[static_cast<size_t>(number)]) && known[static_cast<size_t>(number)].zone == out.zone &&
+            (back < 0 || distance(known[static_cast<size_t>(number)], out) <
+                             distance(known[static_cast<size_t>(back)], out)))
+            back = number;
+    ASSERT_NE(back, -1) << "no gate in system " << out.zone;
+    const Place homeAgain = travelThrough(game, known[static_cast<size_t>(back)]);
+    game.savePicture("5-back");
+    ASSERT_TRUE(homeAgain.found && homeAgain.zone == start.zone) << "the ship did not come back; it is in system " << homeAgain.zone;
+
+    // To the giver's post, and the work handed in: the hand-in menu lists it, its row chosen, and
+    // "Hand in".
+    flyTo(game, post, TownReach * 0.5f);
+    Picture handIn;
+    for (int attempt = 0; attempt < 3 && handIn.width == 0; ++attempt)
+        handIn = talkTo(game, Ship, work.giver);
+    ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu on the way back";
+    handIn.save(playthrough::artefactFolder() + "/work-5-hand-in.png");
+    EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
+    Picture chosen;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        game.clickMenu(FirstQuestX, FirstQuestY);
+        chosen = game.waitForPicture([&](const Picture& p) { return difference(handIn, p, QuestTextArea) > 0.02; }, 4s);
+        if (difference(handIn, chosen, QuestTextArea) > 0.02)
+            break;
+    }
+    chosen.save(playthrough::artefactFolder() + "/work-5-hand-in-chosen.png");
+    EXPECT_GT(difference(handIn, chosen, QuestTextArea), 0.02) << "the hand-in menu lists no work done";
+    game.clickMenu(HandInX, HandInY);
+    GameDriver::pause(3000);
+    game.savePicture("5-handed-in");
+    const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
+    closeScreen(game, "j", logAfter, QuestPanel);
+    EXPECT_LT(difference(work.logBefore, logAfter, QuestSlots), 0.01) << "the quest log still holds the work";
+
+    EXPECT_EQ(game.stop(), 0);
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+    // The ship's log tells of the quest solved.
+    const std::string shipLog = playthrough::shipLogs(game);
+    EXPECT_NE(shipLog.find("Quest solved: "), std::string::npos) << shipLog;
 }

@@ -1,0 +1,84 @@
+// The town of a new game in the bundled charted sector, with a captain at its start as the front
+// end's start makes it: the town's people fly by thrust like every ship, yet for minutes beside the
+// captain each of them (the quest givers and the traders among them) keeps to its post, within a
+// talk's reach of where it lives, in the home system; the pirates that hunt the home system do not
+// drive them out of it.
+#include "core/UserVarSystem.h"
+#include "definitions/GameSettings.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// How far from its home a town NPC may be found: its patrol legs (6) and a short flight from a
+// threat, well inside the few units a captain's click on it reaches.
+constexpr float PostReach = 16.0f;
+}
+
+TEST(BundledTownPostsTest, TheTownsPeopleKeepToTheirPostsForMinutesBesideTheCaptain)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_FALSE(g_gameSettings->usePathfinding) << "the town's people are meant to fly here";
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", "AdventureCharted");
+    g_game->reset();
+    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(g_game->isWorldCreated());
+    auto* player = new Player();
+    player->maxHealth = player->health = 1000;
+    player->setPosition(g_game->getStartPosition());
+    player->setDestination(player->position);
+    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
+
+    std::vector<Actor*> town;
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (Actor* npc = g_game->getTownNpc(slot))
+            town.push_back(npc);
+    ASSERT_GE(town.size(), 8u);
+    std::map<const Actor*, WorldPosition> homes;
+    for (const Actor* npc : town)
+        homes[npc] = npc->position;
+
+    // Three game minutes; each NPC's farthest place from home is kept.
+    std::map<const Actor*, float> farthest;
+    std::map<const Actor*, std::string> where;
+    for (int32_t step = 0; step < 1800; ++step)
+    {
+        g_game->update(0.1f);
+        for (const Actor* npc : town)
+        {
+            const WorldPosition& home = homes[npc];
+            const float away = npc->position.zone != home.zone
+                                   ? 1.0e6f
+                                   : WorldPosition::difference(home, npc->position).length();
+            if (away > farthest[npc])
+            {
+                farthest[npc] = away;
+                std::ostringstream at;
+                at << "zone " << npc->position.zone << " at " << npc->position.x << " " << npc->position.y
+                   << " at " << step / 10 << " s, behaviour "
+                   << (npc->currentBehavior ? npc->currentBehavior->getType() : -1);
+                where[npc] = at.str();
+            }
+        }
+    }
+    for (const Actor* npc : town)
+        EXPECT_LT(farthest[npc], PostReach)
+            << npc->getEntryName() << " (" << npc->entityNumber << ") of home " << homes[npc].x << " " << homes[npc].y
+            << " was found in " << where[npc];
+
+    g_game->reset();
+    app.quit();
+    EXPECT_EQ(app.problemLines(), std::vector<std::string>());
+}
