@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/DatabaseCache.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/PlatformSystem.h"
@@ -14,6 +15,9 @@ Database* g_database = nullptr;
 
 namespace
 {
+// See databaseContentsStamp; 1 before any database exists.
+uint64_t contentsStamp = 1;
+
 constexpr int32_t maxSubDatabases = 10000;
 constexpr int32_t placesPerSubDatabase = 65536;
 // The text store grows in blocks of this size (or one text's size, when larger).
@@ -85,9 +89,20 @@ bool sameFolded(std::string_view a, std::string_view b)
 }
 }
 
+uint64_t databaseContentsStamp()
+{
+    return contentsStamp;
+}
+
+void advanceDatabaseContentsStamp()
+{
+    ++contentsStamp;
+}
+
 Database::Database()
 {
     fillDatabaseEntryTypeTable(g_databaseEntryTypeTable);
+    advanceDatabaseContentsStamp();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,7 +197,11 @@ const char* Database::internKey(std::string_view key, uint32_t& fold)
     return keySlots_[at].text;
 }
 
-Database::~Database() = default;
+// Records kept of its entries must not be taken for those of a database made at the same place.
+Database::~Database()
+{
+    advanceDatabaseContentsStamp();
+}
 
 void Database::fatal(const char* text)
 {
@@ -368,6 +387,7 @@ void Database::parseEntries(const std::string& fileName, std::string_view text)
         else
             targetEntry->relations().additions.push_back(placed);
         linksChanged();
+        advanceDatabaseContentsStamp();
     }
 }
 
@@ -390,6 +410,8 @@ bool Database::placeEntry(std::unique_ptr<DatabaseEntry> entry, SubDatabase& rec
     record.entryIndexes.push_back(position);
     entries_.push_back(std::move(entry));
     indexName(position);
+    // A name read before may now find this entry.
+    advanceDatabaseContentsStamp();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/DatabaseEntry.h"
 
 #include "core/Database.h"
+#include "core/DatabaseCache.h"
 #include "core/Log.h"
 #include "core/NumericUtil.h"
 #include "core/StringUtil.h"
@@ -48,6 +49,7 @@ DatabaseEntry::Relations& DatabaseEntry::relations()
 
 void DatabaseEntry::setKeyValue(std::string_view key, std::string_view value)
 {
+    advanceDatabaseContentsStamp();
     if (key == "Base")
     {
         DatabaseEntry* found = database_.findEntry(value);

@@ -81,14 +81,16 @@ void Quadtree::move(Quadtree& oldTree, float oldX, float oldY, Quadtree& newTree
 
 void Quadtree::collectInBox(float x, float y, float r, std::vector<int32_t>& out) const
 {
+    // Children lie inside their parent's rectangle: a node the box misses holds no leaf the box
+    // touches, so its whole subtree is passed over (the answer is that of testing every leaf).
+    if (minX > x + r || minY > y + r || maxX < x - r || maxY < y - r)
+        return;
     if (!isLeaf())
     {
         for (const std::unique_ptr<Quadtree>& child : children)
             child->collectInBox(x, y, r, out);
         return;
     }
-    if (minX > x + r || minY > y + r || maxX < x - r || maxY < y - r)
-        return;
     for (const QuadtreeItem& item : items)
         out.push_back(item.key);
 }

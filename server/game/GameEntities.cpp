@@ -517,11 +517,20 @@ bool Game::isSpotFree(const WorldPosition& position, const Entity* entity, int32
     spot.wrapToZone();
     if (!skipWalkTest && (mask & 1) && g_worldServices && g_worldServices->isSolidWithin(spot, entity->radius))
         return false;
-    auto nearby = entityLists.lease();
-    findEntities(entity, 0.1f, EntityQueryFlags::Any | EntityQueryFlags::NotSource, spot, true, nearby.list());
-    for (const Entity* other : nearby.list())
-        if (other->solid && isSolidTypeInMask(other->solidType, mask))
+    // The entities within reach of the spot (the radii of both subtracted), but the cheap tests
+    // first: most candidates are not solid to this mask, and their distance need not be worked
+    // out at all.
+    const float reach = 0.1f + entity->radius;
+    auto numbers = numberLists.lease();
+    queryQuadtree(spot, reach, true, numbers.list());
+    for (const int32_t number : numbers.list())
+    {
+        const Entity* other = getEntity(number);
+        if (!other || other == entity || !other->solid || !isSolidTypeInMask(other->solidType, mask))
+            continue;
+        if (reach >= planeDistance(other->position, spot) - other->radius)
             return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/BitStream.h"
 #include "core/Database.h"
+#include "core/DatabaseCache.h"
 #include "core/EventSystem.h"
 #include "core/LocalizationText.h"
 #include "core/Log.h"
@@ -41,7 +42,16 @@ struct ChestTexts
     std::string rarity;
 };
 
-using C = Chest;
+// Everything a chest reads from its definition, read once per definition.
+struct ChestDefinitionRecord
+{
+    ChestDefinitionValues values;
+    bool canAttack = false;
+    bool usableObject = false;
+    ChestTexts texts;
+};
+
+using C = ChestDefinitionValues;
 const MixedKeyRow<C> chestKeys[] = {
     {"ItemChance", &C::itemChance},
     {"TrapChance", &C::trapChance},
@@ -91,6 +101,9 @@ const KeyRow<T, std::string> chestTextKeys[] = {
     {"TimedAction", &T::timedAction},
     {"AtLeastOneOrAboveRarity", &T::rarity},
 };
+
+// Chests are made by the hundred from a few definitions: each is read once.
+DatabaseCache<ChestDefinitionRecord> chestDefinitions;
 
 const char* const BasicKey = "KeyBasic";
 const char* const LockedSound = "Sounds/Objects/doorLocked.ogg";
@@ -201,18 +214,18 @@ void Chest::loadFromEntry(DatabaseEntry* definition)
     Entity::loadFromEntry(definition);
     if (!definition)
         return;
+    const std::shared_ptr<const ChestDefinitionRecord> record =
+        chestDefinitions.get(*definition, [](const DatabaseEntry& entry, ChestDefinitionRecord& read) {
+            KeyTable::readRows(entry, read.values, chestKeys);
+            KeyTable::readFlag(entry, "CanAttack", read.canAttack);
+            KeyTable::readFlag(entry, "UsableObject", read.usableObject);
+            KeyTable::readRows(entry, read.texts, chestTextKeys);
+        });
+    static_cast<ChestDefinitionValues&>(*this) = record->values;
     // The two flags only ever turn on: a chest made attackable or usable stays so.
-    const bool wasAttackable = canAttack;
-    const bool wasUsable = usableObject;
-    KeyTable::readRows(*definition, *this, chestKeys);
-    bool flag = false;
-    KeyTable::readFlag(*definition, "CanAttack", flag);
-    canAttack = wasAttackable || flag;
-    flag = false;
-    KeyTable::readFlag(*definition, "UsableObject", flag);
-    usableObject = wasUsable || flag;
-    ChestTexts texts;
-    KeyTable::readRows(*definition, texts, chestTextKeys);
+    canAttack = canAttack || record->canAttack;
+    usableObject = usableObject || record->usableObject;
+    const ChestTexts& texts = record->texts;
     timedAction = texts.timedAction.empty() ? TimedAction::None : timedActionFromName(texts.timedAction);
     atLeastOneOrAboveRarity = texts.rarity.empty() ? 0 : itemRarityFromName(texts.rarity);
 }

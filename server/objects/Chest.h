@@ -18,7 +18,54 @@
 class Item;
 class Trap;
 
-class Chest : public Entity
+// The values of a "Chest" entry that are taken as written, read once per entry and copied into
+// every chest made from it.
+struct ChestDefinitionValues
+{
+    float itemChance = 1.0f;
+    float trapChance = 0.0f;
+    float hazardChance = 0.0f;
+    int32_t minItems = 1;
+    int32_t maxItems = 1;
+    int32_t increasedMagicChance = 0;
+    int32_t extraMoney = 0;
+    float secretLevelChance = 0.0f;
+    bool anyDirection = false;
+    float fadeTime = 0.0f;
+    float collectDist = 0.0f;
+    std::string requiresKey;     // the key's name; also its trigger name
+    int32_t minLevelHealth = 0;  // "MinHealth": health per level number, at least
+    int32_t maxLevelHealth = 0;  // "MaxHealth": at most
+    float damageNoiseRange = 0.0f;
+    bool noLootIfTrap = false;
+    float basicKeyChance = 0.0f;
+    bool goldOnly = false;
+    bool weaponOnly = false;
+    bool armorOnly = false;
+    bool foodOnly = false;
+    bool techOnly = false;
+    bool noGold = false;
+    bool noTech = false;
+    bool noCrew = false;
+    float chanceToStartBroken = 0.0f;
+    float hitDurabilityMult = 0.0f;
+    float openTime = 0.0f;       // negative: the Game's chest open time
+    int32_t reputationChange = 0;
+    float chestItemBreakChance = 0.0f;
+    bool questLocked = false;
+    std::string openText;
+    DatabaseEntry* trapEntry = nullptr;    // "Trap"
+    int32_t xpReward = 0;        // hundredths of experience
+    float legendReward = 0.0f;
+    bool triggerTrapWhenOpened = false;
+    DatabaseEntry* covenantEntry = nullptr; // "Covenant"
+    float triggerDistance = 0.0f;
+    bool quiet = false;
+    bool notifyGameWhenOpened = false;
+    float alarmOnStartOpenDistance = 0.0f;
+};
+
+class Chest : public Entity, public ChestDefinitionValues
 {
 public:
     // Players carrying this bit of the flag word are left alone by attackable chests.
@@ -112,52 +159,11 @@ public:
     bool allowsCrew() const override { return !noCrew; }
     void jostle(float strength) override;
 
-    // ---- Definition values ("Chest" entry keys).
-    float itemChance = 1.0f;
-    float trapChance = 0.0f;
-    float hazardChance = 0.0f;
-    int32_t minItems = 1;
-    int32_t maxItems = 1;
-    int32_t increasedMagicChance = 0;
-    int32_t extraMoney = 0;
-    float secretLevelChance = 0.0f;
-    bool anyDirection = false;
+    // ---- Definition values ("Chest" entry keys) read other than as written.
     bool canAttack = false;      // only ever set by loading
     bool usableObject = false;   // only ever set by loading
     int32_t timedAction = 0;     // TimedAction shown while opening
-    float fadeTime = 0.0f;
-    float collectDist = 0.0f;
-    std::string requiresKey;     // the key's name; also its trigger name
-    int32_t minLevelHealth = 0;  // "MinHealth": health per level number, at least
-    int32_t maxLevelHealth = 0;  // "MaxHealth": at most
-    float damageNoiseRange = 0.0f;
-    bool noLootIfTrap = false;
-    float basicKeyChance = 0.0f;
-    bool goldOnly = false;
-    bool weaponOnly = false;
-    bool armorOnly = false;
-    bool foodOnly = false;
-    bool techOnly = false;
-    bool noGold = false;
-    bool noTech = false;
-    bool noCrew = false;
-    float chanceToStartBroken = 0.0f;
-    float hitDurabilityMult = 0.0f;
-    float openTime = 0.0f;       // negative: the Game's chest open time
-    int32_t reputationChange = 0;
     int32_t atLeastOneOrAboveRarity = 0; // ItemRarity, for the loot generator
-    float chestItemBreakChance = 0.0f;
-    bool questLocked = false;
-    std::string openText;
-    DatabaseEntry* trapEntry = nullptr;    // "Trap"
-    int32_t xpReward = 0;        // hundredths of experience
-    float legendReward = 0.0f;
-    bool triggerTrapWhenOpened = false;
-    DatabaseEntry* covenantEntry = nullptr; // "Covenant"
-    float triggerDistance = 0.0f;
-    bool quiet = false;
-    bool notifyGameWhenOpened = false;
-    float alarmOnStartOpenDistance = 0.0f;
 
     // ---- State.
     bool closed = true;

@@ -3,6 +3,7 @@
 #include "server/objects/Entity.h"
 
 #include "core/Database.h"
+#include "core/DatabaseCache.h"
 #include "core/EventSystem.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
@@ -85,6 +86,9 @@ const MixedKeyRow<V> entityKeys[] = {
     {"MaxLife", &V::maxLife},
 };
 
+// Every object made from a definition reads these keys: read once per definition.
+DatabaseCache<EntityDefinitionValues> entityDefinitions;
+
 // The collision masks by name.
 struct CollisionMaskRow
 {
@@ -143,8 +147,11 @@ void Entity::loadFromEntry(DatabaseEntry* definition)
 {
     if (!definition)
         return;
-    EntityDefinitionValues values;
-    KeyTable::readRows(*definition, values, entityKeys);
+    const std::shared_ptr<const EntityDefinitionValues> read =
+        entityDefinitions.get(*definition, [](const DatabaseEntry& entry, EntityDefinitionValues& values) {
+            KeyTable::readRows(entry, values, entityKeys);
+        });
+    const EntityDefinitionValues& values = *read;
 
     if (!modelChosen)
     {

@@ -84,21 +84,25 @@ bool Inventory::useItemAt(int32_t place, int32_t group, Sentient* holder, Player
 
 // ---- Stat sums
 
+// The stat sums run for every stat at every update of a creature's stats: each group is found
+// once and its places walked directly.
 void Inventory::sumStat(int32_t stat, int32_t pass, const Sentient* holder, float& sum) const
 {
     for (const int32_t group : SummedGroups)
-        for (int32_t place = 0; place < getGroupSize(group); ++place)
-            if (const Item* item = getItemAt(group, place))
-                item->addStatContribution(stat, pass, holder, sum);
+        if (const InventoryGroup* found = findGroup(group))
+            for (int32_t place = 0; place < found->getSize(); ++place)
+                if (const Item* item = dynamic_cast<const Item*>(found->getItem(place)))
+                    item->addStatContribution(stat, pass, holder, sum);
 }
 
 float Inventory::sumPercent(int32_t stat, const Sentient* holder) const
 {
     float sum = 0.0f;
     for (const int32_t group : SummedGroups)
-        for (int32_t place = 0; place < getGroupSize(group); ++place)
-            if (const Item* item = getItemAt(group, place))
-                sum += item->getPercentContribution(stat, holder);
+        if (const InventoryGroup* found = findGroup(group))
+            for (int32_t place = 0; place < found->getSize(); ++place)
+                if (const Item* item = dynamic_cast<const Item*>(found->getItem(place)))
+                    sum += item->getPercentContribution(stat, holder);
     return sum;
 }
 

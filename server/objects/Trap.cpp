@@ -3,6 +3,7 @@
 #include "server/objects/Trap.h"
 
 #include "core/BitStream.h"
+#include "core/DatabaseCache.h"
 #include "core/EventSystem.h"
 #include "core/ListenerType.h"
 #include "core/LocalizationText.h"
@@ -25,7 +26,7 @@
 
 namespace
 {
-using T = Trap;
+using T = TrapDefinitionValues;
 const MixedKeyRow<T> trapKeys[] = {
     {"TriggerChance", &T::triggerChance},
     {"TriggerSound", &T::triggerSound},
@@ -52,6 +53,17 @@ const MixedKeyRow<T> trapKeys[] = {
     {"InterruptsVictim", &T::interruptsVictim},
     {"JostleMult", &T::jostleMult},
 };
+
+// Traps are made by the hundred from a few definitions: each is read once.
+DatabaseCache<TrapDefinitionValues> trapDefinitions;
+
+void readTrapDefinition(const DatabaseEntry& entry, TrapDefinitionValues& values)
+{
+    KeyTable::readRows(entry, values, trapKeys);
+    bool notAllowed = false;
+    KeyTable::readFlag(entry, "NotAllowedOnObjects", notAllowed);
+    values.allowedOnObjects = !notAllowed;
+}
 
 // The event types of the running event system, defined again at every start-up.
 std::array<const Event*, 2> trapEventTypes{};
@@ -115,10 +127,7 @@ void Trap::initFromDatabase(DatabaseEntry* definition)
 {
     if (!definition)
         return;
-    KeyTable::readRows(*definition, *this, trapKeys);
-    bool notAllowed = false;
-    KeyTable::readFlag(*definition, "NotAllowedOnObjects", notAllowed);
-    allowedOnObjects = !notAllowed;
+    static_cast<TrapDefinitionValues&>(*this) = *trapDefinitions.get(*definition, readTrapDefinition);
     trapSkill.reset();
     if (skillName.empty())
         return;

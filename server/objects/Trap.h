@@ -22,7 +22,37 @@ class Event;
 class Projectile;
 class Skill;
 
-class Trap : public Listener
+// The values of a "Trap" entry, read once per entry and copied into every trap made from it.
+struct TrapDefinitionValues
+{
+    float triggerChance = 0.0f;
+    std::string triggerSound;
+    std::string alarmSound;
+    std::string disarmSound;
+    std::string trapSound;
+    std::string trapPrint;           // a localisation key, with the victim's and the level's names
+    std::string trapEffect;
+    float shortDelayMin = 0.0f;
+    float shortDelayMax = 0.0f;
+    float longDelayMin = 0.0f;
+    float longDelayMax = 0.0f;
+    float groundTrapDelayMult = 0.0f;
+    float dudChance = 0.0f;
+    float longDelayChance = 0.0f;
+    float alarmChance = 0.0f;
+    float alarmRange = 0.0f;
+    std::string skillName;           // "Skill"
+    bool silent = false;
+    bool multipleTriggers = false;
+    bool allowedOnObjects = true;    // not "NotAllowedOnObjects"
+    bool dontEffectQuestMonsters = false;
+    bool canBeDisarmed = false;
+    float maxVictimRange = 0.0f;
+    bool interruptsVictim = false;
+    float jostleMult = 0.0f;
+};
+
+class Trap : public Listener, public TrapDefinitionValues
 {
 public:
     // The two event types ("Trigger", "Activate") and their handlers, bound in the "Trap" listener
@@ -70,33 +100,6 @@ public:
     // Handlers of the two events.
     void onTriggerEvent(Event& event);
     void onActivateEvent(Event& event);
-
-    // ---- Definition values ("Trap" entry keys).
-    float triggerChance = 0.0f;
-    std::string triggerSound;
-    std::string alarmSound;
-    std::string disarmSound;
-    std::string trapSound;
-    std::string trapPrint;           // a localisation key, with the victim's and the level's names
-    std::string trapEffect;
-    float shortDelayMin = 0.0f;
-    float shortDelayMax = 0.0f;
-    float longDelayMin = 0.0f;
-    float longDelayMax = 0.0f;
-    float groundTrapDelayMult = 0.0f;
-    float dudChance = 0.0f;
-    float longDelayChance = 0.0f;
-    float alarmChance = 0.0f;
-    float alarmRange = 0.0f;
-    std::string skillName;           // "Skill"
-    bool silent = false;
-    bool multipleTriggers = false;
-    bool allowedOnObjects = true;    // not "NotAllowedOnObjects"
-    bool dontEffectQuestMonsters = false;
-    bool canBeDisarmed = false;
-    float maxVictimRange = 0.0f;
-    bool interruptsVictim = false;
-    float jostleMult = 0.0f;
 
     // ---- State its owner reads.
     bool triggered = false;          // a one-shot trap has started triggering

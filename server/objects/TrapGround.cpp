@@ -3,6 +3,7 @@
 #include "server/objects/TrapGround.h"
 
 #include "core/BitStream.h"
+#include "core/DatabaseCache.h"
 #include "core/StringUtil.h"
 #include "definitions/KeyTable.h"
 #include "server/game/Game.h"
@@ -11,24 +12,30 @@
 
 namespace
 {
+// The keys of a ground trap's definition, read once per definition.
 struct GroundTrapValues
 {
+    float maxTouchTime = 0.0f;
+    float triggerDistance = 0.0f;
+    std::string triggerName;
+    bool hitEverything = false;
+    bool multipleTriggers = false;
+    float moveSpeed = 0.0f;
+    float moveDistance = 0.0f;
     float thinkTime = 0.0f;
     float alpha = 0.0f;
 };
 
-using G = TrapGround;
-const MixedKeyRow<G> groundTrapKeys[] = {
-    {"MaxTouchTime", &G::maxTouchTime},   {"TriggerDistance", &G::triggerDistance},
-    {"TriggerName", &G::triggerName},     {"HitEverything", &G::hitEverything},
-    {"MultipleTriggers", &G::multipleTriggers}, {"MoveSpeed", &G::moveSpeed},
-    {"MoveDistance", &G::moveDistance},
-};
 using V = GroundTrapValues;
-const KeyRow<V, float> groundTrapFloatKeys[] = {
-    {"ThinkTime", &V::thinkTime},
+const MixedKeyRow<V> groundTrapKeys[] = {
+    {"MaxTouchTime", &V::maxTouchTime},   {"TriggerDistance", &V::triggerDistance},
+    {"TriggerName", &V::triggerName},     {"HitEverything", &V::hitEverything},
+    {"MultipleTriggers", &V::multipleTriggers}, {"MoveSpeed", &V::moveSpeed},
+    {"MoveDistance", &V::moveDistance},   {"ThinkTime", &V::thinkTime},
     {"Alpha", &V::alpha},
 };
+
+DatabaseCache<GroundTrapValues> groundTrapDefinitions;
 
 // The share of ThinkTime the look's timer draws between.
 constexpr float ThinkMinFactor = 0.9f;
@@ -74,9 +81,18 @@ void TrapGround::loadFromEntry(DatabaseEntry* definition)
     Entity::loadFromEntry(definition);
     if (!definition)
         return;
-    KeyTable::readRows(*definition, *this, groundTrapKeys);
-    GroundTrapValues values;
-    KeyTable::readRows(*definition, values, groundTrapFloatKeys);
+    const std::shared_ptr<const GroundTrapValues> read =
+        groundTrapDefinitions.get(*definition, [](const DatabaseEntry& entry, GroundTrapValues& values) {
+            KeyTable::readRows(entry, values, groundTrapKeys);
+        });
+    const GroundTrapValues& values = *read;
+    maxTouchTime = values.maxTouchTime;
+    triggerDistance = values.triggerDistance;
+    triggerName = values.triggerName;
+    hitEverything = values.hitEverything;
+    multipleTriggers = values.multipleTriggers;
+    moveSpeed = values.moveSpeed;
+    moveDistance = values.moveDistance;
     thinkTimer.minTime = ThinkMinFactor * values.thinkTime;
     thinkTimer.maxTime = ThinkMaxFactor * values.thinkTime;
     alpha = values.alpha;

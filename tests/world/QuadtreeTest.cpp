@@ -161,4 +161,58 @@ TEST(QuadtreeTest, MovingCarriesAKeyAcrossLeavesAndTrees)
     second.collectAll(keys);
     EXPECT_EQ(std::count(keys.begin(), keys.end(), 7), 2);
 }
+
+// The keys of every leaf touching the box, leaf by leaf in child order: the answer a walk that
+// tests every leaf gives, whatever the query skips on its way.
+void leavesTouching(const Quadtree& node, float minX, float minY, float maxX, float maxY, float x, float y, float r,
+                    std::vector<int32_t>& out)
+{
+    if (node.isLeaf())
+    {
+        if (!(minX > x + r || minY > y + r || maxX < x - r || maxY < y - r))
+            for (const QuadtreeItem& item : node.leafItems())
+                out.push_back(item.key);
+        return;
+    }
+    const float midX = (minX + maxX) * 0.5f;
+    const float midY = (minY + maxY) * 0.5f;
+    leavesTouching(*node.child(0), minX, midY, midX, maxY, x, y, r, out);
+    leavesTouching(*node.child(1), midX, midY, maxX, maxY, x, y, r, out);
+    leavesTouching(*node.child(2), minX, minY, midX, midY, x, y, r, out);
+    leavesTouching(*node.child(3), midX, minY, maxX, midY, x, y, r, out);
+}
+
+TEST(QuadtreeTest, ABoxQueryOfADeepTreeGivesEveryTouchingLeafInOrder)
+{
+    // Split down to depth 4 in places, items also outside the level and on the middle lines.
+    Quadtree tree = gameTree();
+    int32_t key = 0;
+    for (int32_t i = 0; i < 40; ++i)
+        for (int32_t j = 0; j < 12; ++j)
+            tree.insert({key++, static_cast<float>(i * 25 % 1000) + 3.0f, static_cast<float>(j * 83 % 1000)});
+    tree.insert({key++, 500.0f, 500.0f});
+    tree.insert({key++, -40.0f, 1100.0f});
+    tree.insert({key++, 250.0f, 125.0f});
+
+    struct Box
+    {
+        float x, y, r;
+    };
+    // Boxes inside one quarter, across the middle lines, with an edge exactly on a leaf's border
+    // (250 + 0 touches the leaves on both sides), at a corner and wholly outside the level.
+    const Box boxes[] = {{120.0f, 130.0f, 10.0f}, {500.0f, 500.0f, 1.0f},  {250.0f, 600.0f, 0.0f},
+                         {187.5f, 62.5f, 62.5f},  {0.0f, 1000.0f, 30.0f}, {-500.0f, -500.0f, 100.0f},
+                         {700.0f, 300.0f, 400.0f}, {999.0f, 1.0f, 2.0f}};
+    for (const Box& box : boxes)
+    {
+        std::vector<int32_t> expected;
+        leavesTouching(tree, 0.0f, 0.0f, 1000.0f, 1000.0f, box.x, box.y, box.r, expected);
+        std::vector<int32_t> found;
+        tree.collectInBox(box.x, box.y, box.r, found);
+        EXPECT_EQ(found, expected) << box.x << ", " << box.y << " r " << box.r;
+    }
+    std::vector<int32_t> outside;
+    tree.collectInBox(-500.0f, -500.0f, 100.0f, outside);
+    EXPECT_TRUE(outside.empty());
+}
 } // namespace

@@ -38,6 +38,30 @@ int64_t countNewEntities(const std::vector<bool>& before)
     return count;
 }
 
+// Folds what a round placed into the digest (FNV-1a): each new entity's number, definition,
+// place, facing, level and health, so that a faster set-up can be shown to place the same world.
+void digestNewEntities(const std::vector<bool>& before, uint64_t& digest)
+{
+    const auto fold = [&digest](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+    };
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const Entity* entity = g_game->getEntity(number);
+        if (!entity || before[static_cast<size_t>(number)])
+            continue;
+        const std::string name = entity->getEntryName();
+        const int32_t values[] = {number, entity->position.zone, entity->level, entity->getMaxHealth(),
+                                  entity->getHealth(), entity->solidType, entity->collisionMask};
+        const float places[] = {entity->position.x, entity->position.y, entity->facing, entity->radius};
+        fold(name.data(), name.size());
+        fold(values, sizeof values);
+        fold(places, sizeof places);
+    }
+}
+
 // Every entity made since the snapshot leaves the world; the game's clock then moves on past the
 // rest of a freed entity number, as it would in a running game before the next quests come.
 void removeNewEntities(const std::vector<bool>& before)
@@ -118,6 +142,7 @@ void questContentSetUp(benchmark::State& state)
     int64_t placed = 0;
     int64_t required = 0;
     uint32_t seed = 1;
+    uint64_t digest = 0xCBF29CE484222325ull;
     std::vector<Quest*> made;
     made.reserve(QuestCount);
     const auto round = [&](bool content) {
@@ -138,6 +163,7 @@ void questContentSetUp(benchmark::State& state)
         made.clear();
         if (content)
             placed += countNewEntities(before);
+        digestNewEntities(before, digest);
         removeNewEntities(before);
     };
     bool contentFirst = true;
@@ -156,6 +182,8 @@ void questContentSetUp(benchmark::State& state)
     state.counters["aborted"] = static_cast<double>(aborted) / iterations;
     state.counters["placed"] = static_cast<double>(placed) / iterations;
     state.counters["required"] = static_cast<double>(required) / iterations;
+    // The same figure before and after a change of the set-up: the same entities were placed.
+    state.counters["digest"] = static_cast<double>(static_cast<uint32_t>(digest ^ (digest >> 32)));
     g_game->removeEntity(boss);
     delete boss;
 }

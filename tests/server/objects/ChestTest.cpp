@@ -47,6 +47,7 @@ ChestTrapped		{ Base ChestPlain Trap TrapPlain }
 ChestAnomaly		{ Base ChestPlain OpenText "$$AnomalyTextItem$$" XpReward 250 }
 ChestStrongbox		{ Base ChestPlain GoldOnly 1 NoLootIfTrap 1 ItemChance 1 MinItems 2 MaxItems 4 ExtraMoney 5 XpReward 100 }
 ChestTrappedStrongbox	{ Base ChestStrongbox Trap TrapPlain }
+ChestLateTrap		{ Base ChestPlain Trap TrapLate TimedAction OpeningChest }
 ChestCrate		{ Base ChestPlain CanAttack 1 MinHealth 3 MaxHealth 3 ChanceToStartBroken 1 RequiresKey "CrateSwitch" }
 ChestSlow		{ Base ChestPlain OpenTime 4 TimedAction OpeningChest Trap TrapPlain }
 ChestTimed		{ Base ChestPlain OpenTime -1 TimedAction OpeningChest }
@@ -542,4 +543,28 @@ TEST_F(ChestTest, AReputationChangeIsToldWithItsSignInTheText)
     opener->reputationAnswer = 0;
     place<Chest>("ChestGrateful", 2, 13.0f, 10.0f)->activate(opener);
     EXPECT_EQ(linesOf(opener).size(), lines);
+}
+
+// Chests of one definition read it once: each still has its own copy of the values, and what the
+// database gains later (the trap its "Trap" names, a new value) reaches the next chest made.
+TEST_F(ChestTest, ChestsOfOneDefinitionShareItsReadingUntilTheDatabaseChanges)
+{
+    Chest* first = place<Chest>("ChestCrate", 2, 11.0f, 10.0f);
+    first->chanceToStartBroken = 0.0f;
+    Chest* second = place<Chest>("ChestCrate", 2, 13.0f, 10.0f);
+    EXPECT_EQ(second->chanceToStartBroken, 1.0f) << "a change of one chest is not the definition's";
+    EXPECT_TRUE(second->canAttack);
+    EXPECT_EQ(second->requiresKey, "CrateSwitch");
+
+    Chest* early = place<Chest>("ChestLateTrap", 2, 15.0f, 10.0f);
+    EXPECT_EQ(early->trapEntry, nullptr) << "its trap is not written yet";
+    EXPECT_EQ(early->timedAction, static_cast<int32_t>(TimedAction::OpeningChest));
+    ASSERT_TRUE(database.loadSubDatabaseText("late.gdb", "TrapLate\n{\n Type Trap\n TriggerChance 1\n}\n", 6,
+                                             DatabaseEntryType::None, -1));
+    entry("ChestCrate")->setKeyValue("ExtraMoney", "7");
+    Chest* late = place<Chest>("ChestLateTrap", 2, 17.0f, 10.0f);
+    EXPECT_EQ(late->trapEntry, entry("TrapLate"));
+    Chest* third = place<Chest>("ChestCrate", 2, 19.0f, 10.0f);
+    EXPECT_EQ(third->extraMoney, 7);
+    EXPECT_EQ(second->extraMoney, 0);
 }

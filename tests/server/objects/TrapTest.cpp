@@ -277,3 +277,28 @@ TEST_F(GroundTrapTest, ANamedTriggerArmsThePlateAndTheSaveRecordRoundTrips)
     ASSERT_EQ(again.size(), saved.size());
     EXPECT_TRUE(std::equal(saved.data(), saved.data() + saved.size(), again.data()));
 }
+
+// A ground trap and the trap it carries read the same entry for different keys, each kind once;
+// a value the entry gains later is read for the next trap made from it, not for those made before.
+TEST_F(GroundTrapTest, GroundTrapsOfOneDefinitionShareItsReadingUntilItChanges)
+{
+    TrapGround* first = lay("GroundPlate", 13.0f, 10.0f);
+    first->setTriggerName("Mine");
+    TrapGround* second = lay("GroundPlate", 30.0f, 30.0f);
+    EXPECT_EQ(second->triggerName, "PlateSwitch");
+    EXPECT_EQ(second->triggerDistance, 5.0f);
+    EXPECT_TRUE(second->multipleTriggers);
+    EXPECT_EQ(second->getTrap()->triggerChance, 1.0f);
+    EXPECT_EQ(second->getTrap()->trapPrint, "TrapSprung");
+
+    DatabaseEntry* plate = entry("GroundPlate");
+    plate->setKeyValue("TriggerChance", "0");
+    plate->setKeyValue("MoveSpeed", "3");
+    plate->setKeyValue("Radius", "2");
+    TrapGround* third = lay("GroundPlate", 40.0f, 40.0f);
+    EXPECT_EQ(third->getTrap()->triggerChance, 0.0f);
+    EXPECT_EQ(third->moveSpeed, 3.0f);
+    EXPECT_EQ(third->radius, 2.0f);
+    EXPECT_EQ(second->getTrap()->triggerChance, 1.0f);
+    EXPECT_EQ(second->moveSpeed, 0.0f);
+}
