@@ -357,7 +357,7 @@ TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
     game.savePicture("rivals-launched");
     EXPECT_FALSE(launches.empty()) << "no computer covenant launched a ship in " << secondsSince(entered) << " s";
     for (const Launch& launch : launches)
-            std::printf("ship %d (%s) launched in system %d at %.1f %.1f, beside planet %d at %.1f %.1f\n",
+        std::printf("ship %d (%s) launched in system %d at %.1f %.1f, beside planet %d at %.1f %.1f\n",
                     launch.ship.number, launch.ship.behaviour.c_str(), launch.ship.zone,
                     static_cast<double>(launch.ship.x), static_cast<double>(launch.ship.y), launch.planet.number,
                     static_cast<double>(launch.planet.x), static_cast<double>(launch.planet.y));
