@@ -285,27 +285,26 @@ bool inTheTown(const Listed& entity)
     return distance(entity, TownCentre) < 30.0f;
 }
 
-// A computer's ship that came into the sector between two listings beside a planet: a covenant's
-// planet launches its guards, attack ships and colony ships where it stands, and they keep near
-// it or fly from there. The number was free, or held no creature, in the earlier listing: a
-// number is given again only to something new.
+// A computer's ship beside a planet beyond the town, made after the captain's ship: a covenant's
+// planet launches its guards, attack ships and colony ships where it stands, and they keep near it
+// or fly from there. The sector's own things, the covenants' starting ships among them, were made
+// with the world, before the captain came; a number is given again only after it has rested, so
+// everything numbered after the captain came into the sector while the game played.
 struct Launch
 {
     Listed ship;
     Listed planet;
 };
 
-std::vector<Launch> launchesBetween(const std::vector<Listed>& before, const std::vector<Listed>& after)
+std::vector<Launch> launchedShips(const std::vector<Listed>& listed, int captain)
 {
     std::vector<Launch> launches;
-    for (const Listed& ship : after)
+    for (const Listed& ship : listed)
     {
-        if (!ship.actor || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
+        if (!ship.actor || ship.number <= captain || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
             continue;
-        if (const Listed* earlier = findNumber(before, ship.number); earlier && earlier->actor)
-            continue;
-        for (const Listed& planet : before)
-            if (isPlanet(planet) && distance(ship, planet) < 10.0f)
+        for (const Listed& planet : listed)
+            if (isPlanet(planet) && !inTheTown(planet) && distance(ship, planet) < 10.0f)
             {
                 launches.push_back({ship, planet});
                 break;
@@ -318,12 +317,38 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+std::vector<int> numbersOf(const std::vector<Listed>& list)
+{
+    std::vector<int> numbers;
+    for (const Listed& entity : list)
+        numbers.push_back(entity.number);
+    return numbers;
+}
+
+// The captain's ship is the thing with a hull about the town that the thruster key moves; -1 when
+// none moved. The ship is stopped again.
+int findCaptain(GameDriver& game, const std::vector<Listed>& listed)
+{
+    std::vector<Listed> hulls;
+    for (const Listed& entity : listed)
+        if (!entity.actor && entity.health > 0 && entity.zone == 0 && inTheTown(entity))
+            hulls.push_back(entity);
+    game.key("w", 2000);
+    game.key("s");
+    GameDriver::pause(1000);
+    int captain = -1;
+    for (const Listed& moved : listEntities(game, numbersOf(hulls)))
+        if (const Listed* before = findNumber(hulls, moved.number); before && distance(*before, moved) > 3.0f)
+            captain = moved.number;
+    return captain;
+}
 }
 
 // The rival covenants at work in the first minutes, read through the host's console while the
 // player's ship holds still: the sector is listed as it comes up and again while the game plays
-// on, and a computer covenant's planet has launched a ship in between (each planet's turn comes
-// every half minute, and a guard is its first wish).
+// on, until a computer covenant's planet has launched a ship (each planet's turn comes every half
+// minute, and a guard is its first wish).
 TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
 {
     testing_support::TempFolder home("playthrough-rivals");
@@ -343,13 +368,15 @@ TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
     std::printf("%zu entities listed in %.0f s\n", atStart.size(), secondsSince(entered));
     std::fflush(stdout);
     ASSERT_GT(atStart.size(), 20u) << "the host listed no sector";
+    const int captain = findCaptain(game, atStart);
+    ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
 
-    std::vector<Launch> launches;
+    std::vector<Launch> launches = launchedShips(atStart, captain);
     for (int round = 0; round < 4 && launches.empty(); ++round)
     {
         GameDriver::pause(20000);
         const std::vector<Listed> now = listSector(game);
-        launches = launchesBetween(atStart, now);
+        launches = launchedShips(now, captain);
         std::printf("%.0f s in the sector: %zu entities, %zu ships launched\n", secondsSince(entered), now.size(),
                     launches.size());
         std::fflush(stdout);
@@ -368,14 +395,6 @@ TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
 
 namespace
 {
-std::vector<int> numbersOf(const std::vector<Listed>& list)
-{
-    std::vector<int> numbers;
-    for (const Listed& entity : list)
-        numbers.push_back(entity.number);
-    return numbers;
-}
-
 playthrough::Place placeOf(const Listed& entity)
 {
     playthrough::Place place;
@@ -415,25 +434,14 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLog
     // The captain's ship is the thing with a hull about the town that the thruster key moves; a
     // planet of the home system beyond the town is the nearest computer covenant's.
     const std::vector<Listed> first = listSector(game);
-    std::vector<Listed> hulls;
     const Listed* planet = nullptr;
     for (const Listed& entity : first)
-    {
-        if (!entity.actor && entity.health > 0 && entity.zone == 0 && inTheTown(entity))
-            hulls.push_back(entity);
         if (isPlanet(entity) && entity.zone == 0 && !inTheTown(entity) &&
             (!planet || distance(entity, {-1, 0, 64.0f, 64.0f, 0, false, ""}) <
                             distance(*planet, {-1, 0, 64.0f, 64.0f, 0, false, ""})))
             planet = &entity;
-    }
     ASSERT_NE(planet, nullptr) << "no planet beyond the town in the home system";
-    game.key("w", 2000);
-    game.key("s");
-    GameDriver::pause(1000);
-    int captain = -1;
-    for (const Listed& moved : listEntities(game, numbersOf(hulls)))
-        if (const Listed* before = findNumber(hulls, moved.number); before && distance(*before, moved) > 3.0f)
-            captain = moved.number;
+    const int captain = findCaptain(game, first);
     ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
 
     const playthrough::ViewScale scale = playthrough::measureView(game, captain);
