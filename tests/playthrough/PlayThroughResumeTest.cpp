@@ -285,23 +285,27 @@ bool inTheTown(const Listed& entity)
     return distance(entity, TownCentre) < 30.0f;
 }
 
-// A computer's ship beside a planet beyond the town, made after the captain's ship: a covenant's
+// A computer's ship beside a planet beyond the town, made while the game played: a covenant's
 // planet launches its guards, attack ships and colony ships where it stands, and they keep near it
 // or fly from there. The sector's own things, the covenants' starting ships among them, were made
-// with the world, before the captain came; a number is given again only after it has rested, so
-// everything numbered after the captain came into the sector while the game played.
+// with the world, before the captain came, so everything numbered after the captain is newer; and a
+// freed number is given again once it has rested, so a number that held no creature in the first
+// listing and holds a ship now holds a new one.
 struct Launch
 {
     Listed ship;
     Listed planet;
 };
 
-std::vector<Launch> launchedShips(const std::vector<Listed>& listed, int captain)
+std::vector<Launch> launchedShips(const std::vector<Listed>& first, const std::vector<Listed>& listed, int captain)
 {
     std::vector<Launch> launches;
     for (const Listed& ship : listed)
     {
-        if (!ship.actor || ship.number <= captain || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
+        if (!ship.actor || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
+            continue;
+        const Listed* before = findNumber(first, ship.number);
+        if (ship.number <= captain && before && before->actor)
             continue;
         for (const Listed& planet : listed)
             if (isPlanet(planet) && !inTheTown(planet) && distance(ship, planet) < 10.0f)
@@ -371,12 +375,12 @@ TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
     const int captain = findCaptain(game, atStart);
     ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
 
-    std::vector<Launch> launches = launchedShips(atStart, captain);
+    std::vector<Launch> launches = launchedShips(atStart, atStart, captain);
     for (int round = 0; round < 4 && launches.empty(); ++round)
     {
         GameDriver::pause(20000);
         const std::vector<Listed> now = listSector(game);
-        launches = launchedShips(now, captain);
+        launches = launchedShips(atStart, now, captain);
         std::printf("%.0f s in the sector: %zu entities, %zu ships launched\n", secondsSince(entered), now.size(),
                     launches.size());
         std::fflush(stdout);
