@@ -521,4 +521,34 @@ std::string GameDriver::savePicture(const std::string& label)
     picture().save(path);
     return path;
 }
+
+// ---- Long console listings (the covenants' play-through)
+void GameDriver::typeLineQuickly(const std::string& text)
+{
+    lookUpWindow();
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    // A press that follows the release of the same key within 2 ms reads as a held key's repeat,
+    // which the game ignores: every change waits a few milliseconds.
+    const auto press = [&](KeyCode code, bool shifted) {
+        if (shifted)
+            XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        flush();
+        pause(6);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+        flush();
+        pause(6);
+    };
+    for (const char c : text)
+    {
+        const KeySym symbol = c == ' ' ? XK_space : static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        if (code)
+            press(code, XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol);
+    }
+    if (const KeyCode enter = XKeysymToKeycode(m_display, XK_Return))
+        press(enter, false);
+}
 }

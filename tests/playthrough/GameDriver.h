@@ -93,6 +93,11 @@ public:
     void setScreen(const std::string& geometry) { m_screen = geometry; }
     pid_t gamePid() const { return m_gamePid; }
 
+    // ---- For long console listings (the covenants' play-through): types the text and presses
+    // Return, a key change every few milliseconds. The game takes up to 100 key changes a frame:
+    // a line at a time arrives whole.
+    void typeLineQuickly(const std::string& text);
+
 private:
     bool startDisplay();
     bool findWindow(std::chrono::seconds timeout);

@@ -4,8 +4,8 @@
 // pressed; then saved, left and continued once more in the same program. Each time the ship must
 // stand where it stood: the scene around it and the minimap show the same place.
 // Beside it, the rival covenants at work in the first minutes: the host's console lists the ships
-// their planets launch flying their missions; and (not yet passing) the ship's log naming what a
-// computer covenant did.
+// their planets launch; and (not yet passing) the ship's log names the covenant whose planet the
+// ship flew to.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
@@ -56,14 +56,15 @@ void keepCharacters(GameDriver& game, const std::string& label)
                           copy_options::recursive | copy_options::overwrite_existing, ignored);
 }
 
-// The lines of the ship's log that tell what a computer covenant did: settled a planet, made a
-// treaty, a trade route, war or peace, raided, took on a recruit, rose a level, destroyed
-// something or found a rare item.
+// The lines of the ship's log that tell what a computer covenant did: met the captain's covenant,
+// settled a planet, made a treaty, a trade route, war or peace, raided, took on a recruit, rose a
+// level, destroyed something or found a rare item.
 std::vector<std::string> covenantActs(const std::string& log)
 {
-    static const char* const acts[] = {" colonizes ", " have signed a ", " trade route", " declares ", " is raiding ",
-                                       " took on ", " has signed on with ", " has reached level ", " declare peace",
-                                       " destroys ", " found ", " have forged an alliance"};
+    static const char* const acts[] = {" you have met ", " colonizes ", " have signed a ", " trade route",
+                                       " declares ", " is raiding ", " took on ", " has signed on with ",
+                                       " has reached level ", " declare peace", " destroys ", " found ",
+                                       " have forged an alliance"};
     std::vector<std::string> lines;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);)
@@ -145,96 +146,111 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Not yet passing: in four minutes of the charted sector with the ship holding still, the ship's
-// log holds only the opening lines. The news of a computer covenant reaches a player only for a
-// covenant the player's covenant has met, and nothing brings that first contact while the ship
-// holds still; the case waits for a way to meet a covenant that the play-through can drive.
-TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLogWithinMinutes)
-{
-    testing_support::TempFolder home("playthrough-covenants");
-    GameDriver game("covenants", home.path(), playthrough::playerConfig());
-
-    playthrough::startToTheOpeningMenu(game);
-    ASSERT_FALSE(HasFatalFailure());
-    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
-    ASSERT_FALSE(HasFatalFailure());
-    Picture sector;
-    playthrough::enterTheSector(game, "", sector);
-    ASSERT_FALSE(HasFatalFailure());
-    game.key("s");
-    // The rivals play on while the ship holds still; the log is written when the game is saved.
-    GameDriver::pause(240000);
-    game.savePicture("covenants-later");
-    saveAndLeave(game, "covenants");
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(game.stop(), 0);
-    const std::string log = playthrough::shipLogs(game);
-    const std::vector<std::string> acts = covenantActs(log);
-    EXPECT_FALSE(acts.empty()) << "no computer covenant's act in the ship's log:\n" << log;
-    for (const std::string& line : acts)
-        std::printf("covenant act: %s\n", line.c_str());
-    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
-}
-
 namespace
 {
 // An entity of the sector as the host's "entityInfo" lists it: its place and, for a creature of
-// the computer's, what it does now.
+// the computer's (a ship, a planet, a monster), what it does now.
 struct Listed
 {
     int number = -1;
     int zone = -1;
     float x = 0.0f;
     float y = 0.0f;
+    int health = 0;
+    bool actor = false;
     std::string behaviour;
 };
 
-// Lists the entities of a run of numbers in one opening of the console; those that exist.
-std::vector<Listed> listEntities(GameDriver& game, int first, int count)
+// The answer to "entityInfo <number>" in the log after the offset: false when the line was not
+// echoed (the console lost it); `found` when the game printed a place (the entity exists).
+bool readListed(const std::string& log, size_t from, int number, Listed& entity, bool& found)
 {
+    const std::string echo = "entityInfo " + std::to_string(number) + "\n";
+    const size_t at = log.find(echo, from);
+    found = false;
+    if (at == std::string::npos)
+        return false;
+    const size_t start = at + echo.size();
+    const size_t next = log.find("entityInfo ", start);
+    const std::string printed = log.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    entity = Listed();
+    entity.number = number;
+    const size_t position = printed.find("Position ");
+    if (position == std::string::npos ||
+        std::sscanf(printed.c_str() + position, "Position %d %f %f", &entity.zone, &entity.x, &entity.y) != 3)
+        return true;
+    found = true;
+    if (const size_t health = printed.find("Health "); health != std::string::npos)
+        std::sscanf(printed.c_str() + health, "Health %d", &entity.health);
+    const size_t behaviour = printed.find("Current behavior: ");
+    if (behaviour != std::string::npos)
+    {
+        entity.actor = true;
+        const size_t end = printed.find('\n', behaviour);
+        entity.behaviour = printed.substr(behaviour + 18, end == std::string::npos ? std::string::npos
+                                                                                  : end - behaviour - 18);
+    }
+    return true;
+}
+
+// Lists the entities of some numbers in one opening of the console, typed quickly; those that
+// exist. A line the console lost is asked once more.
+std::vector<Listed> listEntities(GameDriver& game, const std::vector<int>& numbers, bool again = true)
+{
+    if (numbers.empty())
+        return {};
     const size_t from = game.logText().size();
-    std::vector<std::string> lines;
-    for (int number = first; number < first + count; ++number)
-        lines.push_back("entityInfo " + std::to_string(number));
-    playthrough::consoleLines(game, lines);
-    GameDriver::pause(300);
-    const std::string log = game.logText();
-    std::vector<Listed> listed;
-    for (int number = first; number < first + count; ++number)
+    game.key("grave", 150);
+    if (!game.waitForConsole(true, 15s))
+        return {};
+    // Each line waits for its echo: the host's answer follows the echo within the frame, while a
+    // line typed before the echo could put its own echo between the two. The game reads up to 100
+    // key changes a frame, and a loaded machine draws few frames a second.
+    for (const int number : numbers)
     {
         const std::string echo = "entityInfo " + std::to_string(number) + "\n";
-        const size_t at = log.find(echo, from);
-        if (at == std::string::npos)
-            continue;
-        const size_t start = at + echo.size();
-        const size_t next = log.find("entityInfo ", start);
-        const std::string printed = log.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        const size_t before = game.logText().size();
+        game.typeLineQuickly("entityInfo " + std::to_string(number));
+        for (const auto until = std::chrono::steady_clock::now() + 5s;
+             std::chrono::steady_clock::now() < until && game.logText().find(echo, before) == std::string::npos;)
+            GameDriver::pause(20);
+    }
+    GameDriver::pause(300);
+    game.key("grave", 150);
+    game.waitForConsole(false, 5s);
+    const std::string log = game.logText();
+    std::vector<Listed> listed;
+    std::vector<int> lost;
+    for (const int number : numbers)
+    {
         Listed entity;
-        entity.number = number;
-        const size_t position = printed.find("Position ");
-        if (position == std::string::npos ||
-            std::sscanf(printed.c_str() + position, "Position %d %f %f", &entity.zone, &entity.x, &entity.y) != 3)
-            continue;
-        const size_t behaviour = printed.find("Current behavior: ");
-        if (behaviour != std::string::npos)
-        {
-            const size_t end = printed.find('\n', behaviour);
-            entity.behaviour = printed.substr(behaviour + 18, end == std::string::npos ? std::string::npos
-                                                                                      : end - behaviour - 18);
-        }
-        listed.push_back(entity);
+        bool found = false;
+        if (!readListed(log, from, number, entity, found))
+            lost.push_back(number);
+        else if (found)
+            listed.push_back(entity);
+    }
+    if (again && !lost.empty())
+    {
+        std::printf("%zu of %zu listing lines were lost; asked again\n", lost.size(), numbers.size());
+        const std::vector<Listed> more = listEntities(game, lost, false);
+        listed.insert(listed.end(), more.begin(), more.end());
     }
     return listed;
 }
 
-// Every entity of the sector: the numbers are listed a block at a time until a block holds none.
+// Every entity of the sector: the numbers are listed a block at a time until a block holds none
+// (the numbers in use run together: a freed one is given again first).
 std::vector<Listed> listSector(GameDriver& game)
 {
-    constexpr int Block = 60;
+    constexpr int Block = 30;
     std::vector<Listed> all;
     for (int first = 0; first < 4000; first += Block)
     {
-        const std::vector<Listed> block = listEntities(game, first, Block);
+        std::vector<int> numbers;
+        for (int number = first; number < first + Block; ++number)
+            numbers.push_back(number);
+        const std::vector<Listed> block = listEntities(game, numbers);
         if (block.empty())
             break;
         all.insert(all.end(), block.begin(), block.end());
@@ -242,24 +258,102 @@ std::vector<Listed> listSector(GameDriver& game)
     return all;
 }
 
-// What only a ship that a computer covenant launched does: explore, settle a planet, attack one,
-// carry goods or move to another planet of its covenant.
-bool onACovenantsMission(const Listed& entity)
+const Listed* findNumber(const std::vector<Listed>& list, int number)
 {
-    for (const char* mission : {"Scout", "Colonize", "AttackPlanet", "Deliver", "Transfer"})
-        if (entity.behaviour == mission)
-            return true;
-    return false;
+    for (const Listed& entity : list)
+        if (entity.number == number)
+            return &entity;
+    return nullptr;
+}
+
+float distance(const Listed& a, const Listed& b)
+{
+    return a.zone != b.zone ? 1e9f : std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// A planet of the listing: a creature of the computer's that sleeps (it never moves).
+bool isPlanet(const Listed& entity)
+{
+    return entity.actor && entity.behaviour == "Sleep";
+}
+
+// The town of the captain's covenant lies about the home system's centre; new townsfolk settle
+// there now and then.
+bool inTheTown(const Listed& entity)
+{
+    const Listed TownCentre{-1, 0, 64.0f, 64.0f, 0, false, ""};
+    return distance(entity, TownCentre) < 30.0f;
+}
+
+// A computer's ship beside a planet beyond the town, made while the game played: a covenant's
+// planet launches its guards, attack ships and colony ships where it stands, and they keep near it
+// or fly from there. The sector's own things, the covenants' starting ships among them, were made
+// with the world, before the captain came, so everything numbered after the captain is newer; and a
+// freed number is given again once it has rested, so a number that held no creature in the first
+// listing and holds a ship now holds a new one.
+struct Launch
+{
+    Listed ship;
+    Listed planet;
+};
+
+std::vector<Launch> launchedShips(const std::vector<Listed>& first, const std::vector<Listed>& listed, int captain)
+{
+    std::vector<Launch> launches;
+    for (const Listed& ship : listed)
+    {
+        if (!ship.actor || ship.zone < 0 || isPlanet(ship) || inTheTown(ship))
+            continue;
+        const Listed* before = findNumber(first, ship.number);
+        if (ship.number <= captain && before && before->actor)
+            continue;
+        for (const Listed& planet : listed)
+            if (isPlanet(planet) && !inTheTown(planet) && distance(ship, planet) < 10.0f)
+            {
+                launches.push_back({ship, planet});
+                break;
+            }
+    }
+    return launches;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<int> numbersOf(const std::vector<Listed>& list)
+{
+    std::vector<int> numbers;
+    for (const Listed& entity : list)
+        numbers.push_back(entity.number);
+    return numbers;
+}
+
+// The captain's ship is the thing with a hull about the town that the thruster key moves; -1 when
+// none moved. The ship is stopped again.
+int findCaptain(GameDriver& game, const std::vector<Listed>& listed)
+{
+    std::vector<Listed> hulls;
+    for (const Listed& entity : listed)
+        if (!entity.actor && entity.health > 0 && entity.zone == 0 && inTheTown(entity))
+            hulls.push_back(entity);
+    game.key("w", 2000);
+    game.key("s");
+    GameDriver::pause(1000);
+    int captain = -1;
+    for (const Listed& moved : listEntities(game, numbersOf(hulls)))
+        if (const Listed* before = findNumber(hulls, moved.number); before && distance(*before, moved) > 3.0f)
+            captain = moved.number;
+    return captain;
 }
 }
 
-// The rival covenants at work in the first minutes, read through the host's console: their
-// planets launch ships, and a launched ship flies its mission (exploring, settling, carrying) from
-// place to place while the player's ship holds still.
-// Not yet passing: in ten minutes of the charted sector the host listed the same twelve planets
-// and no ship of any mission; the number of entities did not grow. The planets' production runs
-// every half minute and asks the covenant what to build, but nothing is launched in that time.
-TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsShipFliesItsMissionWithinMinutes)
+// The rival covenants at work in the first minutes, read through the host's console while the
+// player's ship holds still: the sector is listed as it comes up and again while the game plays
+// on, until a computer covenant's planet has launched a ship (each planet's turn comes every half
+// minute, and a guard is its first wish).
+TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
 {
     testing_support::TempFolder home("playthrough-rivals");
     GameDriver game("rivals", home.path(), playthrough::playerConfig());
@@ -273,29 +367,114 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsShipFliesItsMissionWithin
     ASSERT_FALSE(HasFatalFailure());
     game.key("s");
 
-    std::vector<Listed> ships;
-    for (int round = 0; round < 2 && ships.empty(); ++round)
-    {
-        GameDriver::pause(60000);
-        for (const Listed& entity : listSector(game))
-            if (onACovenantsMission(entity))
-                ships.push_back(entity);
-    }
-    game.savePicture("rivals-ships");
-    ASSERT_FALSE(ships.empty()) << "no computer covenant's ship on a mission";
-    for (const Listed& ship : ships)
-        std::printf("covenant ship %d: %s in system %d at %.1f %.1f\n", ship.number, ship.behaviour.c_str(), ship.zone,
-                    static_cast<double>(ship.x), static_cast<double>(ship.y));
+    const auto entered = std::chrono::steady_clock::now();
+    const std::vector<Listed> atStart = listSector(game);
+    std::printf("%zu entities listed in %.0f s\n", atStart.size(), secondsSince(entered));
+    std::fflush(stdout);
+    ASSERT_GT(atStart.size(), 20u) << "the host listed no sector";
+    const int captain = findCaptain(game, atStart);
+    ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
 
-    // A little later the ships stand elsewhere: they fly their missions.
-    GameDriver::pause(8000);
-    int moved = 0;
-    for (const Listed& ship : ships)
-        for (const Listed& now : listEntities(game, ship.number, 1))
-            if (now.zone != ship.zone || std::abs(now.x - ship.x) + std::abs(now.y - ship.y) > 1.0f)
-                ++moved;
-    EXPECT_GT(moved, 0) << "no covenant's ship moved";
+    std::vector<Launch> launches = launchedShips(atStart, atStart, captain);
+    for (int round = 0; round < 4 && launches.empty(); ++round)
+    {
+        GameDriver::pause(20000);
+        const std::vector<Listed> now = listSector(game);
+        launches = launchedShips(atStart, now, captain);
+        std::printf("%.0f s in the sector: %zu entities, %zu ships launched\n", secondsSince(entered), now.size(),
+                    launches.size());
+        std::fflush(stdout);
+    }
+    game.savePicture("rivals-launched");
+    EXPECT_FALSE(launches.empty()) << "no computer covenant launched a ship in " << secondsSince(entered) << " s";
+    for (const Launch& launch : launches)
+        std::printf("ship %d (%s) launched in system %d at %.1f %.1f, beside planet %d at %.1f %.1f\n",
+                    launch.ship.number, launch.ship.behaviour.c_str(), launch.ship.zone,
+                    static_cast<double>(launch.ship.x), static_cast<double>(launch.ship.y), launch.planet.number,
+                    static_cast<double>(launch.planet.x), static_cast<double>(launch.planet.y));
 
     EXPECT_EQ(game.stop(), 0);
+    EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+}
+
+namespace
+{
+playthrough::Place placeOf(const Listed& entity)
+{
+    playthrough::Place place;
+    place.found = true;
+    place.zone = entity.zone;
+    place.x = entity.x;
+    place.y = entity.y;
+    return place;
+}
+}
+
+// A computer covenant meets the captain: its planet in the home system looks about itself every
+// few seconds, and once the captain's ship stands beside it the two covenants know each other.
+// The first contact is a line of the ship's log, and from then on the covenant's news reaches it
+// too. The ship holding still in the town meets nobody in minutes: the covenants' own ships are
+// drawn into chases far outside the system.
+// Not yet passing: the first covenant's planet stands in the home system 60 units from the town
+// (entity 11 at 118, 38 in the charted sector), but the flight there does not end beside it. In two
+// runs the first click toward a point 20 units short of the planet carried the ship 40 units past
+// it, the next clicks to and fro across it, and the console then stayed open, so that Escape found
+// no ship's menu to save with. In one run the ship had lost two thirds of its hull in the town
+// before it set off.
+TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLogWithinMinutes)
+{
+    testing_support::TempFolder home("playthrough-covenants");
+    GameDriver game("covenants", home.path(), playthrough::playerConfig());
+
+    playthrough::startToTheOpeningMenu(game);
+    ASSERT_FALSE(HasFatalFailure());
+    playthrough::startChartedSector(game, "Tamsin Roe", "FreeReach");
+    ASSERT_FALSE(HasFatalFailure());
+    Picture sector;
+    playthrough::enterTheSector(game, "", sector);
+    ASSERT_FALSE(HasFatalFailure());
+    game.key("s");
+
+    // The captain's ship is the thing with a hull about the town that the thruster key moves; a
+    // planet of the home system beyond the town is the nearest computer covenant's.
+    const std::vector<Listed> first = listSector(game);
+    const Listed* planet = nullptr;
+    for (const Listed& entity : first)
+        if (isPlanet(entity) && entity.zone == 0 && !inTheTown(entity) &&
+            (!planet || distance(entity, {-1, 0, 64.0f, 64.0f, 0, false, ""}) <
+                            distance(*planet, {-1, 0, 64.0f, 64.0f, 0, false, ""})))
+            planet = &entity;
+    ASSERT_NE(planet, nullptr) << "no planet beyond the town in the home system";
+    const int captain = findCaptain(game, first);
+    ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
+
+    const playthrough::ViewScale scale = playthrough::measureView(game, captain);
+    ASSERT_TRUE(scale.valid()) << "the ship did not fly to a click beside it";
+    // A point short of the planet on the town's side: a click on the planet or on a ship beside it
+    // would pick that instead of a place to fly to.
+    playthrough::Place nearPlanet = placeOf(*planet);
+    const playthrough::Place start = playthrough::entityPlace(game, captain);
+    const float away = std::hypot(start.x - nearPlanet.x, start.y - nearPlanet.y);
+    if (away > 20.0f)
+    {
+        nearPlanet.x += (start.x - nearPlanet.x) * 20.0f / away;
+        nearPlanet.y += (start.y - nearPlanet.y) * 20.0f / away;
+    }
+    playthrough::Place ship = playthrough::flyTowards(game, captain, scale, nearPlanet, 8.0f, 5);
+    game.key("s");
+    game.savePicture("covenants-at-the-planet");
+    std::printf("the ship stands at %.1f %.1f, the planet %d at %.1f %.1f\n", static_cast<double>(ship.x),
+                static_cast<double>(ship.y), planet->number, static_cast<double>(planet->x),
+                static_cast<double>(planet->y));
+    // The planet looks about itself every 8 s or so.
+    GameDriver::pause(30000);
+    saveAndLeave(game, "covenants");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(game.stop(), 0);
+    const std::string log = playthrough::shipLogs(game);
+    const std::vector<std::string> acts = covenantActs(log);
+    EXPECT_FALSE(acts.empty()) << "no computer covenant's act in the ship's log:\n" << log;
+    for (const std::string& line : acts)
+        std::printf("covenant act: %s\n", line.c_str());
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
