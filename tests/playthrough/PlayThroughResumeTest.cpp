@@ -353,7 +353,10 @@ int findCaptain(GameDriver& game, const std::vector<Listed>& listed)
 // player's ship holds still: the sector is listed as it comes up and again while the game plays
 // on, until a computer covenant's planet has launched a ship (each planet's turn comes every half
 // minute, and a guard is its first wish).
-TEST(PlayThroughResumeTest, AComputerCovenantLaunchesAShipWithinMinutes)
+// Run by hand (--gtest_also_run_disabled_tests): each listing of the sector is a round trip per
+// line through the console, so the case takes six to ten minutes, more than the test run's budget
+// for one case.
+TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantLaunchesAShipWithinMinutes)
 {
     testing_support::TempFolder home("playthrough-rivals");
     GameDriver game("rivals", home.path(), playthrough::playerConfig());
