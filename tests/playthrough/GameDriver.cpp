@@ -521,4 +521,14 @@ std::string GameDriver::savePicture(const std::string& label)
     picture().save(path);
     return path;
 }
+
+// ---- Steering by the pointer (the fight's play-through)
+
+void GameDriver::pointAtMenu(int x, int y)
+{
+    lookUpWindow();
+    XTestFakeMotionEvent(m_display, -1, x * m_windowWidth / 640, y * m_windowHeight / 480, CurrentTime);
+    flush();
+    pause(200);
+}
 }

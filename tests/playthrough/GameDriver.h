@@ -93,6 +93,10 @@ public:
     void setScreen(const std::string& geometry) { m_screen = geometry; }
     pid_t gamePid() const { return m_gamePid; }
 
+    // ---- For steering by the pointer (the fight's play-through): moves the pointer to a point of
+    // the menus' 640 x 480 layout without clicking.
+    void pointAtMenu(int x, int y);
+
 private:
     bool startDisplay();
     bool findWindow(std::chrono::seconds timeout);
