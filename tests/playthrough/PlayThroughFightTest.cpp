@@ -591,18 +591,23 @@ static void playTheFight(bool theRest)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Off for now: at the ships' present speed the flights by key and by click pass, but in the last
-// run the monster the case saw fall gave the pilot no experience (another may have killed it, or
-// it left the system); the case needs to tell those apart before it runs again.
+// Off for now. The flights by key and by click pass, and the case tells a kill of the pilot's own
+// (its sheet's kill count) from a monster another killed or that left the system. But no run has
+// yet seen the pilot kill: the home system's monsters roam at up to about 35 units a second, fly
+// through its gates and fight the covenants' ships hundreds of units out, while the ship flies
+// 10.8; the console's answer of where a monster is comes a second or two late, so a click on it
+// misses, and the monsters that hold still sleep in the town or inside a lair. It waits for a
+// monster the ship can catch (or one drawn to the ship), or for a way to attack the target that
+// "nextEnemyInSight" chooses without clicking its picture.
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
 }
 
-// Not run yet: after the fight the patch kit's key changed nothing on screen, the hold draws
-// none of its items (the starting kit and beam included), so the picked-up loot cannot be seen
-// there, and the flight to the star lane's gate, clicked toward it from the fight's place out in
-// space, left the system's frame (the ship ended thousands of units away).
+// Not run yet: it needs the fight above. Besides, the ship's and the hold's panels draw none of
+// their items (the fitted beam, the starting kits), so picked-up loot cannot be seen there; the
+// first use slot's key changed nothing on screen; and the flight to the star lane's gate, clicked
+// toward it from far out, left the system's frame.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
