@@ -60,7 +60,7 @@ NotAnEffect	{ Type Item Name "$$NotAnEffect$$" }
 // Records each entry of the damage that combat is asked to deal: "4 Inflicter>Holder type 3 over
 // time" (reactive damage ends in "reactive", a range of amounts reads "2-5", a source or a hit roll
 // asked for adds "with source" or "rolled").
-class RecordingCombat : public CombatSystem
+class DamageWritingCombat : public CombatSystem
 {
 public:
     int32_t dealDamage(Entity* attacker, Entity* target, const DamageList& damage, bool overTime, bool reactive,
@@ -120,6 +120,6 @@ protected:
     }
 
     CombatSystem* savedCombat;
-    RecordingCombat combat;
+    DamageWritingCombat combat;
 };
 }
