@@ -4,6 +4,7 @@
 
 // The mystic's computer position takes the kind of item ItemPsiAmplifier (items.gdb).
 // Each level a captain reaches brings one of the supplies its class lists as "LevelReward".
+// A new captain's salvaged beam comes fitted (AutoStartItem), so that its ship fights from the start.
 // Power: the vanguard's energy recovers outside combat, the corsair's rises with its hits and
 // falls a few seconds after they stop (PowerDirection), and the caster monsters' psi drains away
 // unless their hits feed it.
@@ -90,7 +91,7 @@ ClassVanguard
 	StartingItem		Bag1
 	StartingItem		ItemPatchKit
 	StartingItem		ItemPatchKit
-	StartingItem		ItemStarterBeam
+	AutoStartItem		ItemStarterBeam
 	StartingWeapon		1
 	AutoStartItem		ItemHullPlatingMk1
 	EndingHull		HullCruiser
@@ -180,7 +181,7 @@ ClassCorsair
 	StartingItem		Bag1
 	StartingItem		ItemPatchKit
 	StartingItem		ItemPatchKit
-	StartingItem		ItemStarterBeam
+	AutoStartItem		ItemStarterBeam
 	StartingWeapon		1
 	AutoStartItem		ItemIonThruster
 	EndingHull		HullCruiser
@@ -263,7 +264,7 @@ ClassMystic
 	StartingItem		Bag1
 	StartingItem		ItemPatchKit
 	StartingItem		ItemPatchKit
-	StartingItem		ItemStarterBeam
+	AutoStartItem		ItemStarterBeam
 	StartingWeapon		1
 	AutoStartItem		ItemPsiAmplifierMk1
 	EndingHull		HullCruiser

@@ -87,6 +87,7 @@ ItemStarterBeam
 	Name			"$$ItemStarterBeam$$"
 	Desc			"$$ItemStarterBeamDesc$$"
 	TextureName		"Items/pulseLaser"
+	ItemType		Medium
 	ItemLevel		1
 	Speed			1.2
 	MinDamageBase		2

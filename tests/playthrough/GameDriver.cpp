@@ -551,4 +551,14 @@ void GameDriver::typeLineQuickly(const std::string& text)
     if (const KeyCode enter = XKeysymToKeycode(m_display, XK_Return))
         press(enter, false);
 }
+
+// ---- Steering by the pointer (the fight's play-through)
+
+void GameDriver::pointAtMenu(int x, int y)
+{
+    lookUpWindow();
+    XTestFakeMotionEvent(m_display, -1, x * m_windowWidth / 640, y * m_windowHeight / 480, CurrentTime);
+    flush();
+    pause(200);
+}
 }

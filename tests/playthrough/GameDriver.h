@@ -97,6 +97,9 @@ public:
     // Return, a key change every few milliseconds. The game takes up to 100 key changes a frame:
     // a line at a time arrives whole.
     void typeLineQuickly(const std::string& text);
+    // ---- For steering by the pointer (the fight's play-through): moves the pointer to a point of
+    // the menus' 640 x 480 layout without clicking.
+    void pointAtMenu(int x, int y);
 
 private:
     bool startDisplay();

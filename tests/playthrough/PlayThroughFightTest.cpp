@@ -80,29 +80,59 @@ double changedIn(const Picture& a, const Picture& b, int x, int y, int w, int h)
     return playthrough::layoutDifference(a, b, x, y, w, h);
 }
 
-// A screen opened by its key, pictured, and shut by the same key.
-Picture screenByKey(GameDriver& game, const std::string& key, const std::string& label)
+// What the host's console prints of an entity: its place and, for a creature of the computer's,
+// the behaviour it follows and the enemy it fights (-1 for none, or when its behaviour names none).
+struct Sighting
 {
-    game.key(key);
-    GameDriver::pause(1500);
-    const Picture shot = game.picture();
-    game.savePicture(label);
-    game.key(key);
-    GameDriver::pause(800);
-    return shot;
+    Place place;
+    std::string behaviour;
+    int enemy = -1;
+};
+
+// The console covers the top of the window, the HUD's status panel with it: while it shows, the
+// panel's blue frame is gone. (Name labels drawn over the console keep the whole band from being
+// colourless, so the panel is the sure sign.)
+bool consoleCoversTheHud(const Picture& picture)
+{
+    return picture.width > 0 && picture.greyShare(4 * picture.width / 640, 4 * picture.height / 480,
+                                                  280 * picture.width / 640, 40 * picture.height / 480) > 0.9;
+}
+
+bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::seconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until && game.running())
+    {
+        if (consoleCoversTheHud(game.picture()) == covers)
+            return true;
+        GameDriver::pause(100);
+    }
+    return false;
+}
+
+// Shuts the console when it still shows (its key pressed once more, and looked at again).
+void closeConsole(GameDriver& game)
+{
+    // A console that is still sliding away is given its time before its key is pressed again.
+    for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 2s); ++attempt)
+        game.key("grave", 150);
 }
 
 // The host's console answers "entityInfo" a server frame or more after the client echoed the
 // line, so a quick run of lines can print an answer after the next line's echo. Each line here
 // waits for its own answer's time before the next is typed, and a number that prints nothing is
 // not found.
-std::vector<Place> askPlaces(GameDriver& game, const std::vector<int>& numbers)
+std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& numbers, int answerMs = 500)
 {
-    std::vector<Place> places(numbers.size());
+    std::vector<Sighting> seen(numbers.size());
     std::vector<size_t> echoes;
+    closeConsole(game);
     game.key("grave", 150);
-    if (!game.waitForConsole(true, 15s))
-        return places;
+    if (!waitUntilTheConsoleCovers(game, true, 10s))
+    {
+        std::printf("the console did not open\n");
+        return seen;
+    }
     for (int number : numbers)
     {
         const std::string line = "entityInfo " + std::to_string(number);
@@ -110,10 +140,10 @@ std::vector<Place> askPlaces(GameDriver& game, const std::vector<int>& numbers)
         game.type(line);
         game.key("Return");
         game.waitForLog(line, 10s);
-        GameDriver::pause(500);
+        GameDriver::pause(answerMs);
     }
     game.key("grave", 150);
-    game.waitForConsole(false, 5s);
+    closeConsole(game);
     const std::string log = game.logText();
     for (size_t i = 0; i < numbers.size(); ++i)
     {
@@ -127,15 +157,45 @@ std::vector<Place> askPlaces(GameDriver& game, const std::vector<int>& numbers)
         const size_t position = printed.find("Position ");
         if (position == std::string::npos)
             continue;
-        Place& place = places[i];
+        Place& place = seen[i].place;
         place.found =
             std::sscanf(printed.c_str() + position, "Position %d %f %f", &place.zone, &place.x, &place.y) == 3;
         const size_t health = printed.find("Health ", position);
         if (health != std::string::npos)
             std::sscanf(printed.c_str() + health, "Health %d/%d", &place.health, &place.maxHealth);
-        place.actor = printed.find("Current behavior") != std::string::npos;
+        const size_t behaviour = printed.find("Current behavior: ", position);
+        place.actor = behaviour != std::string::npos;
+        if (place.actor)
+        {
+            const size_t from = behaviour + std::string("Current behavior: ").size();
+            seen[i].behaviour = printed.substr(from, printed.find('\n', from) - from);
+        }
+        const size_t enemy = printed.find("Current enemy: ", position);
+        if (enemy != std::string::npos)
+            std::sscanf(printed.c_str() + enemy, "Current enemy: %d", &seen[i].enemy);
     }
+    return seen;
+}
+
+std::vector<Place> askPlaces(GameDriver& game, const std::vector<int>& numbers)
+{
+    std::vector<Place> places;
+    for (const Sighting& sighting : askSightings(game, numbers))
+        places.push_back(sighting.place);
     return places;
+}
+
+// A screen opened by its key, pictured, and shut by the same key.
+Picture screenByKey(GameDriver& game, const std::string& key, const std::string& label)
+{
+    closeConsole(game);
+    game.key(key);
+    GameDriver::pause(1500);
+    const Picture shot = game.picture();
+    game.savePicture(label);
+    game.key(key);
+    GameDriver::pause(800);
+    return shot;
 }
 
 Place askPlace(GameDriver& game, int number)
@@ -165,6 +225,36 @@ void clickToward(GameDriver& game, const Place& ship, const Place& target)
     game.clickMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
 }
 
+// Points at the sector view on the line from the ship to a place, as clickToward clicks, and
+// holds the thruster key a while (at most three seconds): with the thruster steered by the
+// pointer, the ship flies toward it.
+void steerToward(GameDriver& game, const Place& ship, const Place& target, float seconds)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    playthrough::layoutPoint(SectorView, ship, target, x, y);
+    const float ox = x - 320.0f;
+    const float oy = y - 240.0f;
+    const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
+    game.pointAtMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
+    game.key("w", static_cast<int>(std::clamp(seconds, 0.5f, 3.0f) * 1000.0f));
+}
+
+// Runs one console line (the console opened and shut as the HUD shows it); whether it was echoed.
+bool consoleLine(GameDriver& game, const std::string& line)
+{
+    closeConsole(game);
+    game.key("grave", 150);
+    if (!waitUntilTheConsoleCovers(game, true, 10s))
+        return false;
+    game.type(line);
+    game.key("Return");
+    const bool echoed = !game.waitForLog(line, 10s).empty();
+    game.key("grave", 150);
+    closeConsole(game);
+    return echoed;
+}
+
 // Flies the ship to within reach of a place by clicks toward it; its last place.
 Place flyTo(GameDriver& game, int player, const Place& target, float reach)
 {
@@ -176,6 +266,142 @@ Place flyTo(GameDriver& game, int player, const Place& target, float reach)
         ship = askPlace(game, player);
     }
     return ship;
+}
+
+// Regions of the pilot's sheet (C), in the menus' layout: its level, the count of kills credited
+// to the pilot, the experience bar.
+struct Region
+{
+    int x, y, w, h;
+};
+constexpr Region SheetLevel{356, 198, 80, 16};
+constexpr Region SheetKills{490, 216, 114, 16};
+constexpr Region SheetXp{356, 294, 248, 12};
+
+// The monster to fight next, from fresh sightings of the home system's creatures (the last
+// sighting is the ship's): one that already fights the ship, else the nearest that lives out on
+// its own within reach: far from the town (its guards and people fight what comes near) and with
+// nothing else close by (no creature to take the kill, no thing whose picture a click on it would
+// choose instead: a lair's guardian sits inside its lair). -1 when none is there now.
+int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fresh, const std::vector<Place>& things,
+                int player, int homeSystem, const Place& town, const std::set<int>& tried)
+{
+    const Place& ship = fresh.back().place;
+    int best = -1;
+    bool bestFights = false;
+    float bestGap = 0.0f;
+    for (size_t i = 0; i + 1 < fresh.size(); ++i)
+    {
+        const Place& place = fresh[i].place;
+        if (tried.count(numbers[i]) || !place.found || !place.actor || place.zone != homeSystem ||
+            place.maxHealth <= 0 || place.health <= 0 || distance(place, town) < 45.0f)
+            continue;
+        bool crowded = false;
+        for (size_t j = 0; j + 1 < fresh.size(); ++j)
+            if (j != i && fresh[j].place.found && fresh[j].place.zone == homeSystem &&
+                distance(fresh[j].place, place) < 15.0f)
+                crowded = true;
+        for (const Place& thing : things)
+            if (distance(thing, place) < 15.0f)
+                crowded = true;
+        if (crowded)
+            continue;
+        const bool fights = fresh[i].enemy == player;
+        const float gap = distance(place, ship);
+        // The monsters fly about as fast as the ship: one far off is not caught up with.
+        if (!fights && (ship.zone != homeSystem || gap > 90.0f))
+            continue;
+        if (best < 0 || (fights && !bestFights) || (fights == bestFights && gap < bestGap))
+        {
+            best = numbers[i];
+            bestFights = fights;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// How a fight with one monster ended, as the console saw it.
+struct Fight
+{
+    bool fell = false;
+    bool left = false;
+    bool unhurt = false;
+    Place last;
+    int lastEnemy = -1;
+    const char* outcome() const
+    {
+        return fell ? "fell" : left ? "left the system" : unhurt ? "took no damage from the clicks" : "still flies";
+    }
+};
+
+// Flies toward the monster and clicks it from some way off (where its picture is apart from the
+// ship's) until it is gone (a number that no longer answers, or answers as something else than
+// the creature, such as the wreck it left), it leaves the system, clicks on it hurt it no more,
+// or the time is up. A monster that seems gone is asked again alone, with time for its answer.
+Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
+               std::chrono::steady_clock::time_point until)
+{
+    Fight fight;
+    int clicksUnhurt = 0;
+    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    {
+        // The monster first, the ship last, so that a click follows the ship's answer at once.
+        std::vector<Sighting> now = askSightings(game, {number, player}, 300);
+        if (!now[0].place.found || !now[0].place.actor)
+            now[0] = askSightings(game, {number}, 1500).front();
+        if (!now[0].place.found || !now[0].place.actor || now[0].place.health <= 0)
+        {
+            fight.fell = true;
+            return fight;
+        }
+        if (now[0].place.zone != homeSystem)
+        {
+            fight.left = true;
+            return fight;
+        }
+        const bool hurt = fight.last.found && now[0].place.health < fight.last.health;
+        fight.last = now[0].place;
+        fight.lastEnemy = now[0].enemy;
+        const Place ship = now[1].place.found ? now[1].place : askPlace(game, player);
+        if (ship.zone != homeSystem)
+        {
+            std::printf("  the ship left the home system for system %d\n", ship.zone);
+            return fight;
+        }
+        const float gap = distance(fight.last, ship);
+        std::printf("  round %d: %.1f units off, its hull %d/%d, its enemy %d, %s\n", round, gap, fight.last.health,
+                    fight.last.maxHealth, fight.lastEnemy, now[0].behaviour.c_str());
+        if (hurt)
+        {
+            // The attack goes on by itself (the ship keeps the monster as its target and in
+            // range): another click could only cancel it.
+            clicksUnhurt = 0;
+            GameDriver::pause(2000);
+            continue;
+        }
+        if (gap > 30.0f)
+        {
+            // Far off: the ship flies a while toward it on its thruster, steered by the pointer
+            // (a click on the way could land on a planet's or the star's picture, which cover
+            // much of the system, and make that the target).
+            steerToward(game, ship, fight.last, (gap - 18.0f) / 10.0f);
+            continue;
+        }
+        if (++clicksUnhurt > 5)
+        {
+            fight.unhurt = true;
+            game.savePicture("4-unhurt-" + std::to_string(number));
+            return fight;
+        }
+        // Near: a click on it makes it the target and starts the attack, which goes on until it
+        // dies; the first use slot's key (the left-click weapon) fires on the target too.
+        clickAt(game, ship, fight.last);
+        GameDriver::pause(300);
+        game.key("1", 1500);
+        GameDriver::pause(500);
+    }
+    return fight;
 }
 }
 
@@ -214,10 +440,19 @@ static void playTheFight(bool theRest)
     std::printf("the thruster key flew the ship %.1f units\n", distance(before[player == candidates[0] ? 0 : 1], ship));
     game.savePicture("3-flown-by-key");
 
+    // The home system's things among the first numbers, asked once: the monsters, the star
+    // lane's gate (the thing without a hull farthest out) and where a click is a click in space.
+    std::vector<int> numbers(FirstNumbersAsked);
+    for (int i = 0; i < FirstNumbersAsked; ++i)
+        numbers[static_cast<size_t>(i)] = i;
+    const std::vector<Sighting> listed = askSightings(game, numbers, 250);
+    std::vector<Place> firstPlaces;
+    for (const Sighting& sighting : listed)
+        firstPlaces.push_back(sighting.place);
+
     // A click in space (away from every thing's picture, which a click would choose): the ship
     // turns and flies there.
-    const std::vector<Place> around = playthrough::entityPlaces(game, 0, FirstNumbersAsked + 20);
-    const Place open = openPoint(ship, around);
+    const Place open = openPoint(ship, firstPlaces);
     const float away = distance(ship, open);
     clickAt(game, ship, open);
     // A captain's ship flies about ten units a second.
@@ -227,78 +462,87 @@ static void playTheFight(bool theRest)
                                                 << "; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
 
-    // The home system's monsters and its star lane's gate, among the first numbers: the monsters
-    // live apart from the town's people, the gate lies farthest out.
-    std::vector<int> numbers(FirstNumbersAsked);
-    for (int i = 0; i < FirstNumbersAsked; ++i)
-        numbers[static_cast<size_t>(i)] = i;
-    const std::vector<Place> firstPlaces = askPlaces(game, numbers);
     const Place start = before[static_cast<size_t>(std::find(candidates.begin(), candidates.end(), player) -
                                                    candidates.begin())];
-    std::vector<int> monsters;
+    const int homeSystem = ship.zone;
     int gateNumber = -1;
     for (int i = 0; i < FirstNumbersAsked; ++i)
     {
         const Place& place = firstPlaces[static_cast<size_t>(i)];
-        if (!place.found || place.zone != ship.zone || i == player)
-            continue;
-        const float fromTown = distance(place, start);
-        if (place.actor && place.maxHealth > 0 && place.health > 0 && fromTown > 25.0f)
-            monsters.push_back(i);
-        if (!place.actor && place.maxHealth == 0 && fromTown > 70.0f &&
-            (gateNumber < 0 || fromTown > distance(firstPlaces[static_cast<size_t>(gateNumber)], start)))
+        if (place.found && place.zone == homeSystem && i != player && !place.actor && place.maxHealth == 0 &&
+            distance(place, start) > 70.0f &&
+            (gateNumber < 0 || distance(place, start) > distance(firstPlaces[static_cast<size_t>(gateNumber)], start)))
             gateNumber = i;
     }
-    ASSERT_FALSE(monsters.empty()) << "no monster in the home system";
-
-    // 4. The fight: the ship flies to the nearest monster, which is clicked (the click targets it
-    // and starts the left-click attack) until it, or another monster the fight drew in, dies.
-    const Picture sheetBefore = screenByKey(game, "c", "4-sheet-before");
-    const Picture holdBefore = screenByKey(game, "i", "4-hold-before");
-    std::vector<int> asked{player};
-    asked.insert(asked.end(), monsters.begin(), monsters.end());
-    std::vector<Place> last(asked.size());
-    int fallen = -1;
-    for (int round = 0; round < 20 && fallen < 0; ++round)
+    // The home system's creatures, and its things that hold still (gates, stations, lairs).
+    std::vector<int> creatures;
+    std::vector<Place> things;
+    for (int i = 0; i < FirstNumbersAsked; ++i)
     {
-        const std::vector<Place> now = askPlaces(game, asked);
-        ship = now[0].found ? now[0] : ship;
-        int nearest = -1;
-        for (size_t i = 1; i < asked.size(); ++i)
+        const Place& place = firstPlaces[static_cast<size_t>(i)];
+        if (i == player || !place.found || place.zone != homeSystem)
+            continue;
+        if (place.actor && place.maxHealth > 0)
+            creatures.push_back(i);
+        else if (!place.actor)
+            things.push_back(place);
+    }
+    ASSERT_FALSE(creatures.empty()) << "no creature in the home system";
+
+    // 4. The fight: the ship flies to a monster out on its own, far from the town's guards and
+    // people, and clicks it (the click targets it and starts the left-click attack) until it
+    // dies. Only a kill credited to the pilot counts on the pilot's sheet: its kills, its
+    // experience. A monster that another killed, or that left the system, gives way to the next.
+    // The thruster steered by the pointer, the option a player sets in the console.
+    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
+    const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
+    const Picture holdBefore = screenByKey(game, "i", "4-hold-before");
+    Picture sheetBefore = sheetAtStart;
+    Picture sheetAfter;
+    Place monster;
+    bool credited = false;
+    const auto fightUntil = std::chrono::steady_clock::now() + 150s;
+    std::set<int> tried;
+    while (tried.size() < 4 && !credited && std::chrono::steady_clock::now() < fightUntil)
+    {
+        std::vector<int> asked = creatures;
+        asked.push_back(player);
+        const int number = nextMonster(creatures, askSightings(game, asked, 300), things, player, homeSystem, start, tried);
+        if (number < 0)
         {
-            if (last[i].found && (!now[i].found || now[i].health <= 0 || now[i].zone != last[i].zone))
-            {
-                fallen = static_cast<int>(i);
-                break;
-            }
-            last[i] = now[i];
-            if (now[i].found && now[i].zone == ship.zone &&
-                (nearest < 0 || distance(now[i], ship) < distance(now[static_cast<size_t>(nearest)], ship)))
-                nearest = static_cast<int>(i);
-        }
-        if (fallen >= 0 || nearest < 0)
-            break;
-        const Place& target = now[static_cast<size_t>(nearest)];
-        if (distance(target, ship) > 10.0f)
-        {
-            flyTo(game, player, target, 8.0f);
+            // None near now: the ship waits where it is for one to come by (they roam the
+            // sector's systems).
+            GameDriver::pause(2000);
             continue;
         }
-        clickAt(game, ship, target);
-        GameDriver::pause(2800);
+        tried.insert(number);
+        const Fight fight = fightOne(game, player, number, homeSystem, fightUntil);
+        std::printf("monster %d: %s at %.1f %.1f, its last enemy %d\n", number, fight.outcome(),
+                    fight.last.x, fight.last.y, fight.lastEnemy);
+        if (!fight.fell)
+            continue;
+        sheetAfter = screenByKey(game, "c", "4-sheet-after-" + std::to_string(number));
+        credited = changedIn(sheetBefore, sheetAfter, SheetKills.x, SheetKills.y, SheetKills.w, SheetKills.h) > 0.004;
+        std::printf("the pilot's sheet %s the kill\n", credited ? "counts" : "does not count");
+        if (credited)
+            monster = fight.last;
+        else
+            sheetBefore = sheetAfter;
     }
     game.savePicture("4-fought");
-    ASSERT_GE(fallen, 0) << "no monster died; the ship at " << ship.x << " " << ship.y;
-    const Place monster = last[static_cast<size_t>(fallen)];
+    ASSERT_TRUE(credited) << "no monster the ship fought fell to the pilot (see the lines above)";
 
-    // Its experience fills the bar of the pilot's sheet.
-    const Picture sheetAfter = screenByKey(game, "c", "4-sheet-after");
-    EXPECT_GT(changedIn(sheetBefore, sheetAfter, 356, 290, 248, 20), 0.01) << "the experience bar did not move";
+    // The kill's experience shows on the pilot's sheet: its bar moved, or the level rose.
+    const bool barMoved = changedIn(sheetBefore, sheetAfter, SheetXp.x, SheetXp.y, SheetXp.w, SheetXp.h) > 0.01;
+    const bool levelRose =
+        changedIn(sheetBefore, sheetAfter, SheetLevel.x, SheetLevel.y, SheetLevel.w, SheetLevel.h) > 0.004;
+    EXPECT_TRUE(barMoved || levelRose) << "the experience bar did not move, nor the level";
 
     if (!theRest)
     {
         EXPECT_EQ(game.stop(), 0);
         EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
+        std::printf("the ship's log:\n%s", playthrough::shipLogs(game).c_str());
         return;
     }
 
@@ -328,7 +572,6 @@ static void playTheFight(bool theRest)
     // 3. The second level: through the home system's star lane.
     ASSERT_NE(gateNumber, -1) << "no star lane's gate in the home system";
     const Place gate = firstPlaces[static_cast<size_t>(gateNumber)];
-    const int homeSystem = ship.zone;
     bool arrived = false;
     ship = flyTo(game, player, gate, 6.0f);
     for (int attempt = 0; attempt < 4 && !arrived; ++attempt)
@@ -348,18 +591,23 @@ static void playTheFight(bool theRest)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Off for now: at the ships' present speed the flights by key and by click pass, but in the last
-// run the monster the case saw fall gave the pilot no experience (another may have killed it, or
-// it left the system); the case needs to tell those apart before it runs again.
+// Off for now. The flights by key and by click pass, and the case tells a kill of the pilot's own
+// (its sheet's kill count) from a monster another killed or that left the system. But no run has
+// yet seen the pilot kill: the home system's monsters roam at up to about 35 units a second, fly
+// through its gates and fight the covenants' ships hundreds of units out, while the ship flies
+// 10.8; the console's answer of where a monster is comes a second or two late, so a click on it
+// misses, and the monsters that hold still sleep in the town or inside a lair. It waits for a
+// monster the ship can catch (or one drawn to the ship), or for a way to attack the target that
+// "nextEnemyInSight" chooses without clicking its picture.
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
 }
 
-// Not run yet: after the fight the patch kit's key changed nothing on screen, the hold draws
-// none of its items (the starting kit and beam included), so the picked-up loot cannot be seen
-// there, and the flight to the star lane's gate, clicked toward it from the fight's place out in
-// space, left the system's frame (the ship ended thousands of units away).
+// Not run yet: it needs the fight above. Besides, the ship's and the hold's panels draw none of
+// their items (the fitted beam, the starting kits), so picked-up loot cannot be seen there; the
+// first use slot's key changed nothing on screen; and the flight to the star lane's gate, clicked
+// toward it from far out, left the system's frame.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);

@@ -1,0 +1,74 @@
+// What a new captain starts with: its ship's beam fitted, so that a click on a monster fires on it
+// from the first minute, and its patch kits in the hold. (The mystic's ship takes no weapon its
+// captain can use at the start; it is left out until its content gives it one.)
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
+#include "definitions/GameSettings.h"
+#include "model/InventoryBase.h"
+#include "model/ItemBase.h"
+#include "server/game/Game.h"
+#include "server/player/Player.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The definition names of the items of one inventory group, in place order.
+std::string namesIn(const InventoryBase& items, int32_t group)
+{
+    std::string names;
+    for (int32_t place = 0; place < items.getGroupSize(group); ++place)
+        if (const ItemBase* item = items.getItem(group, place))
+            names += " " + item->getEntryName();
+    return names;
+}
+
+bool holdsIn(const InventoryBase& items, int32_t firstGroup, int32_t lastGroup, const std::string& name)
+{
+    for (int32_t group = firstGroup; group <= lastGroup; ++group)
+        for (int32_t place = 0; place < items.getGroupSize(group); ++place)
+            if (const ItemBase* item = items.getItem(group, place); item && item->getEntryName() == name)
+                return true;
+    return false;
+}
+}
+
+TEST(BundledStartingEquipmentTest, ANewVanguardOrCorsairHasItsBeamFittedAndItsKitsInTheHold)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    for (const char* className : {"ClassVanguard", "ClassCorsair"})
+    {
+        SCOPED_TRACE(className);
+        const CharacterClass* characterClass = g_gameSettings->findCharacterClass(className);
+        ASSERT_NE(characterClass, nullptr);
+        int32_t index = -1;
+        for (int32_t i = 0; i < g_gameSettings->characterClasses().size(); ++i)
+            if (g_gameSettings->getCharacterClass(i) == characterClass)
+                index = i;
+        ASSERT_GE(index, 0);
+        // As a new character joins: its class, the class's starting hull, its attributes, then
+        // the class's starting items.
+        Player player;
+        player.setCharacterClass(index, false);
+        player.setHullByIndex(characterClass->getStartingHull(), true);
+        player.setClassBaseAttributes();
+        player.getItems().resizeContainerGroups();
+        player.updateStats(false);
+        player.giveStartingEquipment();
+        const InventoryBase& items = player.getItems();
+        const std::string fitted = namesIn(items, InventoryGroupIndex::Equipment);
+        EXPECT_NE(fitted.find("ItemStarterBeam"), std::string::npos) << "fitted:" << fitted;
+        bool weaponFitted = false;
+        for (int32_t place = 0; place < items.getGroupSize(InventoryGroupIndex::Equipment); ++place)
+            if (const ItemBase* item = items.getItem(InventoryGroupIndex::Equipment, place))
+                weaponFitted = weaponFitted || item->isWeaponBasicType();
+        EXPECT_TRUE(weaponFitted) << "fitted:" << fitted;
+        EXPECT_TRUE(holdsIn(items, InventoryGroupIndex::Main, InventoryGroupIndex::Main + 5, "ItemPatchKit"))
+            << "hold:" << namesIn(items, InventoryGroupIndex::Main) << " |" << namesIn(items, InventoryGroupIndex::Main + 1);
+    }
+}
