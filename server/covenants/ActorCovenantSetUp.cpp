@@ -113,7 +113,8 @@ void ActorCovenant::giveStartingPossessions()
                                                            definition->StartMoneyDropsBase)));
     const float money = static_cast<float>(drops) * getFactor(CovenantMultiplier::StartingMoney);
     const float modified = g_game ? g_game->getModifiedValue(-1, money, ModifiedChanceType::CovenantMoney) : money;
-    gainMoney(static_cast<int32_t>(std::floor(modified)), settings->maxMoney);
+    // A new covenant has no member yet: its starting money waits in its purse.
+    gainMoneyKeptWithoutLeader(static_cast<int32_t>(std::floor(modified)), settings->maxMoney);
 
     loadResearchBases();
     chooseResearchTarget();
