@@ -1,7 +1,8 @@
 // A computer covenant's planet turn on a small fixture: the ship type its level picks, the launch
 // cascade (a guard wanted and paid, one that cannot be paid holding the turn, free credits, escorts
 // placed at their ship), the money floor, what a lost ship leaves behind, the components a ship
-// carries in its price and a recycled ship's price back in the purse.
+// carries in its price, a recycled ship's price back in the purse and the upgrade of outdated
+// components.
 #include "server/covenants/ActorCovenant.h"
 #include "server/game/Game.h"
 #include "tests/server/covenants/FleetFixture.h"
@@ -26,6 +27,31 @@ Korr
 	MaxNumCivilianShips	5
 	GuardPowerIncreaseMult	0.5
 	MinGuardPowerIncrease	20
+	ResearchTechName	BaseEngine
+	ResearchTechPriorityMult	1
+}
+BaseEngine
+{
+	Type			Item
+	BaseOnly		1
+}
+KorrEngine1
+{
+	Base			BaseEngine
+	ItemType		Medium
+	ItemLevel		1
+}
+KorrEngine3
+{
+	Base			BaseEngine
+	ItemType		Medium
+	ItemLevel		3
+}
+KorrEngine5
+{
+	Base			BaseEngine
+	ItemType		Medium
+	ItemLevel		5
 }
 KorrPlating
 {
@@ -280,4 +306,36 @@ TEST_F(ActorCovenantFleetTest, AShipCarriesComponentsInItsComponentPlacesAndThey
     korr->recycleShip(ship);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 7 + 2 * (30 + components));
     EXPECT_EQ(home->getStat(CharacterStat::Minerals), 30 + components);
+}
+
+TEST_F(ActorCovenantFleetTest, APlanetTurnReplacesOutdatedComponentsOfItsShipsWithTheCurrentTechnology)
+{
+    korr->loadResearchBases();
+    korr->researchedTechs = {"KorrEngine3"};
+    ASSERT_EQ(korr->getCurrentTech("BaseEngine"), entry("KorrEngine3"));
+    home->setStat(CharacterStat::Minerals, 1000);
+    // An older engine is replaced; a newer one than the covenant knows stays.
+    struct Case
+    {
+        const char* fitted;
+        const char* after;
+    };
+    const Case cases[] = {{"KorrEngine1", "KorrEngine3"}, {"KorrEngine5", "KorrEngine5"}};
+    std::vector<Actor*> ships;
+    for (const Case& c : cases)
+    {
+        Actor* ship = korr->launchShip(home, home, ShipMission::Guard, false, true, false, false);
+        ASSERT_NE(ship, nullptr);
+        ship->equipNewItem(entry(c.fitted));
+        ships.push_back(ship);
+    }
+    korr->upgradeFleetEquipment(home);
+    for (size_t i = 0; i < ships.size(); ++i)
+    {
+        std::vector<const DatabaseEntry*> engines;
+        for (int32_t place = 0; place < EquipedLocation::Count; ++place)
+            if (const ItemBase* item = ships[i]->getInventoryItem(InventoryGroupIndex::Equipment, place))
+                engines.push_back(item->getEntry());
+        EXPECT_EQ(engines, std::vector<const DatabaseEntry*>{entry(cases[i].after)}) << cases[i].fitted;
+    }
 }
