@@ -431,6 +431,10 @@ public:
     // Members, recruits, guards and traits (ActorCovenantMembers.cpp).
     Recruit* getLeaderRecord() const;
     Sentient* getLeader() const override;
+    // Money the settings hand to the leader ("UseCrystalsAsGold" off) goes into the covenant's
+    // own purse while it has no leader, up to the cap (none below 0), so that nothing is lost
+    // before its first recruit joins.
+    void gainMoneyKeptWithoutLeader(int32_t amount, int32_t cap);
     int32_t weakestMember() const;
     bool isStrongerThanWeakest(const Sentient* actor) const;
     bool isActorCommitted(const Actor* member) const override;

@@ -207,10 +207,7 @@ void ActorCovenant::sellItem(Item* item)
         amount = static_cast<int64_t>(std::floor(d->SellPercent * static_cast<float>(value) * g_gameSettings->sellPercent(value)));
     }
     const int32_t sum = static_cast<int32_t>(std::min<int64_t>(amount, std::numeric_limits<int32_t>::max()));
-    if (g_gameSettings->useCrystalsAsGold)
-        stats.addClamped(CovenantStat::Money, sum, g_gameSettings->maxMoney);
-    else if (Sentient* leader = getLeader())
-        addMoney(leader, sum);
+    gainMoneyKeptWithoutLeader(sum, g_gameSettings->maxMoney);
 }
 
 // ---- Rating

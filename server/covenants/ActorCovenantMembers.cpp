@@ -47,6 +47,16 @@ Sentient* ActorCovenant::getLeader() const
     return record ? record->actor.getAs<Sentient>() : nullptr;
 }
 
+void ActorCovenant::gainMoneyKeptWithoutLeader(int32_t amount, int32_t cap)
+{
+    if (amount <= 0)
+        return;
+    if (g_gameSettings && !g_gameSettings->useCrystalsAsGold && getLeader())
+        gainMoney(amount, cap);
+    else
+        stats.addClamped(CovenantStat::Money, amount, cap);
+}
+
 int32_t ActorCovenant::weakestMember() const
 {
     int32_t weakest = -1;

@@ -302,7 +302,9 @@ void ActorCovenant::recycleShip(Actor* ship)
                 planet->setStat(CharacterStat::Minerals,
                                 planet->getStat(CharacterStat::Minerals) +
                                     static_cast<int32_t>(std::ceil(worth * g_gameSettings->raceShipMineralCostMult)));
-            gainMoney(static_cast<int32_t>(std::ceil(worth * g_gameSettings->raceShipCreditsCostMult)), -1);
+            // Back into the purse its launch was paid from.
+            stats.addClamped(CovenantStat::Money,
+                             static_cast<int32_t>(std::ceil(worth * g_gameSettings->raceShipCreditsCostMult)), -1);
         }
     }
     ship->fadeRemove(RecycleFadeSeconds);

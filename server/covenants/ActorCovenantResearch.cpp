@@ -330,16 +330,17 @@ void ActorCovenant::updateResearch(float /*dt*/)
         const float perLevel = d->StartMoneyDropsPerLevel * static_cast<float>(level) + d->StartMoneyDropsBase;
         const auto cap = static_cast<int64_t>(std::ceil(
             d->TooMuchMoneyMult * std::floor(g_gameSettings->averageMoneyForLevel(level) * perLevel)));
+        // The money is the leader's unless crystals are gold; a covenant without a leader keeps
+        // it in its own purse, and the cap holds there.
         Sentient* leader = g_gameSettings->useCrystalsAsGold ? nullptr : getLeader();
-        const int64_t money = g_gameSettings->useCrystalsAsGold ? stats.get(CovenantStat::Money)
-                                                                : leader ? leader->getStat(CharacterStat::Money) : 0;
+        const int64_t money = leader ? leader->getStat(CharacterStat::Money) : stats.get(CovenantStat::Money);
         if (cap > 0 && money > cap)
         {
             const int64_t surplus = money - cap;
             stats.set(CovenantStat::Technology,
                       stats.get(CovenantStat::Technology) +
                           g_randomSystem->roundRandomly(static_cast<float>(surplus) / g_gameSettings->techWorthMult));
-            // The surplus leaves the money it was read from: the leader's unless crystals are gold.
+            // The surplus leaves the money it was read from.
             if (leader)
                 leader->setStat(CharacterStat::Money, static_cast<int32_t>(cap));
             else

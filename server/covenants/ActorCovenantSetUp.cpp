@@ -78,6 +78,8 @@ void ActorCovenant::setUp(int32_t newLevel, int32_t newDifficulty, const WorldPo
         desiredAttackGuardPower = definition->InitialDesiredAttackShipGuardPower;
     }
 
+    // The research bases come from the definition: the starting ships are fitted from them.
+    loadResearchBases();
     if (!skipColony)
     {
         Actor* planet = g_game && lifestonePosition.zone >= 0 ? g_game->findPlanetAt(lifestonePosition) : nullptr;
@@ -113,9 +115,9 @@ void ActorCovenant::giveStartingPossessions()
                                                            definition->StartMoneyDropsBase)));
     const float money = static_cast<float>(drops) * getFactor(CovenantMultiplier::StartingMoney);
     const float modified = g_game ? g_game->getModifiedValue(-1, money, ModifiedChanceType::CovenantMoney) : money;
-    gainMoney(static_cast<int32_t>(std::floor(modified)), settings->maxMoney);
+    // A new covenant has no member yet: its starting money waits in its purse.
+    gainMoneyKeptWithoutLeader(static_cast<int32_t>(std::floor(modified)), settings->maxMoney);
 
-    loadResearchBases();
     chooseResearchTarget();
     stats.set(CovenantStat::Technology,
               static_cast<int32_t>(std::ceil(static_cast<float>(researchedTechs.size()) * definition->InitialResearchedTechs)));

@@ -271,6 +271,11 @@ bool Actor::canEquipItemType(int32_t itemType) const
     case ItemType::HandPrimary:
     case ItemType::HandSecondary:
     case ItemType::HandEither:
+    // A ship's component places: a covenant fits its ships' engines, shields, armour and weapons
+    // there, and their worth is the ship's price.
+    case ItemSlotType::Heavy:
+    case ItemSlotType::Medium:
+    case ItemSlotType::Light:
         return true;
     default:
         return isRecruit || isNpc();

@@ -409,8 +409,11 @@ void Game::executeOffer(TradeOffer& offer, Covenant* offering, Covenant* answeri
             }
             else if (crystalsAsGold)
                 receiver->stats.addClamped(CovenantStat::Money, item.amount, maxMoney);
-            else
-                giveMoney(receiver->getLeader(), item.amount);
+            else if (Sentient* leader = receiver->getLeader())
+                giveMoney(leader, item.amount);
+            else if (!receiver->isPlayerCovenant())
+                // A computer covenant nobody has joined yet keeps the gold in its purse.
+                receiver->stats.addClamped(CovenantStat::Money, item.amount, maxMoney);
             break;
         case OfferKind::Item:
             if (giver->getStashItem(item.amount))

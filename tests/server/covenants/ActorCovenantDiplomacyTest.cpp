@@ -285,6 +285,35 @@ TEST_F(ActorCovenantDiplomacyTest, TheStashIsFoundByThePackedPlaceAndAnItemSoldC
     delete coins;
 }
 
+TEST_F(ActorCovenantDiplomacyTest, ASaleWithoutCrystalsAsGoldPaysTheLeaderOrThePurseOfACovenantWithoutOne)
+{
+    settings.useCrystalsAsGold = false;
+    settings.maxMoney = 1000;
+    auto sell = [&](int32_t count) {
+        auto* coins = new Item();
+        coins->setEntry(entry("Coins"));
+        coins->stackCount = count;
+        korr->sellItem(coins);
+        delete coins;
+    };
+    // No member yet: the money waits in the covenant's purse, up to "MaxMoney".
+    korr->stats.set(CovenantStat::Money, 100);
+    sell(250);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 350);
+    sell(900);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 1000) << "capped";
+
+    // With a leader the leader is paid, as before, and the purse stays as it is.
+    auto* leader = place<Sentient>(nullptr, 0, 10.0f, 10.0f);
+    giveMembers(korr, 1);
+    korr->members.front()->actor = leader;
+    ASSERT_EQ(korr->getLeader(), leader);
+    leader->setStat(CharacterStat::Money, 5);
+    sell(250);
+    EXPECT_EQ(leader->getStat(CharacterStat::Money), 255);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 1000);
+}
+
 TEST_F(ActorCovenantDiplomacyTest, ASpyTestWithoutContactReadsRelationZero)
 {
     // "InfluenceRumorChance": 100 at relation 0 down to 0 at relation 100.

@@ -1,7 +1,10 @@
 // A computer covenant's planet turn on a small fixture: the ship type its level picks, the launch
 // cascade (a guard wanted and paid, one that cannot be paid holding the turn, free credits, escorts
-// placed at their ship), the money floor, and what a lost ship leaves behind.
+// placed at their ship), the money floor, what a lost ship leaves behind, the components a ship
+// carries in its price, a recycled ship's price back in the purse and the upgrade of outdated
+// components.
 #include "server/covenants/ActorCovenant.h"
+#include "server/game/Game.h"
 #include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,46 @@ Korr
 	MaxNumCivilianShips	5
 	GuardPowerIncreaseMult	0.5
 	MinGuardPowerIncrease	20
+	ResearchTechName	BaseEngine
+	ResearchTechPriorityMult	1
+}
+BaseEngine
+{
+	Type			Item
+	BaseOnly		1
+}
+KorrEngine1
+{
+	Base			BaseEngine
+	ItemType		Medium
+	ItemLevel		1
+}
+KorrEngine3
+{
+	Base			BaseEngine
+	ItemType		Medium
+	ItemLevel		3
+}
+KorrEngine5
+{
+	Base			BaseEngine
+	ItemType		Medium
+	ItemLevel		5
+}
+KorrPlating
+{
+	Type			Item
+	ItemType		Heavy
+}
+KorrThruster
+{
+	Type			Item
+	ItemType		Medium
+}
+KorrSensor
+{
+	Type			Item
+	ItemType		Light
 }
 )";
 
@@ -221,5 +264,78 @@ TEST_F(ActorCovenantFleetTest, ALostScoutHandsItsMissionOnAndALostColonyShipRais
             EXPECT_EQ(guard->shipMission, ShipMission::Guard) << "a colony mission is never handed on";
             EXPECT_FLOAT_EQ(korr->desiredColonyGuardPower, 70.0f) << "40 + max(60 x 0.5, 20)";
         }
+    }
+}
+
+TEST_F(ActorCovenantFleetTest, AShipCarriesComponentsInItsComponentPlacesAndTheyCountInItsPrice)
+{
+    Actor* ship = korr->launchShip(home, home, ShipMission::Guard, false, true, false, false);
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(game->actorWorth(ship), 30) << "a bare hull: 10 a level";
+    // Each is given a price of its own once fitted.
+    struct Case
+    {
+        const char* item;
+        int32_t slotType;
+        int32_t value;
+    };
+    const Case cases[] = {{"KorrPlating", ItemSlotType::Heavy, 70},
+                          {"KorrThruster", ItemSlotType::Medium, 50},
+                          {"KorrSensor", ItemSlotType::Light, 20}};
+    for (const Case& c : cases)
+    {
+        ship->equipNewItem(entry(c.item));
+        ItemBase* fitted = nullptr;
+        for (int32_t place = 0; place < EquipedLocation::Count && !fitted; ++place)
+            if (ItemBase* item = ship->getInventoryItem(InventoryGroupIndex::Equipment, place);
+                item && item->getEntry() == entry(c.item))
+            {
+                EXPECT_EQ(slotTypeOfEquipedLocation(place), c.slotType) << c.item;
+                fitted = item;
+            }
+        ASSERT_NE(fitted, nullptr) << c.item << " was not fitted";
+        fitted->cachedValue = c.value;
+    }
+    const int32_t components = 70 + 50 + 20;
+    EXPECT_EQ(game->actorWorth(ship), 30 + components);
+
+    // Recycled, the ship pays its price back into the purse its launch came from (x 2) and its
+    // minerals to a planet (x 1); the covenant has no leader to hand the money to.
+    korr->stats.set(CovenantStat::Money, 7);
+    home->setStat(CharacterStat::Minerals, 0);
+    korr->recycleShip(ship);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 7 + 2 * (30 + components));
+    EXPECT_EQ(home->getStat(CharacterStat::Minerals), 30 + components);
+}
+
+TEST_F(ActorCovenantFleetTest, APlanetTurnReplacesOutdatedComponentsOfItsShipsWithTheCurrentTechnology)
+{
+    korr->loadResearchBases();
+    korr->researchedTechs = {"KorrEngine3"};
+    ASSERT_EQ(korr->getCurrentTech("BaseEngine"), entry("KorrEngine3"));
+    home->setStat(CharacterStat::Minerals, 1000);
+    // An older engine is replaced; a newer one than the covenant knows stays.
+    struct Case
+    {
+        const char* fitted;
+        const char* after;
+    };
+    const Case cases[] = {{"KorrEngine1", "KorrEngine3"}, {"KorrEngine5", "KorrEngine5"}};
+    std::vector<Actor*> ships;
+    for (const Case& c : cases)
+    {
+        Actor* ship = korr->launchShip(home, home, ShipMission::Guard, false, true, false, false);
+        ASSERT_NE(ship, nullptr);
+        ship->equipNewItem(entry(c.fitted));
+        ships.push_back(ship);
+    }
+    korr->upgradeFleetEquipment(home);
+    for (size_t i = 0; i < ships.size(); ++i)
+    {
+        std::vector<const DatabaseEntry*> engines;
+        for (int32_t place = 0; place < EquipedLocation::Count; ++place)
+            if (const ItemBase* item = ships[i]->getInventoryItem(InventoryGroupIndex::Equipment, place))
+                engines.push_back(item->getEntry());
+        EXPECT_EQ(engines, std::vector<const DatabaseEntry*>{entry(cases[i].after)}) << cases[i].fitted;
     }
 }

@@ -1,6 +1,7 @@
 // A computer covenant's research over the spawn system's item tables: the target it picks, money
-// beyond its needs turned into technology (taken from the money it was read from), research that
-// succeeds or fails, the level-up that drops what it has outgrown, and its current technology.
+// beyond its needs turned into technology (taken from the money it was read from: its leader's, or
+// its own purse while it has no leader), research that succeeds or fails, the level-up that drops
+// what it has outgrown, and its current technology.
 #include "server/covenants/ActorCovenant.h"
 #include "tests/server/behaviors/SpawnFixture.h"
 
@@ -92,6 +93,20 @@ TEST_F(ActorCovenantResearchTest, MoneyBeyondTheCapBecomesTechnologyOnceAndLeave
 
     korr->updateResearch(1.0f);
     EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "the surplus is gone";
+}
+
+TEST_F(ActorCovenantResearchTest, ACovenantWithoutALeaderTurnsTheMoneyBeyondTheCapInItsPurseIntoTechnology)
+{
+    rules().useCrystalsAsGold = false;
+    korr->leader = nullptr;
+    korr->researchTarget = entry("Beam3");
+    korr->researchCost = 1000000;
+    korr->stats.set(CovenantStat::Money, 1300);
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "500 over the cap of 800, / 4";
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 800);
+    korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "once";
 }
 
 TEST_F(ActorCovenantResearchTest, ResearchSucceedsOrCostsAShareOfItsPrice)

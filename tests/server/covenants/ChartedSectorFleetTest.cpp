@@ -1,7 +1,9 @@
 // The computer covenants of a new game in the bundled charted sector, with a player in it as the
-// front end's start makes it: within the first few minutes their planets' turns pay for and
-// launch ships beside the ones each covenant starts with.
+// front end's start makes it: each keeps its starting money, its home is guarded as much as it
+// wants by ships fitted with their components, and within the first few minutes its planets'
+// turns pay for and launch ships beside the ones it starts with.
 #include "core/UserVarSystem.h"
+#include "definitions/GameSettings.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -53,6 +55,50 @@ TEST(ChartedSectorFleetTest, AComputerCovenantLaunchesAShipWithinTheFirstMinutes
         ++seconds;
     }
     EXPECT_GT(computerShips(), atStart) << "no ship launched in " << seconds << " s";
+    g_game->reset();
+    app.quit();
+    EXPECT_EQ(app.problemLines(), std::vector<std::string>());
+}
+
+TEST(ChartedSectorFleetTest, ANewComputerCovenantKeepsItsStartingMoneyAndItsFittedGuardsCoverItsHome)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", "AdventureCharted");
+    g_game->reset();
+    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    const float perLevel = g_database->findEntry("GameSystem")->getFloat("ValueEachPointHullLevel", 0.0f);
+    int32_t homes = 0;
+    for (int32_t i = 0; i < g_game->getCovenantCount(); ++i)
+    {
+        auto* covenant = dynamic_cast<ActorCovenant*>(g_game->getCovenant(i));
+        Actor* home = covenant && !covenant->eliminated ? covenant->getFirstPlanet() : nullptr;
+        if (!home)
+            continue;
+        ++homes;
+        // Nobody has joined yet: the money waits in the purse its ships are paid from.
+        EXPECT_EQ(covenant->getLeader(), nullptr);
+        EXPECT_GT(covenant->stats.get(CovenantStat::Money), 0) << "covenant " << i;
+
+        std::vector<Sentient*> followers;
+        home->getFollowers(followers);
+        int32_t guards = 0;
+        for (Sentient* follower : followers)
+        {
+            const auto* ship = dynamic_cast<Actor*>(follower);
+            if (!ship || ship->shipMission != ShipMission::Guard)
+                continue;
+            ++guards;
+            EXPECT_GT(static_cast<float>(g_game->actorWorth(ship)),
+                      perLevel * static_cast<float>(ship->getStat(CharacterStat::Level)))
+                << "a guard carries its components in its price";
+        }
+        EXPECT_GE(covenant->getGuardPower(home), covenant->getDesiredGuardPower(home))
+            << "covenant " << i << "'s home with " << guards << " guards";
+        EXPECT_LE(guards, g_gameSettings->maxPlanetGuards);
+    }
+    EXPECT_GT(homes, 0);
     g_game->reset();
     app.quit();
     EXPECT_EQ(app.problemLines(), std::vector<std::string>());

@@ -257,6 +257,20 @@ TEST_F(DealsTest, ANegativeAmountCannotTakeThePartnersMoney)
     EXPECT_EQ(other->getStat(CharacterStat::Money), 100);
 }
 
+TEST_F(DealsTest, GoldPaidToAComputerCovenantWithoutALeaderWaitsInItsPurse)
+{
+    settings.useCrystalsAsGold = false;
+    settings.maxMoney = 1000;
+    ASSERT_EQ(computer->getLeader(), nullptr);
+    player->setStat(CharacterStat::Money, 300);
+    computer->stats.set(CovenantStat::Money, 900);
+    TradeOffer offer;
+    offer.getItems().push_back({0, 6, 250});
+    game->executeOffer(offer, own, computer, player);
+    EXPECT_EQ(player->getStat(CharacterStat::Money), 50);
+    EXPECT_EQ(computer->stats.get(CovenantStat::Money), 1000) << "kept, up to MaxMoney";
+}
+
 TEST(CovertOperations, FailureKindsFollowTheirWeights)
 {
     // A drawn value falls into the first kind whose running sum exceeds it; zero weights never win.
