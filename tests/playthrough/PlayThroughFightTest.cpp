@@ -216,13 +216,10 @@ void clickAt(GameDriver& game, const Place& ship, const Place& target)
 // reaches clear of the HUD: the ship turns and flies straight to the point clicked.
 void clickToward(GameDriver& game, const Place& ship, const Place& target)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    playthrough::layoutPoint(SectorView, ship, target, x, y);
-    const float ox = x - 320.0f;
-    const float oy = y - 240.0f;
-    const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
-    game.clickMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
+    int x = 0;
+    int y = 0;
+    playthrough::scenePointToward(SectorView, ship, target, x, y);
+    game.clickMenu(x, y);
 }
 
 // Points at the sector view on the line from the ship to a place, as clickToward clicks, and
@@ -230,13 +227,10 @@ void clickToward(GameDriver& game, const Place& ship, const Place& target)
 // pointer, the ship flies toward it.
 void steerToward(GameDriver& game, const Place& ship, const Place& target, float seconds)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    playthrough::layoutPoint(SectorView, ship, target, x, y);
-    const float ox = x - 320.0f;
-    const float oy = y - 240.0f;
-    const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
-    game.pointAtMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
+    int x = 0;
+    int y = 0;
+    playthrough::scenePointToward(SectorView, ship, target, x, y);
+    game.pointAtMenu(x, y);
     game.key("w", static_cast<int>(std::clamp(seconds, 0.5f, 3.0f) * 1000.0f));
 }
 

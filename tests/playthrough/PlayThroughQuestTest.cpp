@@ -565,14 +565,12 @@ Place flyTo(GameDriver& game, const Place& target, float reach)
     Place ship = whereAre(game, {Ship}).front();
     for (int round = 0; round < 8 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        playthrough::layoutPoint(SectorView, ship, target, x, y);
         // A far point is clicked on the line to it, inside the scene clear of the HUD.
-        const float ox = x - 320.0f;
-        const float oy = y - 240.0f;
-        const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
-        game.clickMenu(320 + static_cast<int>(std::lround(ox / limit)), 240 + static_cast<int>(std::lround(oy / limit)));
+        int x = 0;
+        int y = 0;
+        float limit = 1.0f;
+        playthrough::scenePointToward(SectorView, ship, target, x, y, &limit);
+        game.clickMenu(x, y);
         // A captain's ship flies about ten units a second.
         GameDriver::pause(static_cast<int>(std::min(12000.0f, 1500.0f + distance(ship, target) / limit * 100.0f)));
         ship = whereAre(game, {Ship}).front();

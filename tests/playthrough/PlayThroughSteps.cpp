@@ -288,6 +288,20 @@ void layoutPoint(const ViewScale& scale, const Place& ship, const Place& target,
     y = 240.0f + (dx - dy) * scale.ky;
 }
 
+void scenePointToward(const ViewScale& scale, const Place& ship, const Place& target, int& x, int& y, float* reach)
+{
+    float fx = 0.0f;
+    float fy = 0.0f;
+    layoutPoint(scale, ship, target, fx, fy);
+    const float ox = fx - 320.0f;
+    const float oy = fy - 240.0f;
+    const float limit = std::max({std::abs(ox) / 250.0f, std::abs(oy) / 130.0f, 1.0f});
+    x = 320 + static_cast<int>(std::lround(ox / limit));
+    y = 240 + static_cast<int>(std::lround(oy / limit));
+    if (reach)
+        *reach = limit;
+}
+
 ViewScale measureView(GameDriver& game, int playerNumber)
 {
     ViewScale scale;

@@ -98,6 +98,11 @@ struct ViewScale
 ViewScale measureView(GameDriver& game, int playerNumber);
 // The menus' layout point where a place is drawn while the ship is at another.
 void layoutPoint(const ViewScale& scale, const Place& ship, const Place& target, float& x, float& y);
+// The layout point on the line from the ship to a place, pulled in to where the scene reaches
+// clear of the HUD (250 by 130 layout pixels about the centre) when the place lies beyond it;
+// reach is how many times farther the place is than the point (1 for a point on the place).
+void scenePointToward(const ViewScale& scale, const Place& ship, const Place& target, int& x, int& y,
+                      float* reach = nullptr);
 // Flies the ship by clicks in space until it is within reach of the point; its last place.
 Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, const Place& target, float reach,
                  int clicks);

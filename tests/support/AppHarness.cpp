@@ -7,9 +7,11 @@
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/UserVarSystem.h"
 #include "net/ClientSystem.h"
 #include "platform/win/WinCriticalSection.h"
 #include "platform/win/WinPlatformSystem.h"
+#include "server/game/Game.h"
 #include "tests/support/NeutralGraphics.h"
 #include "tests/support/TestPaths.h"
 
@@ -210,6 +212,14 @@ void AppHarness::execute(const std::string& line)
 bool AppHarness::executeCommand(const std::string& line)
 {
     return running && g_commandSystem->executeLocal(line, true);
+}
+
+bool AppHarness::startSmallWorld(const std::string& worldName)
+{
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", worldName);
+    g_game->reset();
+    return executeCommand("start both 0 0");
 }
 
 void AppHarness::quit()

@@ -46,6 +46,9 @@ public:
     void execute(const std::string& line);
     // A line the application itself runs (internal commands allowed); false for an unknown one.
     bool executeCommand(const std::string& line);
+    // A fresh game of the bundled world of that name at its smallest size, server and client
+    // started as a new game starts them; false when the start line fails.
+    bool startSmallWorld(const std::string& worldName);
     // The window's message pump reports a quit message in the next frame.
     void postQuitMessage();
     // "quit" unless the loop already stopped, then the application's shutdown (with save).

@@ -30,10 +30,7 @@ TEST(BundledTownPostsTest, TheTownsPeopleKeepToTheirPostsForMinutesBesideTheCapt
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_FALSE(g_gameSettings->usePathfinding) << "the town's people are meant to fly here";
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     ASSERT_TRUE(g_game->isWorldCreated());
     auto* player = new Player();
     player->maxHealth = player->health = 1000;

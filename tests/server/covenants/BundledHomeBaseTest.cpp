@@ -69,10 +69,7 @@ TEST(BundledHomeBaseTest, AShipOfEveryClassLeavesItsStartInEveryDirection)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_pathFinder, nullptr);
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     app.runFrames(2);
     ASSERT_TRUE(g_game->isWorldCreated());
 

@@ -33,10 +33,7 @@ TEST(ChartedSectorFleetTest, AComputerCovenantLaunchesAShipWithinTheFirstMinutes
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     ASSERT_TRUE(g_game->isWorldCreated());
     // Nothing moves without a player.
     auto* player = new Player();
@@ -64,10 +61,7 @@ TEST(ChartedSectorFleetTest, ANewComputerCovenantKeepsItsStartingMoneyAndItsFitt
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     const float perLevel = g_database->findEntry("GameSystem")->getFloat("ValueEachPointHullLevel", 0.0f);
     int32_t homes = 0;
     for (int32_t i = 0; i < g_game->getCovenantCount(); ++i)
