@@ -74,7 +74,14 @@ TEST(UIOptionsWindowTest, TheControlsPageDrawsItsButtonsBoxListAndDropDown)
     ASSERT_NE(layout, nullptr);
     // The key button of the first row: (300, 94), 110 x 22, the pointer far from it.
     g_inputSystem->setVirtualMousePosition(620, 470);
-    for (int frame = 0; frame < 300 && graphics->countIn(330, 96, 380, 114, buttonPlate) < 50; ++frame)
+    // The plate, the frame's ends and the tick are textures of their own, each drawn once loaded.
+    const auto drawn = [&] {
+        return graphics->countIn(330, 96, 380, 114, buttonPlate) >= 50 &&
+               graphics->countIn(300, 97, 302, 113, buttonFrame) > 10 &&
+               graphics->countIn(408, 97, 410, 113, buttonFrame) > 10 &&
+               graphics->countIn(121, 269, 135, 283, tickStroke) > 10;
+    };
+    for (int frame = 0; frame < 300 && !drawn(); ++frame)
         app.runFrames(1);
     app.runFrames(2);
     ASSERT_EQ(graphics->width, 1280);
