@@ -385,6 +385,12 @@ void GameDriver::key(const std::string& keySymbol, int holdMs)
 void GameDriver::type(const std::string& text)
 {
     lookUpWindow();
+    typeKeys(text, 15, 25);
+}
+
+void GameDriver::typeKeys(const std::string& text, int holdMs, int gapMs)
+{
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     for (const char c : text)
     {
         // Printable ASCII key symbols have the character's own value.
@@ -393,17 +399,16 @@ void GameDriver::type(const std::string& text)
         if (!code)
             continue;
         const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol;
-        const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
         if (shifted)
             XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
         flush();
-        pause(15);
+        pause(holdMs);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
         flush();
-        pause(25);
+        pause(gapMs);
     }
 }
 
@@ -526,30 +531,18 @@ std::string GameDriver::savePicture(const std::string& label)
 void GameDriver::typeLineQuickly(const std::string& text)
 {
     lookUpWindow();
-    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     // A press that follows the release of the same key within 2 ms reads as a held key's repeat,
     // which the game ignores: every change waits a few milliseconds.
-    const auto press = [&](KeyCode code, bool shifted) {
-        if (shifted)
-            XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-        flush();
-        pause(6);
-        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-        if (shifted)
-            XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
-        flush();
-        pause(6);
-    };
-    for (const char c : text)
-    {
-        const KeySym symbol = c == ' ' ? XK_space : static_cast<KeySym>(static_cast<unsigned char>(c));
-        const KeyCode code = XKeysymToKeycode(m_display, symbol);
-        if (code)
-            press(code, XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol);
-    }
+    typeKeys(text, 6, 6);
     if (const KeyCode enter = XKeysymToKeycode(m_display, XK_Return))
-        press(enter, false);
+    {
+        XTestFakeKeyEvent(m_display, enter, True, CurrentTime);
+        flush();
+        pause(6);
+        XTestFakeKeyEvent(m_display, enter, False, CurrentTime);
+        flush();
+        pause(6);
+    }
 }
 
 // ---- Steering by the pointer (the fight's play-through)

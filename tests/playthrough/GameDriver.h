@@ -102,6 +102,8 @@ public:
     void pointAtMenu(int x, int y);
 
 private:
+    // Types the text's printable characters, each key held holdMs and followed by gapMs.
+    void typeKeys(const std::string& text, int holdMs, int gapMs);
     bool startDisplay();
     bool findWindow(std::chrono::seconds timeout);
     // Finds the game's window as it is now; false when none shows.
