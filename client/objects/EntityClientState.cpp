@@ -43,6 +43,13 @@ constexpr int32_t GateAnimationPriority = 2;
 constexpr int32_t ServerAnimationPriority = 14;
 // A pet's collision mask on the client.
 constexpr int32_t PetSolidType = 5;
+
+// The server names a model by its file in the models' folder, "Models/" in front.
+bool isModelFileName(std::string_view name)
+{
+    constexpr std::string_view folder = "Models/";
+    return name.size() > folder.size() && equalsNoCase(name.substr(0, folder.size()), folder);
+}
 // The longest status-effect list an update may carry.
 constexpr int32_t MaxStatusEffects = 256;
 
@@ -367,12 +374,14 @@ bool EntityClient::readNetworkState(BitStream& stream)
     lightOffset.x = stream.readFloat();
     lightOffset.y = stream.readFloat();
     // The model's index counts as taken only once its name is known: a name that reaches the
-    // client after the entity is looked up again with the next update.
+    // client after the entity is looked up again with the next update. So is a name outside the
+    // models' folder: the index still names what it named before (a sound, say) until the line
+    // with its new name arrives, and a sound is never asked for as a model.
     const int32_t newModel = stream.readInt(32);
     if (newModel != -1 && newModel != modelIndex && g_clientSystem)
     {
         const std::string name = g_clientSystem->getSharedHandleName(newModel);
-        if (!name.empty())
+        if (isModelFileName(name))
         {
             setModel(name);
             modelIndex = newModel;

@@ -114,6 +114,12 @@ TEST_F(EntityClientModelTest, AModelWhoseNameArrivesLateLoadsWithTheNextUpdate)
     ASSERT_TRUE(readUpdate(12));
     EXPECT_FALSE(ship->model.isSet()) << "no name is known for handle 12 yet";
 
+    // The index still names a sound of an earlier line: that is no model, and the loader is not
+    // asked for it under the models' folder.
+    ASSERT_TRUE(client.setSharedHandle(12, "Sounds/levelUp.ogg"));
+    ASSERT_TRUE(readUpdate(12));
+    EXPECT_FALSE(ship->model.isSet()) << "a sound's name is not taken for the model";
+
     ASSERT_TRUE(client.setSharedHandle(12, "Models/Ships/box.mdl"));
     ASSERT_TRUE(readUpdate(12));
     ASSERT_TRUE(ship->model.isSet()) << "the named model is requested";
