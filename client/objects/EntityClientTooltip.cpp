@@ -369,7 +369,11 @@ std::string EntityClient::getGateText(bool shortText) const
             std::string covenantName;
             if (covenant >= 0 && g_gameClient)
                 g_gameClient->getCovenantName(covenantName, covenant);
-            text = covenantName.empty() ? std::string("$$GateToHome$$") : "$$GateTo$$ " + covenantName;
+            // Without a covenant near, the home line gets its two texts as any other gate's home
+            // line does: the bare token would show its placeholders.
+            text = covenantName.empty()
+                       ? makeLocKey("GateToHome", "%s %s", d->getString("Name").c_str(), where.c_str())
+                       : "$$GateTo$$ " + covenantName;
         }
         else if (player && player->storedPositions[1].zone != -1 &&
                  WorldPosition::equals(gateDestination, player->storedPositions[1]))

@@ -402,7 +402,7 @@ TEST_F(EntityClientInteractionTest, MouseOverTexts)
 }
 
 // Gates into the first level while the town is the first level: the gate to the player's home
-// names the covenant whose lifestone stands nearest (the plain home line without one), the gate
+// names the covenant whose lifestone stands nearest (the home line with the gate's name without one), the gate
 // to the second stored place names level 0, and any other gate there its own home line.
 TEST_F(EntityClientInteractionTest, GatesIntoTheTownLevel)
 {
@@ -417,7 +417,8 @@ TEST_F(EntityClientInteractionTest, GatesIntoTheTownLevel)
     player.storedPositions[1] = {0, 300.0f, 300.0f};
     EntityClient* portal = make("Portal");
     portal->gateDestination = {0, 10.0f, 10.0f};
-    EXPECT_EQ(portal->getTooltipText(true, true, false, false), "$$GateToHome$$");
+    EXPECT_EQ(portal->getTooltipText(true, true, false, false), makeLocKey("GateToHome", "%s %s", "$$Portal$$", "?"))
+        << "the home line fills both of its places, never shows them empty";
 
     game.getCovenantClient(Neutral)->lifestonePosition = {0, 40.0f, 10.0f};
     game.getCovenantClient(Enemy)->lifestonePosition = {0, 200.0f, 10.0f};
