@@ -143,6 +143,13 @@ public:
     void storeItem(Item* item, Player* owner) override;
     // Every player hears it.
     void onWarDeclared(Covenant* attacker, bool isAttacker) override;
+    // It destroyed that covenant: every player counts one more covenant destroyed.
+    void onCovenantDestroyed(Covenant* destroyed) override;
+    // The House group is its player's own (its guards and relics); every other group is the
+    // covenant's. None without a player for House, or for a place outside the group.
+    ItemBase* getInventoryItem(int32_t group, int32_t place) const;
+    // Deletes the item of that place, read the same way; nothing where there is none.
+    void deleteInventoryItem(int32_t group, int32_t place);
     // Its members and its player.
     int32_t getMemberCount() const { return countMembers() + 1; }
     // The actor of the member place; none unless allowed, for an empty place or one outside the list.
@@ -163,7 +170,8 @@ public:
     // In the new world: the home base again, every member brought back beside the lifestone,
     // then resetForNewWorld.
     void rebuildForNewWorld();
-    // No money, no influence, the lifestone's values again and at full health, no guards.
+    // No money, no influence, the lifestone's values again and at full health, no guards: the
+    // guard items of its player's House places 0-3 are deleted with them.
     void resetForNewWorld();
     // Its player left for good: its members and home base leave the world and it counts as
     // eliminated; it keeps its place in the Game's list, so that every covenant index holds.

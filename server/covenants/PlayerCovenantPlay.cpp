@@ -153,6 +153,41 @@ void PlayerCovenant::onWarDeclared(Covenant* /*attacker*/, bool /*isAttacker*/)
         g_game->playSoundForAllPlayers("Sounds/declaredWar.snd", WarSoundRange, 1.0f);
 }
 
+void PlayerCovenant::onCovenantDestroyed(Covenant* /*destroyed*/)
+{
+    std::vector<Player*> everyone;
+    if (g_game)
+        g_game->collectPlayers(everyone);
+    for (Player* each : everyone)
+        if (each)
+            each->addFunStat(CharacterFunStat::CovenantsDestroyed, 1);
+}
+
+ItemBase* PlayerCovenant::getInventoryItem(int32_t group, int32_t place) const
+{
+    if (group == InventoryGroupIndex::House)
+    {
+        const Player* leader = getPlayer();
+        const InventoryBase* items = leader ? leader->getInventory() : nullptr;
+        return items ? items->getItem(group, place) : nullptr;
+    }
+    if (!inventory || place < 0 || place >= inventory->getGroupSize(group))
+        return nullptr;
+    return inventory->getItem(group, place);
+}
+
+void PlayerCovenant::deleteInventoryItem(int32_t group, int32_t place)
+{
+    InventoryBase* items = inventory.get();
+    if (group == InventoryGroupIndex::House)
+    {
+        const Player* leader = getPlayer();
+        items = leader ? leader->getInventory() : nullptr;
+    }
+    if (items && place >= 0 && place < items->getGroupSize(group) && items->getItem(group, place))
+        items->deleteItemAt(group, place);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The crew
 
@@ -247,5 +282,7 @@ void PlayerCovenant::resetForNewWorld()
     updateLifestoneStats();
     recount();
     setLifestoneHealth(getLifestoneMaxHealth());
+    for (int32_t place = 0; place < GuardPlaces; ++place)
+        deleteInventoryItem(InventoryGroupIndex::House, place);
     removeAllGuards();
 }

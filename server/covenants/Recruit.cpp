@@ -32,6 +32,26 @@ Recruit::~Recruit()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Save form
+
+void Recruit::write(BitStream& stream) const
+{
+    // Saving takes the actor's state into the record, as withdrawing it would.
+    if (const Actor* npc = actor.getAs<Actor>())
+        const_cast<Recruit*>(this)->storeFromNpc(npc);
+    RecruitBase::write(stream);
+    stream.writeBool(isHero);
+}
+
+bool Recruit::read(int32_t saveVersion, BitStream& stream)
+{
+    if (!RecruitBase::read(saveVersion, stream))
+        return false;
+    isHero = stream.readBool();
+    return !stream.hasFailed();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Network forms
 
 bool Recruit::readConnect(BitStream& stream)

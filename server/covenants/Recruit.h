@@ -28,6 +28,11 @@ public:
     // A linked actor is told to leave the world.
     ~Recruit() override;
 
+    // The save form: the record (taken from its actor first, so a save holds the actor's state),
+    // then whether it is a hero. Reading takes them back in that order.
+    void write(BitStream& stream) const override;
+    bool read(int32_t saveVersion, BitStream& stream) override;
+
     // The stat of its actor when it has one, else of its stored record.
     int32_t getStat(int32_t stat) const
     {

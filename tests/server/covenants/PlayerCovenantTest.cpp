@@ -347,3 +347,51 @@ TEST_F(PlayerCovenantTest, ThePlayerStandsForItsCovenant)
     EXPECT_TRUE(covenant->raidArrived);
     EXPECT_EQ(covenant->getTreaty(raided->covenantIndex), CovenantTreaty::Raid) << "war, then the raid";
 }
+
+// The House is the player's own: its guard places go with a world, its relics stay; every other
+// group is the covenant's.
+TEST_F(PlayerCovenantTest, ItsHouseIsThePlayersAndItsGuardsGoWithAWorld)
+{
+    define("GuardCrude { Type Item ItemType Guard }\nRelicCrude { Type Item ItemType Relic }\n");
+    PlayerCovenant* covenant = fromUpload(CovenantUpload{});
+    auto inHouse = [this](Player& who, const char* name, int32_t place) {
+        auto* made = new Item();
+        made->setEntry(entry(name));
+        who.getInventory()->placeItem(place, InventoryGroupIndex::House, made, 0, true);
+        return made;
+    };
+    EXPECT_EQ(covenant->getInventoryItem(InventoryGroupIndex::House, 1), nullptr) << "no player";
+    covenant->deleteInventoryItem(InventoryGroupIndex::House, 1);
+    Player* leader = player();
+    leader->setCovenant(covenant);
+    const Item* guard = inHouse(*leader, "GuardCrude", 1);
+    inHouse(*leader, "RelicCrude", 5);
+    EXPECT_EQ(covenant->getInventoryItem(InventoryGroupIndex::House, 1), guard);
+    EXPECT_EQ(covenant->getInventoryItem(InventoryGroupIndex::Stash, 0)->getEntryName(), "Bag1");
+    EXPECT_EQ(covenant->getInventoryItem(InventoryGroupIndex::Stash, PlayerCovenant::StashPlaces), nullptr);
+    EXPECT_EQ(covenant->getInventoryItem(InventoryGroupIndex::Stash, -1), nullptr);
+
+    covenant->resetForNewWorld();
+    EXPECT_EQ(leader->getInventory()->getItem(InventoryGroupIndex::House, 1), nullptr) << "a guard place";
+    ASSERT_NE(leader->getInventory()->getItem(InventoryGroupIndex::House, 5), nullptr) << "a relic place";
+    EXPECT_NE(covenant->inventory->getItem(InventoryGroupIndex::Stash, 0), nullptr) << "the stash stays";
+    covenant->deleteInventoryItem(InventoryGroupIndex::Stash, 0);
+    EXPECT_EQ(covenant->inventory->getItem(InventoryGroupIndex::Stash, 0), nullptr);
+}
+
+// A covenant the player's side destroys counts for every player; a count at its end stays -1.
+TEST_F(PlayerCovenantTest, ACovenantItDestroysCountsForEveryPlayer)
+{
+    PlayerCovenant* covenant = fromUpload(CovenantUpload{});
+    Player* leader = player();
+    leader->setCovenant(covenant);
+    Player* other = player(0, 30.0f, 10.0f);
+    other->funStats.set(CharacterFunStat::CovenantsDestroyed, 2147483647);
+    auto* fallen = new Covenant();
+    game->addCovenant(fallen);
+    game->onCovenantDestroyed(fallen, covenant, leader->position);
+    EXPECT_EQ(leader->getFunStat(CharacterFunStat::CovenantsDestroyed), 1);
+    EXPECT_EQ(other->getFunStat(CharacterFunStat::CovenantsDestroyed), -1);
+    game->onCovenantDestroyed(fallen, nullptr, leader->position);
+    EXPECT_EQ(leader->getFunStat(CharacterFunStat::CovenantsDestroyed), 1) << "monsters destroyed it";
+}

@@ -5,6 +5,8 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Skill.h"
+#include "server/objects/Item.h"
+#include "core/BitStream.h"
 #include "tests/server/creatures/ActorFixture.h"
 #include "world/WorldServices.h"
 
@@ -17,6 +19,7 @@ using testing_support::ActorFixture;
 const char* const recruitDefinitions = R"(
 StatusEffectBrave	{ Type StatusEffect Duration 100 }
 TraitBrave		{ Type CovenantTrait Name Brave StatusEffect StatusEffectBrave }
+HelmetCrude		{ Type Item ItemType Head }
 )";
 
 class RecruitTest : public ActorFixture
@@ -83,5 +86,49 @@ TEST_F(RecruitTest, ItMovesToALevelOfAboutItsOwnPlusTheOffset)
     member.moveToLevelNear(40);
     EXPECT_EQ(member.levelIndex, 1) << "no level fits: it stays";
     g_worldServices = saved;
+}
+
+// A save taken while the crew member is out in the world holds what its actor is now, and whether
+// it is a hero.
+TEST_F(RecruitTest, ASaveHoldsTheActorsStateAndTheHeroMark)
+{
+    Recruit member;
+    fill(member, 4);
+    member.isHero = true;
+    std::unique_ptr<Actor> npc(member.createNpc(nullptr, true));
+    ASSERT_NE(npc, nullptr);
+    npc->setStat(CharacterStat::Level, 11);
+    auto* helmet = new Item();
+    helmet->setEntry(entry("HelmetCrude"));
+    npc->getItems().setGroupSize(InventoryGroupIndex::Main, 4);
+    npc->getItems().placeItem(0, InventoryGroupIndex::Main, helmet, 0, true);
+    ASSERT_EQ(npc->getItems().getItem(InventoryGroupIndex::Main, 0), helmet);
+
+    BitStream stream;
+    member.write(stream);
+    Recruit plain;
+    fill(plain, 2);
+    plain.write(stream);
+    stream.rewind();
+    Recruit back;
+    ASSERT_TRUE(back.read(150, stream));
+    EXPECT_EQ(back.stats.get(CharacterStat::Level), 11) << "the actor's level, not the stored 4";
+    const ItemBase* kept = back.inventory->getItem(InventoryGroupIndex::Main, 0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getEntryName(), "HelmetCrude");
+    EXPECT_TRUE(back.isHero);
+    Recruit second;
+    ASSERT_TRUE(second.read(150, stream)) << "the next record starts right after the mark";
+    EXPECT_FALSE(second.isHero);
+    EXPECT_EQ(second.stats.get(CharacterStat::Level), 2);
+    EXPECT_EQ(second.definitionId, entry("MonsterBrute")->id());
+    member.attachNpc(nullptr, true);
+
+    BitStream cut;
+    fill(plain, 2);
+    RecruitBase& base = plain;
+    base.RecruitBase::write(cut);
+    cut.rewind();
+    EXPECT_FALSE(Recruit().read(150, cut)) << "a record that ends before its mark";
 }
 }
