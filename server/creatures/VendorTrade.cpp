@@ -285,6 +285,10 @@ void Vendor::sell(Sentient* seller, int32_t group, int32_t place, int32_t target
         liquidatePlace(at);
     if (g_game)
         g_game->handInNeededItem(this, at);
+    // Its covenant counts the goods it took in; a gift counts twice. A quest's price is no trade.
+    if (Covenant* covenant = getCovenant(); covenant && !wanted)
+        covenant->onMoneyExchange(donation ? static_cast<int32_t>(std::min<int64_t>(2 * int64_t{price}, INT32_MAX)) : price,
+                                  donation, seller);
     seller->playSound(MoneySound, TradeSoundRange, 0.0f);
 }
 

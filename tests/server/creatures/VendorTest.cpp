@@ -7,6 +7,9 @@
 
 #include "core/BitStream.h"
 #include "core/StringUtil.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "tests/server/behaviors/SpawnFixture.h"
 
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using testing_support::SpawnFixture;
@@ -27,10 +31,33 @@ VendorPlain { Type Info }
 VendorGambler { Type Info Gambler 1 }
 VendorGuard { Type Info GuardVendor 1 }
 Guild { Type Covenant Name "$$Guild$$" CanCustomOrder 1 }
-HaulerBase { Base Defaults BaseOnly 1 StrengthReqPerLevel 3 }
+Traders { Type Covenant Name "$$Traders$$" ResearchTechName HaulerBase ResearchTechPriorityMult 2
+          ResearchTechName Blade ResearchTechPriorityMult 1 VendorItemSkew Crate StarbaseMoney TradingPost }
+Loners { Type Covenant Name "$$Loners$$" ResearchTechName Blade ResearchTechPriorityMult 1 VendorItemSkew Crate }
+TradingPost { Type Info }
+HaulerBase { Base Defaults BaseOnly 1 StrengthReqPerLevel 3 CanSpawnOnVendor 1 }
+Crate { Base Defaults Name "$$Crate$$" ItemLevel 1 SpawnChance 10 AvailableAtMaxLevel 1 CanSpawnOnVendor 1 }
 HaulerA { Base HaulerBase Name "$$HaulerA$$" ItemLevel 8 SpawnChance 10 AvailableAtMaxLevel 1 }
 HaulerB { Base HaulerBase Name "$$HaulerB$$" ItemLevel 9 SpawnChance 10 AvailableAtMaxLevel 1 }
 )";
+
+// A covenant that keeps the money exchanges it is told of.
+class LedgerCovenant : public Covenant
+{
+public:
+    struct Exchange
+    {
+        int32_t amount;
+        bool donation;
+        Entity* source;
+        bool operator==(const Exchange&) const = default;
+    };
+    void onMoneyExchange(int32_t amount, bool isDonation, Entity* source) override
+    {
+        exchanges.push_back({amount, isDonation, source});
+    }
+    std::vector<Exchange> exchanges;
+};
 
 // A customer whose reputation changes by what the test sets.
 class Customer : public testing_support::TestHolder
@@ -76,6 +103,16 @@ protected:
     Covenant* guild(Vendor* seller)
     {
         auto* side = new Covenant();
+        game->addCovenant(side);
+        side->setDefinitionByName("Guild");
+        side->stats.set(CovenantStat::Money, 100000);
+        seller->covenantIndex = static_cast<int32_t>(game->getCovenants().size()) - 1;
+        return side;
+    }
+    // A Guild covenant that keeps a ledger of the exchanges, for the vendor.
+    LedgerCovenant* ledger(Vendor* seller)
+    {
+        auto* side = new LedgerCovenant();
         game->addCovenant(side);
         side->setDefinitionByName("Guild");
         side->stats.set(CovenantStat::Money, 100000);
@@ -216,6 +253,104 @@ TEST_F(VendorTest, BuyingAndSellingMoveMoneyOnlyThroughARealMoneyVendor)
         customer->getItems().deleteItemAt(InventoryGroupIndex::Bag1, 5);
         customer->getItems().deleteItemAt(InventoryGroupIndex::Bag1, 6);
     }
+}
+
+// The vendor's covenant is told of the money changing hands in each trade: a sale at its sell
+// value, a gift twice that and flagged, a bought-back item as the sell value handed back, any other
+// purchase at its price.
+TEST_F(VendorTest, ItsCovenantCountsEveryTradeAndAGiftTwice)
+{
+    realMoney(true);
+    Vendor* seller = vendor();
+    LedgerCovenant* side = ledger(seller);
+    using E = LedgerCovenant::Exchange;
+    std::vector<E> expected;
+
+    Item* sold = give("Widget", InventoryGroupIndex::Bag1, 0, customer);
+    const int32_t soldValue = sold->getSellValue();
+    seller->sell(customer, InventoryGroupIndex::Bag1, 0, 0);
+    expected.push_back({soldValue, false, customer});
+
+    const int32_t giftValue = give("Blade", InventoryGroupIndex::Bag1, 1, customer)->getSellValue();
+    seller->sell(customer, InventoryGroupIndex::Bag1, 1, 24);
+    EXPECT_EQ(seller->stockItem(24), nullptr) << "a gift is sold off at once";
+    expected.push_back({2 * giftValue, true, customer});
+
+    ASSERT_EQ(seller->stockItem(23), sold);
+    seller->buy(customer, 23, InventoryGroupIndex::Bag1, 2);
+    expected.push_back({-soldValue, false, customer});
+
+    const int32_t price = stock(seller, "Coat", 5)->getPrice(false);
+    seller->buy(customer, 5, InventoryGroupIndex::Bag1, 3);
+    expected.push_back({price, false, customer});
+    EXPECT_EQ(side->exchanges, expected);
+}
+
+// A computer covenant's vendor stocks, by its two chances, the technology its covenant favours
+// (a research base of priority above 1, made at the stock level) or else its race's own goods
+// ("VendorItemSkew"); a covenant that favours no technology gives its goods.
+TEST_F(VendorTest, AComputerCovenantsVendorStocksItsTechnologyOrItsRacesGoods)
+{
+    struct Case
+    {
+        const char* covenant;
+        float techChance;
+        float raceChance;
+        const char* stocked;
+    };
+    for (const Case c : {Case{"Traders", 1.0f, 0.0f, "HaulerA"}, Case{"Traders", 0.0f, 1.0f, "Crate"},
+                         Case{"Loners", 1.0f, 1.0f, "Crate"}})
+    {
+        Vendor* seller = vendor();
+        auto* side = new ActorCovenant();
+        game->addCovenant(side);
+        side->setDefinitionByName(c.covenant);
+        seller->covenantIndex = side->covenantIndex;
+        seller->allowWeapons = seller->allowArmor = seller->allowMisc = true;
+        seller->maxItemGenerationTries = 1;
+        seller->stockLevel = 8;
+        seller->vendorRaceTechSkewChance = c.techChance;
+        seller->vendorRaceSkewChance = c.raceChance;
+        seller->generateStockItem(5, false, false, false);
+        ASSERT_NE(seller->stockItem(5), nullptr) << c.covenant << " " << c.techChance;
+        EXPECT_EQ(seller->stockItem(5)->getEntry(), entry(c.stocked)) << c.covenant << " " << c.techChance;
+    }
+}
+
+// A finished money starbase of the vendor's covenant among its followers makes a trading post:
+// "TradingPostExtraMagicChance" more magic and "TradingPostSkipEmptySlotMult" times the chance of
+// filling an empty place; one under construction does not count.
+TEST_F(VendorTest, AFinishedMoneyStarbaseMakesATradingPost)
+{
+    g_gameSettings->tradingPostExtraMagicChance = 15;
+    g_gameSettings->tradingPostSkipEmptySlotMult = 2.5f;
+    Vendor* seller = vendor();
+    seller->magicChance = 10;
+    seller->skipEmptySlotChance = 0.2f;
+    auto* side = new ActorCovenant();
+    game->addCovenant(side);
+    side->setDefinitionByName("Traders");
+    seller->covenantIndex = side->covenantIndex;
+    EXPECT_EQ(seller->effectiveMagicChance(), 10) << "no starbase";
+
+    MonsterArchetype archetype;
+    archetype.starbase = true;
+    MonsterType postType;
+    postType.entry = entry("TradingPost");
+    postType.archetype = &archetype;
+    auto* post = new Actor();
+    post->setPosition(at(0, 18.0f, 10.0f));
+    post->archetype = &archetype;
+    post->monsterType = &postType;
+    ASSERT_GE(game->addEntity(post, 0, false), 0);
+    Sentient::addFollower(-1, post, seller);
+    for (const auto& [stage, magic, skip] : {std::tuple{2, 10, 0.2f}, std::tuple{-1, 25, 0.5f}})
+    {
+        post->constructionStage = stage;
+        EXPECT_EQ(seller->effectiveMagicChance(), magic) << stage;
+        EXPECT_FLOAT_EQ(seller->effectiveSkipEmptySlotChance(), skip) << stage;
+    }
+    game->deleteEntity(post, true);
 }
 
 TEST_F(VendorTest, OnlyTheVendorsPartnerTradesAndOnlyWithinItsPlaces)
