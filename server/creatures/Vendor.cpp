@@ -610,8 +610,14 @@ void Vendor::writeActorState(BitStream& stream) const
 void Vendor::readActorState(BitStream& stream, int32_t version)
 {
     Actor::readActorState(stream, version);
+    if (stream.hasFailed())
+        return;
     stockLevel = stream.readInt(32);
-    getItems().readAll(stream, true, true, version);
+    if (!getItems().readAll(stream, true, true, version))
+    {
+        stream.markFailed();
+        return;
+    }
     if (version >= MarketMoneyVersion)
         marketMoney = stream.readInt(32);
     restockTimer.start();

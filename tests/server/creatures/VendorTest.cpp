@@ -353,6 +353,29 @@ TEST_F(VendorTest, AFinishedMoneyStarbaseMakesATradingPost)
     game->deleteEntity(post, true);
 }
 
+// A player trading with a vendor is shown its stock group; the first time, the vendor sets its
+// stock level to the player's level and fills its places.
+TEST_F(VendorTest, APlayerOpeningAVendorFindsItStocked)
+{
+    Vendor* seller = vendor();
+    seller->allowMisc = true;
+    seller->maxItemGenerationTries = 1;
+    seller->potentialItems = {"Crate"};
+    customer->setStat(CharacterStat::Level, 6);
+    customer->actionCode = PlayerAction::Attack;
+    EXPECT_EQ(customer->getItemGroup(InventoryGroupIndex::Loot), nullptr);
+    EXPECT_EQ(seller->stockLevel, -1) << "not opened";
+
+    customer->actionCode = PlayerAction::VendorTrade;
+    const InventoryGroup* shown = customer->getItemGroup(InventoryGroupIndex::Loot);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, seller->getItems().getGroup(Vendor::StockGroup));
+    EXPECT_EQ(seller->stockLevel, 6);
+    EXPECT_EQ(seller->stockItemCount(), 16) << "every random place";
+    ASSERT_NE(seller->stockItem(4), nullptr);
+    EXPECT_EQ(seller->stockItem(4)->getEntry(), entry("Crate"));
+}
+
 TEST_F(VendorTest, OnlyTheVendorsPartnerTradesAndOnlyWithinItsPlaces)
 {
     Vendor* seller = vendor();
@@ -474,4 +497,15 @@ TEST_F(VendorTest, TheStockAndMarketMoneyFollowTheActorsOwnState)
     static_cast<const Actor&>(*copy).writeActorState(second);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data()));
+
+    // A record cut anywhere fails the stream; nothing past the cut is taken for stock.
+    for (const int32_t kept : {first.size() / 4, first.size() / 2, first.size() - 6, first.size() - 2})
+    {
+        BitStream cut;
+        cut.assignBytes(first.data(), static_cast<size_t>(kept));
+        std::unique_ptr<Vendor> damaged(new Vendor());
+        damaged->setEntry(entry("VendorPlain"));
+        static_cast<Actor&>(*damaged).readActorState(cut, Game::WorldSaveVersion);
+        EXPECT_TRUE(cut.hasFailed()) << kept << " of " << first.size();
+    }
 }
