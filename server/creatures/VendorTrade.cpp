@@ -399,7 +399,8 @@ void Vendor::applyTradeReputation(Sentient* customer)
     if (d == 0 || !g_game)
         return;
     // The sign is written out: "+" for a gain, the number's own "-" for a loss.
-    const std::string amount = (d > 0 ? "+" : "") + formatIntWithSeparators(d);
+    std::string amount = d > 0 ? "+" : "";
+    amount += formatIntWithSeparators(d);
     g_game->sendToClientOf(customer, formatString("dmg %d %s$$rp$$", customer->entityNumber, amount.c_str()));
 }
 
