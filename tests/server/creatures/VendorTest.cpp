@@ -472,6 +472,25 @@ TEST_F(VendorTest, AGambleWhoseUpgradeCannotBeMadeCostsNothing)
     EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 0), plain);
     EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 - price);
 }
+
+// What a gamble costs reaches the vendor only with vendors' real money on.
+TEST_F(VendorTest, AGamblesPriceReachesTheVendorOnlyWithRealMoney)
+{
+    g_gameSettings->gamblePriceMult = 2.0f;
+    for (const bool real : {false, true})
+    {
+        realMoney(real);
+        Vendor* seller = vendor("VendorGambler");
+        seller->minGambleSuccessChance = seller->maxGambleSuccessChance = 0.0f;
+        Item* shown = stock(seller, "Widget", 7);
+        const auto price = static_cast<int32_t>(std::ceil(g_gameSettings->gamblePriceMult * shown->getPrice(false)));
+        ASSERT_GT(price, 0);
+        const int32_t before = customer->getStat(CharacterStat::Money);
+        seller->buy(customer, 7, InventoryGroupIndex::Bag1, real ? 1 : 2);
+        EXPECT_EQ(customer->getStat(CharacterStat::Money), before - price) << real;
+        EXPECT_EQ(seller->getStat(CharacterStat::Money), real ? price : 0) << real;
+    }
+}
 }
 
 // An NPC's record embeds its actor state through the Actor: a vendor's stock, stock level and
