@@ -353,6 +353,42 @@ TEST_F(VendorTest, AFinishedMoneyStarbaseMakesATradingPost)
     game->deleteEntity(post, true);
 }
 
+// When a random place is filled: at the first fill by its attempts and its goods list, at a restock
+// only for a vendor that restocks, an empty place only by "SkipEmptySlotChance" unless forced.
+TEST_F(VendorTest, ARandomPlaceIsFilledByItsRules)
+{
+    struct Case
+    {
+        const char* what;
+        bool restock;
+        bool forced;
+        bool canRestock;
+        float skipChance;
+        int32_t tries;
+        std::vector<std::string> goods;
+        bool filled;
+    };
+    const std::vector<std::string> crate{"Crate"};
+    for (const Case& c : {Case{"first fill without attempts", false, false, false, 0.0f, 0, {}, false},
+                          Case{"first fill of its goods", false, false, false, 0.0f, 0, crate, true},
+                          Case{"goods missing from the database", false, false, false, 0.0f, 5, {"Missing"}, false},
+                          Case{"restock of an empty place without chance", true, false, true, 0.0f, 5, crate, false},
+                          Case{"forced restock", true, true, true, 0.0f, 5, crate, true},
+                          Case{"restock with the chance", true, false, true, 1.0f, 5, crate, true},
+                          Case{"a vendor that does not restock", true, false, false, 1.0f, 5, crate, false}})
+    {
+        Vendor* seller = vendor();
+        seller->allowMisc = true;
+        seller->stockLevel = 8;
+        seller->canRestock = c.canRestock;
+        seller->skipEmptySlotChance = c.skipChance;
+        seller->maxItemGenerationTries = c.tries;
+        seller->potentialItems = c.goods;
+        seller->generateStockItem(6, c.restock, c.forced, false);
+        EXPECT_EQ(seller->stockItem(6) != nullptr, c.filled) << c.what;
+    }
+}
+
 // A player trading with a vendor is shown its stock group; the first time, the vendor sets its
 // stock level to the player's level and fills its places.
 TEST_F(VendorTest, APlayerOpeningAVendorFindsItStocked)
