@@ -35,6 +35,7 @@ Traders { Type Covenant Name "$$Traders$$" ResearchTechName HaulerBase ResearchT
           ResearchTechName Blade ResearchTechPriorityMult 1 VendorItemSkew Crate StarbaseMoney TradingPost }
 Loners { Type Covenant Name "$$Loners$$" ResearchTechName Blade ResearchTechPriorityMult 1 VendorItemSkew Crate }
 TradingPost { Type Info }
+Ration { Base Defaults Name "$$Ration$$" ItemLevel 1 MaxStack 20 }
 HaulerBase { Base Defaults BaseOnly 1 StrengthReqPerLevel 3 CanSpawnOnVendor 1 }
 Crate { Base Defaults Name "$$Crate$$" ItemLevel 1 SpawnChance 10 AvailableAtMaxLevel 1 CanSpawnOnVendor 1 }
 HaulerA { Base HaulerBase Name "$$HaulerA$$" ItemLevel 8 SpawnChance 10 AvailableAtMaxLevel 1 }
@@ -410,6 +411,38 @@ TEST_F(VendorTest, APlayerOpeningAVendorFindsItStocked)
     EXPECT_EQ(seller->stockItemCount(), 16) << "every random place";
     ASSERT_NE(seller->stockItem(4), nullptr);
     EXPECT_EQ(seller->stockItem(4)->getEntry(), entry("Crate"));
+}
+
+// The last of a stack bought by a customer who holds that item joins the customer's stack; the
+// place empties and the price is paid once.
+TEST_F(VendorTest, TheLastOfAStackJoinsTheBuyersOwnStack)
+{
+    Vendor* seller = vendor();
+    Item* held = give("Ration", InventoryGroupIndex::Bag1, 0, customer);
+    held->stackCount = 3;
+    Item* last = stock(seller, "Ration", 6);
+    last->stackCount = 1;
+    const int32_t price = last->getPrice(false);
+    seller->buy(customer, 6, InventoryGroupIndex::Bag1, 4);
+    EXPECT_EQ(seller->stockItem(6), nullptr);
+    EXPECT_EQ(held->stackCount, 4);
+    EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 4), nullptr);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 - price);
+}
+
+// A customer with no room for the good is told so, and the good stays with the vendor.
+TEST_F(VendorTest, ACustomerWithoutRoomIsToldAndPaysNothing)
+{
+    Vendor* seller = vendor();
+    customer->getItems().setGroupSize(InventoryGroupIndex::Bag1, 0);
+    Item* good = stock(seller, "Widget", 6);
+    takeLines(customer);
+    seller->buy(customer, 6, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(seller->stockItem(6), good);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000);
+    const std::vector<std::string> lines = takeLines(customer);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("$$NoRoomInInventory$$"), std::string::npos);
 }
 
 TEST_F(VendorTest, OnlyTheVendorsPartnerTradesAndOnlyWithinItsPlaces)
