@@ -612,6 +612,8 @@ CovenantTolv
 	ResearchTechPriorityMult		1
 	ResearchTechName			BaseWeaponMissile
 	ResearchTechPriorityMult		1
+	VendorItemSkew				ItemBeamEmitter
+	VendorItemSkew				ItemDeflectorScreen
 	FactionName				TolvFleet
 	Music					Music/tolvTheme
 	CanGamble				1
@@ -668,6 +670,8 @@ CovenantKorrath
 	ResearchTechPriorityMult		2
 	ResearchTechName			BaseWeaponMissile
 	ResearchTechPriorityMult		2
+	VendorItemSkew				ItemAutocannon
+	VendorItemSkew				ItemHeavyRailgun
 	FactionName				KorrathClans
 	Music					Music/korrathTheme
 	CanOrderBomb				1

@@ -267,6 +267,8 @@ MonsterTraderCaptain
 	ReputationChange		-1
 	CanRestock			1
 	SkipEmptySlotChance		1
+	VendorRaceSkewChance		0.15
+	VendorRaceTechSkewChance	0.1
 }
 
 // Hires out guards of the monster kinds near the level of its customers.

@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/LocalizationText.h"
 #include "core/RandomSystem.h"
+#include "definitions/CovenantDefinition.h"
 #include "definitions/GameSettings.h"
 #include "definitions/KeyTable.h"
 #include "definitions/MonsterArchetype.h"
@@ -21,6 +22,8 @@
 #include "world/WorldServices.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -88,6 +91,30 @@ int32_t lowestPlayerLevel()
     if (g_game)
         g_game->getPlayerLevelRange(minimum, average, maximum, nullptr);
     return minimum;
+}
+
+// A computer covenant's goods slant its vendors' stock: a research base it favours (priority
+// above 1; none when it favours none) and an entry of its "VendorItemSkew" list, each drawn
+// uniformly and looked up in the database.
+const DatabaseEntry* favouredResearchBase(const CovenantDefinition& definition)
+{
+    std::vector<const std::string*> favoured;
+    for (size_t i = 0; i < definition.ResearchTechName.size() && i < definition.ResearchTechPriorityMult.size(); ++i)
+        if (definition.ResearchTechPriorityMult[i] > 1.0f)
+            favoured.push_back(&definition.ResearchTechName[i]);
+    if (favoured.empty() || !g_randomSystem || !g_database)
+        return nullptr;
+    return g_database->findEntry(
+        *favoured[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(favoured.size()), 0))]);
+}
+
+const DatabaseEntry* vendorSkewItem(const CovenantDefinition& definition)
+{
+    const std::vector<std::string>& names = definition.VendorItemSkew;
+    if (names.empty() || !g_randomSystem || !g_database)
+        return nullptr;
+    return g_database->findEntry(
+        names[static_cast<size_t>(g_randomSystem->randomInt(static_cast<int32_t>(names.size()), 0))]);
 }
 
 bool isConsumableKind(int32_t kind)
@@ -188,14 +215,19 @@ bool Vendor::acceptsItem(const ItemBase* item) const
 // ---------------------------------------------------------------------------------------------
 // Effective values
 
+// A finished money starbase of its covenant among its followers makes it a trading post: more
+// magic goods, and its empty places filled more often.
 int32_t Vendor::effectiveMagicChance() const
 {
-    // The covenant's money starbase adds "TradingPostExtraMagicChance" once starbases exist.
+    if (g_gameSettings && ActorCovenant::hasMoneyStarbase(this))
+        return magicChance + g_gameSettings->tradingPostExtraMagicChance;
     return magicChance;
 }
 
 float Vendor::effectiveSkipEmptySlotChance() const
 {
+    if (g_gameSettings && ActorCovenant::hasMoneyStarbase(this))
+        return skipEmptySlotChance * g_gameSettings->tradingPostSkipEmptySlotMult;
     return skipEmptySlotChance;
 }
 
@@ -358,6 +390,18 @@ Item* Vendor::generateRandomStock(bool restock, bool covenantGoods, bool& stop)
                                                     maxSpread, aboveLevelChance, aboveLevelSpread, good,
                                                     ItemRarity::Normal, TopGrade, false, false, -1);
             }
+        }
+        else if (covenantDefinition)
+        {
+            // Its covenant's technology, else its race's own goods, at a grade of the vendor's.
+            const DatabaseEntry* offered = nullptr;
+            if (roll(vendorRaceTechSkewChance))
+                offered = favouredResearchBase(*covenantDefinition);
+            if (!offered && roll(vendorRaceSkewChance))
+                offered = vendorSkewItem(*covenantDefinition);
+            if (offered)
+                item = spawner.createItem(offered, stockLevel,
+                                          spawner.rollItemGrade(effectiveMagicChance(), ItemRarity::Normal, TopGrade));
         }
         wantsCrew = false;
         if (!item)
@@ -566,8 +610,14 @@ void Vendor::writeActorState(BitStream& stream) const
 void Vendor::readActorState(BitStream& stream, int32_t version)
 {
     Actor::readActorState(stream, version);
+    if (stream.hasFailed())
+        return;
     stockLevel = stream.readInt(32);
-    getItems().readAll(stream, true, true, version);
+    if (!getItems().readAll(stream, true, true, version))
+    {
+        stream.markFailed();
+        return;
+    }
     if (version >= MarketMoneyVersion)
         marketMoney = stream.readInt(32);
     restockTimer.start();

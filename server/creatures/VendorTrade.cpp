@@ -53,10 +53,15 @@ Item* freshCopyOf(const Item& item)
     return copy;
 }
 
-// The item into the customer's inventory at (group, place) when that place is free and takes it,
-// else into its backpack; false when it refuses (the item stays the caller's).
+// The item to the customer: a player takes it as it takes anything (its backpack, then the place
+// it asked for, and a refusal when there is no room); anyone else at (group, place) when that
+// place is free and takes it, else into its backpack. False when refused (the item stays the
+// caller's); on success it may have joined a stack and be gone.
 bool handOver(Sentient& customer, Item* item, int32_t group, int32_t place)
 {
+    const bool ownPlace = group >= 0 && group < InventoryGroupIndex::Count && group != Vendor::StockGroup;
+    if (auto* player = dynamic_cast<Player*>(&customer))
+        return player->takeItem(item, ownPlace ? group : -1, ownPlace ? place : -1);
     InventoryBase& inventory = customer.getItems();
     if (group >= 0 && group < InventoryGroupIndex::Count && group != Vendor::StockGroup && place >= 0 &&
         place < inventory.getGroupSize(group) && !inventory.getItem(group, place) && customer.acceptsItem(item) &&
@@ -190,6 +195,7 @@ void Vendor::buy(Sentient* buyer, int32_t place, int32_t group, int32_t targetPl
 
     // A stack the buyer already holds may swallow the item: nothing of it is read afterwards.
     const bool crew = handed->crew;
+    const bool withCrystals = stocked->buyWithCrystals;
     if (!handOver(*buyer, handed, group, targetPlace))
     {
         if (handed == stocked)
@@ -205,7 +211,7 @@ void Vendor::buy(Sentient* buyer, int32_t place, int32_t group, int32_t targetPl
         getItems().deleteItemAt(StockGroup, place);
         getItems().resizeContainerGroups();
     }
-    if (stocked->buyWithCrystals)
+    if (withCrystals)
         buyerCovenant->stats.subtractClamped(CovenantStat::Money, cost, 0);
     else
         buyer->addMoney(-cost);
@@ -285,6 +291,10 @@ void Vendor::sell(Sentient* seller, int32_t group, int32_t place, int32_t target
         liquidatePlace(at);
     if (g_game)
         g_game->handInNeededItem(this, at);
+    // Its covenant counts the goods it took in; a gift counts twice. A quest's price is no trade.
+    if (Covenant* covenant = getCovenant(); covenant && !wanted)
+        covenant->onMoneyExchange(donation ? static_cast<int32_t>(std::min<int64_t>(2 * int64_t{price}, INT32_MAX)) : price,
+                                  donation, seller);
     seller->playSound(MoneySound, TradeSoundRange, 0.0f);
 }
 
@@ -395,7 +405,8 @@ void Vendor::applyTradeReputation(Sentient* customer)
     if (d == 0 || !g_game)
         return;
     // The sign is written out: "+" for a gain, the number's own "-" for a loss.
-    const std::string amount = (d > 0 ? "+" : "") + formatIntWithSeparators(d);
+    std::string amount = d > 0 ? "+" : "";
+    amount += formatIntWithSeparators(d);
     g_game->sendToClientOf(customer, formatString("dmg %d %s$$rp$$", customer->entityNumber, amount.c_str()));
 }
 

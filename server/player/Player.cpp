@@ -348,7 +348,11 @@ InventoryGroup* Player::getItemGroup(int32_t index)
         case PlayerAction::VendorTradeThird:
         {
             Vendor* vendor = actionTarget.getAs<Vendor>();
-            return vendor ? ownGroupOf(vendor->getInventory(), InventoryGroupIndex::Loot) : nullptr;
+            if (!vendor)
+                return nullptr;
+            // Opened for the first time, the vendor lays out its stock for this player.
+            vendor->prepareForCustomer(this);
+            return ownGroupOf(vendor->getInventory(), InventoryGroupIndex::Loot);
         }
         case PlayerAction::CovenantStash:
         {

@@ -1,8 +1,8 @@
 // Filling the world: a vendor of 25 places against one of 12, at its first fill and at a restock
 // of every place. Each ratio is taken in one run, the two sides measured in turn from the same
-// stream state. The fixed places (four consumables, five at the end) make the small vendor's share
+// stream state, a new seed each run. The fixed places (four consumables, five at the end) make the small vendor's share
 // of random goods smaller (7 places that take goods against 20), so the counters also give the
-// time per stocked item.
+// time per stocked item, and a third pass restocks vendors whose places are all of one kind.
 #include "bench/server/behaviors/BundledWorldWithPlayer.h"
 #include "server/creatures/Vendor.h"
 
@@ -21,6 +21,17 @@ double nanoseconds(Clock::duration d)
 }
 
 // A bundled outfitter of that many places, its stock level set.
+Vendor* outfitter(int32_t places);
+
+// The same outfitter with every place taking random goods, so that its places are all of one
+// kind and the two sizes differ only in their count.
+Vendor* uniformOutfitter(int32_t places)
+{
+    Vendor* vendor = outfitter(places);
+    vendor->placeKinds.assign(static_cast<size_t>(places), VendorPlaceKind::RandomStock);
+    return vendor;
+}
+
 Vendor* outfitter(int32_t places)
 {
     auto* vendor = new Vendor();
@@ -62,11 +73,12 @@ int32_t goodsPlaces(const Vendor& vendor)
 // A pass over an outfitter of 12 places and one of 25 in turn, each from the same stream state,
 // with the time of each, their ratio, what they hold afterwards and the time per item and per
 // place that takes goods (the consumable and random ones).
-void compareVendors(benchmark::State& state, Clock::duration (*pass)(Vendor&, int64_t&))
+void compareVendors(benchmark::State& state, Clock::duration (*pass)(Vendor&, int64_t&),
+                    Vendor* (*make)(int32_t) = outfitter)
 {
     bench_support::bundledWorldWithPlayer();
-    std::unique_ptr<Vendor> small(outfitter(12));
-    std::unique_ptr<Vendor> large(outfitter(Vendor::StockPlaces));
+    std::unique_ptr<Vendor> small(make(12));
+    std::unique_ptr<Vendor> large(make(Vendor::StockPlaces));
     if (!small->canRestock || !large->canRestock)
     {
         state.SkipWithError("the outfitter does not restock");
@@ -76,12 +88,16 @@ void compareVendors(benchmark::State& state, Clock::duration (*pass)(Vendor&, in
     Clock::duration largeTime{};
     int64_t smallStock = 0;
     int64_t largeStock = 0;
+    // One seed decides which drawn goods a vendor accepts, so each run takes the next seed, the
+    // same for both sides.
+    uint32_t seed = 7u;
     for (auto _ : state)
     {
-        g_randomSystem->setState(0, 7u);
+        g_randomSystem->setState(0, seed);
         smallTime += pass(*small, smallStock);
-        g_randomSystem->setState(0, 7u);
+        g_randomSystem->setState(0, seed);
         largeTime += pass(*large, largeStock);
+        ++seed;
     }
     if (smallStock == 0 || largeStock == 0)
     {
@@ -122,7 +138,6 @@ Clock::duration restockEveryPlace(Vendor& vendor, int64_t& stocked)
     vendor.clearStock();
     vendor.randomItemsGenerated = 0;
     vendor.restockAll();
-    g_randomSystem->setState(0, 11u);
     const Clock::time_point start = Clock::now();
     for (int32_t place = 0; place < vendor.stockSize; ++place)
         vendor.generateStockItem(place, true, false, false);
@@ -136,4 +151,12 @@ void vendorRestockEveryPlace(benchmark::State& state)
     compareVendors(state, restockEveryPlace);
 }
 BENCHMARK(vendorRestockEveryPlace);
+
+// The same restock on vendors whose every place takes random goods: 25 places of one kind against
+// 12 of that kind, so the ratio shows how the restock grows with the places alone.
+void vendorRestockUniformPlaces(benchmark::State& state)
+{
+    compareVendors(state, restockEveryPlace, uniformOutfitter);
+}
+BENCHMARK(vendorRestockUniformPlaces);
 }

@@ -7,6 +7,9 @@
 #include "core/DatabaseEntry.h"
 #include "core/RandomSystem.h"
 #include "core/ResourceSystem.h"
+#include "definitions/CovenantDefinition.h"
+#include "definitions/GameSettings.h"
+#include "definitions/MonsterType.h"
 #include "server/game/Game.h"
 #include "server/objects/Chest.h"
 #include "server/objects/Door.h"
@@ -121,4 +124,29 @@ TEST(BundledSpawnTest, ATileModelMakesTheEntryItsObjectTypeNames)
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
+}
+
+// The goods a computer covenant's vendors favour: every "VendorItemSkew" name of the bundled
+// covenants is an item the spawn system makes, and the trader captain has the chances to stock
+// them and its covenant's technology.
+TEST(BundledSpawnTest, EveryCovenantsOwnGoodsCanBeStocked)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_spawnSystem, nullptr);
+    int32_t goods = 0;
+    for (const auto& definition : g_gameSettings->covenantDefinitions().records())
+        for (const std::string& name : definition ? definition->VendorItemSkew : std::vector<std::string>{})
+        {
+            DatabaseEntry* entry = g_database->findEntry(name);
+            ASSERT_NE(entry, nullptr) << name;
+            std::unique_ptr<Item> made(g_spawnSystem->createItem(entry, 10, ItemRarity::Normal));
+            EXPECT_NE(made, nullptr) << name;
+            ++goods;
+        }
+    EXPECT_GE(goods, 4);
+    const MonsterType* trader = g_gameSettings->findMonsterType("MonsterTraderCaptain");
+    ASSERT_NE(trader, nullptr);
+    EXPECT_GT(trader->getEntry()->getFloat("VendorRaceSkewChance", 0.0f), 0.0f);
+    EXPECT_GT(trader->getEntry()->getFloat("VendorRaceTechSkewChance", 0.0f), 0.0f);
 }

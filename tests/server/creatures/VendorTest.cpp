@@ -7,6 +7,9 @@
 
 #include "core/BitStream.h"
 #include "core/StringUtil.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "tests/server/behaviors/SpawnFixture.h"
 
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using testing_support::SpawnFixture;
@@ -27,10 +31,34 @@ VendorPlain { Type Info }
 VendorGambler { Type Info Gambler 1 }
 VendorGuard { Type Info GuardVendor 1 }
 Guild { Type Covenant Name "$$Guild$$" CanCustomOrder 1 }
-HaulerBase { Base Defaults BaseOnly 1 StrengthReqPerLevel 3 }
+Traders { Type Covenant Name "$$Traders$$" ResearchTechName HaulerBase ResearchTechPriorityMult 2
+          ResearchTechName Blade ResearchTechPriorityMult 1 VendorItemSkew Crate StarbaseMoney TradingPost }
+Loners { Type Covenant Name "$$Loners$$" ResearchTechName Blade ResearchTechPriorityMult 1 VendorItemSkew Crate }
+TradingPost { Type Info }
+Ration { Base Defaults Name "$$Ration$$" ItemLevel 1 MaxStack 20 }
+HaulerBase { Base Defaults BaseOnly 1 StrengthReqPerLevel 3 CanSpawnOnVendor 1 }
+Crate { Base Defaults Name "$$Crate$$" ItemLevel 1 SpawnChance 10 AvailableAtMaxLevel 1 CanSpawnOnVendor 1 }
 HaulerA { Base HaulerBase Name "$$HaulerA$$" ItemLevel 8 SpawnChance 10 AvailableAtMaxLevel 1 }
 HaulerB { Base HaulerBase Name "$$HaulerB$$" ItemLevel 9 SpawnChance 10 AvailableAtMaxLevel 1 }
 )";
+
+// A covenant that keeps the money exchanges it is told of.
+class LedgerCovenant : public Covenant
+{
+public:
+    struct Exchange
+    {
+        int32_t amount;
+        bool donation;
+        Entity* source;
+        bool operator==(const Exchange&) const = default;
+    };
+    void onMoneyExchange(int32_t amount, bool isDonation, Entity* source) override
+    {
+        exchanges.push_back({amount, isDonation, source});
+    }
+    std::vector<Exchange> exchanges;
+};
 
 // A customer whose reputation changes by what the test sets.
 class Customer : public testing_support::TestHolder
@@ -76,6 +104,16 @@ protected:
     Covenant* guild(Vendor* seller)
     {
         auto* side = new Covenant();
+        game->addCovenant(side);
+        side->setDefinitionByName("Guild");
+        side->stats.set(CovenantStat::Money, 100000);
+        seller->covenantIndex = static_cast<int32_t>(game->getCovenants().size()) - 1;
+        return side;
+    }
+    // A Guild covenant that keeps a ledger of the exchanges, for the vendor.
+    LedgerCovenant* ledger(Vendor* seller)
+    {
+        auto* side = new LedgerCovenant();
         game->addCovenant(side);
         side->setDefinitionByName("Guild");
         side->stats.set(CovenantStat::Money, 100000);
@@ -218,6 +256,195 @@ TEST_F(VendorTest, BuyingAndSellingMoveMoneyOnlyThroughARealMoneyVendor)
     }
 }
 
+// The vendor's covenant is told of the money changing hands in each trade: a sale at its sell
+// value, a gift twice that and flagged, a bought-back item as the sell value handed back, any other
+// purchase at its price.
+TEST_F(VendorTest, ItsCovenantCountsEveryTradeAndAGiftTwice)
+{
+    realMoney(true);
+    Vendor* seller = vendor();
+    LedgerCovenant* side = ledger(seller);
+    using E = LedgerCovenant::Exchange;
+    std::vector<E> expected;
+
+    Item* sold = give("Widget", InventoryGroupIndex::Bag1, 0, customer);
+    const int32_t soldValue = sold->getSellValue();
+    seller->sell(customer, InventoryGroupIndex::Bag1, 0, 0);
+    expected.push_back({soldValue, false, customer});
+
+    const int32_t giftValue = give("Blade", InventoryGroupIndex::Bag1, 1, customer)->getSellValue();
+    seller->sell(customer, InventoryGroupIndex::Bag1, 1, 24);
+    EXPECT_EQ(seller->stockItem(24), nullptr) << "a gift is sold off at once";
+    expected.push_back({2 * giftValue, true, customer});
+
+    ASSERT_EQ(seller->stockItem(23), sold);
+    seller->buy(customer, 23, InventoryGroupIndex::Bag1, 2);
+    expected.push_back({-soldValue, false, customer});
+
+    const int32_t price = stock(seller, "Coat", 5)->getPrice(false);
+    seller->buy(customer, 5, InventoryGroupIndex::Bag1, 3);
+    expected.push_back({price, false, customer});
+    EXPECT_EQ(side->exchanges, expected);
+}
+
+// A computer covenant's vendor stocks, by its two chances, the technology its covenant favours
+// (a research base of priority above 1, made at the stock level) or else its race's own goods
+// ("VendorItemSkew"); a covenant that favours no technology gives its goods.
+TEST_F(VendorTest, AComputerCovenantsVendorStocksItsTechnologyOrItsRacesGoods)
+{
+    struct Case
+    {
+        const char* covenant;
+        float techChance;
+        float raceChance;
+        const char* stocked;
+    };
+    for (const Case c : {Case{"Traders", 1.0f, 0.0f, "HaulerA"}, Case{"Traders", 0.0f, 1.0f, "Crate"},
+                         Case{"Loners", 1.0f, 1.0f, "Crate"}})
+    {
+        Vendor* seller = vendor();
+        auto* side = new ActorCovenant();
+        game->addCovenant(side);
+        side->setDefinitionByName(c.covenant);
+        seller->covenantIndex = side->covenantIndex;
+        seller->allowWeapons = seller->allowArmor = seller->allowMisc = true;
+        seller->maxItemGenerationTries = 1;
+        seller->stockLevel = 8;
+        seller->vendorRaceTechSkewChance = c.techChance;
+        seller->vendorRaceSkewChance = c.raceChance;
+        seller->generateStockItem(5, false, false, false);
+        ASSERT_NE(seller->stockItem(5), nullptr) << c.covenant << " " << c.techChance;
+        EXPECT_EQ(seller->stockItem(5)->getEntry(), entry(c.stocked)) << c.covenant << " " << c.techChance;
+    }
+}
+
+// A finished money starbase of the vendor's covenant among its followers makes a trading post:
+// "TradingPostExtraMagicChance" more magic and "TradingPostSkipEmptySlotMult" times the chance of
+// filling an empty place; one under construction does not count.
+TEST_F(VendorTest, AFinishedMoneyStarbaseMakesATradingPost)
+{
+    g_gameSettings->tradingPostExtraMagicChance = 15;
+    g_gameSettings->tradingPostSkipEmptySlotMult = 2.5f;
+    Vendor* seller = vendor();
+    seller->magicChance = 10;
+    seller->skipEmptySlotChance = 0.2f;
+    auto* side = new ActorCovenant();
+    game->addCovenant(side);
+    side->setDefinitionByName("Traders");
+    seller->covenantIndex = side->covenantIndex;
+    EXPECT_EQ(seller->effectiveMagicChance(), 10) << "no starbase";
+
+    MonsterArchetype archetype;
+    archetype.starbase = true;
+    MonsterType postType;
+    postType.entry = entry("TradingPost");
+    postType.archetype = &archetype;
+    auto* post = new Actor();
+    post->setPosition(at(0, 18.0f, 10.0f));
+    post->archetype = &archetype;
+    post->monsterType = &postType;
+    ASSERT_GE(game->addEntity(post, 0, false), 0);
+    Sentient::addFollower(-1, post, seller);
+    for (const auto& [stage, magic, skip] : {std::tuple{2, 10, 0.2f}, std::tuple{-1, 25, 0.5f}})
+    {
+        post->constructionStage = stage;
+        EXPECT_EQ(seller->effectiveMagicChance(), magic) << stage;
+        EXPECT_FLOAT_EQ(seller->effectiveSkipEmptySlotChance(), skip) << stage;
+    }
+    game->deleteEntity(post, true);
+}
+
+// When a random place is filled: at the first fill by its attempts and its goods list, at a restock
+// only for a vendor that restocks, an empty place only by "SkipEmptySlotChance" unless forced.
+TEST_F(VendorTest, ARandomPlaceIsFilledByItsRules)
+{
+    struct Case
+    {
+        const char* what;
+        bool restock;
+        bool forced;
+        bool canRestock;
+        float skipChance;
+        int32_t tries;
+        std::vector<std::string> goods;
+        bool filled;
+    };
+    const std::vector<std::string> crate{"Crate"};
+    for (const Case& c : {Case{"first fill without attempts", false, false, false, 0.0f, 0, {}, false},
+                          Case{"first fill of its goods", false, false, false, 0.0f, 0, crate, true},
+                          Case{"goods missing from the database", false, false, false, 0.0f, 5, {"Missing"}, false},
+                          Case{"restock of an empty place without chance", true, false, true, 0.0f, 5, crate, false},
+                          Case{"forced restock", true, true, true, 0.0f, 5, crate, true},
+                          Case{"restock with the chance", true, false, true, 1.0f, 5, crate, true},
+                          Case{"a vendor that does not restock", true, false, false, 1.0f, 5, crate, false}})
+    {
+        Vendor* seller = vendor();
+        seller->allowMisc = true;
+        seller->stockLevel = 8;
+        seller->canRestock = c.canRestock;
+        seller->skipEmptySlotChance = c.skipChance;
+        seller->maxItemGenerationTries = c.tries;
+        seller->potentialItems = c.goods;
+        seller->generateStockItem(6, c.restock, c.forced, false);
+        EXPECT_EQ(seller->stockItem(6) != nullptr, c.filled) << c.what;
+    }
+}
+
+// A player trading with a vendor is shown its stock group; the first time, the vendor sets its
+// stock level to the player's level and fills its places.
+TEST_F(VendorTest, APlayerOpeningAVendorFindsItStocked)
+{
+    Vendor* seller = vendor();
+    seller->allowMisc = true;
+    seller->maxItemGenerationTries = 1;
+    seller->potentialItems = {"Crate"};
+    customer->setStat(CharacterStat::Level, 6);
+    customer->actionCode = PlayerAction::Attack;
+    EXPECT_EQ(customer->getItemGroup(InventoryGroupIndex::Loot), nullptr);
+    EXPECT_EQ(seller->stockLevel, -1) << "not opened";
+
+    customer->actionCode = PlayerAction::VendorTrade;
+    const InventoryGroup* shown = customer->getItemGroup(InventoryGroupIndex::Loot);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, seller->getItems().getGroup(Vendor::StockGroup));
+    EXPECT_EQ(seller->stockLevel, 6);
+    EXPECT_EQ(seller->stockItemCount(), 16) << "every random place";
+    ASSERT_NE(seller->stockItem(4), nullptr);
+    EXPECT_EQ(seller->stockItem(4)->getEntry(), entry("Crate"));
+}
+
+// The last of a stack bought by a customer who holds that item joins the customer's stack; the
+// place empties and the price is paid once.
+TEST_F(VendorTest, TheLastOfAStackJoinsTheBuyersOwnStack)
+{
+    Vendor* seller = vendor();
+    Item* held = give("Ration", InventoryGroupIndex::Bag1, 0, customer);
+    held->stackCount = 3;
+    Item* last = stock(seller, "Ration", 6);
+    last->stackCount = 1;
+    const int32_t price = last->getPrice(false);
+    seller->buy(customer, 6, InventoryGroupIndex::Bag1, 4);
+    EXPECT_EQ(seller->stockItem(6), nullptr);
+    EXPECT_EQ(held->stackCount, 4);
+    EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 4), nullptr);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 - price);
+}
+
+// A customer with no room for the good is told so, and the good stays with the vendor.
+TEST_F(VendorTest, ACustomerWithoutRoomIsToldAndPaysNothing)
+{
+    Vendor* seller = vendor();
+    customer->getItems().setGroupSize(InventoryGroupIndex::Bag1, 0);
+    Item* good = stock(seller, "Widget", 6);
+    takeLines(customer);
+    seller->buy(customer, 6, InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(seller->stockItem(6), good);
+    EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000);
+    const std::vector<std::string> lines = takeLines(customer);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("$$NoRoomInInventory$$"), std::string::npos);
+}
+
 TEST_F(VendorTest, OnlyTheVendorsPartnerTradesAndOnlyWithinItsPlaces)
 {
     Vendor* seller = vendor();
@@ -314,6 +541,25 @@ TEST_F(VendorTest, AGambleWhoseUpgradeCannotBeMadeCostsNothing)
     EXPECT_EQ(customer->getItems().getItem(InventoryGroupIndex::Bag1, 0), plain);
     EXPECT_EQ(customer->getStat(CharacterStat::Money), 100000 - price);
 }
+
+// What a gamble costs reaches the vendor only with vendors' real money on.
+TEST_F(VendorTest, AGamblesPriceReachesTheVendorOnlyWithRealMoney)
+{
+    g_gameSettings->gamblePriceMult = 2.0f;
+    for (const bool real : {false, true})
+    {
+        realMoney(real);
+        Vendor* seller = vendor("VendorGambler");
+        seller->minGambleSuccessChance = seller->maxGambleSuccessChance = 0.0f;
+        Item* shown = stock(seller, "Widget", 7);
+        const auto price = static_cast<int32_t>(std::ceil(g_gameSettings->gamblePriceMult * shown->getPrice(false)));
+        ASSERT_GT(price, 0);
+        const int32_t before = customer->getStat(CharacterStat::Money);
+        seller->buy(customer, 7, InventoryGroupIndex::Bag1, real ? 1 : 2);
+        EXPECT_EQ(customer->getStat(CharacterStat::Money), before - price) << real;
+        EXPECT_EQ(seller->getStat(CharacterStat::Money), real ? price : 0) << real;
+    }
+}
 }
 
 // An NPC's record embeds its actor state through the Actor: a vendor's stock, stock level and
@@ -339,4 +585,15 @@ TEST_F(VendorTest, TheStockAndMarketMoneyFollowTheActorsOwnState)
     static_cast<const Actor&>(*copy).writeActorState(second);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_TRUE(std::equal(first.data(), first.data() + first.size(), second.data()));
+
+    // A record cut anywhere fails the stream; nothing past the cut is taken for stock.
+    for (const int32_t kept : {first.size() / 4, first.size() / 2, first.size() - 6, first.size() - 2})
+    {
+        BitStream cut;
+        cut.assignBytes(first.data(), static_cast<size_t>(kept));
+        std::unique_ptr<Vendor> damaged(new Vendor());
+        damaged->setEntry(entry("VendorPlain"));
+        static_cast<Actor&>(*damaged).readActorState(cut, Game::WorldSaveVersion);
+        EXPECT_TRUE(cut.hasFailed()) << kept << " of " << first.size();
+    }
 }
