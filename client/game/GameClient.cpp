@@ -253,7 +253,9 @@ void GameClient::resetForNewWorld()
 std::string& GameClient::getCovenantName(std::string& text, int32_t covenantIndex)
 {
     const CovenantBase* covenant = getCovenantClient(covenantIndex);
-    if (!covenant || covenant->name.empty())
+    // A computer covenant is named by its definition's own text, a token of our content that is
+    // translated; any other name is a peer's text and is shown as it stands.
+    if (!covenant || covenant->name.empty() || covenant->name == covenant->getDefinitionName())
         text = coloredCovenantName(covenant);
     else
         text = makeColorCode(covenant->getColor()) + inertPeerText(covenant->name) + makeColorCode(static_cast<int32_t>(ColorType::Pop));

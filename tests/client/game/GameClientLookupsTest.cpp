@@ -34,6 +34,11 @@ RaceDrifters
 	Type			Covenant
 	Name			Drifters
 }
+RaceDominion
+{
+	Type			Covenant
+	Name			"$$CovenantDominionName$$"
+}
 ClassPilot
 {
 	Type			Class
@@ -240,6 +245,23 @@ TEST_F(GameClientLookupsTest, AnInactiveGateNamesTheKnownCovenantsPresent)
     text.clear();
     game.appendJumpGateActivationHint(1, text);
     EXPECT_EQ(text, "") << "a level beyond the masks";
+}
+
+// A computer covenant's name is its definition's token, translated where it is shown; a name a
+// peer chose is shown as it stands, its markers inert.
+TEST_F(GameClientLookupsTest, ACovenantsDefinitionNameIsTranslatedAndAPeersNameShownAsItStands)
+{
+    game.covenants[0]->setDefinitionByName("RaceDominion");
+    const std::string token = game.covenants[0]->getDefinitionName();
+    ASSERT_EQ(token, "$$CovenantDominionName$$");
+    game.covenants[0]->name = token;
+    std::string name;
+    game.getCovenantName(name, 0);
+    EXPECT_NE(name.find(token), std::string::npos) << name;
+
+    game.covenants[0]->name = "$$Sly$$";
+    game.getCovenantName(name, 0);
+    EXPECT_EQ(name.find("$$Sly$$"), std::string::npos) << "a peer's markers never become a token";
 }
 
 TEST_F(GameClientLookupsTest, ThePlayerIsItsOwnTargetUnlessAFriendOrAPeacefulNpcIsTargeted)
