@@ -47,13 +47,14 @@ BehaviorStackStation
 	Behavior			Idle
 }
 
-// The people of the town: their pastimes, the way home, standing about.
+// The people of the town: back to their posts first (a flight from a threat may have carried
+// them off), then their pastimes, standing about.
 BehaviorStackTownNpc
 {
 	Type				BehaviorStack
 	Behavior			Retreat
-	Behavior			Activity
 	Behavior			ReturnHome
+	Behavior			Activity
 	Behavior			Idle
 }
 
@@ -130,25 +131,31 @@ BehaviorStackVoid
 
 // ---- the kinds' default data ----
 
+// Distances are in world units, at the scale of a star system: a system is 128 units across, a
+// ship about 2.4 units long, and a captain's ship crosses a system in about ten seconds. A
+// behaviour's reach stays within a system (or a neighbour's edge), so that no creature flees,
+// follows or goes home through a gate into a system whose level may not be loaded.
+
 BehaviorDataDefaultRetreat
 {
 	Type				BehaviorData
-	MinRange			150
+	MinRange			8
 	RetreatTime			4
-	RetreatDistance			400
+	RetreatDistance			30
 	LowHealth			0.2
 	UseMorale			1
 	DontRunWhenHateEnemy		1
 	Sprint				1
 }
 
-// The town's people shy away from a threat that comes into the town itself, and only across the
-// town: a flight of the default's length would carry them out of the home system.
+// The town's people shy away from a threat that comes into the town itself, a few units and
+// without sprinting (a ship brakes over a few units more), so that they stay at their posts.
 BehaviorDataTownRetreat
 {
 	Base				BehaviorDataDefaultRetreat
 	MinRange			10
-	RetreatDistance			8
+	RetreatDistance			4
+	Sprint				0
 }
 
 // Melee and Ranged read the archetype's own entry ("ChaseTime", "MinFireRange" ...).
@@ -165,8 +172,8 @@ BehaviorDataDefaultRanged
 BehaviorDataDefaultJump
 {
 	Type				BehaviorData
-	MinRange			100
-	MaxRange			300
+	MinRange			8
+	MaxRange			24
 	AttemptTime			5
 	AttemptChance			0.3
 }
@@ -174,8 +181,8 @@ BehaviorDataDefaultJump
 BehaviorDataDefaultApproach
 {
 	Type				BehaviorData
-	MaxOptimalRange			350
-	MaxRange			500
+	MaxOptimalRange			26
+	MaxRange			34
 	MaxChaseTime			12
 	Strafe				1
 }
@@ -183,22 +190,31 @@ BehaviorDataDefaultApproach
 BehaviorDataDefaultFollowLeader
 {
 	Type				BehaviorData
-	MaxOptimalRange			120
-	MaxRange			300
+	MaxOptimalRange			8
+	MaxRange			20
 }
 
 BehaviorDataDefaultAvoidLeader
 {
 	Type				BehaviorData
-	MinRange			40
+	MinRange			3
 }
 
 // Home is sought beyond StartDistance and reached within EndDistance.
 BehaviorDataDefaultReturnHome
 {
 	Type				BehaviorData
-	StartDistance			1500
-	EndDistance			100
+	StartDistance			60
+	EndDistance			8
+}
+
+// The town's people go back to their posts once a flight from a threat, a pastime or the brake
+// after a patrol leg has carried them a few units off.
+BehaviorDataTownReturnHome
+{
+	Base				BehaviorDataDefaultReturnHome
+	StartDistance			6
+	EndDistance			1.5
 }
 
 BehaviorDataDefaultIdle
@@ -212,10 +228,10 @@ BehaviorDataDefaultIdle
 	MaxStayStillTime		4
 	IdleSoundChance			0.3
 	IdleSoundAnswerChance		0.6
-	IdleDistance			1200
+	IdleDistance			100
 	DontRunWhenHaveEnemy		1
-	MinSoundDistance		500
-	MaxSoundDistance		1000
+	MinSoundDistance		40
+	MaxSoundDistance		80
 	// Patrol legs stay within the path finder's reach (25 grid cells, 12.5 units).
 	PatrolRange			10
 }
@@ -232,7 +248,7 @@ BehaviorDataTownIdle
 BehaviorDataDefaultUseObject
 {
 	Type				BehaviorData
-	MaxRange			30
+	MaxRange			12
 	SenseTime			3
 	PickupGold			1
 	UseSoundName			"Sounds/Items/money.wav"
@@ -267,7 +283,7 @@ BehaviorDataDefaultSleep
 BehaviorDataDefaultLifestoneRegen
 {
 	Type				BehaviorData
-	MaxDistance			800
+	MaxDistance			100
 }
 
 // A raider jumps to the raided lifestone from at least this far away, and not from beside its
@@ -275,47 +291,47 @@ BehaviorDataDefaultLifestoneRegen
 BehaviorDataDefaultTeleportRaid
 {
 	Type				BehaviorData
-	MaxRange			1500
-	MaxRangeWithEnemy		400
+	MaxRange			150
+	MaxRangeWithEnemy		40
 }
 
 BehaviorDataDefaultAttackPlanet
 {
 	Type				BehaviorData
-	SuccessDistance			150
+	SuccessDistance			10
 }
 
 BehaviorDataDefaultColonize
 {
 	Type				BehaviorData
-	ColonizeSuccessDistance		150
+	ColonizeSuccessDistance		10
 }
 
 BehaviorDataDefaultDeliver
 {
 	Type				BehaviorData
-	SuccessDistance			150
+	SuccessDistance			10
 }
 
 BehaviorDataDefaultScout
 {
 	Type				BehaviorData
-	ScoutSuccessDistance		200
+	ScoutSuccessDistance		16
 }
 
 // A transferred ship has arrived within this square around its planet.
 BehaviorDataDefaultTransfer
 {
 	Type				BehaviorData
-	SuccessDistance			150
+	SuccessDistance			10
 }
 
-// Scavengers strip the fallen within 300 with their salvage beams, from where they stand: at most
+// Scavengers strip the fallen within 20 with their salvage beams, from where they stand: at most
 // three meals, each healing a fifth of their hull and showing a further plate of grown armour.
 BehaviorDataDefaultEatCorpse
 {
 	Type				BehaviorData
-	MaxRange			300
+	MaxRange			20
 	SenseTime			2
 	AnimName			"attack"
 	MaxCorpsesToEat			3
@@ -333,7 +349,7 @@ BehaviorDataDefaultEatCorpse
 BehaviorDataDefaultDestroyCorpse
 {
 	Type				BehaviorData
-	MaxRange			250
+	MaxRange			20
 	DestroyTime			6
 }
 
@@ -341,7 +357,7 @@ BehaviorDataDefaultDestroyCorpse
 BehaviorDataDefaultRaiseDead
 {
 	Type				BehaviorData
-	MaxRange			350
+	MaxRange			25
 	RaiseAnyFriendly		1
 	RaiseTime			12
 	AnimName			"cast"
@@ -355,7 +371,7 @@ BehaviorDataDefaultRaiseDead
 BehaviorDataDefaultSpawner
 {
 	Type				BehaviorData
-	MaxRange			600
+	MaxRange			40
 	SpawnTime			15
 }
 
@@ -378,18 +394,18 @@ BehaviorDataDefaultTeleport
 	Type				BehaviorData
 }
 
-// A follower of a player that has fallen this far behind jumps to within 100 of it.
+// A follower of a player that has fallen this far behind jumps to within 8 of it.
 BehaviorDataDefaultTeleportToLeader
 {
 	Type				BehaviorData
-	MaxOptimalRange			100
-	MaxRange			1200
+	MaxOptimalRange			8
+	MaxRange			80
 }
 
 BehaviorDataDefaultAdventure
 {
 	Type				BehaviorData
-	StepDistance			600
-	MaxRandomOffset			150
+	StepDistance			40
+	MaxRandomOffset			10
 	MaxFailuresToChangeFinalGoal	3
 }

@@ -574,7 +574,8 @@ GameSystem
 	EarthquakeScreenShakeTimeDistMult	"1"
 	NextToDistance	"20"
 	NextToDistanceForItems	"20"
-	CloseEnoughDistance	"20"
+	// A computer ship has reached a point of its way within this distance (a ship is 2.4 units long).
+	CloseEnoughDistance	"2"
 	MinDistanceBetweenPlanets	"20"
 	MinDistanceBetweenStars	"20"
 	MaxDistanceBetweenStars	"60"

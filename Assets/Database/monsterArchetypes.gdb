@@ -17,15 +17,15 @@ ArchetypeShipBase
 	Radius				1.2
 	SelectRadius			1.6
 	Alpha				1.0
-	BaseAggressionRange		600
-	BaseHidingAggressionRange	300
-	BaseSpeed			120
-	MinSprintSpeed			140
-	MaxSprintSpeed			180
-	IdleDistance			200
+	BaseAggressionRange		40
+	BaseHidingAggressionRange	20
+	BaseSpeed			10
+	MinSprintSpeed			12
+	MaxSprintSpeed			14
+	IdleDistance			160
 	EnemyStealthedAggressionMultiplier	0.5
 	EnemyStealthedAggressionChance	0.25
-	MaxLookAtDistance		900
+	MaxLookAtDistance		40
 	AttackTime			1.5
 	AttackTimeSpread		0.2
 	SensesTime			0.5
@@ -38,7 +38,7 @@ ArchetypeShipBase
 	CanFly				1
 	DeathFadeTime			3
 	RemoveFadeTime			1.5
-	PainNoiseRange			400
+	PainNoiseRange			30
 	AccelerationMult		1.0
 	TurnSpeedMult			1.0
 	ArmorMult			1.0
@@ -181,13 +181,13 @@ ArchetypeDrone
 	DamagePercentPhysical		0
 	DamagePercentLightning		1
 	BehaviorStack			BehaviorStackRanged
-	MinFireRange			100
-	MaxFireRange			450
+	MinFireRange			8
+	MaxFireRange			36
 	ProjDamage			6
 	ProjAttackSpeed			1.2
 	DeathSkill			SkillFlakBurst
 	// Read by a Suicide behaviour, should a drone stack list one.
-	MaxSuicideRange			40
+	MaxSuicideRange			4
 }
 
 // A fighter launched from a ship's fighter bay: never met in the wild, and gone once the bays
@@ -235,13 +235,13 @@ ArchetypeVoidBeast
 	MoraleSourceType		Hazard
 	MoraleSourceHazardType		Fire
 	MoraleSourceChange		-3
-	MoraleSourceRange		250
+	MoraleSourceRange		20
 	BaseResistanceMagic		20
 	DamagePercentPhysical		0
 	DamagePercentMagic		0.7
 	DamagePercentCold		0.3
 	BehaviorStack			BehaviorStackVoid
-	MinRange			80
+	MinRange			6
 	TeleportTime			10
 	ChaseTime			10
 	HideChance			0.1
@@ -270,7 +270,7 @@ ArchetypeHiveSwarm
 	AlwaysWander			1
 	Follower			ArchetypeHiveSwarm
 	MaxFollowers			4
-	FollowerRange			300
+	FollowerRange			20
 	ClearFollowerEnemies		1
 	MinDistanceFromSameType		10
 	BaseResistancePoison		25
@@ -327,7 +327,7 @@ ArchetypeSentinel
 	DamagePercentLightning		0.5
 	BehaviorStack			BehaviorStackStation
 	MinFireRange			0
-	MaxFireRange			600
+	MaxFireRange			45
 	ProjDamage			10
 	ProjAttackSpeed			2
 }
@@ -367,8 +367,8 @@ ArchetypeWarlord
 	DamagePercentFire		0.4
 	BehaviorStack			BehaviorStackCovenantShip
 	ChaseTime			0
-	MinFireRange			150
-	MaxFireRange			500
+	MinFireRange			12
+	MaxFireRange			40
 	ProjDamage			20
 	ProjAttackSpeed			1.5
 	StartingItem			ItemHullPatch
@@ -408,6 +408,7 @@ ArchetypeTrader
 	MaxPersonalities		2
 	BehaviorStack			BehaviorStackVendor
 	IdleData			BehaviorDataTownIdle
+	ReturnHomeData			BehaviorDataTownReturnHome
 }
 
 ArchetypeRefugee
@@ -511,7 +512,7 @@ ArchetypeTornado
 {
 	Base				ArchetypeShipBase
 	IdleCallGroupName		ArchetypeTornado
-	BaseSpeed			60
+	BaseSpeed			5
 	Radius				40
 	SelectRadius			40
 	BehaviorStack			BehaviorStackMelee
@@ -554,7 +555,7 @@ ArchetypeOrbitalStation
 	StoreInWorldMap			1
 	BehaviorStack			BehaviorStackStation
 	MinFireRange			0
-	MaxFireRange			500
+	MaxFireRange			40
 	ProjDamage			6
 	ProjAttackSpeed			2
 }

@@ -41,6 +41,9 @@ ArchetypeTownBase
 	BehaviorStack			BehaviorStackTownNpc
 	IdleData			BehaviorDataTownIdle
 	RetreatData			BehaviorDataTownRetreat
+	ReturnHomeData			BehaviorDataTownReturnHome
+	// Shuttles turn on the spot, so that the few units between the posts are flown, not circled.
+	TurnSpeedMult			3
 }
 
 ArchetypeTownWarmaster

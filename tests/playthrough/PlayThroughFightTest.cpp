@@ -31,6 +31,8 @@ namespace
 // gate are among the first numbers. Which number holds which is read from the console.
 constexpr int PlayerCandidates[] = {37, 41};
 constexpr int FirstNumbersAsked = 40;
+// The home system's own monsters and those the sector spawned since come a little later.
+constexpr int CreatureNumbersAsked = 120;
 
 // The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
 // along each of the view's diagonals (what a click beside the ship shows).
@@ -41,19 +43,21 @@ float distance(const Place& a, const Place& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// The point in space some way off the ship that lies farthest from every known thing of its
-// system, so that a click there is a click in space and not on a thing's picture (a ship's
-// picture spans tens of units of the sector view).
+// The point in space some way off the ship, within its star system (128 units across), that lies
+// farthest from every known thing of the system, so that a click there is a click in space and not
+// on a thing's picture (the ship's own picture spans tens of units of the sector view).
 Place openPoint(const Place& ship, const std::vector<Place>& things)
 {
     Place best = ship;
     float bestGap = -1.0f;
-    for (const float reach : {60.0f, 90.0f, 120.0f})
+    for (const float reach : {50.0f, 60.0f, 70.0f})
         for (int way = 0; way < 16; ++way)
         {
             Place point = ship;
             point.x += reach * std::cos(static_cast<float>(way) * 0.3926991f);
             point.y += reach * std::sin(static_cast<float>(way) * 0.3926991f);
+            if (point.x < 0.0f || point.x > 128.0f || point.y < 0.0f || point.y > 128.0f)
+                continue;
             float gap = 1e9f;
             for (const Place& thing : things)
                 if (thing.found && thing.zone == ship.zone && distance(thing, ship) > 0.5f)
@@ -273,10 +277,11 @@ constexpr Region SheetKills{490, 216, 114, 16};
 constexpr Region SheetXp{356, 294, 248, 12};
 
 // The monster to fight next, from fresh sightings of the home system's creatures (the last
-// sighting is the ship's): one that already fights the ship, else the nearest that lives out on
-// its own within reach: far from the town (its guards and people fight what comes near) and with
-// nothing else close by (no creature to take the kill, no thing whose picture a click on it would
-// choose instead: a lair's guardian sits inside its lair). -1 when none is there now.
+// sighting is the ship's): one that already fights the ship, else the nearest of the home system
+// that lives out on its own: awake (planets, stars and a lair's guardian sleep), away from the
+// town (its guards and people fight what comes near) and with nothing else close by (no creature
+// to take the kill, no thing whose picture a click on it would choose instead). -1 when none is
+// there now.
 int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fresh, const std::vector<Place>& things,
                 int player, int homeSystem, const Place& town, const std::set<int>& tried)
 {
@@ -288,12 +293,13 @@ int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fr
     {
         const Place& place = fresh[i].place;
         if (tried.count(numbers[i]) || !place.found || !place.actor || place.zone != homeSystem ||
-            place.maxHealth <= 0 || place.health <= 0 || distance(place, town) < 45.0f)
+            place.maxHealth <= 0 || place.health <= 0 || fresh[i].behaviour == "Sleep" ||
+            distance(place, town) < 30.0f)
             continue;
         bool crowded = false;
         for (size_t j = 0; j + 1 < fresh.size(); ++j)
             if (j != i && fresh[j].place.found && fresh[j].place.zone == homeSystem &&
-                distance(fresh[j].place, place) < 15.0f)
+                distance(fresh[j].place, place) < 5.0f)
                 crowded = true;
         for (const Place& thing : things)
             if (distance(thing, place) < 15.0f)
@@ -302,8 +308,9 @@ int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fr
             continue;
         const bool fights = fresh[i].enemy == player;
         const float gap = distance(place, ship);
-        // The monsters fly about as fast as the ship: one far off is not caught up with.
-        if (!fights && (ship.zone != homeSystem || gap > 90.0f))
+        // The monsters fly about as fast as the ship and see it from a few tens of units: the
+        // ship flies toward one, which then comes to fight it.
+        if (!fights && ship.zone != homeSystem)
             continue;
         if (best < 0 || (fights && !bestFights) || (fights == bestFights && gap < bestGap))
         {
@@ -354,7 +361,10 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
             fight.left = true;
             return fight;
         }
-        const bool hurt = fight.last.found && now[0].place.health < fight.last.health;
+        // Hurt while it fights the ship (or nothing): the ship's attack goes on. Another that it
+        // fights may be the one hurting it, so the ship attacks it all the same.
+        const bool hurt = fight.last.found && now[0].place.health < fight.last.health &&
+                          (now[0].enemy == player || now[0].enemy == -1);
         fight.last = now[0].place;
         fight.lastEnemy = now[0].enemy;
         const Place ship = now[1].place.found ? now[1].place : askPlace(game, player);
@@ -436,8 +446,8 @@ static void playTheFight(bool theRest)
 
     // The home system's things among the first numbers, asked once: the monsters, the star
     // lane's gate (the thing without a hull farthest out) and where a click is a click in space.
-    std::vector<int> numbers(FirstNumbersAsked);
-    for (int i = 0; i < FirstNumbersAsked; ++i)
+    std::vector<int> numbers(CreatureNumbersAsked);
+    for (int i = 0; i < CreatureNumbersAsked; ++i)
         numbers[static_cast<size_t>(i)] = i;
     const std::vector<Sighting> listed = askSightings(game, numbers, 250);
     std::vector<Place> firstPlaces;
@@ -468,15 +478,17 @@ static void playTheFight(bool theRest)
             (gateNumber < 0 || distance(place, start) > distance(firstPlaces[static_cast<size_t>(gateNumber)], start)))
             gateNumber = i;
     }
-    // The home system's creatures, and its things that hold still (gates, stations, lairs).
+    // The home system's creatures that may be fought (awake, out of the town, where its people
+    // keep to their posts), and its things that hold still (gates, stations, lairs).
     std::vector<int> creatures;
     std::vector<Place> things;
-    for (int i = 0; i < FirstNumbersAsked; ++i)
+    for (int i = 0; i < CreatureNumbersAsked; ++i)
     {
         const Place& place = firstPlaces[static_cast<size_t>(i)];
         if (i == player || !place.found || place.zone != homeSystem)
             continue;
-        if (place.actor && place.maxHealth > 0)
+        if (place.actor && place.maxHealth > 0 && listed[static_cast<size_t>(i)].behaviour != "Sleep" &&
+            distance(place, start) > 25.0f)
             creatures.push_back(i);
         else if (!place.actor)
             things.push_back(place);
@@ -586,12 +598,14 @@ static void playTheFight(bool theRest)
 }
 
 // Off for now. The flights by key and by click pass, and the case tells a kill of the pilot's own
-// (its sheet's kill count) from a monster another killed or that left the system. But no run has
-// yet seen the pilot kill: the home system's monsters roam at up to about 35 units a second, fly
-// through its gates and fight the covenants' ships hundreds of units out, while the ship flies
-// 10.8; the console's answer of where a monster is comes a second or two late, so a click on it
-// misses, and the monsters that hold still sleep in the town or inside a lair. It waits for a
-// monster the ship can catch (or one drawn to the ship), or for a way to attack the target that
+// (its sheet's kill count) from a monster another killed or that left the system. The creatures
+// now fly at about the ship's speed and stay within reach in the home system, and the case finds
+// wild monsters among the first 120 numbers and flies up to them; but no run has yet seen the
+// pilot kill. A click on a monster a few units off lands on the ship's own picture, which spans
+// tens of units of the sector view, and one from farther off misses, for the console's answer of
+// where the monster is comes a second or two late while it flies ten units a second; the home
+// system's pirates are covenant guards that do not take the ship as their enemy. It waits for
+// the ships' pictures drawn at the systems' scale, or for a way to attack the target that
 // "nextEnemyInSight" chooses without clicking its picture.
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {

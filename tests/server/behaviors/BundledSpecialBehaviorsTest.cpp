@@ -48,10 +48,12 @@ TEST(BundledSpecialBehaviorsTest, ASummonerAnEaterAndATeleporterActNearAPlayer)
     Player* player = testing_support::playerAtTheFirstPlanet(1000);
     ASSERT_NE(player, nullptr);
 
-    Actor* warrior = spawnNear(*player, "MonsterHiveWarrior", 60.0f, 0.0f, 6);
-    Actor* mite = spawnNear(*player, "MonsterHiveMite", 200.0f, 150.0f, 2);
-    Actor* wreck = spawnNear(*player, "MonsterVoidLarva", 215.0f, 150.0f, 2);
-    Actor* beast = spawnNear(*player, "MonsterVoidStalker", 0.0f, 50.0f, 4);
+    // Within the player's part of a star system (128 units across): the beast within its phasing
+    // range of the player, the mite and its meal a little apart from the fight.
+    Actor* warrior = spawnNear(*player, "MonsterHiveWarrior", 8.0f, 0.0f, 6);
+    Actor* mite = spawnNear(*player, "MonsterHiveMite", 20.0f, 10.0f, 2);
+    Actor* wreck = spawnNear(*player, "MonsterVoidLarva", 22.0f, 10.0f, 2);
+    Actor* beast = spawnNear(*player, "MonsterVoidStalker", 0.0f, 5.0f, 4);
     ASSERT_TRUE(warrior && mite && wreck && beast);
     mite->factionIndex = -1; // left in peace: only the wreck is of interest
     wreck->health = 0; // its next update runs its death

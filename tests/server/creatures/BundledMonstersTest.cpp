@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
 {
@@ -25,10 +28,12 @@ TEST(BundledMonstersTest, AStruckPirateFightsThePlayerAndAnotherIdles)
 
     const MonsterType* type = g_gameSettings->findMonsterType("MonsterPirateRaider");
     ASSERT_NE(type, nullptr);
+    // Both within the player's part of a star system (128 units across): the idler idles only
+    // while a player is near.
     WorldPosition near = player->position;
-    near.x += 150.0f;
+    near.x += 12.0f;
     Actor* fighter = g_spawnSystem->spawnMonster(type, near, -1, MonsterRarity::Normal, MonsterRarity::Normal);
-    near.y += 300.0f;
+    near.y += 30.0f;
     Actor* idler = g_spawnSystem->spawnMonster(type, near, -1, MonsterRarity::Normal, MonsterRarity::Normal);
     ASSERT_TRUE(fighter && idler);
     // Pirates hate players on sight; this one belongs to no faction, so only a blow would rouse it.
@@ -67,11 +72,12 @@ TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
     Player* player = testing_support::playerAtTheFirstPlanet(100);
     ASSERT_NE(player, nullptr);
 
+    // Within a pirate's sight of the player (a few tens of units).
     WorldPosition near = player->position;
-    near.x += 120.0f;
+    near.x += 20.0f;
     Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"), near, -1,
                                                 MonsterRarity::Normal, MonsterRarity::Normal);
-    near.x -= 240.0f;
+    near.x -= 40.0f;
     Actor* townsman = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("NpcTownsman"), near, -1,
                                                   MonsterRarity::Normal, MonsterRarity::Normal);
     ASSERT_TRUE(pirate && townsman);
@@ -98,4 +104,55 @@ TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
+}
+
+// The charted sector's creatures at the scale of its star systems (128 units across): beside a
+// new captain, whose ship flies 10.8 to 13.2 units a second by its class, for a minute and a half
+// no monster, town ship or covenant ship flies faster than a chasing monster's sprint, and they do
+// fly.
+TEST(BundledMonstersTest, TheChartedSectorsCreaturesFlyAboutAsFastAsACaptainsShip)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
+    auto* player = new Player();
+    player->maxHealth = player->health = 100000;
+    player->setPosition(g_game->getStartPosition());
+    player->setDestination(player->position);
+    ASSERT_GE(g_game->addEntity(player, 0, false), 0);
+
+    constexpr float Step = 0.1f;
+    constexpr float FastestSprint = 16.0f;
+    std::map<int32_t, WorldPosition> last;
+    std::map<int32_t, float> fastest;
+    std::map<int32_t, std::string> names;
+    for (int32_t step = 0; step < 900; ++step)
+    {
+        g_game->update(Step);
+        for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        {
+            const auto* creature = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            if (!creature || creature->isPlanet() || creature->isStar())
+                continue;
+            // A step into another system is a gate's warp, and a jump of tens of units
+            // within a step a teleport or a warp home, not flight.
+            if (const auto seen = last.find(number); seen != last.end() && seen->second.zone == creature->position.zone)
+                if (const float moved = WorldPosition::difference(seen->second, creature->position).length();
+                    moved < 40.0f)
+                    fastest[number] = std::max(fastest[number], moved / Step);
+            last[number] = creature->position;
+            names[number] = creature->getEntryName();
+        }
+    }
+    int32_t flew = 0;
+    for (const auto& [number, speed] : fastest)
+    {
+        EXPECT_LE(speed, FastestSprint) << names[number] << " (" << number << ")";
+        flew += speed > 6.0f ? 1 : 0;
+    }
+    EXPECT_GE(flew, 5) << "hardly a creature flew";
+
+    g_game->reset();
+    app.quit();
+    EXPECT_EQ(app.problemLines(), std::vector<std::string>());
 }
