@@ -486,6 +486,21 @@ bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen)
     chosen = game.picture();
     return shown(chosen);
 }
+
+// Clicks a button of an NPC menu until the menu closes (a click on a loaded machine can fall
+// between the frames that see it); the picture after.
+Picture pressUntilTheMenuCloses(GameDriver& game, const Picture& menu, int x, int y)
+{
+    Picture after;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        game.clickMenu(x, y);
+        after = game.waitForPicture([&](const Picture& p) { return difference(menu, p, NpcMenuEdge) > 0.3; }, 8s);
+        if (difference(menu, after, NpcMenuEdge) > 0.3)
+            break;
+    }
+    return after;
+}
 }
 
 namespace
@@ -588,9 +603,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
 
     // The chosen quest is accepted; the menu closes.
-    game.clickMenu(AcceptX, AcceptY);
-    const Picture accepted =
-        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuEdge) > 0.3; }, 10s);
+    const Picture accepted = pressUntilTheMenuCloses(game, chosen, AcceptX, AcceptY);
     game.savePicture("5-quest-accepted");
     EXPECT_GT(difference(chosen, accepted, NpcMenuEdge), 0.3) << "Accept left the menu open";
     GameDriver::pause(2000);
@@ -791,9 +804,10 @@ TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
     chosen.save(playthrough::artefactFolder() + "/work-5-hand-in-chosen.png");
     EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
     ASSERT_TRUE(listed) << "the hand-in menu lists no work done";
-    game.clickMenu(HandInX, HandInY);
-    GameDriver::pause(3000);
+    const Picture handedIn = pressUntilTheMenuCloses(game, chosen, HandInX, HandInY);
     game.savePicture("5-handed-in");
+    EXPECT_GT(difference(chosen, handedIn, NpcMenuEdge), 0.3) << "Hand in left the menu open";
+    GameDriver::pause(2000);
     const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
     closeScreen(game, "j", logAfter, QuestPanel);
     // The log's first row held the work and is empty again (the scene shows faintly through the
