@@ -554,7 +554,9 @@ GameSystem
 	TileViewHalfWidth	"480"
 	TileViewHalfHeight	"480"
 	UnitsPerFoot	"0.3048"
-	OutOfLevelDistance	"100"
+	// a system is 128 units across (LevelTileWidth x TileSize): what lies within this distance of its
+	// centre (the star lanes' gates at 85 to 95 percent of it, the planets within 80) is on its map
+	OutOfLevelDistance	"60"
 	OutOfStarDistance	"20"
 	OutOfSecretLevelDistance	"100"
 	RealToWorldTimeFactor	"24"

@@ -3,8 +3,10 @@
 // leaving through the sector's own menu (Escape), starting the program again in the same user
 // folder and taking up the captain with Continue: the same sector, position, hold and quest log.
 // And a town's quest giver, found where the console says it stands: its work taken, shown in the
-// quest log, and its hand-in menu on the next talk. Everything goes through keys, clicks and console lines a person uses; the state comes back from
-// the log and from pictures of the window, compared by regions of the menus' 640 x 480 layout.
+// quest log, and its hand-in menu on the next talk; then the work done out through the home
+// system's star lane and back, and handed in. Everything goes through keys, clicks and console
+// lines a person uses; the state comes back from the log and from pictures of the window,
+// compared by regions of the menus' 640 x 480 layout.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
@@ -197,6 +199,66 @@ Place parseAnswer(const std::string& printed)
     return place;
 }
 
+// The console covers the top of the window, the HUD's status panel with it: while it shows, the
+// panel's blue frame is gone. The pop-up help of whatever lies under the pointer (a townsman, a
+// gate) is drawn over the console below the panel, so the band as a whole is not colourless while
+// the pointer rests on something: the panel is the sure sign.
+bool consoleCoversTheHud(const Picture& picture)
+{
+    return picture.width > 0 && picture.greyShare(4 * picture.width / 640, 4 * picture.height / 480,
+                                                  280 * picture.width / 640, 40 * picture.height / 480) > 0.9;
+}
+
+bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::seconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until && game.running())
+    {
+        if (consoleCoversTheHud(game.picture()) == covers)
+            return true;
+        GameDriver::pause(100);
+    }
+    return false;
+}
+
+// Opens the console: a key lost on a loaded machine can leave it open from the last use, and one
+// still sliding away is given its time before its key is pressed.
+bool openConsole(GameDriver& game)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (consoleCoversTheHud(game.picture()))
+            return true;
+        game.key("grave", 150);
+        if (waitUntilTheConsoleCovers(game, true, 10s))
+            return true;
+    }
+    game.savePicture("no-console");
+    std::printf("the console did not open\n");
+    return false;
+}
+
+void closeConsole(GameDriver& game)
+{
+    for (int attempt = 0; attempt < 3 && consoleCoversTheHud(game.picture()); ++attempt)
+    {
+        game.key("grave", 150);
+        waitUntilTheConsoleCovers(game, false, 3s);
+    }
+}
+
+// Runs one console line; whether it was echoed.
+bool consoleLine(GameDriver& game, const std::string& line)
+{
+    if (!openConsole(game))
+        return false;
+    game.type(line);
+    game.key("Return");
+    const bool echoed = !game.waitForLog(line, 10s).empty();
+    closeConsole(game);
+    return echoed;
+}
+
 // Asks the host's console where each numbered entity stands, in one opening of the console. The
 // host answers a line a server frame or more after its echo, with one "Position" line for a number
 // that exists; each line waits for its answer before the next is typed, so that an answer is never
@@ -212,22 +274,16 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
             found.push_back(at + 1);
         return found;
     };
-    // A key lost on a loaded machine can leave the console open from the last reading: the key
-    // that should open it shuts it then, and a second opens it again.
-    game.key("grave", 150);
-    if (!game.waitForConsole(true, 15s))
-    {
-        game.key("grave", 150);
-        if (!game.waitForConsole(true, 10s))
-            return places;
-    }
+    if (!openConsole(game))
+        return places;
     std::vector<int> answerOf(numbers.size(), -1);
     size_t answered = 0;
     for (size_t i = 0; i < numbers.size(); ++i)
     {
         game.type("entityInfo " + std::to_string(numbers[i]));
         game.key("Return");
-        for (int wait = 0; wait < 20; ++wait)
+        // A loaded machine answers late: a number that exists is waited for well beyond a frame.
+        for (int wait = 0; wait < 50; ++wait)
         {
             if (answers().size() > answered)
             {
@@ -239,8 +295,7 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
     }
     // The lines after the last "Position" are written with it.
     GameDriver::pause(200);
-    game.key("grave", 150);
-    game.waitForConsole(false, 5s);
+    closeConsole(game);
     const std::string log = game.logText();
     const std::vector<size_t> at = answers();
     for (size_t i = 0; i < numbers.size(); ++i)
@@ -404,6 +459,52 @@ Picture talkTo(GameDriver& game, int ship, int number)
 
 namespace
 {
+// The NPC menu of the picture still shows (its right edge unchanged).
+bool npcMenuStillShown(const Picture& menu, const Picture& now)
+{
+    return difference(menu, now, NpcMenuEdge) < 0.1;
+}
+
+// Clicks the first row of an NPC menu's list until what it asks shows below, with the menu still
+// open; false when the list shows nothing for the row or the menu closed. A click on a loaded
+// machine can fall between the frames that see it, so the row is clicked again while nothing shows.
+bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen)
+{
+    const auto shown = [&](const Picture& p) {
+        return difference(menu, p, QuestTextArea) > 0.02 && npcMenuStillShown(menu, p);
+    };
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        game.clickMenu(FirstQuestX, FirstQuestY);
+        chosen = game.waitForPicture(shown, 4s);
+        if (shown(chosen) || !npcMenuStillShown(menu, chosen))
+            break;
+    }
+    if (!shown(chosen))
+        return false;
+    GameDriver::pause(1000);
+    chosen = game.picture();
+    return shown(chosen);
+}
+
+// Clicks a button of an NPC menu until the menu closes (a click on a loaded machine can fall
+// between the frames that see it); the picture after.
+Picture pressUntilTheMenuCloses(GameDriver& game, const Picture& menu, int x, int y)
+{
+    Picture after;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        game.clickMenu(x, y);
+        after = game.waitForPicture([&](const Picture& p) { return difference(menu, p, NpcMenuEdge) > 0.3; }, 8s);
+        if (difference(menu, after, NpcMenuEdge) > 0.3)
+            break;
+    }
+    return after;
+}
+}
+
+namespace
+{
 // What the town gave: the number of the NPC that gave the work, its menu with the work on offer,
 // and the quest log before.
 struct TakenWork
@@ -411,6 +512,8 @@ struct TakenWork
     int giver = -1;
     Picture offer;
     Picture logBefore;
+    // The quest log with the work in it.
+    Picture logWith;
 };
 
 // From the sector's start: the quest log pictured, then the town's people near the ship, nearest
@@ -433,10 +536,22 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
         if (round > 0)
         {
             GameDriver::pause(3000);
-            readAgain(game, reading, ship);
+            // A reading that found next to nothing (its console lost) is taken again whole.
+            if (std::count_if(reading.places.begin(), reading.places.end(), [](const Place& p) { return p.found; }) < 5)
+                reading = readTheTown(game);
+            else
+                readAgain(game, reading, ship);
         }
         Place shipPlace;
-        const std::vector<Townsman> town = townsfolk(reading, ship, shipPlace);
+        std::vector<Townsman> town = townsfolk(reading, ship, shipPlace);
+        // An answer lost on a loaded machine (or a console that did not open) leaves the ship
+        // unplaced: it alone is asked again.
+        for (int again = 0; again < 3 && !shipPlace.found; ++again)
+        {
+            const auto at = std::find(reading.numbers.begin(), reading.numbers.end(), ship) - reading.numbers.begin();
+            reading.places[static_cast<size_t>(at)] = whereAre(game, {ship}).front();
+            town = townsfolk(reading, ship, shipPlace);
+        }
         ASSERT_TRUE(shipPlace.found) << "the console does not tell where the ship is";
         std::printf("ship at %.1f %.1f: %zu townsmen near\n", shipPlace.x, shipPlace.y, town.size());
         if (town.empty())
@@ -449,39 +564,37 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
         }
         for (const Townsman& townsman : town)
         {
-            const Picture menu = talkTo(game, ship, townsman.number);
-            if (menu.width == 0)
-                continue;
-            talked = true;
-            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
-            // A click on a loaded machine can fall between the frames that see it: the row is
-            // clicked again while nothing shows.
-            for (int attempt = 0; attempt < 2; ++attempt)
+            // A townsman whose menu closed before its row was chosen (it flew out of reach) is
+            // talked to once more.
+            for (int talk = 0; talk < 2 && giver < 0; ++talk)
             {
-                game.clickMenu(FirstQuestX, FirstQuestY);
-                chosen = game.waitForPicture(
-                    [&](const Picture& p) { return difference(menu, p, QuestTextArea) > 0.02; }, 4s);
-                if (difference(menu, chosen, QuestTextArea) > 0.02)
+                const Picture menu = talkTo(game, ship, townsman.number);
+                if (menu.width == 0)
                     break;
-            }
-            if (difference(menu, chosen, QuestTextArea) > 0.02)
-            {
-                GameDriver::pause(1000);
-                chosen = game.picture();
-                giver = townsman.number;
-                offer = menu;
+                talked = true;
+                menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
+                if (chooseFirstRow(game, menu, chosen))
+                {
+                    giver = townsman.number;
+                    offer = menu;
+                    break;
+                }
+                if (!npcMenuStillShown(menu, game.picture()))
+                    continue;
+                // Nothing on offer: leave, again while the menu still shows.
+                for (int attempt = 0; attempt < 2; ++attempt)
+                {
+                    game.clickMenu(LeaveX, LeaveY);
+                    const Picture left =
+                        game.waitForPicture([&](const Picture& p) { return npcMenuShown(menu, p); }, 4s);
+                    if (npcMenuShown(menu, left))
+                        break;
+                }
+                GameDriver::pause(500);
                 break;
             }
-            // Leave, again while the menu still shows.
-            for (int attempt = 0; attempt < 2; ++attempt)
-            {
-                game.clickMenu(LeaveX, LeaveY);
-                const Picture left =
-                    game.waitForPicture([&](const Picture& p) { return npcMenuShown(menu, p); }, 4s);
-                if (npcMenuShown(menu, left))
-                    break;
-            }
-            GameDriver::pause(500);
+            if (giver >= 0)
+                break;
         }
     }
     ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
@@ -490,9 +603,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
 
     // The chosen quest is accepted; the menu closes.
-    game.clickMenu(AcceptX, AcceptY);
-    const Picture accepted =
-        game.waitForPicture([&](const Picture& p) { return difference(chosen, p, NpcMenuEdge) > 0.3; }, 10s);
+    const Picture accepted = pressUntilTheMenuCloses(game, chosen, AcceptX, AcceptY);
     game.savePicture("5-quest-accepted");
     EXPECT_GT(difference(chosen, accepted, NpcMenuEdge), 0.3) << "Accept left the menu open";
     GameDriver::pause(2000);
@@ -501,6 +612,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-after");
     EXPECT_GT(difference(work.logBefore, logAfter, QuestSlots), 0.01) << "the quest log does not show the new quest";
     closeScreen(game, "j", logAfter, QuestPanel);
+    work.logWith = logAfter;
     work.giver = giver;
     work.offer = offer;
 }
@@ -559,56 +671,71 @@ bool isGate(const Place& place)
     return place.found && !place.actor && place.maxHealth == 0;
 }
 
-// Flies the ship by clicks on the line to a place until it is within reach; its last place.
-Place flyTo(GameDriver& game, const Place& target, float reach)
+// Where the ship is, asked once more when the first answer is lost.
+Place whereIsTheShip(GameDriver& game)
 {
     Place ship = whereAre(game, {Ship}).front();
-    for (int round = 0; round < 8 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
+    if (!ship.found)
+        ship = whereAre(game, {Ship}).front();
+    return ship;
+}
+
+// Flies the ship toward a place on its thruster, steered by the pointer (the thruster key held
+// while the pointer rests on the line to the place), until it is within reach; its last place. No
+// click is made on the way: a click in the scene picks the picture under it (the wormhole's, a
+// planet's, a townsman's), and a click on a thing out of reach only selects it.
+Place flyTo(GameDriver& game, const Place& target, float reach)
+{
+    Place ship = whereIsTheShip(game);
+    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
     {
-        // A far point is clicked on the line to it, inside the scene clear of the HUD.
         int x = 0;
         int y = 0;
-        float limit = 1.0f;
-        playthrough::scenePointToward(SectorView, ship, target, x, y, &limit);
-        game.clickMenu(x, y);
-        // A captain's ship flies about ten units a second.
-        GameDriver::pause(static_cast<int>(std::min(12000.0f, 1500.0f + distance(ship, target) / limit * 100.0f)));
-        ship = whereAre(game, {Ship}).front();
+        playthrough::scenePointToward(SectorView, ship, target, x, y);
+        game.pointAtMenu(x, y);
+        // A captain's ship flies about ten units a second, and slows to a stop when the key is let go.
+        const float seconds = std::clamp((distance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
+        game.key("w", static_cast<int>(seconds * 1000.0f));
+        GameDriver::pause(1000);
+        ship = whereIsTheShip(game);
+        std::printf("flying to %.1f %.1f: the ship at %.1f %.1f\n", target.x, target.y, ship.x, ship.y);
     }
     return ship;
 }
 
-// Flies to a gate and clicks it until the ship is in another system; the ship's place there.
+// Flies next to a gate and clicks it (a gate next to the ship is used on a click) until the ship
+// is in another system; the ship's place there.
 Place travelThrough(GameDriver& game, const Place& gate)
 {
-    Place ship = flyTo(game, gate, 8.0f);
+    Place ship = flyTo(game, gate, 10.0f);
     const int from = ship.zone;
     for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
     {
+        if (distance(ship, gate) > 14.0f)
+            ship = flyTo(game, gate, 10.0f);
         float x = 0.0f;
         float y = 0.0f;
         playthrough::layoutPoint(SectorView, ship, gate, x, y);
         game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
         GameDriver::pause(4000);
-        ship = whereAre(game, {Ship}).front();
+        ship = whereIsTheShip(game);
     }
     return ship;
 }
 
 constexpr int HandInX = AcceptX, HandInY = AcceptY;
+
+// The quest log's first row, where the one quest the captain holds is listed.
+constexpr Area QuestFirstRow{150, 102, 160, 22};
 }
 
 // The work flown out and back: the town's work taken as above ("Charting": a system no one has
 // visited) is done by flying the home system's star lane into the next system; the ship comes back
-// through the lane, flies to the giver, hands the work in and the ship's log tells of the quest
-// solved and its reward.
-// Off for now: the flight to the star lane does not get there. In three runs the work was taken
-// from the Steward each time, but the clicks toward the lane's wormhole, 90 units off, landed on
-// its picture (the pointer showed "wormhole to Ashmire"), which a click only selects at that
-// distance, so the ship stayed at its start or stopped half way; and after those clicks the
-// console no longer opened to tell where the ship was. The way out needs clicks in space clear of
-// the wormhole's picture, and a look at why the console stays shut.
-TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
+// through the lane, flies to the giver, hands the work in (its menu names the reward), the quest
+// log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
+// toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
+// off only selects it.
+TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
     GameDriver game("work", home.path(), playthrough::playerConfig());
@@ -637,7 +764,9 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     ASSERT_NE(lane, -1) << "no gate in the home system";
     ASSERT_GT(distance(known[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
 
-    // Out: through the lane into the next system, where the work is done at once.
+    // Out: through the lane into the next system, where the work is done at once. The ship flies
+    // on its thruster toward the pointer.
+    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
     const Place out = travelThrough(game, known[static_cast<size_t>(lane)]);
     game.savePicture("5-out");
     ASSERT_TRUE(out.found && out.zone != start.zone)
@@ -661,28 +790,30 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     // To the giver's post, and the work handed in: the hand-in menu lists it, its row chosen, and
     // "Hand in".
     flyTo(game, post, TownReach * 0.5f);
+    // The giver flies about its post: a menu that closes before the row is chosen is opened again.
     Picture handIn;
-    for (int attempt = 0; attempt < 3 && handIn.width == 0; ++attempt)
+    Picture chosen;
+    bool listed = false;
+    for (int attempt = 0; attempt < 3 && !listed; ++attempt)
+    {
         handIn = talkTo(game, Ship, work.giver);
+        listed = handIn.width > 0 && chooseFirstRow(game, handIn, chosen);
+    }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu on the way back";
     handIn.save(playthrough::artefactFolder() + "/work-5-hand-in.png");
-    EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
-    Picture chosen;
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        game.clickMenu(FirstQuestX, FirstQuestY);
-        chosen = game.waitForPicture([&](const Picture& p) { return difference(handIn, p, QuestTextArea) > 0.02; }, 4s);
-        if (difference(handIn, chosen, QuestTextArea) > 0.02)
-            break;
-    }
     chosen.save(playthrough::artefactFolder() + "/work-5-hand-in-chosen.png");
-    EXPECT_GT(difference(handIn, chosen, QuestTextArea), 0.02) << "the hand-in menu lists no work done";
-    game.clickMenu(HandInX, HandInY);
-    GameDriver::pause(3000);
+    EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
+    ASSERT_TRUE(listed) << "the hand-in menu lists no work done";
+    const Picture handedIn = pressUntilTheMenuCloses(game, chosen, HandInX, HandInY);
     game.savePicture("5-handed-in");
+    EXPECT_GT(difference(chosen, handedIn, NpcMenuEdge), 0.3) << "Hand in left the menu open";
+    GameDriver::pause(2000);
     const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
     closeScreen(game, "j", logAfter, QuestPanel);
-    EXPECT_LT(difference(work.logBefore, logAfter, QuestSlots), 0.01) << "the quest log still holds the work";
+    // The log's first row held the work and is empty again (the scene shows faintly through the
+    // panel, so the row is compared rather than the whole list).
+    EXPECT_GT(difference(work.logWith, logAfter, QuestFirstRow), 0.03) << "the quest log still holds the work";
+    EXPECT_LT(difference(work.logBefore, logAfter, QuestFirstRow), 0.02) << "the quest log shows other work";
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());

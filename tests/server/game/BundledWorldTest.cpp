@@ -1,6 +1,7 @@
 // A new world made from the bundled "World" entry as the started game makes it: the "start" line
 // creates it without a warning or error, the same seed and options give the same world in another
-// process, and the planets of a system without a second star lie on the rings of the first.
+// process, the planets of a system without a second star lie on the rings of the first, and the
+// charted sector's gates stand on their systems' maps.
 #include "core/RandomSystem.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
@@ -8,10 +9,12 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
+#include "server/objects/Gate.h"
 #include "server/objects/WorldModifier.h"
 #include "tests/support/AppHarness.h"
 #include "world/Level.h"
 #include "world/World.h"
+#include "world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -308,4 +312,49 @@ TEST(BundledWorldTest, TheChartedSectorStartsFromItsFixedSeed)
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
+}
+
+// The charted sector's gates stand on their systems' maps: a star lane's gate lies at 85 to 95
+// percent of "OutOfLevelDistance" from its system's centre, and a gate beyond the map is out of
+// the captain's sight for good (the sight field counts what lies off the map as blocked), so a
+// captain beside it could never use it. On the systems that are built, each gate's place is in
+// sight.
+TEST(BundledWorldTest, EveryGateOfTheChartedSectorStandsOnItsSystemsMapInSight)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", "AdventureCharted");
+    g_game->reset();
+    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    app.runFrames(2);
+    ASSERT_TRUE(g_game->isWorldCreated());
+
+    const GameSettings& settings = *g_gameSettings;
+    int32_t gates = 0;
+    int32_t inBuiltSystems = 0;
+    std::vector<std::string> astray;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const auto* gate = dynamic_cast<const Gate*>(g_game->getEntity(number));
+        if (!gate)
+            continue;
+        ++gates;
+        const WorldPosition& at = gate->position;
+        const bool onMap = at.x >= 0.0f && at.x < settings.levelWidth && at.y >= 0.0f && at.y < settings.levelHeight;
+        const bool built = g_game->isLevelBuilt(at.zone);
+        inBuiltSystems += built ? 1 : 0;
+        if (!onMap || (built && g_worldServices->blocksSightAt(at)))
+        {
+            char place[128];
+            std::snprintf(place, sizeof place, "%s %d in system %d at %.1f %.1f", gate->getEntryName().c_str(), number,
+                          at.zone, static_cast<double>(at.x), static_cast<double>(at.y));
+            astray.push_back(place);
+        }
+    }
+    EXPECT_GE(gates, 9);
+    EXPECT_GE(inBuiltSystems, 5);
+    EXPECT_EQ(astray, std::vector<std::string>());
+    g_game->reset();
+    app.quit();
 }
