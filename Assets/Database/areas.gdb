@@ -188,6 +188,8 @@ AreaHomeSystem
 	NpcDirection			West
 	NpcPosition			"72 80"
 	NpcDirection			NorthWest
+	NpcPosition			"56 80"
+	NpcDirection			NorthEast
 }
 
 // Rock and ore between the systems; pirates hide there.

@@ -433,6 +433,9 @@ CovenantDefaults
 	RandomQuestChance			0.04
 	RandomQuestName				QuestScoutLocation
 	RandomQuestChance			0.02
+	// crew wanted: whoever brings the recruit round first has a new member
+	RandomQuestName				QuestRecruit
+	RandomQuestChance			0.03
 	WarQuestName				QuestKillCovenantMember
 	WarQuestChance				0.08
 	WarQuestName				QuestDestroyPlanet

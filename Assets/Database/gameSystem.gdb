@@ -1399,7 +1399,7 @@ GameSystem
 	// The town's NPC slots, one per "NpcPosition" of the home system's layout: the kind of NPC, the
 	// chance that a new world has one there, and whether the slot stands empty without a house.
 	// The Tutor comes only with the tutorial, the Avatar keeps the town's lottery, the games keeper
-	// takes the townsfolk's bets.
+	// takes the townsfolk's bets. The recruit's place stays free for the crew a recruit quest brings.
 	NpcType	"Warmaster"
 	NpcChance	"1"
 	NpcNeedsHouse	"0"
@@ -1438,6 +1438,9 @@ GameSystem
 	NpcNeedsHouse	"0"
 	NpcType	"Gambler"
 	NpcChance	"1"
+	NpcNeedsHouse	"0"
+	NpcType	"Recruit"
+	NpcChance	"0"
 	NpcNeedsHouse	"0"
 	// Quests: how many a new world starts with, how often new ones and events come, and when old
 	// ones are cleared away. The thresholds count the open quests; the chances go with them.

@@ -130,6 +130,17 @@ ArchetypeTownAvatar
 	IntroText			"$$TownIntroAvatar$$"
 }
 
+// A volunteer a recruit quest brought to town, waiting for a captain to take it on.
+ArchetypeTownRecruit
+{
+	Base				ArchetypeTownBase
+	ArchetypeName			"Volunteer"
+	NpcType				Recruit
+	Class				ClassVanguard
+	GivesQuests			0
+	IntroText			"$$TownIntroDefault$$"
+}
+
 ArchetypeTownsman
 {
 	Base				ArchetypeTownBase
@@ -239,6 +250,15 @@ NpcTownOutfitter
 	CanRestock			1
 	SkipEmptySlotChance		0.3
 	Gambler				0
+}
+
+NpcTownRecruit
+{
+	Base				NpcTypeTownBase
+	Archetype			ArchetypeTownRecruit
+	Name				"Volunteer"
+	PluralName			"Volunteers"
+	NpcTitle			"Volunteer"
 }
 
 NpcTownGambler

@@ -36,7 +36,10 @@ TEST(BundledTownTest, EverySlotOfTheHomeSystemGetsItsPeople)
         EXPECT_EQ(npc->getNpcType(), g_game->getTownNpcSlotType(slot)) << "slot " << slot;
         EXPECT_FALSE(npc->monsterType->npcTitle.empty()) << npc->monsterType->getEntry()->name();
     }
-    EXPECT_EQ(g_game->createTownNpc(NpcType::Recruit, 0, nullptr), nullptr) << "no town slot asks for one";
+    // The recruit's place starts empty: a recruit quest needs it free.
+    const int32_t recruitSlot = g_game->findTownNpcSlot(NpcType::Recruit);
+    ASSERT_GE(recruitSlot, 0);
+    EXPECT_EQ(tunables.npcChances[static_cast<size_t>(recruitSlot)], 0.0f);
 
     for (const char* name : {"BaseQuestTownDestroyed", "QuestNewNpcWarmasterWait", "QuestNewNpcApothecaryWait",
                              "QuestNewNpcStewardWait", "QuestRenegade", "QuestUniqueMonsterSpotted"})
