@@ -20,19 +20,26 @@ TEST(BundledRuleValuesTest, FormulasGiveSensibleResultsWithTheShippedSettings)
     EXPECT_LT(settings.priceIncreaseMultiplier(100.0f), 1.01f);
     EXPECT_LT(settings.enhanceItemCost(100, 3), 1000) << "enhancing costs a few times the value, not hundreds";
 
-    // Every point of a level, its corners included, lies within the level's bounds.
+    // A star system is the disc inside its square map: its centre and the points a little inside
+    // each edge's middle lie within it, the map's corners outside, and so does anything beyond
+    // the map.
     ASSERT_GT(settings.levelWidth, 0.0f);
-    for (float x : {0.0f, settings.levelCenterX, settings.levelWidth})
-    {
-        for (float y : {0.0f, settings.levelCenterY, settings.levelHeight})
-        {
-            WorldPosition position;
-            position.zone = 0;
-            position.x = x;
-            position.y = y;
-            EXPECT_FALSE(settings.isOutOfLevel(position)) << x << ", " << y;
-        }
-    }
+    const auto outside = [&settings](float x, float y) {
+        WorldPosition position;
+        position.zone = 0;
+        position.x = x;
+        position.y = y;
+        return settings.isOutOfLevel(position);
+    };
+    const float cx = settings.levelCenterX;
+    const float cy = settings.levelCenterY;
+    const float inset = 0.1f * settings.levelWidth;
+    for (const auto& [x, y] : {std::pair{cx, cy}, std::pair{inset, cy}, std::pair{settings.levelWidth - inset, cy},
+                               std::pair{cx, inset}, std::pair{cx, settings.levelHeight - inset}})
+        EXPECT_FALSE(outside(x, y)) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{settings.levelWidth, settings.levelHeight},
+                               std::pair{cx + settings.levelWidth, cy}})
+        EXPECT_TRUE(outside(x, y)) << x << ", " << y;
 
     // A better defence only lowers the critical chance and a better attack only raises it.
     struct Contest

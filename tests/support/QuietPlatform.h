@@ -57,7 +57,10 @@ public:
     [[noreturn]] void fatalError(const char* text) override
     {
         std::fprintf(stderr, "%s", text);
-        std::exit(1);
+        std::fflush(stderr);
+        // A death test's child ends here without the exit handlers: the leak check would report
+        // what the tests before it left in the process and spoil the text the test compares.
+        std::_Exit(1);
     }
 };
 }
