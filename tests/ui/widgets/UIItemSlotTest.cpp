@@ -6,7 +6,9 @@
 #include "core/Tokenizer.h"
 #include "tests/core/CapturedLog.h"
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 using namespace ui_testing;
 
@@ -87,6 +89,61 @@ TEST_F(UIItemSlotTest, AGroupOrPlaceOutsideTheInventoryLeavesTheSlotEmpty)
         EXPECT_EQ(slot->getItem(), nullptr);
         EXPECT_TRUE(log.contains("UI/Slots.mnu line 5: bad inventory group or place")) << log.text();
     }
+}
+
+// The hold's and the ship's panels as the game bundles them: their places show the items of the
+// player's own inventory (its mirror's), while the ship's entry in the entity table holds none.
+TEST_F(UIItemSlotTest, TheBundledHoldAndShipPanelsShowThePlayersOwnItems)
+{
+    ASSERT_EQ(owner.getInventory(), nullptr);
+    ASSERT_TRUE(database.loadSubDatabaseText("items.gdb", "Hold { Type Item }\nKit { Type Item }\nBeam { Type Item }\n",
+                                             -1, DatabaseEntryType::None, -1));
+    // Each item of its own kind, with its own icon.
+    const auto named = [this](ItemClient* item, const char* kind, const char* icon) {
+        item->setEntry(database.findEntry(kind));
+        item->textureName = icon;
+        return item;
+    };
+    ItemClient* bag = named(putBag(0, 16), "Hold", "Items/hold");
+    ItemClient* kit = named(put(InventoryGroupIndex::Bag1, 5, ItemType::Potion, 3, 10), "Kit", "Items/kit");
+    const int32_t mount = equipedLocationFromName("Medium1");
+    ItemClient* beam = named(put(InventoryGroupIndex::Equipment, mount, ItemType::Medium), "Beam", "Items/beam");
+    game.gameRunning = true;
+    for (const char* file : {"Inventory.mnu", "Equipment.mnu"})
+    {
+        std::ifstream in(std::string(TE_SOURCE_DIR) + "/Assets/UI/" + file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        UIMenu* menu = addMenu(text.str());
+        ASSERT_GT(menu->widgetCount(), 3u) << file;
+        ui->setMenuVisible(menu->name, true);
+    }
+    ui->update(0.05f);
+    struct Case
+    {
+        const char* menu;
+        int32_t group;
+        int32_t place;
+        ItemClient* item;
+    };
+    const Case cases[] = {
+        {"Inventory", InventoryGroupIndex::Main, 0, bag},
+        {"Inventory", InventoryGroupIndex::Bag1, 5, kit},
+        {"Equipment", InventoryGroupIndex::Equipment, mount, beam},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.item->textureName);
+        UIItemSlot* slot = slotOf(ui->findMenu(c.menu), c.group, c.place);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->getItem(), c.item);
+        EXPECT_EQ(slot->textureName, c.item->textureName);
+    }
+    // An empty place keeps the plain slot.
+    UIItemSlot* empty = slotOf(ui->findMenu("Inventory"), InventoryGroupIndex::Bag1, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getItem(), nullptr);
+    EXPECT_NE(empty->textureName, "Items/kit");
 }
 
 TEST_F(UIItemSlotTest, StashBagGroupsShowThePartnersBags)
