@@ -1,7 +1,7 @@
 // The play-through's hold and quick-use bar, on the built game from outside: a new captain in the
 // charted sector opens the hold and the ship's places by the inventory key and sees its starting
 // items drawn there (the bag, the patch kits, the fitted beam), drags a patch kit onto a place of
-// the quick-use bar and uses it by that place's key: the kit goes from the hold. Everything goes
+// the quick-use bar and uses it by that place's key: its reuse time starts. Everything goes
 // through keys and clicks a person uses; the state comes back from the log and from pictures of
 // the window, compared by regions of the menus' 640 x 480 layout.
 #include "tests/playthrough/GameDriver.h"
@@ -29,8 +29,11 @@ struct Area
 constexpr Area HoldBagPlace{440, 84, 32, 32};
 constexpr Area HoldFirstPlace{440, 132, 32, 32};
 constexpr Area HoldLastPlace{566, 240, 32, 32};
-// The ship's panel (Equipment.mnu at 20 40), its places laid out by the hull.
+constexpr Area HoldTitle{470, 52, 1, 1};
+// The ship's panel (Equipment.mnu at 20 40), its places laid out by the hull: a new captain's
+// scout carries its plating in Heavy1 and its beam in Medium1.
 constexpr Area ShipPanel{20, 40, 260, 300};
+constexpr Area ShipPlaces[] = {{60, 100, 32, 32}, {60, 140, 32, 32}};
 // The quick-use bar (QuickUse.mnu at 150 400): place 1, used by key "2".
 constexpr Area UseSlotTwo{186, 401, 32, 32};
 
@@ -65,37 +68,49 @@ TEST(PlayThroughLevelTest, TheHoldShowsTheStartingItemsAndAKitIsUsedByItsSlotKey
     ASSERT_FALSE(HasFatalFailure());
 
     // The inventory key opens the hold and the ship's places: the bag in the hold's first bag
-    // place, a patch kit in the first bag's first place, the beam among the ship's places. An
-    // empty place is its plain frame.
+    // place, the patch kits in the first bag's first place, the beam and the plating among the
+    // ship's places. An empty place is a plain dark square.
     const Picture closed = game.picture();
     game.key("i");
-    GameDriver::pause(2500);
-    const Picture open = game.picture();
+    const Picture open = game.waitForPicture(
+        [](const Picture& p) { return colours(p, HoldBagPlace) > colours(p, HoldLastPlace) + 8; }, 10s);
     game.savePicture("4-hold-open");
     std::printf("colours: bag place %d, first place %d, last place %d, ship panel %d (closed %d)\n",
                 colours(open, HoldBagPlace), colours(open, HoldFirstPlace), colours(open, HoldLastPlace),
                 colours(open, ShipPanel), colours(closed, ShipPanel));
     EXPECT_GT(colours(open, HoldBagPlace), colours(open, HoldLastPlace) + 8) << "no bag drawn in the hold";
     EXPECT_GT(colours(open, HoldFirstPlace), colours(open, HoldLastPlace) + 8) << "no patch kit drawn in the hold";
+    for (const Area& place : ShipPlaces)
+        EXPECT_GT(colours(open, place), 8) << "nothing drawn in the ship's place at " << place.x << " " << place.y;
 
     // The kit is dragged onto the quick-use bar's second place (a click picks it up, a click on
-    // the place binds it), and that place's key uses it.
+    // the place binds it); the kit stays in the hold.
+    const int emptySlotColours = colours(open, UseSlotTwo);
     clickIn(game, HoldFirstPlace);
     GameDriver::pause(800);
     clickIn(game, UseSlotTwo);
+    // The pointer rests on the hold's title, where no tooltip covers the places looked at.
+    game.pointAtMenu(HoldTitle.x, HoldTitle.y);
     GameDriver::pause(1500);
-    const Picture bound = game.picture();
+    const Picture bound = game.waitForPicture(
+        [&](const Picture& p) { return colours(p, UseSlotTwo) > emptySlotColours + 8; }, 10s);
     game.savePicture("4-kit-bound");
-    std::printf("use slot two: %d colours before, %d after binding\n", colours(open, UseSlotTwo),
-                colours(bound, UseSlotTwo));
-    game.markLog();
+    EXPECT_GT(colours(bound, UseSlotTwo), emptySlotColours + 8) << "the kit's icon is not on the bar";
+    EXPECT_GT(colours(bound, HoldFirstPlace), colours(bound, HoldLastPlace) + 8) << "the kit left the hold";
+
+    // That place's key uses a kit. The new ship's hull is whole, so the server keeps the kit and
+    // starts its reuse time: the kit's places in the hold and on the bar darken under the sweep
+    // of its cool-down. (The use's sound, a bank named without its extension, once ended the game.)
     game.key("2");
-    GameDriver::pause(2500);
-    const Picture used = game.picture();
+    const Picture used = game.waitForPicture(
+        [&](const Picture& p) { return changed(bound, p, HoldFirstPlace) > 0.2 && changed(bound, p, UseSlotTwo) > 0.2; },
+        10s);
     game.savePicture("4-kit-used");
     std::printf("after the key: first place changed %.3f, use slot changed %.3f\n",
                 changed(bound, used, HoldFirstPlace), changed(bound, used, UseSlotTwo));
-    std::printf("log since the key:\n%s\n", game.logText().substr(game.logText().size() > 4000 ? game.logText().size() - 4000 : 0).c_str());
+    EXPECT_GT(changed(bound, used, HoldFirstPlace), 0.2) << "no cool-down over the kit in the hold";
+    EXPECT_GT(changed(bound, used, UseSlotTwo), 0.2) << "no cool-down over the kit on the bar";
+    EXPECT_TRUE(game.running()) << "the game ended when the kit was used";
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());

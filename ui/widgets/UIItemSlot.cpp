@@ -769,7 +769,8 @@ void UIItemSlot::applyHullData()
     const bool equipment = inventoryGroup == InventoryGroupIndex::Equipment;
     if (!equipment && inventoryGroup != InventoryGroupIndex::Loot)
         return;
-    EntityBase* entity = equipment ? localPlayerEntity() : (g_clientSystem ? g_clientSystem->getTargetEntity(false) : nullptr);
+    // The player's own hull and class are its character's (the ship's table entry carries neither).
+    EntityBase* entity = equipment ? localCharacter() : (g_clientSystem ? g_clientSystem->getTargetEntity(false) : nullptr);
     const Hull* hull = entity && g_clientSystem ? g_clientSystem->getHullOf(entity) : nullptr;
     if (!hull)
         return;

@@ -4,6 +4,7 @@
 #include "tests/ui/widgets/SlotFixture.h"
 
 #include "core/Tokenizer.h"
+#include "definitions/Hull.h"
 #include "tests/core/CapturedLog.h"
 
 #include <fstream>
@@ -144,6 +145,27 @@ TEST_F(UIItemSlotTest, TheBundledHoldAndShipPanelsShowThePlayersOwnItems)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getItem(), nullptr);
     EXPECT_NE(empty->textureName, "Items/kit");
+}
+
+// A ship's place follows the player's hull: a place the hull lacks is hidden, one it has stands
+// where the hull lays it out.
+TEST_F(UIItemSlotTest, ShipPlacesFollowThePlayersHull)
+{
+    ASSERT_TRUE(database.loadSubDatabaseText("hulls.gdb", "Scout { Type Hull SlotIndex 10 SlotPosition \"40 100\" }\n", -1,
+                                             DatabaseEntryType::None, -1));
+    Hull hull;
+    hull.initFromDatabase(database.findEntry("Scout"));
+    player.hullDefinition = &hull;
+    UIMenu* menu = slotMenu("Ship", "ItemSlot { inventorySlot Equipment Medium1 useDataFromHull 1 position 5 5 size 32 32 }\n"
+                                    "ItemSlot { inventorySlot Equipment Medium2 useDataFromHull 1 position 50 5 size 32 32 }\n");
+    ui->update(0.05f);
+    UIItemSlot* offered = slotOf(menu, InventoryGroupIndex::Equipment, EquipedLocation::Medium1);
+    UIItemSlot* lacking = slotOf(menu, InventoryGroupIndex::Equipment, EquipedLocation::Medium2);
+    ASSERT_TRUE(offered && lacking);
+    EXPECT_TRUE(offered->visible);
+    EXPECT_EQ(offered->position, (Vector2{40.0f, 100.0f}));
+    EXPECT_FALSE(lacking->visible);
+    player.hullDefinition = nullptr;
 }
 
 TEST_F(UIItemSlotTest, StashBagGroupsShowThePartnersBags)
