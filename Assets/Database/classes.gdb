@@ -269,9 +269,53 @@ ClassMystic
 	AutoStartItem		ItemPsiAmplifierMk1
 	EndingHull		HullCruiser
 	RandomNameFile		"Names/tolvFemale"
+	// A class that keeps a place for one kind of item lists every place it may use: a place left
+	// out of the list is closed to it. The mystic's ships fit weapons and components in every
+	// place their hulls have (an empty type takes any item), and psi amplifiers alone in the
+	// computer's place. The places: Heavy1-3 (1-3), Medium1-3 (10-12), Light1-3 (20-22), Engine
+	// (30), Shield (31), Radar (32), Computer (33) and Hold (34).
+	RaceSpecificEquipSlotIndex	1
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	2
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	3
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	10
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	11
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	12
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	20
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	21
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	22
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	30
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	31
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
+	RaceSpecificEquipSlotIndex	32
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
 	RaceSpecificEquipSlotIndex	33
 	RaceSpecificEquipSlotAvailable	1
 	RaceSpecificEquipSlotType	ItemPsiAmplifier
+	RaceSpecificEquipSlotIndex	34
+	RaceSpecificEquipSlotAvailable	1
+	RaceSpecificEquipSlotType	""
 }
 
 // ---- monster classes ----

@@ -13,6 +13,7 @@
 #include "definitions/GameSettings.h"
 #include "graphics/render/RendererServices.h"
 #include "model/ConnectCharacterRecord.h"
+#include "model/PlayerInventoryLayout.h"
 
 namespace
 {
@@ -96,6 +97,9 @@ void PlayerClient::writeConnectData(BitStream& stream, int32_t worldSizeId, uint
     const bool carryGates = setting(&GameSettings::carryGatesToNextWorld);
     if (!loadedCharacter)
     {
+        // The new character's starting inventory: empty, its groups of a player's sizes, which
+        // the server gives its player (it has the starting items put there).
+        PlayerInventoryLayout::sizeGroups(*inventory, g_gameSettings);
         const bool fakeGame = g_gameClient && (g_gameClient->backgroundGame || g_gameClient->openingScreen);
         std::string className = fakeGame ? std::string("ClassFake") : variableText("PlayerClass");
         const CharacterClass* chosen = g_gameSettings ? g_gameSettings->findCharacterClass(className) : nullptr;

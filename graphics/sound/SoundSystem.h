@@ -39,6 +39,8 @@ public:
     // Once a frame: focus, volumes, pause, the channels, the listener and the driver's streams.
     void update() override;
     // The sound requested by name (the resource manager shares it) and started at the local player.
+    // A name without an extension names a sound bank, as the data does ("Sounds/useItem" is
+    // Sounds/useItem.snd).
     void playAtLocalPlayer(const std::string& soundName) override;
     void playServerSound(const ResourceHandle& sound, int32_t owner, const WorldPosition3D& position,
                          float parameter) override;

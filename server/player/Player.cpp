@@ -8,6 +8,7 @@
 #include "definitions/GameSettings.h"
 #include "definitions/Hull.h"
 #include "model/KnownGateTable.h"
+#include "model/PlayerInventoryLayout.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
@@ -24,22 +25,6 @@
 
 namespace
 {
-// The inventory groups a new player is given, with their sizes (the settings' for the main group
-// and the bookshelf).
-struct GroupSize
-{
-    int32_t group;
-    int32_t size;
-};
-constexpr GroupSize fixedGroupSizes[] = {
-    {InventoryGroupIndex::Equipment, EquipedLocation::Count},
-    {InventoryGroupIndex::Stash, 8},
-    {InventoryGroupIndex::House, 8},
-    {InventoryGroupIndex::Backup, 2},
-    {InventoryGroupIndex::Crafting, 9},
-    {SharedStashGroup::Container, 8},
-};
-
 // Records that start at -1: the strongest and weakest monsters no one has met yet.
 constexpr int32_t unsetFunStats[] = {CharacterFunStat::StrongestMonsterDefeated,
                                      CharacterFunStat::StrongestMonsterKilledBy,
@@ -83,10 +68,7 @@ Player::Player()
     health = maxHealth;
 
     Inventory& items = getItems();
-    items.setGroupSize(InventoryGroupIndex::Main, settings ? settings->inventorySize : 0);
-    items.setGroupSize(InventoryGroupIndex::Bookshelf, settings ? settings->bookshelfSize : 0);
-    for (const GroupSize& row : fixedGroupSizes)
-        items.setGroupSize(row.group, row.size);
+    PlayerInventoryLayout::sizeGroups(items, settings);
     for (int32_t group = InventoryGroupIndex::Loot; group <= InventoryGroupIndex::LootBag8; ++group)
         items.setRedirected(group, true);
 

@@ -4,10 +4,8 @@
 #include "core/StringUtil.h"
 #include "core/Tokenizer.h"
 #include "definitions/Enumerations.h"
-#include "model/EntityBase.h"
 #include "model/InventoryBase.h"
 #include "model/ItemBase.h"
-#include "net/ClientSystem.h"
 #include "ui/framework/UISystem.h"
 #include "ui/widgets/UIItemSlot.h"
 
@@ -44,10 +42,7 @@ void UIBagMenu::setGroup(int32_t value)
 
 int32_t UIBagMenu::getBagSize() const
 {
-    if (!g_clientSystem || !g_clientSystem->localPlayer)
-        return 0;
-    const EntityBase* player = g_clientSystem->getLocalPlayerEntity();
-    const InventoryBase* inventory = player ? player->getInventory() : nullptr;
+    const InventoryBase* inventory = localPlayerInventory();
     if (!inventory)
         return 0;
     int32_t holding = InventoryGroupIndex::Main;

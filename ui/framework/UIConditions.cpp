@@ -82,11 +82,13 @@ int32_t playerStat(const PlayerClient& player, CharacterStat::Value stat)
     return player.getStat(stat);
 }
 
-// The item at an equipment position of the player's (its entity holds the inventory), null for none.
+// The item at an equipment position of the player's, null for none. The player's own record
+// (PlayerClient) holds the inventory; the ship's entry in the entity table carries none.
 const ItemBase* equippedItem(int32_t place)
 {
-    const EntityBase* entity = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-    return entity ? entity->getInventoryItem(EquipmentGroup, place) : nullptr;
+    if (!g_clientSystem || !g_clientSystem->localPlayer || !g_clientSystem->getLocalPlayerEntity())
+        return nullptr;
+    return g_clientSystem->localPlayer->getInventoryItem(EquipmentGroup, place);
 }
 
 template <typename Test>

@@ -241,11 +241,13 @@ std::string relationWithPlayerCovenant(CovenantBase& covenant, PlayerCovenantCli
     return text;
 }
 
-// The local player's inventory: its entity holds it.
+// The local player's inventory: its own record (PlayerClient) holds it, the ship's entry in the
+// entity table carries none. None without the ship.
 const InventoryBase* playerInventory()
 {
-    const EntityBase* entity = g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-    return entity ? entity->getInventory() : nullptr;
+    if (!g_clientSystem || !g_clientSystem->localPlayer || !g_clientSystem->getLocalPlayerEntity())
+        return nullptr;
+    return g_clientSystem->localPlayer->getInventory();
 }
 
 // The equipment's broken and worn items, or its leaving and unhappy crew.

@@ -210,8 +210,8 @@ std::string recruitSkills()
 // hardcore mode.
 int32_t repairAllCost(const PlayerClient& player)
 {
-    const EntityBase* ship = g_clientSystem->getLocalPlayerEntity();
-    const InventoryBase* inventory = ship ? ship->getInventory() : nullptr;
+    // The player's own record holds the inventory; the ship's table entry carries none.
+    const InventoryBase* inventory = g_clientSystem->getLocalPlayerEntity() ? player.getInventory() : nullptr;
     int32_t cost = 0;
     for (int32_t place = 0; inventory && place < EquipmentPlaces; ++place)
     {
@@ -512,8 +512,8 @@ bool UIWidget::questSourceText(int32_t id, int32_t intParam, const std::string& 
     case IdentifyAll:
         if (player && g_gameSettings && g_clientSystem)
         {
-            const EntityBase* ship = g_clientSystem->getLocalPlayerEntity();
-            const int32_t cost = g_gameSettings->identifyAllCost(ship ? ship->getInventory() : nullptr);
+            const int32_t cost =
+                g_gameSettings->identifyAllCost(g_clientSystem->getLocalPlayerEntity() ? player->getInventory() : nullptr);
             appendFormat(text, "$$IdentifyAllYourItemsFor$$ %s", formatMoney(cost, false).c_str());
         }
         return true;

@@ -202,7 +202,7 @@ ItemBase* UIItemSlot::getItem() const
     EntityBase* player = localPlayerEntity();
     if (inventoryPlace == -1 || !player)
         return nullptr;
-    InventoryBase* inventory = player->getInventory();
+    InventoryBase* inventory = localPlayerInventory();
     int32_t group = inventoryGroup;
     if (covenantTechSlot)
     {
@@ -276,8 +276,7 @@ bool UIItemSlot::validateContents(bool search)
     const ItemBase* item = getItem();
     if (item && item->getEntry() == boundEntry)
         return true;
-    EntityBase* player = localPlayerEntity();
-    const InventoryBase* inventory = player ? player->getInventory() : nullptr;
+    const InventoryBase* inventory = localPlayerInventory();
     if (!search || !inventory || !boundEntry)
         return false;
     // The item, or another of its kind, moved: the slot follows it through the player's own groups.
@@ -403,7 +402,7 @@ bool UIItemSlot::fitsSlotType(const ItemBase* item, const UIItemSlot& slot)
 bool UIItemSlot::canAcceptItem(const UIItemSlot& slot, const ItemBase* item)
 {
     EntityBase* target = targetOrHovered();
-    EntityBase* owner = localPlayerEntity();
+    EntityBase* owner = localCharacter();
     if (slot.inventoryGroup == InventoryGroupIndex::Loot && entityFlag(target, "Npc"))
         owner = target;
     if (!owner)
@@ -438,8 +437,7 @@ bool isBagWithItems(const UIItemSlot& slot)
         return false;
     if (slot.inventoryGroup != InventoryGroupIndex::Main && slot.inventoryGroup != InventoryGroupIndex::Loot)
         return false;
-    const EntityBase* player = localPlayerEntity();
-    const InventoryBase* inventory = player ? player->getInventory() : nullptr;
+    const InventoryBase* inventory = localPlayerInventory();
     return inventory && inventory->countItems(slot.getBagGroup()) > 0;
 }
 }
@@ -458,8 +456,7 @@ bool UIItemSlot::canPickUp(const UIItemSlot& slot)
 
 bool UIItemSlot::bagHasRoomFor(const UIItemSlot& slot, const UIItemSlot* held)
 {
-    const EntityBase* player = localPlayerEntity();
-    const InventoryBase* inventory = player ? player->getInventory() : nullptr;
+    const InventoryBase* inventory = localPlayerInventory();
     if (!held || !inventory || slot.getSlotType() != ItemSlotType::Bag)
         return false;
     const int32_t bagGroup = slot.getBagGroup();
@@ -772,7 +769,8 @@ void UIItemSlot::applyHullData()
     const bool equipment = inventoryGroup == InventoryGroupIndex::Equipment;
     if (!equipment && inventoryGroup != InventoryGroupIndex::Loot)
         return;
-    EntityBase* entity = equipment ? localPlayerEntity() : (g_clientSystem ? g_clientSystem->getTargetEntity(false) : nullptr);
+    // The player's own hull and class are its character's (the ship's table entry carries neither).
+    EntityBase* entity = equipment ? localCharacter() : (g_clientSystem ? g_clientSystem->getTargetEntity(false) : nullptr);
     const Hull* hull = entity && g_clientSystem ? g_clientSystem->getHullOf(entity) : nullptr;
     if (!hull)
         return;

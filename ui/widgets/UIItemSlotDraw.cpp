@@ -132,9 +132,7 @@ void UIItemSlot::drawOverlays(const ItemBase* item, bool visible)
     }
     if (!player)
         return;
-    const EntityBase* entity = localPlayerEntity();
-
-    if (!visible || !item || item->canBeUsedBy(entity, true))
+    if (!visible || !item || item->canBeUsedBy(localCharacter(), true))
     {
         const SkillBase* skill = item ? item->getUseSkill() : nullptr;
         if (skill && skill->definition && (!fullDisplay || drawingAsDragged) &&
@@ -210,8 +208,7 @@ void UIItemSlot::drawNumbers(const ItemBase& item)
             drawShadowedText(count, digits, end.x - 1.0f - measured.x, end.y + 2.0f - measured.y);
         }
     }
-    const EntityBase* entity = localPlayerEntity();
-    const InventoryBase* inventory = entity ? entity->getInventory() : nullptr;
+    const InventoryBase* inventory = localPlayerInventory();
     const bool bagPlace = inventoryGroup == InventoryGroupIndex::Main || inventoryGroup == InventoryGroupIndex::Loot;
     if (inventory && bagPlace && getSlotType() == ItemSlotType::Bag && item.itemType == ItemType::Bag &&
         isFontLoaded(font))
@@ -251,8 +248,8 @@ bool UIItemSlot::canHeldItemGoHere(const ItemBase* held) const
         return false;
     if (inventoryGroup != InventoryGroupIndex::Equipment)
         return true;
-    const EntityBase* entity = localPlayerEntity();
-    const CharacterClass* characterClass = entity ? entity->getCharacterClass() : nullptr;
+    const EntityBase* character = localCharacter();
+    const CharacterClass* characterClass = character ? character->getCharacterClass() : nullptr;
     return !characterClass || characterClass->canEquipInSlot(inventoryPlace, held);
 }
 

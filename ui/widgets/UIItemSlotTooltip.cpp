@@ -50,8 +50,7 @@ std::string pluralParameter(int32_t n)
 bool UIItemSlot::isTomeOnBookshelf() const
 {
     const ItemBase* item = getItem();
-    const EntityBase* player = localPlayerEntity();
-    const InventoryBase* inventory = player ? player->getInventory() : nullptr;
+    const InventoryBase* inventory = localPlayerInventory();
     if (!item || item->itemType != ItemType::Tome || item->forcedItemSlot == 0 || !inventory)
         return false;
     return inventory->getItem(InventoryGroupIndex::Bookshelf, item->forcedItemSlot) != nullptr;
@@ -60,7 +59,7 @@ bool UIItemSlot::isTomeOnBookshelf() const
 bool UIItemSlot::getHighlightText(int32_t x, int32_t y, std::string& text, std::string& extra)
 {
     PlayerClient* player = localPlayerClient();
-    const EntityBase* playerEntity = localPlayerEntity();
+    const EntityBase* playerEntity = localCharacter();
     if (!player || !playerEntity)
         return false;
     if (!isVisibleByRelations())
@@ -132,7 +131,7 @@ bool UIItemSlot::getHighlightText(int32_t x, int32_t y, std::string& text, std::
     if (options.highlightName)
     {
         text += "\n\n";
-        g_gameClient->appendNeededItemText(item, "XPlanetInYNeedsItem", playerEntity->position.zone, text);
+        g_gameClient->appendNeededItemText(item, "XPlanetInYNeedsItem", localPlayerEntity()->position.zone, text);
     }
     appendComparisonText(extra);
     std::string own;
@@ -148,7 +147,7 @@ void UIItemSlot::appendComparisonText(std::string& extra) const
     if (inventoryGroup == InventoryGroupIndex::Equipment || inventoryGroup == InventoryGroupIndex::House)
         return;
     const PlayerClient* player = localPlayerClient();
-    const EntityBase* playerEntity = localPlayerEntity();
+    const EntityBase* playerEntity = localCharacter();
     if (!player || !playerEntity)
         return;
     player->getItemComparisonText(getItem(), playerEntity, repurchaseSlot, isVendor(targetOrHovered()), false, extra);

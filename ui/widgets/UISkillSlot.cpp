@@ -47,10 +47,11 @@ int32_t playerStat(int32_t stat)
     return player ? player->getStat(stat) : 0;
 }
 
+// The character sheet: the player's own record holds it, the ship's table entry carries none.
 const IntArray* playerStats()
 {
-    const EntityBase* entity = localPlayerEntity();
-    return entity ? entity->getStats() : nullptr;
+    const EntityBase* character = localCharacter();
+    return character ? character->getStats() : nullptr;
 }
 
 // The skill slot a plus or minus button works on: its parentWidget.
@@ -263,7 +264,7 @@ void UISkillSlot::drawLink(const SkillBase& found)
 bool UISkillSlot::getHighlightText(int32_t x, int32_t y, std::string& text, std::string& secondText)
 {
     PlayerClient* player = localPlayerClient();
-    const EntityBase* entity = localPlayerEntity();
+    const EntityBase* entity = localCharacter();
     const IntArray* stats = playerStats();
     if (!skill || !skill->definition || iconOnly || !player || !stats)
         return false;

@@ -21,6 +21,17 @@ EntityBase* localPlayerEntity()
     return g_clientSystem ? g_clientSystem->getLocalPlayerEntity() : nullptr;
 }
 
+PlayerClient* localCharacter()
+{
+    return localPlayerEntity() ? localPlayerClient() : nullptr;
+}
+
+InventoryBase* localPlayerInventory()
+{
+    PlayerClient* character = localCharacter();
+    return character ? character->getInventory() : nullptr;
+}
+
 EntityBase* targetOrHovered()
 {
     return g_clientSystem ? g_clientSystem->getTargetEntity(true) : nullptr;

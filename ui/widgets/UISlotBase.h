@@ -13,6 +13,7 @@
 #include <string>
 
 class EntityBase;
+class InventoryBase;
 class PlayerClient;
 
 // What a slot refers to (getSlotContents).
@@ -76,6 +77,11 @@ bool isFontLoaded(const ResourceHandle& font);
 // The local player's mirror and its entity; null without a game.
 PlayerClient* localPlayerClient();
 EntityBase* localPlayerEntity();
+// The local player's character, its PlayerClient: the inventory, the class and the sheet that the
+// item places show and the equip rules ask. The ship's entry in the entity table carries none of
+// them. Null without a local player entity.
+PlayerClient* localCharacter();
+InventoryBase* localPlayerInventory();
 // The entity the player targets, else the one under the pointer; null for none.
 EntityBase* targetOrHovered();
 // A flag of an entity's definition ("Vendor", "Stash" ...); false without an entity.

@@ -140,6 +140,26 @@ TEST_F(PlayerClientConnectTest, ANewCharacterSendsItsChoicesAndChallengeModes)
     }
 }
 
+// The server sizes its new player's groups by the upload it reads: a new character's upload keeps
+// a player's groups (Main of the settings' size, the 35 equipment places), so that its starting
+// items have their places.
+TEST_F(PlayerClientConnectTest, ANewCharacterKeepsAPlayersInventoryGroups)
+{
+    vars.setString("PlayerName", "Nova");
+    vars.setString("PlayerClass", "ClassOther");
+    local.setUpNewCharacter("Nova");
+    PlayerConnectUpload read;
+    upload(read, 0, 0, 0);
+    ASSERT_FALSE(read.hasState);
+    player_testing::TestPlayer* joined = player();
+    joined->applyConnectData(read);
+    const InventoryBase& items = joined->getItems();
+    EXPECT_EQ(items.getGroupSize(InventoryGroupIndex::Main), 12);
+    EXPECT_EQ(items.getGroupSize(InventoryGroupIndex::Equipment), EquipedLocation::Count);
+    EXPECT_EQ(items.getGroupSize(InventoryGroupIndex::Bookshelf), 4);
+    EXPECT_EQ(items.getGroupSize(InventoryGroupIndex::Stash), 8);
+}
+
 TEST_F(PlayerClientConnectTest, TheCharacterOptionsListTheModesInTheirOrder)
 {
     std::string text = "x";

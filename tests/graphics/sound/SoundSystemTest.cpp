@@ -146,6 +146,25 @@ TEST_F(SoundSystemTest, BanksVaryVolumeAndPitchAndPickEveryMember)
     EXPECT_TRUE(pickedFirst && pickedLast);
 }
 
+// The data names its sound banks without their extension ("Sounds/dropSmall"): such a name played
+// at the local player starts its bank, and a name with its extension stays as it is.
+TEST_F(SoundSystemTest, ABankNamedWithoutItsExtensionPlaysAtThePlayer)
+{
+    writeWave("Sounds/a.wav");
+    writeAsset("Sounds/drop.snd", "Sound Sounds/a.wav\n");
+    start();
+    const int32_t bank = load("Sounds/drop.snd").index();
+    const int32_t wave = load("Sounds/a.wav").index();
+    for (const auto& [name, handle] : {std::pair{"Sounds/drop", bank}, {"Sounds/drop.snd", bank}, {"Sounds/a.wav", wave}})
+    {
+        SCOPED_TRACE(name);
+        sound.playAtLocalPlayer(name);
+        EXPECT_EQ(activeSoundRecords(), 1);
+        EXPECT_EQ(record(2).startHandle, handle);
+        sound.stopAllChannels();
+    }
+}
+
 // The limits count the records started with the bank's own handle, whichever member they play:
 // MaxCountStartedAtOnce 2 lets two of three starts in one frame play and a third once 0.1 s has
 // passed; MaxCount 2 holds while two play, however long ago they started.

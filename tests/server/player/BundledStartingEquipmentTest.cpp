@@ -1,8 +1,10 @@
-// What a new captain starts with: its ship's beam fitted, so that a click on a monster fires on it
-// from the first minute, and its patch kits in the hold. (The mystic's ship takes no weapon its
-// captain can use at the start; it is left out until its content gives it one.)
+// What a new captain of each class starts with: its ship's beam fitted, a weapon its captain can
+// use, so that a click on a monster fires on it from the first minute, and its patch kits in the
+// hold. The mystic's class keeps its computer's place for psi amplifiers and lists the other
+// places its ships may use; a place it left out would be closed to it.
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "model/InventoryBase.h"
 #include "model/ItemBase.h"
@@ -36,12 +38,12 @@ bool holdsIn(const InventoryBase& items, int32_t firstGroup, int32_t lastGroup, 
 }
 }
 
-TEST(BundledStartingEquipmentTest, ANewVanguardOrCorsairHasItsBeamFittedAndItsKitsInTheHold)
+TEST(BundledStartingEquipmentTest, ANewCaptainOfEveryClassHasItsBeamFittedAndItsKitsInTheHold)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     ASSERT_NE(g_gameSettings, nullptr);
-    for (const char* className : {"ClassVanguard", "ClassCorsair"})
+    for (const char* className : {"ClassVanguard", "ClassCorsair", "ClassMystic"})
     {
         SCOPED_TRACE(className);
         const CharacterClass* characterClass = g_gameSettings->findCharacterClass(className);
@@ -66,9 +68,45 @@ TEST(BundledStartingEquipmentTest, ANewVanguardOrCorsairHasItsBeamFittedAndItsKi
         bool weaponFitted = false;
         for (int32_t place = 0; place < items.getGroupSize(InventoryGroupIndex::Equipment); ++place)
             if (const ItemBase* item = items.getItem(InventoryGroupIndex::Equipment, place))
-                weaponFitted = weaponFitted || item->isWeaponBasicType();
+                weaponFitted = weaponFitted || (item->isWeaponBasicType() && item->canBeUsedBy(&player, false));
         EXPECT_TRUE(weaponFitted) << "fitted:" << fitted;
         EXPECT_TRUE(holdsIn(items, InventoryGroupIndex::Main, InventoryGroupIndex::Main + 5, "ItemPatchKit"))
             << "hold:" << namesIn(items, InventoryGroupIndex::Main) << " |" << namesIn(items, InventoryGroupIndex::Main + 1);
     }
+}
+
+// The mystic's computer place holds psi amplifiers alone; its weapon and component places take any
+// item its captain may use.
+TEST(BundledStartingEquipmentTest, TheMysticsComputerPlaceTakesOnlyPsiAmplifiers)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    const CharacterClass* mystic = g_gameSettings->findCharacterClass("ClassMystic");
+    ASSERT_NE(mystic, nullptr);
+    struct Case
+    {
+        int32_t place;
+        const char* item;
+        bool fits;
+    };
+    const Case cases[] = {
+        {EquipedLocation::Computer, "ItemPsiAmplifierMk1", true},
+        {EquipedLocation::Computer, "ItemStarterBeam", false},
+        {EquipedLocation::Medium1, "ItemStarterBeam", true},
+        {EquipedLocation::Heavy1, "ItemStarterBeam", true},
+        {EquipedLocation::Shield, "ItemStarterBeam", true},
+        // A place no hull has stays closed.
+        {EquipedLocation::Medium10, "ItemStarterBeam", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.item) + " at " + std::to_string(c.place));
+        DatabaseEntry* entry = g_database->findEntry(c.item);
+        ASSERT_NE(entry, nullptr);
+        ItemBase item;
+        item.setEntry(entry);
+        EXPECT_EQ(mystic->canEquipInSlot(c.place, &item), c.fits);
+    }
+    EXPECT_EQ(mystic->raceSlotType(EquipedLocation::Medium1), nullptr);
+    EXPECT_NE(mystic->raceSlotType(EquipedLocation::Computer), nullptr);
 }

@@ -14,7 +14,8 @@ namespace
 {
 using ui_testing::UIFixture;
 
-// The local player's entity holds the inventory: containers in the first places of Main.
+// The local player's ship in the entity table. As in a game, it carries no inventory: the player's
+// own record (its PlayerClient) holds it, containers in the first places of Main.
 class BagClient : public ClientSystem
 {
 public:
@@ -38,7 +39,6 @@ protected:
     UIBagMenuTest()
     {
         inventory.setGroupSize(InventoryGroupIndex::Main, 4);
-        bags.ship.inventory = &inventory;
         bags.localPlayer = &player;
         g_clientSystem = &bags;
         addMenu(slotTemplate("bagSmall", 8, "160 20"));
@@ -78,8 +78,8 @@ protected:
         return places;
     }
 
-    testing_support::TestInventory inventory;
     PlayerClient player;
+    InventoryBase& inventory = *player.inventory;
     BagClient bags;
     UIBagMenu* bag = nullptr;
 };

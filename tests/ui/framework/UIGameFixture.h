@@ -130,20 +130,13 @@ LeaderQuest
 }
 )";
 
-// The local player's entity: it holds the class and the inventory (sizes set, items owned by it).
+// The local player's ship, its entry in the entity table: it holds the class; as in a game, the
+// inventory is the player's own (FakePlayer).
 class FakeShip : public EntityBase
 {
 public:
-    FakeShip()
-    {
-        inventory.setGroupSize(InventoryGroupIndex::Equipment, 35);
-        inventory.setGroupSize(InventoryGroupIndex::Bookshelf, 10);
-    }
-    InventoryBase* getInventory() const override { return &inventory; }
-    ItemBase* getInventoryItem(int32_t group, int32_t place) const override { return inventory.getItem(group, place); }
     const CharacterClass* getCharacterClass() const override { return characterClass; }
 
-    mutable testing_support::TestInventory inventory;
     const CharacterClass* characterClass = nullptr;
 };
 
@@ -151,6 +144,11 @@ public:
 class FakePlayer : public PlayerClient
 {
 public:
+    FakePlayer()
+    {
+        inventory.setGroupSize(InventoryGroupIndex::Equipment, 35);
+        inventory.setGroupSize(InventoryGroupIndex::Bookshelf, 10);
+    }
     int32_t getStat(int32_t stat) const override
     {
         const auto found = stats.find(stat);
@@ -174,7 +172,8 @@ public:
 
     std::map<int32_t, int32_t> stats;
     FakeShip ship;
-    testing_support::TestInventory& inventory = ship.inventory;
+    // The player's own inventory; as in a game, its ship's table entry carries none.
+    InventoryBase& inventory = *PlayerClient::inventory;
     std::map<int32_t, std::unique_ptr<QuestBase>> heldQuests;
     std::vector<int32_t> selections; // covenants the game told it were selected
 };

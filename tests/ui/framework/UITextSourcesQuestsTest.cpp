@@ -5,6 +5,7 @@
 
 #include "core/LocalizationText.h"
 #include "definitions/CovenantDefinition.h"
+#include "model/MoneyText.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,32 @@ TEST_F(UIQuestTextsTest, VendorPricesAndDiscounts)
     aimAt("Traders");
     target.covenantIndex = 0;
     EXPECT_EQ(textOf(RepairDiscount), "") << "not a vendor";
+}
+
+// Repairing and identifying everything count the items of the player's own inventory; the ship's
+// entry in the entity table holds none.
+TEST_F(UIQuestTextsTest, RepairAndIdentifyAllCountThePlayersOwnItems)
+{
+    FakePlayer& local = addPlayer();
+    EXPECT_EQ(local.ship.getInventory(), nullptr);
+    g_gameSettings->minRepairCostPercent = g_gameSettings->maxRepairCostPercent = 0.5f;
+    g_gameSettings->minSellPercent = g_gameSettings->maxSellPercent = 0.5f;
+    g_gameSettings->minIdentifyCostPercent = g_gameSettings->maxIdentifyCostPercent = 0.2f;
+    EXPECT_EQ(textOf(RepairAll), "$$RepairAllYourItemsFor$$ " + formatMoney(0, false));
+    auto* worn = new testing_support::TestItem;
+    worn->cachedValue = 400; // its worth, as its definition would make it
+    worn->maxDurability = 100;
+    worn->durability = 40;
+    worn->identified = false;
+    worn->needToIdentify = true;
+    local.inventory.placeItem(EquipedLocation::Medium1, InventoryGroupIndex::Equipment, worn, 0, true);
+    ASSERT_EQ(local.inventory.getItem(InventoryGroupIndex::Equipment, EquipedLocation::Medium1), worn);
+    const int32_t repair = worn->getRepairCost();
+    const int32_t identify = g_gameSettings->identifyCost(worn);
+    EXPECT_GT(repair, 0);
+    EXPECT_GT(identify, 0);
+    EXPECT_EQ(textOf(RepairAll), "$$RepairAllYourItemsFor$$ " + formatMoney(repair, false));
+    EXPECT_EQ(textOf(IdentifyAll), "$$IdentifyAllYourItemsFor$$ " + formatMoney(identify, false));
 }
 
 // Hired spies: the covenants come from the spy user variables, the cost from the rule the hire

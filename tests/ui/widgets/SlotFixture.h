@@ -1,5 +1,6 @@
-// The slots over the UI fixture with a stand-in client: a local player entity whose inventory is a
-// client inventory of hand-made items, a player mirror with settable stats, a target entity whose
+// The slots over the UI fixture with a stand-in client: a local player entity (the ship's entry in
+// the entity table, which holds no inventory, as in a game), a player mirror with settable stats
+// whose own client inventory holds hand-made items, a target entity whose
 // definition flags (Vendor, Stash ...) come from a small database, a client game that records its
 // HUD messages and a sound service that records what it plays. The commands for the server land
 // in the client's outgoing list. Each test gets its own.
@@ -77,8 +78,8 @@ public:
         slotClient.player = &owner;
         owner.covenantIndex = 0;
         slotClient.localPlayer = &player;
-        owner.inventory = &inventory;
-        inventory.setOwner(&owner);
+        // A character's sheet starts at level 1, which items of level 1 ask for.
+        player.PlayerClient::stats.set(CharacterStat::Level, 1);
         g_gameClient = &game;
         GameClient::registerCommandSet();
         g_soundServices = &sounds;
@@ -176,8 +177,9 @@ public:
     SlotClient slotClient;
     testing_support::TestOwner owner;
     testing_support::TestOwner targetEntity;
-    InventoryClient inventory;
     SlotPlayer player;
+    // The player's own inventory (a test that makes another player its local one hands it on).
+    InventoryClient& inventory = *player.inventory;
     MessageGame game;
     SoundLog sounds;
     Database database;

@@ -4,9 +4,12 @@
 #include "tests/ui/widgets/SlotFixture.h"
 
 #include "core/Tokenizer.h"
+#include "definitions/Hull.h"
 #include "tests/core/CapturedLog.h"
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 using namespace ui_testing;
 
@@ -87,6 +90,82 @@ TEST_F(UIItemSlotTest, AGroupOrPlaceOutsideTheInventoryLeavesTheSlotEmpty)
         EXPECT_EQ(slot->getItem(), nullptr);
         EXPECT_TRUE(log.contains("UI/Slots.mnu line 5: bad inventory group or place")) << log.text();
     }
+}
+
+// The hold's and the ship's panels as the game bundles them: their places show the items of the
+// player's own inventory (its mirror's), while the ship's entry in the entity table holds none.
+TEST_F(UIItemSlotTest, TheBundledHoldAndShipPanelsShowThePlayersOwnItems)
+{
+    ASSERT_EQ(owner.getInventory(), nullptr);
+    ASSERT_TRUE(database.loadSubDatabaseText("items.gdb", "Hold { Type Item }\nKit { Type Item }\nBeam { Type Item }\n",
+                                             -1, DatabaseEntryType::None, -1));
+    // Each item of its own kind, with its own icon.
+    const auto named = [this](ItemClient* item, const char* kind, const char* icon) {
+        item->setEntry(database.findEntry(kind));
+        item->textureName = icon;
+        return item;
+    };
+    ItemClient* bag = named(putBag(0, 16), "Hold", "Items/hold");
+    ItemClient* kit = named(put(InventoryGroupIndex::Bag1, 5, ItemType::Potion, 3, 10), "Kit", "Items/kit");
+    const int32_t mount = equipedLocationFromName("Medium1");
+    ItemClient* beam = named(put(InventoryGroupIndex::Equipment, mount, ItemType::Medium), "Beam", "Items/beam");
+    game.gameRunning = true;
+    for (const char* file : {"Inventory.mnu", "Equipment.mnu"})
+    {
+        std::ifstream in(std::string(TE_SOURCE_DIR) + "/Assets/UI/" + file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        UIMenu* menu = addMenu(text.str());
+        ASSERT_GT(menu->widgetCount(), 3u) << file;
+        ui->setMenuVisible(menu->name, true);
+    }
+    ui->update(0.05f);
+    struct Case
+    {
+        const char* menu;
+        int32_t group;
+        int32_t place;
+        ItemClient* item;
+    };
+    const Case cases[] = {
+        {"Inventory", InventoryGroupIndex::Main, 0, bag},
+        {"Inventory", InventoryGroupIndex::Bag1, 5, kit},
+        {"Equipment", InventoryGroupIndex::Equipment, mount, beam},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.item->textureName);
+        UIItemSlot* slot = slotOf(ui->findMenu(c.menu), c.group, c.place);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->getItem(), c.item);
+        EXPECT_EQ(slot->textureName, c.item->textureName);
+    }
+    // An empty place keeps the plain slot.
+    UIItemSlot* empty = slotOf(ui->findMenu("Inventory"), InventoryGroupIndex::Bag1, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getItem(), nullptr);
+    EXPECT_NE(empty->textureName, "Items/kit");
+}
+
+// A ship's place follows the player's hull: a place the hull lacks is hidden, one it has stands
+// where the hull lays it out.
+TEST_F(UIItemSlotTest, ShipPlacesFollowThePlayersHull)
+{
+    ASSERT_TRUE(database.loadSubDatabaseText("hulls.gdb", "Scout { Type Hull SlotIndex 10 SlotPosition \"40 100\" }\n", -1,
+                                             DatabaseEntryType::None, -1));
+    Hull hull;
+    hull.initFromDatabase(database.findEntry("Scout"));
+    player.hullDefinition = &hull;
+    UIMenu* menu = slotMenu("Ship", "ItemSlot { inventorySlot Equipment Medium1 useDataFromHull 1 position 5 5 size 32 32 }\n"
+                                    "ItemSlot { inventorySlot Equipment Medium2 useDataFromHull 1 position 50 5 size 32 32 }\n");
+    ui->update(0.05f);
+    UIItemSlot* offered = slotOf(menu, InventoryGroupIndex::Equipment, EquipedLocation::Medium1);
+    UIItemSlot* lacking = slotOf(menu, InventoryGroupIndex::Equipment, EquipedLocation::Medium2);
+    ASSERT_TRUE(offered && lacking);
+    EXPECT_TRUE(offered->visible);
+    EXPECT_EQ(offered->position, (Vector2{40.0f, 100.0f}));
+    EXPECT_FALSE(lacking->visible);
+    player.hullDefinition = nullptr;
 }
 
 TEST_F(UIItemSlotTest, StashBagGroupsShowThePartnersBags)

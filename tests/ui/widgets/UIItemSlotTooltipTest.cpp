@@ -53,6 +53,8 @@ protected:
     UIItemSlotTooltipTest()
     {
         slotClient.localPlayer = &tooltipPlayer;
+        std::swap(tooltipPlayer.inventory, player.inventory);
+        tooltipPlayer.PlayerClient::stats.set(CharacterStat::Level, 1);
         g_gameClient = &questGame;
         owner.hasStats = true;
         owner.position.zone = 7;

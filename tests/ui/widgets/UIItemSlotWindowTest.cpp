@@ -23,15 +23,14 @@ namespace
 {
 using testing_support::FrameReadingGraphics;
 
-// The client as the slots see it: a local player (its mirror, and its entity with a client
-// inventory). The program owns and deletes it like its own client system.
+// The client as the slots see it: a local player, its mirror with its own client inventory, and
+// its ship's entry in the entity table, which holds no inventory (as in a game). The program owns
+// and deletes it like its own client system.
 class WindowClient : public ClientSystem
 {
 public:
     WindowClient()
     {
-        owner.inventory = &inventory;
-        inventory.setOwner(&owner);
         inventory.setGroupSize(InventoryGroupIndex::Stash, 8);
         localPlayer = &player;
     }
@@ -39,7 +38,7 @@ public:
 
     PlayerClient player;
     testing_support::TestOwner owner;
-    InventoryClient inventory;
+    InventoryClient& inventory = *player.inventory;
 };
 
 bool white(int r, int g, int b)

@@ -52,8 +52,9 @@ public:
         g_colorSystem = &colors;
         characterClass = definitions.settings.findCharacterClass("Pilot");
         EXPECT_NE(characterClass, nullptr);
-        owner.hasStats = true;
-        skills.rebuild(&owner, characterClass);
+        // The skills are the player's own, and so is the sheet of their levels (the ship's table
+        // entry carries no sheet).
+        skills.rebuild(&player, characterClass);
         player.skills = &skills;
     }
     ~UISkillSlotTest() override { g_colorSystem = nullptr; }
@@ -82,7 +83,8 @@ public:
     }
     void setLevel(int32_t tree, int32_t place, int32_t level)
     {
-        owner.stats.set(CharacterStat::Skill1 + 20 * tree + place, level);
+        player.PlayerClient::stats.set(CharacterStat::Skill1 + 20 * tree + place, level);
+        player.stats[CharacterStat::Skill1 + 20 * tree + place] = level;
     }
     void frame() { ui->update(0.05f); }
 

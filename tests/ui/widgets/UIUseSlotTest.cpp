@@ -213,4 +213,25 @@ TEST_F(UIUseSlotTest, AHeldHotKeyRepeatsAWeapon)
     ui->handleButton(1, true, xOf(4), 416);
     EXPECT_EQ(gun->uses, held + 1);
 }
+
+// A patch kit in the hold, dropped on a bar place, is used by that place's key: the use goes to
+// the server for the kit's own group and place, with its use sound, and the kit stays bound.
+TEST_F(UIUseSlotTest, AKitInTheHoldIsUsedByItsPlacesKey)
+{
+    ItemClient* kit = potionAt(1, 2);
+    kit->canBeUsed = true;
+    kit->useSoundName = "Sounds/useItem";
+    dropOn(3);
+    UIUseSlot* three = place(3);
+    ASSERT_NE(three, nullptr);
+    three->hotKey = 4;
+    clearQueued();
+    ui->handleKey(4, true, false);
+    const std::vector<std::string> lines = queued();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("useItem 0 1 -1 ", 0), 0u) << lines[0];
+    EXPECT_EQ(sounds.played.back(), "Sounds/useItem");
+    frame(0.016f);
+    EXPECT_EQ(player.getUseSlotBinding(3).kind, 0); // an item
+}
 }
