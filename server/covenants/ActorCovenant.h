@@ -435,6 +435,9 @@ public:
     // own purse while it has no leader, up to the cap (none below 0), so that nothing is lost
     // before its first recruit joins.
     void gainMoneyKeptWithoutLeader(int32_t amount, int32_t cap);
+    // The same purse read and spent (not below floor): what it holds, and what it pays from.
+    int32_t getMoneyKeptWithoutLeader() const;
+    void spendMoneyKeptWithoutLeader(int32_t amount, int32_t floor);
     int32_t weakestMember() const;
     bool isStrongerThanWeakest(const Sentient* actor) const;
     bool isActorCommitted(const Actor* member) const override;
@@ -676,4 +679,6 @@ private:
     void readRelationRecord(BitStream& stream, int32_t index);
     // Starting money, items and relics of a new covenant with its colony.
     void giveStartingPossessions();
+    // Its money is its own purse: "UseCrystalsAsGold" is set, or it has no leader to hold it.
+    bool keepsMoneyInPurse() const;
 };
