@@ -666,6 +666,18 @@ public:
     float beaconTimer = 0.0f;   // seconds toward the next summons; not saved
     bool beaconFleetComplete = false; // the beacon has "MaxBeaconFleet" ships; not saved
     std::vector<SideTreaty> sideTreaties; // promises in accepted offers; sent, not saved
+    // What it has done since it was made, for the logs and the long runs of the bundled game;
+    // not saved. Offers by kind (TradeOffer::Trade, Demand, Gift), sent and carried out.
+    struct ActivityCounts
+    {
+        std::array<int32_t, 3> offersSent{};
+        std::array<int32_t, 3> offersCarriedOut{};
+        int32_t raids = 0;         // raids started
+        int32_t spyOperations = 0; // operations paid for and handed to the Game
+        int32_t launches = 0;      // ships launched
+        int32_t researched = 0;    // technologies learned
+    };
+    ActivityCounts activity;
 
 private:
     // A rumour, propaganda, espionage or sabotage of the culprit: a draw of its kind, under
