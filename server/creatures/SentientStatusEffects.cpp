@@ -14,9 +14,12 @@
 #include "core/StringUtil.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/creatures/StatusEffectProbes.h"
 #include "server/objects/Item.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -162,8 +165,47 @@ bool Sentient::canReceiveStatusEffect(const DatabaseEntry* definition, const Ent
 {
     if (!definition)
         return false;
-    const std::unique_ptr<StatusEffect> probe = makeEffect(const_cast<DatabaseEntry*>(definition), 1, nullptr);
-    return canReceiveStatusEffect(*probe, inflicter);
+    return canReceiveStatusEffect(statusEffectProbe(*definition), inflicter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Probes
+
+namespace
+{
+struct ProbeCache
+{
+    const Database* database = nullptr; // the database the probes were made from
+    std::unordered_map<const DatabaseEntry*, std::unique_ptr<StatusEffect>> probes;
+};
+
+// Never destroyed: probes hold skills, and nothing may be torn down after the systems are.
+ProbeCache& probeCache()
+{
+    static auto* cache = new ProbeCache();
+    return *cache;
+}
+}
+
+const StatusEffect& statusEffectProbe(const DatabaseEntry& definition)
+{
+    ProbeCache& cache = probeCache();
+    if (cache.database != g_database)
+    {
+        cache.probes.clear();
+        cache.database = g_database;
+    }
+    std::unique_ptr<StatusEffect>& probe = cache.probes[&definition];
+    if (!probe)
+        probe = makeEffect(const_cast<DatabaseEntry*>(&definition), 1, nullptr);
+    return *probe;
+}
+
+void forgetStatusEffectProbes()
+{
+    ProbeCache& cache = probeCache();
+    cache.probes.clear();
+    cache.database = nullptr;
 }
 
 bool Sentient::canReceiveStatusEffectByName(const Entity* target, const std::string& name, const Entity* inflicter)
