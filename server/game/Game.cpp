@@ -16,7 +16,6 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/CombatSystem.h"
 #include "server/creatures/StatSystem.h"
-#include "server/creatures/StatusEffectProbes.h"
 #include "server/behaviors/BehaviorStack.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/objects/Entity.h"
@@ -159,8 +158,6 @@ Game::~Game()
 
 void Game::reset()
 {
-    // A new world may come with a new database: no status effect is judged by an old probe.
-    forgetStatusEffectProbes();
     // The tax timer runs on across worlds: only the first world after start-up pays at once.
     for (int32_t i = 0; i < GameTimer::Count; ++i)
         if (i != GameTimer::Tax)
