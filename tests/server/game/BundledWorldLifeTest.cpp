@@ -5,8 +5,11 @@
 // and without a warning or an error line. Thefts and weddings are counted and printed, with the
 // ordinary townsfolk of each sex and the best regard between them, not required: a town of men
 // alone courts nobody, and they do not come in every run yet.
-// About three minutes in a release build, far longer under the sanitizers: it runs only when
-// TE_LIFE_HOURS names the game hours to play (10 for the full run; shorter runs only print).
+// The covenants' offers, raids, spy operations, launches and research are printed too, with the
+// world's size each game hour. Two game hours take about half a minute of processor time in a
+// release build; the world keeps growing, so ten take far longer (five hours in a quarter of an
+// hour), and far longer again under the sanitizers: it runs only when TE_LIFE_HOURS names the
+// game hours to play (10 for the full run; shorter runs only print).
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
 #include "net/server/ServerClient.h"
