@@ -149,6 +149,8 @@ void ActorCovenant::onThirdPartyTreaty(int32_t breaker, int32_t victim, int32_t 
 
 void ActorCovenant::onTradeDone(const TradeOffer& offer, int32_t side, Covenant* other, Player* player)
 {
+    if (side == 0 && offer.offerKind >= 0 && offer.offerKind < static_cast<int32_t>(activity.offersCarriedOut.size()))
+        ++activity.offersCarriedOut[static_cast<size_t>(offer.offerKind)];
     const CovenantDefinition* d = getDefinition();
     if (!d || !other || (offer.offerKind == OfferGift && side == 0))
         return;

@@ -435,6 +435,9 @@ public:
     // own purse while it has no leader, up to the cap (none below 0), so that nothing is lost
     // before its first recruit joins.
     void gainMoneyKeptWithoutLeader(int32_t amount, int32_t cap);
+    // The same purse read and spent (not below floor): what it holds, and what it pays from.
+    int32_t getMoneyKeptWithoutLeader() const;
+    void spendMoneyKeptWithoutLeader(int32_t amount, int32_t floor);
     int32_t weakestMember() const;
     bool isStrongerThanWeakest(const Sentient* actor) const;
     bool isActorCommitted(const Actor* member) const override;
@@ -663,6 +666,18 @@ public:
     float beaconTimer = 0.0f;   // seconds toward the next summons; not saved
     bool beaconFleetComplete = false; // the beacon has "MaxBeaconFleet" ships; not saved
     std::vector<SideTreaty> sideTreaties; // promises in accepted offers; sent, not saved
+    // What it has done since it was made, for the logs and the long runs of the bundled game;
+    // not saved. Offers by kind (TradeOffer::Trade, Demand, Gift), sent and carried out.
+    struct ActivityCounts
+    {
+        std::array<int32_t, 3> offersSent{};
+        std::array<int32_t, 3> offersCarriedOut{};
+        int32_t raids = 0;         // raids started
+        int32_t spyOperations = 0; // operations paid for and handed to the Game
+        int32_t launches = 0;      // ships launched
+        int32_t researched = 0;    // technologies learned
+    };
+    ActivityCounts activity;
 
 private:
     // A rumour, propaganda, espionage or sabotage of the culprit: a draw of its kind, under
@@ -676,4 +691,6 @@ private:
     void readRelationRecord(BitStream& stream, int32_t index);
     // Starting money, items and relics of a new covenant with its colony.
     void giveStartingPossessions();
+    // Its money is its own purse: "UseCrystalsAsGold" is set, or it has no leader to hold it.
+    bool keepsMoneyInPurse() const;
 };

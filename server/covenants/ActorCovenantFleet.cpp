@@ -291,6 +291,7 @@ Actor* ActorCovenant::launchShip(Actor* planet, Actor* leader, int32_t mission, 
     ship->setCovenantIndex(covenantIndex);
     ship->shipMission = mission;
     Sentient::addFollower(NoFollowerLimit, ship, leader);
+    ++activity.launches;
     return ship;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -51,10 +52,33 @@ void ActorCovenant::gainMoneyKeptWithoutLeader(int32_t amount, int32_t cap)
 {
     if (amount <= 0)
         return;
-    if (g_gameSettings && !g_gameSettings->useCrystalsAsGold && getLeader())
+    if (!keepsMoneyInPurse())
         gainMoney(amount, cap);
     else
         stats.addClamped(CovenantStat::Money, amount, cap);
+}
+
+bool ActorCovenant::keepsMoneyInPurse() const
+{
+    return !g_gameSettings || g_gameSettings->useCrystalsAsGold || !getLeader();
+}
+
+int32_t ActorCovenant::getMoneyKeptWithoutLeader() const
+{
+    return keepsMoneyInPurse() ? stats.get(CovenantStat::Money) : getMoney();
+}
+
+void ActorCovenant::spendMoneyKeptWithoutLeader(int32_t amount, int32_t floor)
+{
+    if (amount <= 0)
+        return;
+    if (!keepsMoneyInPurse())
+    {
+        spendMoney(nullptr, amount, floor);
+        return;
+    }
+    const int64_t left = static_cast<int64_t>(stats.get(CovenantStat::Money)) - amount;
+    stats.set(CovenantStat::Money, static_cast<int32_t>(std::max<int64_t>({left, floor, std::numeric_limits<int32_t>::min()})));
 }
 
 int32_t ActorCovenant::weakestMember() const

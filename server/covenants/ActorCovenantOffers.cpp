@@ -390,6 +390,8 @@ void ActorCovenant::sendOffer(Covenant* to, const TradeOffer& offer, Player* pla
     if (!to || offer.getItems().empty())
         return;
     storePendingOffer(to->covenantIndex, offer, OfferAnswerTime, player);
+    if (offer.offerKind >= 0 && offer.offerKind < static_cast<int32_t>(activity.offersSent.size()))
+        ++activity.offersSent[static_cast<size_t>(offer.offerKind)];
     to->receiveOffer(this, offer, player);
 }
 

@@ -115,6 +115,8 @@ void ActorCovenant::startRaidAgainst(int32_t t)
     if (!target || target == this)
         return;
     stopAdventuringWith(target);
+    if (raidTarget != t)
+        ++activity.raids;
     raidTarget = t;
     raidStart = g_game->clock;
 

@@ -379,6 +379,7 @@ bool ActorCovenant::takeTechItem(const DatabaseEntry* technology)
         *empty = technology->name();
     else
         researchedTechs.push_back(technology->name());
+    ++activity.researched;
     if (canLevelUp())
         levelUp(false);
     if (g_game)

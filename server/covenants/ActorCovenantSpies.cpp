@@ -90,6 +90,7 @@ void ActorCovenant::startSpyOperation(int32_t operation, Covenant* target)
     const int32_t cost = static_cast<int32_t>(std::ceil(x * settings->priceIncreaseMultiplier(x)));
     if (cost > stats.get(CovenantStat::Money))
         return;
+    ++activity.spyOperations;
     switch (operation)
     {
     case InfluenceRumor:

@@ -8,6 +8,7 @@
 #include "server/creatures/Sentient.h"
 
 #include "core/Database.h"
+#include "core/DatabaseCache.h"
 #include "core/EventSystem.h"
 #include "core/Log.h"
 #include "core/NumericUtil.h"
@@ -17,6 +18,7 @@
 #include "server/objects/Item.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -48,6 +50,19 @@ std::unique_ptr<StatusEffect> makeEffect(DatabaseEntry* definition, int32_t leve
     auto effect = std::make_unique<StatusEffect>();
     effect->init(definition, level, inflicter);
     return effect;
+}
+
+// An effect made from a definition at level 1 without an inflicter, to be asked about.
+struct EffectProbe
+{
+    std::unique_ptr<StatusEffect> effect;
+};
+
+// Never destroyed: a probe may hold skills, and nothing is torn down after the systems are.
+DatabaseCache<EffectProbe>& effectProbes()
+{
+    static auto* probes = new DatabaseCache<EffectProbe>();
+    return *probes;
 }
 }
 
@@ -162,8 +177,13 @@ bool Sentient::canReceiveStatusEffect(const DatabaseEntry* definition, const Ent
 {
     if (!definition)
         return false;
-    const std::unique_ptr<StatusEffect> probe = makeEffect(const_cast<DatabaseEntry*>(definition), 1, nullptr);
-    return canReceiveStatusEffect(*probe, inflicter);
+    // The answer reads only the definition's own settings: one probe per definition serves
+    // every question until the database changes (a skill asks for every target it rates).
+    const std::shared_ptr<const EffectProbe> probe =
+        effectProbes().get(*definition, [](const DatabaseEntry& entry, EffectProbe& made) {
+            made.effect = makeEffect(const_cast<DatabaseEntry*>(&entry), 1, nullptr);
+        });
+    return probe->effect && canReceiveStatusEffect(*probe->effect, inflicter);
 }
 
 bool Sentient::canReceiveStatusEffectByName(const Entity* target, const std::string& name, const Entity* inflicter)

@@ -21,6 +21,23 @@
 
 namespace
 {
+// A computer covenant without a leader keeps its money in its own purse: a share of a parent's
+// money is read and taken there, and a new covenant, which has no leader yet, keeps it there.
+int32_t moneyHeldBy(const Covenant& covenant)
+{
+    const auto* computer = dynamic_cast<const ActorCovenant*>(&covenant);
+    return computer ? computer->getMoneyKeptWithoutLeader() : covenant.getMoney();
+}
+
+void handOverShare(Covenant& parent, ActorCovenant& revived, int32_t share, int32_t cap)
+{
+    if (auto* computer = dynamic_cast<ActorCovenant*>(&parent))
+        computer->spendMoneyKeptWithoutLeader(share, 0);
+    else
+        parent.spendMoney(share);
+    revived.gainMoneyKeptWithoutLeader(share, cap);
+}
+
 int32_t definitionIndexNamed(const std::string& name)
 {
     return g_gameSettings && !name.empty() ? g_gameSettings->covenantDefinitions().findIndexExact(name) : -1;
@@ -201,9 +218,8 @@ bool Game::splitRace(Covenant* covenant)
     if (before > 0)
     {
         const int32_t share = static_cast<int32_t>(
-            std::ceil(static_cast<double>(moved) / before * static_cast<double>(covenant->getMoney())));
-        covenant->spendMoney(share);
-        revived->gainMoney(share, g_gameSettings->maxMoney);
+            std::ceil(static_cast<double>(moved) / before * static_cast<double>(moneyHeldBy(*covenant))));
+        handOverShare(*covenant, *revived, share, g_gameSettings->maxMoney);
     }
     if (covenant->countPlanets() == 0)
     {
@@ -242,9 +258,8 @@ Covenant* Game::spawnNewRace(Entity* planet, const std::string& race, float boos
         revived->changeRelationBy(own->covenantIndex, boost, true, nullptr, 8);
     revived->copyPlansFrom(parent);
     const int32_t share = static_cast<int32_t>(
-        std::ceil(static_cast<double>(parent->getMoney()) * g_gameSettings->subraceStartingGoldMult));
-    parent->spendMoney(share);
-    revived->gainMoney(share, -1);
+        std::ceil(static_cast<double>(moneyHeldBy(*parent)) * g_gameSettings->subraceStartingGoldMult));
+    handOverShare(*parent, *revived, share, -1);
     planet->setCovenantIndex(-1);
     colonizePlanet(planet, revived, true);
     std::string name;
@@ -302,9 +317,8 @@ bool Game::splitSubrace(Entity* planet, const std::string& race, Quest* quest, f
         revived->changeRelationBy(own->covenantIndex, boost, true, nullptr, 8);
     revived->copyPlansFrom(owner);
     const int32_t share = static_cast<int32_t>(
-        std::ceil(static_cast<double>(owner->getMoney()) * g_gameSettings->subraceStartingGoldMult));
-    owner->spendMoney(share);
-    revived->gainMoney(share, -1);
+        std::ceil(static_cast<double>(moneyHeldBy(*owner)) * g_gameSettings->subraceStartingGoldMult));
+    handOverShare(*owner, *revived, share, -1);
     transferPlanet(planet, revived);
     int32_t moved = 1;
 

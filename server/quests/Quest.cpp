@@ -8,6 +8,7 @@
 #include "core/StringUtil.h"
 #include "definitions/GameSettings.h"
 #include "definitions/QuestDefinition.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -200,8 +201,16 @@ void Quest::payCovenantSolver(Covenant* solver)
     const auto amount = static_cast<int32_t>(std::floor(static_cast<float>(moneyReward) * mult));
     if (amount != 0 && s && s->vendorsUseRealMoney)
     {
-        solver->addMoney(solver->getLeader(), amount);
-        if (s->covenantsPayForQuests)
+        // The leaders are paid and pay; a computer covenant without one is paid into, and pays
+        // from, its own purse.
+        if (auto* computer = dynamic_cast<ActorCovenant*>(solver); computer && !computer->getLeader())
+            computer->gainMoneyKeptWithoutLeader(amount, s->maxMoney);
+        else
+            solver->addMoney(solver->getLeader(), amount);
+        auto* payer = dynamic_cast<ActorCovenant*>(giver);
+        if (s->covenantsPayForQuests && payer && !payer->getLeader())
+            payer->spendMoneyKeptWithoutLeader(amount, -s->maxMoney);
+        else if (s->covenantsPayForQuests)
             giver->spendMoney(giver->getLeader(), amount, -s->maxMoney);
     }
     giver->changeRelationBy(solver->covenantIndex, definition->relationReward, definition->relationReward >= 0.0f,

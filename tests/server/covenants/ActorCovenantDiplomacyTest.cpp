@@ -1,7 +1,7 @@
 // A computer covenant's diplomacy on a small fixture: the diminishing-returns curve, the raid
 // decision with its slow start and the raid party, an offer answered, repeated and expired on a
 // fake clock, an answer that does not match the pending offer, the stash's packed places and its
-// sales, and traits chosen from too few.
+// sales, the spy cascade that stops at its first success, and traits chosen from too few.
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/objects/Item.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -326,6 +327,74 @@ TEST_F(ActorCovenantDiplomacyTest, ASpyTestWithoutContactReadsRelationZero)
     spy->setRelation(stranger->covenantIndex, 100.0f);
     EXPECT_FALSE(spy->wantsSpyOperation(0, stranger)) << "relation 100, chance 0";
     EXPECT_FALSE(spy->wantsSpyOperation(1, stranger)) << "no positive rumour line";
+}
+
+// A covenant whose spy tests pass for the operations the test names; the operations it starts
+// are written down and then run as they are.
+class Plotter : public ActorCovenant
+{
+public:
+    bool wantsSpyOperation(int32_t operation, Covenant*) override
+    {
+        tried.push_back(operation);
+        return passing.contains(operation);
+    }
+    void startSpyOperation(int32_t operation, Covenant* target) override
+    {
+        started.push_back(operation);
+        ActorCovenant::startSpyOperation(operation, target);
+    }
+    std::set<int32_t> passing;
+    std::vector<int32_t> tried;
+    std::vector<int32_t> started;
+};
+
+TEST_F(ActorCovenantDiplomacyTest, AThinkStartsOnlyTheFirstSpyOperationWhoseTestPasses)
+{
+    auto* plotter = new Plotter();
+    game->addCovenant(plotter);
+    plotter->setDefinitionByName("Korr");
+    plotter->difficulty = CovenantDifficultyLevel::Average;
+    plotter->thinkTimer.minTime = plotter->thinkTimer.maxTime = 10.0f;
+    // It knows Vash alone, well above war.
+    plotter->setTreatyAt(vash->covenantIndex, CovenantTreaty::Peace, game->clock, true);
+    vash->setTreatyAt(plotter->covenantIndex, CovenantTreaty::Peace, game->clock, true);
+    plotter->setRelation(vash->covenantIndex, 60.0f);
+    for (auto* costs : {&settings.rumorCostPerLevel, &settings.propagandaCostPerLevel, &settings.espionageCostPerLevel,
+                        &settings.sabotageCostPerLevel})
+        costs->fill(10.0f);
+    plotter->update(0.0f); // the think timer starts
+
+    struct Case
+    {
+        std::set<int32_t> passing;
+        std::vector<int32_t> tried, started;
+    };
+    const Case cases[] = {
+        {{}, {0, 1, 2, 3, 4, 5}, {}},
+        {{2, 4}, {0, 1, 2}, {2}},
+        {{5}, {0, 1, 2, 3, 4, 5}, {5}},
+        // The influence rumour passes but costs 10 against no money: nothing else is tried.
+        {{0, 1, 2, 3, 4, 5}, {0}, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        plotter->passing = c.passing;
+        plotter->tried.clear();
+        plotter->started.clear();
+        plotter->update(12.0f);
+        EXPECT_EQ(plotter->tried, c.tried);
+        EXPECT_EQ(plotter->started, c.started);
+        EXPECT_EQ(plotter->stats.get(CovenantStat::Money), 0) << "every operation here costs more than it has";
+    }
+
+    // With the money the Game carries the influence rumour out and charges it: 10 per level of Vash.
+    plotter->stats.set(CovenantStat::Money, 100);
+    plotter->passing = {0};
+    plotter->started.clear();
+    plotter->update(12.0f);
+    EXPECT_EQ(plotter->started, std::vector<int32_t>{0});
+    EXPECT_EQ(plotter->stats.get(CovenantStat::Money), 100 - 10 * vash->getLevel());
 }
 
 TEST_F(ActorCovenantDiplomacyTest, TraitsAreChosenUntilNoneIsLeftToTry)

@@ -1,14 +1,18 @@
 // A computer covenant's planet turn on a small fixture: the ship type its level picks, the launch
 // cascade (a guard wanted and paid, one that cannot be paid holding the turn, free credits, escorts
 // placed at their ship), the money floor, what a lost ship leaves behind, the components a ship
-// carries in its price, a recycled ship's price back in the purse and the upgrade of outdated
-// components.
+// carries in its price, a recycled ship's price back in the purse, the upgrade of outdated
+// components and the repair of damaged ships.
 #include "server/covenants/ActorCovenant.h"
+#include "server/creatures/StatusEffect.h"
+#include "server/creatures/Vendor.h"
+#include "server/objects/Item.h"
 #include "server/game/Game.h"
 #include "tests/server/covenants/FleetFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -67,6 +71,17 @@ KorrSensor
 {
 	Type			Item
 	ItemType		Light
+}
+KorrRepairKit
+{
+	Type			Item
+	BaseValue		80
+	OnlyUseBaseValue	1
+	StatusEffect		StatusEffectShipRepair
+}
+StatusEffectShipRepair
+{
+	Type			StatusEffect
 }
 )";
 
@@ -338,4 +353,79 @@ TEST_F(ActorCovenantFleetTest, APlanetTurnReplacesOutdatedComponentsOfItsShipsWi
                 engines.push_back(item->getEntry());
         EXPECT_EQ(engines, std::vector<const DatabaseEntry*>{entry(cases[i].after)}) << cases[i].fitted;
     }
+}
+
+TEST_F(ActorCovenantFleetTest, APlanetTurnRepairsItsDamagedShipsInOrderUntilTheMineralsRunShort)
+{
+    // A shipyard world that sells a repair kit in its first consumable place.
+    auto* shipyard = new Vendor();
+    shipyard->initFromDefinition(type("MonsterWorldTerran"), 1, false);
+    shipyard->setPosition(at(2, 60.0f, 60.0f));
+    shipyard->setDestination(shipyard->position);
+    ASSERT_GE(game->addEntity(shipyard, 0, false), 0);
+    shipyard->setCovenantIndex(korr->covenantIndex);
+    auto* kit = new Item();
+    kit->setEntry(entry("KorrRepairKit"));
+    shipyard->setStockItem(0, kit);
+    ASSERT_EQ(shipyard->firstConsumable(), kit);
+    // Minerals 1 x the kit's price / credits 2, rounded up.
+    const auto cost = static_cast<int32_t>(std::ceil(static_cast<float>(kit->getPrice(true)) / 2.0f));
+    ASSERT_GT(cost, 1);
+
+    struct Case
+    {
+        const char* what;
+        bool hurt, plating, attacked, repaired;
+    };
+    const Case cases[] = {
+        {"whole", false, false, false, false},
+        {"hurt", true, false, false, true},
+        {"plating worn", false, true, false, true},
+        {"hurt but under attack", true, false, true, false},
+        {"hurt, the last that can be paid", true, false, false, true},
+        {"hurt, the minerals run short", true, false, false, false},
+    };
+    shipyard->setStat(CharacterStat::Minerals, 100000);
+    korr->stats.set(CovenantStat::Money, 100000);
+    std::vector<Actor*> ships;
+    for (const Case& c : cases)
+    {
+        Actor* ship = korr->launchShip(shipyard, shipyard, ShipMission::Guard, false, true, false, false);
+        ASSERT_NE(ship, nullptr) << c.what;
+        ship->maxHealth = 100;
+        ship->health = c.hurt ? 60 : 100;
+        ship->setStat(CharacterStat::MaxArmorPlating, 20);
+        ship->setStat(CharacterStat::ArmorPlating, c.plating ? 5 : 20);
+        if (c.attacked)
+            ship->addAttacker(monster("MonsterBrute", 1, ship->position.x + 1.0f, ship->position.y));
+        ships.push_back(ship);
+    }
+    std::vector<Sentient*> order;
+    shipyard->getFollowers(order);
+    ASSERT_EQ(order, std::vector<Sentient*>(ships.begin(), ships.end())) << "the ships follow in launch order";
+
+    shipyard->setStat(CharacterStat::Minerals, 3 * cost + cost / 2);
+    korr->repairFleet(shipyard);
+    EXPECT_EQ(shipyard->getStat(CharacterStat::Minerals), cost / 2) << "three repairs paid";
+    for (size_t i = 0; i < ships.size(); ++i)
+    {
+        int32_t kits = 0;
+        for (const auto& effect : ships[i]->getStatusEffectList())
+            if (effect && effect->getEntry() == entry("StatusEffectShipRepair"))
+            {
+                ++kits;
+                EXPECT_EQ(effect->getInflicter(), ships[i]) << cases[i].what << ": its own repair";
+            }
+        EXPECT_EQ(kits, cases[i].repaired ? 1 : 0) << cases[i].what;
+    }
+
+    // Without a kit for sale, or with ships that cost nothing, no repair.
+    const int32_t before = shipyard->getStat(CharacterStat::Minerals) + 10 * cost;
+    shipyard->setStat(CharacterStat::Minerals, before);
+    settings.raceShipCreditsCostMult = 0.0f;
+    korr->repairFleet(shipyard);
+    settings.raceShipCreditsCostMult = 2.0f;
+    shipyard->setStockItem(0, nullptr);
+    korr->repairFleet(shipyard);
+    EXPECT_EQ(shipyard->getStat(CharacterStat::Minerals), before);
 }

@@ -1,6 +1,6 @@
 // The computer covenants of a new game in the bundled charted sector, with a player in it as the
 // front end's start makes it: each keeps its starting money, its home is guarded as much as it
-// wants by ships fitted with their components, and within the first few minutes its planets'
+// wants by ships fitted with their components, and within the first ten minutes its planets'
 // turns pay for and launch ships beside the ones it starts with.
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
@@ -43,9 +43,10 @@ TEST(ChartedSectorFleetTest, AComputerCovenantLaunchesAShipWithinTheFirstMinutes
 
     const int32_t atStart = computerShips();
     ASSERT_GT(atStart, 0) << "each computer covenant starts with a scout and guards";
-    // Planets produce every half minute; the first turn comes after the timer's first run.
+    // Planets produce every half minute; the first turn comes after the timer's first run, and a
+    // ship costs a tenth of its worth: about five minutes of the home planet's income.
     int seconds = 0;
-    while (seconds < 180 && computerShips() <= atStart)
+    while (seconds < 600 && computerShips() <= atStart)
     {
         for (int frame = 0; frame < 10; ++frame)
             g_game->update(0.1f);

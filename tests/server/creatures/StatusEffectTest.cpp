@@ -114,6 +114,22 @@ TEST_F(StatusEffectTest, AStunDoesNotStartOnAHolderThatCannotBeStunned)
     EXPECT_TRUE(rock->statusEffects.empty());
 }
 
+// The answer comes from one probe per definition, kept until the database changes: a definition
+// given a new value is read afresh.
+TEST_F(StatusEffectTest, WhetherAnEffectCouldStartFollowsAChangedDefinition)
+{
+    Creature* rock = holder("Rock");
+    rock->stunnable = false;
+    DatabaseEntry* repair = database.findEntry("Repair");
+    ASSERT_NE(repair, nullptr);
+    EXPECT_TRUE(rock->canReceiveStatusEffect(repair, nullptr));
+    EXPECT_TRUE(rock->canReceiveStatusEffect(repair, nullptr)) << "asked again";
+    // Made a stun, it no longer starts on a holder that cannot be stunned.
+    for (const char* key : {"CantAttack", "CantUseSkills", "CantMove"})
+        repair->setKeyValue(key, "1");
+    EXPECT_FALSE(rock->canReceiveStatusEffect(repair, nullptr));
+}
+
 // An effect without an "Alpha" key leaves the holder as it is; one with it fades the holder and
 // back when it ends.
 TEST_F(StatusEffectTest, OnlyAnEffectNamingAnAlphaFadesTheHolder)

@@ -5,8 +5,11 @@
 // and without a warning or an error line. Thefts and weddings are counted and printed, with the
 // ordinary townsfolk of each sex and the best regard between them, not required: a town of men
 // alone courts nobody, and they do not come in every run yet.
-// About three minutes in a release build, far longer under the sanitizers: it runs only when
-// TE_LIFE_HOURS names the game hours to play (10 for the full run; shorter runs only print).
+// The covenants' offers, raids, spy operations, launches and research are printed too, with the
+// world's size each game hour. Two game hours take about half a minute of processor time in a
+// release build; the world keeps growing, so ten take far longer (five hours in a quarter of an
+// hour), and far longer again under the sanitizers: it runs only when TE_LIFE_HOURS names the
+// game hours to play (10 for the full run; shorter runs only print).
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
 #include "net/server/ServerClient.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -96,8 +100,20 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     std::set<int32_t> greeted;
     int32_t sequence = 0;
     const auto steps = static_cast<int32_t>(hours * 3600.0f / Step);
+    const auto began = std::chrono::steady_clock::now();
     for (int32_t step = 0; step < steps; ++step)
     {
+        // Every game hour: how many entities the world holds and how long the hour took.
+        if (step > 0 && step % static_cast<int32_t>(3600.0f / Step) == 0)
+        {
+            int32_t entities = 0;
+            for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+                entities += g_game->getEntity(number) ? 1 : 0;
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+            std::printf("game hour %d: %d entities, %.0f s so far\n", static_cast<int>(step * Step / 3600.0f), entities,
+                        wall.count());
+            std::fflush(stdout);
+        }
         // The player flies from planet to planet every five minutes and scans each.
         if (step % 600 == 0 && visited == toVisit.size())
         {
@@ -188,11 +204,49 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
         }
     std::printf("ordinary townsfolk: %d women, %d men; best regard between them %.0f\n", folk[0], folk[1],
                 bestRegard);
+    // What the computer covenants did: offers sent (and carried out) by kind, raids, spy
+    // operations, ships launched and technologies learned.
+    ActorCovenant::ActivityCounts all;
     for (const Covenant* each : g_game->getCovenants())
         if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
-            std::printf("covenant %d members %d leader %d state %d started %d\n", computer->covenantIndex,
-                        computer->countMembers(), computer->getLeader() ? 1 : 0, computer->adventureState,
-                        g_game->gameStarted ? 1 : 0);
+        {
+            const ActorCovenant::ActivityCounts& did = computer->activity;
+            std::printf("covenant %d members %d leader %d state %d started %d level %d planets %d money %d\n",
+                        computer->covenantIndex, computer->countMembers(), computer->getLeader() ? 1 : 0,
+                        computer->adventureState, g_game->gameStarted ? 1 : 0, computer->getLevel(),
+                        computer->countPlanets(), computer->stats.get(CovenantStat::Money));
+            std::printf("  trades %d (%d) demands %d (%d) gifts %d (%d) raids %d spying %d launches %d research %d\n",
+                        did.offersSent[TradeOffer::Trade], did.offersCarriedOut[TradeOffer::Trade],
+                        did.offersSent[TradeOffer::Demand], did.offersCarriedOut[TradeOffer::Demand],
+                        did.offersSent[TradeOffer::Gift], did.offersCarriedOut[TradeOffer::Gift], did.raids,
+                        did.spyOperations, did.launches, did.researched);
+            for (size_t kind = 0; kind < all.offersSent.size(); ++kind)
+            {
+                all.offersSent[kind] += did.offersSent[kind];
+                all.offersCarriedOut[kind] += did.offersCarriedOut[kind];
+            }
+            all.raids += did.raids;
+            all.spyOperations += did.spyOperations;
+            all.launches += did.launches;
+            all.researched += did.researched;
+        }
+    // The covenants' ships afloat at the end, by mission (none, scout, colony, guard, attack,
+    // food, minerals, goods, liner, diplomat, beacon, transfer).
+    std::map<int32_t, int32_t> afloat;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* ship = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            ship && !ship->isPlanet() && ship->getCovenant() && !ship->getCovenant()->isPlayerCovenant())
+            ++afloat[ship->shipMission];
+    std::printf("covenant ships afloat by mission:");
+    for (const auto& [mission, count] : afloat)
+        std::printf(" %d:%d", mission, count);
+    std::printf("\n");
+    std::printf("all covenants: trades %d (%d carried out) demands %d (%d) gifts %d (%d) raids %d spying %d "
+                "launches %d research %d\n",
+                all.offersSent[TradeOffer::Trade], all.offersCarriedOut[TradeOffer::Trade],
+                all.offersSent[TradeOffer::Demand], all.offersCarriedOut[TradeOffer::Demand],
+                all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, all.spyOperations,
+                all.launches, all.researched);
     std::printf("met %zu visited %zu\n", greeted.size(), visited);
     std::printf("discovered %zu destroyed %zu diplomacy %d adventures %d married %d thefts %d\n",
                 tally.discovered.size(), tally.destroyed.size(), tally.diplomacyLines, tally.adventures,

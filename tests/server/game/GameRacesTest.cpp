@@ -8,6 +8,7 @@
 #include "definitions/QuestDefinition.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/quests/Quest.h"
 #include "tests/server/objects/EntityFixture.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +270,35 @@ TEST_F(RacesTest, ANewRaceTakesADestroyedSlotAndTheParentsGold)
     EXPECT_EQ(game->spawnNewRace(another, "Nobody", 5.0f, korr), nullptr);
     EXPECT_EQ(another->covenantIndex, -1);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 750);
+}
+
+// Money held by the leaders ("UseCrystalsAsGold" off): a parent without a leader gives a share of
+// its own purse, one with a leader a share of the leader's money; the new race has no leader yet
+// and keeps its share in its purse.
+TEST_F(RacesTest, WithoutCrystalsAsGoldTheNewRaceKeepsItsShareInItsPurse)
+{
+    settings.useCrystalsAsGold = false;
+    RaceActor* settled = planet(nullptr, 2);
+    Covenant* made = game->spawnNewRace(settled, "KorrHill", 5.0f, korr);
+    ASSERT_EQ(made, spare);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 750) << "a quarter of the purse";
+    EXPECT_EQ(made->stats.get(CovenantStat::Money), 250);
+    EXPECT_EQ(made->getLeader(), nullptr);
+
+    // Once more, from a parent whose leader holds 400 and whose purse stays as it is.
+    spare->eliminated = true;
+    spare->stats.set(CovenantStat::Money, 0);
+    auto* leader = spawn<RaceActor>(0, 40.0f, 40.0f);
+    leader->setStat(CharacterStat::Money, 400);
+    korr->members.push_back(std::make_unique<Recruit>());
+    korr->members.back()->leader = true;
+    korr->members.back()->actor = leader;
+    ASSERT_EQ(korr->getLeader(), leader);
+    made = game->spawnNewRace(planet(nullptr, 3), "KorrHill", 5.0f, korr);
+    ASSERT_EQ(made, spare);
+    EXPECT_EQ(leader->getStat(CharacterStat::Money), 300);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 750);
+    EXPECT_EQ(made->stats.get(CovenantStat::Money), 100);
 }
 
 TEST_F(RacesTest, ASubraceJoiningARaceInPlayMovesOnlyThatPlanet)

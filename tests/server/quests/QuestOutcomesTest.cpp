@@ -3,10 +3,12 @@
 // fallback, stopped quests and the shared solved flag; and the answer to a quest's question.
 #include "core/Log.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Recruit.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,41 @@ TEST_F(QuestOutcomesTest, AThiefSolvedByAnotherCovenantFailsWithoutItsFollowUps)
     EXPECT_EQ(quest->failReason, Quest::CovenantSolved);
     EXPECT_EQ(slotOf(player, id).failReason, 6);
     EXPECT_EQ(countQuests("QuestPlain"), 0) << "no on-fail quest";
+}
+
+// A covenant that solves another's quest is paid its reward by the giver ("UseCrystalsAsGold"
+// off: the leaders hold the money). A computer covenant without a leader is paid into, and pays
+// from, its own purse; with one, its leader is paid.
+TEST_F(QuestOutcomesTest, ACovenantSolverIsPaidByTheGiverThroughItsLeaderOrItsPurse)
+{
+    settings.useCrystalsAsGold = false;
+    settings.vendorsUseRealMoney = true;
+    settings.covenantsPayForQuests = true;
+    settings.raceToRaceQuestMoneyRewardMult = 0.5f;
+    settings.maxMoney = 100000;
+    auto* solver = new ActorCovenant();
+    auto* giver = new ActorCovenant();
+    game->addCovenant(solver);
+    game->addCovenant(giver);
+    auto* planet = spawn<Planet>(1, 20.0f, 20.0f);
+    planet->covenantIndex = giver->covenantIndex;
+    Quest* quest = addQuest("QuestPlain", planet);
+    quest->moneyReward = 301; // half, rounded down: 150
+    solver->stats.set(CovenantStat::Money, 10);
+    giver->stats.set(CovenantStat::Money, 1000);
+    quest->payCovenantSolver(solver);
+    EXPECT_EQ(solver->stats.get(CovenantStat::Money), 160);
+    EXPECT_EQ(giver->stats.get(CovenantStat::Money), 850);
+
+    auto* leader = spawn<Actor>(1, 30.0f, 20.0f);
+    leader->setStat(CharacterStat::Money, 5);
+    solver->members.push_back(std::make_unique<Recruit>());
+    solver->members.back()->leader = true;
+    solver->members.back()->actor = leader;
+    quest->payCovenantSolver(solver);
+    EXPECT_EQ(leader->getStat(CharacterStat::Money), 155);
+    EXPECT_EQ(solver->stats.get(CovenantStat::Money), 160) << "the purse stays as it is";
+    EXPECT_EQ(giver->stats.get(CovenantStat::Money), 700);
 }
 
 TEST_F(QuestOutcomesTest, ALeadershipQuestIsNeverSolvedByACovenant)
