@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,42 +39,59 @@ TEST(BundledTownPostsTest, TheTownsPeopleKeepToTheirPostsForMinutesBesideTheCapt
     player->setDestination(player->position);
     ASSERT_GE(g_game->addEntity(player, 0, false), 0);
 
-    std::vector<Actor*> town;
+    // The town's people by entity number: one may leave the table while the minutes pass (the
+    // volunteer a covenant's recruit quest takes away), and is then no longer followed.
+    std::vector<int32_t> town;
+    std::map<int32_t, WorldPosition> homes;
+    std::map<int32_t, std::string> names;
     for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
         if (Actor* npc = g_game->getTownNpc(slot))
-            town.push_back(npc);
+        {
+            town.push_back(npc->entityNumber);
+            homes[npc->entityNumber] = npc->position;
+            names[npc->entityNumber] = npc->getEntryName();
+        }
     ASSERT_GE(town.size(), 8u);
-    std::map<const Actor*, WorldPosition> homes;
-    for (const Actor* npc : town)
-        homes[npc] = npc->position;
+    const auto stillThere = [&names](int32_t number) -> const Actor* {
+        const auto* npc = dynamic_cast<const Actor*>(g_game->getEntity(number));
+        return npc && npc->getEntryName() == names[number] ? npc : nullptr;
+    };
 
     // Three game minutes; each NPC's farthest place from home is kept.
-    std::map<const Actor*, float> farthest;
-    std::map<const Actor*, std::string> where;
+    std::map<int32_t, float> farthest;
+    std::map<int32_t, std::string> where;
+    std::set<int32_t> gone;
     for (int32_t step = 0; step < 1800; ++step)
     {
         g_game->update(0.1f);
-        for (const Actor* npc : town)
+        for (const int32_t number : town)
         {
-            const WorldPosition& home = homes[npc];
+            const Actor* npc = gone.count(number) ? nullptr : stillThere(number);
+            if (!npc)
+            {
+                gone.insert(number);
+                continue;
+            }
+            const WorldPosition& home = homes[number];
             const float away = npc->position.zone != home.zone
                                    ? 1.0e6f
                                    : WorldPosition::difference(home, npc->position).length();
-            if (away > farthest[npc])
+            if (away > farthest[number])
             {
-                farthest[npc] = away;
+                farthest[number] = away;
                 std::ostringstream at;
                 at << "zone " << npc->position.zone << " at " << npc->position.x << " " << npc->position.y
                    << " at " << step / 10 << " s, behaviour "
                    << (npc->currentBehavior ? npc->currentBehavior->getType() : -1);
-                where[npc] = at.str();
+                where[number] = at.str();
             }
         }
     }
-    for (const Actor* npc : town)
-        EXPECT_LT(farthest[npc], PostReach)
-            << npc->getEntryName() << " (" << npc->entityNumber << ") of home " << homes[npc].x << " " << homes[npc].y
-            << " was found in " << where[npc];
+    EXPECT_LE(gone.size(), 1u) << "at most the volunteer leaves the town";
+    for (const int32_t number : town)
+        EXPECT_LT(farthest[number], PostReach)
+            << names[number] << " (" << number << ") of home " << homes[number].x << " " << homes[number].y
+            << " was found in " << where[number];
 
     g_game->reset();
     app.quit();
