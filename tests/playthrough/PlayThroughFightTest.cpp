@@ -19,7 +19,9 @@
 #include <tuple>
 #include <vector>
 
+using playthrough::consoleCoversTheHud;
 using playthrough::GameDriver;
+using playthrough::waitUntilTheConsoleCovers;
 using playthrough::Picture;
 using playthrough::Place;
 using namespace std::chrono_literals;
@@ -92,27 +94,6 @@ struct Sighting
     std::string behaviour;
     int enemy = -1;
 };
-
-// The console covers the top of the window, the HUD's status panel with it: while it shows, the
-// panel's blue frame is gone. (Name labels drawn over the console keep the whole band from being
-// colourless, so the panel is the sure sign.)
-bool consoleCoversTheHud(const Picture& picture)
-{
-    return picture.width > 0 && picture.greyShare(4 * picture.width / 640, 4 * picture.height / 480,
-                                                  280 * picture.width / 640, 40 * picture.height / 480) > 0.9;
-}
-
-bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::seconds timeout)
-{
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until && game.running())
-    {
-        if (consoleCoversTheHud(game.picture()) == covers)
-            return true;
-        GameDriver::pause(100);
-    }
-    return false;
-}
 
 // Shuts the console when it still shows (its key pressed once more, and looked at again).
 void closeConsole(GameDriver& game)

@@ -364,4 +364,25 @@ std::string shipLogs(const GameDriver& game)
     }
     return text;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The console seen over the HUD
+
+bool consoleCoversTheHud(const Picture& picture)
+{
+    return picture.width > 0 && picture.greyShare(4 * picture.width / 640, 4 * picture.height / 480,
+                                                  280 * picture.width / 640, 40 * picture.height / 480) > 0.9;
+}
+
+bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::seconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until && game.running())
+    {
+        if (consoleCoversTheHud(game.picture()) == covers)
+            return true;
+        GameDriver::pause(100);
+    }
+    return false;
+}
 }

@@ -5,6 +5,7 @@
 
 #include "tests/playthrough/GameDriver.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -109,4 +110,12 @@ Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, con
 
 // The ship's log files a game wrote into its user folder, as one text.
 std::string shipLogs(const GameDriver& game);
+
+// ---- The console seen over the HUD, for the cases that type into it between clicks.
+// The console covers the top of the window, the HUD's status panel with it: while it shows, the
+// panel's blue frame is gone. Name labels and the pop-up help of whatever lies under the pointer
+// are drawn over the console, so the band as a whole is not colourless: the panel is the sure sign.
+bool consoleCoversTheHud(const Picture& picture);
+// Waits until the console covers the HUD (or no longer does); false when the time ran out.
+bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::seconds timeout);
 }
