@@ -28,6 +28,8 @@ HullScout
 	SlotPosition	"160 140"
 	SlotIndex	32
 	SlotPosition	"200 140"
+	SlotIndex	33
+	SlotPosition	"200 180"
 	SlotIndex	34
 	SlotPosition	"240 140"
 	DefaultItemHeavy1	BaseWeapon

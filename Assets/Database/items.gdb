@@ -269,7 +269,7 @@ ItemPsiAmplifierMk1
 	Name			"$$ItemPsiAmplifierMk1$$"
 	Desc			"$$ItemPsiAmplifierMk1Desc$$"
 	TextureName		"Items/psiAmplifier"
-	ItemLevel		5
+	ItemLevel		1
 	MagicRequirement	PowerRegenClass
 	MagicModifier		MagicCorePsi
 	SpiritReqBase		8

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -70,6 +71,11 @@ TEST(BundledStartingEquipmentTest, ANewCaptainOfEveryClassHasItsBeamFittedAndIts
             if (const ItemBase* item = items.getItem(InventoryGroupIndex::Equipment, place))
                 weaponFitted = weaponFitted || (item->isWeaponBasicType() && item->canBeUsedBy(&player, false));
         EXPECT_TRUE(weaponFitted) << "fitted:" << fitted;
+        // Every class's first hull has the computer's place, so the mystic's amplifier is fitted.
+        std::vector<std::string> autoStart;
+        characterClass->getEntry()->getStringList("AutoStartItem", autoStart, true, false);
+        for (const std::string& name : autoStart)
+            EXPECT_NE(fitted.find(name), std::string::npos) << name << " not fitted:" << fitted << " hold:" << namesIn(items, InventoryGroupIndex::Main) << namesIn(items, InventoryGroupIndex::Main + 1);
         EXPECT_TRUE(holdsIn(items, InventoryGroupIndex::Main, InventoryGroupIndex::Main + 5, "ItemPatchKit"))
             << "hold:" << namesIn(items, InventoryGroupIndex::Main) << " |" << namesIn(items, InventoryGroupIndex::Main + 1);
     }
