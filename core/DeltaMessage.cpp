@@ -48,11 +48,19 @@ using delta_detail::writeScalarEntry;
 
 void DeltaEntryList::grow()
 {
-    const std::size_t larger = room * 2;
+    const std::size_t used = size();
+    const std::size_t compareCount = comparedEnd ? static_cast<std::size_t>(comparedEnd - store.get()) : 0;
+    const std::size_t larger = room() * 2;
     std::unique_ptr<DeltaEntry[]> moved(new DeltaEntry[larger]);
-    std::copy(store.get(), store.get() + total, moved.get());
+    std::copy(store.get(), last, moved.get());
     store = std::move(moved);
-    room = larger;
+    last = store.get() + used;
+    limit = store.get() + larger;
+    if (comparedEnd)
+    {
+        comparedEnd = store.get() + compareCount;
+        comparedOffset = reinterpret_cast<std::uintptr_t>(compared) - reinterpret_cast<std::uintptr_t>(store.get());
+    }
 }
 
 DeltaMessage::DeltaMessage() = default;
@@ -979,8 +987,7 @@ void DeltaMessage::clearRecording()
     }
     clearFlatRecording();
     reference = nullptr;
-    referenceEntries = nullptr;
-    referenceCount = 0;
+    linkEntries(nullptr, 0);
     active = this;
     parent = nullptr;
     boolListCount = 0;

@@ -87,56 +87,76 @@ inline DeltaEntry makeEntry(DeltaEntryKind kind, bool isSigned, bool reliable, b
 
 // The entries of a message, in storage kept through clearing. There is always room for one more:
 // a value is written into its slot without a test first, and the storage grows after the append
-// that took the last free slot.
+// that took the last free slot. The list also holds where the entries it is compared with are (a
+// reference's, at the same places), as an offset from its own slot, so that a value finds its
+// slot and the entry it is compared with from one pointer.
 class DeltaEntryList
 {
 public:
-    DeltaEntryList() : store(new DeltaEntry[firstRoom]), room(firstRoom) {}
-    std::size_t size() const { return total; }
-    bool empty() const { return total == 0; }
+    DeltaEntryList() : store(new DeltaEntry[firstRoom]), last(store.get()), limit(store.get() + firstRoom) {}
+    std::size_t size() const { return static_cast<std::size_t>(last - store.get()); }
+    bool empty() const { return last == store.get(); }
     DeltaEntry& operator[](std::size_t index) { return store[index]; }
     const DeltaEntry& operator[](std::size_t index) const { return store[index]; }
     const DeltaEntry* data() const { return store.get(); }
-    void clear() { total = 0; }
+    void clear() { last = store.get(); }
     // The slot the next entry goes into; commit counts it in.
-    DeltaEntry& next() { return store[total]; }
+    DeltaEntry& next() { return *last; }
     void commit()
     {
-        if (++total == room)
+        if (++last == limit)
             grow();
     }
     // commit where the caller knows there is room for one more after it (fewer than reserveBeyond's
     // count of entries are held).
-    void commitInRoom() { ++total; }
+    void commitInRoom() { ++last; }
     // Room for count entries and one more, so that the entries up to count go in by commitInRoom.
     void reserveBeyond(std::size_t count)
     {
-        while (count >= room)
+        while (count >= room())
             grow();
     }
     // count entries, those beyond the old size left as they were, for the caller to overwrite.
     void resizeForOverwrite(std::size_t count)
     {
-        while (count >= room)
-            grow();
-        total = count;
+        reserveBeyond(count);
+        last = store.get() + count;
     }
     // A new entry with every field at its default.
     DeltaEntry& append()
     {
-        if (total + 1 == room)
+        if (last + 1 == limit)
             grow();
-        DeltaEntry& entry = store[total++];
+        DeltaEntry& entry = *last++;
         entry = DeltaEntry{};
         return entry;
+    }
+    // Compares with count entries from first on (none when null): the places below count have a
+    // compared entry, and room (reserveBeyond).
+    void compareWith(const DeltaEntry* first, std::size_t count)
+    {
+        reserveBeyond(count);
+        compared = first;
+        comparedEnd = store.get() + count;
+        comparedOffset = reinterpret_cast<std::uintptr_t>(first) - reinterpret_cast<std::uintptr_t>(store.get());
+    }
+    // Whether the next slot's place has a compared entry, and that entry.
+    bool nextIsCompared() const { return last < comparedEnd; }
+    const DeltaEntry& comparedWithNext() const
+    {
+        return *reinterpret_cast<const DeltaEntry*>(reinterpret_cast<std::uintptr_t>(last) + comparedOffset);
     }
 
 private:
     void grow();
+    std::size_t room() const { return static_cast<std::size_t>(limit - store.get()); }
     static constexpr std::size_t firstRoom = 8;
     std::unique_ptr<DeltaEntry[]> store;
-    std::size_t total = 0;
-    std::size_t room = 0;
+    DeltaEntry* last;  // the next slot
+    DeltaEntry* limit; // the end of the storage
+    const DeltaEntry* compared = nullptr; // the first compared entry
+    DeltaEntry* comparedEnd = nullptr;    // in this storage: the place after the last compared
+    std::uintptr_t comparedOffset = 0; // from a slot to its compared entry, in bytes
 };
 
 class DeltaMessage
@@ -544,7 +564,7 @@ private:
     {
         referenceEntries = first;
         referenceCount = count;
-        entries.reserveBeyond(count);
+        entries.compareWith(first, count);
     }
     void linkEntries(const DeltaMessage* message)
     {
@@ -720,10 +740,9 @@ template <typename Same>
 [[gnu::always_inline]] inline void DeltaMessage::record(DeltaEntryKind kind, int32_t bits, bool isSigned, bool reliable, int32_t valueIndex,
                                  int32_t count, DeltaEntry::Scalar value, bool isDefault, Same sameAs)
 {
-    const std::size_t place = entries.size();
-    if (place < referenceCount) [[likely]]
+    if (entries.nextIsCompared()) [[likely]]
     {
-        const DeltaEntry& theirs = referenceEntries[place];
+        const DeltaEntry& theirs = entries.comparedWithNext();
         // Another kind at this place means the layouts part here: the value is sent.
         if (theirs.kind != kind || !sameAs(theirs)) [[unlikely]]
         {
@@ -740,7 +759,7 @@ template <typename Same>
         if (reliable && changedIn > acknowledgedSequence) [[unlikely]]
         {
             mine.changed = true;
-            noteChanged(place);
+            noteChanged(entries.size());
         }
         entries.commitInRoom(); // a place the reference has: there is room beyond it
     }
@@ -767,13 +786,20 @@ template <typename Same>
 }
 
 // Floats and doubles compare as numbers: a NaN never equals anything, so it always counts as
-// changed, and -0.0 equals 0.0.
+// changed, and -0.0 equals 0.0. A float is mostly the same bits as the reference's (a number
+// the caller fixes or did not change), which is one integer comparison.
 [[gnu::always_inline]] inline void DeltaMessage::addFloat(float value, bool reliable)
 {
     DeltaEntry::Scalar scalar{};
     scalar.f = value;
     innermost()->record(DeltaEntryKind::Float, 32, false, reliable, 0, 0, scalar, value == 0.0f,
-                        [value](const DeltaEntry& theirs) { return theirs.scalar.f == value; });
+                        [value](const DeltaEntry& theirs) {
+                            uint32_t theirBits;
+                            std::memcpy(&theirBits, &theirs.scalar.f, sizeof theirBits);
+                            if (theirBits == std::bit_cast<uint32_t>(value)) [[likely]]
+                                return value == value; // the same number unless a NaN
+                            return theirs.scalar.f == value;
+                        });
 }
 
 inline void DeltaMessage::addDouble(double value)

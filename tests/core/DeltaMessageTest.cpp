@@ -605,3 +605,31 @@ TEST_F(DeltaMessagePoolTest, ElementsCompareWithTheElementTheirReferenceEntryNam
     EXPECT_EQ(written.bits, 3 + 8);
     EXPECT_EQ(written.bytes, (Bytes{0x1B, 0x00}));
 }
+
+// The entries a list is compared with stay found at the same places when the list's own storage
+// grows, and places beyond them have none.
+TEST(DeltaEntryListTest, ComparedEntriesStayAtTheirPlacesThroughGrowth)
+{
+    std::vector<DeltaEntry> theirs(3);
+    for (int32_t i = 0; i < 3; ++i)
+        theirs[static_cast<std::size_t>(i)].scalar.i = 100 + i;
+    DeltaEntryList list;
+    list.compareWith(theirs.data(), theirs.size());
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        for (int32_t i = 0; i < 40; ++i) // past the first storage's room, twice over
+        {
+            const bool compared = i < 3;
+            ASSERT_EQ(list.nextIsCompared(), compared) << "place " << i;
+            if (compared)
+            {
+                EXPECT_EQ(&list.comparedWithNext(), &theirs[static_cast<std::size_t>(i)]);
+            }
+            list.next().scalar.i = i;
+            list.commit();
+        }
+        EXPECT_EQ(list.size(), 40u);
+        EXPECT_EQ(list[39].scalar.i, 39);
+        list.clear();
+    }
+}

@@ -2,7 +2,8 @@
 // BM_DeltaWriteAfterTreeForm: its entity and its references), one datagram at a time, for counting
 // instructions per datagram under callgrind. DeltaInstructions CASE COUNT writes COUNT datagrams.
 // CASE 0/1: unchanged/one int changed against a flat reference; 2/3: against that reference in
-// the tree form; 4/5: one datagram later in that chain; 9: the raw write.
+// the tree form; 4/5: one datagram later in that chain; 8: the ratio's baseline (the textbook
+// packer's raw write); 9: the raw write.
 #include "../../bench/core/BitStreamBench.cpp"
 
 #include <cstdlib>
@@ -30,7 +31,16 @@ int main(int argc, char** argv)
     g_messagePool = &pool;
     const int16_t health = which % 2 != 0 ? 339 : 340;
     BitStream stream;
-    if (which == 9)
+    if (which == 8)
+    {
+        ScratchPacker packer;
+        for (int i = 0; i < count; ++i)
+        {
+            packer.clear();
+            putEntity(packer, health);
+        }
+    }
+    else if (which == 9)
     {
         for (int i = 0; i < count; ++i)
             writeRaw(stream, health);

@@ -53,8 +53,8 @@ if command -v valgrind >/dev/null; then
   }
   names=([0]="unchanged" [1]="one int changed" [2]="tree-form reference, unchanged"
          [3]="tree-form reference, one int" [4]="after the tree form, unchanged"
-         [5]="after the tree form, one int" [9]="raw write")
-  for case in 0 1 2 3 4 5 9; do
+         [5]="after the tree form, one int" [8]="the ratio's baseline" [9]="raw write")
+  for case in 0 1 2 3 4 5 8 9; do
     line="${names[$case]}:"
     for side in old new; do
       few=$(instructions "$work/$side-count" "$case" 1000)
