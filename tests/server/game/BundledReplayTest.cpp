@@ -6,6 +6,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
+#include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -23,7 +25,8 @@ namespace
 {
 constexpr uint32_t ReplayState = 20261214u;
 constexpr float Step = 0.5f;
-constexpr int32_t Updates = 20; // ten seconds of game time
+constexpr int32_t Updates = 20;     // ten seconds of game time
+constexpr int32_t VisitUpdates = 5; // updates at each planet
 
 // Every entity by slot: its class, definition, name and place; then each computer covenant's
 // offers sent and carried out and the offers it waits on, item by item.
@@ -31,6 +34,9 @@ std::string gameDigest()
 {
     std::string digest;
     char line[256];
+    // The play stream first: a draw one run makes and the other does not shows at once.
+    std::snprintf(line, sizeof line, "random %u\n", g_randomSystem->getState(0));
+    digest += line;
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
     {
         const Entity* entity = g_game->getEntity(number);
@@ -84,9 +90,24 @@ std::vector<std::string> replay(int32_t updates)
     std::vector<std::string> digests;
     if (!player)
         return digests;
+    // The player flies to a home planet of each covenant in turn and scans it, as a captain
+    // exploring the sector would: new systems are watched and populated on the way.
+    std::vector<int32_t> homes;
+    std::set<const Covenant*> seen;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const Entity* entity = g_game->getEntity(number);
+            entity && entity->isPlanet() && entity->getCovenant() && seen.insert(entity->getCovenant()).second)
+            homes.push_back(number);
     digests.push_back(gameDigest());
     for (int32_t update = 0; update < updates; ++update)
     {
+        if (const size_t visit = static_cast<size_t>(update / VisitUpdates);
+            update % VisitUpdates == 0 && visit < homes.size())
+            if (Entity* planet = g_game->getEntity(homes[visit]))
+            {
+                player->warp(planet->position, 1);
+                player->setAction(PlayerAction::UseEntity, static_cast<uint32_t>(homes[visit]));
+            }
         g_game->update(Step);
         client->commands.clear();
         digests.push_back(gameDigest());
