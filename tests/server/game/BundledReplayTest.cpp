@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -25,7 +26,7 @@ namespace
 {
 constexpr uint32_t ReplayState = 20261214u;
 constexpr float Step = 0.5f;
-constexpr int32_t Updates = 20;     // ten seconds of game time
+constexpr int32_t QuickUpdates = 20; // ten seconds of game time; TE_REPLAY_UPDATES runs longer
 constexpr int32_t VisitUpdates = 5; // updates at each planet
 
 // Every entity by slot: its class, definition, name and place; then each computer covenant's
@@ -71,6 +72,15 @@ std::string gameDigest()
     return digest;
 }
 
+// Updates per run: ten seconds of game time, or as many as TE_REPLAY_UPDATES names (7200 for an
+// hour, to compare two runs' offers in a release build).
+int32_t updatesToRun()
+{
+    const char* asked = std::getenv("TE_REPLAY_UPDATES");
+    const long updates = asked ? std::strtol(asked, nullptr, 10) : 0;
+    return updates > 0 ? static_cast<int32_t>(updates) : QuickUpdates;
+}
+
 // The first lines where two digests part, for the failure message.
 std::string firstDifference(const std::string& a, const std::string& b)
 {
@@ -110,8 +120,18 @@ std::vector<std::string> replay(int32_t updates)
             }
         g_game->update(Step);
         client->commands.clear();
-        digests.push_back(gameDigest());
+        // A long run keeps the digests of its first updates whole and only a hash of the rest.
+        std::string digest = gameDigest();
+        if (update >= QuickUpdates)
+            digest = "hash " + std::to_string(std::hash<std::string>{}(digest));
+        digests.push_back(std::move(digest));
     }
+    int32_t sent = 0;
+    for (const Covenant* covenant : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(covenant))
+            for (int32_t count : computer->activity.offersSent)
+                sent += count;
+    std::printf("%d updates: %d offers sent\n", updates, sent);
     g_game->reset();
     return digests;
 }
@@ -129,12 +149,12 @@ TEST(BundledReplayTest, TwoGamesFromOneStateHoldTheSameEntitiesAndOffers)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> first = replay(Updates);
-    const std::vector<std::string> second = replay(Updates);
+    const std::vector<std::string> first = replay(updatesToRun());
+    const std::vector<std::string> second = replay(updatesToRun());
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
-    ASSERT_EQ(first.size(), static_cast<size_t>(Updates) + 1);
+    ASSERT_EQ(first.size(), static_cast<size_t>(updatesToRun()) + 1);
     expectSameRuns(first, second);
 }
 
@@ -146,7 +166,7 @@ TEST(BundledReplayTest, WritesTheRunWhenAsked)
         GTEST_SKIP() << "only as the second process of ASecondProcessReplaysTheSameGame";
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> run = replay(Updates);
+    const std::vector<std::string> run = replay(updatesToRun());
     app.quit();
     if (FILE* file = std::fopen(target, "wb"))
     {
@@ -160,7 +180,7 @@ TEST(BundledReplayTest, ASecondProcessReplaysTheSameGame)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> here = replay(Updates);
+    const std::vector<std::string> here = replay(updatesToRun());
     const std::string file = app.userDir() + "/replay.txt";
     app.quit();
 
