@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace
 {
@@ -63,6 +64,71 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// The actor's own part of the range of notice, the same whoever the other is.
+struct AggressionBasis
+{
+    bool hidden = false;     // it hides: only notable others are noticed, at the hiding range
+    float base = 0.0f;       // the archetype's range under the world modifiers
+    bool inCovenant = false; // a covenant member
+    bool levelFree = false;  // the level difference does not count
+    int32_t level = 0;       // its level
+    float multiplier = 1.0f; // its aggression multiplier of skills, effects and items
+};
+
+AggressionBasis aggressionBasis(const Actor& actor)
+{
+    AggressionBasis basis;
+    basis.hidden = hasFlag(&actor, EntityFlags::Hidden);
+    if (const MonsterArchetype* archetype = actor.archetype)
+        basis.base = g_game ? g_game->getModifiedValue(actor.position.zone, archetype->baseAggressionRange,
+                                                       ModifiedChanceType::BaseAggressionRange)
+                            : archetype->baseAggressionRange;
+    basis.inCovenant = actor.getCovenantIndex() != -1;
+    // A covenant member, a hidden actor, a pet or a quest's own monster takes no level factor
+    // from a candidate outside a covenant.
+    basis.levelFree = basis.inCovenant || basis.hidden || actor.isPet() || actor.isSpecialMonster();
+    basis.level = actor.getStat(CharacterStat::Level);
+    basis.multiplier = actor.applyDynamicStat(DynamicCharacterStat::AggressionMult, nullptr, 0, 1.0f);
+    return basis;
+}
+
+// The range at which the actor notices the other, from its basis and its attitude toward the other.
+float rangeOfNotice(const Actor& actor, const Entity& other, const AggressionBasis& basis, int32_t attitude)
+{
+    const MonsterArchetype* archetype = actor.archetype;
+    if (!archetype)
+        return 0.0f;
+    float base = basis.base;
+    if (basis.hidden)
+    {
+        const auto* otherActor = dynamic_cast<const Actor*>(&other);
+        const bool notable = other.getCovenant() || dynamic_cast<const Player*>(&other) ||
+                             (otherActor && otherActor->rarity != MonsterRarity::Normal) || other.isPet();
+        base = notable ? archetype->baseHidingAggressionRange : 0.0f;
+    }
+    float levelFactor = 1.0f;
+    if (basis.inCovenant && other.getCovenantIndex() != -1)
+        levelFactor = 1.25f;
+    else if (basis.levelFree)
+        levelFactor = 1.0f;
+    else if (const int32_t diff = basis.level - other.getStat(CharacterStat::Level); diff != 0)
+        levelFactor = std::clamp(static_cast<float>(diff) / 10.0f + 1.0f, 0.25f, 2.0f);
+    float factor = levelFactor * basis.multiplier;
+    if (!basis.hidden)
+    {
+        if (isStealthed(&other))
+            factor *= archetype->enemyStealthedAggressionMultiplier;
+        if (const auto* creature = dynamic_cast<const Sentient*>(&other))
+            factor *= creature->applyDynamicStat(DynamicCharacterStat::EscapeNotice, nullptr, 0, 1.0f);
+    }
+    float range = factor * base;
+    if (g_game && g_game->findDelayedEvent(Sentient::eventType(CreatureEvent::UseEntity), &other))
+        range *= 1.5f;
+    if (attitude == Attitude::Hate)
+        range *= 1.25f;
+    return range;
 }
 }
 
@@ -371,6 +437,9 @@ void Actor::scanForEnemies()
     std::vector<Entity*> near;
     g_game->findEntitiesNearEntity(this, near, 1.5f * range, EntityQueryFlags::Any | EntityQueryFlags::NotSource,
                                    false);
+    // Its own part of the range is the same for every candidate: the walk of its skills, effects
+    // and items for its aggression multiplier is done once, at the first candidate it may fight.
+    std::optional<AggressionBasis> basis;
     for (Entity* e : near)
     {
         if (!isAliveForScan(e) || hasFlag(e, EntityFlags::Unnoticed) || hasFlag(e, EntityFlags::Hidden))
@@ -380,11 +449,13 @@ void Actor::scanForEnemies()
         const int32_t attitude = attitudeOf(*this, e);
         if (attitude != Attitude::Hate && attitude != Attitude::Dislike && !wantsToPickFight(e))
             continue;
+        if (!basis)
+            basis = aggressionBasis(*this);
         const float d = positionDistance(position, e->position);
-        const float v = aggressionRange(e);
+        const float v = rangeOfNotice(*this, *e, *basis, attitude);
         if (d > v)
             continue;
-        if ((isStealthed(e) || petrified) && !hasFlag(this, EntityFlags::Hidden))
+        if ((isStealthed(e) || petrified) && !basis->hidden)
         {
             const float chance = (1.0f - std::max(d, v / 2.0f) / v) * archetype->enemyStealthedAggressionChance;
             if (!g_randomSystem || !g_randomSystem->chance(chance, 0))
@@ -399,40 +470,7 @@ float Actor::aggressionRange(const Entity* other) const
 {
     if (!other || !archetype)
         return 0.0f;
-    const bool hidden = hasFlag(this, EntityFlags::Hidden);
-    float base = 0.0f;
-    if (!hidden)
-        base = g_game ? g_game->getModifiedValue(position.zone, archetype->baseAggressionRange,
-                                                 ModifiedChanceType::BaseAggressionRange)
-                      : archetype->baseAggressionRange;
-    else
-    {
-        const auto* otherActor = dynamic_cast<const Actor*>(other);
-        const bool notable = other->getCovenant() || dynamic_cast<const Player*>(other) ||
-                             (otherActor && otherActor->rarity != MonsterRarity::Normal) || other->isPet();
-        base = notable ? archetype->baseHidingAggressionRange : 0.0f;
-    }
-    float levelFactor = 1.0f;
-    if (getCovenantIndex() != -1 && other->getCovenantIndex() != -1)
-        levelFactor = 1.25f;
-    else if (getCovenantIndex() != -1 || hidden || isPet() || isSpecialMonster())
-        levelFactor = 1.0f;
-    else if (const int32_t diff = getStat(CharacterStat::Level) - other->getStat(CharacterStat::Level); diff != 0)
-        levelFactor = std::clamp(static_cast<float>(diff) / 10.0f + 1.0f, 0.25f, 2.0f);
-    float factor = levelFactor * applyDynamicStat(DynamicCharacterStat::AggressionMult, nullptr, 0, 1.0f);
-    if (!hidden)
-    {
-        if (isStealthed(other))
-            factor *= archetype->enemyStealthedAggressionMultiplier;
-        if (const auto* creature = dynamic_cast<const Sentient*>(other))
-            factor *= creature->applyDynamicStat(DynamicCharacterStat::EscapeNotice, nullptr, 0, 1.0f);
-    }
-    float range = factor * base;
-    if (g_game && g_game->findDelayedEvent(eventType(CreatureEvent::UseEntity), other))
-        range *= 1.5f;
-    if (attitudeOf(*this, other) == Attitude::Hate)
-        range *= 1.25f;
-    return range;
+    return rangeOfNotice(*this, *other, aggressionBasis(*this), attitudeOf(*this, other));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -122,13 +122,15 @@ void Game::makeFirstContact(Covenant* a, Covenant* b)
 namespace
 {
 // A destroyed slot takes the race: its definition, set up at the planet with the parent's level
-// and difficulty. Null when the slot is missing or no computer covenant.
+// and difficulty, with an empty purse: what the destroyed covenant left there is not the new
+// race's. Null when the slot is missing or no computer covenant.
 ActorCovenant* reviveSlot(Game& game, int32_t slot, int32_t definitionIndex, const Covenant& parent,
                           const Entity& planet)
 {
     auto* covenant = dynamic_cast<ActorCovenant*>(game.getCovenant(slot));
     if (!covenant)
         return nullptr;
+    covenant->stats.set(CovenantStat::Money, 0);
     covenant->setDefinitionIndex(definitionIndex);
     covenant->eliminated = false;
     covenant->extra = false;

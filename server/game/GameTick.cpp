@@ -79,9 +79,14 @@ void Game::update(float dt)
         for (size_t i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->payUpkeep();
+        // The period is fixed, so the timer is set without a random draw: the timer runs on
+        // across worlds, and a draw here would move the play stream of the first world after
+        // start-up but not of a later one made from the same seed.
         taxTimer.minTime = settings ? settings->taxPeriod : 0.0f;
         taxTimer.maxTime = taxTimer.minTime;
-        taxTimer.start();
+        taxTimer.active = true;
+        taxTimer.duration = taxTimer.minTime;
+        taxTimer.remaining = taxTimer.duration;
     }
 
     // 14. The clock.

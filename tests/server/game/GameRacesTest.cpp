@@ -195,6 +195,7 @@ TEST_F(RacesTest, ARaceSplitsIntoItsRebelsOnItsCivilWarPlanets)
         replay.nextFloat(0); // the follower's starting population
     RaceActor* split = civil[pick];
     RaceActor* second = civil[1 - pick];
+    spare->stats.set(CovenantStat::Money, 600); // left by the destroyed covenant: not the rebels'
 
     ASSERT_TRUE(game->splitRace(korr));
     EXPECT_EQ(random.getState(0), replay.getState(0)) << "three draws of stream 0 and one per planet taken";
@@ -249,6 +250,7 @@ TEST_F(RacesTest, ASplitThatTakesTheLastPlanetDestroysTheRaceSilently)
 TEST_F(RacesTest, ANewRaceTakesADestroyedSlotAndTheParentsGold)
 {
     RaceActor* settled = planet(nullptr, 2);
+    spare->stats.set(CovenantStat::Money, 600); // left by the destroyed covenant: not the new race's
     takeLines();
     Covenant* made = game->spawnNewRace(settled, "KorrHill", 5.0f, korr);
     ASSERT_EQ(made, spare);
