@@ -195,9 +195,11 @@ void ActorCovenant::followAdventureQuest()
 {
     if (!adventureQuest.isOpen())
         return;
-    const Entity* target = adventureQuest.getPrimaryEntity();
-    const int32_t level = target ? target->position.zone : -1;
-    const int32_t monsterLevel = level < 0 || !g_worldServices ? 1 : g_worldServices->getLevelMonsterLevel(level);
+    // A quest that leads to no level of the world sends nobody anywhere.
+    const int32_t level = adventureQuest.getFirstTargetLevel();
+    if (level < 0)
+        return;
+    const int32_t monsterLevel = g_worldServices ? g_worldServices->getLevelMonsterLevel(level) : 1;
     for (const auto& member : members)
     {
         if (!member || !member->away)
@@ -495,8 +497,11 @@ void ActorCovenant::raiseAlert()
 
 bool ActorCovenant::isAdventureQuestElsewhere(int32_t levelIndex) const
 {
-    if (!questAdventure)
-        return true;
-    const Entity* target = adventureQuest.getPrimaryEntity();
-    return !(target && target->position.zone == levelIndex);
+    return !questAdventure || adventureQuest.getFirstTargetLevel() != levelIndex;
+}
+
+bool ActorCovenant::allowsRecruitMove(int32_t from, int32_t /*to*/) const
+{
+    // A member at the level its adventure quest leads to stays there.
+    return from < 0 || isAdventureQuestElsewhere(from);
 }

@@ -218,3 +218,25 @@ TEST_F(ActorCovenantAdventuresTest, AJoiningPersonLeadsACovenantWithoutALeaderAn
     ASSERT_NE(korr->findMemberOfActor(second), nullptr);
     EXPECT_FALSE(korr->findMemberOfActor(second)->leader);
 }
+
+TEST_F(ActorCovenantAdventuresTest, AMemberAtTheLevelItsQuestLeadsToIsNotMovedOffIt)
+{
+    korr->adventureQuest.firstTargetLevel = 3;
+    struct Case
+    {
+        bool followsQuest;
+        int32_t from;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {true, 3, false}, // at the quest's level: it stays
+        {true, 2, true},  {true, -1, true}, // elsewhere or at home it may go
+        {false, 3, true}, // no quest followed
+    };
+    for (const Case& c : cases)
+    {
+        korr->questAdventure = c.followsQuest;
+        EXPECT_EQ(korr->isAdventureQuestElsewhere(c.from), c.from != 3 || !c.followsQuest);
+        EXPECT_EQ(korr->allowsRecruitMove(c.from, 4), c.allowed) << c.followsQuest << " from " << c.from;
+    }
+}
