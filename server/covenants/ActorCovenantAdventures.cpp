@@ -40,6 +40,16 @@ void showTeleport(const WorldPosition& where)
         g_game->spawnTemporaryModel(TeleportEffect, where, TeleportEffectSeconds, nullptr);
 }
 
+// A member that currently has a target: a living one in its own level. A target left behind in
+// another level (a recruit that came home from town, a member teleported home from its adventure)
+// is no fight that keeps the covenant at home: nothing there would ever clear it.
+bool isFightingNow(const Sentient& member)
+{
+    const Entity* target = member.getTarget();
+    return target && target->position.zone == member.position.zone &&
+           !(target->getMaxHealth() > 0 && target->getHealth() <= 0);
+}
+
 // Town attacks, sieges and the cooldown: every member is at the starting level and the party
 // forms there.
 void gatherAtHome(ActorCovenant& covenant, int32_t state)
@@ -122,7 +132,7 @@ int32_t ActorCovenant::chooseAdventureType()
         for (const auto& member : members)
         {
             const Sentient* body = bodyOf(member.get());
-            if (body && (body != leader || adventurePartner < 0) && body->getTarget())
+            if (body && (body != leader || adventurePartner < 0) && isFightingNow(*body))
             {
                 adventureType = 0;
                 break;

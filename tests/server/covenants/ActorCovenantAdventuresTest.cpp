@@ -240,3 +240,32 @@ TEST_F(ActorCovenantAdventuresTest, AMemberAtTheLevelItsQuestLeadsToIsNotMovedOf
         EXPECT_EQ(korr->allowsRecruitMove(c.from, 4), c.allowed) << c.followsQuest << " from " << c.from;
     }
 }
+
+TEST_F(ActorCovenantAdventuresTest, OnlyAFightInItsOwnLevelKeepsTheLeaderAtHome)
+{
+    Recruit* leader = join(5);
+    auto* body = leader->actor.getAs<Actor>();
+    Actor* near = monster("MonsterBrute", 3, 25.0f, 20.0f); // in the leader's level
+    Actor* far = monster("MonsterBrute", 3, 25.0f, 20.0f);
+    far->setPosition(at(3, 25.0f, 20.0f));
+    Actor* dead = monster("MonsterBrute", 3, 30.0f, 20.0f);
+    dead->health = 0;
+    struct Case
+    {
+        const char* what;
+        Actor* target;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"no target", nullptr, 1},
+        {"a living enemy beside it", near, 0},
+        {"one left behind in another level", far, 1},
+        {"a dead one", dead, 1},
+    };
+    for (const Case& c : cases)
+    {
+        body->setTarget(c.target);
+        korr->adventureTypeTimer.active = false; // chosen afresh
+        EXPECT_EQ(korr->chooseAdventureType(), c.type) << c.what;
+    }
+}

@@ -421,19 +421,19 @@ TEST_F(ActorCovenantServicesTest, TheLastShipCostIsTheCivilianOneOnlyForCivilian
     }
 }
 
-TEST_F(ActorCovenantServicesTest, AQuestTakesTheFirstShipOfAPlanetOrItsEscortAndNeverAStation)
+TEST_F(ActorCovenantServicesTest, AQuestTakesTheFirstShipOfAPlanetAndNeverAStation)
 {
     Actor* station = shipOf(mine, ShipMission::None, "MonsterStation");
     ASSERT_TRUE(station->isStarbase());
     EXPECT_FALSE(korr->removeOneShipOfPlanet(mine)) << "a station alone stays";
     Actor* scout = shipOf(mine, ShipMission::Scout);
-    Actor* escort = shipOf(scout, ShipMission::Guard);
+    Actor* guard = shipOf(mine, ShipMission::Guard);
     EXPECT_TRUE(korr->removeOneShipOfPlanet(mine));
-    EXPECT_TRUE(escort->isBeingRemoved()) << "the escort goes first";
-    EXPECT_FALSE(scout->isBeingRemoved());
+    EXPECT_TRUE(scout->isBeingRemoved()) << "the first ship goes first";
+    EXPECT_FALSE(guard->isBeingRemoved());
     EXPECT_TRUE(korr->removeOneShipOfPlanet(mine));
-    EXPECT_TRUE(scout->isBeingRemoved());
-    EXPECT_FALSE(korr->removeOneShipOfPlanet(mine));
+    EXPECT_TRUE(guard->isBeingRemoved());
+    EXPECT_FALSE(korr->removeOneShipOfPlanet(mine)) << "ships on their way out are not taken twice";
     EXPECT_FALSE(station->isBeingRemoved());
     EXPECT_FALSE(korr->removeOneShipOfPlanet(nullptr));
 }
