@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -33,7 +34,10 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    testing_support::startBundledAdventure(20261215u);
+    // TE_CREW_SEED plays another world: the case holds whatever the draws.
+    const char* seedText = std::getenv("TE_CREW_SEED");
+    testing_support::startBundledAdventure(seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10))
+                                                    : 20261215u);
     ASSERT_NE(testing_support::joinBundledPlayer(), nullptr);
     g_game->gameStarted = true;
 
