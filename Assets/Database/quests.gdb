@@ -210,6 +210,9 @@ QuestRecruit
 	NeedRandomNpcName				1
 	NeedRandomNpcGender				1
 	HasWorldLevel					1
+	// A volunteer nobody signs on waits so long, then leaves town and frees its place.
+	MinTime							1200
+	MaxTime							1800
 }
 
 QuestKillMonsterGroup
@@ -609,6 +612,30 @@ QuestUprising
 	AnnounceText					QuestUprisingAnnounce
 	NeedsMonsterType				1
 	DefaultMonster					MonsterPirateRaider
+	HasWorldLevel					1
+}
+
+// The dead rise where an undead spreader came back: its kind gathers in the level of the one that
+// killed it. Only the resurrection of a spreader starts it, never the random events.
+QuestUprisingUndead
+{
+	Type							Quest
+	Base							QuestDefaults
+	QuestType						Uprising
+	DefaultMonsterArchetype			ArchetypeVoidBeast
+	RandomEventChance				0
+	TitleText						QuestUprisingUndeadTitle
+	Text							QuestUprisingUndeadText
+	UprisingChance					0.3
+	FormGroupChance					0.4
+	MinEventTime					90
+	MaxEventTime					240
+	MinCount						3
+	MaxCount						6
+	Announce						1
+	AnnounceText					QuestUprisingUndeadAnnounce
+	NeedsMonsterType				1
+	DefaultMonster					MonsterVoidLarva
 	HasWorldLevel					1
 }
 

@@ -59,8 +59,8 @@ void ActorCovenant::changeRelationBy(int32_t index, float amount, bool positive,
     updateTradeAndDemandFactors(index);
     if (responsible)
         responsible->onRelationChangeCaused(this, change);
-    if (other->isPlayerCovenant() && cause >= 0 && cause < RelationCauseCount)
-        relationCauses[static_cast<size_t>(cause)] += change;
+    if (other->isPlayerCovenant())
+        addRelationCauseTotal(cause, change);
 }
 
 // ---- Wars, raids and peace

@@ -317,6 +317,23 @@ public:
     // A covenant split from another takes over its exploration, its desired guard powers and
     // every technology it had researched.
     void copyPlansFrom(const Covenant* other) override;
+    // Seconds the planet waits before it can pay for its next guard: 0 when it needs none or has
+    // all it may have; else the minerals it lacks at its production rate, and at least what is
+    // left of its production turn. A covenant that never built a guard of the size learns its
+    // price from a trial ship, removed at once.
+    float getGuardWaitTime(Actor* planet);
+    // A planet of a covenant its random covenant choice picks; null for none.
+    Actor* randomPlanetOfRandomCovenant();
+    // The price of its last ship of the mission's class: civilian for missions 5 to 9, else a
+    // normal one.
+    int32_t getLastShipCost(int32_t mission) const;
+    // The planet's first ship that is no station leaves (or the first ship of its escort, when it
+    // has one), fading out; false when the planet has none.
+    bool removeOneShipOfPlanet(Actor* planet);
+    // The player covenant's share of its relation changes, booked by cause (0 to 9).
+    void addRelationCauseTotal(int32_t cause, float amount);
+    // Its starting relation, treaty and natural hate toward the covenant, as at set-up.
+    void setUpRelationWith(Covenant* other);
 
     // ---- Adventures and simulated battles (ActorCovenantAdventures.cpp).
     enum AdventureState : int32_t
@@ -361,7 +378,10 @@ public:
     void flagVisited(int32_t levelIndex, Sentient* actor);
     // The covenant's own alert, and its adventure timer runs shorter for "AlertTime" seconds.
     void raiseAlert() override;
+    // False only while the adventure follows its quest and the quest's first target level is this
+    // one; a member standing there is not moved off it.
     bool isAdventureQuestElsewhere(int32_t levelIndex) const;
+    bool allowsRecruitMove(int32_t from, int32_t to) const override;
     // The member record's level (Part of the recruit record): a level of about its own monster
     // level, flagging it visited.
     void setMemberLevel(Recruit& member, int32_t levelIndex);
@@ -447,6 +467,9 @@ public:
     // without a leader becomes its leader.
     virtual void tryRecruit(Entity* candidate, bool fromQuest, bool placed);
     static constexpr float RecruitJoinChance = 0.25f;
+    // Every computer covenant drops its copy of the quest, and only of that one: a recruit quest
+    // that closes (or one refused before it had a number) leaves another open one followed.
+    static void dropCopiesOfQuest(int32_t questId);
     bool questAdventure = false;  // its adventure follows the quest's recruit candidate; not saved
     SafePointer recruitCandidate; // the last candidate the adventure quest offered
     // A better guard bought from the town's guard vendor (the turn's guard step).
@@ -539,7 +562,7 @@ public:
     void onFreighterRescued() override { addFreeFreighterCredit(); }
     // Ships of a mission launched unpaid from the planet (world creation).
     void buildShips(Actor* planet, int32_t count, int32_t mission) override;
-    // Seconds of production until the planet can pay for the next normal ship; 0 when it can now.
+    // The planet status report's ship time: the wait for its next guard (getGuardWaitTime).
     float getShipTime(const Actor* planet) const override;
     // Its trait status effects on a new ship, station or member, with the actor as source.
     void applyTraitEffects(Actor* actor) const override;
@@ -566,9 +589,10 @@ public:
     // levels of this search, distance grows by the link distances taken.
     WorldPosition searchLevel(int32_t levelIndex, const WorldPosition& start, std::vector<bool>& visited,
                               float& distance);
-    // Every planet of the level has a record; markLevelFullyKnown releases its block set.
+    // Every planet of the level has a record; markZoneFullyExplored releases its block set.
     bool isLevelFullyKnown(int32_t levelIndex) const;
-    void markLevelFullyKnown(int32_t levelIndex);
+    // A valid zone needs no more exploring: its bit is set and its block set released.
+    void markZoneFullyExplored(int32_t zone);
 
     // Stations (ActorCovenantStarbase.cpp); need the expansion data.
     bool tryStarbase(Actor* planet);

@@ -40,6 +40,16 @@ void showTeleport(const WorldPosition& where)
         g_game->spawnTemporaryModel(TeleportEffect, where, TeleportEffectSeconds, nullptr);
 }
 
+// A member that currently has a target: a living one in its own level. A target left behind in
+// another level (a recruit that came home from town, a member teleported home from its adventure)
+// is no fight that keeps the covenant at home: nothing there would ever clear it.
+bool isFightingNow(const Sentient& member)
+{
+    const Entity* target = member.getTarget();
+    return target && target->position.zone == member.position.zone &&
+           !(target->getMaxHealth() > 0 && target->getHealth() <= 0);
+}
+
 // Town attacks, sieges and the cooldown: every member is at the starting level and the party
 // forms there.
 void gatherAtHome(ActorCovenant& covenant, int32_t state)
@@ -122,7 +132,7 @@ int32_t ActorCovenant::chooseAdventureType()
         for (const auto& member : members)
         {
             const Sentient* body = bodyOf(member.get());
-            if (body && (body != leader || adventurePartner < 0) && body->getTarget())
+            if (body && (body != leader || adventurePartner < 0) && isFightingNow(*body))
             {
                 adventureType = 0;
                 break;
@@ -195,9 +205,11 @@ void ActorCovenant::followAdventureQuest()
 {
     if (!adventureQuest.isOpen())
         return;
-    const Entity* target = adventureQuest.getPrimaryEntity();
-    const int32_t level = target ? target->position.zone : -1;
-    const int32_t monsterLevel = level < 0 || !g_worldServices ? 1 : g_worldServices->getLevelMonsterLevel(level);
+    // A quest that leads to no level of the world sends nobody anywhere.
+    const int32_t level = adventureQuest.getFirstTargetLevel();
+    if (level < 0)
+        return;
+    const int32_t monsterLevel = g_worldServices ? g_worldServices->getLevelMonsterLevel(level) : 1;
     for (const auto& member : members)
     {
         if (!member || !member->away)
@@ -495,8 +507,11 @@ void ActorCovenant::raiseAlert()
 
 bool ActorCovenant::isAdventureQuestElsewhere(int32_t levelIndex) const
 {
-    if (!questAdventure)
-        return true;
-    const Entity* target = adventureQuest.getPrimaryEntity();
-    return !(target && target->position.zone == levelIndex);
+    return !questAdventure || adventureQuest.getFirstTargetLevel() != levelIndex;
+}
+
+bool ActorCovenant::allowsRecruitMove(int32_t from, int32_t /*to*/) const
+{
+    // A member at the level its adventure quest leads to stays there.
+    return from < 0 || isAdventureQuestElsewhere(from);
 }

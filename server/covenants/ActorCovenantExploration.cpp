@@ -85,7 +85,7 @@ void ActorCovenant::notePlanet(Entity* planet, bool ownerCleared)
     record->weight = ratePlanet(planet, true, getFirstPlanet(), false);
     record->noted = g_game->clock;
     if (isLevelFullyKnown(planet->position.zone))
-        markLevelFullyKnown(planet->position.zone);
+        markZoneFullyExplored(planet->position.zone);
 }
 
 void ActorCovenant::forgetPlanet(const WorldPosition& position)
@@ -121,15 +121,6 @@ bool ActorCovenant::isLevelFullyKnown(int32_t levelIndex) const
     std::vector<Entity*> planets;
     g_game->listPlanetsOfLevel(levelIndex, false, planets);
     return std::all_of(planets.begin(), planets.end(), [this](const Entity* p) { return findKnownPlanet(p) != nullptr; });
-}
-
-void ActorCovenant::markLevelFullyKnown(int32_t levelIndex)
-{
-    if (levelIndex < 0)
-        return;
-    setBit(fullyExploredZones, levelIndex, true);
-    if (static_cast<size_t>(levelIndex) < exploredSystems.size())
-        std::vector<bool>().swap(exploredSystems[static_cast<size_t>(levelIndex)]);
 }
 
 bool ActorCovenant::isGoalTaken(int32_t mission, const WorldPosition& position, const Actor* exceptShip) const
@@ -195,7 +186,7 @@ WorldPosition ActorCovenant::searchLevel(int32_t levelIndex, const WorldPosition
             if (found)
                 return winner;
         }
-        markLevelFullyKnown(levelIndex);
+        markZoneFullyExplored(levelIndex);
     }
 
     WorldPosition bestPosition;

@@ -308,19 +308,8 @@ void ActorCovenant::buildShips(Actor* planet, int32_t count, int32_t mission)
 
 float ActorCovenant::getShipTime(const Actor* planet) const
 {
-    if (!planet || !g_gameSettings)
-        return 0.0f;
-    const float cost = static_cast<float>(lastShipCost[LastCostNormal]);
-    const float minerals = std::ceil(cost * g_gameSettings->raceShipMineralCostMult);
-    const float shortfall = minerals - static_cast<float>(planet->getStat(CharacterStat::Minerals));
-    if (shortfall <= 0.0f)
-        return 0.0f;
-    // One production step brings the planet's minerals production; the step takes the timer's mean.
-    const float perStep = planet->getMineralsProduction(static_cast<float>(planet->getStat(CharacterStat::Population)), true);
-    const float step = 0.5f * (planet->productionTimer.minTime + planet->productionTimer.maxTime);
-    if (perStep <= 0.0f || step <= 0.0f)
-        return -1.0f;
-    return std::ceil(shortfall / perStep) * step;
+    // The planet status report asks it; a trial ship may have to be built to learn the price.
+    return const_cast<ActorCovenant*>(this)->getGuardWaitTime(const_cast<Actor*>(planet));
 }
 
 // ---- Guard power

@@ -290,3 +290,14 @@ void ActorCovenant::removeMembers()
         inventory->deleteItemAt(InventoryGroupIndex::House, place);
     }
 }
+
+// ---- The adventure quest's copies
+
+void ActorCovenant::dropCopiesOfQuest(int32_t questId)
+{
+    if (!g_game || questId < 0)
+        return;
+    for (Covenant* covenant : g_game->getCovenants())
+        if (auto* computer = dynamic_cast<ActorCovenant*>(covenant); computer && computer->adventureQuest.questId == questId)
+            computer->adventureQuest.clear();
+}

@@ -32,10 +32,9 @@ const DatabaseEntry* questEntry(const std::string& name)
     return entry && entry->getType() == DatabaseEntryType::Quest ? entry : nullptr;
 }
 
-// A quest of the entry given by a planet of the covenant (none: nothing).
-void createQuestAt(const DatabaseEntry* entry, const Covenant* covenant)
+// A quest of the entry given by the planet (none: nothing).
+void createQuestAt(const DatabaseEntry* entry, Actor* planet)
 {
-    Actor* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
     if (!entry || !planet || !g_game)
         return;
     bool eventRan = false;
@@ -77,10 +76,9 @@ void ActorCovenant::createCovenantQuests()
             continue;
         const DatabaseEntry* entry = questEntry(d->RandomQuestName[i]);
         if (entry && isExcludedFor(entry))
-            createQuestAt(entry, g_game->pickRandomCovenant(false, this, false, false, false, false, nullptr, false,
-                                                            false, false, false));
+            createQuestAt(entry, randomPlanetOfRandomCovenant());
         else
-            createQuestAt(entry, this);
+            createQuestAt(entry, getRandomPlanet(nullptr));
     }
 
     if (d->MinQuestAtAllTimes > 0 && !d->ImprovementQuestName.empty())
@@ -91,14 +89,14 @@ void ActorCovenant::createCovenantQuests()
         {
             const int32_t pick =
                 g_randomSystem->randomInt(static_cast<int32_t>(d->ImprovementQuestName.size()), 0);
-            createQuestAt(questEntry(d->ImprovementQuestName[static_cast<size_t>(pick)]), this);
+            createQuestAt(questEntry(d->ImprovementQuestName[static_cast<size_t>(pick)]), getRandomPlanet(nullptr));
         }
     }
 
     if (isAtWarWithAnyone() || raidTarget >= 0)
         for (size_t i = 0; i < d->WarQuestName.size(); ++i)
             if (drawBelow(i < d->WarQuestChance.size() ? d->WarQuestChance[i] : 0.0f))
-                createQuestAt(questEntry(d->WarQuestName[i]), this);
+                createQuestAt(questEntry(d->WarQuestName[i]), getRandomPlanet(nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "world/WorldServices.h"
 
 #include <cmath>
 
@@ -32,6 +33,8 @@ constexpr float LeaderGraceSeconds = 900.0f;
 constexpr float SpareShipEnemyRange = 300.0f;
 // A recycled ship fades out over this long.
 constexpr float RecycleFadeSeconds = 1.0f;
+// A ship a quest takes from a planet fades out over this long.
+constexpr float RemovedShipFadeSeconds = 1.0f;
 
 std::string covenantName(const Covenant* covenant)
 {
@@ -335,4 +338,91 @@ void ActorCovenant::dismissStarbase(Actor* entity)
 {
     if (entity)
         entity->fadeRemove(RecycleFadeSeconds);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small services for the Game, the quests and the other steps
+
+float ActorCovenant::getGuardWaitTime(Actor* planet)
+{
+    if (!planet || !planet->isPlanet() || !g_game || !g_gameSettings)
+        return 0.0f;
+    if (getDesiredGuardPower(planet) * getFactor(CovenantMultiplier::InitialPlanetGuardPowerDesired) <=
+        getGuardPower(planet))
+        return 0.0f;
+    const int32_t guards = g_game->countGroupMembersOfType(planet, ShipMission::Guard);
+    if (guards >= guardLimit(true))
+        return 0.0f;
+    // A planet without a guard starts with a smaller one, as its turn does.
+    const bool smaller = guards == 0;
+    const size_t costClass = smaller ? LastCostSmaller : LastCostNormal;
+    if (lastShipCost[costClass] == 0)
+    {
+        // Nothing of the size was built yet: a trial ship, never paid or kept, tells the price.
+        if (Actor* trial = launchShip(planet, planet, ShipMission::Guard, false, true, true, smaller))
+        {
+            Sentient::removeFollower(trial, planet);
+            g_game->deleteEntity(trial, true);
+            --activity.launches;
+        }
+    }
+    const float needed = std::ceil(static_cast<float>(lastShipCost[costClass]) * g_gameSettings->raceShipMineralCostMult);
+    const float minerals = static_cast<float>(planet->getStat(CharacterStat::Minerals));
+    const float production = planet->getMineralsProduction(planet->getPopulationThousands(), true);
+    float wait = 0.0f;
+    if (minerals < needed && production > 0.0f && g_gameSettings->planetResourcesTime > 0.0f)
+        wait = (needed - minerals) / (production * 60.0f / g_gameSettings->planetResourcesTime) * 60.0f;
+    const float turnLeft = planet->productionTimer.active ? planet->productionTimer.remaining : 0.0f;
+    return std::max(wait, turnLeft);
+}
+
+Actor* ActorCovenant::randomPlanetOfRandomCovenant()
+{
+    return g_game ? g_game->pickPlanetOfRandomCovenant(nullptr, false, false, this) : nullptr;
+}
+
+int32_t ActorCovenant::getLastShipCost(int32_t mission) const
+{
+    const bool civilian = mission >= ShipMission::FoodFreighter && mission <= ShipMission::Diplomat;
+    return lastShipCost[civilian ? LastCostCivilian : LastCostNormal];
+}
+
+bool ActorCovenant::removeOneShipOfPlanet(Actor* planet)
+{
+    if (!planet)
+        return false;
+    std::vector<Sentient*> followers;
+    planet->getFollowers(followers);
+    for (Sentient* ship : followers)
+    {
+        if (!ship || ship->isStarbase() || ship->isBeingRemoved())
+            continue;
+        Sentient* escort = ship->getFirstFollower();
+        (escort && !escort->isBeingRemoved() ? escort : ship)->fadeRemove(RemovedShipFadeSeconds);
+        return true;
+    }
+    return false;
+}
+
+void ActorCovenant::addRelationCauseTotal(int32_t cause, float amount)
+{
+    if (cause >= 0 && cause < RelationCauseCount)
+        relationCauses[static_cast<size_t>(cause)] += amount;
+}
+
+void ActorCovenant::setUpRelationWith(Covenant* other)
+{
+    if (other)
+        initRelationWith(other->covenantIndex);
+}
+
+void ActorCovenant::markZoneFullyExplored(int32_t zone)
+{
+    if (zone < 0 || !g_worldServices || zone >= g_worldServices->getLevelCount())
+        return;
+    if (static_cast<size_t>(zone) >= fullyExploredZones.size())
+        fullyExploredZones.resize(static_cast<size_t>(zone) + 1, false);
+    fullyExploredZones[static_cast<size_t>(zone)] = true;
+    if (static_cast<size_t>(zone) < exploredSystems.size())
+        std::vector<bool>().swap(exploredSystems[static_cast<size_t>(zone)]);
 }

@@ -286,8 +286,7 @@ void ActorCovenant::initRelationWith(int32_t index)
 
 void ActorCovenant::initRelationWith(Covenant* other)
 {
-    if (other)
-        initRelationWith(other->covenantIndex);
+    setUpRelationWith(other);
 }
 
 void ActorCovenant::initRelationsWithAll()

@@ -32,8 +32,6 @@ constexpr int32_t NewsKind = MessageType::CovenantKnownNews;
 constexpr int32_t NewsChange = 2;
 // Failed reinforcements that move the quest to another planet before the tries end.
 constexpr int32_t MaxReinforcementMoves = 10;
-// Seconds over which a defecting ship fades out.
-constexpr float DefectionFadeSeconds = 1.0f;
 // A covenant's last planet keeps at least this population (thousands).
 constexpr float LastPlanetPopulation = 0.25f;
 // Smallest population change (thousands) worth making and telling.
@@ -77,24 +75,6 @@ int32_t statChange(const QuestDefinition& d, int32_t v, int32_t b)
     if (!d.statCanGoNegative && change < 0 && v >= 0 && v + change < 0)
         change = -v;
     return change;
-}
-
-// The first ship (not a station) following the planet, or that ship's own first follower, fades
-// out; false when none is left.
-bool loseShipToDefection(Actor& planet)
-{
-    std::vector<Sentient*> followers;
-    planet.getFollowers(followers);
-    for (Sentient* ship : followers)
-    {
-        if (!ship || ship->isStarbase() || ship->isBeingRemoved())
-            continue;
-        Sentient* first = ship->getFirstFollower();
-        Sentient* gone = first && !first->isBeingRemoved() ? first : ship;
-        gone->fadeRemove(DefectionFadeSeconds);
-        return true;
-    }
-    return false;
 }
 
 // "<quality> <name> <version>" of a technology entry: its QualityName token, the "KnownXTechnology"
@@ -336,7 +316,8 @@ bool Quest::generateCovenantEventContent(bool restoring, const Quest* parent, En
             }
         }
         else
-            while (done < n && loseShipToDefection(*planet))
+            // The planet's covenant lets its ships go one at a time.
+            while (done < n && covenant->removeOneShipOfPlanet(planet))
                 ++done;
         if (done > 0 && (!isHidden || d.announceEvenWhenHidden))
         {

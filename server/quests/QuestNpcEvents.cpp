@@ -176,7 +176,8 @@ bool Quest::deliverColonists(Player* player, Entity* planet)
     auto* target = dynamic_cast<Actor*>(planet);
     if (d.mineralsForShip && target)
     {
-        const int32_t shipCost = covenant->lastShipCost[ActorCovenant::LastCostCivilian];
+        // The price of its last ordinary ship.
+        const int32_t shipCost = covenant->getLastShipCost(ShipMission::Guard);
         const float mult = g_gameSettings ? g_gameSettings->raceShipMineralCostMult : 1.0f;
         const double minerals = std::ceil(double(std::max(2 * price, shipCost)) * double(mult));
         const double total = double(target->getStat(CharacterStat::Minerals)) + minerals;

@@ -72,7 +72,7 @@ void Quest::onSolved(Player* player)
             g->getCovenantName(covenantName, own->covenantIndex);
         g->sendMessageTo(makeLocKey("QuestSolvedRecruit", "%s %s", covenantName.c_str(), displayNameOf(primary).c_str()),
                          MessageType::Announcement, player, 1);
-        g->clearCovenantQuests();
+        ActorCovenant::dropCopiesOfQuest(questId);
         break;
     }
     case QuestType::GhostRevenge:
@@ -164,7 +164,7 @@ void Quest::onSolvedByCovenant(Covenant* covenant)
         g->getCovenantName(name, covenant->covenantIndex);
         announce(makeLocKey("QuestSolvedRecruitOtherCovenant", "%s %s", name.c_str(),
                             displayNameOf(primaryEntity.getAs<Entity>()).c_str()));
-        g->clearCovenantQuests();
+        ActorCovenant::dropCopiesOfQuest(questId);
         primaryEntity.assign(nullptr);
     }
     wasSolved = true;

@@ -12,6 +12,7 @@
 #include "definitions/MonsterType.h"
 #include "definitions/QuestDefinition.h"
 #include "server/behaviors/SpawnSystem.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
@@ -59,8 +60,9 @@ void Quest::cleanUp()
     switch (questType)
     {
     case QuestType::Recruit:
-        if (Game* g = game())
-            g->clearCovenantQuests();
+        // A quest refused before it had a number holds no copies: the open one keeps its own.
+        if (questId >= 0 && !isLinkedCopy)
+            ActorCovenant::dropCopiesOfQuest(questId);
         break;
     case QuestType::Trigger:
         if (!definition->triggerObject)

@@ -218,3 +218,54 @@ TEST_F(ActorCovenantAdventuresTest, AJoiningPersonLeadsACovenantWithoutALeaderAn
     ASSERT_NE(korr->findMemberOfActor(second), nullptr);
     EXPECT_FALSE(korr->findMemberOfActor(second)->leader);
 }
+
+TEST_F(ActorCovenantAdventuresTest, AMemberAtTheLevelItsQuestLeadsToIsNotMovedOffIt)
+{
+    korr->adventureQuest.firstTargetLevel = 3;
+    struct Case
+    {
+        bool followsQuest;
+        int32_t from;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {true, 3, false}, // at the quest's level: it stays
+        {true, 2, true},  {true, -1, true}, // elsewhere or at home it may go
+        {false, 3, true}, // no quest followed
+    };
+    for (const Case& c : cases)
+    {
+        korr->questAdventure = c.followsQuest;
+        EXPECT_EQ(korr->isAdventureQuestElsewhere(c.from), c.from != 3 || !c.followsQuest);
+        EXPECT_EQ(korr->allowsRecruitMove(c.from, 4), c.allowed) << c.followsQuest << " from " << c.from;
+    }
+}
+
+TEST_F(ActorCovenantAdventuresTest, OnlyAFightInItsOwnLevelKeepsTheLeaderAtHome)
+{
+    Recruit* leader = join(5);
+    auto* body = leader->actor.getAs<Actor>();
+    Actor* near = monster("MonsterBrute", 3, 25.0f, 20.0f); // in the leader's level
+    Actor* far = monster("MonsterBrute", 3, 25.0f, 20.0f);
+    far->setPosition(at(3, 25.0f, 20.0f));
+    Actor* dead = monster("MonsterBrute", 3, 30.0f, 20.0f);
+    dead->health = 0;
+    struct Case
+    {
+        const char* what;
+        Actor* target;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"no target", nullptr, 1},
+        {"a living enemy beside it", near, 0},
+        {"one left behind in another level", far, 1},
+        {"a dead one", dead, 1},
+    };
+    for (const Case& c : cases)
+    {
+        body->setTarget(c.target);
+        korr->adventureTypeTimer.active = false; // chosen afresh
+        EXPECT_EQ(korr->chooseAdventureType(), c.type) << c.what;
+    }
+}

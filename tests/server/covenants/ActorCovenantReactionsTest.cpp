@@ -257,3 +257,206 @@ TEST_F(ActorCovenantReactionHooksTest, MoneyChangingHandsSwaysByItsShareOfTheWea
     korr->onMoneyExchange(50, false, nullptr);
     EXPECT_TRUE(korr->changes.empty()) << "no amount or nobody";
 }
+
+// ---------------------------------------------------------------------------------------------
+// Small services: the guard wait of the planet status report, the last ship cost, a quest taking
+// one ship of a planet, the exploration and relation-cause bookkeeping.
+
+namespace
+{
+const char* const serviceDefinitions = R"(
+Korr
+{
+	Type			Covenant
+	Name			Korr
+	MonsterType		MonsterBrute
+}
+Vash
+{
+	Type			Covenant
+	Name			Vash
+}
+PlanetTypeMine
+{
+	Type			PlanetType
+	MaxPopulationMult	2
+	BaseMineralsProduced	6
+	MinLevel		1
+}
+MonsterWorldMine
+{
+	Type			MonsterType
+	Archetype		ArchetypeWorld
+	PlanetType		PlanetTypeMine
+	PlanetSize		5
+	MinLevel		1
+	MaxLevel		20
+}
+ArchetypeStation
+{
+	Type			MonsterArchetype
+	Class			ClassMonsterGeneric
+	LightType		Normal
+	LootRarity		Normal
+	HealthMult		1
+	Starbase		1
+}
+MonsterStation
+{
+	Type			MonsterType
+	Archetype		ArchetypeStation
+	MinLevel		1
+	MaxLevel		20
+}
+)";
+
+// A covenant whose planets want the guard power the test sets.
+class GuardWanting : public ActorCovenant
+{
+public:
+    float getDesiredGuardPower(const Actor* actor) const override
+    {
+        return actor && actor->isPlanet() ? planetWants : 0.0f;
+    }
+    float planetWants = 0.0f;
+};
+
+class ActorCovenantServicesTest : public testing_support::FleetFixture
+{
+protected:
+    ActorCovenantServicesTest() : FleetFixture(serviceDefinitions)
+    {
+        const_cast<MonsterType*>(type("MonsterWorldMine"))->planetType = settings.findPlanetType("PlanetTypeMine");
+        entry("GameSystem")->setKeyValue("ValueEachPointHullLevel", "10");
+        settings.raceShipMineralCostMult = 1.0f;
+        settings.raceShipCreditsCostMult = 1.0f;
+        settings.maxPlanetGuards = 2;
+        settings.reduceFleetSizeAfterTotalShips = 100;
+        settings.planetResourcesTime = 30.0f;
+        game->addCovenant(korr);
+        korr->setDefinitionByName("Korr");
+        korr->level = 3; // its ships are worth 30
+        game->addCovenant(vash);
+        vash->setDefinitionByName("Vash");
+        mine = monster("MonsterWorldMine", 1, 10.0f, 10.0f);
+        mine->setCovenantIndex(korr->covenantIndex);
+    }
+
+    Actor* shipOf(Actor* leader, int32_t mission, const char* kind = "MonsterBrute")
+    {
+        Actor* ship = monster(kind, 1, leader->position.x + 5.0f, leader->position.y);
+        ship->setCovenantIndex(korr->covenantIndex);
+        ship->shipMission = mission;
+        Sentient::addFollower(-1, ship, leader);
+        return ship;
+    }
+
+    GuardWanting* korr = new GuardWanting();
+    ActorCovenant* vash = new ActorCovenant();
+    Actor* mine = nullptr;
+};
+}
+
+TEST_F(ActorCovenantServicesTest, AGuardWaitCountsTheMissingMineralsAtTheProductionRate)
+{
+    ASSERT_FLOAT_EQ(mine->getMineralsProduction(mine->getPopulationThousands(), true), 6.0f);
+    struct Case
+    {
+        const char* what;
+        float wanted;
+        int32_t guards, minerals, knownCost;
+        float turnLeft; // seconds left of the production turn; 0: its timer is not running
+        float expected;
+    };
+    // Six minerals a step of 30 s: 12 a minute. A normal guard costs 30, a smaller one 20.
+    const Case cases[] = {
+        {"no guard wanted", 0.0f, 0, 0, 30, 0.0f, 0.0f},
+        {"all its guards out", 1000.0f, 2, 0, 30, 0.0f, 0.0f},
+        {"a guard short by 24", 1000.0f, 1, 6, 30, 0.0f, 120.0f},
+        {"the first guard is a smaller one", 1000.0f, 0, 8, 20, 0.0f, 60.0f},
+        {"enough minerals, the turn still runs", 1000.0f, 1, 40, 30, 17.0f, 17.0f},
+        {"short by 6, a shorter turn", 1000.0f, 1, 24, 30, 10.0f, 30.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        korr->planetWants = c.wanted;
+        korr->lastShipCost.fill(0);
+        korr->lastShipCost[c.guards == 0 ? ActorCovenant::LastCostSmaller : ActorCovenant::LastCostNormal] =
+            c.knownCost;
+        std::vector<Actor*> guards;
+        for (int32_t i = 0; i < c.guards; ++i)
+            guards.push_back(shipOf(mine, ShipMission::Guard));
+        mine->setStat(CharacterStat::Minerals, c.minerals);
+        mine->productionTimer.active = c.turnLeft > 0.0f;
+        mine->productionTimer.remaining = c.turnLeft;
+        EXPECT_FLOAT_EQ(korr->getGuardWaitTime(mine), c.expected);
+        for (Actor* guard : guards)
+            game->deleteEntity(guard, true);
+    }
+    EXPECT_FLOAT_EQ(korr->getGuardWaitTime(nullptr), 0.0f);
+}
+
+TEST_F(ActorCovenantServicesTest, AGuardWaitWithoutAKnownPriceLearnsItFromATrialShipThatIsGone)
+{
+    korr->planetWants = 1000.0f;
+    shipOf(mine, ShipMission::Guard);
+    mine->setStat(CharacterStat::Minerals, 0);
+    const int32_t entities = game->countEntities();
+    const float wait = korr->getGuardWaitTime(mine);
+    EXPECT_EQ(korr->lastShipCost[ActorCovenant::LastCostNormal], 30) << "learnt from the trial";
+    EXPECT_FLOAT_EQ(wait, 150.0f); // 30 minerals at 12 a minute
+    EXPECT_EQ(game->countEntities(), entities) << "the trial ship is removed";
+    EXPECT_EQ(game->countGroupMembersOfType(mine, ShipMission::Guard), 1);
+    EXPECT_EQ(korr->activity.launches, 0) << "a trial is no launch";
+}
+
+TEST_F(ActorCovenantServicesTest, TheLastShipCostIsTheCivilianOneOnlyForCivilianMissions)
+{
+    korr->lastShipCost = {30, 20, 90, 12};
+    for (int32_t mission = ShipMission::None; mission <= ShipMission::Transfer; ++mission)
+    {
+        const bool civilian = mission >= ShipMission::FoodFreighter && mission <= ShipMission::Diplomat;
+        EXPECT_EQ(korr->getLastShipCost(mission), civilian ? 12 : 30) << "mission " << mission;
+    }
+}
+
+TEST_F(ActorCovenantServicesTest, AQuestTakesTheFirstShipOfAPlanetAndNeverAStation)
+{
+    Actor* station = shipOf(mine, ShipMission::None, "MonsterStation");
+    ASSERT_TRUE(station->isStarbase());
+    EXPECT_FALSE(korr->removeOneShipOfPlanet(mine)) << "a station alone stays";
+    Actor* scout = shipOf(mine, ShipMission::Scout);
+    Actor* guard = shipOf(mine, ShipMission::Guard);
+    EXPECT_TRUE(korr->removeOneShipOfPlanet(mine));
+    EXPECT_TRUE(scout->isBeingRemoved()) << "the first ship goes first";
+    EXPECT_FALSE(guard->isBeingRemoved());
+    EXPECT_TRUE(korr->removeOneShipOfPlanet(mine));
+    EXPECT_TRUE(guard->isBeingRemoved());
+    EXPECT_FALSE(korr->removeOneShipOfPlanet(mine)) << "ships on their way out are not taken twice";
+    EXPECT_FALSE(station->isBeingRemoved());
+    EXPECT_FALSE(korr->removeOneShipOfPlanet(nullptr));
+}
+
+TEST_F(ActorCovenantServicesTest, OnlyAZoneOfTheWorldIsMarkedFullyExplored)
+{
+    const int32_t zones = g_worldServices->getLevelCount();
+    ASSERT_GT(zones, 1);
+    korr->exploredSystems.assign(static_cast<size_t>(zones), std::vector<bool>{true, true});
+    korr->fullyExploredZones.assign(static_cast<size_t>(zones), false);
+    korr->markZoneFullyExplored(1);
+    EXPECT_TRUE(korr->fullyExploredZones[1]);
+    EXPECT_TRUE(korr->exploredSystems[1].empty()) << "its block set is released";
+    EXPECT_FALSE(korr->fullyExploredZones[0]);
+    for (int32_t zone : {-1, zones})
+        korr->markZoneFullyExplored(zone);
+    EXPECT_EQ(korr->fullyExploredZones.size(), static_cast<size_t>(zones)) << "nothing outside the world";
+}
+
+TEST_F(ActorCovenantServicesTest, AQuestGoesToAPlanetOfAnotherCovenantThanTheChooser)
+{
+    Actor* other = monster("MonsterWorldMine", 1, 40.0f, 40.0f);
+    other->setCovenantIndex(vash->covenantIndex);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(korr->randomPlanetOfRandomCovenant(), other);
+}

@@ -1,7 +1,7 @@
 // The bundled computer covenants find their first crew in a running game: a recruit quest posted
 // at one of their planets (the town keeps a free place for the recruit it brings) reaches every
 // computer covenant's adventure copy, and one of them takes the recruit, who comes home as its
-// leader.
+// leader and sets out on its first adventure. A volunteer nobody takes leaves with its quest's time.
 #include "core/Database.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -27,14 +28,16 @@ ActorCovenant* firstCovenantWithMembers()
 }
 }
 
-// Off for the suite: it depends on the draws. When no covenant takes the first volunteer (each
-// tries once, one in four joins), the volunteer keeps the town's one recruit place and every later
-// quest is refused; the test has to free the place between attempts first.
-TEST(BundledCovenantCrewTest, DISABLED_ARecruitQuestAtACovenantPlanetGivesACovenantItsLeader)
+// Each covenant tries a recruit once and one in four joins: when nobody takes a volunteer, its
+// quest runs out of time and a new one brings the next volunteer, until a covenant has its crew.
+TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLeader)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    testing_support::startBundledAdventure(20261215u);
+    // TE_CREW_SEED plays another world: the case holds whatever the draws.
+    const char* seedText = std::getenv("TE_CREW_SEED");
+    testing_support::startBundledAdventure(seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10))
+                                                    : 20261215u);
     ASSERT_NE(testing_support::joinBundledPlayer(), nullptr);
     g_game->gameStarted = true;
 
@@ -51,10 +54,10 @@ TEST(BundledCovenantCrewTest, DISABLED_ARecruitQuestAtACovenantPlanetGivesACoven
     ASSERT_NE(listed, names.end());
     EXPECT_GT(poster->getDefinition()->RandomQuestChance[static_cast<size_t>(listed - names.begin())], 0.0f);
 
-    // Each covenant tries a recruit once, one in four joins: a few quests find a taker.
     ActorCovenant* crewed = nullptr;
     const Entity* recruit = nullptr;
     int32_t refused = 0;
+    int32_t timedOut = 0;
     for (int32_t attempt = 0; attempt < 40 && !crewed; ++attempt)
     {
         // As the covenant's quest step makes it: at a planet of the covenant, one try.
@@ -80,8 +83,31 @@ TEST(BundledCovenantCrewTest, DISABLED_ARecruitQuestAtACovenantPlanetGivesACoven
             g_game->update(Step);
         crewed = firstCovenantWithMembers();
         recruit = crewed ? candidate : nullptr;
+        if (crewed)
+            break;
+        // Nobody took the volunteer: every covenant has tried it, and its quest runs out of time.
+        for (Covenant* each : g_game->getCovenants())
+            if (auto* computer = dynamic_cast<ActorCovenant*>(each); computer && !computer->eliminated)
+            {
+                EXPECT_EQ(computer->recruitCandidate.get(), candidate)
+                    << "covenant " << computer->covenantIndex << " follows quest "
+                    << (computer->adventureQuest.definition ? computer->adventureQuest.questId : -1) << " of " << id;
+            }
+        ASSERT_GT(quest->definition->maxTime, 0.0f) << "a recruit quest waits for ever";
+        quest->deadline = g_game->clock;
+        for (int32_t step = 0; step < 4 && g_game->getQuest(id) == quest && !quest->failed; ++step)
+            g_game->update(Step);
+        const Quest* now = g_game->getQuest(id);
+        EXPECT_TRUE(now != quest || quest->failed) << "the quest outlived its time";
+        ++timedOut;
+        for (Covenant* each : g_game->getCovenants())
+            if (auto* computer = dynamic_cast<ActorCovenant*>(each))
+            {
+                EXPECT_FALSE(computer->adventureQuest.definition && computer->adventureQuest.questId == id)
+                    << "covenant " << computer->covenantIndex << " still follows the closed quest";
+            }
     }
-    EXPECT_EQ(refused, 0) << "the town has no free place for a recruit";
+    EXPECT_EQ(refused, 0) << "a recruit quest was refused after " << timedOut << " ran out of time";
     ASSERT_NE(crewed, nullptr) << "no covenant took any of forty recruits";
     auto* leader = dynamic_cast<Actor*>(crewed->getLeader());
     ASSERT_NE(leader, nullptr);
@@ -89,6 +115,15 @@ TEST(BundledCovenantCrewTest, DISABLED_ARecruitQuestAtACovenantPlanetGivesACoven
     EXPECT_EQ(crewed->countMembers(), 1);
     EXPECT_EQ(leader->getCovenant(), crewed);
     EXPECT_EQ(leader->position.zone, crewed->homeSpotFor(leader).zone);
+
+    // The new leader sets out at the next choice of adventure ("AdventureTypeTime" 90 s).
+    for (int32_t step = 0; step < 480 && crewed->adventureState != ActorCovenant::Adventuring; ++step)
+        g_game->update(Step);
+    const Entity* aim = leader->getTarget();
+    const std::string aimName = aim ? g_game->getDisplayName(aim, true, false) : std::string("nothing");
+    EXPECT_EQ(crewed->adventureState, ActorCovenant::Adventuring)
+        << "the leader aims at " << aimName << " in zone " << (aim ? aim->position.zone : -1)
+        << ", it stands in zone " << leader->position.zone;
 
     g_game->reset();
     app.quit();

@@ -81,7 +81,8 @@ TEST_F(QuestNpcEventsTest, AColonizeDeliveryWithoutANewRaceStillColonises)
 {
     auto* race = new ActorCovenant();
     game->addCovenant(race);
-    race->lastShipCost[ActorCovenant::LastCostCivilian] = 100;
+    race->lastShipCost[ActorCovenant::LastCostNormal] = 100; // its last ordinary ship, not a freighter
+    race->lastShipCost[ActorCovenant::LastCostCivilian] = 7;
     settings.raceShipMineralCostMult = 1.5f;
     auto* home = spawn<Planet>(1, 20.0f, 20.0f);
     home->covenantIndex = race->covenantIndex;
