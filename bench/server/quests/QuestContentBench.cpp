@@ -1,10 +1,13 @@
-// Setting up quests whose content fills the world: 100 bundled quests that place traps and
+// Creating quests whose content fills the world: 100 bundled quests that place traps and
 // treasure chests (and, in the second figure, siege drones with their escorts) on the bundled
-// sector with every level built, against 100 bundled Boss
-// quests set up around their monster already living in the world (the set-up that places
-// nothing). Both run in turn in one loop on the same world; "ratio" (ours / Boss) should stay at
-// most 2. Whatever a round placed is taken out of the world between rounds, outside the timing,
-// so every round starts from the same sector.
+// sector with every level built, against 100 bundled Boss quests created in the same way around
+// their monster, which already lives in the world. Both sides take the Game's creation path (the
+// values rolled from the seed, the whole set-up: level, names, subjects, conditions, content,
+// then the definition's counts); a created Boss has no content of its own but its boss, which it
+// places itself. Both run in turn in one loop on the same world; "ratio" (ours / Boss) should
+// stay at most 2. "ratio_restored" is against the same Boss quests read back from a save, which
+// skip the choices and only adopt the living monster. Whatever a round placed is taken out of
+// the world between rounds, outside the timing, so every round starts from the same sector.
 #include "bench/server/behaviors/BundledWorldWithPlayer.h"
 #include "core/ResourceSystem.h"
 #include "definitions/MonsterType.h"
@@ -39,7 +42,8 @@ int64_t countNewEntities(const std::vector<bool>& before)
 }
 
 // Folds what a round placed into the digest (FNV-1a): each new entity's number, definition,
-// place, facing, level and health, so that a faster set-up can be shown to place the same world.
+// place, facing, level and health, and every stat of a creature, so that a faster set-up can be
+// shown to place the same world.
 void digestNewEntities(const std::vector<bool>& before, uint64_t& digest)
 {
     const auto fold = [&digest](const void* data, size_t size) {
@@ -59,6 +63,12 @@ void digestNewEntities(const std::vector<bool>& before, uint64_t& digest)
         fold(name.data(), name.size());
         fold(values, sizeof values);
         fold(places, sizeof places);
+        if (dynamic_cast<const Actor*>(entity))
+            for (int32_t stat = 0; stat < CharacterStat::Num; ++stat)
+            {
+                const int32_t value = entity->getStat(stat);
+                fold(&value, sizeof value);
+            }
     }
 }
 
@@ -75,16 +85,21 @@ void removeNewEntities(const std::vector<bool>& before)
     g_game->clock = g_game->clock.addSeconds(2.0f * Game::EntityNumberRestSeconds);
 }
 
-// Sets up one quest of the entry as the Game does (its values rolled from its seed, then its
-// subjects and content); aborted ones are counted.
-Quest* setUp(const DatabaseEntry* entry, uint32_t seed, bool restoring, const MonsterType* monster)
+// One quest of the entry made as the Game's creator makes it (its values rolled from its seed, its
+// set-up, its definition's counts), or, restoring, set up again as a quest read back from a save
+// is; whether its set-up failed is the quest's aborted flag.
+Quest* makeQuest(const DatabaseEntry* entry, uint32_t seed, bool restoring, const MonsterType* monster)
 {
     auto* quest = new Quest();
     quest->initialize(g_game->clock, QuestLevel, seed, entry, 0);
     quest->rollFromSeed(false);
     if (monster)
         quest->monsterType = monster;
-    quest->populate(restoring, nullptr, nullptr, nullptr, 0);
+    if (restoring)
+        quest->populate(true, nullptr, nullptr, nullptr, 0);
+    else
+        quest->begin(nullptr, nullptr, nullptr, 0);
+    quest->setupFromDefinition(restoring);
     return quest;
 }
 
@@ -135,57 +150,89 @@ void questContentSetUp(benchmark::State& state)
         return;
     }
 
+    // The three sides of a round: the content quests, the created Boss quests and the restored ones.
+    enum Side
+    {
+        Content,
+        Created,
+        Restored,
+        SideCount
+    };
     using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{};
-    Clock::duration bossTime{};
-    int64_t aborted = 0;
+    Clock::duration spent[SideCount]{};
+    int64_t made[SideCount]{};
+    int64_t bossesHeld = 0; // Boss quests whose boss lives in the world after their set-up
+    int64_t named = 0;      // created Boss quests that drew their boss's name
     int64_t placed = 0;
     int64_t required = 0;
     uint32_t seed = 1;
     uint64_t digest = 0xCBF29CE484222325ull;
-    std::vector<Quest*> made;
-    made.reserve(QuestCount);
-    const auto round = [&](bool content) {
+    std::vector<Quest*> quests;
+    quests.reserve(QuestCount);
+    const auto round = [&](Side side) {
         const std::vector<bool> before = occupiedSlots();
         const Clock::time_point start = Clock::now();
         for (int32_t i = 0; i < QuestCount; ++i)
-            made.push_back(content ? setUp(contentEntries[static_cast<size_t>(i) % contentEntries.size()], seed++,
-                                           false, nullptr)
-                                   : setUp(bossEntry, seed++, true, bossType));
-        const Clock::duration spent = Clock::now() - start;
-        (content ? oursTime : bossTime) += spent;
-        for (Quest* quest : made)
+            quests.push_back(side == Content
+                                 ? makeQuest(contentEntries[static_cast<size_t>(i) % contentEntries.size()], seed++,
+                                             false, nullptr)
+                                 : makeQuest(bossEntry, seed++, side == Restored, bossType));
+        spent[side] += Clock::now() - start;
+        for (Quest* quest : quests)
         {
-            required += content ? quest->requiredCount : 0;
-            aborted += quest->aborted ? 1 : 0;
+            made[side] += quest->aborted ? 0 : 1;
+            if (side == Content)
+                required += quest->aborted ? 0 : quest->requiredCount - quest->progress;
+            else
+            {
+                const auto* held = dynamic_cast<const Actor*>(quest->getSecondaryEntity());
+                bossesHeld += held && !held->isDead() && held->monsterType == bossType ? 1 : 0;
+                named += side == Created && quest->nameSeeds[0] != 0 ? 1 : 0;
+            }
             delete quest;
         }
-        made.clear();
-        if (content)
+        quests.clear();
+        if (side == Content)
             placed += countNewEntities(before);
         digestNewEntities(before, digest);
         removeNewEntities(before);
     };
-    bool contentFirst = true;
+    int32_t first = 0;
     for (auto _ : state)
     {
-        round(contentFirst);
-        round(!contentFirst);
-        contentFirst = !contentFirst;
+        for (int32_t k = 0; k < SideCount; ++k)
+            round(static_cast<Side>((first + k) % SideCount));
+        first = (first + 1) % SideCount;
     }
     const double iterations = static_cast<double>(state.iterations());
-    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count();
-    const double bossNs = std::chrono::duration<double, std::nano>(bossTime).count();
-    state.counters["ours_ns"] = oursNs / iterations;
-    state.counters["base_ns"] = bossNs / iterations;
-    state.counters["ratio"] = bossNs > 0.0 ? oursNs / bossNs : 0.0;
-    state.counters["aborted"] = static_cast<double>(aborted) / iterations;
+    const auto perRound = [iterations](Clock::duration time) {
+        return std::chrono::duration<double, std::nano>(time).count() / iterations;
+    };
+    const double oursNs = perRound(spent[Content]);
+    const double createdNs = perRound(spent[Created]);
+    const double restoredNs = perRound(spent[Restored]);
+    state.counters["ours_ns"] = oursNs;
+    state.counters["base_ns"] = createdNs;
+    state.counters["restored_ns"] = restoredNs;
+    state.counters["ratio"] = createdNs > 0.0 ? oursNs / createdNs : 0.0;
+    state.counters["ratio_restored"] = restoredNs > 0.0 ? oursNs / restoredNs : 0.0;
+    // Each side made its quests: how many of the 100 of a round were set up, how many Boss quests
+    // (created and restored) hold a living boss of their type, how many created ones drew a name.
+    state.counters["ours_made"] = static_cast<double>(made[Content]) / iterations;
+    state.counters["base_made"] = static_cast<double>(made[Created]) / iterations;
+    state.counters["restored_made"] = static_cast<double>(made[Restored]) / iterations;
+    state.counters["bosses_held"] = static_cast<double>(bossesHeld) / iterations;
+    state.counters["base_named"] = static_cast<double>(named) / iterations;
     state.counters["placed"] = static_cast<double>(placed) / iterations;
     state.counters["required"] = static_cast<double>(required) / iterations;
     // The same figure before and after a change of the set-up: the same entities were placed.
     state.counters["digest"] = static_cast<double>(static_cast<uint32_t>(digest ^ (digest >> 32)));
     g_game->removeEntity(boss);
     delete boss;
+    if (made[Content] != QuestCount * state.iterations() || made[Created] != QuestCount * state.iterations() ||
+        made[Restored] != QuestCount * state.iterations() || bossesHeld != 2 * QuestCount * state.iterations() ||
+        named != QuestCount * state.iterations())
+        state.SkipWithError("a side did not make all its quests");
 }
 BENCHMARK(questContentSetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 }
