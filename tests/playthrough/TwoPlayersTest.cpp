@@ -107,17 +107,11 @@ bool pressUntilShown(GameDriver& game, const std::function<void()>& press,
     return false;
 }
 
-// The front end's screens, told by their white titles: the multiplayer screen's "Multiplayer" at
-// the top (none on the opening menu, whose background game may light any other part), and the
-// new captain's panel's "New captain".
+// The multiplayer screen, told by its white title "Multiplayer" at the top (none on the opening
+// menu, whose background game may light any other part).
 bool multiplayerTitle(const Picture& p)
 {
     return whiteShare(p, 270, 38, 100, 18) > 0.1;
-}
-
-bool newCaptainTitle(const Picture& p)
-{
-    return whiteShare(p, 260, 52, 120, 16) > 0.14;
 }
 
 // From the opening menu to the multiplayer screen (its key M).
@@ -128,21 +122,11 @@ void openTheMultiplayerScreen(GameDriver& game)
 }
 
 // With the captains' list shown: New captain, the name typed over the offered one, the Vanguard
-// class, the covenant's name, then Next to the new sector's screen (the new captain's panel goes).
+// class, the covenant's name, then Next to the new sector's screen: the front end's shared step,
+// each button pressed once the menus light it up.
 void newCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
 {
-    ASSERT_TRUE(pressUntilShown(game, [&] { game.clickMenu(399, 342); }, newCaptainTitle, "new-captain"))
-        << "no new captain's panel";
-    GameDriver::pause(500);
-    for (int i = 0; i < 24; ++i)
-        game.key("BackSpace", 20);
-    game.type(name);
-    game.clickMenu(282, 170); // Vanguard
-    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
-    game.savePicture("2-new-captain");
-    ASSERT_TRUE(pressUntilShown(
-        game, [&] { game.clickMenu(226, 402); }, [](const Picture& p) { return !newCaptainTitle(p); }, "next"))
-        << "Next never left the new captain's panel";
+    playthrough::newCaptainFromTheList(game, name, covenant);
 }
 
 // The host: Multiplayer, "Host a game", a new captain and the smallest sector, up to its HUD.
@@ -209,12 +193,12 @@ void joinFromTheSearch(GameDriver& host, GameDriver& guest)
     ASSERT_TRUE(clickUntilLogged(guest, 320, 266, "CS - Join", 20s)) << "the guest never asked to join";
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
-    const Picture greeted = guest.picture();
     guest.savePicture("1-joined");
     guest.clickMenu(320, 280); // OK under "Joined the server."
-    // Its key (O) when the click was lost: the box still shows as it did.
-    GameDriver::pause(1500);
-    if (playthrough::layoutDifference(greeted, guest.picture(), 200, 200, 240, 40) < 0.2)
+    // Its key (O) when the click was lost: only when the box still shows well after the click, since
+    // once it is gone the key opens the options of the opening menu beneath.
+    const auto greeting = [](const Picture& p) { return playthrough::panelShown(p, 145, 170, 350, 140); };
+    if (greeting(guest.waitForPicture([&](const Picture& p) { return !greeting(p); }, 20s)))
         guest.key("o");
     newCaptain(guest, "Guesta", "GuestReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
