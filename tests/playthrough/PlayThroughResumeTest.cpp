@@ -437,16 +437,20 @@ playthrough::Place placeOf(const Listed& entity)
     return place;
 }
 
-// The captain's ship: the candidate that the thruster key moves. The ship is stopped again.
+// The captain's ship: the candidate that the thruster key moves, held longer each time while
+// none has moved (a loaded machine may draw a frame in a second or two). The ship is stopped again.
 const Listed* thrusted(GameDriver& game, const std::vector<Listed>& before, std::vector<Listed>& after)
 {
-    game.key("w", 2000);
-    game.key("s");
-    GameDriver::pause(1000);
-    after = listEntities(game, numbersOf(before));
-    for (const Listed& moved : after)
-        if (const Listed* was = findNumber(before, moved.number); was && distance(*was, moved) > 3.0f)
-            return &moved;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        game.key("w", 2000 * attempt);
+        GameDriver::pause(1500);
+        after = listEntities(game, numbersOf(before));
+        game.key("s");
+        for (const Listed& moved : after)
+            if (const Listed* was = findNumber(before, moved.number); was && distance(*was, moved) > 3.0f)
+                return &moved;
+    }
     return nullptr;
 }
 

@@ -129,6 +129,31 @@ void newCaptain(GameDriver& game, const std::string& name, const std::string& co
     playthrough::newCaptainFromTheList(game, name, covenant);
 }
 
+// The chat line opened by its button (a click once the button lights up) or by Enter, and seen
+// open (the line's panel over the scene beside the button) before a letter is typed: a letter
+// typed while it is shut is a key of the ship's.
+bool openTheChatLine(GameDriver& game, bool byButton)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const Picture before = game.picture();
+        if (byButton)
+            playthrough::clickLitButton(game, 40, 458);
+        else
+            game.key("Return");
+        const auto open = [&](const Picture& p) {
+            return playthrough::layoutDifference(before, p, 150, 444, 150, 28) > 0.2;
+        };
+        if (open(game.waitForPicture(open, 20s)))
+        {
+            GameDriver::pause(500);
+            return true;
+        }
+        game.savePicture("no-chat-line-" + std::to_string(attempt));
+    }
+    return false;
+}
+
 // The host: Multiplayer, "Host a game", a new captain and the smallest sector, up to its HUD.
 void hostAGame(GameDriver& host)
 {
@@ -248,14 +273,12 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     // Chat: the guest opens the chat line with its button, types and sends with Enter; the host
     // opens it with Enter, types and sends with Enter. Each line shows on both screens and goes into
     // both ships' logs (written when each game saves: the guest on leaving, the host on quitting).
-    guest.clickMenu(40, 458); // Chat
-    GameDriver::pause(700);
+    ASSERT_TRUE(openTheChatLine(guest, true)) << "the guest's chat button opened no chat line";
     guest.type("hello from the guest");
     guest.savePicture("5-guest-typing");
     guest.key("Return");
     GameDriver::pause(1500);
-    host.key("Return");
-    GameDriver::pause(700);
+    ASSERT_TRUE(openTheChatLine(host, false)) << "Enter opened no chat line for the host";
     host.type("hello from the host");
     host.key("Return");
     GameDriver::pause(2000);
@@ -270,8 +293,7 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     GameDriver::pause(3000);
     guest.savePicture("6-left");
     EXPECT_TRUE(host.running());
-    host.key("Return");
-    GameDriver::pause(700);
+    ASSERT_TRUE(openTheChatLine(host, false)) << "Enter opened no chat line for the host";
     host.type("still here");
     host.key("Return");
     GameDriver::pause(1500);
