@@ -203,28 +203,31 @@ void joinFromTheSearch(GameDriver& host, GameDriver& guest)
     {
         if (!listOpen(guest.picture()))
         {
-            guest.clickMenu(320, 154); // the server list opens
+            guest.clickMenu(466, 154); // the server list opens (its arrow, clear of New game beneath)
             guest.waitForPicture(listOpen, 10s);
         }
         guest.savePicture("1-servers-" + std::to_string(attempt));
         if (!listOpen(guest.picture()))
             continue;
-        guest.clickMenu(320, 174); // the host's line
+        guest.clickMenu(450, 174); // the host's line (clear of New game beneath)
         chosen = lineChosen(guest.waitForPicture(lineChosen, 10s));
     }
     ASSERT_TRUE(chosen) << "the list shows no server, or its line was never chosen";
     host.markLog();
-    // Join the chosen server
-    ASSERT_TRUE(clickUntilLogged(guest, 320, 266, "CS - Join", 20s)) << "the guest never asked to join";
+    // Join the chosen server, clear of the opening menu's Users beneath.
+    ASSERT_TRUE(clickUntilLogged(guest, 450, 266, "CS - Join", 20s)) << "the guest never asked to join";
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
     guest.savePicture("1-joined");
-    guest.clickMenu(320, 280); // OK under "Joined the server."
-    // Its key (O) when the click was lost: only when the box still shows well after the click, since
-    // once it is gone the key opens the options of the opening menu beneath.
+    // "Joined the server." is shut by its OK button's key (O): its button lies over the opening
+    // menu's Users, which a click the box does not take would open. The key only while the box
+    // shows, since once it is gone the key opens the opening menu's options.
     const auto greeting = [](const Picture& p) { return playthrough::panelShown(p, 145, 170, 350, 140); };
-    if (greeting(guest.waitForPicture([&](const Picture& p) { return !greeting(p); }, 20s)))
+    for (int attempt = 0; attempt < 3 && greeting(guest.waitForPicture(greeting, attempt == 0 ? 20s : 1s)); ++attempt)
+    {
         guest.key("o");
+        guest.waitForPicture([&](const Picture& p) { return !greeting(p); }, 20s);
+    }
     newCaptain(guest, "Guesta", "GuestReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     // The start joins the server again, now with the captain.
