@@ -522,18 +522,19 @@ TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsI
     ASSERT_NE(planet, nullptr) << "no planet beyond the town in the home system";
 
     // The planet looks about the block of its system it stands in (a square of 16 units), at what
-    // lies within 16 units of the block's centre. The ship is flown there by a click a little
-    // beyond the centre from the planet, one in space rather than on the planet (a click on the
-    // planet's picture flies the ship to the planet, which is near enough too).
+    // lies within 16 units of the block's centre. The ship is flown there by a click a little short
+    // of the centre on the ship's side (a click on the planet's picture flies the ship to the
+    // planet, which is near enough too), clear of the star lane's gate beyond the planet, through
+    // which a click on it would take the ship.
     const Listed centre{-1, planet->zone, (std::floor(planet->x / Block) + 0.5f) * Block,
                         (std::floor(planet->y / Block) + 0.5f) * Block, 0, false, ""};
-    playthrough::Place beyond = placeOf(centre);
-    if (const float off = distance(centre, *planet); off > 0.5f)
+    playthrough::Place aim = placeOf(centre);
+    if (const float off = distance(centre, ship); off > 4.0f)
     {
-        beyond.x += (centre.x - planet->x) * 4.0f / off;
-        beyond.y += (centre.y - planet->y) * 4.0f / off;
+        aim.x += (ship.x - centre.x) * 4.0f / off;
+        aim.y += (ship.y - centre.y) * 4.0f / off;
     }
-    const Listed flown = flyTo(game, ship, beyond, centre, 0.75f * Block);
+    const Listed flown = flyTo(game, ship, aim, centre, Block - 2.0f);
     game.key("s");
     game.savePicture("covenants-beside-the-planet");
     EXPECT_LT(distance(flown, centre), Block) << "the ship did not reach planet " << planet->number << " at "

@@ -257,8 +257,13 @@ void newCaptainFromTheList(GameDriver& game, const std::string& name, const std:
         << "no new captain's panel";
     GameDriver::pause(1000);
     ASSERT_TRUE(typeTheName(game, name)) << "the name field never took the name";
-    ASSERT_TRUE(consoleLines(game, {"updateNewCharacterClass ClassVanguard", "setUserVar CovenantName " + covenant}));
-    shutTheConsole(game);
+    // A line at a time, each echoed before the next is typed: keys typed while a loaded game is
+    // busy may be lost.
+    for (const std::string& line : {std::string("updateNewCharacterClass ClassVanguard"), "setUserVar CovenantName " + covenant})
+    {
+        ASSERT_TRUE(game.console(line)) << line;
+        shutTheConsole(game);
+    }
     game.savePicture("2-new-captain");
     ASSERT_TRUE(frontPanelIs(game.picture(), NewCaptainPanel)) << "the new captain's panel no longer shows";
     ASSERT_TRUE(pressUntilPanel(game, [&] { clickLitButton(game, 200, 402); }, NewSectorPanel)) // Next
