@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ResourceHandle;
 struct WorldPosition3D;
@@ -58,6 +59,20 @@ public:
     // Every channel stopped (the front end starting a new world).
     virtual void stopAllChannels() {}
 };
+
+// The file a sound name of the data stands for. The data names its sound banks without their
+// extension ("Sounds/dropSmall" is Sounds/dropSmall.snd), and no loader knows such a name; any other
+// name is its own file. Every name on its way to a sound resource passes through here: the sounds the
+// server sends its clients and those the client plays at its own player.
+inline std::string soundFileName(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.find_last_of("/\\");
+    const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+    if (name.empty() || hasExtension || name.back() == '/' || name.back() == '\\')
+        return std::string(name);
+    return std::string(name) + ".snd";
+}
 
 // The running sound system, or null.
 inline SoundServices* g_soundServices = nullptr;

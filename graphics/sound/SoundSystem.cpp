@@ -731,12 +731,9 @@ void SoundSystem::playAtLocalPlayer(const std::string& soundName)
 {
     if (soundName.empty() || !g_resourceSystem)
         return;
-    // No loader knows a name without an extension, and the wait for it would end the program.
-    const size_t dot = soundName.rfind('.');
-    const size_t slash = soundName.rfind('/');
-    const bool bankName = dot == std::string::npos || (slash != std::string::npos && dot < slash);
+    // No loader knows a bank's name without its extension, and the wait for it would end the program.
     ResourceHandle sound;
-    g_resourceSystem->request(bankName ? soundName + ".snd" : soundName, sound);
+    g_resourceSystem->request(soundFileName(soundName), sound);
     playSound(0, sound, localPlayerId(), false, WorldPosition3D(), 0.0f, 0.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/ResourceSystem.h"
 #include "core/StringUtil.h"
+#include "graphics/sound/SoundServices.h"
 #include "model/EntityBase.h"
 #include "net/NetworkSystem.h"
 #include "net/transport/GameMessages.h"
@@ -191,11 +192,13 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
 {
     if (name.empty())
         return;
+    // The clients are told the file: a bank the data names without its extension is its .snd.
+    const std::string file = soundFileName(name);
     // The server holds each sound it played for as long as it lives, so that the index the
     // clients were told keeps naming the sound (a released one would come back under another).
-    const auto held = soundHandles.find(name);
+    const auto held = soundHandles.find(file);
     const int32_t sound = held != soundHandles.end() ? held->second.index()
-                                                     : registerSoundName(name, soundHandles[name]);
+                                                     : registerSoundName(file, soundHandles[file]);
     for (ServerClient* client : clients)
     {
         if (!client || !client->player)
@@ -205,7 +208,7 @@ void ServerSystem::playSoundAt(const std::string& name, int32_t owner, const Wor
             continue;
         if (!isOwner && !(range > WorldPosition::difference(client->player->position, position).length()))
             continue;
-        client->soundEvents.push_back({name, sound, owner, position, startParameter});
+        client->soundEvents.push_back({file, sound, owner, position, startParameter});
     }
 }
 

@@ -3,15 +3,16 @@
 // left through the ship's menu, the program started again in the same user folder and Continue
 // pressed; then saved, left and continued once more in the same program. Each time the ship must
 // stand where it stood: the scene around it and the minimap show the same place.
-// Beside it, the rival covenants at work in the first minutes: the host's console lists the ships
-// their planets launch; and (not yet passing) the ship's log names the covenant whose planet the
-// ship flew to.
+// Beside it, the rival covenants at work in the first minutes: the ship's log names the covenant
+// whose planet the ship flew to, which met the captain there; and (run by hand) the host's console
+// lists the ships their planets launch.
 #include "tests/playthrough/GameDriver.h"
 #include "tests/playthrough/PlayThroughSteps.h"
 #include "tests/support/FileSystemFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -193,16 +194,30 @@ bool readListed(const std::string& log, size_t from, int number, Listed& entity,
     return true;
 }
 
+// Shuts the console when it still covers the HUD: a console still sliding away (a loaded machine
+// may draw a frame a second) is given its time before its key is pressed once more, since a press
+// while it goes opens it again.
+void closeConsole(GameDriver& game)
+{
+    for (int attempt = 0; attempt < 3 && !playthrough::waitUntilTheConsoleCovers(game, false, 10s); ++attempt)
+        game.key("grave", 150);
+}
+
 // Lists the entities of some numbers in one opening of the console, typed quickly; those that
-// exist. A line the console lost is asked once more.
+// exist. A line the console lost is asked once more. The console is told by the HUD it covers:
+// the names of the things under the pointer are drawn over it.
 std::vector<Listed> listEntities(GameDriver& game, const std::vector<int>& numbers, bool again = true)
 {
     if (numbers.empty())
         return {};
     const size_t from = game.logText().size();
+    closeConsole(game);
     game.key("grave", 150);
-    if (!game.waitForConsole(true, 15s))
+    if (!playthrough::waitUntilTheConsoleCovers(game, true, 15s))
+    {
+        std::printf("the console did not open\n");
         return {};
+    }
     // Each line waits for its echo: the host's answer follows the echo within the frame, while a
     // line typed before the echo could put its own echo between the two. The game reads up to 100
     // key changes a frame, and a loaded machine draws few frames a second.
@@ -217,7 +232,7 @@ std::vector<Listed> listEntities(GameDriver& game, const std::vector<int>& numbe
     }
     GameDriver::pause(300);
     game.key("grave", 150);
-    game.waitForConsole(false, 5s);
+    closeConsole(game);
     const std::string log = game.logText();
     std::vector<Listed> listed;
     std::vector<int> lost;
@@ -355,7 +370,7 @@ int findCaptain(GameDriver& game, const std::vector<Listed>& listed)
 // minute, and a guard is its first wish).
 // Run by hand (--gtest_also_run_disabled_tests): each listing of the sector is a round trip per
 // line through the console, so the case takes six to ten minutes, more than the test run's budget
-// for one case.
+// for one case. The covenant meeting the captain (below) shows a covenant at work within two.
 TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantLaunchesAShipWithinMinutes)
 {
     testing_support::TempFolder home("playthrough-rivals");
@@ -402,6 +417,16 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantLaunchesAShipWithinMinutes
 
 namespace
 {
+// The charted sector's home system: the captain's ship is one of two numbers (the other is the
+// home planet), and the system's planets are among the first numbers.
+constexpr int CaptainCandidates[] = {37, 41};
+constexpr int FirstNumbers = 40;
+// The side of a block of a star system, the square a covenant's planet looks about.
+constexpr float Block = 16.0f;
+// The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
+// along each of the view's diagonals.
+constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
+
 playthrough::Place placeOf(const Listed& entity)
 {
     playthrough::Place place;
@@ -411,20 +436,58 @@ playthrough::Place placeOf(const Listed& entity)
     place.y = entity.y;
     return place;
 }
+
+// The captain's ship: the candidate that the thruster key moves, held longer each time while
+// none has moved (a loaded machine may draw a frame in a second or two). The ship is stopped again.
+const Listed* thrusted(GameDriver& game, const std::vector<Listed>& before, std::vector<Listed>& after)
+{
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        game.key("w", 2000 * attempt);
+        GameDriver::pause(1500);
+        after = listEntities(game, numbersOf(before));
+        game.key("s");
+        for (const Listed& moved : after)
+            if (const Listed* was = findNumber(before, moved.number); was && distance(*was, moved) > 3.0f)
+                return &moved;
+    }
+    return nullptr;
 }
 
-// A computer covenant meets the captain: its planet in the home system looks about itself every
-// few seconds, and once the captain's ship stands beside it the two covenants know each other.
-// The first contact is a line of the ship's log, and from then on the covenant's news reaches it
-// too. The ship holding still in the town meets nobody in minutes: the covenants' own ships are
-// drawn into chases far outside the system.
-// Not yet passing: the first covenant's planet stands in the home system 60 units from the town
-// (entity 11 at 118, 38 in the charted sector), but the flight there does not end beside it. In two
-// runs the first click toward a point 20 units short of the planet carried the ship 40 units past
-// it, the next clicks to and fro across it, and the console then stayed open, so that Escape found
-// no ship's menu to save with. In one run the ship had lost two thirds of its hull in the town
-// before it set off.
-TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLogWithinMinutes)
+// Flies the ship by clicks in space until it stands within reach of a goal: each click where a
+// point is drawn (or toward it, at the edge of the scene), then the ship's place asked again.
+Listed flyTo(GameDriver& game, Listed ship, const playthrough::Place& point, const Listed& goal, float reach)
+{
+    for (int click = 0; click < 4; ++click)
+    {
+        if (distance(ship, goal) <= reach)
+            break;
+        const float away = std::hypot(point.x - ship.x, point.y - ship.y);
+        int x = 0;
+        int y = 0;
+        playthrough::scenePointToward(SectorView, placeOf(ship), point, x, y);
+        game.clickMenu(x, y);
+        // A captain's ship flies about ten units a second.
+        GameDriver::pause(static_cast<int>(std::min(12000.0f, 2000.0f + away * 100.0f)));
+        const std::vector<Listed> now = listEntities(game, {ship.number});
+        if (now.empty())
+            break;
+        ship = now.front();
+        std::printf("after click %d the ship stands at %.1f %.1f, %.1f from the goal\n", click + 1,
+                    static_cast<double>(ship.x), static_cast<double>(ship.y),
+                    static_cast<double>(distance(ship, goal)));
+    }
+    return ship;
+}
+}
+
+// A computer covenant meets the captain: each of its planets looks about itself every few seconds,
+// and once the captain's ship stands beside one the two covenants know each other. The covenant
+// greets the captain, and its first contact is a line of the ship's log ("First contact: you have
+// met ..."); from then on its news reaches the log too. The charted sector's home system holds a
+// computer covenant's planet some sixty units from the town: the captain flies there by clicks in
+// space, waits beside it, and saves.
+TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsIt)
 {
     testing_support::TempFolder home("playthrough-covenants");
     GameDriver game("covenants", home.path(), playthrough::playerConfig());
@@ -437,40 +500,50 @@ TEST(PlayThroughResumeTest, DISABLED_AComputerCovenantsActIsWrittenInTheShipsLog
     playthrough::enterTheSector(game, "", sector);
     ASSERT_FALSE(HasFatalFailure());
     game.key("s");
+    const auto entered = std::chrono::steady_clock::now();
 
-    // The captain's ship is the thing with a hull about the town that the thruster key moves; a
-    // planet of the home system beyond the town is the nearest computer covenant's.
-    const std::vector<Listed> first = listSector(game);
+    const std::vector<Listed> candidates =
+        listEntities(game, std::vector<int>(std::begin(CaptainCandidates), std::end(CaptainCandidates)));
+    std::vector<Listed> moved;
+    const Listed* captain = thrusted(game, candidates, moved);
+    ASSERT_NE(captain, nullptr) << "no ship flew while the thruster key was held";
+    const Listed ship = *captain;
+
+    // The nearest planet of the home system beyond the town is the nearest computer covenant's.
+    std::vector<int> first(FirstNumbers);
+    for (int i = 0; i < FirstNumbers; ++i)
+        first[static_cast<size_t>(i)] = i;
+    const std::vector<Listed> things = listEntities(game, first);
     const Listed* planet = nullptr;
-    for (const Listed& entity : first)
-        if (isPlanet(entity) && entity.zone == 0 && !inTheTown(entity) &&
-            (!planet || distance(entity, {-1, 0, 64.0f, 64.0f, 0, false, ""}) <
-                            distance(*planet, {-1, 0, 64.0f, 64.0f, 0, false, ""})))
+    for (const Listed& entity : things)
+        if (isPlanet(entity) && entity.zone == ship.zone && !inTheTown(entity) &&
+            (!planet || distance(entity, ship) < distance(*planet, ship)))
             planet = &entity;
     ASSERT_NE(planet, nullptr) << "no planet beyond the town in the home system";
-    const int captain = findCaptain(game, first);
-    ASSERT_NE(captain, -1) << "no ship flew while the thruster key was held";
 
-    const playthrough::ViewScale scale = playthrough::measureView(game, captain);
-    ASSERT_TRUE(scale.valid()) << "the ship did not fly to a click beside it";
-    // A point short of the planet on the town's side: a click on the planet or on a ship beside it
-    // would pick that instead of a place to fly to.
-    playthrough::Place nearPlanet = placeOf(*planet);
-    const playthrough::Place start = playthrough::entityPlace(game, captain);
-    const float away = std::hypot(start.x - nearPlanet.x, start.y - nearPlanet.y);
-    if (away > 20.0f)
+    // The planet looks about the block of its system it stands in (a square of 16 units), at what
+    // lies within 16 units of the block's centre. The ship is flown there by a click a little short
+    // of the centre on the ship's side (a click on the planet's picture flies the ship to the
+    // planet, which is near enough too), clear of the star lane's gate beyond the planet, through
+    // which a click on it would take the ship.
+    const Listed centre{-1, planet->zone, (std::floor(planet->x / Block) + 0.5f) * Block,
+                        (std::floor(planet->y / Block) + 0.5f) * Block, 0, false, ""};
+    playthrough::Place aim = placeOf(centre);
+    if (const float off = distance(centre, ship); off > 4.0f)
     {
-        nearPlanet.x += (start.x - nearPlanet.x) * 20.0f / away;
-        nearPlanet.y += (start.y - nearPlanet.y) * 20.0f / away;
+        aim.x += (ship.x - centre.x) * 4.0f / off;
+        aim.y += (ship.y - centre.y) * 4.0f / off;
     }
-    playthrough::Place ship = playthrough::flyTowards(game, captain, scale, nearPlanet, 8.0f, 5);
+    const Listed flown = flyTo(game, ship, aim, centre, Block - 2.0f);
     game.key("s");
-    game.savePicture("covenants-at-the-planet");
-    std::printf("the ship stands at %.1f %.1f, the planet %d at %.1f %.1f\n", static_cast<double>(ship.x),
-                static_cast<double>(ship.y), planet->number, static_cast<double>(planet->x),
-                static_cast<double>(planet->y));
-    // The planet looks about itself every 8 s or so.
-    GameDriver::pause(30000);
+    game.savePicture("covenants-beside-the-planet");
+    EXPECT_LT(distance(flown, centre), Block) << "the ship did not reach planet " << planet->number << " at "
+                                              << planet->x << " " << planet->y << "; it stands at " << flown.x << " "
+                                              << flown.y;
+    // The planet looks about itself every eight seconds or so.
+    GameDriver::pause(15000);
+    std::printf("%.0f s in the sector\n", secondsSince(entered));
+
     saveAndLeave(game, "covenants");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(game.stop(), 0);

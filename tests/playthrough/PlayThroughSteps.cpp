@@ -39,6 +39,74 @@ int colours(const Picture& picture, Area area)
     const Area a = scaled(picture, area);
     return picture.colourCount(a.x, a.y, a.w, a.h);
 }
+
+// The front end's panels where their menus place them: the captains' list, the new captain's
+// panel, the new sector's options and the multiplayer screen.
+constexpr Area CaptainsPanel{150, 70, 340, 340};
+constexpr Area NewCaptainPanel{120, 40, 400, 400};
+constexpr Area NewSectorPanel{80, 20, 480, 440};
+constexpr Area MultiplayerPanel{110, 26, 420, 428};
+
+bool frontPanelIs(const Picture& picture, Area panel)
+{
+    return panelShown(picture, panel.x, panel.y, panel.w, panel.h);
+}
+
+// The new captain's name field, and the share of its pixels lit by white text (the text cursor
+// alone lights some 0.4 %).
+constexpr Area NameField{242, 86, 166, 24};
+
+double nameShown(const Picture& picture)
+{
+    if (picture.width == 0)
+        return 0.0;
+    const Area a = scaled(picture, NameField);
+    int white = 0;
+    int all = 0;
+    for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, picture.height); ++row)
+        for (int column = std::max(a.x, 0); column < std::min(a.x + a.w, picture.width); ++column)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            ++all;
+            white += p[0] > 150 && p[1] > 150 && p[2] > 150 ? 1 : 0;
+        }
+    return all ? static_cast<double>(white) / all : 0.0;
+}
+
+// The name field has the focus and a random name: it is erased, seen empty, and the name typed.
+// A loaded machine may drop keys while the game is busy: the field is erased again until it
+// shows empty (clicked first, should it have lost the focus), and only then are letters typed,
+// since a letter that reached no field would work the opening menu's keys beneath (M for the
+// multiplayer screen).
+bool typeTheName(GameDriver& game, const std::string& name)
+{
+    const auto empty = [](const Picture& p) { return nameShown(p) < 0.012; };
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (attempt > 0)
+            game.clickMenu(NameField.x + NameField.w / 2, NameField.y + NameField.h / 2);
+        for (int i = 0; i < 24; ++i)
+            game.key("BackSpace", 20);
+        if (!empty(game.waitForPicture(empty, std::chrono::seconds(15))))
+        {
+            game.savePicture("name-not-erased-" + std::to_string(attempt));
+            continue;
+        }
+        game.type(name);
+        const auto typed = [](const Picture& p) { return nameShown(p) > 0.03; };
+        return typed(game.waitForPicture(typed, std::chrono::seconds(15)));
+    }
+    return false;
+}
+
+// Shuts the console in the front end when it still shows: a console still sliding away (a loaded
+// machine may draw a frame a second) is given its time before its key is pressed once more, since a
+// press while it goes opens it again.
+void shutTheConsole(GameDriver& game)
+{
+    for (int attempt = 0; attempt < 3 && !game.waitForConsole(false, std::chrono::seconds(10)); ++attempt)
+        game.key("grave", 150);
+}
 }
 
 std::vector<std::string> playerConfig()
@@ -107,17 +175,16 @@ double sceneDifference(const Picture& before, const Picture& after)
 
 namespace
 {
-// Presses (a key, or a click at a point of the menus' layout) until the area of the next menu's
-// panel lights up: a loaded machine may draw a frame a second, and a click can land between the
-// frames that see the pointer and the button.
+// Presses (a key, or a click at a point of the menus' layout) until the next menu's panel shows
+// (its frame, panelShown): a loaded machine may draw a frame a second, and a click can land between
+// the frames that see the pointer and the button.
 bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, Area panel)
 {
+    const auto shown = [&](const Picture& p) { return frontPanelIs(p, panel); };
     for (int attempt = 0; attempt < 4; ++attempt)
     {
         press();
-        const Picture shot = game.waitForPicture([&](const Picture& p) { return lit(p, panel) > 0.8; },
-                                                 std::chrono::seconds(30));
-        if (lit(shot, panel) > 0.8)
+        if (shown(game.waitForPicture(shown, std::chrono::seconds(30))))
             return true;
         game.savePicture("no-panel-" + std::to_string(attempt));
     }
@@ -128,7 +195,7 @@ bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, Area 
 void createCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
 {
     // Each menu panel is waited for where it covers the starry background of the one before.
-    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("n"); }, {152, 80, 10, 200})) << "no captains' list";
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("n"); }, CaptainsPanel)) << "no captains' list";
     GameDriver::pause(1000);
     game.savePicture("2-captains");
     newCaptainFromTheList(game, name, covenant);
@@ -141,7 +208,7 @@ void createCaptainAndWorld(GameDriver& game, const std::string& name, const std:
         return;
     ASSERT_TRUE(game.console("setUserVar WorldSize 1"));
     game.savePicture("2-new-world");
-    game.clickMenu(206, 426); // Start
+    ASSERT_TRUE(clickLitButton(game, 206, 426)) << "Start never lit up"; // Start
 }
 
 void letTheSectorSettle(GameDriver& game)
@@ -176,23 +243,30 @@ namespace playthrough
 void openMultiplayer(GameDriver& game)
 {
     // The multiplayer panel covers the starry band left of the opening menu's buttons.
-    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("m"); }, {118, 150, 16, 250})) << "no multiplayer screen";
+    ASSERT_TRUE(pressUntilPanel(game, [&] { game.key("m"); }, MultiplayerPanel)) << "no multiplayer screen";
     GameDriver::pause(1000);
 }
 
 void newCaptainFromTheList(GameDriver& game, const std::string& name, const std::string& covenant)
 {
-    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(399, 342); }, {124, 100, 16, 280})) // New captain
+    // The front end's buttons lie over the opening menu's, which take a click that no button above
+    // takes: each button is clicked where none of the opening menu's lies beneath (New captain to
+    // the right of Options, Next to the left of Quit), and the class, whose button covers New game,
+    // is chosen through the command that button runs.
+    ASSERT_TRUE(pressUntilPanel(game, [&] { clickLitButton(game, 440, 342); }, NewCaptainPanel)) // New captain
         << "no new captain's panel";
-    GameDriver::pause(1500);
-    // The name field has the focus and a random name: it is typed over.
-    for (int i = 0; i < 24; ++i)
-        game.key("BackSpace", 20);
-    game.type(name);
-    game.clickMenu(282, 170); // Vanguard
-    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
+    GameDriver::pause(1000);
+    ASSERT_TRUE(typeTheName(game, name)) << "the name field never took the name";
+    // A line at a time, each echoed before the next is typed: keys typed while a loaded game is
+    // busy may be lost.
+    for (const std::string& line : {std::string("updateNewCharacterClass ClassVanguard"), "setUserVar CovenantName " + covenant})
+    {
+        ASSERT_TRUE(game.console(line)) << line;
+        shutTheConsole(game);
+    }
     game.savePicture("2-new-captain");
-    ASSERT_TRUE(pressUntilPanel(game, [&] { game.clickMenu(226, 402); }, {84, 100, 20, 300})) // Next
+    ASSERT_TRUE(frontPanelIs(game.picture(), NewCaptainPanel)) << "the new captain's panel no longer shows";
+    ASSERT_TRUE(pressUntilPanel(game, [&] { clickLitButton(game, 200, 402); }, NewSectorPanel)) // Next
         << "no new sector's panel";
     GameDriver::pause(1000);
 }
@@ -209,7 +283,7 @@ void startChartedSector(GameDriver& game, const std::string& name, const std::st
     // The same choices the New sector screen's adventure list and size list make.
     ASSERT_TRUE(consoleLines(game, {"setUserVar WorldSize 1", std::string("setUserVar WorldName ") + ChartedSector}));
     game.savePicture("2-charted-sector");
-    game.clickMenu(206, 426); // Start
+    ASSERT_TRUE(clickLitButton(game, 206, 426)) << "Start never lit up"; // Start
 }
 
 bool consoleLines(GameDriver& game, const std::vector<std::string>& lines)
@@ -384,5 +458,90 @@ bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::secon
         GameDriver::pause(100);
     }
     return false;
+}
+}
+
+// ---- The front end's panels told by their frames
+namespace playthrough
+{
+namespace
+{
+// Share of the pixels of a window rectangle in the colour of the panels' frame.
+double frameShare(const Picture& picture, int x, int y, int w, int h)
+{
+    int frame = 0;
+    int all = 0;
+    for (int row = std::max(y, 0); row < std::min(y + h, picture.height); ++row)
+        for (int column = std::max(x, 0); column < std::min(x + w, picture.width); ++column)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            ++all;
+            if (std::abs(p[0] - 90) < 30 && std::abs(p[1] - 134) < 30 && std::abs(p[2] - 198) < 30)
+                ++frame;
+        }
+    return all ? static_cast<double>(frame) / all : 0.0;
+}
+}
+
+bool panelShown(const Picture& picture, int x, int y, int w, int h)
+{
+    if (picture.width == 0)
+        return false;
+    // The frame is a stretched texture's edge, thicker on a larger panel: the best line of pixels
+    // near each edge counts (a column down each side, a row along the top).
+    const auto px = [&](int layoutX) { return layoutX * picture.width / 640; };
+    const auto py = [&](int layoutY) { return layoutY * picture.height / 480; };
+    const int top = py(y + 20);
+    const int height = py(y + h - 30) - top;
+    const auto bestColumn = [&](int from, int to) {
+        double best = 0.0;
+        for (int column = from; column <= to; ++column)
+            best = std::max(best, frameShare(picture, column, top, 1, height));
+        return best;
+    };
+    double bestRow = 0.0;
+    for (int row = py(y) - 1; row <= py(y + 5); ++row)
+        bestRow = std::max(bestRow, frameShare(picture, px(x + 20), row, px(x + w - 20) - px(x + 20), 1));
+    return bestColumn(px(x) - 1, px(x + 5)) > 0.9 && bestColumn(px(x + w - 5), px(x + w) + 1) > 0.9 && bestRow > 0.9;
+}
+}
+
+// ---- Buttons of the front end pressed once the menus see the pointer on them
+namespace playthrough
+{
+namespace
+{
+// Share of the pixels of a rectangle of the menus' layout in the yellow of a lit button's text.
+double yellowShare(const Picture& picture, Area area)
+{
+    if (picture.width == 0)
+        return 0.0;
+    const Area a = scaled(picture, area);
+    int yellow = 0;
+    int all = 0;
+    for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, picture.height); ++row)
+        for (int column = std::max(a.x, 0); column < std::min(a.x + a.w, picture.width); ++column)
+        {
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+            ++all;
+            if (p[0] > 180 && p[1] > 180 && p[2] < 90)
+                ++yellow;
+        }
+    return all ? static_cast<double>(yellow) / all : 0.0;
+}
+}
+
+bool clickLitButton(GameDriver& game, int x, int y)
+{
+    const Area around{x - 40, y - 8, 80, 16};
+    const auto lit = [&](const Picture& p) { return yellowShare(p, around) > 0.01; };
+    game.pointAtMenu(x, y);
+    if (!lit(game.waitForPicture(lit, std::chrono::seconds(20))))
+    {
+        game.savePicture("unlit-" + std::to_string(x) + "-" + std::to_string(y));
+        return false;
+    }
+    game.clickMenu(x, y);
+    return true;
 }
 }

@@ -50,6 +50,16 @@ void openMultiplayer(GameDriver& game);
 // With the captains' list shown: New captain, the name, the Vanguard class and the covenant's
 // name, then Next to the new sector's screen.
 void newCaptainFromTheList(GameDriver& game, const std::string& name, const std::string& covenant);
+// Whether a front-end panel stands at a rectangle of the menus' layout: the blue edges of its frame
+// run down both its sides and along its top. The opening screen's game behind the menus lights any
+// part of the window now and then, but draws no such lines.
+bool panelShown(const Picture& picture, int x, int y, int w, int h);
+// Presses a button of the front end the way a patient player does: the pointer is laid on it (a
+// point of the menus' layout) and rests until the menus light the button's text up, then clicks.
+// The menus find the widget under the pointer once a frame, and a click is taken where the pointer
+// stood at the last frame: a click that comes with the pointer's move lands where it was before.
+// False (and nothing clicked) when the button never lit up.
+bool clickLitButton(GameDriver& game, int x, int y);
 }
 
 // ---- The fixed-seed sector, the console's listings and steering by them (the fight and the

@@ -107,17 +107,11 @@ bool pressUntilShown(GameDriver& game, const std::function<void()>& press,
     return false;
 }
 
-// The front end's screens, told by their white titles: the multiplayer screen's "Multiplayer" at
-// the top (none on the opening menu, whose background game may light any other part), and the
-// new captain's panel's "New captain".
+// The multiplayer screen, told by its white title "Multiplayer" at the top (none on the opening
+// menu, whose background game may light any other part).
 bool multiplayerTitle(const Picture& p)
 {
     return whiteShare(p, 270, 38, 100, 18) > 0.1;
-}
-
-bool newCaptainTitle(const Picture& p)
-{
-    return whiteShare(p, 260, 52, 120, 16) > 0.14;
 }
 
 // From the opening menu to the multiplayer screen (its key M).
@@ -128,21 +122,36 @@ void openTheMultiplayerScreen(GameDriver& game)
 }
 
 // With the captains' list shown: New captain, the name typed over the offered one, the Vanguard
-// class, the covenant's name, then Next to the new sector's screen (the new captain's panel goes).
+// class, the covenant's name, then Next to the new sector's screen: the front end's shared step,
+// each button pressed once the menus light it up.
 void newCaptain(GameDriver& game, const std::string& name, const std::string& covenant)
 {
-    ASSERT_TRUE(pressUntilShown(game, [&] { game.clickMenu(399, 342); }, newCaptainTitle, "new-captain"))
-        << "no new captain's panel";
-    GameDriver::pause(500);
-    for (int i = 0; i < 24; ++i)
-        game.key("BackSpace", 20);
-    game.type(name);
-    game.clickMenu(282, 170); // Vanguard
-    ASSERT_TRUE(game.console("setUserVar CovenantName " + covenant));
-    game.savePicture("2-new-captain");
-    ASSERT_TRUE(pressUntilShown(
-        game, [&] { game.clickMenu(226, 402); }, [](const Picture& p) { return !newCaptainTitle(p); }, "next"))
-        << "Next never left the new captain's panel";
+    playthrough::newCaptainFromTheList(game, name, covenant);
+}
+
+// The chat line opened by its button (a click once the button lights up) or by Enter, and seen
+// open (the line's panel over the scene beside the button) before a letter is typed: a letter
+// typed while it is shut is a key of the ship's.
+bool openTheChatLine(GameDriver& game, bool byButton)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const Picture before = game.picture();
+        if (byButton)
+            playthrough::clickLitButton(game, 40, 458);
+        else
+            game.key("Return");
+        const auto open = [&](const Picture& p) {
+            return playthrough::layoutDifference(before, p, 150, 444, 150, 28) > 0.2;
+        };
+        if (open(game.waitForPicture(open, 20s)))
+        {
+            GameDriver::pause(500);
+            return true;
+        }
+        game.savePicture("no-chat-line-" + std::to_string(attempt));
+    }
+    return false;
 }
 
 // The host: Multiplayer, "Host a game", a new captain and the smallest sector, up to its HUD.
@@ -194,28 +203,31 @@ void joinFromTheSearch(GameDriver& host, GameDriver& guest)
     {
         if (!listOpen(guest.picture()))
         {
-            guest.clickMenu(320, 154); // the server list opens
+            guest.clickMenu(466, 154); // the server list opens (its arrow, clear of New game beneath)
             guest.waitForPicture(listOpen, 10s);
         }
         guest.savePicture("1-servers-" + std::to_string(attempt));
         if (!listOpen(guest.picture()))
             continue;
-        guest.clickMenu(320, 174); // the host's line
+        guest.clickMenu(450, 174); // the host's line (clear of New game beneath)
         chosen = lineChosen(guest.waitForPicture(lineChosen, 10s));
     }
     ASSERT_TRUE(chosen) << "the list shows no server, or its line was never chosen";
     host.markLog();
-    // Join the chosen server
-    ASSERT_TRUE(clickUntilLogged(guest, 320, 266, "CS - Join", 20s)) << "the guest never asked to join";
+    // Join the chosen server, clear of the opening menu's Users beneath.
+    ASSERT_TRUE(clickUntilLogged(guest, 450, 266, "CS - Join", 20s)) << "the guest never asked to join";
     ASSERT_FALSE(host.waitForLog("SS - JoinResponse", 60s).empty()) << "the host never answered the join";
     GameDriver::pause(2000);
-    const Picture greeted = guest.picture();
     guest.savePicture("1-joined");
-    guest.clickMenu(320, 280); // OK under "Joined the server."
-    // Its key (O) when the click was lost: the box still shows as it did.
-    GameDriver::pause(1500);
-    if (playthrough::layoutDifference(greeted, guest.picture(), 200, 200, 240, 40) < 0.2)
+    // "Joined the server." is shut by its OK button's key (O): its button lies over the opening
+    // menu's Users, which a click the box does not take would open. The key only while the box
+    // shows, since once it is gone the key opens the opening menu's options.
+    const auto greeting = [](const Picture& p) { return playthrough::panelShown(p, 145, 170, 350, 140); };
+    for (int attempt = 0; attempt < 3 && greeting(guest.waitForPicture(greeting, attempt == 0 ? 20s : 1s)); ++attempt)
+    {
         guest.key("o");
+        guest.waitForPicture([&](const Picture& p) { return !greeting(p); }, 20s);
+    }
     newCaptain(guest, "Guesta", "GuestReach");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     // The start joins the server again, now with the captain.
@@ -264,14 +276,12 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     // Chat: the guest opens the chat line with its button, types and sends with Enter; the host
     // opens it with Enter, types and sends with Enter. Each line shows on both screens and goes into
     // both ships' logs (written when each game saves: the guest on leaving, the host on quitting).
-    guest.clickMenu(40, 458); // Chat
-    GameDriver::pause(700);
+    ASSERT_TRUE(openTheChatLine(guest, true)) << "the guest's chat button opened no chat line";
     guest.type("hello from the guest");
     guest.savePicture("5-guest-typing");
     guest.key("Return");
     GameDriver::pause(1500);
-    host.key("Return");
-    GameDriver::pause(700);
+    ASSERT_TRUE(openTheChatLine(host, false)) << "Enter opened no chat line for the host";
     host.type("hello from the host");
     host.key("Return");
     GameDriver::pause(2000);
@@ -286,8 +296,7 @@ TEST(TwoPlayersTest, ASecondPlayerFindsTheGameChatsAndLeaves)
     GameDriver::pause(3000);
     guest.savePicture("6-left");
     EXPECT_TRUE(host.running());
-    host.key("Return");
-    GameDriver::pause(700);
+    ASSERT_TRUE(openTheChatLine(host, false)) << "Enter opened no chat line for the host";
     host.type("still here");
     host.key("Return");
     GameDriver::pause(1500);

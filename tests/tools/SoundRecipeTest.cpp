@@ -1,5 +1,6 @@
 #include "tools/soundmaker/SoundRecipe.h"
 
+#include "graphics/sound/SoundServices.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,29 @@ TEST(SoundRecipeTest, EverySoundTheDataNamesIsBundled)
         const bool hasExtension = name.find('.') != std::string::npos;
         EXPECT_TRUE(bundled(hasExtension ? name : name + ".snd")) << name;
     }
+}
+
+// Every sound the program's own code names is bundled too: the sounds the server plays for the
+// players (a money pick-up, a gate found, a resurrection) and those of the client's covenant
+// mirrors (the alarm), each as the file its name stands for.
+TEST(SoundRecipeTest, EverySoundTheCodeNamesIsBundled)
+{
+    const std::string root = testing_support::sourceDir();
+    const std::regex named("\"(Sounds/[A-Za-z0-9_./-]*[A-Za-z0-9_])\"");
+    std::set<std::string> names;
+    for (const char* folder : {"app", "client", "definitions", "graphics", "model", "net", "server", "ui", "world"})
+        for (const auto& file : std::filesystem::recursive_directory_iterator(root + "/" + folder))
+        {
+            const std::string extension = file.path().extension().string();
+            if (extension != ".cpp" && extension != ".h")
+                continue;
+            const std::string text = readFile(file.path().string());
+            for (std::sregex_iterator at(text.begin(), text.end(), named), end; at != end; ++at)
+                names.insert((*at)[1].str());
+        }
+    EXPECT_GE(names.size(), 30u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(bundled(soundFileName(name))) << name;
 }
 
 // Each kind of mistake in a recipe file is reported with the recipe it is in.

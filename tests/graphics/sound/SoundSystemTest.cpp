@@ -165,6 +165,19 @@ TEST_F(SoundSystemTest, ABankNamedWithoutItsExtensionPlaysAtThePlayer)
     }
 }
 
+// The file a name of the data stands for: a name without an extension in its last part is a bank.
+TEST(SoundFileNameTest, ANameWithoutAnExtensionIsItsBank)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Sounds/dropSmall", "Sounds/dropSmall.snd"}, {"Sounds/declaredWar.snd", "Sounds/declaredWar.snd"},
+        {"Sounds/alarm.ogg", "Sounds/alarm.ogg"},     {"Sounds/Old.set/drop", "Sounds/Old.set/drop.snd"},
+        {"drop", "drop.snd"},                         {"", ""},
+        {"Sounds/", "Sounds/"},
+    };
+    for (const auto& [name, file] : cases)
+        EXPECT_EQ(soundFileName(name), file) << name;
+}
+
 // The limits count the records started with the bank's own handle, whichever member they play:
 // MaxCountStartedAtOnce 2 lets two of three starts in one frame play and a third once 0.1 s has
 // passed; MaxCount 2 holds while two play, however long ago they started.

@@ -435,6 +435,35 @@ TEST_F(ServerJoinTest, ASoundNameUsedTheFirstTimeGoesOutOnceWithItsEvent)
     FileSystem::uninstall();
 }
 
+// The data names its sound banks without their extension ("Sounds/dropSmall" for an item's drop):
+// the clients are told the bank's file, which they load, and its full name is the same sound.
+TEST_F(ServerJoinTest, ASoundBankNamedWithoutItsExtensionGoesOutAsItsFile)
+{
+    testing_support::TempFolder root("joinbanks");
+    testing_support::installTestFileSystem(root);
+    root.write("Game/Assets/Sounds/drop.snd", "noise");
+    ResourceSystem resources;
+    ResourceSystem* savedResources = g_resourceSystem;
+    g_resourceSystem = &resources;
+    resources.registerExtension(TextResource::load, TextResource::onMissing, "snd", MemoryGeneral, true, "", true);
+
+    ServerClient* record = play(remote(4000));
+    record->commands.clear();
+    Player& player = *record->player;
+    host.playSoundAt("Sounds/drop", player.entityNumber, player.position, 100.0f, 0.0f, false);
+    host.playSoundAt("Sounds/drop.snd", player.entityNumber, player.position, 100.0f, 0.0f, false);
+    ASSERT_EQ(record->soundEvents.size(), 2u);
+    const int32_t index = record->soundEvents[0].sound;
+    ASSERT_GE(index, 0) << "the bank was not found";
+    EXPECT_EQ(record->soundEvents[1].sound, index);
+    ASSERT_EQ(record->commands.size(), 1u);
+    EXPECT_EQ(record->commands[0].line, "hnd " + std::to_string(index) + " Sounds/drop.snd");
+
+    host.shutdown();
+    g_resourceSystem = savedResources;
+    FileSystem::uninstall();
+}
+
 TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledged)
 {
     ServerClient* record = play(remote(4000));
