@@ -645,10 +645,9 @@ void startInTheTown(GameDriver& game)
 // A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
 // quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
 // hand-in of the work done for it instead of the offer.
-// Off for the suite: the click now reaches the townsman (the target panel names it), but the
-// game refuses its menu with "Enemies are too close." while ships the captain could attack stand
-// within 200 units of the ship, and ships of a covenant at war with the captain's (red on the
-// minimap) keep coming by the town in the first minutes.
+// Off for the suite: clicks now reach the townsmen and open their menus, but in the one run since
+// (a loaded machine, ten minutes) only townsmen without work answered within the rounds; the
+// quest givers (the steward among them) opened no menu.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -753,8 +752,7 @@ constexpr Area QuestFirstRow{150, 102, 160, 22};
 // log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
-// Off for the suite for the same reason as the quest giver's case above: the townsmen's menus are
-// refused while enemies stand near the town.
+// Off for the suite until the quest giver's case above passes: it takes its work the same way.
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
@@ -841,4 +839,3 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     const std::string shipLog = playthrough::shipLogs(game);
     EXPECT_NE(shipLog.find("Quest solved: "), std::string::npos) << shipLog;
 }
-
