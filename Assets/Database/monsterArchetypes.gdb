@@ -723,4 +723,6 @@ ArchetypeNpcPotentialRecruitClassVanguard
 	CanBeRescued			0
 	CanBeEscorted			0
 	NpcPrisoner			0
+	// A volunteer waits among the townsmen to be hired: no captain's target.
+	CanPlayerAttack			0
 }

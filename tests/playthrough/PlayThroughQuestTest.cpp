@@ -413,12 +413,42 @@ bool npcMenuShown(const Picture& before, const Picture& now)
     return difference(before, now, NpcMenuEdge) > 0.3;
 }
 
-// Clicks a townsman where it stands now (the ship's place read with it) and waits for its menu.
-// The picture with the NPC menu open, or an empty one.
-Picture talkTo(GameDriver& game, int ship, int number)
+// A click picks the thing whose picture's centre lies nearest the pointer among those whose
+// picture (at least 12 layout pixels, about 12 world units, across) holds it: within this of the
+// town's fixed things (its gates, stash and life stone) a click on a townsman can take the gate
+// instead, and a click on the home gate opens the sector map over the scene.
+constexpr float ClearOfFixedThings = 8.0f;
+
+// Whether a townsman now stands clear of the town's fixed things that the reading knows.
+bool clearOfFixedThings(const Reading& reading, int ship, int number, const Place& now)
 {
-    const std::vector<Place> now = whereAre(game, {ship, number});
-    if (!now[0].found || !now[1].found)
+    for (size_t i = 0; i < reading.numbers.size(); ++i)
+    {
+        const Place& place = reading.places[i];
+        if (reading.numbers[i] != ship && reading.numbers[i] != number && place.found && !place.actor &&
+            place.zone == now.zone && distance(place, now) < ClearOfFixedThings)
+            return false;
+    }
+    return true;
+}
+
+// Clicks a townsman where it stands now (the ship's place read with it) and waits for its menu;
+// a townsman beside one of the town's fixed things is waited for a little while it flies about.
+// The picture with the NPC menu open, or an empty one. A click that opened no NPC menu may have
+// taken the home gate, whose sector map then covers the scene: it is closed again.
+Picture talkTo(GameDriver& game, const Reading& town, int ship, int number)
+{
+    std::vector<Place> now;
+    for (int wait = 0; wait < 4; ++wait)
+    {
+        if (wait > 0)
+            GameDriver::pause(1500);
+        now = whereAre(game, {ship, number});
+        if (now[0].found && now[1].found && clearOfFixedThings(town, ship, number, now[1]))
+            break;
+        now.clear();
+    }
+    if (now.empty())
         return Picture();
     const Picture before = game.picture();
     float x = 0.0f;
@@ -429,6 +459,7 @@ Picture talkTo(GameDriver& game, int ship, int number)
     if (!npcMenuShown(before, menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
+        consoleLine(game, "setUserVar drawWorldMap 0");
         return Picture();
     }
     // The list fills a frame after the panel shows.
@@ -494,6 +525,8 @@ struct TakenWork
     Picture logBefore;
     // The quest log with the work in it.
     Picture logWith;
+    // The town as read when the work was taken (its fixed things stay where they were).
+    Reading town;
 };
 
 // From the sector's start: the quest log pictured, then the town's people near the ship, nearest
@@ -548,7 +581,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
             // talked to once more.
             for (int talk = 0; talk < 2 && giver < 0; ++talk)
             {
-                const Picture menu = talkTo(game, ship, townsman.number);
+                const Picture menu = talkTo(game, reading, ship, townsman.number);
                 if (menu.width == 0)
                     break;
                 talked = true;
@@ -595,6 +628,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     work.logWith = logAfter;
     work.giver = giver;
     work.offer = offer;
+    work.town = reading;
 }
 
 void startInTheTown(GameDriver& game)
@@ -611,9 +645,9 @@ void startInTheTown(GameDriver& game)
 // A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
 // quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
 // hand-in of the work done for it instead of the offer.
-// Off for the suite since a new captain really gets its starting beam: the clicks on the
-// townsmen opened no menu in two runs out of two (one townsman was fired on). Whether a click now
-// lands on the covenant ships that gather by the town or attacks the townsman is open.
+// Off for the suite: clicks now reach the townsmen and open their menus, but in the one run since
+// (a loaded machine, ten minutes) only townsmen without work answered within the rounds; the
+// quest givers (the steward among them) opened no menu.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -627,7 +661,7 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     // The giver now holds one of the captain's quests: talked to again, it opens the menu of the
     // work done for it (nothing yet), where finished work is handed in: the same name over another
     // heading than the offer's.
-    const Picture handIn = talkTo(game, Ship, work.giver);
+    const Picture handIn = talkTo(game, work.town, Ship, work.giver);
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
     handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
     EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
@@ -718,8 +752,7 @@ constexpr Area QuestFirstRow{150, 102, 160, 22};
 // log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
-// Off for the suite for the same reason as the quest giver's case above: it talks to the
-// townsmen by clicks, which a captain with its beam fitted no longer reaches.
+// Off for the suite until the quest giver's case above passes: it takes its work the same way.
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
@@ -781,7 +814,7 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     bool listed = false;
     for (int attempt = 0; attempt < 3 && !listed; ++attempt)
     {
-        handIn = talkTo(game, Ship, work.giver);
+        handIn = talkTo(game, work.town, Ship, work.giver);
         listed = handIn.width > 0 && chooseFirstRow(game, handIn, chosen);
     }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu on the way back";
