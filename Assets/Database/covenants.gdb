@@ -129,7 +129,7 @@ CovenantDefaults
 	RelationChangeMultTheirCrystals		0.01
 	MinComparisionCrystals			10
 
-	// War and raids; times in minutes
+	// War and raids; times in minutes (a raid runs about an hour, with an hour's rest before the next)
 	MaxWarTime				1440
 	MaxWarRelation				20
 	RelationForNonAggresionPact		55
@@ -159,7 +159,7 @@ CovenantDefaults
 	RaidChanceMultEnemyBeingRaidedByFriendNonAggressionPact	1.2
 	RaidChanceMultEnemyBeingRaidedByFriendMutualProtectionPact	1.5
 	RaidChanceMultEnemyBeingRaidedByFriendAlliance	2
-	MinimumTimeBetweenRaids			720
+	MinimumTimeBetweenRaids			60
 	SlowStartTime				1800
 	LifeStoneDangerLevel			0.25
 	LifeStoneThreatenedLevel		0.5
@@ -176,8 +176,8 @@ CovenantDefaults
 	StopRaidChanceChangeLongRaid		-1
 	WinningRaidLifeStoneDifference		0.1
 	WinningRaidWellLifeStoneDifference	0.25
-	MediumRaidTime				90
-	LongRaidTime				240
+	MediumRaidTime				30
+	LongRaidTime				60
 
 	// Demands and cancelled treaties
 	BaseDemandValue				200

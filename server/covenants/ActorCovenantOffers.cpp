@@ -227,7 +227,10 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
         const int32_t side = gift ? SideOffering : SideOther;
         const float low = gift ? d->GiftMinPercent : d->DemandMinPercent;
         const float high = gift ? d->GiftMaxPercent : d->DemandMaxPercent;
-        const int32_t money = share(payer.stats.get(CovenantStat::Money), low, high);
+        // Money is asked of what the Game checks and moves for its kind: the crystals of the Money
+        // stat, or the gold the covenant's leader carries (the money shown).
+        const int32_t money =
+            share(moneyKind == Kind::Crystals ? payer.stats.get(CovenantStat::Money) : payer.getMoneyShown(), low, high);
         if (money >= 1)
             candidates.push_back({{side, moneyKind, money}, gift ? d->GiftChanceCrystals : d->DemandChanceCrystals});
         const int32_t influence = share(payer.getInfluence(), low, high);

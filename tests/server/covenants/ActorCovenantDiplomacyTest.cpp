@@ -88,7 +88,9 @@ protected:
                "\tRaidChanceMultBadRelations 10\n\tSlowStartTime 600\n\tRelationForNonAggresionPact 101\n"
                "\tRelationForMutualProtectionPact 101\n\tRelationForAlliance 101\n\tMaxRelationAboveMinNeeded 100\n"
                "\tSellPercent 0.5\n\tNumTraits 3\n\tTrait TraitA\n\tRelationChangeMultTheirInfluence 10\n"
-               "\tRelationChangeMultMyInfluence 10\n\tRelationChangeInfluenceMaxPerTrade 1000\n}\n"
+               "\tRelationChangeMultMyInfluence 10\n\tRelationChangeInfluenceMaxPerTrade 1000\n"
+               "\tGiftMinPercent 0.25\n\tGiftMaxPercent 0.25\n\tGiftChanceCrystals 1\n\tDemandMinPercent 0.5\n"
+               "\tDemandMaxPercent 0.5\n\tDemandChanceCrystals 1\n}\n"
                "TraitA\n{\n\tType CovenantTrait\n\tName A\n}\nTraitB\n{\n\tType CovenantTrait\n\tName B\n"
                "\tConflictingTrait TraitA\n}\n"
                "Coins\n{\n\tType Money\n\tMaxStack 1000\n}\nWidget\n{\n\tType Item\n}\n"
@@ -313,6 +315,47 @@ TEST_F(ActorCovenantDiplomacyTest, ASaleWithoutCrystalsAsGoldPaysTheLeaderOrTheP
     sell(250);
     EXPECT_EQ(leader->getStat(CharacterStat::Money), 255);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 1000);
+}
+
+TEST_F(ActorCovenantDiplomacyTest, GoldIsGivenAndDemandedFromTheLeadersPurseAndTheGiftIsCarriedOut)
+{
+    // Without crystals money is gold, which the leaders carry; the Money stat is another purse.
+    settings.useCrystals = false;
+    settings.useCrystalsAsGold = false;
+    auto* giver = place<Sentient>(nullptr, 0, 10.0f, 10.0f);
+    auto* payer = place<Sentient>(nullptr, 0, 20.0f, 10.0f);
+    giveMembers(korr, 1);
+    korr->members.front()->actor = giver;
+    giveMembers(vash, 1);
+    vash->members.front()->actor = payer;
+    giver->setStat(CharacterStat::Money, 1000);
+    payer->setStat(CharacterStat::Money, 400);
+    korr->stats.set(CovenantStat::Money, 50000);
+    vash->stats.set(CovenantStat::Money, 50000);
+
+    TradeOfferItem gift;
+    ASSERT_TRUE(korr->chooseOfferItem(vash, false, true, gift));
+    EXPECT_EQ(gift.side, 0);
+    EXPECT_EQ(gift.kind, TradeOfferKind::Gold);
+    EXPECT_EQ(gift.amount, 250) << "a quarter of the leader's 1000";
+    TradeOfferItem demand;
+    ASSERT_TRUE(korr->chooseOfferItem(vash, true, false, demand));
+    EXPECT_EQ(demand.side, 1);
+    EXPECT_EQ(demand.kind, TradeOfferKind::Gold);
+    EXPECT_EQ(demand.amount, 200) << "half the other leader's 400";
+
+    // The gift is deliverable, so the other takes it and the gold changes hands.
+    TradeOffer offer;
+    offer.offerKind = TradeOffer::Gift;
+    offer.getItems().push_back(gift);
+    korr->sendOffer(vash, offer, nullptr);
+    EXPECT_EQ(korr->activity.offersCarriedOut[TradeOffer::Gift], 1);
+    EXPECT_EQ(giver->getStat(CharacterStat::Money), 750);
+    EXPECT_EQ(payer->getStat(CharacterStat::Money), 650);
+
+    // A leader with an empty purse is asked for no gold at all.
+    payer->setStat(CharacterStat::Money, 0);
+    EXPECT_FALSE(korr->chooseOfferItem(vash, true, false, demand));
 }
 
 TEST_F(ActorCovenantDiplomacyTest, ASpyTestWithoutContactReadsRelationZero)

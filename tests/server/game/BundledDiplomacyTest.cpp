@@ -3,6 +3,7 @@
 // the same seed ends with the same relations, treaties, routes, raids, influence and crystals.
 #include "core/RandomSystem.h"
 #include "definitions/GameSettings.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
@@ -138,4 +139,56 @@ TEST(BundledDiplomacyTest, TenGameHoursOfStrategyAreQuietAndRepeatable)
     EXPECT_GT(first.raids, 0);
     std::printf("pacts %d routes %d influence transfers %d raids %d\n", first.pacts, first.routes, first.transfers,
                 first.raids);
+}
+
+// With the bundled tuning a covenant at war with a whole lifestone raids once the slow start is
+// over, and its raid ends within the hour and a half that "LongRaidTime" and the stop test's timer
+// give it, so that a bundled game sees raids begin and end within a few game hours.
+TEST(BundledDiplomacyTest, ACovenantAtWarRaidsInTheFirstGameHoursAndStopsAgain)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_game->reset();
+    AdventureParams params;
+    params.loadedCharacter = true;
+    g_game->startAdventure(params);
+    g_randomSystem->setState(0, SeedState);
+    g_game->createWorld(5, 3, 1, 0, 0, "World");
+    g_game->gameStarted = true;
+    std::vector<ActorCovenant*> computers;
+    for (Covenant* covenant : g_game->getCovenants())
+        if (auto* computer = dynamic_cast<ActorCovenant*>(covenant); computer && !computer->eliminated)
+        {
+            computer->setLifestoneMaxHealth(1000);
+            computer->setLifestoneHealth(1000);
+            computers.push_back(computer);
+        }
+    ASSERT_GE(computers.size(), 2u);
+    ActorCovenant* raider = computers[0];
+    ActorCovenant* target = computers[1];
+    const int32_t t = target->covenantIndex;
+    raider->setRelation(t, 0.0f);
+    raider->setTreatyAt(t, CovenantTreaty::War, g_game->clock, true);
+    target->setTreatyAt(raider->covenantIndex, CovenantTreaty::War, g_game->clock, true);
+
+    g_game->clock = TimeSpan(0, 0, 20, 0.0f);
+    EXPECT_FALSE(raider->wantsToRaid(t, false, 0.0f)) << "the slow start";
+    g_game->clock = TimeSpan(0, 1, 1, 0.0f);
+    ASSERT_TRUE(raider->wantsToRaid(t, false, 0.0f)) << "an hour in, at war";
+
+    raider->startRaidAgainst(t);
+    ASSERT_EQ(raider->raidTarget, t);
+    int32_t minutes = 0;
+    for (; minutes < 180 && raider->raidTarget == t; ++minutes)
+    {
+        g_game->clock = g_game->clock.addSeconds(60.0f);
+        raider->update(60.0f);
+    }
+    EXPECT_EQ(raider->raidTarget, -1);
+    EXPECT_LE(minutes, 90);
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
 }

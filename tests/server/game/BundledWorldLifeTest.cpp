@@ -5,10 +5,11 @@
 // and without a warning or an error line. Thefts and weddings are counted and printed, with the
 // ordinary townsfolk of each sex and the best regard between them, not required: a town of men
 // alone courts nobody, and they do not come in every run yet.
-// The covenants' offers, raids, spy operations, launches and research are printed too, with the
-// world's size each game hour. Two game hours take about half a minute of processor time in a
-// release build; the world keeps growing, so ten take far longer (five hours in a quarter of an
-// hour), and far longer again under the sanitizers: it runs only when TE_LIFE_HOURS names the
+// The game runs with the bundled expansion folder beside its assets, so covenants build stations.
+// The covenants' offers, raids, spy operations, launches, colonised planets, civilian deliveries,
+// stations and research are printed each game hour, with the world's size. Two game hours take
+// about a minute and a half in a release build and ten minutes under the sanitizers; the world
+// keeps growing, so ten take far longer: it runs only when TE_LIFE_HOURS names the
 // game hours to play (10 for the full run; shorter runs only print).
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
@@ -23,6 +24,7 @@
 #include "world/World.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -59,6 +62,85 @@ bool hiddenPlanet(const Entity& entity)
 {
     return entity.isPlanet() && (entity.flags & EntityFlags::GalaxyObject);
 }
+
+// The bundled expansion folder beside the run's assets, linked file by file as the harness links
+// Assets/: its marker switches on the stations, boarding and the persistent world.
+void linkBundledExpansion(const std::string& baseDir)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(testing_support::sourceDir()) / "Expansions";
+    for (const auto& entry : fs::recursive_directory_iterator(from))
+    {
+        const fs::path target = fs::path(baseDir) / "Expansions" / fs::relative(entry.path(), from);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+}
+
+// What the computer covenants did so far, summed: offers sent (and carried out) by kind, raids,
+// spy operations, ships launched and technologies learned.
+ActorCovenant::ActivityCounts sumActivity()
+{
+    ActorCovenant::ActivityCounts all;
+    for (const Covenant* each : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+        {
+            const ActorCovenant::ActivityCounts& did = computer->activity;
+            for (size_t kind = 0; kind < all.offersSent.size(); ++kind)
+            {
+                all.offersSent[kind] += did.offersSent[kind];
+                all.offersCarriedOut[kind] += did.offersCarriedOut[kind];
+            }
+            all.raids += did.raids;
+            all.spyOperations += did.spyOperations;
+            all.launches += did.launches;
+            all.researched += did.researched;
+        }
+    return all;
+}
+
+// Stations of the computer covenants standing now, and how many of them are built.
+void countStations(int32_t& standing, int32_t& built)
+{
+    standing = built = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* station = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            station && station->isStarbase() && station->getCovenant() && !station->getCovenant()->isPlayerCovenant())
+        {
+            ++standing;
+            built += station->appliesBonuses() ? 1 : 0;
+        }
+}
+
+// A computer covenant's civilian ship (freighter, liner or diplomat) that leaves the world whole:
+// it reached its planet and delivered.
+bool deliveredShip(const Entity* entity)
+{
+    const auto* ship = dynamic_cast<const Actor*>(entity);
+    return ship && ship->shipMission >= ShipMission::FoodFreighter && ship->shipMission <= ShipMission::Diplomat &&
+           ship->getCovenant() && !ship->getCovenant()->isPlayerCovenant() && ship->isBeingRemoved() &&
+           ship->health > 0;
+}
+
+void printActivity(const char* label, int32_t colonised, size_t deliveries)
+{
+    const ActorCovenant::ActivityCounts all = sumActivity();
+    int32_t standing = 0;
+    int32_t built = 0;
+    countStations(standing, built);
+    int32_t raiding = 0;
+    for (const Covenant* each : g_game->getCovenants())
+        raiding += each && !each->isPlayerCovenant() && each->raidTarget >= 0 ? 1 : 0;
+    std::printf("%s: trades %d (%d carried out) demands %d (%d) gifts %d (%d) raids %d (%d now) spying %d launches %d "
+                "colonised %d deliveries %zu stations %d (%d built) research %d\n",
+                label, all.offersSent[TradeOffer::Trade], all.offersCarriedOut[TradeOffer::Trade],
+                all.offersSent[TradeOffer::Demand], all.offersCarriedOut[TradeOffer::Demand],
+                all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, raiding,
+                all.spyOperations, all.launches, colonised, deliveries, standing, built, all.researched);
+    std::fflush(stdout);
+}
 }
 
 TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
@@ -67,7 +149,9 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     if (hours <= 0.0f)
         GTEST_SKIP() << "set TE_LIFE_HOURS to play the long run";
     testing_support::AppHarness app;
+    linkBundledExpansion(app.baseDir());
     ASSERT_TRUE(app.start());
+    ASSERT_TRUE(g_platform->expansionPresent());
     testing_support::startBundledAdventure(20261214u);
 
     ServerClient* client = nullptr;
@@ -77,13 +161,17 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
 
     std::set<int32_t> hiddenAtStart;
     std::set<int32_t> planets;
+    std::map<int32_t, int32_t> owners; // each planet's covenant index as last seen
     for (int32_t number = 0; number < Game::EntityTableSize; ++number)
         if (const Entity* entity = g_game->getEntity(number); entity && entity->isPlanet())
         {
             planets.insert(number);
+            owners[number] = entity->covenantIndex;
             if (hiddenPlanet(*entity))
                 hiddenAtStart.insert(number);
         }
+    int32_t colonised = 0;           // free planets a computer covenant took
+    std::set<const Entity*> delivered; // civilian ships that arrived
 
     Tally tally;
     std::map<const ActorCovenant*, int32_t> states;
@@ -110,9 +198,9 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             for (int32_t number = 0; number < Game::EntityTableSize; ++number)
                 entities += g_game->getEntity(number) ? 1 : 0;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
-            std::printf("game hour %d: %d entities, %.0f s so far\n", static_cast<int>(step * Step / 3600.0f), entities,
-                        wall.count());
-            std::fflush(stdout);
+            const int hour = static_cast<int>(step * Step / 3600.0f);
+            std::printf("game hour %d: %d entities, %.0f s so far\n", hour, entities, wall.count());
+            printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered.size());
         }
         // The player flies from planet to planet every five minutes and scans each.
         if (step % 600 == 0 && visited == toVisit.size())
@@ -175,6 +263,11 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             if (npc)
                 running[npc] = now;
         }
+        // A ship fades out for five seconds once it delivered.
+        if (step % 4 == 0)
+            for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+                if (const Entity* entity = g_game->getEntity(number); deliveredShip(entity))
+                    delivered.insert(entity);
         if (step % 120 == 0)
             for (int32_t number : planets)
             {
@@ -184,6 +277,11 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                     tally.discovered.insert(number);
                 if (const auto* planet = dynamic_cast<const Actor*>(entity); planet && planet->isDeadActor())
                     tally.destroyed.insert(number);
+                int32_t& owner = owners[number];
+                const Covenant* now = entity ? entity->getCovenant() : nullptr;
+                if (owner < 0 && now && !now->isPlayerCovenant())
+                    ++colonised;
+                owner = entity ? entity->covenantIndex : -1;
             }
     }
     // How far the town's ordinary folk came toward a courtship (it needs MinReputationForMarriage).
