@@ -22,10 +22,10 @@ TEST(QuestContentTest, BundledQuestsLoadCompleteAndCoherent)
     const std::string log = app.logText();
 
     const auto& quests = g_gameSettings->questDefinitions();
-    ASSERT_EQ(quests.size(), 121) << "one quest per quest type, five variants, the town's four, the baseline quest "
+    ASSERT_EQ(quests.size(), 122) << "one quest per quest type, five variants, the town's four, the baseline quest "
                                     "the seven that kills start, the seven needs of covert operations, the two "
                                     "of town life (a starving NPC, a theft's evidence), the seven races' timed "
-                                    "recruits and the five deliveries bought up front";
+                                    "recruits, the five deliveries bought up front and the undead uprising";
     // The weights of quests.gdb added up by hand: RandomQuestChance 6 x 1, 6 x 1.5, 4 x 2, 5 x 2.5
     // and 7 x 3 written, the two kill-quest variants inherit 1.5 each from their Base: 59.5; the
     // wager and the relic run write 0.5 each and the patrol inherits 1 from its Base: 61.5;

@@ -163,7 +163,7 @@ TEST(BundledQuestsTest, EveryQuestTypeShowsEnglishTexts)
                 }
             }
         }
-        EXPECT_EQ(built, 2 * 121);
+        EXPECT_EQ(built, 2 * 122);
     }
     EXPECT_TRUE(app.problemLines().empty()) << app.problemLines().front();
     app.quit();

@@ -141,7 +141,8 @@ TEST_F(ItemGroundTest, AnExpiredItemSoundsAsItGoesAndATakenOneIsSilent)
     runEvents(1.5f);
     EXPECT_EQ(game->getEntity(expiringNumber), nullptr);
     EXPECT_EQ(game->getEntity(takenNumber), nullptr);
-    EXPECT_EQ(takeSounds(), std::vector<std::string>{"Sounds/gone"}) << "only the expired one is heard";
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{"Sounds/gone.snd"})
+        << "only the expired one is heard, as its bank's file";
     EXPECT_EQ(kept->getEntry(), entry("Loot")) << "the taker's item outlives the object";
 }
 
