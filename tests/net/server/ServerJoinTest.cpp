@@ -68,6 +68,30 @@ void writeUpload(BitStream& stream, const Upload& upload)
         connect_testing::writeCovenantBlock(stream, upload.crew);
     connect_testing::writeCharacterBlock(stream, upload.character, false);
 }
+
+// One sound bank in a file system of the test's own, found by a resource system that knows the
+// ".snd" files, for as long as the object lives (the host is shut down before it goes).
+struct OneSoundBank
+{
+    OneSoundBank(const char* folder, const char* file) : root(folder), saved(g_resourceSystem)
+    {
+        testing_support::installTestFileSystem(root);
+        root.write(std::string("Game/Assets/") + file, "noise");
+        g_resourceSystem = &resources;
+        resources.registerExtension(TextResource::load, TextResource::onMissing, "snd", MemoryGeneral, true, "", true);
+    }
+    ~OneSoundBank()
+    {
+        g_resourceSystem = saved;
+        FileSystem::uninstall();
+    }
+    OneSoundBank(const OneSoundBank&) = delete;
+    OneSoundBank& operator=(const OneSoundBank&) = delete;
+
+    testing_support::TempFolder root;
+    ResourceSystem resources;
+    ResourceSystem* saved;
+};
 }
 
 class ServerJoinTest : public player_testing::PlayerFixture
@@ -408,13 +432,7 @@ TEST_F(ServerJoinTest, EntitiesAreSentOnlyStrictlyInsideTheRectangleAndNeverAnot
 
 TEST_F(ServerJoinTest, ASoundNameUsedTheFirstTimeGoesOutOnceWithItsEvent)
 {
-    testing_support::TempFolder root("joinsounds");
-    testing_support::installTestFileSystem(root);
-    root.write("Game/Assets/Sounds/boom.snd", "noise");
-    ResourceSystem resources;
-    ResourceSystem* savedResources = g_resourceSystem;
-    g_resourceSystem = &resources;
-    resources.registerExtension(TextResource::load, TextResource::onMissing, "snd", MemoryGeneral, true, "", true);
+    OneSoundBank bank("joinsounds", "Sounds/boom.snd");
 
     ServerClient* record = play(remote(4000));
     record->commands.clear();
@@ -431,21 +449,13 @@ TEST_F(ServerJoinTest, ASoundNameUsedTheFirstTimeGoesOutOnceWithItsEvent)
     EXPECT_EQ(record->soundEvents[1].sound, index);
 
     host.shutdown();
-    g_resourceSystem = savedResources;
-    FileSystem::uninstall();
 }
 
 // The data names its sound banks without their extension ("Sounds/dropSmall" for an item's drop):
 // the clients are told the bank's file, which they load, and its full name is the same sound.
 TEST_F(ServerJoinTest, ASoundBankNamedWithoutItsExtensionGoesOutAsItsFile)
 {
-    testing_support::TempFolder root("joinbanks");
-    testing_support::installTestFileSystem(root);
-    root.write("Game/Assets/Sounds/drop.snd", "noise");
-    ResourceSystem resources;
-    ResourceSystem* savedResources = g_resourceSystem;
-    g_resourceSystem = &resources;
-    resources.registerExtension(TextResource::load, TextResource::onMissing, "snd", MemoryGeneral, true, "", true);
+    OneSoundBank bank("joinbanks", "Sounds/drop.snd");
 
     ServerClient* record = play(remote(4000));
     record->commands.clear();
@@ -460,8 +470,6 @@ TEST_F(ServerJoinTest, ASoundBankNamedWithoutItsExtensionGoesOutAsItsFile)
     EXPECT_EQ(record->commands[0].line, "hnd " + std::to_string(index) + " Sounds/drop.snd");
 
     host.shutdown();
-    g_resourceSystem = savedResources;
-    FileSystem::uninstall();
 }
 
 TEST_F(ServerJoinTest, TheFirstServerDataIsResentWithTheSameBytesUntilAcknowledged)

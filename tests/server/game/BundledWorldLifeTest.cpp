@@ -79,6 +79,20 @@ void linkBundledExpansion(const std::string& baseDir)
     }
 }
 
+// One covenant's counts added to a sum.
+void addActivity(ActorCovenant::ActivityCounts& all, const ActorCovenant::ActivityCounts& did)
+{
+    for (size_t kind = 0; kind < all.offersSent.size(); ++kind)
+    {
+        all.offersSent[kind] += did.offersSent[kind];
+        all.offersCarriedOut[kind] += did.offersCarriedOut[kind];
+    }
+    all.raids += did.raids;
+    all.spyOperations += did.spyOperations;
+    all.launches += did.launches;
+    all.researched += did.researched;
+}
+
 // What the computer covenants did so far, summed: offers sent (and carried out) by kind, raids,
 // spy operations, ships launched and technologies learned.
 ActorCovenant::ActivityCounts sumActivity()
@@ -88,15 +102,7 @@ ActorCovenant::ActivityCounts sumActivity()
         if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
         {
             const ActorCovenant::ActivityCounts& did = computer->activity;
-            for (size_t kind = 0; kind < all.offersSent.size(); ++kind)
-            {
-                all.offersSent[kind] += did.offersSent[kind];
-                all.offersCarriedOut[kind] += did.offersCarriedOut[kind];
-            }
-            all.raids += did.raids;
-            all.spyOperations += did.spyOperations;
-            all.launches += did.launches;
-            all.researched += did.researched;
+            addActivity(all, did);
         }
     return all;
 }
@@ -318,15 +324,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                         did.offersSent[TradeOffer::Demand], did.offersCarriedOut[TradeOffer::Demand],
                         did.offersSent[TradeOffer::Gift], did.offersCarriedOut[TradeOffer::Gift], did.raids,
                         did.spyOperations, did.launches, did.researched);
-            for (size_t kind = 0; kind < all.offersSent.size(); ++kind)
-            {
-                all.offersSent[kind] += did.offersSent[kind];
-                all.offersCarriedOut[kind] += did.offersCarriedOut[kind];
-            }
-            all.raids += did.raids;
-            all.spyOperations += did.spyOperations;
-            all.launches += did.launches;
-            all.researched += did.researched;
+            addActivity(all, did);
         }
     // The covenants' ships afloat at the end, by mission (none, scout, colony, guard, attack,
     // food, minerals, goods, liner, diplomat, beacon, transfer).
