@@ -30,13 +30,9 @@ struct RunOutcome
     std::string digest;         // the state at the end
 };
 
-// The bundled world from a fixed random state, its computer covenants stocked with what members,
-// planets and experience give them in a running game (influence, crystals, a whole lifestone);
-// then ten game hours of their turns in steps of Step seconds. (The Game's own turn waits for a
-// joined player, which this process has none of.)
-RunOutcome runTenHours()
+// A new game of the bundled content from the fixed seed, its world made and started.
+void startTheSeededWorld()
 {
-    RunOutcome activity;
     g_game->reset();
     AdventureParams params;
     params.loadedCharacter = true;
@@ -44,6 +40,16 @@ RunOutcome runTenHours()
     g_randomSystem->setState(0, SeedState);
     g_game->createWorld(5, 3, 1, 0, 0, "World");
     g_game->gameStarted = true;
+}
+
+// The bundled world from a fixed random state, its computer covenants stocked with what members,
+// planets and experience give them in a running game (influence, crystals, a whole lifestone);
+// then ten game hours of their turns in steps of Step seconds. (The Game's own turn waits for a
+// joined player, which this process has none of.)
+RunOutcome runTenHours()
+{
+    RunOutcome activity;
+    startTheSeededWorld();
     for (Covenant* covenant : g_game->getCovenants())
     {
         if (!covenant || covenant->isPlayerCovenant() || covenant->eliminated)
@@ -148,13 +154,7 @@ TEST(BundledDiplomacyTest, ACovenantAtWarRaidsInTheFirstGameHoursAndStopsAgain)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_game->reset();
-    AdventureParams params;
-    params.loadedCharacter = true;
-    g_game->startAdventure(params);
-    g_randomSystem->setState(0, SeedState);
-    g_game->createWorld(5, 3, 1, 0, 0, "World");
-    g_game->gameStarted = true;
+    startTheSeededWorld();
     std::vector<ActorCovenant*> computers;
     for (Covenant* covenant : g_game->getCovenants())
         if (auto* computer = dynamic_cast<ActorCovenant*>(covenant); computer && !computer->eliminated)
