@@ -4,8 +4,25 @@
 #include "model/DamageList.h"
 #include "server/creatures/Skill.h"
 #include "core/Database.h"
+#include "core/IntArray.h"
 #include "definitions/MonsterType.h"
 #include "server/creatures/Actor.h"
+
+#include <algorithm>
+
+namespace
+{
+using IndexEntries = std::vector<std::pair<int32_t, const Skill*>>;
+
+// (stat, skill) for every stat whose value in the skill's table or its per-level skill's is not 0,
+// in stat order.
+void addStatsNotZero(IndexEntries& entries, const IntArray& own, const IntArray* perLevel, const Skill* skill)
+{
+    for (int32_t stat = 0; stat < own.size(); ++stat)
+        if (own.get(stat) != 0 || (perLevel && stat < perLevel->size() && perLevel->get(stat) != 0))
+            entries.emplace_back(stat, skill);
+}
+}
 
 Skill* SkillList::findSkill(int32_t tree, int32_t place) const
 {
@@ -25,6 +42,36 @@ void SkillList::layoutTrees()
     // The skills were made anew: the best of the old ones is gone.
     bestSkill = nullptr;
     ++generation;
+    bonusIndex.valid = false;
+}
+
+const SkillList::StatBonusIndex& SkillList::statBonusIndex() const
+{
+    const auto& skills = getSkills();
+    if (bonusIndex.valid && bonusIndex.skillCount == skills.size())
+        return bonusIndex;
+    bonusIndex.changes.clear();
+    bonusIndex.multipliers.clear();
+    for (const auto& base : skills)
+    {
+        const auto* skill = static_cast<const Skill*>(base.get());
+        const SkillDefinition* definition = skill->definition;
+        if (!definition)
+            continue;
+        // A stat the per-level skill names adds from level 2 on even where the skill's own is 0.
+        const SkillDefinition* perLevel = definition->getPerLevel();
+        addStatsNotZero(bonusIndex.changes, definition->getStatChangeTable(),
+                        perLevel ? &perLevel->getStatChangeTable() : nullptr, skill);
+        addStatsNotZero(bonusIndex.multipliers, definition->getStatMultTable(),
+                        perLevel ? &perLevel->getStatMultTable() : nullptr, skill);
+    }
+    // Stable: within a stat the skills stay in list order, the order the sums add in.
+    const auto byStat = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(bonusIndex.changes.begin(), bonusIndex.changes.end(), byStat);
+    std::stable_sort(bonusIndex.multipliers.begin(), bonusIndex.multipliers.end(), byStat);
+    bonusIndex.skillCount = skills.size();
+    bonusIndex.valid = true;
+    return bonusIndex;
 }
 
 template <typename Visit>
@@ -38,21 +85,37 @@ void SkillList::forEachCounting(Visit visit) const
     }
 }
 
+template <typename Visit>
+void SkillList::forEachCountingOf(const std::vector<std::pair<int32_t, const Skill*>>& entries, int32_t stat,
+                                  Visit visit) const
+{
+    const auto byStat = [](const std::pair<int32_t, const Skill*>& entry, int32_t wanted) {
+        return entry.first < wanted;
+    };
+    for (auto it = std::lower_bound(entries.begin(), entries.end(), stat, byStat);
+         it != entries.end() && it->first == stat; ++it)
+    {
+        const Skill* skill = it->second;
+        if (skill->definition && skill->hasRequiredItem(skill->owner) && skill->meetsStatRequirement(skill->owner))
+            visit(*skill);
+    }
+}
+
 void SkillList::addStatBonus(int32_t stat, int32_t pass, double& value) const
 {
+    // Only passes 0 and 1 take a skill's change, and a skill without a change of the stat adds 0.
     float sum = 0.0f;
-    forEachCounting([&](const Skill& skill, const SkillDefinitionValues&) {
-        skill.addStatContribution(stat, pass, nullptr, sum);
-    });
+    if (pass == 0 || pass == 1)
+        forEachCountingOf(statBonusIndex().changes, stat,
+                          [&](const Skill& skill) { skill.addStatContribution(stat, pass, nullptr, sum); });
     value += sum;
 }
 
 float SkillList::getStatPercent(int32_t stat) const
 {
     float sum = 0.0f;
-    forEachCounting([&](const Skill& skill, const SkillDefinitionValues&) {
-        sum += skill.getPercentContribution(stat, nullptr);
-    });
+    forEachCountingOf(statBonusIndex().multipliers, stat,
+                      [&](const Skill& skill) { sum += skill.getPercentContribution(stat, nullptr); });
     return sum;
 }
 
@@ -154,6 +217,7 @@ Skill* SkillList::addSkill(const SkillDefinition* definition)
     if (!skill)
         skill = static_cast<Skill*>(appendSkill(createSkill()));
     skill->definition = definition;
+    bonusIndex.valid = false;
     skill->cooldown = RandomTimer();
     skill->initialise();
     return skill;

@@ -3,12 +3,16 @@
 // that a reference to one of its skills taken before a rebuild (a pending skill use) reads as none
 // after it. It answers the bonus sums the stat computation asks of the skills, each over the
 // skills that count (their required item equipped and their stat requirement met) at their own
-// levels, and picks the best-rated skill for a monster. Owned by its creature; main thread only.
+// levels, and picks the best-rated skill for a monster. The flat and percent stat sums visit only
+// the skills whose definitions give the stat something, from an index made again after every
+// change of the list. Owned by its creature; main thread only.
 #pragma once
 
 #include "model/SkillListBase.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class DamageList;
 class Entity;
@@ -65,6 +69,24 @@ private:
     // Calls visit for every skill that counts, in list order.
     template <typename Visit>
     void forEachCounting(Visit visit) const;
+    // The same for the skills of the index entries of one stat, in list order.
+    template <typename Visit>
+    void forEachCountingOf(const std::vector<std::pair<int32_t, const Skill*>>& entries, int32_t stat,
+                           Visit visit) const;
 
-    int32_t generation = 0; // rebuilds so far
+    // The skills whose definition or its per-level skill has a "StatChange" (changes) or a
+    // "StatMult" (multipliers) of a stat other than 0, as (stat, skill) sorted by stat and within
+    // a stat in list order. A skill outside it adds exactly 0 to that stat's sum, so leaving it
+    // out keeps every sum to the bit. Made on first use after the list changed.
+    struct StatBonusIndex
+    {
+        std::vector<std::pair<int32_t, const Skill*>> changes;
+        std::vector<std::pair<int32_t, const Skill*>> multipliers;
+        size_t skillCount = 0; // the list's length it was made for
+        bool valid = false;
+    };
+    const StatBonusIndex& statBonusIndex() const;
+
+    int32_t generation = 0;                // rebuilds so far
+    mutable StatBonusIndex bonusIndex;     // see StatBonusIndex
 };
