@@ -227,6 +227,12 @@ void Entity::loadModel(const std::string& path, ResourceHandle& handle)
 
 void Entity::update(float seconds)
 {
+    // The idle start picks among the model's "idle" animations on the play stream, so on the
+    // server it may not follow the loader's pace: a model still being read is waited for, and the
+    // idle starts at the entity's first update in every run of one seed, however busy the machine.
+    if (animation == -1 && model.isSet() && g_resourceSystem && g_resourceSystem->isLoaderRunning() &&
+        !g_resourceSystem->isStopRequested())
+        g_resourceSystem->getResourceIfAvailable(model);
     EntityBase::update(seconds);
     statusEffectFlags = 0;
     entityStates = 0;
