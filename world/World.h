@@ -298,7 +298,7 @@ public:
     // unknown watcher or a position in no level.
     int32_t updateWatcherPosition(int32_t id, const WorldPosition& position) override;
     // Moves a watcher to a level without neighbours or links (a new watcher for an unknown id).
-    void setWatcherLevel(int32_t id, int32_t level);
+    void setWatcherLevel(int32_t id, int32_t level) override;
     void registerWatcherInLevel(int32_t level, int32_t id, bool withLinks);
     void unregisterWatcherFromLevel(int32_t level, int32_t id, bool withLinks);
     // The record of a watcher, null when unknown.

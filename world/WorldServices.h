@@ -187,6 +187,9 @@ public:
     virtual void removeWatcher(int32_t /*id*/) {}
     // Follows a watcher's position; the level it is registered around, -1 for none.
     virtual int32_t updateWatcherPosition(int32_t /*id*/, const WorldPosition& /*position*/) { return -1; }
+    // Moves the watcher `id` (creating it when absent) to `level` alone, without neighbours or
+    // links: a travelling ship keeps the level it flies in built.
+    virtual void setWatcherLevel(int32_t /*id*/, int32_t /*level*/) {}
     // Functions the world calls with a level index after that level's map is built and after the
     // map is released; they stay registered while the world exists.
     using LevelCallback = void (*)(int32_t level);

@@ -148,8 +148,11 @@ void Actor::update(float seconds)
     thinkBehaviors(seconds);
 
     // 15-21. Movement, facing, idling, visibility, morale, hunger and the fighter's bay.
+    // A travelling ship in a level nobody watches has that level built, so that it flies on.
     if (g_worldServices && g_worldServices->isLevelLoaded(position.zone))
         updateMovement();
+    else if (g_worldServices && keepsWorldActive() && entityNumber >= 0)
+        g_worldServices->setWatcherLevel(entityNumber, position.zone);
     if (currentBehavior)
         updateFacing();
     playIdleAnimation(0);

@@ -173,3 +173,45 @@ TEST_F(BehaviorMissionTest, AMemberWhoseClassCannotRegainPowerHealsOnlyItsHealth
     member->health = member->maxHealth - 1;
     EXPECT_TRUE(regen.wantsToContinue());
 }
+
+// A ship flies only in a level whose map is built, and nobody else builds the levels between the
+// covenants' planets: a travelling ship in a level without a map has that level built for it.
+// Ships that stay with another ship, and every ship in a built level, leave the watchers alone.
+TEST_F(BehaviorMissionTest, ATravellingShipInALevelWithoutAMapHasThatLevelBuilt)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t mission;
+        int32_t zone;      // 3 has no map in the fake world, 2 has one
+        bool followsShip;  // it follows another ship, not a planet
+        bool watches;
+    };
+    const Case cases[] = {
+        {"a colony ship out of a planet's group", ShipMission::Colonize, 3, false, true},
+        {"a scout", ShipMission::Scout, 3, false, true},
+        {"a food freighter", ShipMission::FoodFreighter, 3, false, true},
+        {"a guard transfer", ShipMission::Transfer, 3, false, true},
+        {"a colony ship behind another ship", ShipMission::Colonize, 3, true, false},
+        {"a colony ship in a built level", ShipMission::Colonize, 2, false, false},
+    };
+    Actor* flagship = monster("MonsterBrute", 1);
+    flagship->setCovenantIndex(korr->covenantIndex);
+    for (const Case& c : cases)
+    {
+        Actor* traveller = monster("MonsterBrute", 1);
+        traveller->setPosition(at(c.zone, 20.0f, 20.0f));
+        traveller->setCovenantIndex(korr->covenantIndex);
+        traveller->shipMission = c.mission;
+        if (c.followsShip)
+            Sentient::addFollower(-1, traveller, flagship);
+        world.watcherLevels.clear();
+        traveller->update(0.5f);
+        const auto found = world.watcherLevels.find(traveller->entityNumber);
+        EXPECT_EQ(found != world.watcherLevels.end(), c.watches) << c.what;
+        if (found != world.watcherLevels.end())
+        {
+            EXPECT_EQ(found->second, c.zone) << c.what;
+        }
+    }
+}

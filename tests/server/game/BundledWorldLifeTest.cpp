@@ -21,6 +21,7 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "world/Level.h"
 #include "world/World.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
@@ -36,6 +37,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -77,6 +79,18 @@ void linkBundledExpansion(const std::string& baseDir)
         else
             fs::create_symlink(entry.path(), target);
     }
+}
+
+// The frame loop builds the map of each level that gained a watcher once its area file is read;
+// the run calls the server's update alone, so it builds them itself after every update, waiting
+// for the file (at most a second a level) so that a map is built at the same step in every run.
+void buildWatchedLevels()
+{
+    for (int32_t index = 0; index < g_world->getLevelCount(); ++index)
+        if (const Level* level = g_world->getLevel(index); level && level->mapPending)
+            for (int wait = 0; wait < 1000 && !level->isAreaResourceLoaded(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_world->buildPendingLevels();
 }
 
 // One covenant's counts added to a sum.
@@ -145,6 +159,27 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
                 all.offersSent[TradeOffer::Demand], all.offersCarriedOut[TradeOffer::Demand],
                 all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, raiding,
                 all.spyOperations, all.launches, colonised, deliveries, standing, built, all.researched);
+    // The computer covenants' ships by mission (none, scout, colony, guard, attack, food, minerals,
+    // goods, liner, diplomat, beacon, transfer) and the levels whose maps are built now.
+    std::map<int32_t, int32_t> afloat;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* ship = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            ship && !ship->isPlanet() && ship->getCovenant() && !ship->getCovenant()->isPlayerCovenant())
+            ++afloat[ship->shipMission];
+    std::printf("  ships by mission:");
+    for (const auto& [mission, count] : afloat)
+        std::printf(" %d:%d", mission, count);
+    int32_t builtLevels = 0;
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+        builtLevels += g_world->isLevelLoaded(level) ? 1 : 0;
+    std::printf("; levels built %d of %d\n", builtLevels, g_world->getLevelCount());
+    for (const Covenant* each : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+            std::printf("  covenant %d level %d planets %d fleet %d money %d technology %d target %s cost %d\n",
+                        computer->covenantIndex, computer->getLevel(), computer->countPlanets(), computer->fleetSize,
+                        computer->stats.get(CovenantStat::Money), computer->stats.get(CovenantStat::Technology),
+                        computer->researchTarget ? computer->researchTarget->name().c_str() : "-",
+                        computer->researchCost);
     std::fflush(stdout);
 }
 }
@@ -237,6 +272,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                     *client, player, {{sequence, "cancelTreaty " + std::to_string(each->covenantIndex)}}, sequence);
             }
         g_game->update(Step);
+        buildWatchedLevels();
         for (const QueuedCommand& command : client->commands)
         {
             const std::string& line = command.line;

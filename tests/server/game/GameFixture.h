@@ -45,6 +45,7 @@ public:
     bool isSolidWithin(const WorldPosition& p, float radius) const override { return inWall(p, radius); }
     bool blocksSightAt(const WorldPosition& p) const override { return inWall(p, 0.0f); }
     void removeWatcher(int32_t id) override { removedWatchers.push_back(id); }
+    void setWatcherLevel(int32_t id, int32_t level) override { watcherLevels[id] = level; }
     void addLevelCallbacks(LevelCallback built, LevelCallback released) override
     {
         builtCallback = built;
@@ -57,6 +58,7 @@ public:
     }
 
     std::vector<int32_t> removedWatchers;
+    std::map<int32_t, int32_t> watcherLevels; // watcher id -> the level setWatcherLevel moved it to
     LevelCallback builtCallback = nullptr;
     LevelCallback releasedCallback = nullptr;
 };
