@@ -213,6 +213,7 @@ QuestRecruit
 	// A volunteer nobody signs on waits so long, then leaves town and frees its place.
 	MinTime							1200
 	MaxTime							1800
+	RemoveNpc1						1
 }
 
 QuestKillMonsterGroup

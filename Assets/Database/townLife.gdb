@@ -74,12 +74,15 @@ ActivityCourtship
 	PrintText			"$$ActivityCourtshipText$$"
 }
 
+// A townsperson's purse starts at about ten times the average money of its level (that average
+// counts the drop chance "MoneyChance" 0.1), so the money limits here are in those tenths: any
+// townsperson whose purse is no fuller than a new one's may try.
 ActivityPickpocket
 {
 	Base				ActivityDefaults
 	Steal				1
 	UseWeight			0.1
-	MaxMoneyMult			1
+	MaxMoneyMult			10
 	StealSuccessChance		0.4
 	StealNormalMult			0.2
 	StealMinMult			0.05

@@ -281,6 +281,10 @@ bool ActorCovenant::isSpareShip(const Actor* ship) const
         return false;
     if (eliminated)
         return true;
+    // A member, the leader first of all, follows nobody while it waits at home: it is the
+    // covenant's crew, never a spare ship to scrap.
+    if (findMemberOfActor(ship))
+        return false;
     const int32_t behavior = ship->currentBehavior ? ship->currentBehavior->getType() : ActorBehavior::Sleep;
     if (behavior != ActorBehavior::Sleep && behavior != ActorBehavior::Idle)
         return false;

@@ -549,9 +549,10 @@ void Game::copyQuestToCovenants(const Quest* quest)
 
 void Game::onQuestRecruitJoined(int32_t id, Actor* recruit)
 {
-    Quest* quest = getQuest(id);
-    if (quest && recruit)
-        quest->solveByCovenant(recruit, recruit->getCovenant());
+    // The covenant's solve of a Recruit quest: its own news, the quest lets go of the recruit (so
+    // the quest's end no longer takes away a volunteer who signed on) and closes for the players.
+    if (getQuest(id) && recruit && recruit->getCovenant())
+        solveQuestForCovenant(id, recruit->getCovenant());
 }
 
 void Game::clearCovenantQuests()

@@ -73,6 +73,9 @@ void Quest::onSolved(Player* player)
         g->sendMessageTo(makeLocKey("QuestSolvedRecruit", "%s %s", covenantName.c_str(), displayNameOf(primary).c_str()),
                          MessageType::Announcement, player, 1);
         ActorCovenant::dropCopiesOfQuest(questId);
+        // The recruit is the captain's crew now, no longer the quest's NPC: the quest's end must
+        // not send it away as it sends away a volunteer nobody took ("RemoveNpc1").
+        primaryEntity.assign(nullptr);
         break;
     }
     case QuestType::GhostRevenge:

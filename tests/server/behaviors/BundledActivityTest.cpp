@@ -1,12 +1,16 @@
 // The bundled game on the server's tick: a player's use of an undiscovered planet scans it and
 // discovers it; the town's NPCs, left to themselves for ten game minutes beside a player, take up
-// the bundled pastimes; none of it logs a warning or an error.
+// the bundled pastimes, and a townsperson with an ordinary purse may pickpocket; none of it logs a
+// warning or an error.
+#include "core/DatabaseEntry.h"
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
+#include "definitions/GameSettings.h"
 #include "server/behaviors/BehaviorActivity.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
+#include "server/quests/Quest.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
 
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +88,77 @@ TEST(BundledActivityTest, APlanetIsScannedAndTheTownTakesUpItsPastimes)
         total += count;
     }
     EXPECT_GT(total, 0) << "the town took up some pastime";
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// The bundled pastimes fit the bundled town's purses: a townsperson whose purse is no fuller than a
+// new one's may take up pickpocketing, and a pickpocket's attempts on a neighbour either take money
+// (the evidence quest follows) or are the bundled theft crime.
+TEST(BundledActivityTest, TheTownsOrdinaryPursesMayTurnToPickpocketing)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261213u);
+    const Activity* pickpocket = g_gameSettings->activities().findExact("ActivityPickpocket");
+    ASSERT_NE(pickpocket, nullptr);
+    ASSERT_TRUE(pickpocket->Steal);
+    ASSERT_GE(g_gameSettings->crimes().findIndexByEntry(pickpocket->Crime), 0) << "a failed theft is a known crime";
+
+    std::vector<Actor*> folk;
+    int32_t mayTry = 0;
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (Actor* npc = g_game->getTownNpc(slot); npc && npc->getNpcType() == NpcType::Normal)
+        {
+            folk.push_back(npc);
+            const int32_t level = npc->getStat(CharacterStat::Level);
+            const int32_t money = npc->getStat(CharacterStat::Money);
+            // A new purse is 5 to 15 times the average money of the level: one at the middle qualifies.
+            const auto usual = static_cast<int32_t>(10.0f * g_gameSettings->averageMoneyForLevel(level));
+            EXPECT_TRUE(pickpocket->acceptsMoney(level, usual)) << "level " << level << " purse " << usual;
+            mayTry += pickpocket->acceptsMoney(level, money) ? 1 : 0;
+        }
+    ASSERT_GE(folk.size(), 2u);
+    EXPECT_GT(mayTry, 0) << "none of " << folk.size() << " townsfolk may pickpocket with the purse it has";
+
+    // Twenty attempts of the first on the second from a fixed random state: some succeed, some fail.
+    Actor* thief = folk[0];
+    Actor* victim = folk[1];
+    victim->setStat(CharacterStat::Money, 1000);
+    BehaviorActivity behaviour;
+    behaviour.owner = thief;
+    behaviour.activity = pickpocket;
+    behaviour.target = victim;
+    g_randomSystem->setState(0, 7u);
+    const auto evidence = [] {
+        int32_t count = 0;
+        for (int32_t id = 0; id < g_game->getQuestListSize(); ++id)
+            if (const Quest* quest = g_game->getQuest(id);
+                quest && quest->getDefinitionEntry() && quest->getDefinitionEntry()->name() == "QuestEvidenceTheft")
+                ++count;
+        return count;
+    };
+    int32_t stolen = 0;
+    int32_t caught = 0;
+    for (int32_t attempt = 0; attempt < 20; ++attempt)
+    {
+        const int32_t before = victim->getStat(CharacterStat::Money);
+        behaviour.perform();
+        if (victim->getStat(CharacterStat::Money) < before)
+        {
+            // The first theft leaves its evidence quest (one at a time is open).
+            ++stolen;
+            EXPECT_EQ(evidence(), 1) << "after theft " << stolen;
+        }
+        else
+            ++caught;
+    }
+    EXPECT_GT(stolen, 0);
+    EXPECT_GT(caught, 0);
+    behaviour.owner = nullptr;
 
     g_game->reset();
     app.quit();

@@ -189,6 +189,12 @@ TEST_F(ActorCovenantReactionHooksTest, AnEliminatedCovenantLetsGoOfItsShipsPlane
     ship->setCovenantIndex(korr->covenantIndex);
     Sentient::addFollower(-1, ship, world);
     EXPECT_FALSE(korr->isSpareShip(ship)) << "its leader is the covenant's";
+    // An idle member waiting at home follows nobody, but it is crew: the leader of a covenant
+    // that had recruited it was scrapped as a spare ship.
+    Actor* crew = monster("MonsterBruteRaider", 1, 34.0f, 30.0f);
+    crew->setCovenantIndex(korr->covenantIndex);
+    ASSERT_GE(korr->addMember(crew), 0);
+    EXPECT_FALSE(korr->isSpareShip(crew)) << "a member";
     EXPECT_FALSE(korr->isEliminatedPlanet(world));
     EXPECT_FALSE(korr->isSpareShip(world));
     korr->eliminated = true;

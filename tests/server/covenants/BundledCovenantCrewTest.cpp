@@ -72,6 +72,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
         ASSERT_NE(quest->getPrimaryEntity(), nullptr);
         const int32_t id = quest->questId;
         const Entity* candidate = quest->getPrimaryEntity();
+        const int32_t candidateNumber = candidate->entityNumber;
         for (Covenant* each : g_game->getCovenants())
         {
             if (auto* computer = dynamic_cast<ActorCovenant*>(each))
@@ -99,6 +100,9 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
             g_game->update(Step);
         const Quest* now = g_game->getQuest(id);
         EXPECT_TRUE(now != quest || quest->failed) << "the quest outlived its time";
+        // The volunteer leaves town with it (it fades out for five seconds).
+        const Entity* stays = g_game->getEntity(candidateNumber);
+        EXPECT_TRUE(stays != candidate || candidate->isBeingRemoved()) << "the volunteer nobody took stays in town";
         ++timedOut;
         for (Covenant* each : g_game->getCovenants())
             if (auto* computer = dynamic_cast<ActorCovenant*>(each))
@@ -116,9 +120,14 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
     EXPECT_EQ(leader->getCovenant(), crewed);
     EXPECT_EQ(leader->position.zone, crewed->homeSpotFor(leader).zone);
 
-    // The new leader sets out at the next choice of adventure ("AdventureTypeTime" 90 s).
+    // The new leader sets out at the next choice of adventure ("AdventureTypeTime" 90 s), and the
+    // end of its quest did not send it away as it sends away a volunteer nobody took.
+    const int32_t leaderNumber = leader->entityNumber;
     for (int32_t step = 0; step < 480 && crewed->adventureState != ActorCovenant::Adventuring; ++step)
         g_game->update(Step);
+    ASSERT_EQ(g_game->getEntity(leaderNumber), leader);
+    EXPECT_FALSE(leader->isBeingRemoved()) << "the recruit left with its quest";
+    EXPECT_EQ(crewed->getLeader(), leader);
     const Entity* aim = leader->getTarget();
     const std::string aimName = aim ? g_game->getDisplayName(aim, true, false) : std::string("nothing");
     EXPECT_EQ(crewed->adventureState, ActorCovenant::Adventuring)

@@ -55,7 +55,7 @@ struct Tally
     std::set<int32_t> destroyed;   // planets that died
     int32_t diplomacyLines = 0;    // lines of a computer covenant's own to the player's covenant
     int32_t adventures = 0;        // adventures set out on
-    int32_t weddings = 0;
+    int32_t weddings = 0;          // weddings announced
     int32_t thefts = 0;            // pickpocketing started
     std::map<std::string, int32_t> lines;
 };
@@ -182,6 +182,31 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
                         computer->researchCost);
     std::fflush(stdout);
 }
+
+// The ordinary townsfolk now: sex, happiness, money against the average for their level, the best
+// regard each has of one of the other sex, and a spouse; then each computer covenant's members,
+// whether one of them is flagged its leader and whether that leader stands in the world.
+void printTownAndCrews()
+{
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (const Actor* npc = g_game->getTownNpc(slot); npc && npc->getNpcType() == NpcType::Normal)
+        {
+            float best = 0.0f;
+            for (const ReputationRecord& record : npc->reputations)
+                if (const auto* other = record.entity.getAs<Actor>();
+                    other && other->getNpcType() == NpcType::Normal && other->isMale() != npc->isMale())
+                    best = std::max(best, record.value);
+            std::printf("  townsfolk %d %s happiness %d money %d (average %.0f) best regard %.0f%s\n", slot,
+                        npc->isMale() ? "man" : "woman", npc->getHappiness(), npc->getStat(CharacterStat::Money),
+                        g_gameSettings->averageMoneyForLevel(npc->getStat(CharacterStat::Level)), best,
+                        npc->getSpouse() ? " married" : "");
+        }
+    for (const Covenant* each : g_game->getCovenants())
+        if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
+            std::printf("  covenant %d members %d leader flag %d leader present %d\n", computer->covenantIndex,
+                        computer->countMembers(), computer->getLeaderRecord() ? 1 : 0, computer->getLeader() ? 1 : 0);
+    std::fflush(stdout);
+}
 }
 
 TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
@@ -242,6 +267,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             const int hour = static_cast<int>(step * Step / 3600.0f);
             std::printf("game hour %d: %d entities, %.0f s so far\n", hour, entities, wall.count());
             printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered.size());
+            printTownAndCrews();
         }
         // The player flies from planet to planet every five minutes and scans each.
         if (step % 600 == 0 && visited == toVisit.size())
@@ -278,6 +304,8 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             const std::string& line = command.line;
             if (line.find("\"$$Diplomacy") != std::string::npos)
                 ++tally.diplomacyLines;
+            if (line.find("\"$$NpcMarriage") != std::string::npos)
+                ++tally.weddings;
             const size_t key = line.find("$$");
             if (key != std::string::npos)
                 ++tally.lines[line.substr(key, line.find("$$", key + 2) - key + 2)];
@@ -332,8 +360,6 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
         if (const Actor* npc = g_game->getTownNpc(slot))
         {
-            if (npc->getSpouse())
-                ++tally.weddings;
             if (npc->getNpcType() != NpcType::Normal)
                 continue;
             ++folk[npc->isMale() ? 1 : 0];
@@ -344,6 +370,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
         }
     std::printf("ordinary townsfolk: %d women, %d men; best regard between them %.0f\n", folk[0], folk[1],
                 bestRegard);
+    printTownAndCrews();
     // What the computer covenants did: offers sent (and carried out) by kind, raids, spy
     // operations, ships launched and technologies learned.
     ActorCovenant::ActivityCounts all;

@@ -14,6 +14,7 @@ namespace
 {
 const char* const entries =
     "QuestRecruit\n{\n\tType Quest\n\tQuestType Recruit\n}\n"
+    "QuestVolunteer\n{\n\tType Quest\n\tQuestType Recruit\n\tMaxTime 60\n\tRemoveNpc1 1\n}\n"
     "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
     "QuestFood\n{\n\tType Quest\n\tQuestType PoisonedSupply\n\tTextList \"The food is bad\"\n\tMaxMult 1.5\n}\n"
     "QuestOre\n{\n\tType Quest\n\tQuestType PoisonedSupply\n\tTextList \"The ore is bad\"\n}\n";
@@ -97,4 +98,36 @@ TEST_F(QuestSolvingTest, AComputerCovenantsCopyOfARecruitQuestFindsTheRecruitOnc
     ASSERT_GE(recruit->questId, 1);
     EXPECT_EQ(rival->adventureQuest.questId, recruit->questId);
     EXPECT_EQ(rival->adventureQuest.getPrimaryEntity(), npc);
+}
+
+// A volunteer whose quest says it leaves ("RemoveNpc1") goes when its time runs out, but one that
+// signed on, with a captain or with a computer covenant, stays with its crew when the quest ends.
+TEST_F(QuestSolvingTest, AVolunteerNobodyTookLeavesButOneThatSignedOnStays)
+{
+    game->clock = TimeSpan(0, 0, 1, 0.0f);
+    auto* waiting = spawn<Actor>(1, 20.0f, 20.0f);
+    Quest* late = addQuest("QuestVolunteer", waiting);
+    late->requiredCount = 1; // not yet complete
+    ASSERT_NE(players[0]->acceptQuest(late->questId), nullptr); // held: the failed quest stays readable
+    late->deadline = TimeSpan(0, 0, 0, 30.0f);
+    late->update(0.05f);
+    EXPECT_TRUE(late->failed);
+    EXPECT_TRUE(waiting->isBeingRemoved()) << "the volunteer nobody took leaves town";
+
+    auto* hired = spawn<Actor>(1, 24.0f, 20.0f);
+    const int32_t byCaptain = addQuest("QuestVolunteer", hired)->questId;
+    own->addMember(hired);
+    game->finishSolvedQuest(players[0], byCaptain);
+    EXPECT_EQ(game->getQuest(byCaptain), nullptr);
+    EXPECT_FALSE(hired->isBeingRemoved()) << "the captain's new crew member stays";
+
+    auto* rival = new Covenant();
+    game->addCovenant(rival);
+    auto* joined = spawn<Actor>(1, 28.0f, 20.0f);
+    const int32_t byCovenant = addQuest("QuestVolunteer", joined)->questId;
+    joined->setCovenantIndex(rival->covenantIndex);
+    rival->addMember(joined);
+    game->onQuestRecruitJoined(byCovenant, joined);
+    EXPECT_EQ(game->getQuest(byCovenant), nullptr) << "solved in the covenant's name and closed";
+    EXPECT_FALSE(joined->isBeingRemoved()) << "the covenant's new member stays";
 }
