@@ -139,7 +139,11 @@ int32_t EntityClient::getInteractionType(bool act, bool fromHelp) const
     {
         if (isCovenantAtWarWith(own) || isAttackable())
             return Attack;
-        if (canMove && act)
+        // A vendor out of reach is walked to; the walk's end asks again for the action, which
+        // opens its menu (asked without an action, every case of a vendor that moves is 4).
+        if (canMove && !act)
+            return WalkTo;
+        if (canMove)
         {
             if ((flags & UnexploredPlanetFlag) != 0)
                 return Use;
@@ -164,6 +168,16 @@ int32_t EntityClient::getInteractionType(bool act, bool fromHelp) const
             return Nothing;
         if (isCovenantAtWarWith(own) || isAttackable())
             return Attack;
+        // An NPC that would talk is walked to when out of reach: the walk's end asks again for
+        // the action and opens its menu. Asked without an action, the NPC rules below would
+        // otherwise fall through to the rule of things that cannot be attacked and answer 0, and
+        // a click on a townsman a little way off would do nothing.
+        if (!act)
+        {
+            const int32_t talk = getInteractionType(true, fromHelp);
+            if (talk != Nothing && talk != Attack)
+                return WalkTo;
+        }
         if (act)
         {
             if ((flags & UnexploredPlanetFlag) != 0)

@@ -182,6 +182,9 @@ constexpr int Ship = 37;
 // and its menu opens on arrival (at once when the two are already "next to" each other); someone
 // farther off is let go, so the town is read again until someone stands near enough.
 constexpr float TownReach = 18.0f;
+// The town's leading people, who are given work from the start (the charted sector's seed fixes
+// their numbers): the apothecary and the warmaster.
+constexpr int LeadingQuestGivers[] = {27, 26};
 // Closer than this to another thing, a townsman's picture shares the click with it.
 constexpr float CrowdedWithin = 5.0f;
 // The sector view's ground projection: a world unit is 0.707 layout pixels along each diagonal.
@@ -436,7 +439,8 @@ bool clearOfFixedThings(const Reading& reading, int ship, int number, const Plac
 // a townsman beside one of the town's fixed things is waited for a little while it flies about.
 // The picture with the NPC menu open, or an empty one. A click that opened no NPC menu may have
 // taken the home gate, whose sector map then covers the scene: it is closed again.
-Picture talkTo(GameDriver& game, const Reading& town, int ship, int number)
+// With anywhere set, the townsman is clicked where it stands even beside a fixed thing.
+Picture talkTo(GameDriver& game, const Reading& town, int ship, int number, bool anywhere = false)
 {
     std::vector<Place> now;
     for (int wait = 0; wait < 4; ++wait)
@@ -444,7 +448,7 @@ Picture talkTo(GameDriver& game, const Reading& town, int ship, int number)
         if (wait > 0)
             GameDriver::pause(1500);
         now = whereAre(game, {ship, number});
-        if (now[0].found && now[1].found && clearOfFixedThings(town, ship, number, now[1]))
+        if (now[0].found && now[1].found && (anywhere || clearOfFixedThings(town, ship, number, now[1])))
             break;
         now.clear();
     }
@@ -455,7 +459,8 @@ Picture talkTo(GameDriver& game, const Reading& town, int ship, int number)
     float y = 0.0f;
     playthrough::layoutPoint(SectorView, now[0], now[1], x, y);
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 6s);
+    // A townsman out of reach is flown to first; its menu opens on arrival.
+    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 12s);
     if (!npcMenuShown(before, menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
@@ -544,6 +549,37 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     Picture offer;
     Picture chosen;
     Reading reading = readTheTown(game);
+    // The town's leading people are asked first, wherever they stand: a click on one out of reach
+    // flies the ship to it.
+    for (const int leader : LeadingQuestGivers)
+    {
+        const auto at = std::find(reading.numbers.begin(), reading.numbers.end(), leader) - reading.numbers.begin();
+        if (static_cast<size_t>(at) >= reading.places.size() || !reading.places[static_cast<size_t>(at)].actor)
+            continue;
+        for (int talk = 0; talk < 3 && giver < 0; ++talk)
+        {
+            // A leader that keeps to a post beside the stash or a gate is clicked there at last.
+            const Picture menu = talkTo(game, reading, ship, leader, talk == 2);
+            if (menu.width == 0)
+                continue;
+            talked = true;
+            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(leader) + ".png");
+            if (chooseFirstRow(game, menu, chosen))
+            {
+                giver = leader;
+                offer = menu;
+                break;
+            }
+            if (npcMenuStillShown(menu, game.picture()))
+            {
+                game.clickMenu(LeaveX, LeaveY);
+                GameDriver::pause(1000);
+                break;
+            }
+        }
+        if (giver >= 0)
+            break;
+    }
     for (int round = 0; round < 6 && giver < 0; ++round)
     {
         if (round > 0)

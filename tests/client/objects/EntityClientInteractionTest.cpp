@@ -109,6 +109,8 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
         {"item playing fall", "GroundItem", [](EntityClient& e, TestPlayer&) { e.animationName = "fall"; }, 0, 0},
         {"money", "GroundMoney", none, 23, 4},
         // Vendors: at war, trading, and one that cannot move falls through to the later rules.
+        // Asked without an action, a vendor or NPC that would trade or talk answers 4 (walk
+        // there): a click on one out of reach sends the ship to it, and its menu opens on arrival.
         {"vendor at war", "",
          [](EntityClient& e, TestPlayer&) {
              e.vendor = true;
@@ -122,7 +124,7 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
              e.baseMoveSpeed = 10.0f;
              e.setCovenantIndex(Neutral);
          },
-         22, 0},
+         22, 4},
         {"vendor standing still", "",
          [](EntityClient& e, TestPlayer&) {
              e.vendor = true;
@@ -130,7 +132,7 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
          },
          0, 0},
         // NPCs: the talk codes by covenant and party, a rescue, and at war.
-        {"npc of no covenant", "", [](EntityClient& e, TestPlayer&) { e.npc = true; }, 5, 0},
+        {"npc of no covenant", "", [](EntityClient& e, TestPlayer&) { e.npc = true; }, 5, 4},
         {"npc of the own covenant", "",
          [](EntityClient& e, TestPlayer&) {
              e.npc = true;
@@ -149,7 +151,7 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
              e.npc = true;
              e.setCovenantIndex(Neutral);
          },
-         15, 0},
+         15, 4},
         {"npc at war", "",
          [](EntityClient& e, TestPlayer&) {
              e.npc = true;
@@ -161,7 +163,14 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
              e.npc = true;
              e.canBeRescued = true;
          },
-         26, 0},
+         26, 4},
+        {"town quest giver", "",
+         [](EntityClient& e, TestPlayer&) {
+             e.npc = true;
+             e.givesQuests = true;
+             e.baseMoveSpeed = 10.0f;
+         },
+         24, 4},
         {"dead npc", "",
          [](EntityClient& e, TestPlayer&) {
              e.npc = true;

@@ -155,8 +155,10 @@ TEST_F(PlayerClientFrameTest, AWalkToAnNpcTurnsIntoTalkOnArrival)
     EntityClient* npc = addEntity(60);
     npc->npc = true;
     npc->position = {0, player.position.x + 80.0f, player.position.y};
-    player.target = npc;
-    player.actionCode = 4;
+    // The click's own step: a townsman out of reach is walked to (a 0 here would leave the click
+    // doing nothing).
+    player.interactWith(npc, false);
+    EXPECT_EQ(player.actionCode, 4) << "the click walks there";
     player.update(0.05f);
     EXPECT_EQ(player.actionCode, 4) << "still on its way";
 
