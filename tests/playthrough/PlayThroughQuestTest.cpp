@@ -683,7 +683,7 @@ void startInTheTown(GameDriver& game)
 // hand-in of the work done for it instead of the offer.
 // Off for the suite: a click on a townsman out of reach now flies the ship to it and its menu
 // opens on arrival, and the apothecary (27) offers work from the start. Of eight runs on a
-// machine loaded three times beyond its cores, three passed (3 to 5 minutes). In the others the
+// machine loaded three times beyond its cores, five passed (3 to 7 minutes). In the others the
 // town's pictures, which lie within a few layout pixels of each other at the sector view's scale,
 // took the click aimed at the giver: another townsman, the stash or a passing scout answered, or
 // the walk begun by an earlier click opened the giver's menu only after the case had gone on.
