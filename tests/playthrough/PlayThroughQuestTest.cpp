@@ -460,7 +460,7 @@ Picture talkTo(GameDriver& game, const Reading& town, int ship, int number, bool
     playthrough::layoutPoint(SectorView, now[0], now[1], x, y);
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     // A townsman out of reach is flown to first; its menu opens on arrival.
-    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 12s);
+    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 20s);
     if (!npcMenuShown(before, menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
@@ -558,8 +558,8 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
             continue;
         for (int talk = 0; talk < 3 && giver < 0; ++talk)
         {
-            // A leader that keeps to a post beside the stash or a gate is clicked there at last.
-            const Picture menu = talkTo(game, reading, ship, leader, talk == 2);
+            // A leader that keeps to a post beside the stash or a gate is clicked there after all.
+            const Picture menu = talkTo(game, reading, ship, leader, talk > 0);
             if (menu.width == 0)
                 continue;
             talked = true;
@@ -681,9 +681,12 @@ void startInTheTown(GameDriver& game)
 // A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
 // quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
 // hand-in of the work done for it instead of the offer.
-// Off for the suite: clicks now reach the townsmen and open their menus, but in the one run since
-// (a loaded machine, ten minutes) only townsmen without work answered within the rounds; the
-// quest givers (the steward among them) opened no menu.
+// Off for the suite: a click on a townsman out of reach now flies the ship to it and its menu
+// opens on arrival, and the apothecary (27) offers work from the start. Of eight runs on a
+// machine loaded three times beyond its cores, five passed (3 to 7 minutes). In the others the
+// town's pictures, which lie within a few layout pixels of each other at the sector view's scale,
+// took the click aimed at the giver: another townsman, the stash or a passing scout answered, or
+// the walk begun by an earlier click opened the giver's menu only after the case had gone on.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -697,7 +700,20 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     // The giver now holds one of the captain's quests: talked to again, it opens the menu of the
     // work done for it (nothing yet), where finished work is handed in: the same name over another
     // heading than the offer's.
-    const Picture handIn = talkTo(game, work.town, Ship, work.giver);
+    // A click that picked a neighbour of the giver (the town's pictures lie close together) is
+    // made again once its menu is left.
+    Picture handIn;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        handIn = talkTo(game, work.town, Ship, work.giver, attempt > 0);
+        if (handIn.width > 0 && difference(work.offer, handIn, NpcNameLine) < 0.02)
+            break;
+        if (handIn.width == 0)
+            continue;
+        handIn.save(playthrough::artefactFolder() + "/npc-5-neighbour-" + std::to_string(attempt) + ".png");
+        game.clickMenu(LeaveX, LeaveY);
+        GameDriver::pause(1000);
+    }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
     handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
     EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
@@ -789,6 +805,9 @@ constexpr Area QuestFirstRow{150, 102, 160, 22};
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
 // Off for the suite until the quest giver's case above passes: it takes its work the same way.
+// Besides, the work the charted sector's town offers from the start is the apothecary's lost
+// navigation beacon, to be found in another system and returned to a townswoman, not a system to
+// chart: the flight out and back does not finish it.
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
