@@ -165,3 +165,47 @@ TEST(BundledActivityTest, TheTownsOrdinaryPursesMayTurnToPickpocketing)
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
 }
+
+// A townsman and a townswoman of the bundled town who have come to like each other (as neighbourly
+// visits build it, each visit ten points both ways): his courtship picks her, and its performance
+// beside her weds them.
+TEST(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261213u);
+    const Activity* courtship = g_gameSettings->activities().findExact("ActivityCourtship");
+    ASSERT_NE(courtship, nullptr);
+    ASSERT_TRUE(courtship->Marriage);
+
+    Actor* man = nullptr;
+    Actor* woman = nullptr;
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (Actor* npc = g_game->getTownNpc(slot); npc && npc->getNpcType() == NpcType::Normal && !npc->getSpouse())
+        {
+            Actor*& first = npc->isMale() ? man : woman;
+            first = first ? first : npc;
+        }
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(woman, nullptr) << "the bundled town has no unmarried townswoman";
+    const float fondness = g_gameSettings->defaultNpcReputation + 30.0f; // three visits
+    ASSERT_GE(fondness, g_gameSettings->minReputationForMarriage);
+    man->findReputationRecord(woman, true)->value = fondness;
+    woman->findReputationRecord(man, true)->value = fondness;
+
+    BehaviorActivity behaviour;
+    behaviour.owner = man;
+    behaviour.activity = courtship;
+    EXPECT_EQ(behaviour.pickTarget(), woman) << "his courtship picks her";
+    behaviour.target = woman;
+    man->setPosition(woman->position); // where his walk ends
+    behaviour.perform();
+    behaviour.owner = nullptr;
+    EXPECT_EQ(man->getSpouse(), woman);
+    EXPECT_EQ(woman->getSpouse(), man);
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
