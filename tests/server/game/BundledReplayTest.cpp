@@ -276,11 +276,11 @@ TEST(BundledReplayTest, WritesTheRunWhenAsked)
     }
 }
 
-// Off for the suite: it passes alone and on a quiet machine, but in the full suite at eight jobs the
-// second process's random stream 0 differed from the first's after the second update, while every
-// entity still stood in the same place. Some draw depends on the timing of the process around it
-// (a resource arriving from the loader thread in another frame is the likely path); it is not
-// found yet. Run it by hand with --gtest_also_run_disabled_tests.
+// Off for the suite: under load the second process's play stream once parted from the first's,
+// because a server entity's idle pick waited on the loader thread's pace; entities now wait for
+// their model at their first update. It has passed three runs under load since, not yet the ten
+// that would let it into the suite, and it takes close to a minute. Run it by hand with
+// --gtest_also_run_disabled_tests.
 TEST(BundledReplayTest, DISABLED_ASecondProcessReplaysTheSameGame)
 {
     testing_support::AppHarness app;
