@@ -700,6 +700,16 @@ public:
         int32_t spyOperations = 0; // operations paid for and handed to the Game
         int32_t launches = 0;      // ships launched
         int32_t researched = 0;    // technologies learned
+        // The latest offers sent, oldest first and at most RecentOfferLimit of them: to whom, the
+        // kind and the items, so that two runs can be compared offer by offer.
+        struct SentOffer
+        {
+            int32_t to = -1;
+            int32_t kind = 0;
+            std::vector<TradeOfferItem> items;
+        };
+        static constexpr size_t RecentOfferLimit = 64;
+        std::vector<SentOffer> recentOffers;
     };
     ActivityCounts activity;
 

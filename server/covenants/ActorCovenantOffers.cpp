@@ -395,6 +395,9 @@ void ActorCovenant::sendOffer(Covenant* to, const TradeOffer& offer, Player* pla
     storePendingOffer(to->covenantIndex, offer, OfferAnswerTime, player);
     if (offer.offerKind >= 0 && offer.offerKind < static_cast<int32_t>(activity.offersSent.size()))
         ++activity.offersSent[static_cast<size_t>(offer.offerKind)];
+    if (activity.recentOffers.size() >= ActivityCounts::RecentOfferLimit)
+        activity.recentOffers.erase(activity.recentOffers.begin());
+    activity.recentOffers.push_back({to->covenantIndex, offer.offerKind, offer.getItems()});
     to->receiveOffer(this, offer, player);
 }
 

@@ -1,6 +1,7 @@
 // The bundled game started twice from one random state, with one player joined, replays: after
-// every server update both runs hold the same entities (kind, name, place) and the computer
-// covenants have made the same offers. In one process, and in a second process of its own.
+// every server update both runs hold the same entities (kind, name, place), the computer
+// covenants stand in the same relations and have made the same offers, item by item. In one
+// process, and in a second process of its own.
 #include "core/RandomSystem.h"
 #include "net/server/ServerClient.h"
 #include "server/covenants/ActorCovenant.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +28,20 @@ namespace
 {
 constexpr uint32_t ReplayState = 20261214u;
 constexpr float Step = 0.5f;
-constexpr int32_t QuickUpdates = 20; // ten seconds of game time; TE_REPLAY_UPDATES runs longer
+constexpr int32_t QuickUpdates = 20; // ten seconds of game time in half-second updates
+// Then the covenants' leg in longer updates: they think every four minutes or so (each at its own
+// moment) and make offers to those they have met, so twelve minutes hold several offers.
+constexpr float CovenantStep = 5.0f;
+constexpr int32_t CovenantUpdates = 144; // TE_REPLAY_UPDATES runs longer
 constexpr int32_t VisitUpdates = 5; // updates at each planet
+constexpr const char* OffersMark = "offers"; // in the second process's file, between digests and offers
+
+// One run: the digest after each update, and every offer seen in it, item by item.
+struct ReplayRun
+{
+    std::vector<std::string> digests;
+    std::vector<std::string> offers;
+};
 
 // Every entity by slot: its class, definition, name and place; then each computer covenant's
 // offers sent and carried out and the offers it waits on, item by item.
@@ -54,11 +68,19 @@ std::string gameDigest()
         if (!computer)
             continue;
         const ActorCovenant::ActivityCounts& did = computer->activity;
-        std::snprintf(line, sizeof line, "covenant %d sent %d %d %d done %d %d %d raids %d spying %d\n",
+        std::snprintf(line, sizeof line, "covenant %d sent %d %d %d done %d %d %d raids %d spying %d money %d influence %d\n",
                       computer->covenantIndex, did.offersSent[0], did.offersSent[1], did.offersSent[2],
                       did.offersCarriedOut[0], did.offersCarriedOut[1], did.offersCarriedOut[2], did.raids,
-                      did.spyOperations);
+                      did.spyOperations, covenant->getMoney(), covenant->getInfluence());
         digest += line;
+        // Where it stands with each other covenant: what carried-out offers change.
+        for (int32_t other = 0; other < covenant->getRelationCount(); ++other)
+        {
+            std::snprintf(line, sizeof line, " %d:%d/%.3f", other, covenant->getTreaty(other),
+                          static_cast<double>(covenant->getRelation(other)));
+            digest += line;
+        }
+        digest += "\n";
         for (int32_t other = 0; other < CovenantBase::MaxCovenants; ++other)
             if (const PendingOffer* pending = covenant->pendingOfferAt(other); pending && !pending->items.empty())
             {
@@ -72,13 +94,59 @@ std::string gameDigest()
     return digest;
 }
 
-// Updates per run: ten seconds of game time, or as many as TE_REPLAY_UPDATES names (7200 for an
-// hour, to compare two runs' offers in a release build).
-int32_t updatesToRun()
+// Updates of the covenants' leg: twelve minutes of game time, or as many as TE_REPLAY_UPDATES
+// names (720 for an hour, to compare two long runs in a release build).
+int32_t covenantUpdatesToRun()
 {
     const char* asked = std::getenv("TE_REPLAY_UPDATES");
     const long updates = asked ? std::strtol(asked, nullptr, 10) : 0;
-    return updates > 0 ? static_cast<int32_t>(updates) : QuickUpdates;
+    return updates > 0 ? static_cast<int32_t>(updates) : CovenantUpdates;
+}
+
+int32_t updatesToRun()
+{
+    return QuickUpdates + covenantUpdatesToRun();
+}
+
+// The offer lines the player's client was sent since the last update, in queue order.
+std::vector<std::string> offersToThePlayer(const ServerClient& client)
+{
+    std::vector<std::string> lines;
+    for (const QueuedCommand& command : client.commands)
+        if (command.line.rfind("offerToPlayer", 0) == 0)
+            lines.push_back(command.line);
+    return lines;
+}
+
+// The offers the computer covenants sent since the counts of the last call (sentBefore, by
+// covenant index, brought up to date), item by item.
+std::vector<std::string> offersSentSince(std::vector<int32_t>& sentBefore)
+{
+    std::vector<std::string> lines;
+    for (const Covenant* covenant : g_game->getCovenants())
+    {
+        const auto* computer = dynamic_cast<const ActorCovenant*>(covenant);
+        if (!computer || computer->covenantIndex < 0)
+            continue;
+        const auto index = static_cast<size_t>(computer->covenantIndex);
+        if (sentBefore.size() <= index)
+            sentBefore.resize(index + 1, 0);
+        const ActorCovenant::ActivityCounts& did = computer->activity;
+        const int32_t sent = did.offersSent[0] + did.offersSent[1] + did.offersSent[2];
+        const size_t fresh = std::min(static_cast<size_t>(std::max(0, sent - sentBefore[index])), did.recentOffers.size());
+        sentBefore[index] = sent;
+        for (size_t i = did.recentOffers.size() - fresh; i < did.recentOffers.size(); ++i)
+        {
+            const ActorCovenant::ActivityCounts::SentOffer& offer = did.recentOffers[i];
+            std::string line = "covenant " + std::to_string(computer->covenantIndex) + " offers " +
+                               std::to_string(offer.to) + " kind " + std::to_string(offer.kind) + ":";
+            for (const TradeOfferItem& item : offer.items)
+                line += " " + std::to_string(item.side) + "/" + std::to_string(item.kind) + "/" +
+                        std::to_string(item.amount);
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
 }
 
 // The first lines where two digests part, for the failure message.
@@ -91,15 +159,27 @@ std::string firstDifference(const std::string& a, const std::string& b)
     return "first run:  " + a.substr(start, 200) + "\nsecond run: " + b.substr(start, 200);
 }
 
-// One run of count updates from the fixed state; the digest after each.
-std::vector<std::string> replay(int32_t updates)
+// One run from the fixed state: the quick leg, then the covenants' leg.
+ReplayRun replay()
 {
     testing_support::startBundledAdventure(ReplayState);
     ServerClient* client = nullptr;
     Player* player = testing_support::joinBundledPlayer(&client);
-    std::vector<std::string> digests;
+    ReplayRun run;
+    std::vector<std::string>& digests = run.digests;
     if (!player)
-        return digests;
+        return run;
+    // Every run starts as the first world after start-up does: the tax timer runs on across worlds,
+    // so a later world would not pay its first taxes at its first update.
+    g_game->timers[GameTimer::Tax].active = false;
+    // The computer covenants' diplomacy begins once the player's side has changed a relation; the
+    // run starts there, as after the captain's first treaty, with the covenants holding the
+    // influence that members, planets and experience give them in a running game (a new one has
+    // nothing to offer or to demand).
+    g_game->gameStarted = true;
+    for (Covenant* covenant : g_game->getCovenants())
+        if (covenant && !covenant->isPlayerCovenant() && !covenant->eliminated)
+            covenant->influence.addCapped(InfluenceTally::World, 2000);
     // The player flies to a home planet of each covenant in turn and scans it, as a captain
     // exploring the sector would: new systems are watched and populated on the way.
     std::vector<int32_t> homes;
@@ -109,6 +189,8 @@ std::vector<std::string> replay(int32_t updates)
             entity && entity->isPlanet() && entity->getCovenant() && seen.insert(entity->getCovenant()).second)
             homes.push_back(number);
     digests.push_back(gameDigest());
+    const int32_t updates = updatesToRun();
+    std::vector<int32_t> sentBefore;
     for (int32_t update = 0; update < updates; ++update)
     {
         if (const size_t visit = static_cast<size_t>(update / VisitUpdates);
@@ -118,10 +200,20 @@ std::vector<std::string> replay(int32_t updates)
                 player->warp(planet->position, 1);
                 player->setAction(PlayerAction::UseEntity, static_cast<uint32_t>(homes[visit]));
             }
-        g_game->update(Step);
-        client->commands.clear();
-        // A long run keeps the digests of its first updates whole and only a hash of the rest.
+        g_game->update(update < QuickUpdates ? Step : CovenantStep);
         std::string digest = gameDigest();
+        // Every offer once, item by item: those the computer covenants sent, and the lines the
+        // player's client was sent about them.
+        std::vector<std::string> fresh = offersSentSince(sentBefore);
+        for (std::string& line : offersToThePlayer(*client))
+            fresh.push_back(std::move(line));
+        client->commands.clear();
+        for (std::string& line : fresh)
+        {
+            digest += line + "\n";
+            run.offers.push_back("update " + std::to_string(update) + ": " + std::move(line));
+        }
+        // The covenants' leg keeps only a hash of each digest; the offers stay whole.
         if (update >= QuickUpdates)
             digest = "hash " + std::to_string(std::hash<std::string>{}(digest));
         digests.push_back(std::move(digest));
@@ -131,17 +223,23 @@ std::vector<std::string> replay(int32_t updates)
         if (const auto* computer = dynamic_cast<const ActorCovenant*>(covenant))
             for (int32_t count : computer->activity.offersSent)
                 sent += count;
-    std::printf("%d updates: %d offers sent\n", updates, sent);
+    std::printf("%d updates: %d offers sent, %zu seen item by item\n", updates, sent, run.offers.size());
     g_game->reset();
-    return digests;
+    return run;
 }
 
-void expectSameRuns(const std::vector<std::string>& first, const std::vector<std::string>& second)
+void expectSameRuns(const ReplayRun& first, const ReplayRun& second)
 {
-    ASSERT_EQ(first.size(), second.size());
-    for (size_t update = 0; update < first.size(); ++update)
-        ASSERT_EQ(first[update] == second[update], true)
-            << "after update " << update << "\n" << firstDifference(first[update], second[update]);
+    ASSERT_EQ(first.digests.size(), static_cast<size_t>(updatesToRun()) + 1);
+    ASSERT_EQ(first.digests.size(), second.digests.size());
+    // The offers first: the one that parts tells more than a hash.
+    EXPECT_FALSE(first.offers.empty()) << "no offer was made: nothing of the covenants' offers was compared";
+    for (size_t offer = 0; offer < std::min(first.offers.size(), second.offers.size()); ++offer)
+        ASSERT_EQ(first.offers[offer], second.offers[offer]) << "offer " << offer;
+    ASSERT_EQ(first.offers.size(), second.offers.size());
+    for (size_t update = 0; update < first.digests.size(); ++update)
+        ASSERT_EQ(first.digests[update] == second.digests[update], true)
+            << "after update " << update << "\n" << firstDifference(first.digests[update], second.digests[update]);
 }
 }
 
@@ -149,12 +247,11 @@ TEST(BundledReplayTest, TwoGamesFromOneStateHoldTheSameEntitiesAndOffers)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> first = replay(updatesToRun());
-    const std::vector<std::string> second = replay(updatesToRun());
+    const ReplayRun first = replay();
+    const ReplayRun second = replay();
     app.quit();
     for (const std::string& line : app.problemLines())
         ADD_FAILURE() << line;
-    ASSERT_EQ(first.size(), static_cast<size_t>(updatesToRun()) + 1);
     expectSameRuns(first, second);
 }
 
@@ -166,26 +263,29 @@ TEST(BundledReplayTest, WritesTheRunWhenAsked)
         GTEST_SKIP() << "only as the second process of DISABLED_ASecondProcessReplaysTheSameGame";
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> run = replay(updatesToRun());
+    const ReplayRun run = replay();
     app.quit();
     if (FILE* file = std::fopen(target, "wb"))
     {
-        for (const std::string& digest : run)
+        for (const std::string& digest : run.digests)
             std::fprintf(file, "%s%c", digest.c_str(), '\f');
+        std::fprintf(file, "%s%c", OffersMark, '\f');
+        for (const std::string& offer : run.offers)
+            std::fprintf(file, "%s%c", offer.c_str(), '\f');
         std::fclose(file);
     }
 }
 
-// Off for the suite: it passes alone and on a quiet machine, but in the full suite at eight jobs the
-// second process's random stream 0 differed from the first's after the second update, while every
-// entity still stood in the same place. Some draw depends on the timing of the process around it
-// (a resource arriving from the loader thread in another frame is the likely path); it is not
-// found yet. Run it by hand with --gtest_also_run_disabled_tests.
+// Off for the suite: under load the second process's play stream once parted from the first's,
+// because a server entity's idle pick waited on the loader thread's pace; entities now wait for
+// their model at their first update. It has passed three runs under load since, not yet the ten
+// that would let it into the suite, and it takes close to a minute. Run it by hand with
+// --gtest_also_run_disabled_tests.
 TEST(BundledReplayTest, DISABLED_ASecondProcessReplaysTheSameGame)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    const std::vector<std::string> here = replay(updatesToRun());
+    const ReplayRun here = replay();
     const std::string file = app.userDir() + "/replay.txt";
     app.quit();
 
@@ -194,15 +294,18 @@ TEST(BundledReplayTest, DISABLED_ASecondProcessReplaysTheSameGame)
     const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX TE_REPLAY_FILE='" + file + "' '" +
                                 self + "' --gtest_filter=BundledReplayTest.WritesTheRunWhenAsked >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> there;
+    ReplayRun there;
     if (FILE* input = std::fopen(file.c_str(), "rb"))
     {
-        std::string digest;
+        std::vector<std::string>* into = &there.digests;
+        std::string record;
         for (int c = std::fgetc(input); c != EOF; c = std::fgetc(input))
-            if (c == '\f')
-                there.push_back(std::exchange(digest, std::string()));
+            if (c != '\f')
+                record += static_cast<char>(c);
+            else if (record == OffersMark)
+                into = &there.offers, record.clear();
             else
-                digest += static_cast<char>(c);
+                into->push_back(std::exchange(record, std::string()));
         std::fclose(input);
     }
     expectSameRuns(here, there);
