@@ -103,16 +103,12 @@ public:
     // Skill use: whether it has the power for the skill's level (and tells the player
     // "NotEnoughPower" when not), the use check's SkillUseResult (0 usable), the use on an entity or
     // at the pointer (the "useSkill" command), and the tree and place of its basic attack.
-    virtual bool canUseSkill(const SkillBase* /*skill*/) const { return false; }
-    virtual void reportNotEnoughPower() {}
+    virtual bool canUseSkill(const SkillBase* skill) const; // PlayerClientSkills.cpp
+    virtual void reportNotEnoughPower();
     virtual int32_t getSkillUseResult(const SkillBase* /*skill*/) const { return 0; }
-    virtual void useSkillOn(int32_t /*tree*/, int32_t /*place*/, EntityBase* /*target*/) {}
-    virtual void useSkillAtCursor(int32_t /*tree*/, int32_t /*place*/) {}
-    virtual void getBasicAttackSkill(int32_t& tree, int32_t& place) const
-    {
-        tree = -1;
-        place = -1;
-    }
+    virtual void useSkillOn(int32_t tree, int32_t place, EntityBase* target);
+    virtual void useSkillAtCursor(int32_t tree, int32_t place);
+    virtual void getBasicAttackSkill(int32_t& tree, int32_t& place) const;
     // The player's state flags (the bits skills require of their user).
     virtual uint32_t getStateFlags() const { return 0; }
 

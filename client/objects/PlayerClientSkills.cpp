@@ -150,6 +150,42 @@ void PlayerClient::useSkill(int32_t tree, int32_t place, EntityClient* chosen)
         chooseNpcMenu(ActionNone, false);
 }
 
+// ---- What the skill and use slots ask (a slot's key or right click): the power check, the
+// refusal, and the use on the entity under the pointer or at the pointer.
+
+bool PlayerClient::canUseSkill(const SkillBase* skill) const
+{
+    return skill && skill->definition &&
+           stats.get(CharacterStat::Power) >= skillPowerCost(*skill->definition, skill->getLevel(), nullptr);
+}
+
+void PlayerClient::reportNotEnoughPower()
+{
+    showNotEnoughPower();
+}
+
+void PlayerClient::useSkillOn(int32_t tree, int32_t place, EntityBase* target)
+{
+    // As a right click on the entity uses the skill; the player's own ship is no target.
+    auto* entity = dynamic_cast<EntityClient*>(target);
+    if (!entity || entity == this || entity == getEntityMirror() || entity->entityNumber == entityNumber)
+    {
+        useSkillAtCursor(tree, place);
+        return;
+    }
+    useSkillOn(tree, place, entity, 1, false);
+}
+
+void PlayerClient::useSkillAtCursor(int32_t tree, int32_t place)
+{
+    useSkill(tree, place, nullptr);
+}
+
+void PlayerClient::getBasicAttackSkill(int32_t& tree, int32_t& place) const
+{
+    getLeftClickSkill(tree, place);
+}
+
 bool PlayerClient::useSkillOn(int32_t tree, int32_t place, EntityClient* entity, int32_t button, bool flag)
 {
     if (g_gameClient && g_gameClient->backgroundGame)

@@ -34,7 +34,7 @@ namespace
 constexpr int PlayerCandidates[] = {37, 41};
 constexpr int FirstNumbersAsked = 40;
 // The home system's own monsters and those the sector spawned since come a little later.
-constexpr int CreatureNumbersAsked = 120;
+constexpr int CreatureNumbersAsked = 160;
 
 // The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
 // along each of the view's diagonals (what a click beside the ship shows).
@@ -122,8 +122,7 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
     {
         const std::string line = "entityInfo " + std::to_string(number);
         echoes.push_back(game.logText().size());
-        game.type(line);
-        game.key("Return");
+        game.typeLineQuickly(line);
         game.waitForLog(line, 10s);
         GameDriver::pause(answerMs);
     }
@@ -207,18 +206,6 @@ void clickToward(GameDriver& game, const Place& ship, const Place& target)
     game.clickMenu(x, y);
 }
 
-// Points at the sector view on the line from the ship to a place, as clickToward clicks, and
-// holds the thruster key a while (at most three seconds): with the thruster steered by the
-// pointer, the ship flies toward it.
-void steerToward(GameDriver& game, const Place& ship, const Place& target, float seconds)
-{
-    int x = 0;
-    int y = 0;
-    playthrough::scenePointToward(SectorView, ship, target, x, y);
-    game.pointAtMenu(x, y);
-    game.key("w", static_cast<int>(std::clamp(seconds, 0.5f, 3.0f) * 1000.0f));
-}
-
 // Runs one console line (the console opened and shut as the HUD shows it); whether it was echoed.
 bool consoleLine(GameDriver& game, const std::string& line)
 {
@@ -258,45 +245,49 @@ constexpr Region SheetKills{490, 216, 114, 16};
 constexpr Region SheetXp{356, 294, 248, 12};
 
 // The monster to fight next, from fresh sightings of the home system's creatures (the last
-// sighting is the ship's): one that already fights the ship, else the nearest of the home system
-// that lives out on its own: awake (planets, stars and a lair's guardian sleep), away from the
-// town (its guards and people fight what comes near) and with nothing else close by (no creature
-// to take the kill, no thing whose picture a click on it would choose instead). -1 when none is
-// there now.
+// sighting is the ship's): one that already fights the ship, else one that fights another (the
+// sector's wild monsters roam and fall on what they meet), else the nearest of the home system
+// that lives out on its own: awake (planets, stars and a lair's guardian sleep), not flying in a
+// covenant's formation or fleeing, away from the town (its guards and people fight what comes
+// near) and with nothing else close by (no creature to take the kill, no thing whose picture a
+// click on it would choose instead). -1 when none is there now.
 int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fresh, const std::vector<Place>& things,
                 int player, int homeSystem, const Place& town, const std::set<int>& tried)
 {
     const Place& ship = fresh.back().place;
     int best = -1;
-    bool bestFights = false;
+    int bestRank = -1;
     float bestGap = 0.0f;
     for (size_t i = 0; i + 1 < fresh.size(); ++i)
     {
         const Place& place = fresh[i].place;
+        const std::string& behaviour = fresh[i].behaviour;
         if (tried.count(numbers[i]) || !place.found || !place.actor || place.zone != homeSystem ||
-            place.maxHealth <= 0 || place.health <= 0 || fresh[i].behaviour == "Sleep" ||
-            distance(place, town) < 30.0f)
+            place.maxHealth <= 0 || place.health <= 0 || behaviour == "Sleep" || behaviour == "FollowLeader" ||
+            behaviour == "Retreat" || distance(place, town) < 30.0f)
             continue;
+        const bool fights = fresh[i].enemy == player;
+        const bool fightsAnother = fresh[i].enemy >= 0 && !fights;
         bool crowded = false;
         for (size_t j = 0; j + 1 < fresh.size(); ++j)
             if (j != i && fresh[j].place.found && fresh[j].place.zone == homeSystem &&
-                distance(fresh[j].place, place) < 5.0f)
+                numbers[j] != fresh[i].enemy && distance(fresh[j].place, place) < 5.0f)
                 crowded = true;
         for (const Place& thing : things)
             if (distance(thing, place) < 15.0f)
                 crowded = true;
-        if (crowded)
+        if (crowded && !fights)
             continue;
-        const bool fights = fresh[i].enemy == player;
+        const int rank = fights ? 3 : fightsAnother ? 2 : behaviour != "Idle" ? 1 : 0;
         const float gap = distance(place, ship);
         // The monsters fly about as fast as the ship and see it from a few tens of units: the
         // ship flies toward one, which then comes to fight it.
         if (!fights && ship.zone != homeSystem)
             continue;
-        if (best < 0 || (fights && !bestFights) || (fights == bestFights && gap < bestGap))
+        if (best < 0 || rank > bestRank || (rank == bestRank && gap < bestGap))
         {
             best = numbers[i];
-            bestFights = fights;
+            bestRank = rank;
             bestGap = gap;
         }
     }
@@ -344,8 +335,7 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
         }
         // Hurt while it fights the ship (or nothing): the ship's attack goes on. Another that it
         // fights may be the one hurting it, so the ship attacks it all the same.
-        const bool hurt = fight.last.found && now[0].place.health < fight.last.health &&
-                          (now[0].enemy == player || now[0].enemy == -1);
+        const bool hurt = fight.last.found && now[0].place.health < fight.last.health;
         fight.last = now[0].place;
         fight.lastEnemy = now[0].enemy;
         const Place ship = now[1].place.found ? now[1].place : askPlace(game, player);
@@ -365,26 +355,34 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
             GameDriver::pause(2000);
             continue;
         }
-        if (gap > 30.0f)
+        if (gap > 9.0f)
         {
-            // Far off: the ship flies a while toward it on its thruster, steered by the pointer
-            // (a click on the way could land on a planet's or the star's picture, which cover
-            // much of the system, and make that the target).
-            steerToward(game, ship, fight.last, (gap - 18.0f) / 10.0f);
+            // Out of the client's sight or the weapon's reach: the ship flies toward it, by a
+            // click on the line to it (a click on the monster itself targets it as well).
+            clickToward(game, ship, fight.last);
+            GameDriver::pause(static_cast<int>(std::min(2500.0f, 300.0f + (gap - 6.0f) * 100.0f)));
             continue;
         }
-        if (++clicksUnhurt > 5)
+        if (++clicksUnhurt > 6)
         {
             fight.unhurt = true;
             game.savePicture("4-unhurt-" + std::to_string(number));
             return fight;
         }
-        // Near: a click on it makes it the target and starts the attack, which goes on until it
-        // dies; the first use slot's key (the left-click weapon) fires on the target too.
-        clickAt(game, ship, fight.last);
-        GameDriver::pause(300);
+        // Near: a click on it makes it the target (and starts the left-click attack); when that
+        // hurt it not, the mouse wheel chooses the next enemy in sight instead. The first use
+        // slot's key (the basic attack) fires at the target.
+        if (clicksUnhurt % 3 != 0)
+            clickAt(game, ship, fight.last);
+        else
+        {
+            game.pointAtMenu(320, 150);
+            game.clickMenu(320, 150, 4);
+        }
         game.key("1", 1500);
         GameDriver::pause(500);
+        if (clicksUnhurt == 1)
+            game.savePicture("4-volley-" + std::to_string(number) + "-" + std::to_string(round));
     }
     return fight;
 }
@@ -480,8 +478,8 @@ static void playTheFight(bool theRest)
     // people, and clicks it (the click targets it and starts the left-click attack) until it
     // dies. Only a kill credited to the pilot counts on the pilot's sheet: its kills, its
     // experience. A monster that another killed, or that left the system, gives way to the next.
-    // The thruster steered by the pointer, the option a player sets in the console.
-    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
+    // The mouse wheel steps through the enemies in sight, the option a player sets in the console.
+    ASSERT_TRUE(consoleLine(game, "setUserVar ui_mouseWheelAction 3"));
     const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
     const Picture holdBefore = screenByKey(game, "i", "4-hold-before");
     Picture sheetBefore = sheetAtStart;
@@ -579,15 +577,15 @@ static void playTheFight(bool theRest)
 }
 
 // Off for now. The flights by key and by click pass, and the case tells a kill of the pilot's own
-// (its sheet's kill count) from a monster another killed or that left the system. The creatures
-// now fly at about the ship's speed and stay within reach in the home system, and the case finds
-// wild monsters among the first 120 numbers and flies up to them; but no run has yet seen the
-// pilot kill. A click on a monster a few units off lands on the ship's own picture, which spans
-// tens of units of the sector view, and one from farther off misses, for the console's answer of
-// where the monster is comes a second or two late while it flies ten units a second; the home
-// system's pirates are covenant guards that do not take the ship as their enemy. It waits for
-// the ships' pictures drawn at the systems' scale, or for a way to attack the target that
-// "nextEnemyInSight" chooses without clicking its picture.
+// (its sheet's kill count) from a monster another killed or that left the system. The planets and
+// stars are now drawn at their systems' scale, so a click in space stays a click in space; the
+// use slot's key now reaches the server (it used to stop at the player's skill checks, which
+// answered "no power" to every skill); near a creature the case clicks it, or lets the mouse
+// wheel choose the next enemy in sight, and fires the basic attack by the key. What remains: the
+// home system holds hardly any creature of the wild monsters' factions among its first 160
+// numbers (its awake creatures are the town's people, a covenant's pirate guards in formation,
+// and a raider or two that fall on the town), so the runs so far spent their time looking; and
+// listing that many numbers through the console takes a minute or more of the case's three.
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);

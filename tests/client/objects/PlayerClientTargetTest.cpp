@@ -23,9 +23,10 @@ namespace
 {
 const char* const clickDefinitions = R"(
 SkillShot	{ Base Defaults BasicSkill 1 CanAutoAttack 1 NeedsEnemy 1 MaxRange 10 }
+SkillBlast	{ Base Defaults CanAutoAttack 1 NeedsEnemy 1 MaxRange 10 Power 5 }
 SkillBreakOff	{ Base Defaults BasicSkill 1 StopAttacking 1 ItemRequirement WeaponBow }
 SkillMend	{ Base Defaults BasicSkill 1 NeedsFriend 1 }
-TreeGunnery	{ Type SkillTree Skill SkillShot }
+TreeGunnery	{ Type SkillTree Skill SkillShot Skill SkillBlast }
 TreeHull	{ Type SkillTree Skill SkillBreakOff }
 TreeEngines	{ Type SkillTree Skill SkillMend }
 ClassGunner	{ Type Class Name "$$ClassGunner$$" SkillTree TreeGunnery SkillTree TreeHull SkillTree TreeEngines
@@ -251,6 +252,37 @@ TEST_F(PlayerClientTargetTest, ClickOnAnEnemyUsesTheBasicSkill)
     player->updatePendingSkill();
     EXPECT_EQ(queued().size(), 1u);
     EXPECT_EQ(player->pendingSkill, (std::array<int32_t, 2>{-1, -1}));
+}
+
+// What a use slot's key asks of the player: the power for the skill (none without it), the basic
+// attack's place, and the use on the entity under the pointer, which becomes the target and gets
+// one "useSkill" line; with nothing under the pointer the skill goes at the pointer, on the
+// target the player chose. Neither may be a silent no-op: the key is the player's way to fight.
+TEST_F(PlayerClientTargetTest, AUseSlotsKeyUsesItsSkillOnTheEntityUnderThePointer)
+{
+    const SkillBase* blast = player->getSkill(0, 1);
+    ASSERT_NE(blast, nullptr);
+    player->stats.set(CharacterStat::Power, 0);
+    EXPECT_FALSE(player->canUseSkill(blast));
+    EXPECT_FALSE(player->canUseSkill(nullptr));
+    player->stats.set(CharacterStat::Power, 50);
+    EXPECT_TRUE(player->canUseSkill(blast));
+    int32_t tree = -1;
+    int32_t place = -1;
+    player->getBasicAttackSkill(tree, place);
+    EXPECT_EQ(tree, 0);
+    EXPECT_EQ(place, 0);
+
+    ClickedEntity* enemy = mirror(4, "Raider", 15.0f, 10.0f, 2);
+    const WorldPosition point = client.screenToWorld(200.0f, 150.0f, false);
+    const std::string line = formatString("useSkill 0 0 4 %d %f %f", point.zone, point.x, point.y);
+    player->useSkillOn(0, 0, enemy);
+    EXPECT_EQ(queued(), std::vector<std::string>{line});
+    EXPECT_EQ(player->getTarget(), enemy);
+
+    client.dropAcknowledgedCommands(1000);
+    player->useSkillAtCursor(0, 0);
+    EXPECT_EQ(queued(), std::vector<std::string>{line});
 }
 
 // A click on empty ground moves the ship only with ui_allowBasicMouseMove set.
