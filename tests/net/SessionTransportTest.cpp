@@ -15,9 +15,9 @@ using namespace net_testing;
 
 namespace
 {
-const NetAddress clientAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
+const NetAddress sessionTransportClientAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
 const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
-const NetAddress serverAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
+const NetAddress sessionTransportServerAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
 
 // The transport's view of the server: the messages arrive and are traced, and the handshake's
 // answers (tested with the server's handshake) stay out of the queue.
@@ -54,12 +54,12 @@ TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
 {
     network.setLocalOnly(false);
     TestServer server;
-    EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, clientAt); }),
+    EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, sessionTransportClientAt); }),
               (std::vector<int32_t>{0, 4, 16, 17, 19}))
         << "no record";
 
     auto* record = new ServerClient();
-    record->address = clientAt;
+    record->address = sessionTransportClientAt;
     server.addClient(record);
     struct Row
     {
@@ -81,7 +81,7 @@ TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
         for (bool running : {false, true})
         {
             server.running = running;
-            EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, clientAt); }),
+            EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, sessionTransportClientAt); }),
                       running ? row.inGame : row.always)
                 << (running ? "a game runs" : "no game");
         }
@@ -98,7 +98,7 @@ TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
 {
     network.setLocalOnly(false);
     TestClient client;
-    client.serverAddress = serverAt;
+    client.serverAddress = sessionTransportServerAt;
     const NetAddress serverOtherPort = NetAddress::fromOctets(192, 168, 1, 10, 40000);
     struct Row
     {
@@ -121,7 +121,7 @@ TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
         std::vector<int32_t> expected = row.ids;
         if (row.state == ClientJoining)
             expected.erase(expected.begin());
-        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverAt); }), expected);
+        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, sessionTransportServerAt); }), expected);
         // Until a JoinResponse fixed the server's address the port is not compared; then it is.
         EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverOtherPort); }),
                   row.state < ClientJoined ? expected : std::vector<int32_t>{})
@@ -202,7 +202,7 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
     set("n_printMessageNames", "1");
     TestServer server;
     auto* record = new ServerClient();
-    record->address = clientAt;
+    record->address = sessionTransportClientAt;
     record->state = ServerClientJoined;
     record->clientId = 0x5EED;
     server.addClient(record);
@@ -213,7 +213,7 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
     message.scramble(record->clientId);
     const Bytes scrambled = bytesOf(message);
     CapturedLog log;
-    for (const NetAddress& sender : {strangerAt, clientAt})
+    for (const NetAddress& sender : {strangerAt, sessionTransportClientAt})
         for (int32_t offset = 0; offset < 3000; offset += 1300)
         {
             BitStream fragment;
@@ -232,6 +232,6 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
     // A message the record's state refuses is traced as such.
     log.clear();
     BitStream input = patternMessage(1, 20);
-    server.dispatchMessage(clientAt, input);
+    server.dispatchMessage(sessionTransportClientAt, input);
     EXPECT_EQ(log.text(), "SR - Unacceptable message 1\n");
 }

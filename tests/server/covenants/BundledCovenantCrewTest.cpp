@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float Step = 0.5f;
+constexpr float BundledCovenantCrewStep = 0.5f;
 
 ActorCovenant* firstCovenantWithMembers()
 {
@@ -80,7 +80,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
             }
         }
         for (int32_t step = 0; step < 4 && !crewed; ++step)
-            g_game->update(Step);
+            g_game->update(BundledCovenantCrewStep);
         crewed = firstCovenantWithMembers();
         recruit = crewed ? candidate : nullptr;
         if (crewed)
@@ -96,7 +96,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
         ASSERT_GT(quest->definition->maxTime, 0.0f) << "a recruit quest waits for ever";
         quest->deadline = g_game->clock;
         for (int32_t step = 0; step < 4 && g_game->getQuest(id) == quest && !quest->failed; ++step)
-            g_game->update(Step);
+            g_game->update(BundledCovenantCrewStep);
         const Quest* now = g_game->getQuest(id);
         EXPECT_TRUE(now != quest || quest->failed) << "the quest outlived its time";
         ++timedOut;
@@ -118,7 +118,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
 
     // The new leader sets out at the next choice of adventure ("AdventureTypeTime" 90 s).
     for (int32_t step = 0; step < 480 && crewed->adventureState != ActorCovenant::Adventuring; ++step)
-        g_game->update(Step);
+        g_game->update(BundledCovenantCrewStep);
     const Entity* aim = leader->getTarget();
     const std::string aimName = aim ? g_game->getDisplayName(aim, true, false) : std::string("nothing");
     EXPECT_EQ(crewed->adventureState, ActorCovenant::Adventuring)

@@ -25,7 +25,7 @@
 namespace
 {
 constexpr uint32_t ReplayState = 20261214u;
-constexpr float Step = 0.5f;
+constexpr float BundledReplayStep = 0.5f;
 constexpr int32_t QuickUpdates = 20; // ten seconds of game time; TE_REPLAY_UPDATES runs longer
 constexpr int32_t VisitUpdates = 5; // updates at each planet
 
@@ -118,7 +118,7 @@ std::vector<std::string> replay(int32_t updates)
                 player->warp(planet->position, 1);
                 player->setAction(PlayerAction::UseEntity, static_cast<uint32_t>(homes[visit]));
             }
-        g_game->update(Step);
+        g_game->update(BundledReplayStep);
         client->commands.clear();
         // A long run keeps the digests of its first updates whole and only a hash of the rest.
         std::string digest = gameDigest();

@@ -18,7 +18,7 @@ using testing_support::TestHolder;
 using ItemUseTest = ItemFixture;
 
 constexpr int32_t Main = InventoryGroupIndex::Main;
-constexpr int32_t Equipment = InventoryGroupIndex::Equipment;
+constexpr int32_t ItemUseEquipment = InventoryGroupIndex::Equipment;
 constexpr int32_t Bag1 = InventoryGroupIndex::Bag1;
 constexpr int32_t Stash = InventoryGroupIndex::Stash;
 
@@ -48,7 +48,7 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
          false, {refusal("$$CrewUnhappyShort$$")}, nullptr},
         {"an item being installed",
          [this](TestHolder& h) {
-             Item* i = give("Tunic", Equipment, 1, &h);
+             Item* i = give("Tunic", ItemUseEquipment, 1, &h);
              i->installing = true;
              i->installTimeLeft = 5.0f;
              return i;
@@ -91,12 +91,12 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
         {"equipment in a bag is put on",
          [this, withPouch](TestHolder& h) {
              withPouch(h);
-             h.getItems().setGroupSize(Equipment, EquipedLocation::Count);
+             h.getItems().setGroupSize(ItemUseEquipment, EquipedLocation::Count);
              return give("Tunic", Bag1, 0, &h);
          },
          false, {"installItem 1 0"}, // a player's client hears that the part is being installed
          [](TestHolder& h, Item* i) {
-             EXPECT_EQ(i->groupIndex, Equipment);
+             EXPECT_EQ(i->groupIndex, ItemUseEquipment);
              EXPECT_EQ(h.getItems().getItem(Bag1, 0), nullptr);
          }},
         {"requirements not met",

@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questSolvingEntries =
     "QuestRecruit\n{\n\tType Quest\n\tQuestType Recruit\n}\n"
     "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
     "QuestFood\n{\n\tType Quest\n\tQuestType PoisonedSupply\n\tTextList \"The food is bad\"\n\tMaxMult 1.5\n}\n"
@@ -21,7 +21,7 @@ const char* const entries =
 class QuestSolvingTest : public QuestFixture
 {
 protected:
-    QuestSolvingTest() { setUpGame(entries, 2); }
+    QuestSolvingTest() { setUpGame(questSolvingEntries, 2); }
 };
 
 TEST_F(QuestSolvingTest, ARecruitSolveTellsOnlyTheSolver)
