@@ -21,7 +21,7 @@ const NetAddress sessionTransportServerAt = NetAddress::fromOctets(192, 168, 1, 
 
 // The transport's view of the server: the messages arrive and are traced, and the handshake's
 // answers (tested with the server's handshake) stay out of the queue.
-class TestServer : public ServerSystem
+class SessionTransportServer : public ServerSystem
 {
 public:
     using ServerSystem::running;
@@ -29,7 +29,7 @@ public:
     void handleReadyToConnect(const NetAddress&) override {}
 };
 
-class TestClient : public ClientSystem
+class SessionTransportClient : public ClientSystem
 {
 public:
     using ClientSystem::serverAddress;
@@ -53,7 +53,7 @@ std::vector<int32_t> acceptedIds(Accepts accepts)
 TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
 {
     network.setLocalOnly(false);
-    TestServer server;
+    SessionTransportServer server;
     EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, sessionTransportClientAt); }),
               (std::vector<int32_t>{0, 4, 16, 17, 19}))
         << "no record";
@@ -97,7 +97,7 @@ TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
 TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
 {
     network.setLocalOnly(false);
-    TestClient client;
+    SessionTransportClient client;
     client.serverAddress = sessionTransportServerAt;
     const NetAddress serverOtherPort = NetAddress::fromOctets(192, 168, 1, 10, 40000);
     struct Row
@@ -155,8 +155,8 @@ TEST_F(NetFixture, LocalClientJoinsThroughTheQueue)
     vars.setString("n_clientRecvDataRate", "6000");
     vars.setString("n_clientLowBandwidth", "1");
     vars.setString("ClientPassword", "sesame");
-    TestServer server;
-    TestClient client;
+    SessionTransportServer server;
+    SessionTransportClient client;
     ASSERT_TRUE(server.openSocket(false));
     client.setUpSocket(false);
     EXPECT_TRUE(network.isLocalOnly());
@@ -200,7 +200,7 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
 {
     network.setLocalOnly(false);
     set("n_printMessageNames", "1");
-    TestServer server;
+    SessionTransportServer server;
     auto* record = new ServerClient();
     record->address = sessionTransportClientAt;
     record->state = ServerClientJoined;

@@ -35,7 +35,7 @@ struct PlayThroughQuestArea
 };
 
 // Regions of the menus' layout.
-constexpr PlayThroughQuestArea MiniMap{492, 4, 144, 144};
+constexpr PlayThroughQuestArea PlayThroughQuestMiniMap{492, 4, 144, 144};
 // The scene below the names of the town's people and above the help box, either side of the home
 // planet (which turns): the view follows the ship, so the stars there stand where they stood only
 // for a ship in the same place.
@@ -114,7 +114,7 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     GameDriver::pause(20000);
     const Picture later = game.picture();
     game.savePicture("6-minimap-later");
-    EXPECT_GT(difference(early, later, MiniMap), 0.0005) << "nothing moved on the minimap";
+    EXPECT_GT(difference(early, later, PlayThroughQuestMiniMap), 0.0005) << "nothing moved on the minimap";
 
     // 7. What the resumed game must show again: the view around the ship, the hold and the quest
     // log.
