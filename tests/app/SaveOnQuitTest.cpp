@@ -53,7 +53,7 @@ std::vector<uint8_t> currentSave()
     return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
 }
 
-std::vector<uint8_t> bytesOf(const std::string& text)
+std::vector<uint8_t> saveOnQuitBytesOf(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -130,7 +130,7 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     // The same world: its version, name, difficulty and both seeds open the file.
     constexpr size_t IdentityBytes = 4 + 6 + 4 + 4 + 4;
     const std::vector<uint8_t> resumed = currentSave();
-    const std::vector<uint8_t> original = bytesOf(saved);
+    const std::vector<uint8_t> original = saveOnQuitBytesOf(saved);
     ASSERT_GE(resumed.size(), IdentityBytes);
     EXPECT_TRUE(std::equal(resumed.begin(), resumed.begin() + IdentityBytes, original.begin()));
 
@@ -143,7 +143,7 @@ TEST(SaveOnQuitTest, ANewGameIsSavedOnQuitAndResumedForTheLoadedCharacter)
     EXPECT_FALSE(app.userFileExists(WorldFile));
     ASSERT_TRUE(app.userFileExists("chars/Ada.wld.bak"));
     EXPECT_TRUE(app.readUserFile("chars/Ada.wld.bak") == saved);
-    EXPECT_TRUE(bytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
+    EXPECT_TRUE(saveOnQuitBytesOf(app.readUserFile("chars/Ada.wld.tmp")) == atQuit) << "the new file was complete";
     // The map and the covenant's files, saved first, were stopped as well.
     expectNoProblems(app, {"Failed to save the world chars/Ada.wld", "chars/Ada.map not saved correctly",
                            "chars/global.cov not saved correctly", "chars/Ada.his not saved correctly",

@@ -21,7 +21,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const BitStream& stream)
+Bytes bitStreamBytesOf(const BitStream& stream)
 {
     return stream.empty() ? Bytes{} : Bytes(stream.data(), stream.data() + stream.size());
 }
@@ -48,7 +48,7 @@ TEST(BitStreamTest, BitOrderIsLeastSignificantFirst)
     BitStream stream = packed();
     stream.writeBits(0b101, 3);
     stream.writeBits(0b1100110, 7);
-    EXPECT_EQ(bytesOf(stream), (Bytes{0x35, 0x03}));
+    EXPECT_EQ(bitStreamBytesOf(stream), (Bytes{0x35, 0x03}));
     EXPECT_EQ(stream.getBitCount(), 10);
 
     stream.rewind();
@@ -104,7 +104,7 @@ TEST(BitStreamTest, ShortFormsOfWideValues)
         BitStream stream = packed();
         c.write(stream);
         EXPECT_EQ(stream.getBitCount(), c.bits);
-        EXPECT_EQ(bytesOf(stream), c.bytes);
+        EXPECT_EQ(bitStreamBytesOf(stream), c.bytes);
         stream.rewind();
         EXPECT_TRUE(c.readsBack(stream));
         EXPECT_FALSE(stream.hasFailed());
@@ -163,7 +163,7 @@ TEST(BitStreamTest, WordFormBytes)
     const Bytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x80, 0x3F,
                             0x01, 0x00, 0x00, 0x00, 0xFF, 0x61, 0x62, 0x00, 0x00, 0x00, 0x00, 0x00,
                             0x00, 0x00, 0xF0, 0x3F, 0x03, 0x00, 0x00, 0x00};
-    EXPECT_EQ(bytesOf(stream), expected);
+    EXPECT_EQ(bitStreamBytesOf(stream), expected);
     EXPECT_EQ(stream.getBitCount(), 4 * 32 + 8 + 24 + 64 + 32);
 
     EXPECT_EQ(stream.readInt(5), -2);
@@ -275,7 +275,7 @@ TEST(BitStreamTest, CountsLargerThanTheDataAreRefused)
     packedStream.writeBits(0, 1);
     packedStream.writeInt(32, std::numeric_limits<int32_t>::max());
     packedStream.writeBits(0xFFFFFFFF, 32);
-    const Bytes hostile = bytesOf(packedStream);
+    const Bytes hostile = bitStreamBytesOf(packedStream);
 
     BitStream a = received(hostile, true);
     std::vector<int32_t> ints = {5};
@@ -318,7 +318,7 @@ TEST(BitStreamTest, CopyBytesTo)
     target.writeBits(0, 1);
     source.copyBytesTo(target, 0, -1);
     EXPECT_EQ(target.getBitCount(), 11);
-    EXPECT_EQ(bytesOf(target), (Bytes{0xFE, 0x07}));
+    EXPECT_EQ(bitStreamBytesOf(target), (Bytes{0xFE, 0x07}));
     EXPECT_EQ(source.getCursor(), 0); // the source was rewound
 
     // A middle range of a bit-packed stream goes as whole bytes.
@@ -326,7 +326,7 @@ TEST(BitStreamTest, CopyBytesTo)
     longSource.writeBits(0x00332211, 24);
     BitStream middle = packed();
     longSource.copyBytesTo(middle, 1, 1);
-    EXPECT_EQ(bytesOf(middle), (Bytes{0x22}));
+    EXPECT_EQ(bitStreamBytesOf(middle), (Bytes{0x22}));
     BitStream none = packed();
     longSource.copyBytesTo(none, 2, 1);
     EXPECT_TRUE(none.empty());
@@ -337,14 +337,14 @@ TEST(BitStreamTest, CopyBytesTo)
     words.writeChar(5);
     BitStream copy;
     words.copyBytesTo(copy, 0, -1);
-    EXPECT_EQ(bytesOf(copy), bytesOf(words));
+    EXPECT_EQ(bitStreamBytesOf(copy), bitStreamBytesOf(words));
     EXPECT_EQ(copy.getBitCount(), 40);
     EXPECT_EQ(copy.readInt(32), 0x04030201);
 
     // A part of it goes byte by byte.
     BitStream part;
     words.copyBytesTo(part, 1, 2);
-    EXPECT_EQ(bytesOf(part), (Bytes{0x02, 0x03}));
+    EXPECT_EQ(bitStreamBytesOf(part), (Bytes{0x02, 0x03}));
     EXPECT_EQ(part.getBitCount(), 16);
 }
 
@@ -375,22 +375,22 @@ TEST(BitStreamTest, ScramblerGoldenAndRoundTrip)
     stream.writeBits(0x44332211, 32);
     stream.writeBits(0x55, 8);
     stream.writeBits(0x0F, 4); // the final byte holds 4 valid bits
-    const Bytes original = bytesOf(stream);
+    const Bytes original = bitStreamBytesOf(stream);
 
     stream.scramble(0);
-    EXPECT_EQ(bytesOf(stream), (Bytes{0x07, 0xCF, 0x09, 0x2D, 0x44, 0x11, 0x04}));
+    EXPECT_EQ(bitStreamBytesOf(stream), (Bytes{0x07, 0xCF, 0x09, 0x2D, 0x44, 0x11, 0x04}));
     EXPECT_EQ(random.getState(3), 0x97C9BB44u);
     EXPECT_EQ(stream.getCursor(), 6);
     EXPECT_EQ(stream.getBitOffset(), 4);
 
     stream.scramble(0);
-    EXPECT_EQ(bytesOf(stream), original);
+    EXPECT_EQ(bitStreamBytesOf(stream), original);
 
     // A stream of one byte is left alone.
     BitStream single = packed();
     single.writeBits(0x5A, 8);
     single.scramble(12345);
-    EXPECT_EQ(bytesOf(single), (Bytes{0x5A}));
+    EXPECT_EQ(bitStreamBytesOf(single), (Bytes{0x5A}));
     g_randomSystem = nullptr;
 }
 
@@ -540,7 +540,7 @@ TEST(BitStreamTest, MixedRunsMatchTheBitByBitEncoding)
                 stream.writeBool((state & 4) != 0);
                 model.put((state >> 2) & 1, 1);
             }
-        EXPECT_EQ(bytesOf(stream), model.bytes());
+        EXPECT_EQ(bitStreamBytesOf(stream), model.bytes());
         EXPECT_EQ(stream.getBitCount(), model.count());
 
         stream.rewind();
@@ -574,7 +574,7 @@ TEST(BitStreamTest, MixedRunsMatchTheBitByBitEncoding)
         for (int k = 0; k < 4; ++k)
             expected.push_back(static_cast<uint8_t>(word >> (8 * k)));
     }
-    EXPECT_EQ(bytesOf(words), expected);
+    EXPECT_EQ(bitStreamBytesOf(words), expected);
     EXPECT_EQ(words.getBitCount(), static_cast<int32_t>(expected.size() * 8));
 }
 
@@ -603,7 +603,7 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
             stream->writeString("ab");
             stream->writeFloat(0.5f);
         }
-        EXPECT_EQ(bytesOf(reused), bytesOf(fresh)) << wasPacked << bitPacked;
+        EXPECT_EQ(bitStreamBytesOf(reused), bitStreamBytesOf(fresh)) << wasPacked << bitPacked;
         EXPECT_EQ(reused.getBitCount(), fresh.getBitCount());
     }
 
@@ -612,7 +612,7 @@ TEST(BitStreamTest, ReusedStreamsAndEarlierPositions)
     stream.writeBits(0x30, 8);
     stream.setPosition(0, 4);
     stream.writeBits(0x5A, 8);
-    EXPECT_EQ(bytesOf(stream), (Bytes{0xAF, 0x35}));
+    EXPECT_EQ(bitStreamBytesOf(stream), (Bytes{0xAF, 0x35}));
     EXPECT_EQ(stream.getCursor(), 1);
     EXPECT_EQ(stream.getBitOffset(), 4);
     EXPECT_EQ(stream.getBitCount(), 24);
@@ -642,7 +642,7 @@ TEST(BitStreamTest, TextsOfAnyByteValueEndAtTheirZero)
             EXPECT_FALSE(stream.hasFailed());
 
             // The same bytes cut before the text's 0 byte.
-            Bytes cut = bytesOf(stream);
+            Bytes cut = bitStreamBytesOf(stream);
             cut.resize(static_cast<size_t>(offset + 8 * length) / 8 + ((offset + 8 * length) % 8 != 0 ? 1 : 0));
             BitStream truncated = received(cut, true);
             truncated.readBits(offset, false);
@@ -707,7 +707,7 @@ TEST(BitStreamTest, FalseBoolRunsEndAtTheFirstTrueOneTheLimitOrTheEnd)
                         stream.writeUInt(32, 0x100u); // a true bool as another writer may store it
                     stream.writeInt(32, 4242);
                 }
-                BitStream in = received(bytesOf(stream), bitPacked);
+                BitStream in = received(bitStreamBytesOf(stream), bitPacked);
                 in.readBits(bitPacked ? offset : 0, false);
                 const int32_t available = c.falses < 0 ? (bitPacked ? 8 * in.size() - offset : written) : c.falses;
                 const int32_t expected = std::min(available, c.max);
@@ -779,7 +779,7 @@ TEST(BitStreamTest, WordFormTextsEndAtTheirZero)
             expected.push_back(0);
             for (uint8_t byte : {77, 0, 0, 0})
                 expected.push_back(byte);
-            EXPECT_EQ(bytesOf(stream), expected);
+            EXPECT_EQ(bitStreamBytesOf(stream), expected);
             stream.rewind();
             EXPECT_EQ(stream.readString(), kept);
             EXPECT_EQ(stream.readInt(32), 77);

@@ -94,7 +94,7 @@ void settleAgain(DeltaMessage& message, int32_t sequence)
     message.setMessageSequence(sequence);
 }
 
-std::unique_ptr<DeltaMessage> record(uint32_t seed, int32_t variant, DeltaMessage* reference, int32_t sequence,
+std::unique_ptr<DeltaMessage> deltaMessageChildSettleRecord(uint32_t seed, int32_t variant, DeltaMessage* reference, int32_t sequence,
                                      int32_t acknowledged, bool resettle, Written* written)
 {
     BitStream stream;
@@ -125,14 +125,14 @@ TEST(DeltaMessageChildSettleTest, ClosingSettlesChildrenAsComputingChangesDoes)
     {
         // Reliable entries unchanged since sequence 4 are sent again while the peer has not
         // acknowledged it.
-        const std::unique_ptr<DeltaMessage> reference = record(seed, 0, nullptr, 4, 2, false, nullptr);
+        const std::unique_ptr<DeltaMessage> reference = deltaMessageChildSettleRecord(seed, 0, nullptr, 4, 2, false, nullptr);
         for (int32_t acknowledged : {3, 4})
             for (int32_t variant : {0, 5})
             {
                 Written atClose;
                 Written resettled;
-                record(seed, variant, reference.get(), 6, acknowledged, false, &atClose);
-                record(seed, variant, reference.get(), 6, acknowledged, true, &resettled);
+                deltaMessageChildSettleRecord(seed, variant, reference.get(), 6, acknowledged, false, &atClose);
+                deltaMessageChildSettleRecord(seed, variant, reference.get(), 6, acknowledged, true, &resettled);
                 ASSERT_EQ(atClose.bits, resettled.bits) << "seed " << seed;
                 ASSERT_EQ(atClose.bytes, resettled.bytes) << "seed " << seed;
                 ASSERT_EQ(atClose.flags, resettled.flags) << "seed " << seed;

@@ -42,28 +42,28 @@ struct Node
     std::vector<std::vector<Node>> children; // Nested: one; Elements: one per element
 };
 
-using Shape = std::vector<Node>;
+using DeltaMessageFlatShape = std::vector<Node>;
 
 Node value(int32_t v)
 {
     return Node{Node::Int, v};
 }
 
-Node nested(Shape inside, bool present = true, bool withFallback = false)
+Node nested(DeltaMessageFlatShape inside, bool present = true, bool withFallback = false)
 {
     Node node{Node::Nested, 0, present, withFallback};
     node.children.push_back(std::move(inside));
     return node;
 }
 
-Node elements(std::vector<Shape> each)
+Node elements(std::vector<DeltaMessageFlatShape> each)
 {
     Node node{Node::Elements};
     node.children = std::move(each);
     return node;
 }
 
-void write(BitStream& stream, const Shape& shape, DeltaMessage* fallback)
+void write(BitStream& stream, const DeltaMessageFlatShape& shape, DeltaMessage* fallback)
 {
     DeltaMessage* message = stream.getMessage();
     for (const Node& node : shape)
@@ -102,7 +102,7 @@ void write(BitStream& stream, const Shape& shape, DeltaMessage* fallback)
         }
 }
 
-struct Written
+struct DeltaMessageFlatWritten
 {
     std::vector<uint8_t> bytes;
     int32_t bits = 0;
@@ -111,7 +111,7 @@ struct Written
 
 // Writes a datagram on the stream, emptied first. With treeForm the message is inspected before it
 // is written: it is recorded again in the tree form.
-void writeOn(BitStream& stream, DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+void writeOn(BitStream& stream, DeltaMessage* reference, const DeltaMessageFlatShape& shape, int32_t sequence, int32_t acknowledged,
              DeltaMessage* fallback, bool treeForm)
 {
     stream.reset();
@@ -126,12 +126,12 @@ void writeOn(BitStream& stream, DeltaMessage* reference, const Shape& shape, int
     stream.getMessage()->writeEntries();
 }
 
-Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, int32_t acknowledged,
+DeltaMessageFlatWritten deltaMessageFlatRecord(DeltaMessage* reference, const DeltaMessageFlatShape& shape, int32_t sequence, int32_t acknowledged,
                DeltaMessage* fallback = nullptr, bool treeForm = false)
 {
     BitStream stream;
     writeOn(stream, reference, shape, sequence, acknowledged, fallback, treeForm);
-    Written result;
+    DeltaMessageFlatWritten result;
     result.bytes.assign(stream.data(), stream.data() + stream.size());
     result.bits = stream.getBitCount();
     result.message = stream.takeMessage();
@@ -139,7 +139,7 @@ Written record(DeltaMessage* reference, const Shape& shape, int32_t sequence, in
 }
 
 // Kind, change flag, sequence of change and number of every entry, depth-first.
-void describe(const DeltaMessage& message, std::string& out)
+void deltaMessageFlatDescribe(const DeltaMessage& message, std::string& out)
 {
     out += "{" + std::to_string(message.countChanged());
     for (int32_t i = 0; i < message.entryCount(); ++i)
@@ -149,20 +149,20 @@ void describe(const DeltaMessage& message, std::string& out)
                std::to_string(entry.changedInSequence) + "/" + std::to_string(entry.count);
     }
     for (int32_t k = 0; k < message.childCount(); ++k)
-        describe(*message.child(k), out);
+        deltaMessageFlatDescribe(*message.child(k), out);
     out += "}";
 }
 
 std::string described(const DeltaMessage& message)
 {
     std::string out;
-    describe(message, out);
+    deltaMessageFlatDescribe(message, out);
     return out;
 }
 
-Shape creature(int32_t health, int32_t slot, int32_t effects)
+DeltaMessageFlatShape creature(int32_t health, int32_t slot, int32_t effects)
 {
-    std::vector<Shape> list;
+    std::vector<DeltaMessageFlatShape> list;
     for (int32_t e = 0; e < effects; ++e)
         list.push_back({value(12 + e), Node{Node::Float, 5}});
     return {value(4711), Node{Node::ReliableInt, health}, Node{Node::Text, 0},
@@ -172,8 +172,8 @@ Shape creature(int32_t health, int32_t slot, int32_t effects)
 struct ShapeCase
 {
     const char* name;
-    Shape before;
-    Shape after;
+    DeltaMessageFlatShape before;
+    DeltaMessageFlatShape after;
 };
 
 class DeltaMessageFlatTest : public ::testing::TestWithParam<ShapeCase>
@@ -190,18 +190,18 @@ protected:
 TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
 {
     const ShapeCase& c = GetParam();
-    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    DeltaMessageFlatWritten fallback = deltaMessageFlatRecord(nullptr, {value(1), value(2)}, 1, 0);
     fallback.message->entryCount();
     for (int32_t acknowledged : {4, 5})
     {
-        Written flatReference = record(nullptr, c.before, 5, 3, fallback.message.get());
-        Written treeReference = record(nullptr, c.before, 5, 3, fallback.message.get());
+        DeltaMessageFlatWritten flatReference = deltaMessageFlatRecord(nullptr, c.before, 5, 3, fallback.message.get());
+        DeltaMessageFlatWritten treeReference = deltaMessageFlatRecord(nullptr, c.before, 5, 3, fallback.message.get());
         ASSERT_EQ(flatReference.bytes, treeReference.bytes);
         treeReference.message->entryCount();
 
-        Written flat = record(flatReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
-        Written tree = record(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get(), true);
-        Written flatOnTree = record(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+        DeltaMessageFlatWritten flat = deltaMessageFlatRecord(flatReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+        DeltaMessageFlatWritten tree = deltaMessageFlatRecord(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get(), true);
+        DeltaMessageFlatWritten flatOnTree = deltaMessageFlatRecord(treeReference.message.get(), c.after, 6, acknowledged, fallback.message.get());
         EXPECT_EQ(flat.bits, tree.bits) << c.name;
         EXPECT_EQ(flat.bytes, tree.bytes) << c.name;
         EXPECT_EQ(flatOnTree.bytes, tree.bytes) << c.name;
@@ -209,9 +209,9 @@ TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
         EXPECT_EQ(described(*flatOnTree.message), described(*tree.message)) << c.name;
 
         // And the next datagram, against those.
-        Written flatNext = record(flat.message.get(), c.before, 7, 6, fallback.message.get());
-        Written treeNext = record(tree.message.get(), c.before, 7, 6, fallback.message.get(), true);
-        Written flatOnTreeNext = record(flatOnTree.message.get(), c.before, 7, 6, fallback.message.get());
+        DeltaMessageFlatWritten flatNext = deltaMessageFlatRecord(flat.message.get(), c.before, 7, 6, fallback.message.get());
+        DeltaMessageFlatWritten treeNext = deltaMessageFlatRecord(tree.message.get(), c.before, 7, 6, fallback.message.get(), true);
+        DeltaMessageFlatWritten flatOnTreeNext = deltaMessageFlatRecord(flatOnTree.message.get(), c.before, 7, 6, fallback.message.get());
         EXPECT_EQ(flatNext.bytes, treeNext.bytes) << c.name;
         EXPECT_EQ(flatOnTreeNext.bytes, treeNext.bytes) << c.name;
         EXPECT_EQ(described(*flatNext.message), described(*treeNext.message)) << c.name;
@@ -224,15 +224,15 @@ TEST_P(DeltaMessageFlatTest, WritesWhatTheTreeFormWrites)
 TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
 {
     const ShapeCase& c = GetParam();
-    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
-    Written reference = record(nullptr, c.before, 5, 3, fallback.message.get());
+    DeltaMessageFlatWritten fallback = deltaMessageFlatRecord(nullptr, {value(1), value(2)}, 1, 0);
+    DeltaMessageFlatWritten reference = deltaMessageFlatRecord(nullptr, c.before, 5, 3, fallback.message.get());
     BitStream reused;
     for (bool droppedInTreeForm : {false, true, false})
         for (int32_t acknowledged : {4, 5})
         {
             writeOn(reused, reference.message.get(), c.after, 6, acknowledged, fallback.message.get(), droppedInTreeForm);
             writeOn(reused, reference.message.get(), c.after, 6, acknowledged, fallback.message.get(), false);
-            const Written fresh = record(reference.message.get(), c.after, 6, acknowledged, fallback.message.get());
+            const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference.message.get(), c.after, 6, acknowledged, fallback.message.get());
             EXPECT_EQ(std::vector<uint8_t>(reused.data(), reused.data() + reused.size()), fresh.bytes) << c.name;
             EXPECT_EQ(reused.getBitCount(), fresh.bits) << c.name;
             EXPECT_EQ(described(*reused.getMessage()), described(*fresh.message)) << c.name;
@@ -245,11 +245,11 @@ TEST_P(DeltaMessageFlatTest, AReusedStreamsMessageRecordsAsANewOne)
 TEST_P(DeltaMessageFlatTest, AReferenceRecordedAgainInPlaceIsLaidOutAgain)
 {
     const ShapeCase& c = GetParam();
-    Written fallback = record(nullptr, {value(1), value(2)}, 1, 0);
+    DeltaMessageFlatWritten fallback = deltaMessageFlatRecord(nullptr, {value(1), value(2)}, 1, 0);
     BitStream referenceStream;
     BitStream writer;
     const DeltaMessage* firstReference = nullptr;
-    for (const Shape* shape : {&c.before, &c.after, &c.before, &c.before})
+    for (const DeltaMessageFlatShape* shape : {&c.before, &c.after, &c.before, &c.before})
     {
         writeOn(referenceStream, nullptr, *shape, 5, 3, fallback.message.get(), true);
         DeltaMessage* reference = referenceStream.getMessage();
@@ -257,7 +257,7 @@ TEST_P(DeltaMessageFlatTest, AReferenceRecordedAgainInPlaceIsLaidOutAgain)
             firstReference = reference;
         ASSERT_EQ(reference, firstReference) << c.name; // the same object each time
         writeOn(writer, reference, c.after, 6, 4, fallback.message.get(), false);
-        const Written fresh = record(reference, c.after, 6, 4, fallback.message.get());
+        const DeltaMessageFlatWritten fresh = deltaMessageFlatRecord(reference, c.after, 6, 4, fallback.message.get());
         EXPECT_EQ(std::vector<uint8_t>(writer.data(), writer.data() + writer.size()), fresh.bytes) << c.name;
         EXPECT_EQ(writer.getBitCount(), fresh.bits) << c.name;
         EXPECT_EQ(described(*writer.getMessage()), described(*fresh.message)) << c.name;
@@ -318,21 +318,21 @@ TEST(DeltaMessageFlatChainTest, AChainIsFlatAgainAfterATreeFormDatagram)
 {
     MessagePool pool;
     g_messagePool = &pool;
-    Written baseline = record(nullptr, {value(9000), value(9001), value(9002)}, 1, 0);
-    const Shape withList = {value(4711), Node{Node::IntList, 3}, nested({value(9000), value(5), value(9002)}, true, true)};
-    const Shape withFallback = {value(1), nested({value(9000), value(5), value(9002)}, true, true)};
-    for (const Shape& first : {withList, withFallback})
+    DeltaMessageFlatWritten baseline = deltaMessageFlatRecord(nullptr, {value(9000), value(9001), value(9002)}, 1, 0);
+    const DeltaMessageFlatShape withList = {value(4711), Node{Node::IntList, 3}, nested({value(9000), value(5), value(9002)}, true, true)};
+    const DeltaMessageFlatShape withFallback = {value(1), nested({value(9000), value(5), value(9002)}, true, true)};
+    for (const DeltaMessageFlatShape& first : {withList, withFallback})
     {
-        Written treeForm = record(nullptr, first, 2, 1, baseline.message.get());
+        DeltaMessageFlatWritten treeForm = deltaMessageFlatRecord(nullptr, first, 2, 1, baseline.message.get());
         ASSERT_LT(treeForm.message->storedEntryCount(), 5u);
 
         // The layout changes here (no list, no fallback compared), then holds.
-        Written second = record(treeForm.message.get(), creature(340, 9001, 3), 3, 2, baseline.message.get());
-        Written third = record(second.message.get(), creature(339, 9001, 3), 4, 3, baseline.message.get());
-        Written secondInTreeForm =
-            record(treeForm.message.get(), creature(340, 9001, 3), 3, 2, baseline.message.get(), true);
-        Written thirdInTreeForm =
-            record(secondInTreeForm.message.get(), creature(339, 9001, 3), 4, 3, baseline.message.get(), true);
+        DeltaMessageFlatWritten second = deltaMessageFlatRecord(treeForm.message.get(), creature(340, 9001, 3), 3, 2, baseline.message.get());
+        DeltaMessageFlatWritten third = deltaMessageFlatRecord(second.message.get(), creature(339, 9001, 3), 4, 3, baseline.message.get());
+        DeltaMessageFlatWritten secondInTreeForm =
+            deltaMessageFlatRecord(treeForm.message.get(), creature(340, 9001, 3), 3, 2, baseline.message.get(), true);
+        DeltaMessageFlatWritten thirdInTreeForm =
+            deltaMessageFlatRecord(secondInTreeForm.message.get(), creature(339, 9001, 3), 4, 3, baseline.message.get(), true);
         EXPECT_EQ(third.message->storedEntryCount(), 18u); // 9 of the root, 3 nested, 2 in each element
         EXPECT_EQ(third.bytes, thirdInTreeForm.bytes);
         EXPECT_EQ(third.bits, thirdInTreeForm.bits);
@@ -347,12 +347,12 @@ TEST(DeltaMessageFlatLifetimeTest, AKeptMessageOutlivesItsReference)
 {
     MessagePool pool;
     g_messagePool = &pool;
-    Written first = record(nullptr, creature(340, 9001, 3), 1, 0);
-    Written second = record(first.message.get(), creature(339, 9001, 2), 2, 1);
+    DeltaMessageFlatWritten first = deltaMessageFlatRecord(nullptr, creature(340, 9001, 3), 1, 0);
+    DeltaMessageFlatWritten second = deltaMessageFlatRecord(first.message.get(), creature(339, 9001, 2), 2, 1);
     first.message.reset();
 
-    Written third = record(second.message.get(), creature(338, 9001, 2), 3, 2);
-    Written fourth = record(second.message.get(), creature(338, 9001, 3), 3, 2);
+    DeltaMessageFlatWritten third = deltaMessageFlatRecord(second.message.get(), creature(338, 9001, 2), 3, 2);
+    DeltaMessageFlatWritten fourth = deltaMessageFlatRecord(second.message.get(), creature(338, 9001, 3), 3, 2);
     EXPECT_EQ(described(*third.message).substr(0, 2), "{1");
     EXPECT_GT(fourth.bits, third.bits);
     third.message.reset();

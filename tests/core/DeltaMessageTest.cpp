@@ -13,18 +13,18 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using DeltaMessageBytes = std::vector<uint8_t>;
 
 // One datagram written in message mode against a reference; the written message is kept so that
 // it can be the next reference, as the network layer does.
-struct Written
+struct DeltaMessageWritten
 {
-    Bytes bytes;
+    DeltaMessageBytes bytes;
     int32_t bits = 0;
     std::unique_ptr<DeltaMessage> message;
 };
 
-Written writeMessage(DeltaMessage* reference, const std::function<void(BitStream&)>& fill, int32_t sequence = -1,
+DeltaMessageWritten deltaMessageWrite(DeltaMessage* reference, const std::function<void(BitStream&)>& fill, int32_t sequence = -1,
                      int32_t acknowledged = -1, bool compact = true)
 {
     BitStream stream;
@@ -35,7 +35,7 @@ Written writeMessage(DeltaMessage* reference, const std::function<void(BitStream
     fill(stream);
     stream.setMessageMode(false);
     stream.getMessage()->writeEntries();
-    Written result;
+    DeltaMessageWritten result;
     if (!stream.empty())
         result.bytes.assign(stream.data(), stream.data() + stream.size());
     result.bits = stream.getBitCount();
@@ -44,7 +44,7 @@ Written writeMessage(DeltaMessage* reference, const std::function<void(BitStream
 }
 
 // Reads a datagram against a reference; returns the reader's message for the next read.
-std::unique_ptr<DeltaMessage> readMessage(const Bytes& bytes, DeltaMessage* reference,
+std::unique_ptr<DeltaMessage> deltaMessageRead(const DeltaMessageBytes& bytes, DeltaMessage* reference,
                                           const std::function<void(BitStream&)>& read, bool* failed = nullptr,
                                           bool compact = true)
 {
@@ -78,14 +78,14 @@ protected:
 // the compact mask costs one bit per clear range.
 TEST(DeltaMessageTest, CompactMaskOfOneChangedEntry)
 {
-    Written first = writeMessage(nullptr, [](BitStream& s) { eightInts(s, 5); });
+    DeltaMessageWritten first = deltaMessageWrite(nullptr, [](BitStream& s) { eightInts(s, 5); });
     // Plain mask: true, count 8 (9 bits), 8 flags (entry 0 is 0, unchanged), then 7 values.
     EXPECT_EQ(first.bits, 1 + 9 + 8 + 7 * 8);
 
-    Written second = writeMessage(first.message.get(), [](BitStream& s) { eightInts(s, 42); });
+    DeltaMessageWritten second = deltaMessageWrite(first.message.get(), [](BitStream& s) { eightInts(s, 42); });
     // Mask 1,0,1,1,0,1,0 (ranges 0-7, 0-3, 4-7, 4-5, 4, 5, 6-7), then 42 in 8 bits.
     EXPECT_EQ(second.bits, 15);
-    EXPECT_EQ(second.bytes, (Bytes{0x2D, 0x15}));
+    EXPECT_EQ(second.bytes, (DeltaMessageBytes{0x2D, 0x15}));
 
     std::vector<int32_t> values;
     auto readEight = [&](BitStream& s) {
@@ -94,10 +94,10 @@ TEST(DeltaMessageTest, CompactMaskOfOneChangedEntry)
             values.push_back(s.readInt(8));
     };
     bool failed = true;
-    std::unique_ptr<DeltaMessage> kept = readMessage(first.bytes, nullptr, readEight, &failed);
+    std::unique_ptr<DeltaMessage> kept = deltaMessageRead(first.bytes, nullptr, readEight, &failed);
     EXPECT_FALSE(failed);
     EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    readMessage(second.bytes, kept.get(), readEight, &failed);
+    deltaMessageRead(second.bytes, kept.get(), readEight, &failed);
     EXPECT_FALSE(failed);
     EXPECT_EQ(values, (std::vector<int32_t>{0, 1, 2, 3, 4, 42, 6, 7}));
 }
@@ -106,7 +106,7 @@ TEST(DeltaMessageTest, CompactMaskOfOneChangedEntry)
 // must not carry the flags of the one before (it wrote entry 5 as well here).
 TEST(DeltaMessageTest, ReusedStreamWritesOnlyItsOwnChanges)
 {
-    Written reference = writeMessage(nullptr, [](BitStream& s) { eightInts(s, 5); });
+    DeltaMessageWritten reference = deltaMessageWrite(nullptr, [](BitStream& s) { eightInts(s, 5); });
     BitStream stream;
     auto write = [&](int32_t place, int32_t value) {
         stream.reset();
@@ -116,23 +116,23 @@ TEST(DeltaMessageTest, ReusedStreamWritesOnlyItsOwnChanges)
             stream.writeInt(8, i == place ? value : i);
         stream.setMessageMode(false);
         stream.getMessage()->writeEntries();
-        return Bytes(stream.data(), stream.data() + stream.size());
+        return DeltaMessageBytes(stream.data(), stream.data() + stream.size());
     };
-    EXPECT_EQ(write(5, 42), (Bytes{0x2D, 0x15}));
+    EXPECT_EQ(write(5, 42), (DeltaMessageBytes{0x2D, 0x15}));
     // Mask 1,1,0,1,1,0,0 (ranges 0-7, 0-3, 0-1, 2-3, 2, 3, 4-7), then 99 in 8 bits.
-    EXPECT_EQ(write(2, 99), (Bytes{0x9B, 0x31}));
+    EXPECT_EQ(write(2, 99), (DeltaMessageBytes{0x9B, 0x31}));
     EXPECT_EQ(stream.getBitCount(), 15);
 }
 
 TEST(DeltaMessageTest, UnchangedMessageIsOneBit)
 {
-    Written zeros = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 0); s.writeBool(false); });
+    DeltaMessageWritten zeros = deltaMessageWrite(nullptr, [](BitStream& s) { s.writeInt(8, 0); s.writeBool(false); });
     EXPECT_EQ(zeros.bits, 1); // plain mask: false
 
-    Written reference = writeMessage(nullptr, [](BitStream& s) { eightInts(s, 5); });
-    Written same = writeMessage(reference.message.get(), [](BitStream& s) { eightInts(s, 5); });
+    DeltaMessageWritten reference = deltaMessageWrite(nullptr, [](BitStream& s) { eightInts(s, 5); });
+    DeltaMessageWritten same = deltaMessageWrite(reference.message.get(), [](BitStream& s) { eightInts(s, 5); });
     EXPECT_EQ(same.bits, 1); // compact mask: one false bit for the whole range
-    Written plain = writeMessage(reference.message.get(), [](BitStream& s) { eightInts(s, 5); }, -1, -1, false);
+    DeltaMessageWritten plain = deltaMessageWrite(reference.message.get(), [](BitStream& s) { eightInts(s, 5); }, -1, -1, false);
     EXPECT_EQ(plain.bits, 1);
 }
 
@@ -140,8 +140,8 @@ TEST(DeltaMessageTest, UnchangedMessageIsOneBit)
 TEST(DeltaMessageTest, ReliableEntriesResendUntilAcknowledged)
 {
     auto value = [](int32_t v) { return [v](BitStream& s) { s.writeInt(8, v, true); }; };
-    Written base = writeMessage(nullptr, value(1), 9, 8);
-    Written changed = writeMessage(base.message.get(), value(2), 10, 8);
+    DeltaMessageWritten base = deltaMessageWrite(nullptr, value(1), 9, 8);
+    DeltaMessageWritten changed = deltaMessageWrite(base.message.get(), value(2), 10, 8);
     EXPECT_EQ(changed.bits, 1 + 8);
     EXPECT_EQ(changed.message->entry(0).changedInSequence, 10);
 
@@ -153,13 +153,13 @@ TEST(DeltaMessageTest, ReliableEntriesResendUntilAcknowledged)
     for (const Case& c : {Case{9, 1 + 8}, Case{10, 1}, Case{11, 1}})
     {
         SCOPED_TRACE(c.acknowledged);
-        Written next = writeMessage(changed.message.get(), value(2), 11, c.acknowledged);
+        DeltaMessageWritten next = deltaMessageWrite(changed.message.get(), value(2), 11, c.acknowledged);
         EXPECT_EQ(next.bits, c.bits);
         EXPECT_EQ(next.message->entry(0).changedInSequence, 10);
     }
     // An unreliable value is sent once.
-    Written plainBase = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 2); }, 10, 8);
-    Written plainNext = writeMessage(plainBase.message.get(), [](BitStream& s) { s.writeInt(8, 2); }, 11, 9);
+    DeltaMessageWritten plainBase = deltaMessageWrite(nullptr, [](BitStream& s) { s.writeInt(8, 2); }, 10, 8);
+    DeltaMessageWritten plainNext = deltaMessageWrite(plainBase.message.get(), [](BitStream& s) { s.writeInt(8, 2); }, 11, 9);
     EXPECT_EQ(plainNext.bits, 1);
 }
 
@@ -178,13 +178,13 @@ TEST_F(DeltaMessagePoolTest, NestedMessages)
             s.writeBool(true);
         };
     };
-    Written absent = writeMessage(nullptr, write(false));
+    DeltaMessageWritten absent = deltaMessageWrite(nullptr, write(false));
     // Plain mask true, count 3, flags 1,0,1; then 3 and true. The absent child costs its flag.
     EXPECT_EQ(absent.bits, 1 + 9 + 3 + 8 + 1);
-    Written stillAbsent = writeMessage(absent.message.get(), write(false));
+    DeltaMessageWritten stillAbsent = deltaMessageWrite(absent.message.get(), write(false));
     EXPECT_EQ(stillAbsent.bits, 1);
 
-    Written present = writeMessage(absent.message.get(), write(true));
+    DeltaMessageWritten present = deltaMessageWrite(absent.message.get(), write(true));
     // Compact mask 1,1,0,1,0 (ranges 0-2, 0-1, 0, 1, 2); present bit; the child's plain mask
     // (true, count 2, flags 0,1) and its value 9.
     EXPECT_EQ(present.bits, 5 + 1 + 1 + 9 + 2 + 8);
@@ -206,12 +206,12 @@ TEST_F(DeltaMessagePoolTest, NestedMessages)
         last = s.readBool();
     };
     bool failed = true;
-    std::unique_ptr<DeltaMessage> first = readMessage(absent.bytes, nullptr, read, &failed);
+    std::unique_ptr<DeltaMessage> first = deltaMessageRead(absent.bytes, nullptr, read, &failed);
     EXPECT_FALSE(failed);
     EXPECT_EQ(outer, 3);
     EXPECT_FALSE(isPresent);
     EXPECT_TRUE(last);
-    std::unique_ptr<DeltaMessage> second = readMessage(present.bytes, first.get(), read, &failed);
+    std::unique_ptr<DeltaMessage> second = deltaMessageRead(present.bytes, first.get(), read, &failed);
     EXPECT_FALSE(failed);
     EXPECT_EQ(outer, 3);
     EXPECT_TRUE(isPresent);
@@ -219,9 +219,9 @@ TEST_F(DeltaMessagePoolTest, NestedMessages)
     EXPECT_TRUE(last);
 
     // Unchanged next time: the whole child comes from the reader's reference.
-    Written again = writeMessage(present.message.get(), write(true));
+    DeltaMessageWritten again = deltaMessageWrite(present.message.get(), write(true));
     EXPECT_EQ(again.bits, 1);
-    readMessage(again.bytes, second.get(), read, &failed);
+    deltaMessageRead(again.bytes, second.get(), read, &failed);
     EXPECT_FALSE(failed);
     EXPECT_TRUE(isPresent);
     EXPECT_EQ(inner, (std::vector<int32_t>{0, 9}));
@@ -250,19 +250,19 @@ TEST_F(DeltaMessagePoolTest, RecycledMessageNestsAsANewOne)
                 inner.push_back(s.readInt(16));
         s.getMessage()->endChild();
     };
-    Written first = writeMessage(nullptr, write(7));
+    DeltaMessageWritten first = deltaMessageWrite(nullptr, write(7));
     bool failed = true;
-    std::unique_ptr<DeltaMessage> readFirst = readMessage(first.bytes, nullptr, read, &failed);
+    std::unique_ptr<DeltaMessage> readFirst = deltaMessageRead(first.bytes, nullptr, read, &failed);
     ASSERT_FALSE(failed);
 
-    pool.recycle(writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 1); }, -1, -1, false).message);
+    pool.recycle(deltaMessageWrite(nullptr, [](BitStream& s) { s.writeInt(8, 1); }, -1, -1, false).message);
     ASSERT_EQ(pool.freeCount(), 1);
     // A reference in the tree form (inspecting a message gives it that form): the writer records
     // in it too, with nested message objects from the pool.
     first.message->entryCount();
-    Written second = writeMessage(first.message.get(), write(9), 2, 1);
+    DeltaMessageWritten second = deltaMessageWrite(first.message.get(), write(9), 2, 1);
     EXPECT_EQ(pool.freeCount(), 0); // the writer's nested message is the recycled one
-    readMessage(second.bytes, readFirst.get(), read, &failed);
+    deltaMessageRead(second.bytes, readFirst.get(), read, &failed);
     EXPECT_FALSE(failed);
     EXPECT_EQ(inner, (std::vector<int32_t>{100, 101, 9, 103}));
 }
@@ -293,15 +293,15 @@ TEST_F(DeltaMessagePoolTest, ListElements)
             s.getMessage()->endChild();
         }
     };
-    Written first = writeMessage(nullptr, write({{0, 700}, {1, 0}}), -1, -1, false);
+    DeltaMessageWritten first = deltaMessageWrite(nullptr, write({{0, 700}, {1, 0}}), -1, -1, false);
     bool failed = true;
-    std::unique_ptr<DeltaMessage> seen = readMessage(first.bytes, nullptr, read, &failed, false);
+    std::unique_ptr<DeltaMessage> seen = deltaMessageRead(first.bytes, nullptr, read, &failed, false);
     EXPECT_FALSE(failed);
     EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 700}, {1, 0}}));
 
     // One element changes its value, a new one is appended.
-    Written second = writeMessage(first.message.get(), write({{0, 700}, {1, 5}, {4, -2}}), -1, -1, false);
-    seen = readMessage(second.bytes, seen.get(), read, &failed, false);
+    DeltaMessageWritten second = deltaMessageWrite(first.message.get(), write({{0, 700}, {1, 5}, {4, -2}}), -1, -1, false);
+    seen = deltaMessageRead(second.bytes, seen.get(), read, &failed, false);
     EXPECT_FALSE(failed);
     EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 700}, {1, 5}, {4, -2}}));
     EXPECT_FALSE(seen->child(1)->getFixedLayout());
@@ -362,11 +362,11 @@ TEST_F(DeltaMessagePoolTest, EveryKindRoundTrips)
     std::unique_ptr<DeltaMessage> readerReference;
     for (const State& state : {a, b, c, State{}})
     {
-        Written written = writeMessage(writerReference.get(), write(state));
+        DeltaMessageWritten written = deltaMessageWrite(writerReference.get(), write(state));
         bool failed = true;
         got = State{};
         got.bl = {true, true, true};
-        readerReference = readMessage(written.bytes, readerReference.get(), read, &failed);
+        readerReference = deltaMessageRead(written.bytes, readerReference.get(), read, &failed);
         EXPECT_FALSE(failed);
         EXPECT_EQ(got, state);
         writerReference = std::move(written.message);
@@ -376,16 +376,16 @@ TEST_F(DeltaMessagePoolTest, EveryKindRoundTrips)
 // A reader whose reference does not match what the sender compared against rejects the message.
 TEST(DeltaMessageTest, MismatchedReferenceMarksCorrupt)
 {
-    Written intMessage = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 4); });
-    Written unchanged = writeMessage(intMessage.message.get(), [](BitStream& s) { s.writeInt(8, 4); });
+    DeltaMessageWritten intMessage = deltaMessageWrite(nullptr, [](BitStream& s) { s.writeInt(8, 4); });
+    DeltaMessageWritten unchanged = deltaMessageWrite(intMessage.message.get(), [](BitStream& s) { s.writeInt(8, 4); });
     std::unique_ptr<DeltaMessage> floatReference =
-        readMessage(writeMessage(nullptr, [](BitStream& s) { s.writeFloat(1.0f); }).bytes, nullptr,
+        deltaMessageRead(deltaMessageWrite(nullptr, [](BitStream& s) { s.writeFloat(1.0f); }).bytes, nullptr,
                     [](BitStream& s) { s.readFloat(); });
 
     bool failed = false;
     int32_t value = -1;
     std::unique_ptr<DeltaMessage> result =
-        readMessage(unchanged.bytes, floatReference.get(), [&](BitStream& s) { value = s.readInt(8); }, &failed);
+        deltaMessageRead(unchanged.bytes, floatReference.get(), [&](BitStream& s) { value = s.readInt(8); }, &failed);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(result->isCorrupt());
     EXPECT_EQ(value, 0);
@@ -395,8 +395,8 @@ TEST(DeltaMessageTest, MismatchedReferenceMarksCorrupt)
 // it with a value list the reference does not have.
 TEST(DeltaMessageTest, WriterSendsEntriesOfAnotherKind)
 {
-    Written floatMessage = writeMessage(nullptr, [](BitStream& s) { s.writeFloat(1.0f); });
-    Written intMessage = writeMessage(floatMessage.message.get(), [](BitStream& s) { s.writeInt(8, 0); });
+    DeltaMessageWritten floatMessage = deltaMessageWrite(nullptr, [](BitStream& s) { s.writeFloat(1.0f); });
+    DeltaMessageWritten intMessage = deltaMessageWrite(floatMessage.message.get(), [](BitStream& s) { s.writeInt(8, 0); });
     EXPECT_EQ(intMessage.bits, 1 + 8);
 }
 
@@ -407,10 +407,10 @@ TEST(DeltaMessageTest, HostileMaskCountFails)
     hostile.setBitPacked(true);
     hostile.writeBool(true);
     hostile.writeCount(1 << 30);
-    const Bytes bytes(hostile.data(), hostile.data() + hostile.size());
+    const DeltaMessageBytes bytes(hostile.data(), hostile.data() + hostile.size());
     bool failed = false;
     int32_t value = -1;
-    readMessage(bytes, nullptr, [&](BitStream& s) { value = s.readInt(8); }, &failed);
+    deltaMessageRead(bytes, nullptr, [&](BitStream& s) { value = s.readInt(8); }, &failed);
     EXPECT_TRUE(failed);
     EXPECT_EQ(value, 0);
 }
@@ -490,8 +490,8 @@ TEST_F(DeltaMessagePoolTest, ChangesFollowTheReferenceInForceWhenWritten)
             s.writeInt(8, 7);
         };
     };
-    Written zeroReference = writeMessage(nullptr, fill(0.0f));
-    Written otherReference = writeMessage(nullptr, [](BitStream& s) {
+    DeltaMessageWritten zeroReference = deltaMessageWrite(nullptr, fill(0.0f));
+    DeltaMessageWritten otherReference = deltaMessageWrite(nullptr, [](BitStream& s) {
         s.writeFloat(1.0f);
         s.writeFloat(2.0f);
         s.writeInt(8, 9);
@@ -524,8 +524,8 @@ TEST_F(DeltaMessagePoolTest, ChangesFollowTheReferenceInForceWhenWritten)
 TEST(DeltaMessageTest, ReferenceReplacedAfterRecordingSettlesFromScratch)
 {
     auto zero = [](BitStream& s) { s.writeInt(8, 0, true); };
-    Written one = writeMessage(nullptr, [](BitStream& s) { s.writeInt(8, 1, true); }, 4, 3);
-    Written changedAt5 = writeMessage(one.message.get(), zero, 5, 3);
+    DeltaMessageWritten one = deltaMessageWrite(nullptr, [](BitStream& s) { s.writeInt(8, 1, true); }, 4, 3);
+    DeltaMessageWritten changedAt5 = deltaMessageWrite(one.message.get(), zero, 5, 3);
     ASSERT_EQ(changedAt5.message->entry(0).changedInSequence, 5);
 
     BitStream stream;
@@ -556,19 +556,19 @@ TEST(DeltaMessageTest, CompactMaskBeyondSixtyFourEntries)
                 s.writeInt(8, i == 66 ? at66 : 1);
         };
     };
-    Written reference = writeMessage(nullptr, seventy(1));
-    Written changed = writeMessage(reference.message.get(), seventy(0x5A));
+    DeltaMessageWritten reference = deltaMessageWrite(nullptr, seventy(1));
+    DeltaMessageWritten changed = deltaMessageWrite(reference.message.get(), seventy(0x5A));
     // Mask bits 1010101011100 least significant first, then 0x5A: 21 bits.
     EXPECT_EQ(changed.bits, 21);
-    EXPECT_EQ(changed.bytes, (Bytes{0x55, 0x47, 0x0B}));
+    EXPECT_EQ(changed.bytes, (DeltaMessageBytes{0x55, 0x47, 0x0B}));
 
-    std::unique_ptr<DeltaMessage> kept = readMessage(reference.bytes, nullptr, [](BitStream& s) {
+    std::unique_ptr<DeltaMessage> kept = deltaMessageRead(reference.bytes, nullptr, [](BitStream& s) {
         for (int32_t i = 0; i < 70; ++i)
             s.readInt(8);
     });
     int32_t at66 = 0;
     bool failed = true;
-    readMessage(
+    deltaMessageRead(
         changed.bytes, kept.get(),
         [&](BitStream& s) {
             for (int32_t i = 0; i < 70; ++i)
@@ -587,7 +587,7 @@ TEST(DeltaMessageTest, CompactMaskBeyondSixtyFourEntries)
 // another of the reference's elements has its child index.
 TEST_F(DeltaMessagePoolTest, ElementsCompareWithTheElementTheirReferenceEntryNames)
 {
-    Written reference = writeMessage(nullptr, [](BitStream& s) {
+    DeltaMessageWritten reference = deltaMessageWrite(nullptr, [](BitStream& s) {
         for (int32_t value : {5, 7})
         {
             s.getMessage()->beginElement(1);
@@ -595,7 +595,7 @@ TEST_F(DeltaMessagePoolTest, ElementsCompareWithTheElementTheirReferenceEntryNam
             s.getMessage()->endChild();
         }
     });
-    Written written = writeMessage(reference.message.get(), [](BitStream& s) {
+    DeltaMessageWritten written = deltaMessageWrite(reference.message.get(), [](BitStream& s) {
         s.writeInt(8, 3); // where the reference has its first element
         s.getMessage()->beginElement(1);
         s.writeInt(8, 7); // the same as the reference's second element
@@ -603,7 +603,7 @@ TEST_F(DeltaMessagePoolTest, ElementsCompareWithTheElementTheirReferenceEntryNam
     });
     // Compact mask over 2 entries: 1 (0-1), 1 (0), 0 (1); then 3 in 8 bits.
     EXPECT_EQ(written.bits, 3 + 8);
-    EXPECT_EQ(written.bytes, (Bytes{0x1B, 0x00}));
+    EXPECT_EQ(written.bytes, (DeltaMessageBytes{0x1B, 0x00}));
 }
 
 // The entries a list is compared with stay found at the same places when the list's own storage

@@ -16,7 +16,7 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using DeltaMessageWriteOutBytes = std::vector<uint8_t>;
 using Fill = std::function<void(BitStream&)>;
 
 std::unique_ptr<DeltaMessage> recordReference(const Fill& fill)
@@ -30,9 +30,9 @@ std::unique_ptr<DeltaMessage> recordReference(const Fill& fill)
     return stream.takeMessage();
 }
 
-Bytes bytesOf(const BitStream& stream)
+DeltaMessageWriteOutBytes deltaMessageWriteOutBytesOf(const BitStream& stream)
 {
-    return stream.empty() ? Bytes{} : Bytes(stream.data(), stream.data() + stream.size());
+    return stream.empty() ? DeltaMessageWriteOutBytes{} : DeltaMessageWriteOutBytes(stream.data(), stream.data() + stream.size());
 }
 
 // Records fill against reference on a fresh stream; written out with writeEntries (whole) or
@@ -126,7 +126,7 @@ TEST(DeltaMessageWriteOutTest, SmallMessagesWriteWhatTheMaskAndEntriesWrite)
         const BitStream whole = writeAgainst(reference.get(), fillWith(after), true);
         const BitStream piecewise = writeAgainst(reference.get(), fillWith(after), false);
         ASSERT_EQ(whole.getBitCount(), piecewise.getBitCount()) << "round " << round;
-        ASSERT_EQ(bytesOf(whole), bytesOf(piecewise)) << "round " << round;
+        ASSERT_EQ(deltaMessageWriteOutBytesOf(whole), deltaMessageWriteOutBytesOf(piecewise)) << "round " << round;
     }
 }
 

@@ -14,11 +14,11 @@ using testing_support::TestFileSystem;
 
 namespace
 {
-std::vector<std::string> logged;
+std::vector<std::string> fileSystemLogged;
 
-void captureLog(int, const char* text)
+void fileSystemCaptureLog(int, const char* text)
 {
-    logged.push_back(text);
+    fileSystemLogged.push_back(text);
 }
 
 class FileSystemTest : public ::testing::Test
@@ -301,17 +301,17 @@ TEST_F(FileSystemTest, ListingsAreSortedAndPutTheExpansionFirst)
 TEST_F(FileSystemTest, StatisticsNameTheOpenFiles)
 {
     std::vector<std::string> lines;
-    logged.clear();
-    setLogSink(captureLog);
+    fileSystemLogged.clear();
+    setLogSink(fileSystemCaptureLog);
     files.printStatistics();
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "No files are open\n"), logged.end());
+    EXPECT_NE(std::find(fileSystemLogged.begin(), fileSystemLogged.end(), "No files are open\n"), fileSystemLogged.end());
 
     root.write(userPath("open.txt"), "x");
     FileHandle* handle = files.openFile("open.txt", FileRead, true, DirUser);
     ASSERT_NE(handle, nullptr);
-    logged.clear();
+    fileSystemLogged.clear();
     files.printStatistics();
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "File open.txt still open\n"), logged.end());
+    EXPECT_NE(std::find(fileSystemLogged.begin(), fileSystemLogged.end(), "File open.txt still open\n"), fileSystemLogged.end());
     EXPECT_TRUE(files.closeFile(handle));
     EXPECT_FALSE(files.closeFile(nullptr));
 }

@@ -13,19 +13,19 @@ namespace
 // A small class chain as the game builds it: Listener <- Entity <- Sentient <- Player.
 std::vector<std::string> calls;
 
-struct Entity : Listener
+struct ListenerTypeEntity : Listener
 {
     ListenerType* getListenerType() const override { return findListenerType("Entity"); }
     void onHit(Event& event) { calls.push_back("Entity hit " + std::to_string(event.payload.readInt(32))); }
     void onDie(Event&) { calls.push_back("Entity die"); }
 };
 
-struct Sentient : Entity
+struct ListenerTypeSentient : ListenerTypeEntity
 {
     ListenerType* getListenerType() const override { return findListenerType("Sentient"); }
 };
 
-struct Player : Sentient
+struct ListenerTypePlayer : ListenerTypeSentient
 {
     ListenerType* getListenerType() const override { return findListenerType("Player"); }
     void onDie(Event&) { calls.push_back("Player die"); }
@@ -44,12 +44,12 @@ protected:
     {
         registerListenerType("Listener", "", nullptr, nullptr);
         registerListenerType("Entity", "Listener", nullptr, [] {
-            findListenerType("Entity")->addHandler(HitId, static_cast<EventHandler>(&Entity::onHit));
-            findListenerType("Entity")->addHandler(DieId, static_cast<EventHandler>(&Entity::onDie));
+            findListenerType("Entity")->addHandler(HitId, static_cast<EventHandler>(&ListenerTypeEntity::onHit));
+            findListenerType("Entity")->addHandler(DieId, static_cast<EventHandler>(&ListenerTypeEntity::onDie));
         });
         registerListenerType("Sentient", "Entity", nullptr, nullptr);
         registerListenerType("Player", "Sentient", nullptr, [] {
-            findListenerType("Player")->addHandler(DieId, static_cast<EventHandler>(&Player::onDie));
+            findListenerType("Player")->addHandler(DieId, static_cast<EventHandler>(&ListenerTypePlayer::onDie));
         });
         registerAllListenerHandlers();
     }
@@ -66,8 +66,8 @@ protected:
 TEST_F(ListenerTypeTest, HandlersAreInheritedAndOverridden)
 {
     registerChain();
-    Player player;
-    Entity entity;
+    ListenerTypePlayer player;
+    ListenerTypeEntity entity;
     Event hit = eventOf(HitId, 7);
     Event die = eventOf(DieId);
 
@@ -90,7 +90,7 @@ TEST_F(ListenerTypeTest, UnhandledEventsFindNothing)
     EXPECT_EQ(plain.getListenerType(), findListenerType("Listener"));
     EXPECT_FALSE(plain.deliverEvent(hit));
     Event unknown = eventOf(99);
-    Player player;
+    ListenerTypePlayer player;
     EXPECT_FALSE(player.deliverEvent(unknown));
     EXPECT_TRUE(calls.empty());
 }
@@ -118,11 +118,11 @@ TEST_F(ListenerTypeTest, RegistrationKeepsTheFirstRecord)
 TEST_F(ListenerTypeTest, TheFirstHandlerOfAnIdStays)
 {
     ListenerType* type = registerListenerType("Entity", "", nullptr, nullptr);
-    type->addHandler(HitId, static_cast<EventHandler>(&Entity::onHit));
-    type->addHandler(HitId, static_cast<EventHandler>(&Entity::onDie));
-    type->addHandler(nullptr, static_cast<EventHandler>(&Entity::onDie));
+    type->addHandler(HitId, static_cast<EventHandler>(&ListenerTypeEntity::onHit));
+    type->addHandler(HitId, static_cast<EventHandler>(&ListenerTypeEntity::onDie));
+    type->addHandler(nullptr, static_cast<EventHandler>(&ListenerTypeEntity::onDie));
     EXPECT_EQ(type->handlers.size(), 1u);
-    EXPECT_EQ(type->findHandler(HitId), static_cast<EventHandler>(&Entity::onHit));
+    EXPECT_EQ(type->findHandler(HitId), static_cast<EventHandler>(&ListenerTypeEntity::onHit));
 }
 
 // Callbacks run in registration order, every definition before any handler registration.

@@ -16,11 +16,11 @@
 
 namespace
 {
-std::string logged;
-void captureSink(int level, const char* text)
+std::string memorySystemLogged;
+void memorySystemCaptureSink(int level, const char* text)
 {
     if (level == LogDeveloper)
-        logged += text;
+        memorySystemLogged += text;
 }
 
 struct alignas(64) WideBlock
@@ -135,17 +135,17 @@ TEST(MemorySystemTest, CountersStayExactUnderConcurrency)
 
 TEST(MemorySystemTest, ReportListsEveryCategory)
 {
-    logged.clear();
-    setLogSink(captureSink);
+    memorySystemLogged.clear();
+    setLogSink(memorySystemCaptureSink);
     MemorySystem::printStats();
     setLogSink(nullptr);
-    EXPECT_EQ(logged.rfind("\nMemory System Stats\n-----------------\nType - Total\nBytes allocated : ", 0), 0u);
+    EXPECT_EQ(memorySystemLogged.rfind("\nMemory System Stats\n-----------------\nType - Total\nBytes allocated : ", 0), 0u);
     for (const char* name : {"Total", "General", "Sound", "Graphics", "Music"})
-        EXPECT_NE(logged.find(std::string("Type - ") + name + "\n"), std::string::npos) << name;
-    EXPECT_NE(logged.find("Max bytes allocated : "), std::string::npos);
-    EXPECT_NE(logged.find("Total deallocations : "), std::string::npos);
-    EXPECT_NE(logged.find("# blocks : "), std::string::npos);
-    EXPECT_NE(logged.find("\n\n-----------------\ntotal memory - "), std::string::npos);
+        EXPECT_NE(memorySystemLogged.find(std::string("Type - ") + name + "\n"), std::string::npos) << name;
+    EXPECT_NE(memorySystemLogged.find("Max bytes allocated : "), std::string::npos);
+    EXPECT_NE(memorySystemLogged.find("Total deallocations : "), std::string::npos);
+    EXPECT_NE(memorySystemLogged.find("# blocks : "), std::string::npos);
+    EXPECT_NE(memorySystemLogged.find("\n\n-----------------\ntotal memory - "), std::string::npos);
 }
 
 TEST(MemorySystemTest, PrintmemCommandPrintsTheReport)
@@ -157,12 +157,12 @@ TEST(MemorySystemTest, PrintmemCommandPrintsTheReport)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->help, "Prints out all memory stats");
     EXPECT_FALSE(record->internal);
-    logged.clear();
-    setLogSink(captureSink);
+    memorySystemLogged.clear();
+    setLogSink(memorySystemCaptureSink);
     EXPECT_TRUE(registry.executeLocal("printmem", false));
     setLogSink(nullptr);
     g_commandSystem = nullptr;
-    EXPECT_NE(logged.find("Memory System Stats"), std::string::npos);
+    EXPECT_NE(memorySystemLogged.find("Memory System Stats"), std::string::npos);
 }
 
 // Each thread counts into its own block: blocks of a thread that ended keep counting in the sums,

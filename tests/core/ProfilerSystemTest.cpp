@@ -11,11 +11,11 @@
 
 namespace
 {
-std::vector<std::string> logged;
-void captureSink(int level, const char* text)
+std::vector<std::string> profilerSystemLogged;
+void profilerSystemCaptureSink(int level, const char* text)
 {
     if (level == LogNormal)
-        logged.emplace_back(text);
+        profilerSystemLogged.emplace_back(text);
 }
 
 class ScriptedTimer : public TimerSystem
@@ -35,8 +35,8 @@ protected:
         vars.setSetUp(true);
         g_timerSystem = &timer;
         profiler.registerVars();
-        logged.clear();
-        setLogSink(captureSink);
+        profilerSystemLogged.clear();
+        setLogSink(profilerSystemCaptureSink);
     }
     void TearDown() override
     {
@@ -74,7 +74,7 @@ TEST_F(ProfilerSystemTest, OffMeasuresNothing)
     profiler.printOverall();
     EXPECT_FALSE(profiler.profiled());
     EXPECT_EQ(profiler.frameCount(), 0u);
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(profilerSystemLogged.empty());
 }
 
 TEST_F(ProfilerSystemTest, LevelOneLogsOnlyTheOverallReport)
@@ -82,12 +82,12 @@ TEST_F(ProfilerSystemTest, LevelOneLogsOnlyTheOverallReport)
     setProfile("1");
     frame(10, {{ProfilerSystem::Render, 4}});
     frame(20, {{ProfilerSystem::Render, 6}});
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(profilerSystemLogged.empty());
     profiler.printOverall();
     const std::vector<std::string> expected = {
         "Overall Profiling Data\n", "  Average Frame time - 15.0\n", "  Rend average - 5.0\n", "  Rend highest - 6\n",
     };
-    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(profilerSystemLogged, expected);
 }
 
 TEST_F(ProfilerSystemTest, FrameLinesListSectionsAndSpikes)
@@ -101,13 +101,13 @@ TEST_F(ProfilerSystemTest, FrameLinesListSectionsAndSpikes)
         // Sections not entered in this frame are not listed.
         "Profiling Frame Data\n", "  Total - 10, Rend-5\n",
     };
-    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(profilerSystemLogged, expected);
     for (int i = 0; i < 4; ++i)
         frame(10);
     frame(45); // average 105 / 7 = 15: exactly three times it is no spike
-    EXPECT_EQ(logged.back(), "  Total - 45\n");
+    EXPECT_EQ(profilerSystemLogged.back(), "  Total - 45\n");
     frame(61); // average 166 / 8 = 20: above three times it
-    EXPECT_EQ(logged.back(), "SPIKE  Total - 61\n");
+    EXPECT_EQ(profilerSystemLogged.back(), "SPIKE  Total - 61\n");
 }
 
 TEST_F(ProfilerSystemTest, LevelTwoLeavesOutClientAndServerSections)
@@ -115,8 +115,8 @@ TEST_F(ProfilerSystemTest, LevelTwoLeavesOutClientAndServerSections)
     setProfile("2");
     frame(20, {{ProfilerSystem::ClientStart, 1}, {ProfilerSystem::ServerRun, 2}, {ProfilerSystem::Render, 3},
                {ProfilerSystem::User1, 4}});
-    ASSERT_EQ(logged.size(), 2u);
-    EXPECT_EQ(logged[1], "  Total - 20, Rend-3, User1-4\n");
+    ASSERT_EQ(profilerSystemLogged.size(), 2u);
+    EXPECT_EQ(profilerSystemLogged[1], "  Total - 20, Rend-3, User1-4\n");
 }
 
 TEST_F(ProfilerSystemTest, SectionTimesAreExactAcrossClockWrap)
@@ -126,5 +126,5 @@ TEST_F(ProfilerSystemTest, SectionTimesAreExactAcrossClockWrap)
     frame(32, {{ProfilerSystem::Render, 20}});
     EXPECT_EQ(profiler.lastFrame(), 32u);
     profiler.printOverall();
-    EXPECT_EQ(logged[3], "  Rend highest - 20\n");
+    EXPECT_EQ(profilerSystemLogged[3], "  Rend highest - 20\n");
 }

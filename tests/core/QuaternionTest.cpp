@@ -16,7 +16,7 @@ Quaternion aboutAxis(Vector3 axis, float degrees)
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }
 
-void expectNear(const Vector3& a, const Vector3& b)
+void quaternionExpectNear(const Vector3& a, const Vector3& b)
 {
     EXPECT_NEAR(a.x, b.x, 1e-5f);
     EXPECT_NEAR(a.y, b.y, 1e-5f);
@@ -43,9 +43,9 @@ TEST(QuaternionTest, MultiplyAppliesFirstThenSecond)
     Quaternion::toMatrix(second, m2);
     Quaternion::toMatrix(both, m12);
     const Vector3 v{1, 2, 3};
-    expectNear(Matrix3::transform(v, m12), Matrix3::transform(Matrix3::transform(v, m1), m2));
+    quaternionExpectNear(Matrix3::transform(v, m12), Matrix3::transform(Matrix3::transform(v, m1), m2));
     // x turned 90 about z is y; y turned 90 about x is z.
-    expectNear(Matrix3::transform({1, 0, 0}, m12), {0, 0, 1});
+    quaternionExpectNear(Matrix3::transform({1, 0, 0}, m12), {0, 0, 1});
 
     Quaternion inPlace = first;
     Quaternion::multiply(inPlace, inPlace, second);

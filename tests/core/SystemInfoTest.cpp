@@ -10,7 +10,7 @@
 namespace
 {
 std::vector<std::pair<int, std::string>> lines;
-void captureSink(int level, const char* text)
+void systemInfoCaptureSink(int level, const char* text)
 {
     lines.emplace_back(level, text);
 }
@@ -39,7 +39,7 @@ std::vector<std::pair<int, std::string>> reportOf(std::vector<int> features)
 {
     lines.clear();
     FixedSystemInfo info(std::move(features));
-    setLogSink(captureSink);
+    setLogSink(systemInfoCaptureSink);
     info.logReport();
     setLogSink(nullptr);
     return lines;

@@ -4,7 +4,7 @@
 
 namespace
 {
-class ScriptedTimer : public TimerSystem
+class TimerSystemScriptedTimer : public TimerSystem
 {
 public:
     uint32_t getMilliseconds() override { return reading; }
@@ -14,7 +14,7 @@ public:
 
 TEST(TimerSystemTest, FirstTickOnlyTakesTheReading)
 {
-    ScriptedTimer timer;
+    TimerSystemScriptedTimer timer;
     EXPECT_EQ(timer.wrapValue(), 0xFFFFFFFFu);
     EXPECT_FALSE(timer.started());
     timer.reading = 5000;
@@ -39,7 +39,7 @@ TEST(TimerSystemTest, ElapsedTimeIsExactAcrossTheWrap)
     EXPECT_EQ(TimerSystem::elapsedBetween(0xFFFFFFFFu, 0u), 1u);
     EXPECT_EQ(TimerSystem::elapsedBetween(100u, 250u), 150u);
 
-    ScriptedTimer timer;
+    TimerSystemScriptedTimer timer;
     timer.reading = 4294967280u;
     timer.tick();
     timer.reading = 16;

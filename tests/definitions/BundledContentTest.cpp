@@ -93,7 +93,7 @@ std::vector<Pair> bundledPairs()
     return pairs;
 }
 
-bool isNumber(const std::string& text)
+bool bundledContentIsNumber(const std::string& text)
 {
     char* end = nullptr;
     std::strtod(text.c_str(), &end);
@@ -112,7 +112,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
     const auto fileOf = [](const Pair& pair) { return pair.where.substr(0, pair.where.find(':')); };
     std::set<std::pair<std::string, std::string>> keys; // file and key
     for (const Pair& pair : pairs)
-        if (pair.key != "Base" && !enumerationKeys.count(pair.key) && !isNumber(pair.value) &&
+        if (pair.key != "Base" && !enumerationKeys.count(pair.key) && !bundledContentIsNumber(pair.value) &&
             g_database->findEntry(pair.value))
             keys.insert({fileOf(pair), pair.key});
     EXPECT_GT(keys.size(), 50u) << "the keys that name entries are found in the data";
@@ -121,7 +121,7 @@ TEST(BundledContentTest, EveryNameTheDataUsesIsDefined)
     for (const Pair& pair : pairs)
     {
         if ((!entryKeys.count(pair.key) && !keys.count({fileOf(pair), pair.key})) || pair.value.empty() ||
-            isNumber(pair.value))
+            bundledContentIsNumber(pair.value))
             continue;
         const bool defined = g_database->findEntry(pair.value) != nullptr;
         if (awaitedEntries.count(pair.value))

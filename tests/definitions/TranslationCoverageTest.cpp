@@ -92,7 +92,7 @@ void expectTranslated(const ShownText& shown)
     EXPECT_EQ(translated.find("$$"), std::string::npos) << shown.source << ": " << translated;
 }
 
-std::string readFile(const std::filesystem::path& path)
+std::string translationCoverageReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -417,7 +417,7 @@ TEST(TranslationCoverageTest, EveryTokenOfTheBundledDataHasAnEnglishText)
     size_t keys = 0;
     for (const fs::path& file : files)
     {
-        std::istringstream lines(readFile(file));
+        std::istringstream lines(translationCoverageReadFile(file));
         int lineNumber = 0;
         for (std::string line; std::getline(lines, line);)
         {

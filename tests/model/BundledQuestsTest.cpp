@@ -54,7 +54,7 @@ void serverLikeStart(TestQuest& quest, uint32_t seed)
 }
 
 // Every text a quest shows in the states a player meets it in.
-std::vector<std::string> shownTexts(TestQuest& quest)
+std::vector<std::string> bundledQuestsShownTexts(TestQuest& quest)
 {
     std::vector<std::string> texts;
     std::string text;
@@ -137,19 +137,19 @@ TEST(BundledQuestsTest, EveryQuestTypeShowsEnglishTexts)
                 ASSERT_TRUE(quest.isValid());
                 ++built;
                 // Open, with some progress, failed, and completed.
-                std::vector<std::string> texts = shownTexts(quest);
+                std::vector<std::string> texts = bundledQuestsShownTexts(quest);
                 quest.progress = 1;
                 for (QuestTarget& target : quest.targets)
                     target.killed = 1;
-                for (const std::string& text : shownTexts(quest))
+                for (const std::string& text : bundledQuestsShownTexts(quest))
                     texts.push_back(text);
                 quest.failReason = 1 + static_cast<int32_t>(seed % 12);
                 quest.fail(false, 0);
-                for (const std::string& text : shownTexts(quest))
+                for (const std::string& text : bundledQuestsShownTexts(quest))
                     texts.push_back(text);
                 quest.failed = false;
                 quest.complete();
-                for (const std::string& text : shownTexts(quest))
+                for (const std::string& text : bundledQuestsShownTexts(quest))
                     texts.push_back(text);
 
                 std::string title;

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const covenants = R"(
+const char* const diplomacyTextCovenants = R"(
 Speech
 {
 	Type	Covenant
@@ -40,7 +40,7 @@ class DiplomacyTextTest : public testing_support::ModelDatabaseFixture
 protected:
     DiplomacyTextTest()
     {
-        build(covenants);
+        build(diplomacyTextCovenants);
         vox.setDefinitionByName("Vox");
     }
 

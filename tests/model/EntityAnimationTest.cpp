@@ -304,7 +304,7 @@ namespace
 int modelLoads = 0;
 int modelsMissing = 0;
 
-class ModelResource : public Resource
+class EntityAnimationModelResource : public Resource
 {
 };
 
@@ -321,7 +321,7 @@ protected:
         g_resourceSystem->registerExtension(
             [](const std::string&, const char*, int32_t, int32_t) {
                 ++modelLoads;
-                return std::make_unique<ModelResource>();
+                return std::make_unique<EntityAnimationModelResource>();
             },
             [](const std::string&) {
                 ++modelsMissing;

@@ -22,7 +22,7 @@ using testing_support::TestOwner;
 constexpr int32_t CurrentVersion = 200;
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const BitStream& stream)
+Bytes inventoryStreamBytesOf(const BitStream& stream)
 {
     return stream.empty() ? Bytes() : Bytes(stream.data(), stream.data() + stream.size());
 }
@@ -92,7 +92,7 @@ protected:
         inventory.writeAll(out, byName);
         if (bits)
             *bits = out.getBitCount();
-        return bytesOf(out);
+        return inventoryStreamBytesOf(out);
     }
 
     bool read(InventoryBase& inventory, const Bytes& bytes, bool byName, bool bitPacked, bool acceptAll = true)
@@ -115,7 +115,7 @@ Bytes words(std::initializer_list<int32_t> values)
     BitStream out;
     for (int32_t value : values)
         out.writeInt(32, value);
-    return bytesOf(out);
+    return inventoryStreamBytesOf(out);
 }
 }
 
@@ -202,7 +202,7 @@ TEST_F(InventoryStreamTest, DeltaMessagesCarryOnlyWhatChanged)
         out.setMessageMode(false);
         out.getMessage()->writeEntries();
         *bits = out.getBitCount();
-        return std::make_pair(bytesOf(out), out.takeMessage());
+        return std::make_pair(inventoryStreamBytesOf(out), out.takeMessage());
     };
     auto receive = [&](const Bytes& bytes, DeltaMessage* reference) {
         BitStream in;
@@ -300,7 +300,7 @@ TEST_F(InventoryStreamTest, DamagedBlocksAreRefused)
              out.writeInt(32, 39);
              for (int32_t g = 0; g < 39; ++g)
                  out.writeInt(32, 0);
-             return bytesOf(out);
+             return inventoryStreamBytesOf(out);
          }(),
          true},
     };
@@ -318,7 +318,7 @@ TEST_F(InventoryStreamTest, DamagedBlocksAreRefused)
     put(saved, "Blade", InventoryGroupIndex::House, 3);
     BitStream out;
     saved.writeAll(out, true);
-    Bytes block = bytesOf(out);
+    Bytes block = inventoryStreamBytesOf(out);
     const std::string name = "Blade";
     auto at = std::search(block.begin(), block.end(), name.begin(), name.end());
     ASSERT_NE(at, block.end());

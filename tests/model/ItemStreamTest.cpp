@@ -13,7 +13,7 @@ namespace
 {
 using testing_support::TestItem;
 
-constexpr int32_t CurrentVersion = 200;
+constexpr int32_t ItemStreamCurrentVersion = 200;
 
 // One form of the record: saves (by name, word form), the network in words, packed bits, or
 // inside a delta message.
@@ -48,7 +48,7 @@ std::vector<uint8_t> writeRecord(const ItemBase& item, const Form& form, int32_t
     return out.empty() ? std::vector<uint8_t>() : std::vector<uint8_t>(out.data(), out.data() + out.size());
 }
 
-bool readRecord(const std::vector<uint8_t>& bytes, ItemBase& item, const Form& form, int32_t version = CurrentVersion)
+bool readRecord(const std::vector<uint8_t>& bytes, ItemBase& item, const Form& form, int32_t version = ItemStreamCurrentVersion)
 {
     BitStream in;
     in.setBitPacked(form.bitPacked);
@@ -202,7 +202,7 @@ TEST_F(ItemStreamTest, TheRecordCarriesOnlyTheRolledModifiers)
         in.setBitPacked(form.bitPacked);
         in.assignBytes(bytes.data(), bytes.size());
         ItemRecord record;
-        ASSERT_TRUE(record.read(in, form.byName, CurrentVersion));
+        ASSERT_TRUE(record.read(in, form.byName, ItemStreamCurrentVersion));
         ASSERT_EQ(record.modifiers.size(), 1u);
         EXPECT_EQ(record.modifiers[0].entry, entry("Sturdy"));
         TestItem copy;
@@ -216,7 +216,7 @@ TEST_F(ItemStreamTest, TheRecordCarriesOnlyTheRolledModifiers)
     heirloom->write(all, false);
     all.rewind();
     ItemRecord record;
-    ASSERT_TRUE(record.read(all, false, CurrentVersion));
+    ASSERT_TRUE(record.read(all, false, ItemStreamCurrentVersion));
     EXPECT_EQ(record.modifiers.size(), 2u);
 }
 
@@ -271,7 +271,7 @@ TEST_F(ItemStreamTest, TheNetworkSendsTheEffectiveIdentification)
             item->write(out, form.byName);
             out.rewind();
             ItemRecord record;
-            ASSERT_TRUE(record.read(out, form.byName, CurrentVersion));
+            ASSERT_TRUE(record.read(out, form.byName, ItemStreamCurrentVersion));
             EXPECT_EQ(record.identified, form.byName ? c.identified : c.onTheWire) << form.name;
         }
     }
@@ -307,7 +307,7 @@ TEST_F(ItemStreamTest, AnItemIsRebuiltOnlyWhenItsShapeChanged)
     BitStream again;
     source->write(again, false);
     again.rewind();
-    ASSERT_TRUE(mirror.read(again, false, CurrentVersion, true));
+    ASSERT_TRUE(mirror.read(again, false, ItemStreamCurrentVersion, true));
     EXPECT_EQ(mirror.validations, 4);
 
     // The definition's own modifier is not in the record and does not count against it.

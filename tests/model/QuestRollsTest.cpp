@@ -14,7 +14,7 @@ namespace
 {
 using quest_testing::TestQuest;
 
-const char* const quests = R"(
+const char* const questRollsQuests = R"(
 QDefaults { Type Quest BaseOnly 1 NpcReward None ReturnNpcType None NeedNpcType None MinItemRarity Normal
             RequiresEmptySlotType None XpMinRewardPerMonster 10 XpMaxRewardPerMonster 20
             MoneyRewardMinMultiplier 1 MoneyRewardMaxMultiplier 2 CostMinMultiplier 3 CostMaxMultiplier 5 }
@@ -57,7 +57,7 @@ class QuestRollsTest : public quest_testing::QuestFixture
 protected:
     void SetUp() override
     {
-        buildQuests(quests, distanceSettings);
+        buildQuests(questRollsQuests, distanceSettings);
         world.names = {"Town", "Lane", "Pit", "Reach", "Rim", "Void", "Core", "Depths", "Edge", "Gate"};
         world.pickAnswer = [](int32_t wanted) { return wanted >= 0 && wanted < 10 ? wanted : -1; };
     }

@@ -18,9 +18,9 @@ namespace
 {
 using quest_testing::TestQuest;
 
-constexpr int32_t CurrentVersion = 200;
+constexpr int32_t QuestStreamCurrentVersion = 200;
 
-const char* const quests = R"(
+const char* const questStreamQuests = R"(
 QDefaults { Type Quest BaseOnly 1 NpcReward None ReturnNpcType None NeedNpcType None MinItemRarity Normal
             RequiresEmptySlotType None XpMinRewardPerMonster 10 XpMaxRewardPerMonster 20
             MoneyRewardMinMultiplier 1 MoneyRewardMaxMultiplier 2 CostMinMultiplier 3 CostMaxMultiplier 5 }
@@ -30,21 +30,21 @@ Hunt { Base QDefaults QuestType KillMonsters Count 4 }
 Drakk { Type Covenant Name "Drakk Empire" }
 )";
 
-struct Form
+struct QuestStreamForm
 {
     const char* name;
     bool isSave;
     bool bitPacked;
     bool message;
 };
-constexpr Form forms[] = {
+constexpr QuestStreamForm questStreamForms[] = {
     {"save", true, false, false},
     {"wire words", false, false, false},
     {"wire bits", false, true, false},
     {"delta message", false, true, true},
 };
 
-std::vector<uint8_t> writeRecord(const QuestBase& quest, const Form& form)
+std::vector<uint8_t> questStreamWriteRecord(const QuestBase& quest, const QuestStreamForm& form)
 {
     BitStream out;
     out.setBitPacked(form.bitPacked);
@@ -60,8 +60,8 @@ std::vector<uint8_t> writeRecord(const QuestBase& quest, const Form& form)
 }
 
 // Reads a record; the re-roll answer goes to rerolled. False when the stream failed.
-bool readRecord(const std::vector<uint8_t>& bytes, QuestBase& quest, const Form& form, bool* rerolled = nullptr,
-                int32_t version = CurrentVersion)
+bool questStreamReadRecord(const std::vector<uint8_t>& bytes, QuestBase& quest, const QuestStreamForm& form, bool* rerolled = nullptr,
+                int32_t version = QuestStreamCurrentVersion)
 {
     BitStream in;
     in.setBitPacked(form.bitPacked);
@@ -172,7 +172,7 @@ void writeSaveTail(BitStream& out, int32_t version)
 class QuestStreamTest : public quest_testing::QuestFixture
 {
 protected:
-    void SetUp() override { buildQuests(quests); }
+    void SetUp() override { buildQuests(questStreamQuests); }
 
     // A server quest with running state in every row of the record.
     void makeServerQuest(TestQuest& quest)
@@ -213,14 +213,14 @@ TEST_F(QuestStreamTest, EveryFormGivesTheClientTheServersQuest)
     TestQuest server;
     makeServerQuest(server);
     ASSERT_NE(server.parentSubjectCovenant, nullptr);
-    for (const Form& form : forms)
+    for (const QuestStreamForm& form : questStreamForms)
     {
         SCOPED_TRACE(form.name);
-        const std::vector<uint8_t> bytes = writeRecord(server, form);
+        const std::vector<uint8_t> bytes = questStreamWriteRecord(server, form);
         TestQuest client;
         client.game = &game;
         bool rerolled = false;
-        ASSERT_TRUE(readRecord(bytes, client, form, &rerolled));
+        ASSERT_TRUE(questStreamReadRecord(bytes, client, form, &rerolled));
         EXPECT_TRUE(rerolled);
         EXPECT_EQ(client.starts, 1);
         EXPECT_TRUE(client.lastRestoring);
@@ -228,7 +228,7 @@ TEST_F(QuestStreamTest, EveryFormGivesTheClientTheServersQuest)
 
         // The same record again re-rolls nothing and changes nothing.
         client.xpReward = -5; // a marker that only a re-roll would replace
-        ASSERT_TRUE(readRecord(bytes, client, form, &rerolled));
+        ASSERT_TRUE(questStreamReadRecord(bytes, client, form, &rerolled));
         EXPECT_FALSE(rerolled);
         EXPECT_EQ(client.starts, 1);
         EXPECT_EQ(client.xpReward, -5);
@@ -237,7 +237,7 @@ TEST_F(QuestStreamTest, EveryFormGivesTheClientTheServersQuest)
 
 TEST_F(QuestStreamTest, OldSavesLackTheirLaterRows)
 {
-    const Form save = forms[0];
+    const QuestStreamForm save = questStreamForms[0];
     struct Case
     {
         int32_t version;
@@ -270,7 +270,7 @@ TEST_F(QuestStreamTest, OldSavesLackTheirLaterRows)
         ASSERT_EQ(quest.requiredCount, 4);
         quest.setNameSeed(2, 5u);
         bool rerolled = true;
-        ASSERT_TRUE(readRecord(bytes, quest, save, &rerolled, c.version));
+        ASSERT_TRUE(questStreamReadRecord(bytes, quest, save, &rerolled, c.version));
         EXPECT_FALSE(rerolled);
         EXPECT_EQ(quest.progress, c.progress);
         EXPECT_EQ(quest.completed, c.completed);
@@ -283,7 +283,7 @@ TEST_F(QuestStreamTest, OldSavesLackTheirLaterRows)
         // A quest that did not hold it yet takes the whole record and rolls.
         TestQuest fresh;
         fresh.game = &game;
-        ASSERT_TRUE(readRecord(bytes, fresh, save, &rerolled, c.version));
+        ASSERT_TRUE(questStreamReadRecord(bytes, fresh, save, &rerolled, c.version));
         EXPECT_TRUE(rerolled);
         EXPECT_EQ(fresh.requiredCount, 4);
         EXPECT_EQ(fresh.startTime.minutes, 3);
@@ -298,14 +298,14 @@ TEST_F(QuestStreamTest, AChangedTargetListRerollsTheQuest)
     server.targets = {QuestTarget{0, 0, monster("Raider"), 0}};
     TestQuest client;
     client.game = &game;
-    ASSERT_TRUE(readRecord(writeRecord(server, forms[2]), client, forms[2]));
+    ASSERT_TRUE(questStreamReadRecord(questStreamWriteRecord(server, questStreamForms[2]), client, questStreamForms[2]));
     ASSERT_EQ(client.targets.size(), 1u);
     EXPECT_EQ(client.targets[0].required, 1);
 
     // Same level, seed and definition; one more target.
     server.targets.push_back(QuestTarget{0, 0, monster("Redbeard"), 0});
     bool rerolled = false;
-    ASSERT_TRUE(readRecord(writeRecord(server, forms[2]), client, forms[2], &rerolled));
+    ASSERT_TRUE(questStreamReadRecord(questStreamWriteRecord(server, questStreamForms[2]), client, questStreamForms[2], &rerolled));
     EXPECT_TRUE(rerolled);
     ASSERT_EQ(client.targets.size(), 2u);
     EXPECT_EQ(client.targets[1].required, 1);
@@ -319,10 +319,10 @@ TEST_F(QuestStreamTest, NoMonsterIsMinusOneOnTheWireAndAbsentInSaves)
     TestQuest quest;
     create(quest, "Hunt", 3, 55u);
     ASSERT_EQ(quest.monsterType, nullptr);
-    for (const Form& form : {forms[0], forms[1]})
+    for (const QuestStreamForm& form : {questStreamForms[0], questStreamForms[1]})
     {
         SCOPED_TRACE(form.name);
-        const std::vector<uint8_t> bytes = writeRecord(quest, form);
+        const std::vector<uint8_t> bytes = questStreamWriteRecord(quest, form);
         BitStream in;
         in.assignBytes(bytes.data(), bytes.size());
         // Skip the rows before the monster: level, seed, progress, definition, the start time,
@@ -353,11 +353,11 @@ TEST_F(QuestStreamTest, DamagedRecordsChangeNothing)
 {
     TestQuest server;
     makeServerQuest(server);
-    const std::vector<uint8_t> good = writeRecord(server, forms[1]);
+    const std::vector<uint8_t> good = questStreamWriteRecord(server, questStreamForms[1]);
 
     auto withTargetCount = [&](int32_t count) {
         BitStream out;
-        writeSaveHead(out, CurrentVersion, "Hunt", 0, false, 0u);
+        writeSaveHead(out, QuestStreamCurrentVersion, "Hunt", 0, false, 0u);
         out.writeBool(false);
         out.writeString("");
         out.writeString("");
@@ -368,33 +368,33 @@ TEST_F(QuestStreamTest, DamagedRecordsChangeNothing)
     {
         const char* name;
         std::vector<uint8_t> bytes;
-        Form form;
+        QuestStreamForm form;
     };
     const Case cases[] = {
-        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), forms[1]},
-        {"empty", {}, forms[1]},
-        {"negative target count", withTargetCount(-1), forms[0]},
-        {"target count past the limit", withTargetCount(QuestBase::MaxTargets + 1), forms[0]},
-        {"huge target count", withTargetCount(0x7FFFFFFF), forms[0]},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), questStreamForms[1]},
+        {"empty", {}, questStreamForms[1]},
+        {"negative target count", withTargetCount(-1), questStreamForms[0]},
+        {"target count past the limit", withTargetCount(QuestBase::MaxTargets + 1), questStreamForms[0]},
+        {"huge target count", withTargetCount(0x7FFFFFFF), questStreamForms[0]},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         TestQuest client;
         client.game = &game;
-        ASSERT_TRUE(readRecord(writeRecord(server, forms[1]), client, forms[1]));
-        EXPECT_FALSE(readRecord(c.bytes, client, c.form));
+        ASSERT_TRUE(questStreamReadRecord(questStreamWriteRecord(server, questStreamForms[1]), client, questStreamForms[1]));
+        EXPECT_FALSE(questStreamReadRecord(c.bytes, client, c.form));
         expectSameQuest(server, client, false);
         EXPECT_EQ(client.starts, 1);
     }
 
     // A definition that names no quest leaves an empty quest, as an unknown id does.
     BitStream out;
-    writeSaveHead(out, CurrentVersion, "Raider", 0, false, 0u);
-    writeSaveTail(out, CurrentVersion);
+    writeSaveHead(out, QuestStreamCurrentVersion, "Raider", 0, false, 0u);
+    writeSaveTail(out, QuestStreamCurrentVersion);
     TestQuest unknown;
     unknown.game = &game;
-    ASSERT_TRUE(readRecord(std::vector<uint8_t>(out.data(), out.data() + out.size()), unknown, forms[0]));
+    ASSERT_TRUE(questStreamReadRecord(std::vector<uint8_t>(out.data(), out.data() + out.size()), unknown, questStreamForms[0]));
     EXPECT_FALSE(unknown.isValid());
     EXPECT_EQ(unknown.level, 4);
 }

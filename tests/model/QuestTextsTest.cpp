@@ -21,7 +21,7 @@ namespace
 {
 using quest_testing::TestQuest;
 
-const char* const quests = R"(
+const char* const questTextsQuests = R"(
 QDefaults { Type Quest BaseOnly 1 NpcReward None ReturnNpcType None NeedNpcType None MinItemRarity Normal
             RequiresEmptySlotType None TitleText T Text X }
 Lair { Base QDefaults QuestType Boss HasWorldLevel 1 }
@@ -79,7 +79,7 @@ protected:
 
     void SetUp() override
     {
-        buildQuests(quests, "ShowQuestLevelIndex 1\n");
+        buildQuests(questTextsQuests, "ShowQuestLevelIndex 1\n");
         game.covenants = {"Drakk", "Kesh"};
         world.names = {"Home", "Lane", "Pit", "Reach", "Rim"};
         world.roots = {{2, 1}}; // Pit lies below Lane

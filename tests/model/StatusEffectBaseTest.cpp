@@ -31,7 +31,7 @@ Worth { Base Defaults TickTime 2 TotalTime 30 HealthChange -4 PowerChange 1 Stat
         StatChangeShieldsRegen 2 StatChangeArmorRegen 1 StatChangeThrust 4 StatChangeArmor 50 }
 )";
 
-const char* const valueSettings = R"(
+const char* const statusEffectBaseValueSettings = R"(
 ValueEachPointHealthChangeOverTime 2
 ValueEachPointPowerChangeOverTime 3
 ValueEachPointTemporaryAttribute 4
@@ -46,7 +46,7 @@ ValueEachPointTemporaryThrust 10
 class StatusEffectBaseTest : public testing_support::ModelDatabaseFixture
 {
 protected:
-    void SetUp() override { build(effectEntries, valueSettings); }
+    void SetUp() override { build(effectEntries, statusEffectBaseValueSettings); }
 };
 
 // An entity whose answers to the effect's questions a test chooses.

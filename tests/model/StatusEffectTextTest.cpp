@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const effectEntries = R"(
+const char* const statusEffectTextEffectEntries = R"(
 Defaults { Type StatusEffect BaseOnly 1 EffectType Normal StatusType Normal DamageType Physical RemoveOnEvent None }
 DotMore { Base Defaults HealthChange -5 }
 Dot { Base Defaults TickTime 2 TotalTime 10 HealthChange -10 DamageType Fire PerLevel DotMore }
@@ -42,7 +42,7 @@ Loop { Base Defaults StatChangeArmor 1 Aura 1 AuraDistance 16 AuraStatusEffect L
 class StatusEffectTextTest : public testing_support::ModelDatabaseFixture
 {
 protected:
-    void SetUp() override { build(effectEntries, "ShowStatusEffectDetails 1"); }
+    void SetUp() override { build(statusEffectTextEffectEntries, "ShowStatusEffectDetails 1"); }
 
     // The text of an effect loaded at level 1, described at `level` with its per-level entry.
     std::string describe(const char* name, int32_t level = 1, int32_t targetLevel = 0, const ItemBase* item = nullptr)

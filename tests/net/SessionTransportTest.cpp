@@ -15,13 +15,13 @@ using namespace net_testing;
 
 namespace
 {
-const NetAddress clientAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
+const NetAddress sessionTransportClientAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
 const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
-const NetAddress serverAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
+const NetAddress sessionTransportServerAt = NetAddress::fromOctets(192, 168, 1, 10, 26504);
 
 // The transport's view of the server: the messages arrive and are traced, and the handshake's
 // answers (tested with the server's handshake) stay out of the queue.
-class TestServer : public ServerSystem
+class SessionTransportServer : public ServerSystem
 {
 public:
     using ServerSystem::running;
@@ -29,7 +29,7 @@ public:
     void handleReadyToConnect(const NetAddress&) override {}
 };
 
-class TestClient : public ClientSystem
+class SessionTransportClient : public ClientSystem
 {
 public:
     using ClientSystem::serverAddress;
@@ -53,13 +53,13 @@ std::vector<int32_t> acceptedIds(Accepts accepts)
 TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
 {
     network.setLocalOnly(false);
-    TestServer server;
-    EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, clientAt); }),
+    SessionTransportServer server;
+    EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, sessionTransportClientAt); }),
               (std::vector<int32_t>{0, 4, 16, 17, 19}))
         << "no record";
 
     auto* record = new ServerClient();
-    record->address = clientAt;
+    record->address = sessionTransportClientAt;
     server.addClient(record);
     struct Row
     {
@@ -81,7 +81,7 @@ TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
         for (bool running : {false, true})
         {
             server.running = running;
-            EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, clientAt); }),
+            EXPECT_EQ(acceptedIds([&](int32_t id) { return server.isMessageAcceptable(id, sessionTransportClientAt); }),
                       running ? row.inGame : row.always)
                 << (running ? "a game runs" : "no game");
         }
@@ -97,8 +97,8 @@ TEST_F(NetFixture, ServerAcceptsByTheSendersRecordAndItsState)
 TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
 {
     network.setLocalOnly(false);
-    TestClient client;
-    client.serverAddress = serverAt;
+    SessionTransportClient client;
+    client.serverAddress = sessionTransportServerAt;
     const NetAddress serverOtherPort = NetAddress::fromOctets(192, 168, 1, 10, 40000);
     struct Row
     {
@@ -121,7 +121,7 @@ TEST_F(NetFixture, ClientAcceptsByItsStateFromItsServer)
         std::vector<int32_t> expected = row.ids;
         if (row.state == ClientJoining)
             expected.erase(expected.begin());
-        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverAt); }), expected);
+        EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, sessionTransportServerAt); }), expected);
         // Until a JoinResponse fixed the server's address the port is not compared; then it is.
         EXPECT_EQ(acceptedIds([&](int32_t id) { return client.isMessageAcceptable(id, serverOtherPort); }),
                   row.state < ClientJoined ? expected : std::vector<int32_t>{})
@@ -155,8 +155,8 @@ TEST_F(NetFixture, LocalClientJoinsThroughTheQueue)
     vars.setString("n_clientRecvDataRate", "6000");
     vars.setString("n_clientLowBandwidth", "1");
     vars.setString("ClientPassword", "sesame");
-    TestServer server;
-    TestClient client;
+    SessionTransportServer server;
+    SessionTransportClient client;
     ASSERT_TRUE(server.openSocket(false));
     client.setUpSocket(false);
     EXPECT_TRUE(network.isLocalOnly());
@@ -200,9 +200,9 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
 {
     network.setLocalOnly(false);
     set("n_printMessageNames", "1");
-    TestServer server;
+    SessionTransportServer server;
     auto* record = new ServerClient();
-    record->address = clientAt;
+    record->address = sessionTransportClientAt;
     record->state = ServerClientJoined;
     record->clientId = 0x5EED;
     server.addClient(record);
@@ -213,7 +213,7 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
     message.scramble(record->clientId);
     const Bytes scrambled = bytesOf(message);
     CapturedLog log;
-    for (const NetAddress& sender : {strangerAt, clientAt})
+    for (const NetAddress& sender : {strangerAt, sessionTransportClientAt})
         for (int32_t offset = 0; offset < 3000; offset += 1300)
         {
             BitStream fragment;
@@ -232,6 +232,6 @@ TEST_F(NetFixture, ServerPutsAClientsFragmentsTogether)
     // A message the record's state refuses is traced as such.
     log.clear();
     BitStream input = patternMessage(1, 20);
-    server.dispatchMessage(clientAt, input);
+    server.dispatchMessage(sessionTransportClientAt, input);
     EXPECT_EQ(log.text(), "SR - Unacceptable message 1\n");
 }

@@ -14,7 +14,7 @@ using namespace net_testing;
 namespace
 {
 // A tiny world: a name, a clock value and entities with one value each.
-struct World
+struct StateMessagesWorld
 {
     std::string name = "Terra";
     int32_t clock = 0;
@@ -24,7 +24,7 @@ struct World
     int32_t acknowledged = -1;
 };
 
-ServerDataMessage outgoing(const World& world, bool wordForm)
+ServerDataMessage outgoing(const StateMessagesWorld& world, bool wordForm)
 {
     ServerDataMessage m;
     m.wordForm = wordForm;
@@ -79,7 +79,7 @@ protected:
         return bytesOf(stream);
     }
 
-    World world;
+    StateMessagesWorld world;
     DeltaReferences serverReferences;
     DeltaReferences clientReferences;
 };
@@ -205,7 +205,7 @@ TEST_F(StateMessagesTest, DisplacedMessagesAreReusedNotPiledUp)
         SCOPED_TRACE(wordForm ? "word form" : "bit-packed");
         serverReferences.clear();
         clientReferences.clear();
-        world = World{};
+        world = StateMessagesWorld{};
         size_t writerSparesEarly = 0;
         for (int round = 0; round < 400; ++round)
         {

@@ -15,7 +15,7 @@ namespace
 {
 constexpr uint32_t gameWindow = 7;
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, bool repeat, uint32_t window = gameWindow)
+SDL_Event hostInputKeyEvent(Uint32 type, SDL_Scancode scancode, bool repeat, uint32_t window = gameWindow)
 {
     SDL_Event event{};
     event.type = type;
@@ -114,16 +114,16 @@ TEST(HostInputTest, KeyboardBuffersTheWindowsKeys)
 {
     HostSdlInput devices;
     HostMouseMessage mouse;
-    EXPECT_FALSE(devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), gameWindow, mouse));
+    EXPECT_FALSE(devices.takeEvent(hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), gameWindow, mouse));
     readKeys(devices, HostReadResult::Failed);
     ASSERT_TRUE(devices.openKeyboard());
     ASSERT_TRUE(devices.acquireKeyboard());
     EXPECT_TRUE(readKeys(devices, HostReadResult::Ok).empty()) << "nothing of before the keyboard was acquired";
 
     for (const SDL_Event& event :
-         {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true),
-          keyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, false, 8), keyEvent(SDL_KEYDOWN, SDL_SCANCODE_F13, false),
-          keyEvent(SDL_KEYUP, SDL_SCANCODE_A, false)})
+         {hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true),
+          hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, false, 8), hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F13, false),
+          hostInputKeyEvent(SDL_KEYUP, SDL_SCANCODE_A, false)})
         EXPECT_FALSE(devices.takeEvent(event, gameWindow, mouse));
     const std::vector<HostInputRecord> records = readKeys(devices, HostReadResult::Ok);
     ASSERT_EQ(records.size(), 2u);
@@ -133,7 +133,7 @@ TEST(HostInputTest, KeyboardBuffersTheWindowsKeys)
     EXPECT_EQ(records[1].data, 0u);
 
     for (int i = 0; i < hostInputBufferSize + 5; ++i)
-        devices.takeEvent(keyEvent(i % 2 ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, false), gameWindow, mouse);
+        devices.takeEvent(hostInputKeyEvent(i % 2 ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, false), gameWindow, mouse);
     EXPECT_EQ(readKeys(devices, HostReadResult::Overflow).size(), static_cast<size_t>(hostInputBufferSize));
     EXPECT_TRUE(readKeys(devices, HostReadResult::Ok).empty());
 
@@ -204,9 +204,9 @@ TEST(HostInputTest, ChangesAreCounted)
     moved();
 
     HostMouseMessage mouse;
-    devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true), gameWindow, mouse);
+    devices.takeEvent(hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true), gameWindow, mouse);
     EXPECT_FALSE(moved()) << "a repeat buffers nothing";
-    devices.takeEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), gameWindow, mouse);
+    devices.takeEvent(hostInputKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, false), gameWindow, mouse);
     EXPECT_TRUE(moved()) << "a key buffered";
     readKeys(devices, HostReadResult::Ok);
     readKeys(devices, HostReadResult::Ok);

@@ -29,27 +29,27 @@ using namespace std::chrono_literals;
 
 namespace
 {
-struct Area
+struct PlayThroughQuestArea
 {
     int x, y, w, h;
 };
 
 // Regions of the menus' layout.
-constexpr Area MiniMap{492, 4, 144, 144};
+constexpr PlayThroughQuestArea PlayThroughQuestMiniMap{492, 4, 144, 144};
 // The scene below the names of the town's people and above the help box, either side of the home
 // planet (which turns): the view follows the ship, so the stars there stand where they stood only
 // for a ship in the same place.
-constexpr Area SceneBandLeft{0, 255, 150, 90};
-constexpr Area SceneBandRight{500, 255, 140, 90};
+constexpr PlayThroughQuestArea SceneBandLeft{0, 255, 150, 90};
+constexpr PlayThroughQuestArea SceneBandRight{500, 255, 140, 90};
 // The minimap below the target panel (the entity under the pointer shows there).
-constexpr Area MiniMapBelowTarget{492, 52, 144, 96};
+constexpr PlayThroughQuestArea MiniMapBelowTarget{492, 52, 144, 96};
 // The hold's right columns, clear of the planet that shows through its panel.
-constexpr Area HoldRightColumns{520, 60, 100, 210};
+constexpr PlayThroughQuestArea HoldRightColumns{520, 60, 100, 210};
 // The quest log's line that tells the quests the captain holds.
-constexpr Area QuestLines{8, 68, 224, 18};
-constexpr Area InventoryPanel{420, 40, 200, 240};
-constexpr Area QuestPanel{140, 60, 360, 330};
-constexpr Area ShipsMenuPanel{200, 140, 240, 196};
+constexpr PlayThroughQuestArea QuestLines{8, 68, 224, 18};
+constexpr PlayThroughQuestArea InventoryPanel{420, 40, 200, 240};
+constexpr PlayThroughQuestArea QuestPanel{140, 60, 360, 330};
+constexpr PlayThroughQuestArea ShipsMenuPanel{200, 140, 240, 196};
 
 // The way this play starts its world: a new captain in the charted sector (its seed is fixed, so
 // every run flies the same systems), the smallest size, through the front end.
@@ -59,7 +59,7 @@ void startSmallSector(GameDriver& game)
 }
 
 // Share of the pixels of the area that differ clearly between the two pictures.
-double difference(const Picture& before, const Picture& after, Area area)
+double difference(const Picture& before, const Picture& after, PlayThroughQuestArea area)
 {
     if (before.width != after.width || before.height != after.height || before.width == 0)
         return 1.0;
@@ -67,7 +67,7 @@ double difference(const Picture& before, const Picture& after, Area area)
 }
 
 // Presses a screen's key and waits until its panel covers the area; the picture with it open.
-Picture openScreen(GameDriver& game, const std::string& key, Area panel, const std::string& label)
+Picture openScreen(GameDriver& game, const std::string& key, PlayThroughQuestArea panel, const std::string& label)
 {
     const Picture before = game.picture();
     game.key(key);
@@ -80,7 +80,7 @@ Picture openScreen(GameDriver& game, const std::string& key, Area panel, const s
     return shown;
 }
 
-void closeScreen(GameDriver& game, const std::string& key, const Picture& open, Area panel)
+void closeScreen(GameDriver& game, const std::string& key, const Picture& open, PlayThroughQuestArea panel)
 {
     game.key(key);
     game.waitForPicture([&](const Picture& p) { return difference(open, p, panel) > 0.3; }, 20s);
@@ -114,7 +114,7 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     GameDriver::pause(20000);
     const Picture later = game.picture();
     game.savePicture("6-minimap-later");
-    EXPECT_GT(difference(early, later, MiniMap), 0.0005) << "nothing moved on the minimap";
+    EXPECT_GT(difference(early, later, PlayThroughQuestMiniMap), 0.0005) << "nothing moved on the minimap";
 
     // 7. What the resumed game must show again: the view around the ship, the hold and the quest
     // log.
@@ -188,7 +188,7 @@ constexpr int LeadingQuestGivers[] = {27, 26};
 // Closer than this to another thing, a townsman's picture shares the click with it.
 constexpr float CrowdedWithin = 5.0f;
 // The sector view's ground projection: a world unit is 0.707 layout pixels along each diagonal.
-constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
+constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f, 0.7071f};
 
 // One answer of "entityInfo": its "Position" line and the lines printed with it.
 Place parseAnswer(const std::string& printed)
@@ -221,7 +221,7 @@ bool openConsole(GameDriver& game)
     return false;
 }
 
-void closeConsole(GameDriver& game)
+void playThroughQuestCloseConsole(GameDriver& game)
 {
     for (int attempt = 0; attempt < 3 && consoleCoversTheHud(game.picture()); ++attempt)
     {
@@ -231,14 +231,14 @@ void closeConsole(GameDriver& game)
 }
 
 // Runs one console line; whether it was echoed.
-bool consoleLine(GameDriver& game, const std::string& line)
+bool playThroughQuestConsoleLine(GameDriver& game, const std::string& line)
 {
     if (!openConsole(game))
         return false;
     game.type(line);
     game.key("Return");
     const bool echoed = !game.waitForLog(line, 10s).empty();
-    closeConsole(game);
+    playThroughQuestCloseConsole(game);
     return echoed;
 }
 
@@ -278,7 +278,7 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
     }
     // The lines after the last "Position" are written with it.
     GameDriver::pause(200);
-    closeConsole(game);
+    playThroughQuestCloseConsole(game);
     const std::string log = game.logText();
     const std::vector<size_t> at = answers();
     for (size_t i = 0; i < numbers.size(); ++i)
@@ -294,7 +294,7 @@ std::vector<Place> whereAre(GameDriver& game, const std::vector<int>& numbers)
     return places;
 }
 
-float distance(const Place& a, const Place& b)
+float playThroughQuestDistance(const Place& a, const Place& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -352,7 +352,7 @@ std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPla
     const auto crowded = [&](size_t i) {
         for (size_t j = 0; j < numbers.size(); ++j)
             if (j != i && numbers[j] != ship && places[j].found && places[j].zone == places[i].zone &&
-                distance(places[j], places[i]) < CrowdedWithin)
+                playThroughQuestDistance(places[j], places[i]) < CrowdedWithin)
                 return true;
         return false;
     };
@@ -360,11 +360,11 @@ std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPla
     {
         const Place& place = places[i];
         if (shipPlace.found && place.found && place.actor && place.zone == shipPlace.zone && place.health > 0 &&
-            distance(place, shipPlace) < reach && !crowded(i))
+            playThroughQuestDistance(place, shipPlace) < reach && !crowded(i))
             town.push_back({numbers[i], place});
     }
     std::sort(town.begin(), town.end(), [&](const Townsman& a, const Townsman& b) {
-        return distance(a.place, shipPlace) < distance(b.place, shipPlace);
+        return playThroughQuestDistance(a.place, shipPlace) < playThroughQuestDistance(b.place, shipPlace);
     });
     return town;
 }
@@ -373,7 +373,7 @@ std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPla
 // of everything the reading knows (a click on a thing would select or use it).
 void flyNear(GameDriver& game, const Reading& reading, const Place& ship, const Place& townsman)
 {
-    const float away = distance(ship, townsman);
+    const float away = playThroughQuestDistance(ship, townsman);
     if (away <= 0.0f)
         return;
     for (const float turn : {0.0f, 0.6f, -0.6f, 1.2f, -1.2f})
@@ -384,13 +384,13 @@ void flyNear(GameDriver& game, const Reading& reading, const Place& ship, const 
         ground.x += 6.0f * (ux * std::cos(turn) - uy * std::sin(turn));
         ground.y += 6.0f * (ux * std::sin(turn) + uy * std::cos(turn));
         const bool clear = std::none_of(reading.places.begin(), reading.places.end(), [&](const Place& place) {
-            return place.found && place.zone == ship.zone && distance(place, ground) < 4.0f;
+            return place.found && place.zone == ship.zone && playThroughQuestDistance(place, ground) < 4.0f;
         });
         if (!clear)
             continue;
         float x = 0.0f;
         float y = 0.0f;
-        playthrough::layoutPoint(SectorView, ship, ground, x, y);
+        playthrough::layoutPoint(PlayThroughQuestSectorView, ship, ground, x, y);
         game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
         GameDriver::pause(3000);
         return;
@@ -399,14 +399,14 @@ void flyNear(GameDriver& game, const Reading& reading, const Place& ship, const 
 
 // The NPC menus (quest offer, hand-in, talk) share one panel; its right edge is covered by no
 // other menu a click on a townsman opens (the traders' menus stand left of it).
-constexpr Area NpcMenuEdge{460, 96, 90, 270};
+constexpr PlayThroughQuestArea NpcMenuEdge{460, 96, 90, 270};
 // The NPC's name, and the line above the quest list: "Work on offer" or "Work done".
-constexpr Area NpcNameLine{96, 88, 400, 20};
-constexpr Area NpcListHeading{96, 120, 200, 16};
+constexpr PlayThroughQuestArea NpcNameLine{96, 88, 400, 20};
+constexpr PlayThroughQuestArea NpcListHeading{96, 120, 200, 16};
 // What the chosen quest asks.
-constexpr Area QuestTextArea{96, 232, 448, 124};
+constexpr PlayThroughQuestArea QuestTextArea{96, 232, 448, 124};
 // The quest log's ten slots.
-constexpr Area QuestSlots{156, 104, 328, 270};
+constexpr PlayThroughQuestArea QuestSlots{156, 104, 328, 270};
 constexpr int FirstQuestX = 196, FirstQuestY = 149;
 constexpr int AcceptX = 196, AcceptY = 377;
 constexpr int LeaveX = 444, LeaveY = 377;
@@ -429,7 +429,7 @@ bool clearOfFixedThings(const Reading& reading, int ship, int number, const Plac
     {
         const Place& place = reading.places[i];
         if (reading.numbers[i] != ship && reading.numbers[i] != number && place.found && !place.actor &&
-            place.zone == now.zone && distance(place, now) < ClearOfFixedThings)
+            place.zone == now.zone && playThroughQuestDistance(place, now) < ClearOfFixedThings)
             return false;
     }
     return true;
@@ -457,14 +457,14 @@ Picture talkTo(GameDriver& game, const Reading& town, int ship, int number, bool
     const Picture before = game.picture();
     float x = 0.0f;
     float y = 0.0f;
-    playthrough::layoutPoint(SectorView, now[0], now[1], x, y);
+    playthrough::layoutPoint(PlayThroughQuestSectorView, now[0], now[1], x, y);
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     // A townsman out of reach is flown to first; its menu opens on arrival.
     const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 20s);
     if (!npcMenuShown(before, menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
-        consoleLine(game, "setUserVar drawWorldMap 0");
+        playThroughQuestConsoleLine(game, "setUserVar drawWorldMap 0");
         return Picture();
     }
     // The list fills a frame after the panel shows.
@@ -753,17 +753,17 @@ Place whereIsTheShip(GameDriver& game)
 // while the pointer rests on the line to the place), until it is within reach; its last place. No
 // click is made on the way: a click in the scene picks the picture under it (the wormhole's, a
 // planet's, a townsman's), and a click on a thing out of reach only selects it.
-Place flyTo(GameDriver& game, const Place& target, float reach)
+Place playThroughQuestFlyTo(GameDriver& game, const Place& target, float reach)
 {
     Place ship = whereIsTheShip(game);
-    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
+    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && playThroughQuestDistance(ship, target) > reach; ++round)
     {
         int x = 0;
         int y = 0;
-        playthrough::scenePointToward(SectorView, ship, target, x, y);
+        playthrough::scenePointToward(PlayThroughQuestSectorView, ship, target, x, y);
         game.pointAtMenu(x, y);
         // A captain's ship flies about ten units a second, and slows to a stop when the key is let go.
-        const float seconds = std::clamp((distance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
+        const float seconds = std::clamp((playThroughQuestDistance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
         game.key("w", static_cast<int>(seconds * 1000.0f));
         GameDriver::pause(1000);
         ship = whereIsTheShip(game);
@@ -776,15 +776,15 @@ Place flyTo(GameDriver& game, const Place& target, float reach)
 // is in another system; the ship's place there.
 Place travelThrough(GameDriver& game, const Place& gate)
 {
-    Place ship = flyTo(game, gate, 10.0f);
+    Place ship = playThroughQuestFlyTo(game, gate, 10.0f);
     const int from = ship.zone;
     for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
     {
-        if (distance(ship, gate) > 14.0f)
-            ship = flyTo(game, gate, 10.0f);
+        if (playThroughQuestDistance(ship, gate) > 14.0f)
+            ship = playThroughQuestFlyTo(game, gate, 10.0f);
         float x = 0.0f;
         float y = 0.0f;
-        playthrough::layoutPoint(SectorView, ship, gate, x, y);
+        playthrough::layoutPoint(PlayThroughQuestSectorView, ship, gate, x, y);
         game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
         GameDriver::pause(4000);
         ship = whereIsTheShip(game);
@@ -795,7 +795,7 @@ Place travelThrough(GameDriver& game, const Place& gate)
 constexpr int HandInX = AcceptX, HandInY = AcceptY;
 
 // The quest log's first row, where the one quest the captain holds is listed.
-constexpr Area QuestFirstRow{150, 102, 160, 22};
+constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 }
 
 // The work flown out and back: the town's work taken as above ("Charting": a system no one has
@@ -831,15 +831,15 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     int lane = -1;
     for (int number = 0; number < GateNumbers; ++number)
         if (isGate(known[static_cast<size_t>(number)]) && known[static_cast<size_t>(number)].zone == start.zone &&
-            (lane < 0 || distance(known[static_cast<size_t>(number)], start) >
-                             distance(known[static_cast<size_t>(lane)], start)))
+            (lane < 0 || playThroughQuestDistance(known[static_cast<size_t>(number)], start) >
+                             playThroughQuestDistance(known[static_cast<size_t>(lane)], start)))
             lane = number;
     ASSERT_NE(lane, -1) << "no gate in the home system";
-    ASSERT_GT(distance(known[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
+    ASSERT_GT(playThroughQuestDistance(known[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
 
     // Out: through the lane into the next system, where the work is done at once. The ship flies
     // on its thruster toward the pointer.
-    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
+    ASSERT_TRUE(playThroughQuestConsoleLine(game, "setUserVar ui_thrusterCursor 1"));
     const Place out = travelThrough(game, known[static_cast<size_t>(lane)]);
     game.savePicture("5-out");
     ASSERT_TRUE(out.found && out.zone != start.zone)
@@ -852,8 +852,8 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     int back = -1;
     for (int number = 0; number < GateNumbers; ++number)
         if (isGate(known[static_cast<size_t>(number)]) && known[static_cast<size_t>(number)].zone == out.zone &&
-            (back < 0 || distance(known[static_cast<size_t>(number)], out) <
-                             distance(known[static_cast<size_t>(back)], out)))
+            (back < 0 || playThroughQuestDistance(known[static_cast<size_t>(number)], out) <
+                             playThroughQuestDistance(known[static_cast<size_t>(back)], out)))
             back = number;
     ASSERT_NE(back, -1) << "no gate in system " << out.zone;
     const Place homeAgain = travelThrough(game, known[static_cast<size_t>(back)]);
@@ -862,7 +862,7 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
 
     // To the giver's post, and the work handed in: the hand-in menu lists it, its row chosen, and
     // "Hand in".
-    flyTo(game, post, TownReach * 0.5f);
+    playThroughQuestFlyTo(game, post, TownReach * 0.5f);
     // The giver flies about its post: a menu that closes before the row is chosen is opened again.
     Picture handIn;
     Picture chosen;

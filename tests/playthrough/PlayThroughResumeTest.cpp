@@ -28,21 +28,21 @@ using namespace std::chrono_literals;
 
 namespace
 {
-struct Area
+struct PlayThroughResumeArea
 {
     int x, y, w, h;
 };
 
 // Regions of the menus' 640 x 480 layout.
 // The minimap below the target panel (the entity under the pointer shows there).
-constexpr Area MiniMap{492, 52, 144, 96};
+constexpr PlayThroughResumeArea PlayThroughResumeMiniMap{492, 52, 144, 96};
 // The scene below the names of the town's people and above the help box, right of the message
 // lines: the view follows the ship, so the stars and planets there stand where they stood only for
 // a ship in the same place.
-constexpr Area SceneBand{300, 255, 340, 90};
-constexpr Area ShipsMenuPanel{200, 140, 240, 196};
+constexpr PlayThroughResumeArea SceneBand{300, 255, 340, 90};
+constexpr PlayThroughResumeArea PlayThroughResumeShipsMenuPanel{200, 140, 240, 196};
 
-double difference(const Picture& before, const Picture& after, Area area)
+double playThroughResumeDifference(const Picture& before, const Picture& after, PlayThroughResumeArea area)
 {
     if (before.width != after.width || before.height != after.height || before.width == 0)
         return 1.0;
@@ -84,8 +84,8 @@ void saveAndLeave(GameDriver& game, const std::string& label)
     const Picture before = game.picture();
     game.key("Escape");
     const Picture menu =
-        game.waitForPicture([&](const Picture& p) { return difference(before, p, ShipsMenuPanel) > 0.3; }, 20s);
-    ASSERT_GT(difference(before, menu, ShipsMenuPanel), 0.3) << "Escape opened no menu";
+        game.waitForPicture([&](const Picture& p) { return playThroughResumeDifference(before, p, PlayThroughResumeShipsMenuPanel) > 0.3; }, 20s);
+    ASSERT_GT(playThroughResumeDifference(before, menu, PlayThroughResumeShipsMenuPanel), 0.3) << "Escape opened no menu";
     GameDriver::pause(1000);
     game.clickMenu(320, 248);
     const Picture left = game.waitForPicture([](const Picture& p) { return playthrough::titleShown(p); }, 60s);
@@ -132,16 +132,16 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     playthrough::startToTheOpeningMenu(game);
     ASSERT_FALSE(HasFatalFailure());
     const Picture again = continueCaptain(game, "after-restart");
-    EXPECT_LT(difference(place, again, SceneBand), 0.05) << "after the restart the ship is not where it was saved";
-    EXPECT_LT(difference(place, again, MiniMap), 0.1) << "after the restart the minimap shows another sector";
+    EXPECT_LT(playThroughResumeDifference(place, again, SceneBand), 0.05) << "after the restart the ship is not where it was saved";
+    EXPECT_LT(playThroughResumeDifference(place, again, PlayThroughResumeMiniMap), 0.1) << "after the restart the minimap shows another sector";
 
     // Saved and continued once more without a restart: the opening screen's game ran between.
     saveAndLeave(game, "second");
     ASSERT_FALSE(HasFatalFailure());
     GameDriver::pause(4000);
     const Picture thirdTime = continueCaptain(game, "in-the-same-program");
-    EXPECT_LT(difference(place, thirdTime, SceneBand), 0.05) << "the second resume put the ship elsewhere";
-    EXPECT_LT(difference(place, thirdTime, MiniMap), 0.1) << "the second resume shows another sector";
+    EXPECT_LT(playThroughResumeDifference(place, thirdTime, SceneBand), 0.05) << "the second resume put the ship elsewhere";
+    EXPECT_LT(playThroughResumeDifference(place, thirdTime, PlayThroughResumeMiniMap), 0.1) << "the second resume shows another sector";
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
@@ -197,7 +197,7 @@ bool readListed(const std::string& log, size_t from, int number, Listed& entity,
 // Shuts the console when it still covers the HUD: a console still sliding away (a loaded machine
 // may draw a frame a second) is given its time before its key is pressed once more, since a press
 // while it goes opens it again.
-void closeConsole(GameDriver& game)
+void playThroughResumeCloseConsole(GameDriver& game)
 {
     for (int attempt = 0; attempt < 3 && !playthrough::waitUntilTheConsoleCovers(game, false, 10s); ++attempt)
         game.key("grave", 150);
@@ -211,7 +211,7 @@ std::vector<Listed> listEntities(GameDriver& game, const std::vector<int>& numbe
     if (numbers.empty())
         return {};
     const size_t from = game.logText().size();
-    closeConsole(game);
+    playThroughResumeCloseConsole(game);
     game.key("grave", 150);
     if (!playthrough::waitUntilTheConsoleCovers(game, true, 15s))
     {
@@ -232,7 +232,7 @@ std::vector<Listed> listEntities(GameDriver& game, const std::vector<int>& numbe
     }
     GameDriver::pause(300);
     game.key("grave", 150);
-    closeConsole(game);
+    playThroughResumeCloseConsole(game);
     const std::string log = game.logText();
     std::vector<Listed> listed;
     std::vector<int> lost;
@@ -281,7 +281,7 @@ const Listed* findNumber(const std::vector<Listed>& list, int number)
     return nullptr;
 }
 
-float distance(const Listed& a, const Listed& b)
+float playThroughResumeDistance(const Listed& a, const Listed& b)
 {
     return a.zone != b.zone ? 1e9f : std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -297,7 +297,7 @@ bool isPlanet(const Listed& entity)
 bool inTheTown(const Listed& entity)
 {
     const Listed TownCentre{-1, 0, 64.0f, 64.0f, 0, false, ""};
-    return distance(entity, TownCentre) < 30.0f;
+    return playThroughResumeDistance(entity, TownCentre) < 30.0f;
 }
 
 // A computer's ship beside a planet beyond the town, made while the game played: a covenant's
@@ -323,7 +323,7 @@ std::vector<Launch> launchedShips(const std::vector<Listed>& first, const std::v
         if (ship.number <= captain && before && before->actor)
             continue;
         for (const Listed& planet : listed)
-            if (isPlanet(planet) && !inTheTown(planet) && distance(ship, planet) < 10.0f)
+            if (isPlanet(planet) && !inTheTown(planet) && playThroughResumeDistance(ship, planet) < 10.0f)
             {
                 launches.push_back({ship, planet});
                 break;
@@ -358,7 +358,7 @@ int findCaptain(GameDriver& game, const std::vector<Listed>& listed)
     GameDriver::pause(1000);
     int captain = -1;
     for (const Listed& moved : listEntities(game, numbersOf(hulls)))
-        if (const Listed* before = findNumber(hulls, moved.number); before && distance(*before, moved) > 3.0f)
+        if (const Listed* before = findNumber(hulls, moved.number); before && playThroughResumeDistance(*before, moved) > 3.0f)
             captain = moved.number;
     return captain;
 }
@@ -425,7 +425,7 @@ constexpr int FirstNumbers = 40;
 constexpr float Block = 16.0f;
 // The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
 // along each of the view's diagonals.
-constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
+constexpr playthrough::ViewScale PlayThroughResumeSectorView{0.7071f, 0.7071f};
 
 playthrough::Place placeOf(const Listed& entity)
 {
@@ -448,7 +448,7 @@ const Listed* thrusted(GameDriver& game, const std::vector<Listed>& before, std:
         after = listEntities(game, numbersOf(before));
         game.key("s");
         for (const Listed& moved : after)
-            if (const Listed* was = findNumber(before, moved.number); was && distance(*was, moved) > 3.0f)
+            if (const Listed* was = findNumber(before, moved.number); was && playThroughResumeDistance(*was, moved) > 3.0f)
                 return &moved;
     }
     return nullptr;
@@ -456,16 +456,16 @@ const Listed* thrusted(GameDriver& game, const std::vector<Listed>& before, std:
 
 // Flies the ship by clicks in space until it stands within reach of a goal: each click where a
 // point is drawn (or toward it, at the edge of the scene), then the ship's place asked again.
-Listed flyTo(GameDriver& game, Listed ship, const playthrough::Place& point, const Listed& goal, float reach)
+Listed playThroughResumeFlyTo(GameDriver& game, Listed ship, const playthrough::Place& point, const Listed& goal, float reach)
 {
     for (int click = 0; click < 4; ++click)
     {
-        if (distance(ship, goal) <= reach)
+        if (playThroughResumeDistance(ship, goal) <= reach)
             break;
         const float away = std::hypot(point.x - ship.x, point.y - ship.y);
         int x = 0;
         int y = 0;
-        playthrough::scenePointToward(SectorView, placeOf(ship), point, x, y);
+        playthrough::scenePointToward(PlayThroughResumeSectorView, placeOf(ship), point, x, y);
         game.clickMenu(x, y);
         // A captain's ship flies about ten units a second.
         GameDriver::pause(static_cast<int>(std::min(12000.0f, 2000.0f + away * 100.0f)));
@@ -475,7 +475,7 @@ Listed flyTo(GameDriver& game, Listed ship, const playthrough::Place& point, con
         ship = now.front();
         std::printf("after click %d the ship stands at %.1f %.1f, %.1f from the goal\n", click + 1,
                     static_cast<double>(ship.x), static_cast<double>(ship.y),
-                    static_cast<double>(distance(ship, goal)));
+                    static_cast<double>(playThroughResumeDistance(ship, goal)));
     }
     return ship;
 }
@@ -517,7 +517,7 @@ TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsI
     const Listed* planet = nullptr;
     for (const Listed& entity : things)
         if (isPlanet(entity) && entity.zone == ship.zone && !inTheTown(entity) &&
-            (!planet || distance(entity, ship) < distance(*planet, ship)))
+            (!planet || playThroughResumeDistance(entity, ship) < playThroughResumeDistance(*planet, ship)))
             planet = &entity;
     ASSERT_NE(planet, nullptr) << "no planet beyond the town in the home system";
 
@@ -529,15 +529,15 @@ TEST(PlayThroughResumeTest, AComputerCovenantMeetsTheCaptainAndTheShipsLogTellsI
     const Listed centre{-1, planet->zone, (std::floor(planet->x / Block) + 0.5f) * Block,
                         (std::floor(planet->y / Block) + 0.5f) * Block, 0, false, ""};
     playthrough::Place aim = placeOf(centre);
-    if (const float off = distance(centre, ship); off > 4.0f)
+    if (const float off = playThroughResumeDistance(centre, ship); off > 4.0f)
     {
         aim.x += (ship.x - centre.x) * 4.0f / off;
         aim.y += (ship.y - centre.y) * 4.0f / off;
     }
-    const Listed flown = flyTo(game, ship, aim, centre, Block - 2.0f);
+    const Listed flown = playThroughResumeFlyTo(game, ship, aim, centre, Block - 2.0f);
     game.key("s");
     game.savePicture("covenants-beside-the-planet");
-    EXPECT_LT(distance(flown, centre), Block) << "the ship did not reach planet " << planet->number << " at "
+    EXPECT_LT(playThroughResumeDistance(flown, centre), Block) << "the ship did not reach planet " << planet->number << " at "
                                               << planet->x << " " << planet->y << "; it stands at " << flown.x << " "
                                               << flown.y;
     // The planet looks about itself every eight seconds or so.

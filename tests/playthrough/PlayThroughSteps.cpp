@@ -16,51 +16,51 @@ namespace playthrough
 {
 namespace
 {
-struct Area
+struct PlayThroughStepsArea
 {
     int x, y, w, h;
 };
 
 // A rectangle of the menus' layout in window pixels.
-Area scaled(const Picture& picture, Area area)
+PlayThroughStepsArea scaled(const Picture& picture, PlayThroughStepsArea area)
 {
     return {area.x * picture.width / 640, area.y * picture.height / 480, area.w * picture.width / 640,
             area.h * picture.height / 480};
 }
 
-double lit(const Picture& picture, Area area)
+double lit(const Picture& picture, PlayThroughStepsArea area)
 {
-    const Area a = scaled(picture, area);
+    const PlayThroughStepsArea a = scaled(picture, area);
     return picture.litShare(a.x, a.y, a.w, a.h);
 }
 
-int colours(const Picture& picture, Area area)
+int playThroughStepsColours(const Picture& picture, PlayThroughStepsArea area)
 {
-    const Area a = scaled(picture, area);
+    const PlayThroughStepsArea a = scaled(picture, area);
     return picture.colourCount(a.x, a.y, a.w, a.h);
 }
 
 // The front end's panels where their menus place them: the captains' list, the new captain's
 // panel, the new sector's options and the multiplayer screen.
-constexpr Area CaptainsPanel{150, 70, 340, 340};
-constexpr Area NewCaptainPanel{120, 40, 400, 400};
-constexpr Area NewSectorPanel{80, 20, 480, 440};
-constexpr Area MultiplayerPanel{110, 26, 420, 428};
+constexpr PlayThroughStepsArea CaptainsPanel{150, 70, 340, 340};
+constexpr PlayThroughStepsArea NewCaptainPanel{120, 40, 400, 400};
+constexpr PlayThroughStepsArea NewSectorPanel{80, 20, 480, 440};
+constexpr PlayThroughStepsArea MultiplayerPanel{110, 26, 420, 428};
 
-bool frontPanelIs(const Picture& picture, Area panel)
+bool frontPanelIs(const Picture& picture, PlayThroughStepsArea panel)
 {
     return panelShown(picture, panel.x, panel.y, panel.w, panel.h);
 }
 
 // The new captain's name field, and the share of its pixels lit by white text (the text cursor
 // alone lights some 0.4 %).
-constexpr Area NameField{242, 86, 166, 24};
+constexpr PlayThroughStepsArea NameField{242, 86, 166, 24};
 
 double nameShown(const Picture& picture)
 {
     if (picture.width == 0)
         return 0.0;
-    const Area a = scaled(picture, NameField);
+    const PlayThroughStepsArea a = scaled(picture, NameField);
     int white = 0;
     int all = 0;
     for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, picture.height); ++row)
@@ -137,21 +137,21 @@ bool hudShown(const Picture& picture)
     // menu or scene there is colourless.
     if (picture.width == 0)
         return false;
-    const Area slots = scaled(picture, {188, 404, 296, 26});
-    return lit(picture, {4, 4, 280, 40}) > 0.2 && colours(picture, {492, 4, 144, 144}) > 12 &&
+    const PlayThroughStepsArea slots = scaled(picture, {188, 404, 296, 26});
+    return lit(picture, {4, 4, 280, 40}) > 0.2 && playThroughStepsColours(picture, {492, 4, 144, 144}) > 12 &&
            lit(picture, {188, 404, 296, 26}) > 0.01 && picture.greyShare(slots.x, slots.y, slots.w, slots.h) > 0.8;
 }
 
 bool shipNearCentre(const Picture& picture)
 {
-    return picture.width > 0 && colours(picture, {290, 210, 60, 60}) > 6;
+    return picture.width > 0 && playThroughStepsColours(picture, {290, 210, 60, 60}) > 6;
 }
 
 double layoutDifference(const Picture& before, const Picture& after, int x, int y, int w, int h)
 {
     if (before.width != after.width || before.height != after.height || before.width == 0)
         return 0.0;
-    const Area a = scaled(before, {x, y, w, h});
+    const PlayThroughStepsArea a = scaled(before, {x, y, w, h});
     int differing = 0;
     int all = 0;
     for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, before.height); ++row)
@@ -178,7 +178,7 @@ namespace
 // Presses (a key, or a click at a point of the menus' layout) until the next menu's panel shows
 // (its frame, panelShown): a loaded machine may draw a frame a second, and a click can land between
 // the frames that see the pointer and the button.
-bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, Area panel)
+bool pressUntilPanel(GameDriver& game, const std::function<void()>& press, PlayThroughStepsArea panel)
 {
     const auto shown = [&](const Picture& p) { return frontPanelIs(p, panel); };
     for (int attempt = 0; attempt < 4; ++attempt)
@@ -512,11 +512,11 @@ namespace playthrough
 namespace
 {
 // Share of the pixels of a rectangle of the menus' layout in the yellow of a lit button's text.
-double yellowShare(const Picture& picture, Area area)
+double yellowShare(const Picture& picture, PlayThroughStepsArea area)
 {
     if (picture.width == 0)
         return 0.0;
-    const Area a = scaled(picture, area);
+    const PlayThroughStepsArea a = scaled(picture, area);
     int yellow = 0;
     int all = 0;
     for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, picture.height); ++row)
@@ -533,7 +533,7 @@ double yellowShare(const Picture& picture, Area area)
 
 bool clickLitButton(GameDriver& game, int x, int y)
 {
-    const Area around{x - 40, y - 8, 80, 16};
+    const PlayThroughStepsArea around{x - 40, y - 8, 80, 16};
     const auto lit = [&](const Picture& p) { return yellowShare(p, around) > 0.01; };
     game.pointAtMenu(x, y);
     if (!lit(game.waitForPicture(lit, std::chrono::seconds(20))))

@@ -409,7 +409,7 @@ std::string describe(const std::vector<LayoutPoint>& marks)
 // The other ship on each minimap, told from the other green marks the way two players comparing
 // their maps would: the mark on the host's map and the one on the guest's that lie as the two
 // ships do, the guest's ship from the host's as the host's from the guest's, turned about.
-struct Sighting
+struct TwoPlayersSighting
 {
     bool found = false;
     LayoutPoint hostSeesGuest;
@@ -418,13 +418,13 @@ struct Sighting
     std::string marks;
 };
 
-Sighting sighting(GameDriver& host, GameDriver& guest, const std::string& label)
+TwoPlayersSighting sighting(GameDriver& host, GameDriver& guest, const std::string& label)
 {
     const std::vector<LayoutPoint> onHost = greenMarks(host.picture());
     const std::vector<LayoutPoint> onGuest = greenMarks(guest.picture());
     host.savePicture(label);
     guest.savePicture(label);
-    Sighting seen;
+    TwoPlayersSighting seen;
     double best = 6.0;
     for (const LayoutPoint& h : onHost)
         for (const LayoutPoint& g : onGuest)
@@ -455,11 +455,11 @@ void flyByKeys(GameDriver& game, int turnMs, int thrustMs)
 // follows the game's frame rate on a loaded machine; the bursts end once the other's minimap
 // shows the ship's mark more than 8 layout pixels (world units) from where it was, or after four.
 // The last sighting, and how far the mark moved on the other's map.
-Sighting flyUntilSeen(GameDriver& host, GameDriver& guest, bool hostFlies, const Sighting& before,
+TwoPlayersSighting flyUntilSeen(GameDriver& host, GameDriver& guest, bool hostFlies, const TwoPlayersSighting& before,
                       const std::string& label, double& moved)
 {
     GameDriver& flier = hostFlies ? host : guest;
-    Sighting seen;
+    TwoPlayersSighting seen;
     moved = 0.0;
     for (int burst = 0; burst < 4 && moved <= 8.0; ++burst)
     {
@@ -498,7 +498,7 @@ TEST(TwoPlayersTest, BothPlayersSeeEachOtherMove)
     shutTheSecondGreeting(guest);
 
     // The guest flies off the start, where the two ships' marks lie apart on both maps.
-    Sighting offTheStart;
+    TwoPlayersSighting offTheStart;
     for (int burst = 0; burst < 3 && !offTheStart.found; ++burst)
     {
         flyByKeys(guest, burst == 0 ? 900 : 0, 1500);
@@ -509,12 +509,12 @@ TEST(TwoPlayersTest, BothPlayersSeeEachOtherMove)
 
     // The guest flies; the host holds still.
     double moved = 0.0;
-    const Sighting guestFlown = flyUntilSeen(host, guest, false, offTheStart, "8-guest-flown", moved);
+    const TwoPlayersSighting guestFlown = flyUntilSeen(host, guest, false, offTheStart, "8-guest-flown", moved);
     EXPECT_TRUE(guestFlown.found) << "the ships' marks no longer agree\n" << guestFlown.marks;
     EXPECT_GT(moved, 8.0) << "the host's minimap did not show the guest flying\n" << guestFlown.marks;
 
     // The host flies; the guest holds still.
-    const Sighting hostFlown = flyUntilSeen(host, guest, true, guestFlown, "8-host-flown", moved);
+    const TwoPlayersSighting hostFlown = flyUntilSeen(host, guest, true, guestFlown, "8-host-flown", moved);
     EXPECT_TRUE(hostFlown.found) << "the ships' marks no longer agree\n" << hostFlown.marks;
     EXPECT_GT(moved, 8.0) << "the guest's minimap did not show the host flying\n" << hostFlown.marks;
 

@@ -23,7 +23,7 @@ using testing_support::WorldFixture;
 
 namespace
 {
-void requestShader(const std::string& name, int32_t& handle, int32_t parameter)
+void levelBackgroundsRequestShader(const std::string& name, int32_t& handle, int32_t parameter)
 {
     ResourceHandle shader;
     shader.adopt(handle);
@@ -66,7 +66,7 @@ protected:
         EXPECT_TRUE(database.loadSubDatabaseText("test.gdb", entries, -1, DatabaseEntryType::None, -1));
         g_database = &database;
         settings.buildBackgroundRegistry();
-        BackgroundElement::setShaderAssigner(requestShader);
+        BackgroundElement::setShaderAssigner(levelBackgroundsRequestShader);
     }
     ~LevelBackgroundsTest() override
     {

@@ -24,7 +24,7 @@ using testing_support::WorldFixture;
 namespace
 {
 // Stands in for the renderer: points a texture's handle at the ".sdr" entry of its name.
-void requestShader(const std::string& name, int32_t& handle, int32_t parameter)
+void levelCollisionRequestShader(const std::string& name, int32_t& handle, int32_t parameter)
 {
     ResourceHandle shader;
     shader.adopt(handle);
@@ -55,7 +55,7 @@ protected:
     LevelCollisionTest() : previousGraphics(g_graphicsServices)
     {
         g_graphicsServices = &graphics;
-        BackgroundElement::setShaderAssigner(requestShader);
+        BackgroundElement::setShaderAssigner(levelCollisionRequestShader);
         // One block of 2 x 2 tiles: sand on the left, rock on the right; a wall turned a quarter
         // on the bottom-left tile, a crate on rock at the bottom right.
         writeAsset("Levels/yard.ara", "2 rock.tga sand.tga\n1\nclosed\n2 wall.mdl crate.mdl\n"

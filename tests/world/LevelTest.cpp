@@ -38,7 +38,7 @@ protected:
     AreaDefinition area;
 };
 
-using Event = std::pair<int32_t, bool>;
+using LevelEvent = std::pair<int32_t, bool>;
 }
 
 // The first watcher requests the area file; the frame loop builds the map once the file is read
@@ -68,7 +68,7 @@ TEST_F(LevelTest, WatchersMakeBuildAndReleaseTheMap)
     EXPECT_FALSE(level.mapPending);
     EXPECT_TRUE(map.graphicsLoaded);
     EXPECT_EQ(map.cells, (std::vector<int32_t>(6, 0)));
-    EXPECT_EQ(world.built, (std::vector<Event>{{0, true}}));
+    EXPECT_EQ(world.built, (std::vector<LevelEvent>{{0, true}}));
     AreaResource* resource = hallResource();
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(resource->getAcquireCount(), 1);
@@ -81,7 +81,7 @@ TEST_F(LevelTest, WatchersMakeBuildAndReleaseTheMap)
     level.removeWatcher(5);
     EXPECT_EQ(level.getMap(), nullptr);
     EXPECT_FALSE(level.mapPending);
-    EXPECT_EQ(world.released, (std::vector<Event>{{0, false}}));
+    EXPECT_EQ(world.released, (std::vector<LevelEvent>{{0, false}}));
     EXPECT_EQ(resource->getAcquireCount(), 0) << "graphics still held go back with the map";
     EXPECT_EQ(g_resourceSystem->referenceCount(file), 0) << "nothing holds the file any more";
 
@@ -108,7 +108,7 @@ TEST_F(LevelTest, GraphicsFollowTheViewWatchers)
     ASSERT_NE(level.getMap(), nullptr);
     EXPECT_FALSE(level.getMap()->graphicsLoaded);
     EXPECT_FALSE(level.getMap()->needsGraphics);
-    EXPECT_EQ(world.released, (std::vector<Event>{{0, true}}));
+    EXPECT_EQ(world.released, (std::vector<LevelEvent>{{0, true}}));
     EXPECT_EQ(resource->getAcquireCount(), 0);
     EXPECT_FALSE(level.needsBuild());
 

@@ -23,7 +23,7 @@ using testing_support::WorldFixture;
 namespace
 {
 // Stands in for the renderer: points a texture's handle at the ".sdr" entry of its name.
-void requestShader(const std::string& name, int32_t& handle, int32_t parameter)
+void levelTilesRequestShader(const std::string& name, int32_t& handle, int32_t parameter)
 {
     ResourceHandle shader;
     shader.adopt(handle);
@@ -66,7 +66,7 @@ protected:
     LevelTilesTest() : previousGraphics(g_graphicsServices)
     {
         g_graphicsServices = &graphics;
-        BackgroundElement::setShaderAssigner(requestShader);
+        BackgroundElement::setShaderAssigner(levelTilesRequestShader);
         // Every block cell of the 6 x 4 level holds one 2 x 2 block (rows written from the top):
         // ground a with b at its bottom right; a tree on the bottom-left tile (facing 3), a wall
         // on the top right.

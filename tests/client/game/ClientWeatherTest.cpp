@@ -70,7 +70,7 @@ public:
     std::vector<SoundCall> calls;
 };
 
-constexpr int32_t Player = 7;
+constexpr int32_t ClientWeatherPlayer = 7;
 constexpr int32_t Summer = 150;
 
 class ClientWeatherTest : public ::testing::Test
@@ -99,7 +99,7 @@ protected:
     }
     void step(float intensity, int32_t day = Summer, float seconds = 0.05f)
     {
-        weather->update(seconds, intensity, day, true, Player);
+        weather->update(seconds, intensity, day, true, ClientWeatherPlayer);
     }
 
     Database* savedDatabase;
@@ -136,7 +136,7 @@ TEST_F(ClientWeatherTest, EachIntensityPlaysTheLoopOfItsBandAThresholdCountsAsTh
         sound.calls.clear();
         step(c.intensity);
         const std::vector<SoundCall> expected =
-            *c.file ? std::vector<SoundCall>{{c.file, Player, ClientWeather::FirstRainKey, 3.0f}} : std::vector<SoundCall>{};
+            *c.file ? std::vector<SoundCall>{{c.file, ClientWeatherPlayer, ClientWeather::FirstRainKey, 3.0f}} : std::vector<SoundCall>{};
         EXPECT_EQ(sound.calls, expected) << c.intensity;
     }
 }
@@ -148,12 +148,12 @@ TEST_F(ClientWeatherTest, ALoopFadesOutUnderItsKeyWhileTheNextFadesInUnderTheOth
     step(0.9f);
     step(0.5f);
     const std::vector<SoundCall> expected = {
-        {"Sounds/rainLight.ogg", Player, 132, 3.0f},
+        {"Sounds/rainLight.ogg", ClientWeatherPlayer, 132, 3.0f},
         // the same band again changes nothing
-        {"", Player, 132, 3.0f},
-        {"Sounds/rainHard.ogg", Player, 133, 3.0f},
-        {"", Player, 133, 3.0f},
-        {"Sounds/rainLight.ogg", Player, 132, 3.0f},
+        {"", ClientWeatherPlayer, 132, 3.0f},
+        {"Sounds/rainHard.ogg", ClientWeatherPlayer, 133, 3.0f},
+        {"", ClientWeatherPlayer, 133, 3.0f},
+        {"Sounds/rainLight.ogg", ClientWeatherPlayer, 132, 3.0f},
     };
     EXPECT_EQ(sound.calls, expected);
 
@@ -161,7 +161,7 @@ TEST_F(ClientWeatherTest, ALoopFadesOutUnderItsKeyWhileTheNextFadesInUnderTheOth
     sound.calls.clear();
     step(0.9f, 40);
     step(0.5f, 40);
-    EXPECT_EQ(sound.calls, (std::vector<SoundCall>{{"", Player, 132, 3.0f}}));
+    EXPECT_EQ(sound.calls, (std::vector<SoundCall>{{"", ClientWeatherPlayer, 132, 3.0f}}));
     EXPECT_FALSE(weather->currentRainSound.isSet());
 }
 
@@ -218,7 +218,7 @@ TEST_F(ClientWeatherTest, ThunderFollowsTheFlashByTheWeaknessOfTheStorm)
             step(c.intensity, Summer, c.beforeThunder);
         EXPECT_TRUE(sound.calls.empty()) << c.intensity;
         step(c.intensity, Summer, 0.2f);
-        EXPECT_EQ(sound.calls, (std::vector<SoundCall>{{"Sounds/thunder.ogg", Player, 0, -1.0f}})) << c.intensity;
+        EXPECT_EQ(sound.calls, (std::vector<SoundCall>{{"Sounds/thunder.ogg", ClientWeatherPlayer, 0, -1.0f}})) << c.intensity;
         EXPECT_LT(weather->thunderDelays[0], 0.0f) << "the slot is free again";
     }
 }

@@ -17,10 +17,10 @@
 
 namespace
 {
-const char* const questEntries =
+const char* const questAnnouncementsQuestEntries =
     "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n\tDuplicatesAllowed 1\n\tTitleText \"Rats\"\n}\n";
 
-class Reader : public ClientSystem
+class QuestAnnouncementsReader : public ClientSystem
 {
 public:
     using ClientSystem::inGame;
@@ -45,7 +45,7 @@ protected:
         : savedClient(g_clientSystem), savedGameClient(g_gameClient), savedNetwork(g_networkSystem),
           savedScreen(g_rendererServices)
     {
-        setUpGame(questEntries, 1);
+        setUpGame(questAnnouncementsQuestEntries, 1);
         network.setLocalOnly(false);
         g_networkSystem = &network;
         g_clientSystem = &client;
@@ -82,7 +82,7 @@ protected:
     WinNetworkSystem network;
     GameClient gameClient;
     PlayerClient localPlayer;
-    Reader client;
+    QuestAnnouncementsReader client;
     RecordingScreen screen;
     Player* hero = nullptr;
     ServerClient* record = nullptr;

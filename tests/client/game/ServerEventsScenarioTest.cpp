@@ -26,7 +26,7 @@ Drone
 }
 )";
 
-class Reader : public ClientSystem
+class ServerEventsScenarioReader : public ClientSystem
 {
 public:
     using ClientSystem::inGame;
@@ -89,7 +89,7 @@ protected:
     WinNetworkSystem network;
     GameClient gameClient;
     client_game_testing::TestPlayer localPlayer;
-    Reader client;
+    ServerEventsScenarioReader client;
     OverlayRecorder overlay;
 };
 

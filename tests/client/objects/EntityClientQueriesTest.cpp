@@ -17,7 +17,7 @@ using namespace client_game_testing;
 
 namespace
 {
-constexpr char entries[] = R"(
+constexpr char entityClientQueriesEntries[] = R"(
 Raider { Type MonsterType }
 Drone { Type MonsterType HeadSurface 3 randomHeadTexture "Skins/droneA" randomHeadTexture "Skins/droneB" randomHeadTexture "Skins/droneC" RandomScale 1 MinRandomScale 0.5 MaxRandomScale 1.5 RandomYawRotation 1 MinRandomYawRotation 10 MaxRandomYawRotation 20 }
 Junk { Type Item ItemLevel 5 }
@@ -39,7 +39,7 @@ class EntityClientQueriesTest : public ClientGameFixture
 protected:
     EntityClientQueriesTest() : savedDatabase(g_database), savedMap(g_worldMapServices), savedRandom(g_randomSystem)
     {
-        EXPECT_TRUE(database.loadSubDatabaseText("queries.gdb", entries, -1, DatabaseEntryType::None, -1));
+        EXPECT_TRUE(database.loadSubDatabaseText("queries.gdb", entityClientQueriesEntries, -1, DatabaseEntryType::None, -1));
         g_database = &database;
         g_worldMapServices = &map;
         g_randomSystem = &random;

@@ -78,7 +78,7 @@ public:
     int powerReports = 0;
 };
 
-class RecordingSounds : public SoundServices
+class ItemClientRecordingSounds : public SoundServices
 {
 public:
     void playAtLocalPlayer(const std::string& name) override
@@ -149,7 +149,7 @@ protected:
     RecordingGame gameClient;
     TargetingClient clientSystem;
     PowerPlayer player;
-    RecordingSounds sounds;
+    ItemClientRecordingSounds sounds;
     EntityClient vendor;
 };
 

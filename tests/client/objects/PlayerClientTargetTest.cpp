@@ -69,7 +69,7 @@ public:
     EntityBase* portrait = nullptr; // the entity of the widget under the pointer
 };
 
-class RecordingScreen : public RendererServices
+class PlayerClientTargetRecordingScreen : public RendererServices
 {
 public:
     void showTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool) override
@@ -154,7 +154,7 @@ protected:
     PointingClient client;
     UserVarSystem vars;
     RecordingMenus menus;
-    RecordingScreen screen;
+    PlayerClientTargetRecordingScreen screen;
     std::unique_ptr<PlayerClient> player;
 };
 

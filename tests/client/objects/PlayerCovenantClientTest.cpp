@@ -21,7 +21,7 @@
 
 namespace
 {
-class RecordingScreen : public RendererServices
+class PlayerCovenantClientRecordingScreen : public RendererServices
 {
 public:
     void showTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool) override
@@ -37,7 +37,7 @@ public:
     std::vector<Event> events;
 };
 
-class RecordingSounds : public SoundServices
+class PlayerCovenantClientRecordingSounds : public SoundServices
 {
 public:
     void playAtLocalPlayer(const std::string& name) override { played.push_back(name); }
@@ -74,8 +74,8 @@ protected:
 
     RendererServices* savedScreen;
     SoundServices* savedSounds;
-    RecordingScreen screen;
-    RecordingSounds sounds;
+    PlayerCovenantClientRecordingScreen screen;
+    PlayerCovenantClientRecordingSounds sounds;
     PlayerCovenantClient own;
 };
 

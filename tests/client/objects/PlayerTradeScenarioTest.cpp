@@ -24,7 +24,7 @@
 
 namespace
 {
-class Reader : public ClientSystem
+class PlayerTradeScenarioReader : public ClientSystem
 {
 public:
     using ClientSystem::inGame;
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> popped;
 };
 
-class SoundRecorder : public SoundServices
+class PlayerTradeScenarioSoundRecorder : public SoundServices
 {
 public:
     bool isSoundOn() const override { return true; }
@@ -55,7 +55,7 @@ public:
 struct Side
 {
     GameClient game;
-    Reader session;
+    PlayerTradeScenarioReader session;
     client_game_testing::TestPlayer local;
     ServerClient* record = nullptr;
     Player* hero = nullptr;
@@ -144,7 +144,7 @@ protected:
     ResourceSystem* savedResources;
     WinNetworkSystem network;
     MenuRecorder menus;
-    SoundRecorder sound;
+    PlayerTradeScenarioSoundRecorder sound;
     std::unique_ptr<ResourceSystem> resources;
     Side a;
     Side b;

@@ -37,7 +37,7 @@ QuestRescueHostage
 }
 )";
 
-class RecordingScreen : public RendererServices
+class QuestClientRecordingScreen : public RendererServices
 {
 public:
     void showTextEvent(const std::string& text, float x, float y, float seconds, int32_t kind, bool) override
@@ -92,7 +92,7 @@ protected:
     RendererServices* savedScreen;
     SoundServices* savedSounds;
     GameClient gameClient;
-    RecordingScreen screen;
+    QuestClientRecordingScreen screen;
     CountingSounds sounds;
 };
 

@@ -27,7 +27,7 @@ TestSurface quad(int32_t id)
     return surface;
 }
 
-std::unique_ptr<MeshResource> read(const std::string& bytes)
+std::unique_ptr<MeshResource> meshResourceRead(const std::string& bytes)
 {
     return MeshResource::load("Models/test.mdm", bytes.data(), static_cast<int32_t>(bytes.size()));
 }
@@ -60,7 +60,7 @@ TEST(MeshResourceTest, SurfaceColumnsFollowTheVersion)
         file.patch(second, data + 30 * 28);
         file.bytes.append(30 * 28 + 30 * 12, '\0');
         file.patch(weights, static_cast<int32_t>(file.size()));
-        const auto mesh = read(file.bytes);
+        const auto mesh = meshResourceRead(file.bytes);
         ASSERT_NE(mesh, nullptr) << "version " << version;
         const MeshSurface& surface = mesh->getSurface(0);
         EXPECT_EQ(surface.surfaceId, 7);
@@ -69,7 +69,7 @@ TEST(MeshResourceTest, SurfaceColumnsFollowTheVersion)
         EXPECT_TRUE(surface.collapse.empty());
     }
 
-    const auto mesh = read(meshFile(3, {quad(4), quad(9)}));
+    const auto mesh = meshResourceRead(meshFile(3, {quad(4), quad(9)}));
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->getSurfaceCount(), 2);
     const MeshSurface& second = mesh->getSurface(1);
@@ -132,8 +132,8 @@ TEST(MeshResourceTest, DamagedFilesAreRefused)
     for (const Damage& damage : damages)
     {
         CapturedLog log;
-        EXPECT_EQ(read(damage.bytes), nullptr) << damage.what;
+        EXPECT_EQ(meshResourceRead(damage.bytes), nullptr) << damage.what;
         EXPECT_EQ(log.text(), "Bad model file - Models/test.mdm\n") << damage.what;
     }
-    EXPECT_NE(read(good), nullptr);
+    EXPECT_NE(meshResourceRead(good), nullptr);
 }

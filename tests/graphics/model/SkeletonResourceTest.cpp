@@ -10,7 +10,7 @@ using namespace testing_support;
 
 namespace
 {
-std::unique_ptr<SkeletonResource> read(const std::string& bytes)
+std::unique_ptr<SkeletonResource> skeletonResourceRead(const std::string& bytes)
 {
     return SkeletonResource::load("Models/test.mds", bytes.data(), static_cast<int32_t>(bytes.size()));
 }
@@ -18,7 +18,7 @@ std::unique_ptr<SkeletonResource> read(const std::string& bytes)
 
 TEST(SkeletonResourceTest, BonesAreFoundByNameTheFirstOfTwinsWinning)
 {
-    const auto skeleton = read(skeletonFile({{-1, "root"}, {0, "Arm"}, {1, "arm"}}));
+    const auto skeleton = skeletonResourceRead(skeletonFile({{-1, "root"}, {0, "Arm"}, {1, "arm"}}));
     ASSERT_NE(skeleton, nullptr);
     ASSERT_EQ(skeleton->getBoneCount(), 3);
     EXPECT_EQ(skeleton->getBone(2).parent, 1);
@@ -40,7 +40,7 @@ TEST(SkeletonResourceTest, DamagedFilesAreRefused)
     for (const std::string& bytes : damaged)
     {
         CapturedLog log;
-        EXPECT_EQ(read(bytes), nullptr);
+        EXPECT_EQ(skeletonResourceRead(bytes), nullptr);
         EXPECT_EQ(log.text(), "Bad model file - Models/test.mds\n");
     }
 }

@@ -10,7 +10,7 @@ using namespace testing_support;
 
 namespace
 {
-std::unique_ptr<TagsResource> read(const std::string& text)
+std::unique_ptr<TagsResource> tagsResourceRead(const std::string& text)
 {
     return TagsResource::load("Models/test.tag", text.data(), static_cast<int32_t>(text.size()));
 }
@@ -26,7 +26,7 @@ std::unique_ptr<SkeletonResource> skeleton()
 // read as no turn so that it cannot wipe out the bone's own), and a quoted name.
 TEST(TagsResourceTest, LinesBindAndKeepTheirOrder)
 {
-    auto tags = read("tag_top \"upper arm\" 1 2 3 0.5 0.5 0.5 0.5\nlonely\n\"tag two\" ROOT 4 5 6 1 0 0 0\n");
+    auto tags = tagsResourceRead("tag_top \"upper arm\" 1 2 3 0.5 0.5 0.5 0.5\nlonely\n\"tag two\" ROOT 4 5 6 1 0 0 0\n");
     ASSERT_EQ(tags->count(), 3);
     EXPECT_FALSE(tags->isBound());
     const auto bones = skeleton();
@@ -53,13 +53,13 @@ TEST(TagsResourceTest, LinesBindAndKeepTheirOrder)
 // the bone's name is quoted when it holds a blank, and a tag on no bone keeps the name it had.
 TEST(TagsResourceTest, WrittenTagsReadBackTheSame)
 {
-    auto tags = read("tag_top \"upper arm\" 1.25 -2 3 0.5 -0.5 0.5 0.5\nlost nothing 0 0 1 1 0 0 0\n");
+    auto tags = tagsResourceRead("tag_top \"upper arm\" 1.25 -2 3 0.5 -0.5 0.5 0.5\nlost nothing 0 0 1 1 0 0 0\n");
     const auto bones = skeleton();
     tags->bindToSkeleton(bones.get());
     const std::string text = tags->toText(bones.get());
     EXPECT_EQ(text, "tag_top \"upper arm\" 1.250000 -2.000000 3.000000 0.500000 -0.500000 0.500000 0.500000\n"
                     "lost nothing 0.000000 0.000000 1.000000 1.000000 0.000000 0.000000 0.000000\n");
-    auto again = read(text);
+    auto again = tagsResourceRead(text);
     again->bindToSkeleton(bones.get());
     int32_t bone = 0;
     Vector3 offset;
@@ -73,7 +73,7 @@ TEST(TagsResourceTest, WrittenTagsReadBackTheSame)
 
 TEST(TagsResourceTest, EditorEdits)
 {
-    auto tags = read("a root 0 0 0 1 0 0 0\nb root 0 0 0 1 0 0 0\nc root 0 0 0 1 0 0 0\n");
+    auto tags = tagsResourceRead("a root 0 0 0 1 0 0 0\nb root 0 0 0 1 0 0 0\nc root 0 0 0 1 0 0 0\n");
     tags->setTagTransform(0, 1, {2.0f, 4.0f, 6.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 2.0f);
     tags->deleteTag(1);
     tags->addTag();

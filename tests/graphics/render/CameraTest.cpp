@@ -22,7 +22,7 @@ Vector3 offsetOf(double dx, double dy, double z, double distance)
             static_cast<float>(z / length * distance)};
 }
 
-void expectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& label)
+void cameraExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& label)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << label;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << label;
@@ -72,11 +72,11 @@ TEST_F(CameraTest, EyeOffsetOfEachViewMode)
         EXPECT_EQ(graphics->viewZone.zone, 0) << row.label;
         EXPECT_EQ(graphics->viewZone.x, 40.0f) << row.label;
         const Vector3 offset = graphics->cameraPosition - Vector3{40.0f, 60.0f, 0.0f};
-        expectNear(offset, row.offset, 0.01f, row.label);
+        cameraExpectNear(offset, row.offset, 0.01f, row.label);
         // The camera looks from the eye at the target.
         Vector3 towards = row.offset * -1.0f;
         towards.normalize();
-        expectNear(graphics->getCameraAxes().row(0), towards, 1e-4f, row.label);
+        cameraExpectNear(graphics->getCameraAxes().row(0), towards, 1e-4f, row.label);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(CameraTest, ShakeAndNoGame)
     EXPECT_EQ(graphics->viewZone.y, 8.0f);
     const Vector3 offset = graphics->cameraPosition - Vector3{11.0f, 8.0f, 3.0f};
     const double h = 0.70710678;
-    expectNear(offset, offsetOf(-h, h, 1.0, 1000.0) + Vector3{1.0f, -2.0f, 3.0f}, 0.01f, "shaken eye");
+    cameraExpectNear(offset, offsetOf(-h, h, 1.0, 1000.0) + Vector3{1.0f, -2.0f, 3.0f}, 0.01f, "shaken eye");
     EXPECT_GE(recorder.find(glCall("Clear", GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT))), 0);
 
     graphics->shakeOffset = {};
@@ -127,9 +127,9 @@ TEST_F(CameraTest, AResetCameraIsTheViewOfNoGame)
     EXPECT_EQ(graphics->viewZone.zone, noGameZone.zone);
     EXPECT_EQ(graphics->viewZone.x, noGameZone.x);
     EXPECT_EQ(graphics->viewZone.y, noGameZone.y);
-    expectNear(graphics->cameraPosition, noGameEye, 0.01f, "eye");
+    cameraExpectNear(graphics->cameraPosition, noGameEye, 0.01f, "eye");
     for (int row = 0; row < 3; ++row)
-        expectNear(graphics->getCameraAxes().row(row), noGameAxes.row(row), 1e-4f, "axis " + std::to_string(row));
+        cameraExpectNear(graphics->getCameraAxes().row(row), noGameAxes.row(row), 1e-4f, "axis " + std::to_string(row));
 }
 
 // The limits are clamped and written back; the zoom stays inside them.

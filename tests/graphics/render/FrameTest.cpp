@@ -111,7 +111,7 @@ public:
     void drawEntityOverlays() override { note("client.drawEntityOverlays"); }
 };
 
-class ScriptedTimer : public TimerSystem
+class FrameScriptedTimer : public TimerSystem
 {
 public:
     uint32_t getMilliseconds() override { return now; }
@@ -341,7 +341,7 @@ TEST_F(FrameTest, ClientDrawsTheFrame)
 // value changes at most once a second.
 TEST_F(FrameTest, FpsOverlay)
 {
-    ScriptedTimer timer;
+    FrameScriptedTimer timer;
     g_timerSystem = &timer;
     set("fps", "1");
     timer.tick();

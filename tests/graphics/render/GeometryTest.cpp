@@ -46,7 +46,7 @@ protected:
     ResourceHandle twoStages;
 };
 
-void expectNear(const Vector3& actual, const Vector3& expected, const std::string& label)
+void geometryExpectNear(const Vector3& actual, const Vector3& expected, const std::string& label)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << label;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << label;
@@ -57,7 +57,7 @@ void expectPositions(const std::vector<Vector3>& actual, const std::vector<Vecto
 {
     ASSERT_EQ(actual.size(), expected.size()) << label;
     for (size_t i = 0; i < expected.size(); ++i)
-        expectNear(actual[i], expected[i], label + " vertex " + std::to_string(i));
+        geometryExpectNear(actual[i], expected[i], label + " vertex " + std::to_string(i));
 }
 
 // An entity whose shared state the model builder reads for the previous animation.
@@ -132,7 +132,7 @@ TEST_F(GeometryTest, ParticlesFaceTheCameraOrLieFlat)
     // up and right: A = (0, 0, 1), B = (1, 0, 0).
     expectPositions(batch().positions, {{11, 0, 2}, {11, 0, -2}, {9, 0, -2}, {9, 0, 2}}, "billboard");
     ASSERT_EQ(batch().normals.size(), 4u);
-    expectNear(batch().normals[0], {0, -1, 0}, "towards the viewer");
+    geometryExpectNear(batch().normals[0], {0, -1, 0}, "towards the viewer");
 }
 
 // A beam of one segment runs from its start width to its end width, its ribbon side across the
@@ -166,8 +166,8 @@ TEST_F(GeometryTest, BeamsAndTheirJitter)
     ASSERT_EQ(batch().positions.size(), 8u);
     Vector3 side = (Vector3{0, 10, 0}).cross(middle - Vector3{0, -10, 0});
     side.normalize();
-    expectNear(batch().positions[1], middle + side * 9.0f, "jittered end of the first segment");
-    expectNear(batch().positions[4], batch().positions[1], "the second segment starts where the first ended");
+    geometryExpectNear(batch().positions[1], middle + side * 9.0f, "jittered end of the first segment");
+    geometryExpectNear(batch().positions[4], batch().positions[1], "the second segment starts where the first ended");
     const std::vector<Vector3> first = batch().positions;
     graphics->beginBatch(shaderOf(plain));
     beam.addGeometry(false, nullptr);
@@ -307,7 +307,7 @@ TEST_F(GeometryTest, SkinnedVerticesAndTheSharedPose)
     const Vector3 child = root + Vector3{2 * c, -2 * c, 0};
     const Vector3 childVertex = child + Vector3{c, -c, 0};
     expectPositions(batch().positions, {rootVertex * 2.0f, childVertex * 2.0f, rootVertex * 2.0f}, "posed and scaled");
-    expectNear(batch().normals[1], {c, -c, 0}, "normal turned by its bone");
+    geometryExpectNear(batch().normals[1], {c, -c, 0}, "normal turned by its bone");
     EXPECT_EQ(graphics->getBonePool().size(), 2u);
     EXPECT_EQ(graphics->getModelInstances()[0], 0);
     // The second surface reuses the instance's pose.
@@ -332,7 +332,7 @@ TEST_F(GeometryTest, SkinnedVerticesAndTheSharedPose)
     // The root's z: 0.25 x 0 + 0.75 x 4 = 3; its turn three quarters of 90 degrees (67.5).
     const float c67 = c3 * c3 - s3 * s3;
     const float s67 = 2.0f * s3 * c3;
-    expectNear(batch().positions[0], Vector3{0, 0, 3} + Vector3{c67, -s67, 0}, "blended from the previous animation");
+    geometryExpectNear(batch().positions[0], Vector3{0, 0, 3} + Vector3{c67, -s67, 0}, "blended from the previous animation");
 }
 
 // A single-surface model standing in a one-frame pose is skinned once: later draws append the

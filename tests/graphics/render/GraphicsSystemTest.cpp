@@ -19,7 +19,7 @@ using testing_support::glCall;
 namespace
 {
 // A TGA file's size and the pixel bytes after its 18-byte header.
-struct TgaImage
+struct GraphicsSystemTgaImage
 {
     int width = 0;
     int height = 0;
@@ -33,9 +33,9 @@ struct TgaImage
     }
 };
 
-TgaImage readTga(const std::string& bytes)
+GraphicsSystemTgaImage readTga(const std::string& bytes)
 {
-    TgaImage image;
+    GraphicsSystemTgaImage image;
     image.width = static_cast<uint8_t>(bytes[12]) | (static_cast<uint8_t>(bytes[13]) << 8);
     image.height = static_cast<uint8_t>(bytes[14]) | (static_cast<uint8_t>(bytes[15]) << 8);
     image.bytesPerPixel = static_cast<uint8_t>(bytes[16]) / 8;
@@ -186,20 +186,20 @@ TEST_F(RendererFixture, GeneratedTextures)
 {
     commands.executeLocal("generateTextures", false);
     const std::string user = "Local/TolvEnvoy/User/";
-    const TgaImage swipe = readTga(root.read(user + "whiteSwipe.tga"));
+    const GraphicsSystemTgaImage swipe = readTga(root.read(user + "whiteSwipe.tga"));
     ASSERT_EQ(swipe.width, 64);
     EXPECT_EQ(swipe.height, 64);
     EXPECT_EQ(swipe.bytesPerPixel, 3);
     EXPECT_EQ(swipe.grey(0, 0), 0);
     EXPECT_EQ(swipe.grey(63, 63), 179);
-    const TgaImage star = readTga(root.read(user + "whiteStar.tga"));
+    const GraphicsSystemTgaImage star = readTga(root.read(user + "whiteStar.tga"));
     ASSERT_EQ(star.width, 16);
     EXPECT_EQ(star.grey(8, 8), 255);
     EXPECT_EQ(star.grey(0, 0), 2);
-    const TgaImage square = readTga(root.read(user + "swipeSquare.tga"));
+    const GraphicsSystemTgaImage square = readTga(root.read(user + "swipeSquare.tga"));
     EXPECT_EQ(square.grey(21, 0), 85);
     EXPECT_EQ(square.grey(21, 40), 85);
-    const TgaImage noise = readTga(root.read(user + "noise.tga"));
+    const GraphicsSystemTgaImage noise = readTga(root.read(user + "noise.tga"));
     for (int column = 0; column < 64; ++column)
         EXPECT_GE(noise.grey(10, column), 127);
 }

@@ -31,7 +31,7 @@ std::string tgaFile(int width, int height, int bits, const std::string& pixels, 
     return bytes + id + pixels;
 }
 
-std::string bytesOf(std::initializer_list<int> values)
+std::string textureLoadBytesOf(std::initializer_list<int> values)
 {
     std::string out;
     for (int value : values)
@@ -39,9 +39,9 @@ std::string bytesOf(std::initializer_list<int> values)
     return out;
 }
 
-std::string u32(uint32_t value)
+std::string textureLoadU32(uint32_t value)
 {
-    return bytesOf({static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+    return textureLoadBytesOf({static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                     static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value >> 24)});
 }
 
@@ -49,7 +49,7 @@ std::string u32(uint32_t value)
 std::string ctxFile(uint32_t width, uint32_t height, uint32_t bytesPerPixel, uint32_t mipCount, const char* fourCC,
                     size_t bodySize)
 {
-    return u32(height) + u32(width) + u32(bytesPerPixel) + u32(mipCount) + std::string(fourCC, 4) +
+    return textureLoadU32(height) + textureLoadU32(width) + textureLoadU32(bytesPerPixel) + textureLoadU32(mipCount) + std::string(fourCC, 4) +
            std::string(bodySize, '\0');
 }
 
@@ -90,12 +90,12 @@ protected:
 // Rows come out bottom first in R, G, B (, A) whatever the file's row order or ID field.
 TEST_F(TextureLoadTest, TgaFilesLoadBottomRowFirstInRgbOrder)
 {
-    const std::string bottom24 = bytesOf({1, 2, 3, 4, 5, 6});
-    const std::string top24 = bytesOf({7, 8, 9, 10, 11, 12});
-    const std::string bottom32 = bytesOf({1, 2, 3, 200, 4, 5, 6, 100});
-    const std::string top32 = bytesOf({7, 8, 9, 50, 10, 11, 12, 0});
-    const std::string rgb = bytesOf({3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10});
-    const std::string rgba = bytesOf({3, 2, 1, 200, 6, 5, 4, 100, 9, 8, 7, 50, 12, 11, 10, 0});
+    const std::string bottom24 = textureLoadBytesOf({1, 2, 3, 4, 5, 6});
+    const std::string top24 = textureLoadBytesOf({7, 8, 9, 10, 11, 12});
+    const std::string bottom32 = textureLoadBytesOf({1, 2, 3, 200, 4, 5, 6, 100});
+    const std::string top32 = textureLoadBytesOf({7, 8, 9, 50, 10, 11, 12, 0});
+    const std::string rgb = textureLoadBytesOf({3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10});
+    const std::string rgba = textureLoadBytesOf({3, 2, 1, 200, 6, 5, 4, 100, 9, 8, 7, 50, 12, 11, 10, 0});
     const struct
     {
         const char* label;
@@ -216,7 +216,7 @@ TEST_F(TextureLoadTest, RtxFilesAndTheirSizeRule)
         {"more levels than the chain", encodeRtx(4, 1, 3, 4, chain)},
         {"no levels", encodeRtx(4, 1, 3, 0, chain)},
     };
-    const std::string source = bytesOf({3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10});
+    const std::string source = textureLoadBytesOf({3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10});
     writeAsset("Textures/t.tga", tgaFile(4, 1, 24, source));
     for (const auto& c : bad)
     {
@@ -230,7 +230,7 @@ TEST_F(TextureLoadTest, RtxFilesAndTheirSizeRule)
         // The .tga's one level, in RGB order.
         EXPECT_EQ(countPrefix(recorder.calls(), "TexImage2D("), 1u) << c.label;
         const std::vector<uint8_t> uploaded = recorder.lastUpload();
-        EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), bytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
+        EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), textureLoadBytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
             << c.label;
     }
     CapturedLog log;
@@ -245,7 +245,7 @@ TEST_F(TextureLoadTest, RtxFilesAndTheirSizeRule)
 // than its source.
 TEST_F(TextureLoadTest, ACacheCutAtAnyByteIsBypassedAndRebuilt)
 {
-    const std::string pixels = bytesOf({3, 2, 1, 255, 6, 5, 4, 128, 9, 8, 7, 0, 12, 11, 10, 64,
+    const std::string pixels = textureLoadBytesOf({3, 2, 1, 255, 6, 5, 4, 128, 9, 8, 7, 0, 12, 11, 10, 64,
                                         30, 20, 10, 255, 60, 50, 40, 255, 90, 80, 70, 255, 120, 110, 100, 255});
     writeAsset("Textures/cut.tga", tgaFile(4, 2, 32, pixels));
     commands.executeLocal("buildRtxs", false);
@@ -344,7 +344,7 @@ TEST_F(TextureLoadTest, CtxFilesUploadCompressedLevels)
 
     // A refused file is drawn from its .tga. A header whose levels no 32-bit count holds is
     // refused as well (65535 x 65344 at 4 bytes a pixel: 2^34 bytes in its top level).
-    writeAsset("e.tga", tgaFile(1, 1, 24, bytesOf({0, 0, 255})));
+    writeAsset("e.tga", tgaFile(1, 1, 24, textureLoadBytesOf({0, 0, 255})));
     for (const std::string& file : {ctxFile(16, 8, 3, 5, "ABCD", 104), ctxFile(16, 8, 3, 5, "DXT1", 105),
                                     ctxFile(16, 8, 2, 5, "DXT1", 104), ctxFile(65535, 65344, 4, 1, "DXT5", 0)})
     {
@@ -364,7 +364,7 @@ TEST_F(TextureLoadTest, CtxFilesUploadCompressedLevels)
 TEST_F(TextureLoadTest, PostponedUploadHappensAtFirstUse)
 {
     set("r_postponeTextureUpload", "1");
-    writeAsset("Textures/p.tga", tgaFile(2, 1, 24, bytesOf({1, 2, 3, 4, 5, 6})));
+    writeAsset("Textures/p.tga", tgaFile(2, 1, 24, textureLoadBytesOf({1, 2, 3, 4, 5, 6})));
     ResourceHandle handle;
     g_resourceSystem->request("Textures/p.rtx", handle, 0);
     recorder.clear();
@@ -382,7 +382,7 @@ TEST_F(TextureLoadTest, PostponedUploadHappensAtFirstUse)
     EXPECT_EQ(texture->pendingPixels, nullptr);
     EXPECT_EQ(texture->data, nullptr);
     const std::vector<uint8_t> uploaded = recorder.lastUpload();
-    EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), bytesOf({3, 2, 1, 6, 5, 4}));
+    EXPECT_EQ(std::string(uploaded.begin(), uploaded.end()), textureLoadBytesOf({3, 2, 1, 6, 5, 4}));
     EXPECT_TRUE(recorder.unlockedCalls().empty());
 }
 
@@ -390,7 +390,7 @@ TEST_F(TextureLoadTest, PostponedUploadHappensAtFirstUse)
 // the placeholder.
 TEST_F(TextureLoadTest, MissingFilesFallBack)
 {
-    writeAsset("Textures/here.tga", tgaFile(1, 1, 24, bytesOf({0, 0, 255})));
+    writeAsset("Textures/here.tga", tgaFile(1, 1, 24, textureLoadBytesOf({0, 0, 255})));
     ResourceHandle here;
     ResourceHandle gone;
     CapturedLog log;
@@ -480,10 +480,10 @@ TEST_F(TextureLoadTest, TgaImageReportsItsFirstProblem)
         EXPECT_FALSE(image.load(root.path() + "/image"));
         EXPECT_EQ(log.text(), "Couldn't load tga " + root.path() + "/image.tga, " + c.message + "\n");
     }
-    root.write("image.tga", tgaFile(1, 2, 24, bytesOf({1, 2, 3, 4, 5, 6}), "", true));
+    root.write("image.tga", tgaFile(1, 2, 24, textureLoadBytesOf({1, 2, 3, 4, 5, 6}), "", true));
     TgaImage image;
     ASSERT_TRUE(image.load(root.path() + "/image.tga"));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.pixels()), 6), bytesOf({4, 5, 6, 1, 2, 3}));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.pixels()), 6), textureLoadBytesOf({4, 5, 6, 1, 2, 3}));
 }
 
 // Decoded pixels become an .rtx through the file system: red and blue swapped back, the chain

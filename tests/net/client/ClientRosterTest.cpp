@@ -51,7 +51,7 @@ public:
     std::string getLevelDisplayName(int32_t level) const override { return "Zone" + std::to_string(level); }
 };
 
-class TableGame : public GameClient
+class ClientRosterTableGame : public GameClient
 {
 public:
     EntityClient* getEntityClient(int32_t number) const override
@@ -82,7 +82,7 @@ protected:
         g_worldServices = nullptr;
     }
     ZoneNames zones;
-    TableGame game;
+    ClientRosterTableGame game;
     PlayerClient player;
 };
 }

@@ -30,7 +30,7 @@ namespace
 {
 using net_testing::RecordingNetwork;
 
-const char* const joinDefinitions = R"(
+const char* const serverJoinJoinDefinitions = R"(
 ObjectLifestone
 {
 	Type			Object
@@ -99,7 +99,7 @@ class ServerJoinTest : public player_testing::PlayerFixture
 protected:
     ServerJoinTest() : transport(host, server)
     {
-        define(joinDefinitions);
+        define(serverJoinJoinDefinitions);
         settings.usingCovenants = true;
         settings.maxRecruits = 4;
         settings.entitySendDistX = 30.0f;

@@ -15,8 +15,8 @@ using namespace server_testing;
 
 namespace
 {
-const NetAddress remoteAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
-const NetAddress strangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
+const NetAddress serverSystemRemoteAt = NetAddress::fromOctets(192, 168, 1, 20, 26503);
+const NetAddress serverSystemStrangerAt = NetAddress::fromOctets(192, 168, 1, 99, 26503);
 
 BitStream clientIdMessage(NetMessageId id, uint32_t clientId)
 {
@@ -188,11 +188,11 @@ TEST_F(ServerSystemTest, TakenNamesGetTheFirstFreeNumber)
 TEST_F(ServerSystemTest, ADatagramRestartsTheTimeoutBeforeTheAcceptanceTest)
 {
     vars.setString("n_printMessageNames", "1");
-    ServerClient* client = addRemoteClient(remoteAt, ServerClientJoined);
+    ServerClient* client = addRemoteClient(serverSystemRemoteAt, ServerClientJoined);
     client->timeout = 3.0f;
     CapturedLog log;
     BitStream input = clientIdMessage(NetMessageId::ClientInput, client->clientId);
-    testServer.dispatchMessage(remoteAt, input);
+    testServer.dispatchMessage(serverSystemRemoteAt, input);
     EXPECT_EQ(log.text(), "SR - Unacceptable message 1\n");
     EXPECT_FLOAT_EQ(client->timeout, 60.0f);
     EXPECT_TRUE(testServer.handled.empty());
@@ -201,7 +201,7 @@ TEST_F(ServerSystemTest, ADatagramRestartsTheTimeoutBeforeTheAcceptanceTest)
     testServer.running = true;
     BitStream ready = clientIdMessage(NetMessageId::ReadyToConnect, client->clientId);
     ready.scramble(client->clientId);
-    testServer.dispatchMessage(remoteAt, ready);
+    testServer.dispatchMessage(serverSystemRemoteAt, ready);
     EXPECT_EQ(testServer.handled, (std::vector<std::string>{"ReadyToConnect"}));
     EXPECT_FLOAT_EQ(client->timeout, 90.0f);
     testServer.running = false;
@@ -212,29 +212,29 @@ TEST_F(ServerSystemTest, ADatagramRestartsTheTimeoutBeforeTheAcceptanceTest)
 TEST_F(ServerSystemTest, DisconnectAndLeaveGameNeedTheClientsId)
 {
     Player* player = spawn<Player>(0, 10.0f, 10.0f);
-    ServerClient* client = addRemoteClient(remoteAt);
+    ServerClient* client = addRemoteClient(serverSystemRemoteAt);
     client->player = player;
     for (NetMessageId id : {NetMessageId::Disconnect, NetMessageId::LeaveGame})
     {
         BitStream wrong = clientIdMessage(id, client->clientId + 1);
         wrong.scramble(client->clientId);
-        testServer.dispatchMessage(remoteAt, wrong);
-        ASSERT_EQ(testServer.findClientByAddress(remoteAt), client) << netMessageName(static_cast<int32_t>(id));
+        testServer.dispatchMessage(serverSystemRemoteAt, wrong);
+        ASSERT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), client) << netMessageName(static_cast<int32_t>(id));
         EXPECT_EQ(client->player, player);
     }
 
     BitStream leave = clientIdMessage(NetMessageId::LeaveGame, client->clientId);
     leave.scramble(client->clientId);
-    testServer.dispatchMessage(remoteAt, leave);
-    ASSERT_EQ(testServer.findClientByAddress(remoteAt), client) << "the record stays";
+    testServer.dispatchMessage(serverSystemRemoteAt, leave);
+    ASSERT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), client) << "the record stays";
     EXPECT_EQ(client->player, nullptr);
     EXPECT_EQ(client->state, ServerClientJoined);
     EXPECT_NE(game->findDelayedEvent(Entity::deleteEvent(), player), nullptr) << "its Player leaves the Game";
 
     BitStream bye = clientIdMessage(NetMessageId::Disconnect, client->clientId);
     bye.scramble(client->clientId);
-    testServer.dispatchMessage(remoteAt, bye);
-    EXPECT_EQ(testServer.findClientByAddress(remoteAt), nullptr);
+    testServer.dispatchMessage(serverSystemRemoteAt, bye);
+    EXPECT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), nullptr);
     EXPECT_EQ(testServer.countClients(), 0);
 }
 
@@ -242,11 +242,11 @@ TEST_F(ServerSystemTest, DisconnectAndLeaveGameNeedTheClientsId)
 // a LeaveGame or a further incomplete fragment.
 TEST_F(ServerSystemTest, OtherMessagesDiscardAHalfBuiltFragmentedMessage)
 {
-    ServerClient* client = addRemoteClient(remoteAt);
+    ServerClient* client = addRemoteClient(serverSystemRemoteAt);
     const auto startMessage = [&] {
         client->fragments.reset();
         BitStream first = fragmentOf(7, 0, 1300);
-        testServer.dispatchMessage(remoteAt, first);
+        testServer.dispatchMessage(serverSystemRemoteAt, first);
         ASSERT_EQ(client->fragments.getMessageNumber(), 7);
     };
     struct Case
@@ -266,17 +266,17 @@ TEST_F(ServerSystemTest, OtherMessagesDiscardAHalfBuiltFragmentedMessage)
         startMessage();
         BitStream other = clientIdMessage(c.id, c.clientId);
         other.scramble(client->clientId);
-        testServer.dispatchMessage(remoteAt, other);
+        testServer.dispatchMessage(serverSystemRemoteAt, other);
         EXPECT_EQ(client->fragments.getMessageNumber(), c.keeps ? 7 : -1);
     }
     startMessage();
     BitStream second = fragmentOf(7, 1300, 1300);
-    testServer.dispatchMessage(remoteAt, second);
+    testServer.dispatchMessage(serverSystemRemoteAt, second);
     EXPECT_EQ(client->fragments.getMessageNumber(), 7) << "still incomplete";
 
     // A fragment from a stranger goes nowhere.
     BitStream stray = fragmentOf(9, 0, 20);
-    testServer.dispatchMessage(strangerAt, stray);
+    testServer.dispatchMessage(serverSystemStrangerAt, stray);
     EXPECT_EQ(client->fragments.getMessageNumber(), 7);
 }
 
@@ -285,7 +285,7 @@ TEST_F(ServerSystemTest, OtherMessagesDiscardAHalfBuiltFragmentedMessage)
 TEST_F(ServerSystemTest, KeepAliveAndTimeOut)
 {
     vars.setString("n_printMessageNames", "1");
-    ServerClient* remote = addRemoteClient(remoteAt);
+    ServerClient* remote = addRemoteClient(serverSystemRemoteAt);
     auto* local = new ServerClient();
     local->address = NetAddress{NetFamilyLocal, hostToNetwork16(26503), 0};
     testServer.addClient(local);
@@ -294,18 +294,18 @@ TEST_F(ServerSystemTest, KeepAliveAndTimeOut)
     testServer.updateClientTimers(9.9f);
     EXPECT_TRUE(network.sent.empty());
     testServer.updateClientTimers(0.2f);
-    EXPECT_EQ(sentIdsTo(remoteAt), (std::vector<int32_t>{static_cast<int32_t>(NetMessageId::Alive)}));
+    EXPECT_EQ(sentIdsTo(serverSystemRemoteAt), (std::vector<int32_t>{static_cast<int32_t>(NetMessageId::Alive)}));
     EXPECT_EQ(log.text(), "SS - Alive\n") << "the local client's Alive is not traced at level 1";
     EXPECT_FLOAT_EQ(remote->keepAliveTimer, 10.0f);
 
     // A datagram from the client restarts its time-out.
     BitStream alive = clientIdMessage(NetMessageId::Alive, remote->clientId);
     alive.scramble(remote->clientId);
-    testServer.dispatchMessage(remoteAt, alive);
+    testServer.dispatchMessage(serverSystemRemoteAt, alive);
     testServer.updateClientTimers(59.0f);
-    ASSERT_EQ(testServer.findClientByAddress(remoteAt), remote);
+    ASSERT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), remote);
     testServer.updateClientTimers(1.5f);
-    EXPECT_EQ(testServer.findClientByAddress(remoteAt), nullptr);
+    EXPECT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), nullptr);
     EXPECT_EQ(testServer.countClients(), 1) << "the local client stays";
 }
 
@@ -316,18 +316,18 @@ TEST_F(ServerSystemTest, AClientThatNeverAcknowledgesIsDroppedAtTheLimits)
     for (bool notices : {false, true})
     {
         SCOPED_TRACE(notices ? "notices" : "lines");
-        ServerClient* client = addRemoteClient(remoteAt);
+        ServerClient* client = addRemoteClient(serverSystemRemoteAt);
         const int32_t limit = notices ? ServerClient::MaxRemovalNotices : ServerClient::MaxQueuedCommands;
         for (int32_t i = 0; i < limit; ++i)
             notices ? client->addRemovalNotice(i % 4000) : client->queueCommand("msg 4 \"$$Hello$$\" 1 0 -1 -1");
         testServer.updateClientTimers(0.0f);
-        ASSERT_EQ(testServer.findClientByAddress(remoteAt), client) << "at the limit it is still held";
+        ASSERT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), client) << "at the limit it is still held";
 
         notices ? client->addRemovalNotice(1) : client->queueCommand("one more");
         EXPECT_EQ(notices ? client->removals.size() : client->commands.size(), static_cast<size_t>(limit));
         CapturedLog log;
         testServer.updateClientTimers(0.0f);
-        EXPECT_EQ(testServer.findClientByAddress(remoteAt), nullptr);
+        EXPECT_EQ(testServer.findClientByAddress(serverSystemRemoteAt), nullptr);
         EXPECT_TRUE(log.contains("dropped: too many unacknowledged messages")) << log.text();
     }
 }
@@ -335,8 +335,8 @@ TEST_F(ServerSystemTest, AClientThatNeverAcknowledgesIsDroppedAtTheLimits)
 // The peer commands act on the record of the client that sent them.
 TEST_F(ServerSystemTest, DataRateAndLowBandSetTheIssuingRecord)
 {
-    ServerClient* first = addRemoteClient(remoteAt);
-    ServerClient* second = addRemoteClient(strangerAt);
+    ServerClient* first = addRemoteClient(serverSystemRemoteAt);
+    ServerClient* second = addRemoteClient(serverSystemStrangerAt);
     EXPECT_TRUE(commands.executeFromPeer("dataRate 7000", first, nullptr));
     EXPECT_TRUE(commands.executeFromPeer("lowBand 1", first, nullptr));
     EXPECT_EQ(first->dataRate, 7000);
@@ -357,8 +357,8 @@ TEST_F(ServerSystemTest, OnlyTheLocalClientRunsTheHostsCommands)
     commands.registerNetworkCommand([&runs](const CommandArguments&, ServerClient*, Player*) { ++runs; }, "d",
                                     "hostProbe", "entityNum", "A command of the host alone", false, false,
                                     CommandHostOnly);
-    ServerClient* remote = addRemoteClient(remoteAt);
-    NetAddress local = remoteAt;
+    ServerClient* remote = addRemoteClient(serverSystemRemoteAt);
+    NetAddress local = serverSystemRemoteAt;
     local.family = NetFamilyLocal;
     ServerClient* host = addRemoteClient(local);
     network.setLocalOnly(false);
@@ -372,13 +372,13 @@ TEST_F(ServerSystemTest, OnlyTheLocalClientRunsTheHostsCommands)
 // repeats them unacknowledged runs none again.
 TEST_F(ServerSystemTest, EveryLineOfOneFrameRunsOnceThoughTheyShareANumber)
 {
-    ServerClient* client = addRemoteClient(remoteAt);
+    ServerClient* client = addRemoteClient(serverSystemRemoteAt);
     const auto send = [&](int32_t sequence, std::vector<QueuedCommand> lines) {
         BitStream stream;
         writeMessage(stream, OutOfGameClientDataMessage{-1, sequence, std::move(lines)});
-        if (g_networkSystem->isScrambledId(stream.data()[0], remoteAt))
+        if (g_networkSystem->isScrambledId(stream.data()[0], serverSystemRemoteAt))
             stream.scramble(client->clientId);
-        testServer.dispatchMessage(remoteAt, stream);
+        testServer.dispatchMessage(serverSystemRemoteAt, stream);
     };
     send(3, {{3, "dataRate 7000"}, {3, "lowBand 1"}});
     EXPECT_EQ(client->dataRate, 7000);
@@ -395,8 +395,8 @@ TEST_F(ServerSystemTest, EveryLineOfOneFrameRunsOnceThoughTheyShareANumber)
 // next message, and to no other.
 TEST_F(ServerSystemTest, ForgettingAnEntityNoticesTheClientsThatKnewIt)
 {
-    ServerClient* knew = addRemoteClient(remoteAt);
-    ServerClient* never = addRemoteClient(strangerAt);
+    ServerClient* knew = addRemoteClient(serverSystemRemoteAt);
+    ServerClient* never = addRemoteClient(serverSystemStrangerAt);
     knew->sequence = 12;
     knew->storeReference(nullptr, NetObjectKind::Chest, 40);
     testServer.forgetEntity(40);
@@ -412,12 +412,12 @@ TEST_F(ServerSystemTest, StoppingTheServerEndsEveryClient)
 {
     testServer.remoteAllowed = true;
     testServer.running = true;
-    addRemoteClient(remoteAt);
+    addRemoteClient(serverSystemRemoteAt);
     testServer.accumulateTime(180, false);
     testServer.update(0.18f);
     ASSERT_GT(testServer.getGameTimeMs(), 0u);
     testServer.stopServer();
-    EXPECT_EQ(sentIdsTo(remoteAt), (std::vector<int32_t>{static_cast<int32_t>(NetMessageId::Disconnect)}));
+    EXPECT_EQ(sentIdsTo(serverSystemRemoteAt), (std::vector<int32_t>{static_cast<int32_t>(NetMessageId::Disconnect)}));
     EXPECT_EQ(testServer.countClients(), 0);
     EXPECT_FALSE(testServer.isRunning());
     EXPECT_EQ(testServer.getGameTimeMs(), 0u);

@@ -63,7 +63,7 @@ TEST(GuardUpgradeTest, ASlightlyBetterGuardIsBoughtOnlyByTheRich)
 }
 
 // A covenant that keeps what it is told of offers instead of answering them.
-class Listener : public ActorCovenant
+class ActorCovenantDiplomacyListener : public ActorCovenant
 {
 public:
     void receiveOffer(Covenant*, const TradeOffer& offer, Player*) override
@@ -142,7 +142,7 @@ protected:
 
     ActorCovenant* korr = new ActorCovenant();
     ActorCovenant* vash = new ActorCovenant();
-    Listener* listener = new Listener();
+    ActorCovenantDiplomacyListener* listener = new ActorCovenantDiplomacyListener();
 };
 
 TEST_F(ActorCovenantDiplomacyTest, AnUnforcedRaidStartsSlowlyAndAForcedOneAtOnce)

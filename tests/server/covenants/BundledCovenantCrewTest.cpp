@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float Step = 0.5f;
+constexpr float BundledCovenantCrewStep = 0.5f;
 
 ActorCovenant* firstCovenantWithMembers()
 {
@@ -81,7 +81,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
             }
         }
         for (int32_t step = 0; step < 4 && !crewed; ++step)
-            g_game->update(Step);
+            g_game->update(BundledCovenantCrewStep);
         crewed = firstCovenantWithMembers();
         recruit = crewed ? candidate : nullptr;
         if (crewed)
@@ -97,7 +97,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
         ASSERT_GT(quest->definition->maxTime, 0.0f) << "a recruit quest waits for ever";
         quest->deadline = g_game->clock;
         for (int32_t step = 0; step < 4 && g_game->getQuest(id) == quest && !quest->failed; ++step)
-            g_game->update(Step);
+            g_game->update(BundledCovenantCrewStep);
         const Quest* now = g_game->getQuest(id);
         EXPECT_TRUE(now != quest || quest->failed) << "the quest outlived its time";
         // The volunteer leaves town with it (it fades out for five seconds).
@@ -124,7 +124,7 @@ TEST(BundledCovenantCrewTest, ARecruitQuestAtACovenantPlanetGivesACovenantItsLea
     // end of its quest did not send it away as it sends away a volunteer nobody took.
     const int32_t leaderNumber = leader->entityNumber;
     for (int32_t step = 0; step < 480 && crewed->adventureState != ActorCovenant::Adventuring; ++step)
-        g_game->update(Step);
+        g_game->update(BundledCovenantCrewStep);
     ASSERT_EQ(g_game->getEntity(leaderNumber), leader);
     EXPECT_FALSE(leader->isBeingRemoved()) << "the recruit left with its quest";
     EXPECT_EQ(crewed->getLeader(), leader);

@@ -38,7 +38,7 @@ enum Index
     Town = 3,
 };
 
-std::vector<uint8_t> bytesOf(const BitStream& stream)
+std::vector<uint8_t> factionSystemBytesOf(const BitStream& stream)
 {
     return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
 }
@@ -265,7 +265,7 @@ TEST_F(FactionSystemTest, TheFactionBlockRoundTripsAndDropsFactionsTheDatabaseLa
     ASSERT_TRUE(reader.readSave(first));
     BitStream second;
     reader.writeSave(second);
-    EXPECT_EQ(bytesOf(first), bytesOf(second));
+    EXPECT_EQ(factionSystemBytesOf(first), factionSystemBytesOf(second));
     EXPECT_TRUE(reader.isAtWar(Folk, Miners));
 
     // A save that names a faction this database lacks: its entries go, the others are applied.
@@ -333,7 +333,7 @@ TEST_F(FactionSystemTest, TheNpcReputationBlockRoundTrips)
     ASSERT_EQ(husband->reputations.size(), 1u);
     BitStream second;
     factions->writeNpcReputations(second);
-    EXPECT_EQ(bytesOf(first), bytesOf(second));
+    EXPECT_EQ(factionSystemBytesOf(first), factionSystemBytesOf(second));
 
     // Records of a save id that is no actor are read and dropped; the stream stays in step.
     BitStream orphan;

@@ -20,7 +20,7 @@ using player_testing::PlayerFixture;
 using player_testing::TestPlayer;
 
 // A computer side whose leader is an actor of the test.
-class LedCovenant : public Covenant
+class PlayerCovenantRaidsLedCovenant : public Covenant
 {
 public:
     Sentient* getLeader() const override { return chief.getAs<Sentient>(); }
@@ -38,7 +38,7 @@ protected:
         const_cast<GameTunables&>(game->getTunables()).maxRaidGroupSize = 2;
         own = new PlayerCovenant();
         game->addCovenant(own);
-        target = new LedCovenant();
+        target = new PlayerCovenantRaidsLedCovenant();
         game->addCovenant(target);
         target->lifestonePosition = at(0, 1000.0f, 1000.0f);
         p = player(0, 10.0f, 10.0f);
@@ -71,7 +71,7 @@ protected:
     }
 
     PlayerCovenant* own = nullptr;
-    LedCovenant* target = nullptr;
+    PlayerCovenantRaidsLedCovenant* target = nullptr;
     TestPlayer* p = nullptr;
 };
 

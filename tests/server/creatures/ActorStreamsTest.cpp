@@ -16,7 +16,7 @@
 
 namespace
 {
-std::vector<uint8_t> bytesOf(const BitStream& stream)
+std::vector<uint8_t> actorStreamsBytesOf(const BitStream& stream)
 {
     return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
 }
@@ -65,7 +65,7 @@ TEST_F(ActorStreamsTest, TheRecordRoundTripsByteForByte)
         EXPECT_EQ(copy->timesDestroyed, 2);
         BitStream second;
         copy->writeSave(second);
-        EXPECT_EQ(bytesOf(first), bytesOf(second));
+        EXPECT_EQ(actorStreamsBytesOf(first), actorStreamsBytesOf(second));
     }
     // Only the NPC carries its actor state: the monster's record is shorter by it.
     BitStream npcRecord;
@@ -175,7 +175,7 @@ TEST_F(ActorStreamsTest, TheQuestSnapshotRoundTripsByteForByte)
     EXPECT_TRUE(copy.hasStatusEffectNamed("EnhancementThick"));
     BitStream second;
     Actor::writeSnapshot(copy, second);
-    EXPECT_EQ(bytesOf(first), bytesOf(second));
+    EXPECT_EQ(actorStreamsBytesOf(first), actorStreamsBytesOf(second));
 
     // The same snapshot naming a skill as its enhancement, and one cut short.
     BitStream odd;

@@ -17,7 +17,7 @@
 namespace
 {
 constexpr uint32_t SeedState = 20261213u;
-constexpr float Step = 5.0f;                      // seconds of game time per turn
+constexpr float BundledDiplomacyStep = 5.0f;                      // seconds of game time per turn
 constexpr int32_t Turns = 10 * 3600 / 5;          // ten game hours
 
 // What changed over the run, as outcomes of the covenants' decisions.
@@ -84,10 +84,10 @@ RunOutcome runTenHours()
                 was.routes.push_back(covenant ? covenant->getTradeRoute(j) : 0);
             }
         }
-        g_game->clock = g_game->clock.addSeconds(Step);
+        g_game->clock = g_game->clock.addSeconds(BundledDiplomacyStep);
         for (int32_t i = 0; i < count; ++i)
             if (Covenant* covenant = g_game->getCovenant(i))
-                covenant->update(Step);
+                covenant->update(BundledDiplomacyStep);
         for (int32_t i = 0; i < count; ++i)
         {
             Covenant* covenant = g_game->getCovenant(i);

@@ -27,7 +27,7 @@
 namespace
 {
 constexpr uint32_t ReplayState = 20261214u;
-constexpr float Step = 0.5f;
+constexpr float BundledReplayStep = 0.5f;
 constexpr int32_t QuickUpdates = 20; // ten seconds of game time in half-second updates
 // Then the covenants' leg in longer updates: they think every four minutes or so (each at its own
 // moment) and make offers to those they have met, so twelve minutes hold several offers.
@@ -200,7 +200,7 @@ ReplayRun replay()
                 player->warp(planet->position, 1);
                 player->setAction(PlayerAction::UseEntity, static_cast<uint32_t>(homes[visit]));
             }
-        g_game->update(update < QuickUpdates ? Step : CovenantStep);
+        g_game->update(update < QuickUpdates ? BundledReplayStep : CovenantStep);
         std::string digest = gameDigest();
         // Every offer once, item by item: those the computer covenants sent, and the lines the
         // player's client was sent about them.

@@ -41,7 +41,7 @@
 
 namespace
 {
-constexpr float Step = 0.5f;
+constexpr float BundledWorldLifeStep = 0.5f;
 
 float hoursToRun()
 {
@@ -253,18 +253,18 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     size_t visited = 0;
     std::set<int32_t> greeted;
     int32_t sequence = 0;
-    const auto steps = static_cast<int32_t>(hours * 3600.0f / Step);
+    const auto steps = static_cast<int32_t>(hours * 3600.0f / BundledWorldLifeStep);
     const auto began = std::chrono::steady_clock::now();
     for (int32_t step = 0; step < steps; ++step)
     {
         // Every game hour: how many entities the world holds and how long the hour took.
-        if (step > 0 && step % static_cast<int32_t>(3600.0f / Step) == 0)
+        if (step > 0 && step % static_cast<int32_t>(3600.0f / BundledWorldLifeStep) == 0)
         {
             int32_t entities = 0;
             for (int32_t number = 0; number < Game::EntityTableSize; ++number)
                 entities += g_game->getEntity(number) ? 1 : 0;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
-            const int hour = static_cast<int>(step * Step / 3600.0f);
+            const int hour = static_cast<int>(step * BundledWorldLifeStep / 3600.0f);
             std::printf("game hour %d: %d entities, %.0f s so far\n", hour, entities, wall.count());
             printActivity(("  by game hour " + std::to_string(hour)).c_str(), colonised, delivered.size());
             printTownAndCrews();
@@ -297,7 +297,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 g_serverSystem->runClientCommands(
                     *client, player, {{sequence, "cancelTreaty " + std::to_string(each->covenantIndex)}}, sequence);
             }
-        g_game->update(Step);
+        g_game->update(BundledWorldLifeStep);
         buildWatchedLevels();
         for (const QueuedCommand& command : client->commands)
         {

@@ -49,7 +49,7 @@ void createFixedWorld()
 
 // Modifiers, covenants (without the players' when asked: a player's joins later), planets with
 // their owners and places, and the time of day.
-std::string worldDigest(bool withPlayerCovenants = true)
+std::string bundledWorldWorldDigest(bool withPlayerCovenants = true)
 {
     std::ostringstream out;
     out << "seed " << g_world->getSeed() << " levels " << g_world->getLevelCount() << "\n";
@@ -188,7 +188,7 @@ TEST(BundledWorldTest, WritesTheDigestWhenAsked)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     createFixedWorld();
-    const std::string digest = worldDigest();
+    const std::string digest = bundledWorldWorldDigest();
     if (FILE* file = std::fopen(target, "wb"))
     {
         std::fwrite(digest.data(), 1, digest.size(), file);
@@ -203,7 +203,7 @@ TEST(BundledWorldTest, SameSeedSameWorldInTwoProcesses)
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
     createFixedWorld();
-    const std::string here = worldDigest();
+    const std::string here = bundledWorldWorldDigest();
     EXPECT_NE(here.find("planet "), std::string::npos);
     EXPECT_NE(here.find("modifier "), std::string::npos);
     g_game->reset();
@@ -304,7 +304,7 @@ TEST(BundledWorldTest, TheChartedSectorStartsFromItsFixedSeed)
         EXPECT_EQ(g_world->getSeed(), 20261215u);
         EXPECT_EQ(g_world->getWorldSizeName(), "Tiny");
         // The clock runs with the frames' real time: the day is compared, not the hour.
-        digests[start] = worldDigest(false);
+        digests[start] = bundledWorldWorldDigest(false);
         digests[start].erase(digests[start].rfind(" hour "));
         g_game->reset();
     }

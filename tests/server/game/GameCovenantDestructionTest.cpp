@@ -18,7 +18,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const definitions = R"(
+const char* const gameCovenantDestructionDefinitions = R"(
 Korr
 {
 	Type		Covenant
@@ -87,7 +87,7 @@ class CovenantDestructionTest : public EntityFixture
 protected:
     CovenantDestructionTest()
     {
-        define(definitions);
+        define(gameCovenantDestructionDefinitions);
         settings.buildCovenantDefinitionRegistry();
         settings.maxNumTakeTechTriesOnRaceConquer = 3;
         settings.rewardChestLevelBonus = 2;

@@ -14,7 +14,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const definitions = R"(
+const char* const gameCovenantServicesDefinitions = R"(
 ProjMissile
 {
 	Type			Projectile
@@ -34,7 +34,7 @@ class CovenantServicesTest : public ProjectileFixture
 protected:
     CovenantServicesTest()
     {
-        define(definitions);
+        define(gameCovenantServicesDefinitions);
         for (int i = 0; i < 3; ++i)
         {
             auto* covenant = new ActorCovenant();

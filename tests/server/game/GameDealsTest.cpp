@@ -20,7 +20,7 @@ using namespace testing_support;
 
 namespace
 {
-class ListeningCovenant : public ActorCovenant
+class GameDealsListeningCovenant : public ActorCovenant
 {
 public:
     void receiveOffer(Covenant* /*from*/, const TradeOffer& offer, Player* /*player*/) override
@@ -58,14 +58,14 @@ class DealsTest : public GameFixture
 protected:
     DealsTest()
     {
-        computer = new ListeningCovenant();
+        computer = new GameDealsListeningCovenant();
         game->addCovenant(computer);
         own = new PlayerCovenant();
         game->addCovenant(own);
         player = connectPlayer("Ada", 0, 10.0f, 10.0f);
         player->covenantIndex = own->covenantIndex;
     }
-    ListeningCovenant* computer = nullptr;
+    GameDealsListeningCovenant* computer = nullptr;
     PlayerCovenant* own = nullptr;
     Player* player = nullptr;
 };

@@ -15,7 +15,7 @@ using testing_support::GameFixture;
 using testing_support::TestEntity;
 
 // A listener of the test's own type that records the events it handles and may act on them.
-class Recorder : public Listener
+class GameEventsRecorder : public Listener
 {
 public:
     ListenerType* getListenerType() const override { return findListenerType("Recorder"); }
@@ -37,7 +37,7 @@ protected:
     {
         ping = events.defineEvent("ping");
         ListenerType* recorder = registerListenerType("Recorder", "Listener", nullptr, nullptr);
-        recorder->addHandler(ping, static_cast<EventHandler>(&Recorder::onPing));
+        recorder->addHandler(ping, static_cast<EventHandler>(&GameEventsRecorder::onPing));
         ListenerType* sentient = findListenerType("Sentient");
         sentient->addHandler(ping, static_cast<EventHandler>(&TestEntity::recordEvent));
         sentient->addHandler(Actor::heardSoundEvent(), static_cast<EventHandler>(&TestEntity::recordEvent));
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(GameEventsTest, EventsArriveWhenDueAndGoBackToThePool)
 {
-    Recorder recorder;
+    GameEventsRecorder recorder;
     game->postDelayedEvent(pingCarrying(1), &recorder, 1.0f);
     game->postDelayedEvent(pingCarrying(2), &recorder, 0.5f);
     game->postDelayedEvent(pingCarrying(3), &recorder, 0.0f);
@@ -71,7 +71,7 @@ TEST_F(GameEventsTest, EventsArriveWhenDueAndGoBackToThePool)
 
 TEST_F(GameEventsTest, AnEventPostedDuringAPassArrivesInTheNextPass)
 {
-    Recorder recorder;
+    GameEventsRecorder recorder;
     recorder.reaction = [&](Event& event) {
         EXPECT_EQ(game->findDelayedEvent(ping, &recorder), nullptr) << "the event being handled has left the list";
         event.payload.rewind();
@@ -87,8 +87,8 @@ TEST_F(GameEventsTest, AnEventPostedDuringAPassArrivesInTheNextPass)
 
 TEST_F(GameEventsTest, CancelledEventsAreNotFoundAtOnceAndLeaveAtTheNextPass)
 {
-    Recorder recorder;
-    Recorder other;
+    GameEventsRecorder recorder;
+    GameEventsRecorder other;
     game->postDelayedEvent(pingCarrying(1), &recorder, 0.5f);
     game->postDelayedEvent(pingCarrying(2), &recorder, 0.5f);
     game->postDelayedEvent(pingCarrying(3), &other, 0.5f);
@@ -109,8 +109,8 @@ TEST_F(GameEventsTest, CancelledEventsAreNotFoundAtOnceAndLeaveAtTheNextPass)
 
 TEST_F(GameEventsTest, AnEventCancelledByAHandlerWaitsForTheNextPassToLeave)
 {
-    Recorder first;
-    Recorder second;
+    GameEventsRecorder first;
+    GameEventsRecorder second;
     first.reaction = [&](Event&) { game->cancelEventsFor(&second); };
     game->postDelayedEvent(pingCarrying(1), &first, 0.0f);
     game->postDelayedEvent(pingCarrying(2), &second, 0.0f);
@@ -124,7 +124,7 @@ TEST_F(GameEventsTest, AnEventCancelledByAHandlerWaitsForTheNextPassToLeave)
 
 TEST_F(GameEventsTest, KeptEventsAreDeliveredButNeverPooled)
 {
-    Recorder recorder;
+    GameEventsRecorder recorder;
     Event kept;
     kept.typeId = ping->typeId;
     kept.payload.writeInt(32, 7);
@@ -144,7 +144,7 @@ TEST_F(GameEventsTest, KeptEventsAreDeliveredButNeverPooled)
 
 TEST_F(GameEventsTest, EventsOfAVanishedTargetAreDroppedQuietly)
 {
-    auto recorder = std::make_unique<Recorder>();
+    auto recorder = std::make_unique<GameEventsRecorder>();
     game->postDelayedEvent(pingCarrying(1), recorder.get(), 0.2f);
     recorder.reset();
     game->updateDelayedEvents(0.5f);
@@ -176,7 +176,7 @@ TEST_F(GameEventsTest, BroadcastsReachTheEntitiesFoundAroundTheSource)
     game->broadcastEventInRange(pingCarrying(5), nullptr, 5.0f, EntityQueryFlags::Any);
     EXPECT_EQ(source->heard.size(), 1u) << "without a source nobody hears it";
 
-    Recorder recorder;
+    GameEventsRecorder recorder;
     game->deliverEventToList(pingCarrying(6), {&recorder, near, nullptr});
     EXPECT_EQ(recorder.received, (std::vector<int32_t>{6}));
     EXPECT_EQ(near->heard.size(), 3u);

@@ -30,7 +30,7 @@ const char* const entries = "Korr\n{\n\tType Covenant\n\tName Korr\n}\n"
                             "QuestNeededItemRiotUnlimitedDistance\n{\n\tType Quest\n\tQuestType NeededItem\n}\n"
                             "QuestNeededItemRebellionUnlimitedDistance\n{\n\tType Quest\n\tQuestType NeededItem\n}\n";
 
-class Planet : public Actor
+class GameInfluencePlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -96,7 +96,7 @@ protected:
         vell->level = 3;
         ada = connectPlayer("Ada", 0, 10.0f, 10.0f);
         ada->covenantIndex = Tolv;
-        hel = spawn<Planet>(0, 50.0f, 10.0f);
+        hel = spawn<GameInfluencePlanet>(0, 50.0f, 10.0f);
         hel->name = "Hel";
         hel->covenantIndex = Vell;
 
@@ -130,7 +130,7 @@ protected:
     Spied* vell = nullptr;
     PlayerCovenant* tolv = nullptr;
     Player* ada = nullptr;
-    Planet* hel = nullptr;
+    GameInfluencePlanet* hel = nullptr;
 };
 
 constexpr std::array<float, 5> NotCaught{0.0f, 1.0f, 0.0f, 0.0f, 0.0f};

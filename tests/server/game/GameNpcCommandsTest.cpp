@@ -28,7 +28,7 @@ std::string tag(const Entity* entity)
 }
 
 // A player that writes down the operations the handlers call, and attacks whom the test says.
-class RecordingPlayer : public Player
+class GameNpcCommandsRecordingPlayer : public Player
 {
 public:
     void recruit(Actor* actor, bool join) override { calls.push_back("recruit " + tag(actor) + (join ? " 1" : " 0")); }
@@ -69,7 +69,7 @@ public:
 };
 
 // A planet of a covenant with the figures the test gives it.
-class Planet : public Actor
+class GameNpcCommandsPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -101,7 +101,7 @@ protected:
                  "ArchetypeQuiet\n{\n\tType MonsterArchetype\n\tLightType Normal\n\tLootRarity Normal\n\tNpc 1\n"
                  "\tNpcType Recruit\n\tNpcChat ChatOnce\n\tIntroText \"$$IntroQuiet$$\"\n}\n"
                  "NpcQuiet\n{\n\tBase TownType\n\tArchetype ArchetypeQuiet\n\tName \"Ulf\"\n}\n");
-        player = spawn<RecordingPlayer>(0, 10.0f, 10.0f, 1.0f);
+        player = spawn<GameNpcCommandsRecordingPlayer>(0, 10.0f, 10.0f, 1.0f);
         player->name = "Ann";
         client = new ServerClient();
         client->name = "Ann";
@@ -121,7 +121,7 @@ protected:
         player->covenantIndex = covenant->covenantIndex;
     }
 
-    RecordingPlayer* player = nullptr;
+    GameNpcCommandsRecordingPlayer* player = nullptr;
     ServerClient* client = nullptr;
 };
 
@@ -231,7 +231,7 @@ TEST_F(GameNpcCommandsTest, OnlyANearbyFriendTradesPlaces)
     for (const Case& c : cases)
     {
         player->setPosition(at(0, 10.0f, 10.0f));
-        Actor* other = c.planet ? spawn<Planet>(0, c.x, 10.0f, 1.0f) : spawn<Actor>(0, c.x, 10.0f, 1.0f);
+        Actor* other = c.planet ? spawn<GameNpcCommandsPlanet>(0, c.x, 10.0f, 1.0f) : spawn<Actor>(0, c.x, 10.0f, 1.0f);
         if (c.enemy)
             player->enemies.insert(other);
         player->actionTarget = other;
@@ -325,7 +325,7 @@ TEST_F(GameNpcCommandsTest, APlanetsShipTimeIsClassifiedUnlessItsCovenantIsAtPea
     auto* owner = new PlanetCovenant();
     game->addCovenant(owner);
     giveCovenant(new RecordingCovenant());
-    auto* planet = spawn<Planet>(0, 30.0f, 30.0f);
+    auto* planet = spawn<GameNpcCommandsPlanet>(0, 30.0f, 30.0f);
     planet->covenantIndex = owner->covenantIndex;
     planet->setStat(CharacterStat::Food, 12);
     planet->setStat(CharacterStat::Minerals, 7);

@@ -107,7 +107,7 @@ const std::string reactionEntries =
     "MonsterVorak\n{\n\tBase TownType\n\tArchetype ArchetypeBeast\n\tName \"Vorak\"\n\tRarity Legend\n}\n"
     "Korr\n{\n\tType Covenant\n\tName Korr\n\tLegendChangePlanetDestroyed 2.5\n}\n";
 
-class Planet : public Actor
+class GameNpcDeathsPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -253,7 +253,7 @@ TEST_F(NpcReactionsTest, APlanetThePlayersSideDestroysAddsItsCovenantsLegend)
     auto* own = new PlayerCovenant();
     game->addCovenant(own);
     ann->covenantIndex = own->covenantIndex;
-    auto* planet = spawn<Planet>(0, 50.0f, 50.0f);
+    auto* planet = spawn<GameNpcDeathsPlanet>(0, 50.0f, 50.0f);
     planet->covenantIndex = korr->covenantIndex;
 
     game->onEntityKilled(planet, monster("MonsterGnasher"));

@@ -22,7 +22,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const definitions = R"(
+const char* const gameOfferKindsDefinitions = R"(
 Korr
 {
 	Type				Covenant
@@ -158,7 +158,7 @@ public:
     // Korr answers (0), Vell stands by as the third covenant (1), Tolv is the player's side (2).
     OfferKindsTest()
     {
-        define(definitions);
+        define(gameOfferKindsDefinitions);
         settings.buildCovenantDefinitionRegistry();
         settings.maxMoney = 1000;
         settings.maxInfluence = 100;
@@ -224,9 +224,9 @@ public:
     int32_t planetNumber = -1; // the row's planet
 };
 
-constexpr int32_t Korr = 0;
-constexpr int32_t Vell = 1;
-constexpr int32_t Tolv = 2;
+constexpr int32_t GameOfferKindsKorr = 0;
+constexpr int32_t GameOfferKindsVell = 1;
+constexpr int32_t GameOfferKindsTolv = 2;
 constexpr int32_t GiverIsKorr = 1; // side 1: the answering covenant gives
 constexpr int32_t GiverIsTolv = 0;
 constexpr int32_t Shared = 2;
@@ -234,15 +234,15 @@ constexpr int32_t Shared = 2;
 // The amount of an act against Vell.
 constexpr int32_t actAgainstVell(int32_t act)
 {
-    return (Vell << 16) | act;
+    return (GameOfferKindsVell << 16) | act;
 }
 
 using T = CovenantTreaty::Value;
 
 void treaties(OfferKindsTest& t, T treaty)
 {
-    t.korr->setTreaty(Tolv, treaty);
-    t.tolv->setTreaty(Korr, treaty);
+    t.korr->setTreaty(GameOfferKindsTolv, treaty);
+    t.tolv->setTreaty(GameOfferKindsKorr, treaty);
 }
 
 const OfferRow rows[] = {
@@ -258,24 +258,24 @@ const OfferRow rows[] = {
      }},
     {"PeaceIsSignedAndAnnounced", {Shared, 2, 0}, [](OfferKindsTest& t) { treaties(t, T::War); },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getTreaty(Tolv), T::Peace);
-         EXPECT_EQ(t.tolv->getTreaty(Korr), T::Peace);
+         EXPECT_EQ(t.korr->getTreaty(GameOfferKindsTolv), T::Peace);
+         EXPECT_EQ(t.tolv->getTreaty(GameOfferKindsKorr), T::Peace);
          EXPECT_EQ(t.heard("msg 3 \"$$XAndYDeclarePeace~<^c146Korr^c145@@^c146Tolv^c145@@>~$$\""), 1);
      }},
     {"NonAggressionPact", {Shared, 3, 0}, [](OfferKindsTest& t) { treaties(t, T::Peace); },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getTreaty(Tolv), T::NonAggressionPact);
-         EXPECT_EQ(t.tolv->getTreaty(Korr), T::NonAggressionPact);
+         EXPECT_EQ(t.korr->getTreaty(GameOfferKindsTolv), T::NonAggressionPact);
+         EXPECT_EQ(t.tolv->getTreaty(GameOfferKindsKorr), T::NonAggressionPact);
      }},
     {"MutualProtectionPact", {Shared, 4, 0}, [](OfferKindsTest& t) { treaties(t, T::NonAggressionPact); },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getTreaty(Tolv), T::MutualProtectionPact);
-         EXPECT_EQ(t.tolv->getTreaty(Korr), T::MutualProtectionPact);
+         EXPECT_EQ(t.korr->getTreaty(GameOfferKindsTolv), T::MutualProtectionPact);
+         EXPECT_EQ(t.tolv->getTreaty(GameOfferKindsKorr), T::MutualProtectionPact);
      }},
     {"Alliance", {Shared, 5, 0}, [](OfferKindsTest& t) { treaties(t, T::MutualProtectionPact); },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getTreaty(Tolv), T::Alliance);
-         EXPECT_EQ(t.tolv->getTreaty(Korr), T::Alliance);
+         EXPECT_EQ(t.korr->getTreaty(GameOfferKindsTolv), T::Alliance);
+         EXPECT_EQ(t.tolv->getTreaty(GameOfferKindsKorr), T::Alliance);
          EXPECT_EQ(t.heard("msg 3 \"$$XAndYHaveForgedAnAlliance~<^c146Korr^c145@@^c146Tolv^c145@@"), 1);
      }},
     {"MoneyFromThePlayerGoesToTheLeaderUpToMaxMoney", {GiverIsTolv, 6, 200},
@@ -336,8 +336,8 @@ const OfferRow rows[] = {
      }},
     {"ATradeRouteOfTheSize", {Shared, 9, 3}, nullptr,
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getTradeRoute(Tolv), 3);
-         EXPECT_EQ(t.tolv->getTradeRoute(Korr), 3);
+         EXPECT_EQ(t.korr->getTradeRoute(GameOfferKindsTolv), 3);
+         EXPECT_EQ(t.tolv->getTradeRoute(GameOfferKindsKorr), 3);
      }},
     {"ASharedAdventureIsStartedByTheOfferingSide", {Shared, 10, 0}, nullptr,
      [](OfferKindsTest& t) {
@@ -345,25 +345,25 @@ const OfferRow rows[] = {
          EXPECT_TRUE(t.korr->acts().empty());
      }},
     {"MakingPeaceWithAThirdRaisesTheGiversRelationAndSendsAnOffer", {GiverIsKorr, 11, actAgainstVell(T::Peace)},
-     [](OfferKindsTest& t) { t.korr->setRelation(Vell, 40.0f); },
+     [](OfferKindsTest& t) { t.korr->setRelation(GameOfferKindsVell, 40.0f); },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getRelation(Vell), 60.0f) << "Korr's AgreementPeaceMinRelation";
+         EXPECT_EQ(t.korr->getRelation(GameOfferKindsVell), 60.0f) << "Korr's AgreementPeaceMinRelation";
          EXPECT_EQ(t.korr->acts(), (Lines{"offer to 1 2 2 0 0"}));
          EXPECT_EQ(t.tolv->acts(), (Lines{"agreement 0 1 2 1 0"}));
      }},
     {"GoingToWarWithAThirdTakesBothPartnersToWar", {GiverIsTolv, 11, actAgainstVell(T::War)},
      [](OfferKindsTest& t) {
-         t.korr->setRelation(Vell, 50.0f);
-         t.tolv->setRelation(Vell, 10.0f);
-         t.korr->setTreaty(Vell, T::Peace);
-         t.vell->setTreaty(Korr, T::Peace);
+         t.korr->setRelation(GameOfferKindsVell, 50.0f);
+         t.tolv->setRelation(GameOfferKindsVell, 10.0f);
+         t.korr->setTreaty(GameOfferKindsVell, T::Peace);
+         t.vell->setTreaty(GameOfferKindsKorr, T::Peace);
      },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getRelation(Vell), 20.0f) << "down to Korr's AgreementWarMaxRelation";
-         EXPECT_EQ(t.tolv->getRelation(Vell), 10.0f) << "already below Tolv's";
-         EXPECT_EQ(t.korr->getTreaty(Vell), T::War);
-         EXPECT_EQ(t.tolv->getTreaty(Vell), T::War);
-         EXPECT_EQ(t.vell->getTreaty(Tolv), T::War);
+         EXPECT_EQ(t.korr->getRelation(GameOfferKindsVell), 20.0f) << "down to Korr's AgreementWarMaxRelation";
+         EXPECT_EQ(t.tolv->getRelation(GameOfferKindsVell), 10.0f) << "already below Tolv's";
+         EXPECT_EQ(t.korr->getTreaty(GameOfferKindsVell), T::War);
+         EXPECT_EQ(t.tolv->getTreaty(GameOfferKindsVell), T::War);
+         EXPECT_EQ(t.vell->getTreaty(GameOfferKindsTolv), T::War);
          EXPECT_EQ(t.tolv->acts(), (Lines{"agreement 0 1 3 1 1"}));
          EXPECT_EQ(t.korr->acts(), (Lines{"agreement 2 1 3 1 1"}));
          // The rest of the deal is worth nothing to either side: nobody paid.
@@ -376,19 +376,19 @@ const OfferRow rows[] = {
      }},
     {"BreakingATreatyWithAThirdIsPaidForAndAnnounced", {GiverIsKorr, 11, actAgainstVell(T::BreakTreaty)},
      [](OfferKindsTest& t) {
-         t.korr->setTreaty(Vell, T::Alliance);
-         t.vell->setTreaty(Korr, T::Alliance);
+         t.korr->setTreaty(GameOfferKindsVell, T::Alliance);
+         t.vell->setTreaty(GameOfferKindsKorr, T::Alliance);
      },
      [](OfferKindsTest& t) {
          EXPECT_EQ(t.heard("msg 3 \"$$XPaidYToBreakTreatyWithZ~<Tolv@@Korr@@Vell@@>~$$\" 1 0 -1 -1"), 1);
-         EXPECT_EQ(t.korr->getTreaty(Vell), T::Peace);
-         EXPECT_EQ(t.vell->getTreaty(Korr), T::Peace);
+         EXPECT_EQ(t.korr->getTreaty(GameOfferKindsVell), T::Peace);
+         EXPECT_EQ(t.vell->getTreaty(GameOfferKindsKorr), T::Peace);
      }},
     {"BreakingATradeRouteWithAThird", {GiverIsKorr, 11, actAgainstVell(T::BreakTradeRoute)},
      [](OfferKindsTest& t) { t.game->setTradeRoute(t.korr, t.vell, TradeRoute::Large, true); },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.korr->getTradeRoute(Vell), TradeRoute::None);
-         EXPECT_EQ(t.vell->getTradeRoute(Korr), TradeRoute::None);
+         EXPECT_EQ(t.korr->getTradeRoute(GameOfferKindsVell), TradeRoute::None);
+         EXPECT_EQ(t.vell->getTradeRoute(GameOfferKindsKorr), TradeRoute::None);
      }},
     {"AnActAgainstACovenantThatIsNotThereDoesNothing", {GiverIsKorr, 11, (9 << 16) | T::War}, nullptr,
      [](OfferKindsTest& t) {
@@ -396,19 +396,19 @@ const OfferRow rows[] = {
          EXPECT_TRUE(t.tolv->acts().empty());
          EXPECT_EQ(t.heard("msg"), 0);
      }},
-    {"ContactMeetsTheReceiverWithTheCovenantAndALocateQuestCompletes", {GiverIsKorr, 12, Vell},
+    {"ContactMeetsTheReceiverWithTheCovenantAndALocateQuestCompletes", {GiverIsKorr, 12, GameOfferKindsVell},
      [](OfferKindsTest& t) {
          t.locateQuest.questType = QuestType::LocateAnyRace;
          t.questId = t.addQuest(t.locateQuest, nullptr, nullptr)->questId;
      },
      [](OfferKindsTest& t) {
-         EXPECT_EQ(t.tolv->getTreaty(Vell), T::Peace);
-         EXPECT_EQ(t.vell->getTreaty(Tolv), T::Peace);
+         EXPECT_EQ(t.tolv->getTreaty(GameOfferKindsVell), T::Peace);
+         EXPECT_EQ(t.vell->getTreaty(GameOfferKindsTolv), T::Peace);
          EXPECT_EQ(t.tolv->acts(), (Lines{"contact 1"}));
          EXPECT_EQ(t.vell->acts(), (Lines{"contact 2"}));
          EXPECT_TRUE(t.game->getQuest(t.questId)->completed) << "a computer covenant met the player's side";
      }},
-    {"ContactWithItselfDoesNothing", {GiverIsTolv, 12, Korr}, nullptr,
+    {"ContactWithItselfDoesNothing", {GiverIsTolv, 12, GameOfferKindsKorr}, nullptr,
      [](OfferKindsTest& t) { EXPECT_TRUE(t.korr->acts().empty()); }},
     {"ContactWithNobodyDoesNothing", {GiverIsKorr, 12, -1}, nullptr,
      [](OfferKindsTest& t) { EXPECT_TRUE(t.tolv->acts().empty()); }},

@@ -24,7 +24,7 @@ using namespace testing_support;
 
 namespace
 {
-class Planet : public Actor
+class GamePlanetQueriesPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -68,7 +68,7 @@ public:
 // Kept hidden, so that the quest needs no planet of a covenant the asker knows.
 const char* const technologyQuest =
     "QuestTechnologyKnowledge\n{\n\tType Quest\n\tQuestType TechnologyKnowledge\n\tStayHidden 1\n}\n";
-const char* const entries = "QuestPlanetKnowledge\n{\n\tType Quest\n\tQuestType PlanetKnowledge\n}\n"
+const char* const gamePlanetQueriesEntries = "QuestPlanetKnowledge\n{\n\tType Quest\n\tQuestType PlanetKnowledge\n}\n"
                             "Laser\n{\n\tType Item\n\tName \"Laser\"\n\tItemLevel 4\n}\n"
                             "LaserMk2\n{\n\tType Item\n\tBase Laser\n\tName \"Laser Mk2\"\n}\n"
                             "Rations\n{\n\tType Item\n\tName \"Rations\"\n}\n"
@@ -94,7 +94,7 @@ protected:
     explicit PlanetQueriesTest(bool withTechnologyQuest = true)
     {
         fillSettingsEnumerations();
-        loadRules("", std::string(entries) + (withTechnologyQuest ? technologyQuest : ""));
+        loadRules("", std::string(gamePlanetQueriesEntries) + (withTechnologyQuest ? technologyQuest : ""));
         settings.buildQuestDefinitionRegistry();
         settings.legendChangePlanetDiscovered = 2.5f;
         own = new PlayerCovenant();
@@ -109,9 +109,9 @@ protected:
         game->addCovenant(race);
         return race;
     }
-    Planet* planetOf(Covenant* covenant, int32_t zone = 1)
+    GamePlanetQueriesPlanet* planetOf(Covenant* covenant, int32_t zone = 1)
     {
-        auto* planet = spawn<Planet>(zone, 20.0f, 20.0f);
+        auto* planet = spawn<GamePlanetQueriesPlanet>(zone, 20.0f, 20.0f);
         planet->name = "Vesta";
         planet->covenantIndex = covenant ? covenant->covenantIndex : -1;
         return planet;
@@ -170,7 +170,7 @@ TEST_F(PlanetQueriesTest, TheStartPositionFallsFromAdventureToJumpGateToSettings
     game->startAdventure(adventure);
     KnowingCovenant* race = addRace();
     EXPECT_EQ(game->getStartPosition().zone, 0) << "a covenant without planets: the jump gate";
-    Planet* home = planetOf(race, 2);
+    GamePlanetQueriesPlanet* home = planetOf(race, 2);
     EXPECT_TRUE(same(game->getStartPosition(), home->position));
 }
 
@@ -180,7 +180,7 @@ TEST_F(PlanetQueriesTest, ADiscoveredPlanetAsksTheCovenantsThatDoNotKnowItAndAdd
     KnowingCovenant* ignorant = addRace();
     KnowingCovenant* gone = addRace();
     addRace(); // without planets: asks nobody
-    Planet* found = planetOf(nullptr, 2);
+    GamePlanetQueriesPlanet* found = planetOf(nullptr, 2);
     planetOf(knowing);
     planetOf(ignorant);
     planetOf(gone);
@@ -244,7 +244,7 @@ TEST_F(NoTechnologyQuestTest, WithoutTheQuestEntryATechnologyIsNeitherAskedForNo
 TEST_F(PlanetQueriesTest, ACovenantTakesAHeldNeededItemOnlyByTheChance)
 {
     KnowingCovenant* race = addRace();
-    Planet* planet = planetOf(race);
+    GamePlanetQueriesPlanet* planet = planetOf(race);
     auto* solver = spawn<Actor>(1, 30.0f, 30.0f);
     solver->covenantIndex = race->covenantIndex;
     Quest* needed = addQuest("QuestNeed", planet);
@@ -282,7 +282,7 @@ TEST_F(PlanetQueriesTest, OnlyMonstersAboveVeryRareAttackingAKnownCovenantsPlane
     KnowingCovenant* race = addRace();
     own->setTreaty(race->covenantIndex, CovenantTreaty::Peace);
     race->setTreaty(own->covenantIndex, CovenantTreaty::Peace);
-    Planet* planet = planetOf(race);
+    GamePlanetQueriesPlanet* planet = planetOf(race);
     MonsterType type;
     auto* monster = spawn<Actor>(1, 25.0f, 25.0f);
     monster->name = "Grendel";
@@ -303,7 +303,7 @@ TEST_F(PlanetQueriesTest, OnlyMonstersAboveVeryRareAttackingAKnownCovenantsPlane
         expected += c.announced;
         EXPECT_EQ(countLines(line), expected) << "rarity " << c.rarity;
     }
-    Planet* wild = planetOf(nullptr);
+    GamePlanetQueriesPlanet* wild = planetOf(nullptr);
     game->announceMonsterAttackingPlanet(wild, monster);
     game->announceMonsterAttackingPlanet(planet, nullptr);
     EXPECT_EQ(countLines("XMonsterAttackingPlanetYInZ"), expected) << "no covenant, no monster";
@@ -313,7 +313,7 @@ TEST_F(PlanetQueriesTest, OnlyMonstersAboveVeryRareAttackingAKnownCovenantsPlane
 TEST_F(PlanetQueriesTest, FailedAndCompletedQuestsAnswerNoQuery)
 {
     KnowingCovenant* race = addRace();
-    Planet* planet = planetOf(race);
+    GamePlanetQueriesPlanet* planet = planetOf(race);
     struct Query
     {
         const char* what;
@@ -403,8 +403,8 @@ TEST_F(PlanetQueriesTest, AnItemLostOrGivenAwayFailsOnlyTheQuestsOfItsKindThatIt
 TEST_F(PlanetQueriesTest, ALostStarbaseFailsTheQuestsAgainstItsOwnersBuilding)
 {
     KnowingCovenant* race = addRace();
-    Planet* owner = planetOf(race);
-    Planet* elsewhere = planetOf(race);
+    GamePlanetQueriesPlanet* owner = planetOf(race);
+    GamePlanetQueriesPlanet* elsewhere = planetOf(race);
     Quest* held = addQuest("QuestRaze", nullptr, owner);
     ASSERT_TRUE(player->giveQuest(held->questId));
     Quest* unheld = addQuest("QuestRaze", nullptr, owner);
@@ -444,8 +444,8 @@ TEST_F(PlanetQueriesTest, ActivatingAGateCompletesTheAllGatesQuestOnceEveryGateI
 TEST_F(PlanetQueriesTest, QuestionsAboutPlanetsLevelsFollowersAndHeldQuests)
 {
     KnowingCovenant* race = addRace();
-    Planet* planet = planetOf(race, 0);
-    Planet* giver = planetOf(race, 3);
+    GamePlanetQueriesPlanet* planet = planetOf(race, 0);
+    GamePlanetQueriesPlanet* giver = planetOf(race, 3);
 
     // A held Colonize quest of the covenant (given by its planet) about the planet near the position.
     Quest* colonize = addQuest("QuestSettle", giver, planet);

@@ -26,7 +26,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const definitions = R"(
+const char* const gameRacesDefinitions = R"(
 Korr
 {
 	Type		Covenant
@@ -91,7 +91,7 @@ class RacesTest : public EntityFixture
 protected:
     RacesTest()
     {
-        define(definitions);
+        define(gameRacesDefinitions);
         settings.buildCovenantDefinitionRegistry();
         settings.useCrystalsAsGold = true;
         settings.maxMoney = 1000000;

@@ -17,7 +17,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const definitions = R"(
+const char* const gameRewardsDefinitions = R"(
 ChestRewardSmall
 {
 	Type			Chest
@@ -92,7 +92,7 @@ class RewardsTest : public EntityFixture
 protected:
     RewardsTest() : savedWorld(g_world)
     {
-        define(definitions);
+        define(gameRewardsDefinitions);
         setZoneGeometry(1000.0f, 1000.0f, false); // room for every chest beside the ship
         g_world = &world;
         settings.rewardChestLevelBonus = 2; // (3 + 8) / 2 + 2 = 7

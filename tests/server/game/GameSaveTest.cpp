@@ -31,12 +31,12 @@
 
 namespace
 {
-std::vector<uint8_t> bytesOf(const BitStream& stream)
+std::vector<uint8_t> gameSaveBytesOf(const BitStream& stream)
 {
     return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
 }
 
-BitStream streamOf(const std::vector<uint8_t>& bytes)
+BitStream gameSaveStreamOf(const std::vector<uint8_t>& bytes)
 {
     BitStream stream;
     stream.assignBytes(bytes.data(), bytes.size());
@@ -115,7 +115,7 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
 
     BitStream first;
     g_game->writeWorldSave(first);
-    const std::vector<uint8_t> saved = bytesOf(first);
+    const std::vector<uint8_t> saved = gameSaveBytesOf(first);
     EXPECT_EQ(saved.size(), noRecords.size() + 2 * 3 * 4) << "a record is three words: id, stone, gate";
     ASSERT_GE(saved.size(), 8u);
     EXPECT_EQ(wordAt(saved, 0), 150) << "the version comes first";
@@ -128,7 +128,7 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     EXPECT_GT(vendors.second, 0);
     g_game->playerRecords = {{77u, true, 5}};
     g_persistentWorld->select("Elsewhere");
-    BitStream reading = streamOf(saved);
+    BitStream reading = gameSaveStreamOf(saved);
     ASSERT_TRUE(g_game->readWorldSave(reading));
     EXPECT_EQ(g_persistentWorld->getName(), "Northreach") << "the file selects its persistent world";
     EXPECT_EQ(reading.getCursor(), reading.size());
@@ -151,22 +151,22 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     // A loaded world saved with no tick in between, loaded and saved again, gives the same bytes.
     BitStream second;
     g_game->writeWorldSave(second);
-    const std::vector<uint8_t> loadedSave = bytesOf(second);
+    const std::vector<uint8_t> loadedSave = gameSaveBytesOf(second);
     EXPECT_EQ(loadedSave.size(), saved.size());
-    BitStream readingAgain = streamOf(loadedSave);
+    BitStream readingAgain = gameSaveStreamOf(loadedSave);
     ASSERT_TRUE(g_game->readWorldSave(readingAgain));
     BitStream third;
     g_game->writeWorldSave(third);
-    EXPECT_TRUE(bytesOf(third) == loadedSave) << "no tick between a load and a save changes a byte";
+    EXPECT_TRUE(gameSaveBytesOf(third) == loadedSave) << "no tick between a load and a save changes a byte";
 
     // A newer file and a file cut short anywhere are refused.
     std::vector<uint8_t> newer = saved;
     newer[0] = 151;
-    BitStream newerStream = streamOf(newer);
+    BitStream newerStream = gameSaveStreamOf(newer);
     EXPECT_FALSE(g_game->readWorldSave(newerStream));
     for (const size_t cut : {size_t{3}, saved.size() / 3, saved.size() / 2, saved.size() - 1})
     {
-        BitStream shortStream = streamOf(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)));
+        BitStream shortStream = gameSaveStreamOf(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(cut)));
         EXPECT_FALSE(g_game->readWorldSave(shortStream)) << cut;
     }
     // Older files: version 147 has no second seed (from 148) but the win confirmation (from 147);
@@ -174,13 +174,13 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     g_game->winAwaitingConfirmation = true;
     BitStream fresh;
     g_game->writeWorldSave(fresh);
-    std::vector<uint8_t> current = bytesOf(fresh);
+    std::vector<uint8_t> current = gameSaveBytesOf(fresh);
     // The second seed follows the version, the name "World", the difficulty and the first seed.
     constexpr size_t SecondSeedAt = 4 + 6 + 4 + 4;
     std::vector<uint8_t> v147 = current;
     v147.erase(v147.begin() + SecondSeedAt, v147.begin() + SecondSeedAt + 4);
     v147[0] = 147;
-    BitStream v147Stream = streamOf(v147);
+    BitStream v147Stream = gameSaveStreamOf(v147);
     ASSERT_TRUE(g_game->readWorldSave(v147Stream));
     EXPECT_EQ(g_world->getSecondSeed(), 0u);
     EXPECT_TRUE(g_game->winAwaitingConfirmation);
@@ -193,7 +193,7 @@ TEST(GameSaveTest, ALoadedWorldSavedAgainGivesTheSameBytesAndDamagedFilesAreRefu
     std::vector<uint8_t> v145 = v147;
     v145.erase(v145.begin() + static_cast<long>(confirmationAt), v145.begin() + static_cast<long>(confirmationAt) + 4);
     v145[0] = 145;
-    BitStream v145Stream = streamOf(v145);
+    BitStream v145Stream = gameSaveStreamOf(v145);
     ASSERT_TRUE(g_game->readWorldSave(v145Stream));
     EXPECT_FALSE(g_game->winAwaitingConfirmation);
     int leadership = 0;
@@ -253,7 +253,7 @@ TEST(GameSaveTest, AWorldSavedAfterAPlayersCovenantJoinedReadsBack)
 
     BitStream saved;
     g_game->writeWorldSave(saved);
-    BitStream reading = streamOf(bytesOf(saved));
+    BitStream reading = gameSaveStreamOf(gameSaveBytesOf(saved));
     ASSERT_TRUE(g_game->readWorldSave(reading)) << "no blank covenant block refuses the file";
     EXPECT_EQ(reading.getCursor(), reading.size());
     ASSERT_EQ(g_game->getCovenantCount(), computers);
@@ -379,12 +379,12 @@ TEST(GameSaveTest, AWorldReadBackAfterOtherDrawsHasTheSameLevelsUnderTheSameNumb
     const std::string made = levelsAndStart();
     BitStream saved;
     g_game->writeWorldSave(saved);
-    const std::vector<uint8_t> bytes = bytesOf(saved);
+    const std::vector<uint8_t> bytes = gameSaveBytesOf(saved);
     for (const uint32_t state : {7u, 99991u})
     {
         for (int32_t stream = 0; stream < RandomSystem::streamCount; ++stream)
             g_randomSystem->setState(stream, state + static_cast<uint32_t>(stream));
-        BitStream reading = streamOf(bytes);
+        BitStream reading = gameSaveStreamOf(bytes);
         ASSERT_TRUE(g_game->readWorldSave(reading));
         EXPECT_EQ(levelsAndStart(), made) << "read back after the streams stood at " << state;
     }

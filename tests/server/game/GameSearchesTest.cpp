@@ -23,20 +23,20 @@ using namespace testing_support;
 
 namespace
 {
-class TestPlanet : public Vendor
+class GameSearchesTestPlanet : public Vendor
 {
 public:
     bool isPlanet() const override { return true; }
 };
 
-class GatePlayer : public Player
+class GameSearchesGatePlayer : public Player
 {
 public:
     bool hasActivatedGate(int32_t level) const override { return level == knownGate; }
     int32_t knownGate = -1;
 };
 
-int32_t count(const std::vector<std::string>& lines, const std::string& part)
+int32_t gameSearchesCount(const std::vector<std::string>& lines, const std::string& part)
 {
     return static_cast<int32_t>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
@@ -103,7 +103,7 @@ TEST_F(SearchesTest, ASearchIsPaidPerRequestQueuedOnceAndCoversTheTableInFortyTi
 
     game->searchForItem(player, quest->questId);
     EXPECT_EQ(player->getStat(CharacterStat::Money), 800);
-    EXPECT_EQ(count(linesOf(player), "msg 4 \"$$CantAffordItemSearch$$\" 1 0 -1 -1"), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "msg 4 \"$$CantAffordItemSearch$$\" 1 0 -1 -1"), 1);
 
     for (int tick = 0; tick < 39; ++tick)
         game->updateItemSearches();
@@ -111,7 +111,7 @@ TEST_F(SearchesTest, ASearchIsPaidPerRequestQueuedOnceAndCoversTheTableInFortyTi
     EXPECT_EQ(game->getItemSearches().front().nextEntity, 3900);
     game->updateItemSearches();
     EXPECT_TRUE(game->getItemSearches().empty());
-    EXPECT_EQ(count(linesOf(player), "msg 3 \"$$ItemSearchDataFailed~<Medicine@@>~$$\" 1 0 -1 -1"), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "msg 3 \"$$ItemSearchDataFailed~<Medicine@@>~$$\" 1 0 -1 -1"), 1);
 }
 
 TEST_F(SearchesTest, APaidSearchForAQuestThatNeedsNoItemStopsThere)
@@ -157,11 +157,11 @@ TEST_F(SearchesTest, EverySellerIsReportedAndAnUnmetCovenantsVendorStaysNameless
     EXPECT_TRUE(game->getItemSearches().empty()) << "found: the search ends after its pass";
     const std::vector<std::string> lines = linesOf(player);
 
-    EXPECT_EQ(count(lines, "$$ItemSearchData~<Pedlar@@Medicine@@3@@"), 1);
-    EXPECT_EQ(count(lines, "$$ItemSearchData~<Depot@@Medicine@@4@@"), 1);
-    EXPECT_EQ(count(lines, "$$ItemSearchDataUnknownRace~<Medicine@@5@@"), 1);
-    EXPECT_EQ(count(lines, "Junk"), 0) << "below the quest's level";
-    EXPECT_EQ(count(lines, "ItemSearchDataFailed"), 0);
+    EXPECT_EQ(gameSearchesCount(lines, "$$ItemSearchData~<Pedlar@@Medicine@@3@@"), 1);
+    EXPECT_EQ(gameSearchesCount(lines, "$$ItemSearchData~<Depot@@Medicine@@4@@"), 1);
+    EXPECT_EQ(gameSearchesCount(lines, "$$ItemSearchDataUnknownRace~<Medicine@@5@@"), 1);
+    EXPECT_EQ(gameSearchesCount(lines, "Junk"), 0) << "below the quest's level";
+    EXPECT_EQ(gameSearchesCount(lines, "ItemSearchDataFailed"), 0);
 }
 
 TEST_F(SearchesTest, AVendorsStockCountsAgainstTheStepsBudget)
@@ -199,7 +199,7 @@ TEST_F(SearchesTest, JumpGateFaresFollowTheOwnersOfTheSystem)
     a->changeRelation(own, 50.0f);   // 100: love
     for (Covenant* owner : {static_cast<Covenant*>(a), static_cast<Covenant*>(b)})
     {
-        auto* planet = spawn<TestPlanet>(1, 5.0f, 5.0f);
+        auto* planet = spawn<GameSearchesTestPlanet>(1, 5.0f, 5.0f);
         planet->covenantIndex = owner->covenantIndex;
     }
     game->updatePlanetOwnerMask(1);
@@ -225,7 +225,7 @@ TEST_F(SearchesTest, JumpGateFaresFollowTheOwnersOfTheSystem)
     EXPECT_EQ(a->stats.get(CovenantStat::Money), 37) << "half of 75, rounded down";
     EXPECT_EQ(b->stats.get(CovenantStat::Money), 37);
     EXPECT_FALSE(game->payForJumpGate(player, 1));
-    EXPECT_EQ(count(linesOf(player), "msg 4 \"$$CantAffordGate$$\""), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "msg 4 \"$$CantAffordGate$$\""), 1);
     EXPECT_EQ(player->getStat(CharacterStat::Money), 25);
     EXPECT_FALSE(game->payPlanetOwners(2, 10)) << "nobody to pay";
 }
@@ -239,7 +239,7 @@ TEST_F(SearchesTest, ABoundPlayerJumpsHomeFreeAndOnlyItMayUseAnUnownedSystemsGat
     settings.intervalForPriceIncrease = 0.0f;
     auto* own = new PlayerCovenant();
     game->addCovenant(own);
-    auto* traveller = spawn<GatePlayer>(2, 10.0f, 10.0f);
+    auto* traveller = spawn<GameSearchesGatePlayer>(2, 10.0f, 10.0f);
     traveller->maxHealth = 10;
     traveller->health = 10;
     traveller->covenantIndex = own->covenantIndex;
@@ -258,7 +258,7 @@ TEST_F(SearchesTest, ABoundPlayerJumpsHomeFreeAndOnlyItMayUseAnUnownedSystemsGat
     EXPECT_EQ(game->getPlayerRecord(*traveller).boundJumpGate, 2);
     EXPECT_TRUE(game->isAnyPlayerBoundTo(2));
     EXPECT_FALSE(game->isAnyPlayerBoundTo(-1));
-    EXPECT_EQ(count(linesOf(player), "XBoundToJumpGateY"), 1) << "every player hears it";
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "XBoundToJumpGateY"), 1) << "every player hears it";
 
     EXPECT_TRUE(game->canUseJumpGate(traveller, 2));
     EXPECT_TRUE(game->payForJumpGate(traveller, 2)) << "free with no money";
@@ -270,7 +270,7 @@ TEST_F(SearchesTest, WhenNobodySellsTheItemACovenantsPlanetStocksItUnlessAQuestA
 {
     auto* race = new ActorCovenant();
     game->addCovenant(race);
-    auto* planet = spawn<TestPlanet>(2, 30.0f, 30.0f);
+    auto* planet = spawn<GameSearchesTestPlanet>(2, 30.0f, 30.0f);
     planet->name = "Hel";
     planet->maxHealth = 5;
     planet->health = 5;
@@ -285,14 +285,14 @@ TEST_F(SearchesTest, WhenNobodySellsTheItemACovenantsPlanetStocksItUnlessAQuestA
     // The quest the search is for already asks Hel for the item at its level.
     quest->primaryEntity = planet;
     runSearch();
-    EXPECT_EQ(count(linesOf(player), "msg 3 \"$$ItemSearchDataFailed~<Medicine@@>~$$\" 1 0 -1 -1"), 1);
-    EXPECT_EQ(count(linesOf(player), "ItemSearchDataUnknownRace"), 0) << "Hel stocked nothing";
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "msg 3 \"$$ItemSearchDataFailed~<Medicine@@>~$$\" 1 0 -1 -1"), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "ItemSearchDataUnknownRace"), 0) << "Hel stocked nothing";
 
     // Otherwise Hel stocks one at the quest's level, and the scan goes on from Hel to find it.
     quest->primaryEntity = nullptr;
     runSearch();
-    EXPECT_EQ(count(linesOf(player), "ItemSearchDataFailed"), 1);
-    EXPECT_EQ(count(linesOf(player), "msg 3 \"$$ItemSearchDataUnknownRace~<Medicine@@3@@"), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "ItemSearchDataFailed"), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(player), "msg 3 \"$$ItemSearchDataUnknownRace~<Medicine@@3@@"), 1);
 }
 
 namespace
@@ -308,11 +308,11 @@ TEST_F(SearchesTest, AJumpGateLetsThroughOnlyAPlayerThatMayUseItAndPaysTheOwners
     auto* own = new PlayerCovenant();
     game->addCovenant(own);
     owner->ensureRelation(own->covenantIndex);
-    spawn<TestPlanet>(1, 5.0f, 5.0f)->covenantIndex = owner->covenantIndex;
+    spawn<GameSearchesTestPlanet>(1, 5.0f, 5.0f)->covenantIndex = owner->covenantIndex;
     game->updatePlanetOwnerMask(1);
     spawn<Gate>(1, 30.0f, 30.0f)->gateType = GateType::JumpGate;
     spawn<Gate>(2, 30.0f, 30.0f)->gateType = GateType::World;
-    auto* traveller = spawn<GatePlayer>(0, 10.0f, 10.0f);
+    auto* traveller = spawn<GameSearchesGatePlayer>(0, 10.0f, 10.0f);
     auto* client = new ServerClient();
     client->player = traveller;
     server.addClient(client);
@@ -323,7 +323,7 @@ TEST_F(SearchesTest, AJumpGateLetsThroughOnlyAPlayerThatMayUseItAndPaysTheOwners
     traveller->knownGate = 1;
     traveller->setStat(CharacterStat::Money, 99);
     traveller->useGate(1);
-    EXPECT_EQ(count(linesOf(traveller), "msg 4 \"$$CantAffordGate$$\""), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(traveller), "msg 4 \"$$CantAffordGate$$\""), 1);
     EXPECT_EQ(traveller->getStat(CharacterStat::Money), 99);
     traveller->setStat(CharacterStat::Money, 150);
     EXPECT_TRUE(traveller->mayPassGate(1));
@@ -342,6 +342,6 @@ TEST_F(SearchesTest, AJumpGateLetsThroughOnlyAPlayerThatMayUseItAndPaysTheOwners
     traveller->setStat(CharacterStat::Money, 0);
     EXPECT_TRUE(traveller->mayPassGate(1));
     EXPECT_EQ(owner->stats.get(CovenantStat::Money), 100);
-    EXPECT_EQ(count(linesOf(traveller), "CantAffordGate"), 1);
+    EXPECT_EQ(gameSearchesCount(linesOf(traveller), "CantAffordGate"), 1);
 }
 }

@@ -17,7 +17,7 @@ using namespace testing_support;
 
 namespace
 {
-class RecordingPlayer : public Player
+class GameStartRecordingPlayer : public Player
 {
 public:
     int32_t awardExperience(int32_t level, int32_t kind, float amount) override
@@ -54,9 +54,9 @@ public:
 class GameStartTest : public RulesFixture
 {
 protected:
-    RecordingPlayer* join(const std::string& name, float x)
+    GameStartRecordingPlayer* join(const std::string& name, float x)
     {
-        auto* player = spawn<RecordingPlayer>(0, x, 10.0f);
+        auto* player = spawn<GameStartRecordingPlayer>(0, x, 10.0f);
         auto* client = new ServerClient();
         client->name = name;
         client->player = player;
@@ -70,10 +70,10 @@ TEST_F(GameStartTest, ASharedSecretRewardsEveryPlayer)
 {
     settings.shouldShareScore = true;
     settings.scoreForSecret = 5;
-    RecordingPlayer* anna = join("Anna", 10.0f);
-    RecordingPlayer* bo = join("Bo", 20.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* bo = join("Bo", 20.0f);
     game->secretFound(anna, 1, true, true, false, nullptr);
-    for (RecordingPlayer* player : {anna, bo})
+    for (GameStartRecordingPlayer* player : {anna, bo})
     {
         const std::vector<std::string> lines = linesOf(player);
         ASSERT_EQ(lines.size(), 2u);
@@ -82,7 +82,7 @@ TEST_F(GameStartTest, ASharedSecretRewardsEveryPlayer)
         EXPECT_EQ(player->getStat(CharacterStat::SecretsFound), 1);
         EXPECT_EQ(player->getStat(CharacterStat::Score), 5);
         // The monster level of level 1 of the rules' world is 3.
-        EXPECT_EQ(player->awards, (std::vector<RecordingPlayer::Award>{{3, 1, 1.0f}}));
+        EXPECT_EQ(player->awards, (std::vector<GameStartRecordingPlayer::Award>{{3, 1, 1.0f}}));
     }
     // Unshared, only the finder; silent, nobody hears.
     settings.shouldShareScore = false;
@@ -96,19 +96,19 @@ TEST_F(GameStartTest, ASharedSecretRewardsEveryPlayer)
 
 TEST_F(GameStartTest, ExperienceIsSharedOnlyWhenTheSettingsSaySo)
 {
-    RecordingPlayer* anna = join("Anna", 10.0f);
-    RecordingPlayer* bo = join("Bo", 20.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* bo = join("Bo", 20.0f);
     game->shareExperience(anna, 4, 2, 0.5f);
     EXPECT_TRUE(bo->awards.empty());
     settings.shouldShareXP = true;
     game->shareExperience(anna, 4, 2, 0.5f);
-    EXPECT_EQ(bo->awards, (std::vector<RecordingPlayer::Award>{{4, 2, 0.5f}}));
+    EXPECT_EQ(bo->awards, (std::vector<GameStartRecordingPlayer::Award>{{4, 2, 0.5f}}));
     EXPECT_TRUE(anna->awards.empty());
 }
 
 TEST_F(GameStartTest, PowerupsRotateByTwoMovesAndNotWithoutSlots)
 {
-    RecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
     const CommandArguments none;
     game->shiftPowerupsDownCommand(none, nullptr, anna);
     EXPECT_TRUE(anna->moves.empty());
@@ -121,8 +121,8 @@ TEST_F(GameStartTest, PowerupsRotateByTwoMovesAndNotWithoutSlots)
 
 TEST_F(GameStartTest, AJoiningPlayerSharesTheGatesEitherSideHasActivated)
 {
-    RecordingPlayer* anna = join("Anna", 10.0f);
-    RecordingPlayer* bo = join("Bo", 20.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* bo = join("Bo", 20.0f);
     anna->knownGates = {1};
     bo->knownGates = {3};
     game->syncJoiningPlayer(bo);
@@ -166,9 +166,9 @@ TEST_F(GameStartTest, ReaddedPlayersKeepTheirCovenantThroughTheReset)
     game->addCovenant(new ActorCovenant());
     auto* side = new PlayerCovenant();
     game->addCovenant(side);
-    RecordingPlayer* anna = join("Anna", 10.0f);
-    RecordingPlayer* bo = join("Bo", 20.0f);
-    for (RecordingPlayer* player : {anna, bo})
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* bo = join("Bo", 20.0f);
+    for (GameStartRecordingPlayer* player : {anna, bo})
     {
         player->covenantIndex = side->covenantIndex;
         player->boundLevel = 2;
@@ -180,7 +180,7 @@ TEST_F(GameStartTest, ReaddedPlayersKeepTheirCovenantThroughTheReset)
     EXPECT_EQ(game->getEntity(2), nullptr) << "the old world's entities are gone";
     ASSERT_EQ(game->getCovenants().size(), 1u) << "only the players' covenant survives";
     EXPECT_EQ(game->getCovenant(0), side);
-    for (RecordingPlayer* player : {anna, bo})
+    for (GameStartRecordingPlayer* player : {anna, bo})
     {
         ASSERT_GE(player->entityNumber, 0);
         EXPECT_EQ(game->getEntity(player->entityNumber), player);
@@ -199,7 +199,7 @@ TEST_F(GameStartTest, TheStartOfANamedAdventureIsAnnouncedToEveryClient)
 {
     define("AdventureRescue\n{\n\tType Adventure\n\tName \"$$AdventureRescue$$\"\n}\n"
            "AdventureNameless\n{\n\tType Adventure\n}\n");
-    RecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
     AdventureParams params;
     params.loadedCharacter = true; // the world is there already
     params.adventureName = "AdventureNameless";
@@ -220,7 +220,7 @@ TEST_F(GameStartTest, TheBeginningChainStartsTheFirstUnsolvedQuestAndWaitsForAnO
               "\tNextQuest ScoutLocation\n}\n"
               "ScoutLocation\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tQuestSolvedBit 5\n}\n");
     settings.buildQuestDefinitionRegistry();
-    RecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
     anna->setFlag(3, true);
     game->startBeginningQuest(anna);
     ASSERT_EQ(game->getQuestListSize(), 1);
@@ -242,10 +242,10 @@ TEST_F(GameStartTest, UnlocksOutsideTheListAreEmpty)
 
 TEST_F(GameStartTest, AJoiningPlayerTakesTheSharedScore)
 {
-    RecordingPlayer* anna = join("Anna", 10.0f);
+    GameStartRecordingPlayer* anna = join("Anna", 10.0f);
     anna->setStat(CharacterStat::Score, 40);
     anna->setStat(CharacterStat::SecretsFound, 3);
-    RecordingPlayer* bo = join("Bo", 20.0f);
+    GameStartRecordingPlayer* bo = join("Bo", 20.0f);
     game->syncJoiningPlayer(bo);
     EXPECT_EQ(bo->getStat(CharacterStat::Score), 0);
     settings.shouldShareScore = true;

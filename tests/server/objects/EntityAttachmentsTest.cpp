@@ -14,7 +14,7 @@ namespace
 using testing_support::EntityFixture;
 using testing_support::FixtureModels;
 
-const char* const definitions = R"(
+const char* const entityAttachmentsDefinitions = R"(
 ItemAntenna
 {
 	Type		Item
@@ -78,7 +78,7 @@ class EntityAttachmentsTest : public EntityFixture
 protected:
     EntityAttachmentsTest()
     {
-        define(definitions);
+        define(entityAttachmentsDefinitions);
         owner = place<Owner>(nullptr, 0, 10.0f, 10.0f);
     }
 

@@ -65,7 +65,7 @@ public:
     const Entity* partner = nullptr;
 };
 
-const char* const definitions = R"(
+const char* const entityDamageDefinitions = R"(
 EffectWarmth
 {
 	Type		StatusEffect
@@ -94,7 +94,7 @@ ObjectCrystal
 class EntityDamageTest : public EntityFixture
 {
 protected:
-    EntityDamageTest() { define(definitions); }
+    EntityDamageTest() { define(entityDamageDefinitions); }
 
     ShieldedEntity* target(int32_t health, int32_t maxHealth)
     {

@@ -14,7 +14,7 @@ namespace
 {
 using testing_support::EntityFixture;
 
-const char* const definitions = R"(
+const char* const entityDefinitionDefinitions = R"(
 EffectWarmth
 {
 	Type		StatusEffect
@@ -86,7 +86,7 @@ ObjectOddNames
 class EntityDefinitionTest : public EntityFixture
 {
 protected:
-    EntityDefinitionTest() { define(definitions); }
+    EntityDefinitionTest() { define(entityDefinitionDefinitions); }
 };
 }
 

@@ -19,7 +19,7 @@ namespace
 using testing_support::EntityFixture;
 using Bytes = std::vector<uint8_t>;
 
-const char* const definitions = R"(
+const char* const entityRecordsDefinitions = R"(
 EffectBurn
 {
 	Type	StatusEffect
@@ -54,14 +54,14 @@ void appendWord(Bytes& bytes, uint32_t word)
     for (int i = 0; i < 4; ++i)
         bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
 }
-Bytes words(std::initializer_list<uint32_t> list)
+Bytes entityRecordsWords(std::initializer_list<uint32_t> list)
 {
     Bytes bytes;
     for (uint32_t word : list)
         appendWord(bytes, word);
     return bytes;
 }
-Bytes bytesOf(const BitStream& stream)
+Bytes entityRecordsBytesOf(const BitStream& stream)
 {
     return stream.empty() ? Bytes{} : Bytes(stream.data(), stream.data() + stream.size());
 }
@@ -71,7 +71,7 @@ class EntityRecordsTest : public EntityFixture
 protected:
     EntityRecordsTest()
     {
-        define(definitions);
+        define(entityRecordsDefinitions);
         place(nullptr, 0, 1.0f, 1.0f);
         place(nullptr, 0, 2.0f, 1.0f);
         barrel = place<RecordEntity>("ObjectBarrel", 1, 2.5f, 8.0f);
@@ -119,7 +119,7 @@ Bytes expectedBarrelRecord(bool forItself)
     const uint32_t y = forItself ? 0u : 0x41000000u;           // 8
     const uint32_t destinationX = forItself ? 0u : 0x40800000u; // 4
     const uint32_t facing = forItself ? 0u : 0x42B40000u;      // 90
-    return words({
+    return entityRecordsWords({
         2, 6,                                   // entity number, NetObjectKind Entity
         0x00050002, 0x401, 1, 2,                // definition id, flags, solid, covenant
         zone, x, y, zone, destinationX, y,      // position, destination
@@ -141,11 +141,11 @@ TEST_F(EntityRecordsTest, TheWordFormRecordHoldsTheEntriesInTableOrder)
     ASSERT_EQ(entry("ObjectBarrel")->id(), 0x00050002);
     BitStream stream;
     barrel->writeNetworkRecord(stream, nullptr, nullptr);
-    EXPECT_EQ(bytesOf(stream), expectedBarrelRecord(false));
+    EXPECT_EQ(entityRecordsBytesOf(stream), expectedBarrelRecord(false));
 
     BitStream forItself;
     barrel->writeNetworkRecord(forItself, nullptr, barrel);
-    EXPECT_EQ(bytesOf(forItself), expectedBarrelRecord(true)) << "its own client places it";
+    EXPECT_EQ(entityRecordsBytesOf(forItself), expectedBarrelRecord(true)) << "its own client places it";
 }
 
 // Entries 1 to 30 are single values; entry 31 is one list element numbered by the effect count,
@@ -285,12 +285,12 @@ TEST_F(EntityRecordsTest, TheSaveHeaderGoldenWordsAndItsReadBack)
 {
     BitStream stream;
     barrel->writeSaveHeader(stream);
-    Bytes expected = words({1, 0x40200000, 0x41000000, 0x42B40000});
+    Bytes expected = entityRecordsWords({1, 0x40200000, 0x41000000, 0x42B40000});
     for (const char* text : {"Models/Objects/barrel.mdl", "ObjectBarrel"})
         expected.insert(expected.end(), text, text + std::strlen(text) + 1);
     appendWord(expected, 2);
     appendWord(expected, 2);
-    ASSERT_EQ(bytesOf(stream), expected);
+    ASSERT_EQ(entityRecordsBytesOf(stream), expected);
 
     stream.rewind();
     EntitySaveHeader header;
@@ -311,7 +311,7 @@ TEST_F(EntityRecordsTest, AShortOrDamagedSaveHeaderGivesNothing)
 {
     BitStream full;
     barrel->writeSaveHeader(full);
-    const Bytes bytes = bytesOf(full);
+    const Bytes bytes = entityRecordsBytesOf(full);
     const size_t cuts[] = {0, 3, 12, 16, 20, 42, bytes.size() - 5, bytes.size() - 1};
     for (const size_t cut : cuts)
     {

@@ -18,9 +18,9 @@ using testing_support::TestHolder;
 using ItemUseTest = ItemFixture;
 
 constexpr int32_t Main = InventoryGroupIndex::Main;
-constexpr int32_t Equipment = InventoryGroupIndex::Equipment;
+constexpr int32_t ItemUseEquipment = InventoryGroupIndex::Equipment;
 constexpr int32_t Bag1 = InventoryGroupIndex::Bag1;
-constexpr int32_t Stash = InventoryGroupIndex::Stash;
+constexpr int32_t ItemUseStash = InventoryGroupIndex::Stash;
 
 // One step of the use order: a holder and an item set up for it, the use's result, what the
 // holder's client is told ("{holder}" stands for its entity number), and what else the step
@@ -48,22 +48,22 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
          false, {refusal("$$CrewUnhappyShort$$")}, nullptr},
         {"an item being installed",
          [this](TestHolder& h) {
-             Item* i = give("Tunic", Equipment, 1, &h);
+             Item* i = give("Tunic", ItemUseEquipment, 1, &h);
              i->installing = true;
              i->installTimeLeft = 5.0f;
              return i;
          },
          false, {refusal("$$InstallingItemShort$$")}, nullptr},
         {"a stash item goes to the backpack",
-         [this, withPouch](TestHolder& h) { withPouch(h); return give("Potion", Stash, 0, &h); }, false, {},
+         [this, withPouch](TestHolder& h) { withPouch(h); return give("Potion", ItemUseStash, 0, &h); }, false, {},
          [](TestHolder& h, Item* i) {
              EXPECT_EQ(h.getItems().getItem(Bag1, 0), i);
-             EXPECT_EQ(h.getItems().getItem(Stash, 0), nullptr);
+             EXPECT_EQ(h.getItems().getItem(ItemUseStash, 0), nullptr);
              EXPECT_TRUE(h.isItemTimerReady(ItemTimer::HealthPotion)) << "moving is no use";
          }},
-        {"a stash item without room", [this](TestHolder& h) { return give("Potion", Stash, 0, &h); }, false,
+        {"a stash item without room", [this](TestHolder& h) { return give("Potion", ItemUseStash, 0, &h); }, false,
          {refusal("$$NoRoomInInventory$$")},
-         [](TestHolder& h, Item* i) { EXPECT_EQ(h.getItems().getItem(Stash, 0), i); }},
+         [](TestHolder& h, Item* i) { EXPECT_EQ(h.getItems().getItem(ItemUseStash, 0), i); }},
         {"technology is the Game's", [this](TestHolder& h) { return give("Scan", Bag1, 0, &h); }, false, {},
          [](TestHolder& h, Item* i) { EXPECT_EQ(h.getItems().getItem(Bag1, 0), i); }},
         {"an unknown item is identified", [this](TestHolder& h) { return give("Riddle", Bag1, 0, &h); }, false,
@@ -91,12 +91,12 @@ TEST_F(ItemUseTest, EachStepOfTheUseOrderDecidesInTurn)
         {"equipment in a bag is put on",
          [this, withPouch](TestHolder& h) {
              withPouch(h);
-             h.getItems().setGroupSize(Equipment, EquipedLocation::Count);
+             h.getItems().setGroupSize(ItemUseEquipment, EquipedLocation::Count);
              return give("Tunic", Bag1, 0, &h);
          },
          false, {"installItem 1 0"}, // a player's client hears that the part is being installed
          [](TestHolder& h, Item* i) {
-             EXPECT_EQ(i->groupIndex, Equipment);
+             EXPECT_EQ(i->groupIndex, ItemUseEquipment);
              EXPECT_EQ(h.getItems().getItem(Bag1, 0), nullptr);
          }},
         {"requirements not met",

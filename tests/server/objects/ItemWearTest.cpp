@@ -18,12 +18,12 @@ using testing_support::TestHolder;
 
 using ItemWearTest = ItemFixture;
 
-constexpr int32_t Equipment = InventoryGroupIndex::Equipment;
-constexpr int32_t Bag1 = InventoryGroupIndex::Bag1;
+constexpr int32_t ItemWearEquipment = InventoryGroupIndex::Equipment;
+constexpr int32_t ItemWearBag1 = InventoryGroupIndex::Bag1;
 
 TEST_F(ItemWearTest, WearOnAnItemTheHolderCannotUseCountsTwiceAndBreaksIt)
 {
-    Item* tunic = give("Tunic", Equipment, 1);
+    Item* tunic = give("Tunic", ItemWearEquipment, 1);
     ASSERT_EQ(tunic->durability, 5);
     holder->refusedRequirement = ItemRequirement::ArmorCloth;
 
@@ -58,19 +58,19 @@ TEST_F(ItemWearTest, WearIsTakenUntilTheItemIsSpentAndTheRestIsReturned)
     int32_t place = 1;
     for (const Case& c : cases)
     {
-        Item* tunic = give("Tunic", Equipment, place++);
+        Item* tunic = give("Tunic", ItemWearEquipment, place++);
         tunic->unbreakable = c.unbreakable;
         EXPECT_EQ(tunic->damageDurability(c.amount, holder, true), c.leftover) << c.what;
         EXPECT_EQ(tunic->durability, c.durability) << c.what;
     }
     g_gameSettings->useDurability = false;
-    Item* tunic = give("Tunic", Equipment, place);
+    Item* tunic = give("Tunic", ItemWearEquipment, place);
     EXPECT_EQ(tunic->damageDurability(3, holder, true), 3) << "durability switched off";
 }
 
 TEST_F(ItemWearTest, ACrewMemberAtItsLimitLeavesAndAnUnhappyOneStopsWorking)
 {
-    Item* gunner = give("Gunner", Equipment, 10);
+    Item* gunner = give("Gunner", ItemWearEquipment, 10);
     gunner->crewHappiness = 35.0f;
     EXPECT_FLOAT_EQ(gunner->changeCrewHappiness(-10.0f, holder), -10.0f);
     EXPECT_FALSE(gunner->isWorking()) << "25 is at or below the unhappiness level of 30";
@@ -87,7 +87,7 @@ TEST_F(ItemWearTest, ACrewMemberAtItsLimitLeavesAndAnUnhappyOneStopsWorking)
 
 TEST_F(ItemWearTest, SelfRepairMendsAtMostOnePointInEachPeriod)
 {
-    Item* tunic = give("Tunic", Equipment, 1);
+    Item* tunic = give("Tunic", ItemWearEquipment, 1);
     tunic->healChance = 1.0f;
     tunic->durability = 1;
     // The first tick starts the 9.5 to 10.5 second period and mends once; 9 seconds more stay in it.
@@ -105,10 +105,10 @@ TEST_F(ItemWearTest, SelfRepairMendsAtMostOnePointInEachPeriod)
 
 TEST_F(ItemWearTest, OnlyWornAndShelvedWorkingItemsAddToTheStatSums)
 {
-    Item* worn = give("Tunic", Equipment, 1);
+    Item* worn = give("Tunic", ItemWearEquipment, 1);
     Item* shelved = give("Tunic", InventoryGroupIndex::Bookshelf, 0);
-    give("Tunic", Bag1, 0);
-    Item* broken = give("Tunic", Equipment, 2);
+    give("Tunic", ItemWearBag1, 0);
+    Item* broken = give("Tunic", ItemWearEquipment, 2);
     broken->durability = 0;
     const float own = static_cast<float>(worn->statBonuses.get(CharacterStat::MaxShields) +
                                          shelved->statBonuses.get(CharacterStat::MaxShields));
@@ -143,7 +143,7 @@ TEST_F(ItemWearTest, GroupsOutsideTheInventoryAreNone)
 
 TEST_F(ItemWearTest, KillsStealLifeAndPowerForTheHolder)
 {
-    Item* tunic = give("Tunic", Equipment, 1);
+    Item* tunic = give("Tunic", ItemWearEquipment, 1);
     tunic->lifeStealPerKill = 4.0f;
     tunic->manaStealPerKill = 3.0f;
     tunic->manaStealPerBlock = 2.0f;

@@ -25,7 +25,7 @@ public:
 };
 
 // A player that records the gates it is given.
-class GatePlayer : public Player
+class TriggerGatePlayer : public Player
 {
 public:
     void activateGate(int32_t level, bool /*announce*/) override { gates.push_back(level); }
@@ -125,7 +125,7 @@ TEST_F(TriggerTest, TheUnlockedGateLiesTheOffsetOnwardUpToTheLastLevel)
     };
     for (const Case& c : cases)
     {
-        auto* player = spawn<GatePlayer>(c.level, 20.0f, 20.0f);
+        auto* player = spawn<TriggerGatePlayer>(c.level, 20.0f, 20.0f);
         auto* trigger = placeTrigger("TriggerFading", c.level, 21.0f, 20.0f);
         trigger->unlockGateMinOffset = c.minOffset;
         trigger->unlockGateMaxOffset = c.maxOffset;
@@ -145,7 +145,7 @@ TEST_F(TriggerTest, OffsetsOneToThreeAreEquallyLikely)
     std::vector<int32_t> seen(3, 0);
     for (int i = 0; i < 300; ++i)
     {
-        auto* player = spawn<GatePlayer>(1, 20.0f, 20.0f);
+        auto* player = spawn<TriggerGatePlayer>(1, 20.0f, 20.0f);
         auto* trigger = placeTrigger("TriggerFading", 1, 21.0f, 20.0f);
         trigger->unlockGateMinOffset = 1;
         trigger->unlockGateMaxOffset = 3;

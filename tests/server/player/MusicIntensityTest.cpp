@@ -19,7 +19,7 @@
 
 namespace
 {
-struct Row
+struct MusicIntensityRow
 {
     float intensity;
     float decrease;
@@ -28,9 +28,9 @@ struct Row
 };
 
 // A model of entries written by the test, in row order, with the current entry given.
-void fill(MusicIntensity& model, std::initializer_list<Row> rows)
+void fill(MusicIntensity& model, std::initializer_list<MusicIntensityRow> rows)
 {
-    for (const Row& row : rows)
+    for (const MusicIntensityRow& row : rows)
     {
         auto entry = std::make_unique<MusicIntensityEntry>();
         entry->intensity = row.intensity;
@@ -61,7 +61,7 @@ TEST(MusicIntensityTest, TheUpdatePicksTheStrictLeaderAndSwitchesOnlyPastTheMarg
     const struct
     {
         const char* what;
-        std::initializer_list<Row> rows;
+        std::initializer_list<MusicIntensityRow> rows;
         int32_t currentBefore; // made current by a first update with nothing decaying
         float seconds;
         int32_t currentAfter;

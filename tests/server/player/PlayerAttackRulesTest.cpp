@@ -95,7 +95,7 @@ TEST_F(PlayerAttackRulesTest, AnAttackTakesOverTheAutomaticTargetOnlyWhenItIsFre
 
 // Gates of a world laid out in two sections: entering another world of the same definitions
 // (its levels shifted) knows the gate it knew by its place in the section again.
-struct GateWorld : WorldServices
+struct PlayerAttackRulesGateWorld : WorldServices
 {
     int32_t getLevelCount() const override { return levelCount; }
     bool levelHasGate(int32_t level) const override { return gates.count(level) != 0; }
@@ -112,11 +112,11 @@ struct GateWorld : WorldServices
 
 TEST_F(PlayerAttackRulesTest, ANewWorldEmptiesTheSlotsAndCarriesSectionGates)
 {
-    GateWorld first;
+    PlayerAttackRulesGateWorld first;
     first.levelCount = 6;
     first.gates = {1, 4};
     first.startGates = {1, 4};
-    GateWorld second;
+    PlayerAttackRulesGateWorld second;
     second.levelCount = 9;
     second.gates = {3, 7};
     second.startGates = {3, 7};

@@ -16,10 +16,10 @@ using namespace player_testing;
 namespace
 {
 // A server that other machines can join.
-class OpenServer : public ServerSystem
+class PlayerDeathOpenServer : public ServerSystem
 {
 public:
-    OpenServer() { remoteAllowed = true; }
+    PlayerDeathOpenServer() { remoteAllowed = true; }
 };
 
 class PlayerDeathTest : public FightFixture
@@ -155,7 +155,7 @@ TEST_F(PlayerDeathTest, ResurrectionFollowsTheModesRules)
     for (const Mode& mode : modes)
     {
         settings.limitedLives = mode.limitedLives;
-        OpenServer open;
+        PlayerDeathOpenServer open;
         if (mode.remote)
             g_serverSystem = &open;
         FightingPlayer* p = fighter();

@@ -102,7 +102,7 @@ ItemFlareLevelled
 constexpr int32_t Bag = InventoryGroupIndex::Bag1;
 
 // A player at peace with everything it meets: the vendors serve it.
-class PeacefulPlayer : public TestPlayer
+class PlayerItemsPeacefulPlayer : public TestPlayer
 {
 public:
     bool canAttack(const EntityBase* /*target*/) const override { return false; }
@@ -219,7 +219,7 @@ TEST_F(PlayerItemsTest, OneCreditShortOfThePriceNothingHappens)
 {
     // Paying a crew member: silent when short.
     settings.valueEachPoint[ItemAttribute::CrewPay] = 3.0f;
-    auto* p = spawn<PeacefulPlayer>(0, 10.0f, 10.0f);
+    auto* p = spawn<PlayerItemsPeacefulPlayer>(0, 10.0f, 10.0f);
     p->maxHealth = p->health = 100;
     clientLines(p);
     p->getItems().setGroupSize(Bag, 1);

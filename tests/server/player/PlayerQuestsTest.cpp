@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const playerQuestsEntries =
     "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n\tDuplicatesAllowed 1\n\tTitleText \"Rats\"\n"
     "\tSolveText \"Hooray\"\n}\n"
     "QuestInPerson\n{\n\tType Quest\n\tQuestType KillMonsters\n\tCanOnlyAcceptInPerson 1\n}\n"
@@ -27,7 +27,7 @@ class PlayerQuestsTest : public QuestFixture
 protected:
     PlayerQuestsTest()
     {
-        setUpGame(entries, 3);
+        setUpGame(playerQuestsEntries, 3);
         settings.maxMoney = 1000000;
     }
 

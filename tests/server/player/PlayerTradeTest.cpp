@@ -25,7 +25,7 @@ ItemCell
 }
 )";
 
-CommandArguments words(std::initializer_list<int32_t> values)
+CommandArguments playerTradeWords(std::initializer_list<int32_t> values)
 {
     CommandArguments out;
     for (const int32_t value : values)
@@ -68,8 +68,8 @@ protected:
     // The "offer" command of the player, as the client sends it: kind, covenant, then triples.
     void offer(TestPlayer* who, std::initializer_list<int32_t> triples)
     {
-        CommandArguments arguments = words({0, -1});
-        for (const std::string& word : words(triples))
+        CommandArguments arguments = playerTradeWords({0, -1});
+        for (const std::string& word : playerTradeWords(triples))
             arguments.push_back(word);
         game->commandOffer(*who, arguments);
     }

@@ -14,7 +14,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questAnnouncementEntries =
     "QuestLoud\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tAnnounce 1\n\tAnnounceText AnnLoud\n"
     "\tAnnounceSound Sounds/horn.wav\n}\n"
     "QuestQuiet\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tAnnounceText AnnQuiet\n}\n"
@@ -46,7 +46,7 @@ std::vector<std::string> parametersOf(const std::string& token)
 class QuestAnnouncementTest : public QuestFixture
 {
 protected:
-    QuestAnnouncementTest() { setUpGame(entries, 1); }
+    QuestAnnouncementTest() { setUpGame(questAnnouncementEntries, 1); }
 
     Quest* makeQuest(const char* entryName, bool hidden = false)
     {

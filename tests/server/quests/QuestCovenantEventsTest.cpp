@@ -12,13 +12,13 @@ using namespace testing_support;
 
 namespace
 {
-class Planet : public Actor
+class QuestCovenantEventsPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
 };
 
-const char* const entries =
+const char* const questCovenantEventsEntries =
     "QuestStat\n{\n\tType Quest\n\tQuestType CovenantStatChange\n\tCovenantStat Money\n\tStatMinChange -10\n"
     "\tStatMaxChange -10\n\tAnnounceText StatNews\n}\n"
     "QuestStatNegative\n{\n\tType Quest\n\tQuestType CovenantStatChange\n\tCovenantStat Money\n"
@@ -43,7 +43,7 @@ const char* const entries =
 class QuestCovenantEventsTest : public QuestFixture
 {
 protected:
-    QuestCovenantEventsTest() { setUpGame(entries, 1); }
+    QuestCovenantEventsTest() { setUpGame(questCovenantEventsEntries, 1); }
 
     ActorCovenant* addRace()
     {
@@ -52,9 +52,9 @@ protected:
         game->makeFirstContact(race, own);
         return race;
     }
-    Planet* addPlanet(const Covenant* covenant, int32_t zone)
+    QuestCovenantEventsPlanet* addPlanet(const Covenant* covenant, int32_t zone)
     {
-        auto* planet = spawn<Planet>(zone, 20.0f, 20.0f);
+        auto* planet = spawn<QuestCovenantEventsPlanet>(zone, 20.0f, 20.0f);
         planet->covenantIndex = covenant->covenantIndex;
         return planet;
     }
@@ -74,7 +74,7 @@ TEST_F(QuestCovenantEventsTest, AStatChangeStopsAtZeroUnlessTheStatMayGoNegative
     {
         ActorCovenant* race = addRace();
         race->stats.set(CovenantStat::Money, 4);
-        Planet* planet = addPlanet(race, 1);
+        QuestCovenantEventsPlanet* planet = addPlanet(race, 1);
         Quest* quest = addQuest(c.entry);
         const int32_t news = countLines(players[0], "$$StatNews~<");
         const int32_t shown = countLines(players[0], std::string("@@") + c.shown);
@@ -91,7 +91,7 @@ TEST_F(QuestCovenantEventsTest, AStatChangeStopsAtZeroUnlessTheStatMayGoNegative
 TEST_F(QuestCovenantEventsTest, ThePopulationOfALastPlanetKeepsAQuarter)
 {
     ActorCovenant* race = addRace();
-    Planet* planet = addPlanet(race, 1);
+    QuestCovenantEventsPlanet* planet = addPlanet(race, 1);
     planet->setStat(CharacterStat::Population, 3000);
     Quest* quest = addQuest("QuestPeople");
     // Registering the quest announced it, which starts its follow-ups once already; the change
@@ -104,7 +104,7 @@ TEST_F(QuestCovenantEventsTest, ThePopulationOfALastPlanetKeepsAQuarter)
     EXPECT_EQ(countQuests("QuestAfter"), announced + 1);
 
     // A second planet lifts the rule; a 1 % change of 3.0 is below 0.1 and does nothing at all.
-    Planet* second = addPlanet(race, 2);
+    QuestCovenantEventsPlanet* second = addPlanet(race, 2);
     second->setStat(CharacterStat::Population, 3000);
     Quest* few = addQuest("QuestFewPeople");
     const int32_t before = countQuests("QuestAfter");
@@ -149,7 +149,7 @@ TEST_F(QuestCovenantEventsTest, TheFreeCovenantsGangUpOnTheLeader)
 TEST_F(QuestCovenantEventsTest, TheClosingStepsMarkTheGiverAndReturnToIt)
 {
     ActorCovenant* race = addRace();
-    Planet* planet = addPlanet(race, 3);
+    QuestCovenantEventsPlanet* planet = addPlanet(race, 3);
     Quest* quest = addQuest("QuestMarked", planet);
     quest->runClosingSteps(false);
     EXPECT_TRUE(planet->hasStatusEffectNamed("Blessed"));
@@ -187,7 +187,7 @@ TEST_F(QuestCovenantEventsTest, AQuestsSpawnBoostLastsUntilItsCleanUp)
 TEST_F(QuestCovenantEventsTest, ABreakthroughGivesTheResearchedTechnologyAndNamesIt)
 {
     ActorCovenant* race = addRace();
-    Planet* planet = addPlanet(race, 1);
+    QuestCovenantEventsPlanet* planet = addPlanet(race, 1);
     race->researchTarget = database.findEntry("TechLaser");
     Quest* quest = addQuest("QuestBreakthrough");
     EXPECT_TRUE(quest->generateCovenantEventContent(false, nullptr, planet));

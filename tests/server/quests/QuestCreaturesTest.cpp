@@ -11,7 +11,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questCreaturesEntries =
     "QuestGroup\n{\n\tType Quest\n\tQuestType KillMonsterGroup\n\tHasWorldLevel 1\n}\n"
     "QuestRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tHasWorldLevel 1\n\tMinHealth 0.5\n\tMaxHealth 0.5\n"
     "\tNeedRandomNpcName 1\n}\n"
@@ -32,7 +32,7 @@ class QuestCreaturesTest : public QuestFixture
 protected:
     QuestCreaturesTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questCreaturesEntries, 1);
         settings.buildMonsterRegistries();
     }
 
@@ -158,7 +158,7 @@ TEST_F(QuestCreaturesTest, AnUprisingGathersTheRestOfItsCountInOneBlock)
 
 namespace
 {
-class Planet : public Actor
+class QuestCreaturesPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -173,17 +173,17 @@ TEST_F(QuestCreaturesTest, ASabotageGoesToAnotherPlanetOfTheGiversCovenant)
     auto* race = new ActorCovenant();
     game->addCovenant(race);
     auto planetAt = [&](int32_t zone, int32_t seed) {
-        auto* planet = spawn<Planet>(zone, 20.0f, 20.0f);
+        auto* planet = spawn<QuestCreaturesPlanet>(zone, 20.0f, 20.0f);
         planet->covenantIndex = race->covenantIndex;
         planet->nameSeed = seed;
         return planet;
     };
-    Planet* home = planetAt(1, 11);
+    QuestCreaturesPlanet* home = planetAt(1, 11);
     Quest* alone = addQuest("QuestSabotage", home);
     alone->generateCreatureContent(false, nullptr, nullptr, nullptr);
     EXPECT_TRUE(alone->aborted) << "no other planet";
 
-    Planet* colony = planetAt(questWorld.targetLevel, 22);
+    QuestCreaturesPlanet* colony = planetAt(questWorld.targetLevel, 22);
     Quest* quest = addQuest("QuestSabotage", home);
     quest->generateCreatureContent(false, nullptr, nullptr, nullptr);
     ASSERT_FALSE(quest->aborted);

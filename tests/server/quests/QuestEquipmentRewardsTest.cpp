@@ -16,7 +16,7 @@ using namespace testing_support;
 namespace
 {
 // Two more weapons: an axe, and a staff that is one by its "Weapon" key alone.
-const char* const moreEntries = R"(
+const char* const questEquipmentRewardsMoreEntries = R"(
 Axe { Base Defaults Name "$$Axe$$" ItemLevel 1 ItemRequirement WeaponAxe SpawnChance 10 AvailableAtMaxLevel 1 }
 Rod { Base Defaults Name "$$Rod$$" ItemLevel 1 Weapon 0 SpawnChance 10 AvailableAtMaxLevel 1 }
 Buckler { Base Defaults Name "$$Buckler$$" ItemLevel 1 ItemRequirement Shield SpawnChance 10 AvailableAtMaxLevel 1 }
@@ -27,7 +27,7 @@ class QuestEquipmentRewardsTest : public SpawnFixture
 protected:
     void SetUp() override
     {
-        startGame(std::string(spawnFixtureEntries) + moreEntries, spawnFixtureSettings);
+        startGame(std::string(spawnFixtureEntries) + questEquipmentRewardsMoreEntries, spawnFixtureSettings);
         g_spawnSystem = &spawner;
         spawner.load();
         definition.maxItemGenerationTries = 30;

@@ -15,7 +15,7 @@ using namespace testing_support;
 namespace
 {
 const std::string levels = "\tMinEventLevelDiff -100\n\tMaxEventLevelDiff 100\n\tMinEventTime 10\n\tMaxEventTime 10\n";
-const std::string entries =
+const std::string questEventsEntries =
     "QuestNever\n{\n\tType Quest\n\tQuestType ClearLevel\n\tMaxEventTime 0\n\tEndChance 1\n}\n"
     "QuestHiddenOne\n{\n\tType Quest\n\tQuestType ClearLevel\n" + levels + "}\n"
     "QuestEnemy\n{\n\tType Quest\n\tQuestType ClearLevel\n\tEndOnSuccess 1\n" + levels + "}\n"
@@ -42,7 +42,7 @@ class QuestEventsTest : public QuestFixture
 protected:
     void setUp(int32_t playerCount)
     {
-        setUpGame(entries, playerCount);
+        setUpGame(questEventsEntries, playerCount);
         settings.buildMonsterRegistries();
     }
 

@@ -10,13 +10,13 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries = "QuestBlock\n{\n\tType Quest\n\tQuestType ClearLevel\n\tHasWorldLevel 1\n\tBlocksGate 1\n}\n"
+const char* const questGatesEntries = "QuestBlock\n{\n\tType Quest\n\tQuestType ClearLevel\n\tHasWorldLevel 1\n\tBlocksGate 1\n}\n"
                             "QuestOpen\n{\n\tType Quest\n\tQuestType ClearLevel\n\tHasWorldLevel 1\n}\n";
 
 class QuestGatesTest : public QuestFixture
 {
 protected:
-    QuestGatesTest() { setUpGame(entries, 1); }
+    QuestGatesTest() { setUpGame(questGatesEntries, 1); }
 };
 
 TEST_F(QuestGatesTest, AGateIsBlockedWhenItsWayPassesTheQuestsLevel)

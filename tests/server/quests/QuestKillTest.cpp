@@ -14,13 +14,13 @@ using namespace testing_support;
 
 namespace
 {
-class Planet : public Actor
+class QuestKillPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
 };
 
-const char* const entries =
+const char* const questKillEntries =
     "QuestBoss\n{\n\tType Quest\n\tQuestType Boss\n}\n"
     "QuestSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n}\n"
     "QuestScout\n{\n\tType Quest\n\tQuestType MonsterScout\n}\n"
@@ -45,7 +45,7 @@ class QuestKillTest : public QuestFixture
 protected:
     QuestKillTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questKillEntries, 1);
         settings.buildMonsterRegistries();
     }
 
@@ -201,10 +201,10 @@ TEST_F(QuestKillTest, ACovenantMemberQuestRetargetsToAnotherPlanet)
 {
     auto* race = new ActorCovenant();
     game->addCovenant(race);
-    auto* home = spawn<Planet>(1, 20.0f, 20.0f);
-    auto* target = spawn<Planet>(2, 20.0f, 20.0f);
+    auto* home = spawn<QuestKillPlanet>(1, 20.0f, 20.0f);
+    auto* target = spawn<QuestKillPlanet>(2, 20.0f, 20.0f);
     target->covenantIndex = race->covenantIndex;
-    auto* spare = spawn<Planet>(3, 20.0f, 20.0f);
+    auto* spare = spawn<QuestKillPlanet>(3, 20.0f, 20.0f);
     spare->covenantIndex = race->covenantIndex;
     Quest* quest = heldQuest("QuestMember", home, target);
 

@@ -10,7 +10,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questMeetingsEntries =
     "QuestMeet\n{\n\tType Quest\n\tQuestType Meeting\n}\n"
     "QuestSpotted\n{\n\tType Quest\n\tQuestType UniqueMonsterSpotted\n\tHasWorldLevel 1\n}\n"
     "ArchetypeBeast\n{\n\tType MonsterArchetype\n\tFactionName Beasts\n\tInitChance 1\n\tSpawnChance 1\n"
@@ -23,7 +23,7 @@ class QuestMeetingsTest : public QuestFixture
 protected:
     QuestMeetingsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questMeetingsEntries, 1);
         settings.buildMonsterRegistries();
     }
 

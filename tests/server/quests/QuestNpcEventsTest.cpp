@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace
 {
-class Planet : public Actor
+class QuestNpcEventsPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -26,7 +26,7 @@ public:
     const Entity* enemy = nullptr;
 };
 
-const char* const entries =
+const char* const questNpcEventsEntries =
     "QuestRescue\n{\n\tType Quest\n\tQuestType RescueNpc\n\tSafeRange 50\n}\n"
     "QuestColonize\n{\n\tType Quest\n\tQuestType Colonize\n\tCrossRaceChance 1\n\tMineralsForShip 1\n}\n"
     "QuestEscort\n{\n\tType Quest\n\tQuestType Escort\n}\n"
@@ -37,7 +37,7 @@ class QuestNpcEventsTest : public QuestFixture
 protected:
     QuestNpcEventsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questNpcEventsEntries, 1);
         player = players[0];
     }
     Actor* alive(Actor* actor)
@@ -84,9 +84,9 @@ TEST_F(QuestNpcEventsTest, AColonizeDeliveryWithoutANewRaceStillColonises)
     race->lastShipCost[ActorCovenant::LastCostNormal] = 100; // its last ordinary ship, not a freighter
     race->lastShipCost[ActorCovenant::LastCostCivilian] = 7;
     settings.raceShipMineralCostMult = 1.5f;
-    auto* home = spawn<Planet>(1, 20.0f, 20.0f);
+    auto* home = spawn<QuestNpcEventsPlanet>(1, 20.0f, 20.0f);
     home->covenantIndex = race->covenantIndex;
-    auto* target = spawn<Planet>(2, 20.0f, 20.0f);
+    auto* target = spawn<QuestNpcEventsPlanet>(2, 20.0f, 20.0f);
     Quest* quest = addQuest("QuestColonize", home, target);
     ASSERT_TRUE(player->giveQuest(quest->questId));
 
@@ -121,7 +121,7 @@ TEST_F(QuestNpcEventsTest, AnEscortedNpcFarFromTheWarpingPlayerIsLeftBehind)
 
 TEST_F(QuestNpcEventsTest, APlanetNeverLeavesWithItsQuest)
 {
-    auto* planet = spawn<Planet>(1, 20.0f, 20.0f);
+    auto* planet = spawn<QuestNpcEventsPlanet>(1, 20.0f, 20.0f);
     Quest* onPlanet = addQuest("QuestLeave", planet);
     onPlanet->removeQuestNpcs(true);
     EXPECT_EQ(onPlanet->getPrimaryEntity(), planet);

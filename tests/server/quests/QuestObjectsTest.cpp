@@ -33,7 +33,7 @@ public:
     int32_t traps = 0;
 };
 
-const char* const entries =
+const char* const questObjectsEntries =
     "QuestTraps\n{\n\tType Quest\n\tQuestType Traps\n\tCount 5\n}\n"
     "QuestTotems\n{\n\tType Quest\n\tQuestType Trigger\n\tTriggerObject Totem\n\tCount 4\n\tMaxDistance 100\n"
     "\tMaxSyncTries 3\n\tEasyToFind 1\n\tHasWorldLevel 1\n}\n"
@@ -46,7 +46,7 @@ class QuestObjectsTest : public QuestFixture
 protected:
     QuestObjectsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questObjectsEntries, 1);
         g_spawnSystem = &traps;
     }
     ~QuestObjectsTest() override

@@ -16,19 +16,19 @@ using namespace testing_support;
 
 namespace
 {
-std::vector<std::string> logged;
-void captureLog(int /*level*/, const char* text)
+std::vector<std::string> questOutcomesLogged;
+void questOutcomesCaptureLog(int /*level*/, const char* text)
 {
-    logged.emplace_back(text);
+    questOutcomesLogged.emplace_back(text);
 }
 
-class Planet : public Actor
+class QuestOutcomesPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
 };
 
-class RecordingPlayer : public Player
+class QuestOutcomesRecordingPlayer : public Player
 {
 public:
     int32_t loseReputation(int32_t amount, int32_t /*sourceLevel*/) override
@@ -39,7 +39,7 @@ public:
     std::vector<int32_t> lost;
 };
 
-const char* const entries =
+const char* const questOutcomesEntries =
     "QuestPlain\n{\n\tType Quest\n\tQuestType ScoutLocation\n}\n"
     "QuestCostly\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tReputationChangeFail -10\n"
     "\tTitleText \"Costly\"\n}\n"
@@ -70,14 +70,14 @@ class QuestOutcomesTest : public QuestFixture
 protected:
     QuestOutcomesTest()
     {
-        setUpGame(entries, 0);
+        setUpGame(questOutcomesEntries, 0);
         settings.obsoleteReputationPercent = 0.25f;
         settings.shouldShareQuestBits = true;
     }
 
-    RecordingPlayer* connectRecordingPlayer(const std::string& name)
+    QuestOutcomesRecordingPlayer* connectRecordingPlayer(const std::string& name)
     {
-        auto* player = spawn<RecordingPlayer>(1, 10.0f, 10.0f);
+        auto* player = spawn<QuestOutcomesRecordingPlayer>(1, 10.0f, 10.0f);
         player->maxHealth = 10;
         player->health = 10;
         player->covenantIndex = own->covenantIndex;
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(QuestOutcomesTest, FailingTwiceChangesNothingTheSecondTime)
 {
-    RecordingPlayer* player = connectRecordingPlayer("A");
+    QuestOutcomesRecordingPlayer* player = connectRecordingPlayer("A");
     Quest* quest = addQuest("QuestCostly");
     ASSERT_TRUE(player->giveQuest(quest->questId));
     quest->fail(false, 0);
@@ -111,7 +111,7 @@ TEST_F(QuestOutcomesTest, FailingTwiceChangesNothingTheSecondTime)
 // ReputationChangeFail -10, ObsoleteReputationPercent 0.25: ceiling(-2.5) = -2, and no text.
 TEST_F(QuestOutcomesTest, AnObsoleteFailureCostsAShareOfTheReputationSilently)
 {
-    RecordingPlayer* player = connectRecordingPlayer("A");
+    QuestOutcomesRecordingPlayer* player = connectRecordingPlayer("A");
     addQuest("QuestCostly")->fail(true, 0);
     EXPECT_EQ(player->lost, std::vector<int32_t>{2});
     EXPECT_EQ(countLines(player, "QuestXFailed"), 0);
@@ -180,7 +180,7 @@ TEST_F(QuestOutcomesTest, AFailedTriggerQuestReplacesItsObjectsInTurn)
 
 TEST_F(QuestOutcomesTest, AThiefSolvedByAnotherCovenantFailsWithoutItsFollowUps)
 {
-    RecordingPlayer* player = connectRecordingPlayer("A");
+    QuestOutcomesRecordingPlayer* player = connectRecordingPlayer("A");
     auto* race = new ActorCovenant();
     game->addCovenant(race);
     auto* hunter = spawn<Actor>(1, 30.0f, 30.0f);
@@ -222,7 +222,7 @@ TEST_F(QuestOutcomesTest, ACovenantSolverIsPaidByTheGiverThroughItsLeaderOrItsPu
     auto* giver = new ActorCovenant();
     game->addCovenant(solver);
     game->addCovenant(giver);
-    auto* planet = spawn<Planet>(1, 20.0f, 20.0f);
+    auto* planet = spawn<QuestOutcomesPlanet>(1, 20.0f, 20.0f);
     planet->covenantIndex = giver->covenantIndex;
     Quest* quest = addQuest("QuestPlain", planet);
     quest->moneyReward = 301; // half, rounded down: 150
@@ -278,7 +278,7 @@ TEST_F(QuestOutcomesTest, AChainFailsObsoleteStartsItsFallbackAndStopsItsOwnNeed
     EXPECT_FALSE(theirs->failed);
     for (Player* player : players)
     {
-        EXPECT_EQ(static_cast<RecordingPlayer*>(player)->lost, std::vector<int32_t>{2});
+        EXPECT_EQ(static_cast<QuestOutcomesRecordingPlayer*>(player)->lost, std::vector<int32_t>{2});
         EXPECT_EQ(countLines(player, "QuestXFailed"), 0);
     }
 
@@ -324,11 +324,11 @@ TEST_F(QuestOutcomesTest, AChainThatComesBackToItselfStopsWithALogLine)
     connectRecordingPlayer("A");
     Quest* quest = addQuest("QuestLoopB");
     players[0]->setFlag(7, true);
-    logged.clear();
-    setLogSink(captureLog);
+    questOutcomesLogged.clear();
+    setLogSink(questOutcomesCaptureLog);
     EXPECT_EQ(quest->startNextQuest(), nullptr);
     setLogSink(nullptr);
-    EXPECT_EQ(logged, std::vector<std::string>{"Quest QuestLoopA starts itself again through its follow-up quests\n"});
+    EXPECT_EQ(questOutcomesLogged, std::vector<std::string>{"Quest QuestLoopA starts itself again through its follow-up quests\n"});
     EXPECT_EQ(countQuests("QuestLoopA"), 0);
     EXPECT_EQ(countQuests("QuestLoopB"), 1);
 }
@@ -363,10 +363,10 @@ TEST_F(QuestOutcomesTest, AQuestMovesToAnotherPlanetOfItsCovenant)
     connectRecordingPlayer("B");
     auto* race = new ActorCovenant();
     game->addCovenant(race);
-    auto* lost = spawn<Planet>(1, 20.0f, 20.0f);
+    auto* lost = spawn<QuestOutcomesPlanet>(1, 20.0f, 20.0f);
     lost->covenantIndex = race->covenantIndex;
     lost->setNameIndex(3);
-    auto* other = spawn<Planet>(2, 20.0f, 20.0f);
+    auto* other = spawn<QuestOutcomesPlanet>(2, 20.0f, 20.0f);
     other->covenantIndex = race->covenantIndex;
     other->setNameIndex(11);
     other->male = true;

@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questOutsideEventsEntries =
     "QuestDestroy\n{\n\tType Quest\n\tQuestType DestroyCovenant\n}\n"
     "QuestProtect\n{\n\tType Quest\n\tQuestType ProtectCovenant\n}\n"
     "QuestStopWar\n{\n\tType Quest\n\tQuestType StopWar\n}\n"
@@ -24,7 +24,7 @@ const char* const entries =
 class QuestOutsideEventsTest : public QuestFixture
 {
 protected:
-    QuestOutsideEventsTest() { setUpGame(entries, 1); }
+    QuestOutsideEventsTest() { setUpGame(questOutsideEventsEntries, 1); }
 
     Quest* held(const char* name, Entity* primary = nullptr)
     {

@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries = R"(
+const char* const questOutsideHooksEntries = R"(
 Laser { Type Item Name "Laser" }
 LaserMk2 { Type Item Base Laser Name "Laser Mk2" }
 Rations { Type Item Name "Rations" }
@@ -28,13 +28,13 @@ QuestKnow { Type Quest QuestType PlanetKnowledge }
 QuestKnowLatest { Type Quest QuestType PlanetKnowledge WantLatestData 1 }
 )";
 
-class Planet : public Actor
+class QuestOutsideHooksPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
 };
 
-class Station : public Actor
+class QuestOutsideHooksStation : public Actor
 {
 public:
     bool isStarbase() const override { return true; }
@@ -51,7 +51,7 @@ public:
 class QuestOutsideHooksTest : public QuestFixture
 {
 protected:
-    QuestOutsideHooksTest() { setUpGame(entries, 1); }
+    QuestOutsideHooksTest() { setUpGame(questOutsideHooksEntries, 1); }
 
     Quest* held(const char* name, Entity* primary = nullptr, Entity* secondary = nullptr)
     {
@@ -59,9 +59,9 @@ protected:
         EXPECT_TRUE(players[0]->giveQuest(quest->questId)) << name;
         return quest;
     }
-    Planet* planetOf(const Covenant* covenant)
+    QuestOutsideHooksPlanet* planetOf(const Covenant* covenant)
     {
-        auto* planet = spawn<Planet>(1, 30.0f, 30.0f);
+        auto* planet = spawn<QuestOutsideHooksPlanet>(1, 30.0f, 30.0f);
         planet->covenantIndex = covenant ? covenant->covenantIndex : -1;
         return planet;
     }
@@ -139,9 +139,9 @@ TEST_F(QuestOutsideHooksTest, AKilledMemberOfTheTargetCovenantCountsWhenItsKindM
     game->addCovenant(target);
     auto* bystander = new ActorCovenant();
     game->addCovenant(bystander);
-    Planet* targetPlanet = planetOf(target);
+    QuestOutsideHooksPlanet* targetPlanet = planetOf(target);
     const auto member = [&](Covenant* covenant, bool station) -> Actor* {
-        Actor* made = station ? static_cast<Actor*>(spawn<Station>(1, 50.0f, 50.0f)) : spawn<Actor>(1, 50.0f, 50.0f);
+        Actor* made = station ? static_cast<Actor*>(spawn<QuestOutsideHooksStation>(1, 50.0f, 50.0f)) : spawn<Actor>(1, 50.0f, 50.0f);
         made->covenantIndex = covenant->covenantIndex;
         return made;
     };
@@ -186,7 +186,7 @@ TEST_F(QuestOutsideHooksTest, APlanetKnowledgeQuestIsObsoleteOnceThePlanetIsSett
 {
     auto* rater = new Rater();
     game->addCovenant(rater);
-    Planet* home = planetOf(rater);
+    QuestOutsideHooksPlanet* home = planetOf(rater);
     struct Case
     {
         const char* what;
@@ -206,7 +206,7 @@ TEST_F(QuestOutsideHooksTest, APlanetKnowledgeQuestIsObsoleteOnceThePlanetIsSett
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Planet* planet = planetOf(nullptr);
+        QuestOutsideHooksPlanet* planet = planetOf(nullptr);
         planet->setStat(CharacterStat::Population, c.population);
         rater->rating = c.rating;
         Quest* quest = held(c.quest, home, planet);
@@ -218,7 +218,7 @@ TEST_F(QuestOutsideHooksTest, APlanetKnowledgeQuestIsObsoleteOnceThePlanetIsSett
     }
 
     // A covenant other than the asker learning of the planet runs the same test.
-    Planet* settled = planetOf(nullptr);
+    QuestOutsideHooksPlanet* settled = planetOf(nullptr);
     settled->setStat(CharacterStat::Population, 2000);
     Quest* learned = addQuest("QuestKnow", home, settled);
     const int32_t learnedId = learned->questId;

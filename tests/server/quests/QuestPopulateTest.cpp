@@ -23,7 +23,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questPopulateEntries =
     "QuestTen\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tDefaultLevel 10\n\tDuplicatesAllowed 1\n}\n"
     "QuestTop\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tDefaultLevel 10\n\tAlwaysMaxLevel 1\n"
     "\tDuplicatesAllowed 1\n}\n"
@@ -68,7 +68,7 @@ const char* const entries =
     "Korr\n{\n\tType Covenant\n\tName Korr\n}\n"
     "Vash\n{\n\tType Covenant\n\tName Vash\n}\n";
 
-class Planet : public Actor
+class QuestPopulatePlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -83,7 +83,7 @@ uint32_t step(uint32_t state)
 class QuestPopulateTest : public QuestFixture
 {
 protected:
-    QuestPopulateTest() { setUpGame(entries, 1); }
+    QuestPopulateTest() { setUpGame(questPopulateEntries, 1); }
 
     std::unique_ptr<Quest> make(const char* entryName)
     {
@@ -208,9 +208,9 @@ protected:
         game->addCovenant(race);
         return race;
     }
-    Planet* planetOf(const Covenant* covenant)
+    QuestPopulatePlanet* planetOf(const Covenant* covenant)
     {
-        auto* planet = spawn<Planet>(1, 20.0f + static_cast<float>(planets++) * 10.0f, 20.0f);
+        auto* planet = spawn<QuestPopulatePlanet>(1, 20.0f + static_cast<float>(planets++) * 10.0f, 20.0f);
         planet->covenantIndex = covenant->covenantIndex;
         return planet;
     }
@@ -234,9 +234,9 @@ protected:
 
     ActorCovenant* home = nullptr;
     ActorCovenant* other = nullptr;
-    Planet* parentPlanet = nullptr;
-    Planet* sisterPlanet = nullptr;
-    Planet* otherPlanet = nullptr;
+    QuestPopulatePlanet* parentPlanet = nullptr;
+    QuestPopulatePlanet* sisterPlanet = nullptr;
+    QuestPopulatePlanet* otherPlanet = nullptr;
     Actor* townsman = nullptr;
     int32_t planets = 0;
 };
@@ -386,9 +386,9 @@ TEST_F(QuestPopulateTest, PersistentUnrestWeighsTheGiversCovenantOnlyWithTheExpa
     records.getRace(korr->getDefinition()->getIndex(), true)->appearances = 3;
     settings.covenantPowerMult[0] = 1.0f;
     vash->stats.set(CovenantStat::House, 10);
-    auto* korrPlanet = spawn<Planet>(1, 20.0f, 20.0f);
+    auto* korrPlanet = spawn<QuestPopulatePlanet>(1, 20.0f, 20.0f);
     korrPlanet->covenantIndex = korr->covenantIndex;
-    auto* vashPlanet = spawn<Planet>(1, 40.0f, 20.0f);
+    auto* vashPlanet = spawn<QuestPopulatePlanet>(1, 40.0f, 20.0f);
     vashPlanet->covenantIndex = vash->covenantIndex;
 
     struct Case

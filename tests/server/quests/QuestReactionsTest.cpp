@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries = R"(
+const char* const questReactionsEntries = R"(
 QuestHelp
 {
 	Type				Quest
@@ -38,20 +38,20 @@ Korr
 }
 )";
 
-using Recorder = testing_support::RelationRecorder;
+using QuestReactionsRecorder = testing_support::RelationRecorder;
 
 class QuestReactionsTest : public QuestFixture
 {
 protected:
     QuestReactionsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questReactionsEntries, 1);
         settings.buildCovenantDefinitionRegistry();
     }
 
-    Recorder* covenant()
+    QuestReactionsRecorder* covenant()
     {
-        auto* made = new Recorder();
+        auto* made = new QuestReactionsRecorder();
         made->setDefinitionByName("Korr");
         game->addCovenant(made);
         // Every one knows the players.
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(QuestReactionsTest, EveryComputerCovenantReactsByItsRelationToTheGiver)
 {
-    Recorder* giver = covenant();
+    QuestReactionsRecorder* giver = covenant();
     struct Case
     {
         const char* what;
@@ -88,10 +88,10 @@ TEST_F(QuestReactionsTest, EveryComputerCovenantReactsByItsRelationToTheGiver)
         {"a stranger to the giver", 90.0f, false, false, 0.0f, 0},
         {"eliminated", 90.0f, true, true, 0.0f, 0},
     };
-    std::vector<Recorder*> others;
+    std::vector<QuestReactionsRecorder*> others;
     for (const Case& c : cases)
     {
-        Recorder* other = covenant();
+        QuestReactionsRecorder* other = covenant();
         other->setRelation(giver->covenantIndex, c.relation);
         if (c.knows)
             other->setTreatyAt(giver->covenantIndex, CovenantTreaty::Peace, game->clock, true);
@@ -131,7 +131,7 @@ TEST_F(QuestReactionsTest, EveryComputerCovenantReactsByItsRelationToTheGiver)
 
 TEST_F(QuestReactionsTest, NothingHappensWithoutAGiverCovenant)
 {
-    Recorder* other = covenant();
+    QuestReactionsRecorder* other = covenant();
     Quest* quest = addQuest("QuestHelp", spawn<Actor>(1, 20.0f, 20.0f));
     quest->applyCovenantReactions(players[0]);
     EXPECT_TRUE(other->changes.empty());

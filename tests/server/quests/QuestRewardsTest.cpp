@@ -12,14 +12,14 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questRewardsEntries =
     "QuestProof\n{\n\tType Quest\n\tQuestType Evidence\n\tCrime CrimeTheft\n\tDuplicatesAllowed 1\n}\n"
     "QuestHunch\n{\n\tType Quest\n\tQuestType Evidence\n\tDuplicatesAllowed 1\n}\n"
     "QuestTow\n{\n\tType Quest\n\tQuestType RescueNpc\n\tRescuedFreighter 1\n\tDuplicatesAllowed 1\n}\n"
     "QuestSalvage\n{\n\tType Quest\n\tQuestType RescueNpc\n\tDuplicatesAllowed 1\n}\n"
     "CrimeTheft\n{\n\tType Crime\n\tText \"$$CrimeTheft$$\"\n\tCaughtHappinessChange -10\n}\n";
 
-class Planet : public Actor
+class QuestRewardsPlanet : public Actor
 {
 public:
     bool isPlanet() const override { return true; }
@@ -30,7 +30,7 @@ class QuestRewardsTest : public QuestFixture
 protected:
     QuestRewardsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questRewardsEntries, 1);
         settings.buildCrimeRegistry();
     }
 };
@@ -70,9 +70,9 @@ TEST_F(QuestRewardsTest, ARescuedFreighterGivesItsComputerCovenantAFreeFreighter
 {
     auto* race = new ActorCovenant();
     game->addCovenant(race);
-    auto* planet = spawn<Planet>(1, 20.0f, 20.0f);
+    auto* planet = spawn<QuestRewardsPlanet>(1, 20.0f, 20.0f);
     planet->covenantIndex = race->covenantIndex;
-    auto* ownPlanet = spawn<Planet>(1, 30.0f, 20.0f);
+    auto* ownPlanet = spawn<QuestRewardsPlanet>(1, 30.0f, 20.0f);
     ownPlanet->covenantIndex = own->covenantIndex;
     struct Case
     {

@@ -14,13 +14,13 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questSaveEntries =
     "QuestPlain\n{\n\tType Quest\n\tQuestType ClearLevel\n}\n"
     "QuestPlague\n{\n\tType Quest\n\tQuestType Plague\n}\n"
     "QuestTownAttack\n{\n\tType Quest\n\tQuestType TownAttack\n}\n"
     "QuestRecruit\n{\n\tType Quest\n\tQuestType Recruit\n}\n";
 
-std::vector<uint8_t> bytesOf(const BitStream& stream)
+std::vector<uint8_t> questSaveBytesOf(const BitStream& stream)
 {
     return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
 }
@@ -95,7 +95,7 @@ BitStream downgrade(BitStream& in, int32_t version, int32_t questType)
 class QuestSaveTest : public QuestFixture
 {
 protected:
-    QuestSaveTest() { setUpGame(entries, 1); }
+    QuestSaveTest() { setUpGame(questSaveEntries, 1); }
 
     // A living actor the world file would store, found again by its number as after a load.
     Actor* savedActor(float x)
@@ -113,7 +113,7 @@ protected:
     {
         BitStream stream;
         quest.writeSave(stream);
-        return bytesOf(stream);
+        return questSaveBytesOf(stream);
     }
 
     // The record read into a fresh master at the version; null when it was refused.
@@ -234,7 +234,7 @@ TEST_F(QuestSaveTest, OlderFilesLoadWithoutTheFieldsTheyLack)
         BitStream current;
         current.assignBytes(bytes.data(), bytes.size());
         BitStream old = downgrade(current, c.version, QuestType::ClearLevel);
-        std::unique_ptr<Quest> back = load(bytesOf(old), c.version);
+        std::unique_ptr<Quest> back = load(questSaveBytesOf(old), c.version);
         ASSERT_NE(back, nullptr) << c.version;
         EXPECT_EQ(back->targetKilled, c.targetKilled) << c.version;
         EXPECT_EQ(back->eventTimer.active, c.timer) << c.version;
@@ -251,7 +251,7 @@ TEST_F(QuestSaveTest, DamagedCountsFailTheRecord)
     stream.writeInt(32, 0);
     stream.writeFloat(1.0f);
     stream.writeInt(32, 1000000); // victims far beyond what is left
-    EXPECT_EQ(load(bytesOf(stream)), nullptr);
+    EXPECT_EQ(load(questSaveBytesOf(stream)), nullptr);
 
     Quest* plain = addQuest("QuestPlain");
     BitStream endless;
@@ -267,6 +267,6 @@ TEST_F(QuestSaveTest, DamagedCountsFailTheRecord)
     endless.writeFloat(0.0f);
     for (int i = 0; i < 4005; ++i)
         endless.writeInt(32, 5);
-    EXPECT_EQ(load(bytesOf(endless)), nullptr);
+    EXPECT_EQ(load(questSaveBytesOf(endless)), nullptr);
 }
 }

@@ -12,7 +12,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questSolvingEntries =
     "QuestRecruit\n{\n\tType Quest\n\tQuestType Recruit\n}\n"
     "QuestVolunteer\n{\n\tType Quest\n\tQuestType Recruit\n\tMaxTime 60\n\tRemoveNpc1 1\n}\n"
     "QuestPlain\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
@@ -22,7 +22,7 @@ const char* const entries =
 class QuestSolvingTest : public QuestFixture
 {
 protected:
-    QuestSolvingTest() { setUpGame(entries, 2); }
+    QuestSolvingTest() { setUpGame(questSolvingEntries, 2); }
 };
 
 TEST_F(QuestSolvingTest, ARecruitSolveTellsOnlyTheSolver)

@@ -17,7 +17,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questStartEntries =
     "QuestAny\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
     "QuestSpare\n{\n\tType Quest\n\tQuestType KillMonsters\n\tOptional 1\n}\n"
     "QuestElite\n{\n\tType Quest\n\tQuestType KillMonsters\n\tRequiredDifficulty Elite\n}\n"
@@ -43,7 +43,7 @@ const char* const entries =
 class QuestStartTest : public QuestFixture
 {
 protected:
-    QuestStartTest() { setUpGame(entries, 2); }
+    QuestStartTest() { setUpGame(questStartEntries, 2); }
 
     // A quest of the entry at the level, not registered.
     std::unique_ptr<Quest> make(const char* entryName, int32_t questLevel)

@@ -19,7 +19,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questSubjectsEntries =
     "QuestWar\n{\n\tType Quest\n\tQuestType War\n}\n"
     "QuestWarA\n{\n\tType Quest\n\tQuestType War\n\tReputationMult 1.5\n}\n"
     "QuestWarB\n{\n\tType Quest\n\tQuestType War\n\tReputationMult 2\n}\n"
@@ -61,7 +61,7 @@ class QuestSubjectsTest : public QuestFixture
 protected:
     QuestSubjectsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questSubjectsEntries, 1);
         settings.buildMonsterRegistries();
         previousFactions = g_factionSystem;
         g_factionSystem = &factions;

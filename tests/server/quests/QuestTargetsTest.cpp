@@ -9,7 +9,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questTargetsEntries =
     "QuestRewardA\n{\n\tType Quest\n\tQuestType KillMonsters\n\tNpcReward Steward\n}\n"
     "QuestRewardB\n{\n\tType Quest\n\tQuestType Traps\n\tNpcReward Steward\n}\n"
     "QuestHuntA\n{\n\tType Quest\n\tQuestType KillMonsters\n}\n"
@@ -33,7 +33,7 @@ class QuestTargetsTest : public QuestFixture
 protected:
     QuestTargetsTest()
     {
-        setUpGame(entries, 1);
+        setUpGame(questTargetsEntries, 1);
         raceA = new ActorCovenant();
         game->addCovenant(raceA);
         raceB = new ActorCovenant();

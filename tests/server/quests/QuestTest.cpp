@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType ScoutLocation\n}\n"
+const char* const questTestEntries = "QuestPlain\n{\n\tType Quest\n\tQuestType ScoutLocation\n}\n"
                             "QuestSworn\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tFailIfDeclined 1\n}\n"
                             "QuestBit\n{\n\tType Quest\n\tQuestType ScoutLocation\n\tQuestSolvedBit 40\n"
                             "\tNextQuest QuestPlain\n}\n"
@@ -44,7 +44,7 @@ const char* const entries = "QuestPlain\n{\n\tType Quest\n\tQuestType ScoutLocat
 class QuestTest : public QuestFixture
 {
 protected:
-    QuestTest() { setUpGame(entries, 2); }
+    QuestTest() { setUpGame(questTestEntries, 2); }
 };
 
 TEST_F(QuestTest, ACopyFollowsItsMasterForTheParticipants)

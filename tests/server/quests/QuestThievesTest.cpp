@@ -13,7 +13,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questThievesEntries =
     "QuestThief\n{\n\tType Quest\n\tQuestType Thief\n\tMinItemsStolen 2\n\tMaxItemsStolen 2\n"
     "\tSpecificHappinessChange -10\n}\n"
     "VendorPlain\n{\n\tType Info\n}\n"
@@ -26,7 +26,7 @@ const char* const townSlots = "\tNpcType \"VendorWeapon\"\n\tNpcChance \"1\"\n\t
 class QuestThievesTest : public QuestFixture
 {
 protected:
-    QuestThievesTest() { setUpGame(entries, 1, townSlots); }
+    QuestThievesTest() { setUpGame(questThievesEntries, 1, townSlots); }
 
     // A living shop in the slot; with goods, one trinket in its first random-stock place.
     Vendor* shop(int32_t slot, bool goods)

@@ -10,7 +10,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questUpdateEntries =
     "QuestHunt\n{\n\tType Quest\n\tQuestType KillMonsters\n\tMaxTime 60\n\tLateText \"TooLate\"\n"
     "\tCount 5\n}\n"
     "QuestMeteor\n{\n\tType Quest\n\tQuestType IncomingObject\n\tMaxTime 60\n\tCount 5\n}\n"
@@ -41,7 +41,7 @@ public:
 class QuestUpdateTest : public QuestFixture
 {
 protected:
-    QuestUpdateTest() { setUpGame(entries, 1); }
+    QuestUpdateTest() { setUpGame(questUpdateEntries, 1); }
 
     // A registered master the player holds (so that failing it does not delete it).
     Quest* held(const char* entryName, Entity* primary = nullptr)

@@ -9,7 +9,7 @@ using namespace testing_support;
 
 namespace
 {
-const char* const entries =
+const char* const questWorldHelpersEntries =
     "QuestMap\n{\n\tType Quest\n\tQuestType TreasureMap\n}\n"
     "QuestMapReturn\n{\n\tType Quest\n\tQuestType TreasureMap\n\tReturnForReward 1\n}\n"
     "QuestTotems\n{\n\tType Quest\n\tQuestType Trigger\n\tTriggerObject Totem\n}\n"
@@ -19,7 +19,7 @@ const char* const entries =
 class QuestWorldHelpersTest : public QuestFixture
 {
 protected:
-    QuestWorldHelpersTest() { setUpGame(entries, 1); }
+    QuestWorldHelpersTest() { setUpGame(questWorldHelpersEntries, 1); }
 };
 
 TEST_F(QuestWorldHelpersTest, UsingTheMapsChestSolvesTheQuestAtOnce)

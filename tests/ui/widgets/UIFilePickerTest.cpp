@@ -13,7 +13,7 @@ using namespace ui_testing;
 namespace
 {
 // A client game that keeps the message lines.
-class MessageGame : public GameClient
+class UIFilePickerMessageGame : public GameClient
 {
 public:
     void addMessageLine(const std::string& text, bool) override { messages.push_back(text); }
@@ -59,7 +59,7 @@ protected:
     void command(const std::string& word) { run("widgetCommand Picker::FilePicker " + word); }
     std::string okCaption(const UIFilePicker& picker) { return picker.okWidget.getAs<UIWidget>()->text; }
 
-    MessageGame game;
+    UIFilePickerMessageGame game;
 };
 }
 

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-struct Rect
+struct UIOutlineRect
 {
     float x0, y0, x1, y1;
     bool tiled;
@@ -35,7 +35,7 @@ TEST_F(UIOutlineTest, AnOutlineDrawsItsBackgroundCornersEdgesAndBars)
     graphics->clearRecord();
     outline->draw();
     // x 10, y 20, w 100, h 60, o 8, b 3, bars 4 thick.
-    const Rect expected[] = {
+    const UIOutlineRect expected[] = {
         {13, 23, 107, 77, false},                                                    // background
         {10, 20, 18, 28, false}, {102, 20, 110, 28, false},                          // corners
         {10, 72, 18, 80, false}, {102, 72, 110, 80, false},

@@ -111,7 +111,7 @@ public:
     WorldPosition position;
 };
 
-class ViewClient : public ClientSystem
+class WorldMapViewClient : public ClientSystem
 {
 public:
     WorldPosition getViewPosition() const override { return player.position; }
@@ -165,7 +165,7 @@ protected:
     }
 
     WorldMap map;
-    ViewClient client;
+    WorldMapViewClient client;
     EntityGame game;
 
 private:

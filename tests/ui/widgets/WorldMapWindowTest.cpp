@@ -46,7 +46,7 @@ public:
     int32_t level = 0;
 };
 
-bool red(int r, int g, int b)
+bool worldMapWindowRed(int r, int g, int b)
 {
     return r > 200 && g < 40 && b < 40;
 }
@@ -106,7 +106,7 @@ TEST(WorldMapWindowTest, NeighbouringLevelsMeetWithoutASeam)
     fill(g_worldMap->getLevelImage(west, true), side, 255, 0, 0);
     fill(g_worldMap->getLevelImage(east, true), side, 0, 0, 255);
     // Frames are drawn once the start-up's loading screen is gone.
-    for (int frame = 0; frame < 300 && graphics->countIn(100, 100, 300, 300, red) < 100; ++frame)
+    for (int frame = 0; frame < 300 && graphics->countIn(100, 100, 300, 300, worldMapWindowRed) < 100; ++frame)
         app.runFrames(1);
     app.runFrames(2);
 
@@ -121,7 +121,7 @@ TEST(WorldMapWindowTest, NeighbouringLevelsMeetWithoutASeam)
     const float top = 280.0f;
     const float bottom = 380.0f;
     EXPECT_EQ(graphics->countIn(second.x - 4.0f, top, second.x + 4.0f, bottom, background), 0u) << "no seam";
-    const size_t redArea = graphics->countIn(first.x + 4.0f, top, second.x - 2.0f, bottom, red);
+    const size_t redArea = graphics->countIn(first.x + 4.0f, top, second.x - 2.0f, bottom, worldMapWindowRed);
     const size_t blueArea = graphics->countIn(second.x + 2.0f, top, 620.0f, bottom, blue);
     // 2 window pixels a virtual one: all but a few icon pixels are the level's colour.
     EXPECT_GT(redArea, static_cast<size_t>((second.x - 2.0f - first.x - 4.0f) * 2.0f * 200.0f * 0.95f));
