@@ -205,6 +205,10 @@ TEST_F(BehaviorMissionTest, ATravellingShipInALevelWithoutAMapHasThatLevelBuilt)
         traveller->shipMission = c.mission;
         if (c.followsShip)
             Sentient::addFollower(-1, traveller, flagship);
+        // Awake, and its activity test and the covenant's spare-ship question not due this tick.
+        traveller->active = true;
+        traveller->activityTimer.start();
+        traveller->activityTimer.remaining = 60.0f;
         world.watcherLevels.clear();
         traveller->update(0.5f);
         const auto found = world.watcherLevels.find(traveller->entityNumber);
