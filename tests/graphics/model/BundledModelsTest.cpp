@@ -231,7 +231,9 @@ TEST(BundledModelsTest, TheSectorsWorldsFitTheirStarSystems)
         }
         // The planets' rings and the nebula (a star's model) lie anywhere within the rings' reach.
         if (!body.star || body.type->getEntry()->name() == "MonsterNebula")
+        {
             EXPECT_LE(ringsReach + body.width * 0.5f, half) << "drawn past the system's edge";
+        }
         EXPECT_LE(archetype.radius, body.width * 0.5f);
         EXPECT_LE(archetype.selectRadius, body.width * 0.5f);
     }
