@@ -35,13 +35,33 @@ Actor* undiscoveredPlanet()
 }
 }
 
-TEST(BundledActivityTest, APlanetIsScannedAndTheTownTakesUpItsPastimes)
+// The program started and a new world made as the front end makes one (its town filled), from a
+// fixed random state; every warning or error line the test met fails it.
+class BundledActivityTest : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(started = app.start());
+        testing_support::startBundledAdventure(20261213u);
+    }
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        g_game->reset();
+        app.quit();
+        for (const std::string& line : app.problemLines())
+            ADD_FAILURE() << line;
+    }
+
     testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    // A new world as the front end starts one (its town filled), from a fixed random state, and a
-    // player at the start.
-    testing_support::startBundledAdventure(20261213u);
+    bool started = false;
+};
+
+TEST_F(BundledActivityTest, APlanetIsScannedAndTheTownTakesUpItsPastimes)
+{
+    // A player at the start.
     auto* player = new Player();
     player->setPosition(g_game->getStartPosition());
     player->setDestination(player->position);
@@ -88,21 +108,13 @@ TEST(BundledActivityTest, APlanetIsScannedAndTheTownTakesUpItsPastimes)
         total += count;
     }
     EXPECT_GT(total, 0) << "the town took up some pastime";
-
-    g_game->reset();
-    app.quit();
-    for (const std::string& line : app.problemLines())
-        ADD_FAILURE() << line;
 }
 
 // The bundled pastimes fit the bundled town's purses: a townsperson whose purse is no fuller than a
 // new one's may take up pickpocketing, and a pickpocket's attempts on a neighbour either take money
 // (the evidence quest follows) or are the bundled theft crime.
-TEST(BundledActivityTest, TheTownsOrdinaryPursesMayTurnToPickpocketing)
+TEST_F(BundledActivityTest, TheTownsOrdinaryPursesMayTurnToPickpocketing)
 {
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    testing_support::startBundledAdventure(20261213u);
     const Activity* pickpocket = g_gameSettings->activities().findExact("ActivityPickpocket");
     ASSERT_NE(pickpocket, nullptr);
     ASSERT_TRUE(pickpocket->Steal);
@@ -159,21 +171,13 @@ TEST(BundledActivityTest, TheTownsOrdinaryPursesMayTurnToPickpocketing)
     EXPECT_GT(stolen, 0);
     EXPECT_GT(caught, 0);
     behaviour.owner = nullptr;
-
-    g_game->reset();
-    app.quit();
-    for (const std::string& line : app.problemLines())
-        ADD_FAILURE() << line;
 }
 
 // A townsman and a townswoman of the bundled town who have come to like each other (as neighbourly
 // visits build it, each visit ten points both ways): his courtship picks her, and its performance
 // beside her weds them.
-TEST(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
+TEST_F(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
 {
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    testing_support::startBundledAdventure(20261213u);
     const Activity* courtship = g_gameSettings->activities().findExact("ActivityCourtship");
     ASSERT_NE(courtship, nullptr);
     ASSERT_TRUE(courtship->Marriage);
@@ -203,9 +207,4 @@ TEST(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
     behaviour.owner = nullptr;
     EXPECT_EQ(man->getSpouse(), woman);
     EXPECT_EQ(woman->getSpouse(), man);
-
-    g_game->reset();
-    app.quit();
-    for (const std::string& line : app.problemLines())
-        ADD_FAILURE() << line;
 }

@@ -144,6 +144,18 @@ bool deliveredShip(const Entity* entity)
            ship->health > 0;
 }
 
+// The computer covenants' ships afloat, by mission (none, scout, colony, guard, attack, food,
+// minerals, goods, liner, diplomat, beacon, transfer).
+std::map<int32_t, int32_t> computerShipsByMission()
+{
+    std::map<int32_t, int32_t> afloat;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* ship = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            ship && !ship->isPlanet() && ship->getCovenant() && !ship->getCovenant()->isPlayerCovenant())
+            ++afloat[ship->shipMission];
+    return afloat;
+}
+
 void printActivity(const char* label, int32_t colonised, size_t deliveries)
 {
     const ActorCovenant::ActivityCounts all = sumActivity();
@@ -159,13 +171,8 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
                 all.offersSent[TradeOffer::Demand], all.offersCarriedOut[TradeOffer::Demand],
                 all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, raiding,
                 all.spyOperations, all.launches, colonised, deliveries, standing, built, all.researched);
-    // The computer covenants' ships by mission (none, scout, colony, guard, attack, food, minerals,
-    // goods, liner, diplomat, beacon, transfer) and the levels whose maps are built now.
-    std::map<int32_t, int32_t> afloat;
-    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-        if (const auto* ship = dynamic_cast<const Actor*>(g_game->getEntity(number));
-            ship && !ship->isPlanet() && ship->getCovenant() && !ship->getCovenant()->isPlayerCovenant())
-            ++afloat[ship->shipMission];
+    // The computer covenants' ships by mission and the levels whose maps are built now.
+    const std::map<int32_t, int32_t> afloat = computerShipsByMission();
     std::printf("  ships by mission:");
     for (const auto& [mission, count] : afloat)
         std::printf(" %d:%d", mission, count);
@@ -389,13 +396,8 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                         did.spyOperations, did.launches, did.researched);
             addActivity(all, did);
         }
-    // The covenants' ships afloat at the end, by mission (none, scout, colony, guard, attack,
-    // food, minerals, goods, liner, diplomat, beacon, transfer).
-    std::map<int32_t, int32_t> afloat;
-    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-        if (const auto* ship = dynamic_cast<const Actor*>(g_game->getEntity(number));
-            ship && !ship->isPlanet() && ship->getCovenant() && !ship->getCovenant()->isPlayerCovenant())
-            ++afloat[ship->shipMission];
+    // The covenants' ships afloat at the end, by mission.
+    const std::map<int32_t, int32_t> afloat = computerShipsByMission();
     std::printf("covenant ships afloat by mission:");
     for (const auto& [mission, count] : afloat)
         std::printf(" %d:%d", mission, count);
