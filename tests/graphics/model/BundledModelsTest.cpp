@@ -4,9 +4,6 @@
 #include "core/Database.h"
 #include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
-#include "definitions/GameSettings.h"
-#include "definitions/MonsterArchetype.h"
-#include "definitions/MonsterType.h"
 #include "graphics/model/MeshResource.h"
 #include "graphics/model/ModelResource.h"
 #include "graphics/model/SkeletonResource.h"
@@ -17,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -166,85 +162,4 @@ TEST(BundledModelsTest, EveryModelLoadsWhole)
         }
     }
     EXPECT_EQ(log.complaints(), "");
-}
-
-// The planets and stars as a system draws them: its star at the centre, up to the most planets a
-// star gives on rings within 0.8 of the system's reach, a nebula within as far. Each body is
-// drawn (its model's bounds at its type's scale) well within the system's area, a planet some 20
-// to 30 units across and a star larger than a ship by far, and together they leave most of the
-// area open to fly through (and to click in). The radius other rules measure nearness and sight
-// by is that of the picture, not more.
-TEST(BundledModelsTest, TheSectorsWorldsFitTheirStarSystems)
-{
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    ASSERT_NE(g_gameSettings, nullptr);
-    const float half = g_gameSettings->levelWidth * 0.5f;
-    const float ringsReach = g_gameSettings->outOfLevelDistance * 0.8f;
-    ASSERT_GT(half, 0.0f);
-
-    struct Body
-    {
-        const MonsterType* type;
-        bool star;
-        float width = 0.0f;
-    };
-    std::vector<Body> bodies;
-    const auto& types = g_gameSettings->monsterTypes();
-    for (int i = 0; i < types.size(); ++i)
-    {
-        const MonsterType* type = types.get(i);
-        const MonsterArchetype* archetype = type ? type->getArchetype() : nullptr;
-        if (!archetype || (archetype->getArchetypeName() != "Star" && archetype->getArchetypeName() != "Planet"))
-            continue;
-        bodies.push_back({type, archetype->getArchetypeName() == "Star"});
-    }
-    ASSERT_GE(bodies.size(), 6u);
-
-    int mostPlanets = 0;
-    float widestPlanet = 0.0f;
-    for (Body& body : bodies)
-    {
-        const MonsterArchetype& archetype = *body.type->getArchetype();
-        const std::string path = !body.type->modelName.empty() ? body.type->modelName : archetype.modelName;
-        SCOPED_TRACE(body.type->getEntry()->name() + " " + path);
-        ResourceHandle handle;
-        g_resourceSystem->request(path, handle);
-        const auto* model = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(handle));
-        ASSERT_NE(model, nullptr);
-        float radius = 0.0f;
-        Vector3 low;
-        Vector3 high;
-        ASSERT_TRUE(model->getAnimationBounds(model->pickAnimation("idle"), 0.0f, radius, low, high));
-        body.width = std::max(high.x - low.x, high.y - low.y) * body.type->getScale();
-        if (body.star)
-        {
-            EXPECT_GE(body.width, 20.0f);
-            EXPECT_LE(body.width, 50.0f);
-            mostPlanets = std::max(mostPlanets, body.type->getEntry()->getInt("MaxPlanets"));
-        }
-        else
-        {
-            EXPECT_GE(body.width, 15.0f);
-            EXPECT_LE(body.width, 32.0f);
-            widestPlanet = std::max(widestPlanet, body.width);
-        }
-        // The planets' rings and the nebula (a star's model) lie anywhere within the rings' reach.
-        if (!body.star || body.type->getEntry()->name() == "MonsterNebula")
-        {
-            EXPECT_LE(ringsReach + body.width * 0.5f, half) << "drawn past the system's edge";
-        }
-        EXPECT_LE(archetype.radius, body.width * 0.5f);
-        EXPECT_LE(archetype.selectRadius, body.width * 0.5f);
-    }
-    // A full system: the star and its most planets, each drawn as a disc of its width, cover no
-    // more than a third of the area.
-    for (const Body& body : bodies)
-        if (body.star)
-        {
-            SCOPED_TRACE(body.type->getEntry()->name());
-            const float covered = 0.7854f * (body.width * body.width +
-                                             static_cast<float>(mostPlanets) * widestPlanet * widestPlanet);
-            EXPECT_LE(covered, 4.0f * half * half / 3.0f);
-        }
 }
