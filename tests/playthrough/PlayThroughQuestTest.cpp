@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using playthrough::consoleCoversTheHud;
@@ -183,12 +185,13 @@ constexpr int Ship = 37;
 // farther off is let go, so the town is read again until someone stands near enough.
 constexpr float TownReach = 18.0f;
 // The town's leading people, who are given work from the start (the charted sector's seed fixes
-// their numbers): the apothecary and the warmaster.
-constexpr int LeadingQuestGivers[] = {27, 26};
-// Closer than this to another thing, a townsman's picture shares the click with it.
-constexpr float CrowdedWithin = 5.0f;
-// The sector view's ground projection: a world unit is 0.707 layout pixels along each diagonal.
-constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f, 0.7071f};
+// their numbers): the steward (whose work is charting a system), the apothecary and the warmaster.
+constexpr int LeadingQuestGivers[] = {28, 27, 26};
+// The camera's zoom the town is played at (the user variable the mouse wheel moves): at the
+// view's own zoom of 1 a world unit is 0.707 layout pixels along each diagonal, and the whole town
+// lies within a few dozen pixels of the planet; nearer in, each townsman's picture stands apart.
+constexpr float TownZoom = 0.4f;
+constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f / TownZoom, 0.7071f / TownZoom};
 
 // One answer of "entityInfo": its "Position" line and the lines printed with it.
 Place parseAnswer(const std::string& printed)
@@ -321,22 +324,6 @@ Reading readTheTown(GameDriver& game)
     return reading;
 }
 
-// The same reading brought up to date for what moves: the ship and the creatures.
-void readAgain(GameDriver& game, Reading& reading, int ship)
-{
-    std::vector<int> movers;
-    std::vector<size_t> at;
-    for (size_t i = 0; i < reading.numbers.size(); ++i)
-        if (reading.numbers[i] == ship || reading.places[i].actor)
-        {
-            movers.push_back(reading.numbers[i]);
-            at.push_back(i);
-        }
-    const std::vector<Place> now = whereAre(game, movers);
-    for (size_t k = 0; k < at.size(); ++k)
-        reading.places[at[k]] = now[k];
-}
-
 // The town's people (living creatures of the home system near the ship) in a reading, nearest
 // first, and the ship's place.
 std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPlace, float reach = TownReach)
@@ -347,20 +334,11 @@ std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPla
     for (size_t i = 0; i < numbers.size(); ++i)
         if (numbers[i] == ship)
             shipPlace = places[i];
-    // A click picks the thing whose picture's centre is nearest, so a townsman standing on top of
-    // another thing (the planet, the lifestone, a stash, another townsman) is left for later.
-    const auto crowded = [&](size_t i) {
-        for (size_t j = 0; j < numbers.size(); ++j)
-            if (j != i && numbers[j] != ship && places[j].found && places[j].zone == places[i].zone &&
-                playThroughQuestDistance(places[j], places[i]) < CrowdedWithin)
-                return true;
-        return false;
-    };
     for (size_t i = 0; i < numbers.size(); ++i)
     {
         const Place& place = places[i];
         if (shipPlace.found && place.found && place.actor && place.zone == shipPlace.zone && place.health > 0 &&
-            playThroughQuestDistance(place, shipPlace) < reach && !crowded(i))
+            playThroughQuestDistance(place, shipPlace) < reach)
             town.push_back({numbers[i], place});
     }
     std::sort(town.begin(), town.end(), [&](const Townsman& a, const Townsman& b) {
@@ -369,37 +347,9 @@ std::vector<Townsman> townsfolk(const Reading& reading, int ship, Place& shipPla
     return town;
 }
 
-// Flies the ship towards a townsman out of sight: a click on open ground on its near side, clear
-// of everything the reading knows (a click on a thing would select or use it).
-void flyNear(GameDriver& game, const Reading& reading, const Place& ship, const Place& townsman)
-{
-    const float away = playThroughQuestDistance(ship, townsman);
-    if (away <= 0.0f)
-        return;
-    for (const float turn : {0.0f, 0.6f, -0.6f, 1.2f, -1.2f})
-    {
-        const float ux = (ship.x - townsman.x) / away;
-        const float uy = (ship.y - townsman.y) / away;
-        Place ground = townsman;
-        ground.x += 6.0f * (ux * std::cos(turn) - uy * std::sin(turn));
-        ground.y += 6.0f * (ux * std::sin(turn) + uy * std::cos(turn));
-        const bool clear = std::none_of(reading.places.begin(), reading.places.end(), [&](const Place& place) {
-            return place.found && place.zone == ship.zone && playThroughQuestDistance(place, ground) < 4.0f;
-        });
-        if (!clear)
-            continue;
-        float x = 0.0f;
-        float y = 0.0f;
-        playthrough::layoutPoint(PlayThroughQuestSectorView, ship, ground, x, y);
-        game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        GameDriver::pause(3000);
-        return;
-    }
-}
-
-// The NPC menus (quest offer, hand-in, talk) share one panel; its right edge is covered by no
-// other menu a click on a townsman opens (the traders' menus stand left of it).
-constexpr PlayThroughQuestArea NpcMenuEdge{460, 96, 90, 270};
+// The NPC menus (quest offer, hand-in, talk) share one panel, told by its frame: the scene shows
+// through its dark middle, so a picture's change there says little.
+constexpr PlayThroughQuestArea NpcPanel{80, 80, 478, 318};
 // The NPC's name, and the line above the quest list: "Work on offer" or "Work done".
 constexpr PlayThroughQuestArea NpcNameLine{96, 88, 400, 20};
 constexpr PlayThroughQuestArea NpcListHeading{96, 120, 200, 16};
@@ -411,57 +361,160 @@ constexpr int FirstQuestX = 196, FirstQuestY = 149;
 constexpr int AcceptX = 196, AcceptY = 377;
 constexpr int LeaveX = 444, LeaveY = 377;
 
-bool npcMenuShown(const Picture& before, const Picture& now)
+bool npcMenuShown(const Picture& now)
 {
-    return difference(before, now, NpcMenuEdge) > 0.3;
+    return playthrough::panelShown(now, NpcPanel.x, NpcPanel.y, NpcPanel.w, NpcPanel.h);
 }
 
-// A click picks the thing whose picture's centre lies nearest the pointer among those whose
-// picture (at least 12 layout pixels, about 12 world units, across) holds it: within this of the
-// town's fixed things (its gates, stash and life stone) a click on a townsman can take the gate
-// instead, and a click on the home gate opens the sector map over the scene.
-constexpr float ClearOfFixedThings = 8.0f;
+// ---- The thing under the pointer, told by its name ----
+// While the pointer rests on a thing of the scene, the HUD writes the thing's name (and a
+// townsman's calling) in a red box at the top of the scene, left-aligned: the box is as wide as
+// the name, and its pixels tell one name from another.
+constexpr PlayThroughQuestArea NameBoxBand{200, 53, 290, 27};
 
-// Whether a townsman now stands clear of the town's fixed things that the reading knows.
-bool clearOfFixedThings(const Reading& reading, int ship, int number, const Place& now)
+struct NameBox
 {
-    for (size_t i = 0; i < reading.numbers.size(); ++i)
+    // Its first and last column in layout pixels; no box when right <= left.
+    int left = 0;
+    int right = 0;
+    Picture picture;
+    bool shown() const { return right > left; }
+    int width() const { return right - left; }
+};
+
+bool nameBoxRed(const Picture& picture, int column, int row)
+{
+    const uint8_t* pixel = &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3];
+    return pixel[0] > 170 && pixel[1] < 70 && pixel[2] < 70;
+}
+
+// The red box in a picture: the run of columns with red in the band, from the first, ending where
+// no red shows for a few columns (the minimap's red marks stand right of the band).
+NameBox nameBoxOf(const Picture& picture)
+{
+    NameBox box;
+    box.picture = picture;
+    if (picture.width == 0)
+        return box;
+    const auto window = [&](int layout, int size, int extent) { return layout * size / extent; };
+    const int top = window(NameBoxBand.y, picture.height, 480);
+    const int bottom = window(NameBoxBand.y + NameBoxBand.h, picture.height, 480);
+    const int from = window(NameBoxBand.x, picture.width, 640);
+    const int to = window(NameBoxBand.x + NameBoxBand.w, picture.width, 640);
+    int first = -1;
+    int last = -1;
+    for (int column = from; column < to; ++column)
     {
-        const Place& place = reading.places[i];
-        if (reading.numbers[i] != ship && reading.numbers[i] != number && place.found && !place.actor &&
-            place.zone == now.zone && playThroughQuestDistance(place, now) < ClearOfFixedThings)
-            return false;
+        bool red = false;
+        for (int row = top; row < bottom && !red; ++row)
+            red = nameBoxRed(picture, column, row);
+        if (red)
+        {
+            if (first < 0)
+                first = column;
+            last = column;
+        }
+        else if (first >= 0 && column - last > 6)
+            break;
     }
-    return true;
+    if (first >= 0)
+    {
+        box.left = first * 640 / picture.width;
+        box.right = last * 640 / picture.width + 1;
+    }
+    return box;
 }
 
-// Clicks a townsman where it stands now (the ship's place read with it) and waits for its menu;
-// a townsman beside one of the town's fixed things is waited for a little while it flies about.
-// The picture with the NPC menu open, or an empty one. A click that opened no NPC menu may have
-// taken the home gate, whose sector map then covers the scene: it is closed again.
-// With anywhere set, the townsman is clicked where it stands even beside a fixed thing.
-Picture talkTo(GameDriver& game, const Reading& town, int ship, int number, bool anywhere = false)
+// The same name in both boxes: as wide, and alike pixel for pixel.
+bool sameName(const NameBox& a, const NameBox& b)
 {
+    return a.shown() && b.shown() && std::abs(a.width() - b.width()) <= 2 &&
+           difference(a.picture, b.picture, {a.left, NameBoxBand.y, a.width(), NameBoxBand.h}) < 0.08;
+}
+
+// The box once it has settled: the HUD finds the thing under the pointer once a frame, so the box
+// is read until two pictures a moment apart show the same.
+NameBox settledNameBox(GameDriver& game)
+{
+    GameDriver::pause(300);
+    NameBox last = nameBoxOf(game.picture());
+    for (int look = 0; look < 10; ++look)
+    {
+        GameDriver::pause(300);
+        NameBox now = nameBoxOf(game.picture());
+        if (now.left == last.left && now.right == last.right)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+// The names a townsman who may offer work wears: the warmaster's, the apothecary's and the
+// steward's ("Commander Hale - Warmaster" and the like), longer than a settler's or a passing
+// scout's and shorter than the traders' and the games keeper's. Clicking a scout would attack it.
+bool givesWork(const NameBox& box)
+{
+    return box.width() >= 196 && box.width() <= 258;
+}
+
+// Points at a townsman where it stands now (the ship's place read with it) until the HUD names the
+// thing under the pointer as wanted: its ground point first, then a little above and beside it
+// (a picture's middle stands above the thing's ground point by its height, and a click picks the
+// picture whose middle is nearest). The layout point found, and the box seen there.
+bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted, int& x,
+             int& y, NameBox& seen)
+{
+    // The two are read twice in one opening of the console, and pointed at while both hold still:
+    // a townsman flies ten units a second, further than its picture stands from its neighbours'.
     std::vector<Place> now;
-    for (int wait = 0; wait < 4; ++wait)
+    for (int wait = 0; wait < 6; ++wait)
     {
         if (wait > 0)
-            GameDriver::pause(1500);
-        now = whereAre(game, {ship, number});
-        if (now[0].found && now[1].found && (anywhere || clearOfFixedThings(town, ship, number, now[1])))
+            GameDriver::pause(800);
+        now = whereAre(game, {ship, number, ship, number});
+        const bool found = std::all_of(now.begin(), now.end(), [](const Place& p) { return p.found; });
+        if (found && playThroughQuestDistance(now[0], now[2]) < 0.5f && playThroughQuestDistance(now[1], now[3]) < 0.5f)
             break;
-        now.clear();
+        if (!found)
+            now.clear();
     }
     if (now.empty())
+        return false;
+    float fx = 0.0f;
+    float fy = 0.0f;
+    playthrough::layoutPoint(PlayThroughQuestSectorView, now[2], now[3], fx, fy);
+    constexpr int Offsets[][2] = {{0, 0}, {0, -6}, {0, -12}, {0, 6}, {-6, -3}, {6, -3}};
+    for (const auto& offset : Offsets)
+    {
+        x = static_cast<int>(std::lround(fx)) + offset[0];
+        y = static_cast<int>(std::lround(fy)) + offset[1];
+        game.pointAtMenu(x, y);
+        seen = settledNameBox(game);
+        std::printf("pointing at %d at %d %d: a name box %d wide\n", number, x, y, seen.width());
+        std::fflush(stdout);
+        if (wanted(seen))
+            return true;
+    }
+    return false;
+}
+
+// Clicks a townsman once the HUD names the thing under the pointer as wanted, and waits for its
+// menu (one out of reach is flown to first, and its menu opens on arrival). The picture with the
+// NPC menu open, or an empty one; the name seen in `named`. A click that opened no NPC menu may
+// have taken the home gate, whose sector map then covers the scene: it is closed again.
+Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted,
+               NameBox* named = nullptr)
+{
+    int x = 0;
+    int y = 0;
+    NameBox seen;
+    if (!pointAt(game, ship, number, wanted, x, y, seen))
         return Picture();
-    const Picture before = game.picture();
-    float x = 0.0f;
-    float y = 0.0f;
-    playthrough::layoutPoint(PlayThroughQuestSectorView, now[0], now[1], x, y);
-    game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    // A townsman out of reach is flown to first; its menu opens on arrival.
-    const Picture menu = game.waitForPicture([&](const Picture& p) { return npcMenuShown(before, p); }, 20s);
-    if (!npcMenuShown(before, menu))
+    if (named)
+        *named = seen;
+    game.clickMenu(x, y);
+    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 20s);
+    if (!npcMenuShown(menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
         playThroughQuestConsoleLine(game, "setUserVar drawWorldMap 0");
@@ -478,7 +531,7 @@ namespace
 // The NPC menu of the picture still shows (its right edge unchanged).
 bool npcMenuStillShown(const Picture& menu, const Picture& now)
 {
-    return difference(menu, now, NpcMenuEdge) < 0.1;
+    return npcMenuShown(menu) && npcMenuShown(now);
 }
 
 // Clicks the first row of an NPC menu's list until what it asks shows below, with the menu still
@@ -505,14 +558,14 @@ bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen)
 
 // Clicks a button of an NPC menu until the menu closes (a click on a loaded machine can fall
 // between the frames that see it); the picture after.
-Picture pressUntilTheMenuCloses(GameDriver& game, const Picture& menu, int x, int y)
+Picture pressUntilTheMenuCloses(GameDriver& game, int x, int y)
 {
     Picture after;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         game.clickMenu(x, y);
-        after = game.waitForPicture([&](const Picture& p) { return difference(menu, p, NpcMenuEdge) > 0.3; }, 8s);
-        if (difference(menu, after, NpcMenuEdge) > 0.3)
+        after = game.waitForPicture([](const Picture& p) { return !npcMenuShown(p); }, 8s);
+        if (!npcMenuShown(after))
             break;
     }
     return after;
@@ -530,120 +583,60 @@ struct TakenWork
     Picture logBefore;
     // The quest log with the work in it.
     Picture logWith;
-    // The town as read when the work was taken (its fixed things stay where they were).
-    Reading town;
+    // The giver's name as the HUD showed it under the pointer.
+    NameBox name;
 };
 
-// From the sector's start: the quest log pictured, then the town's people near the ship, nearest
-// first, talked to until one offers work (choosing the first row of its list shows what the quest
-// asks), which is accepted; the menu closes and the quest log shows the quest.
+// From the sector's start: the quest log pictured, then the town's leading people and, failing
+// them, the others of the town, nearest the ship first, talked to until one offers work (choosing
+// the first row of its list shows what the quest asks), which is accepted; the menu closes and the
+// quest log shows the quest. Only a thing the HUD names as one who may give work is clicked.
 void takeWorkInTown(GameDriver& game, TakenWork& work)
 {
     work.logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
     closeScreen(game, "j", work.logBefore, QuestPanel);
 
-    // They fly about their posts, so while nobody stands near enough the town is read again.
-    const int ship = Ship;
+    // The leaders first; the town is read (a longer listing) only when none of them gave work.
+    Reading reading;
+    std::vector<int> candidates(std::begin(LeadingQuestGivers), std::end(LeadingQuestGivers));
+    const auto addTheTown = [&] {
+        reading = readTheTown(game);
+        Place shipPlace;
+        for (const Townsman& townsman : townsfolk(reading, Ship, shipPlace, 4.0f * TownReach))
+            if (std::find(candidates.begin(), candidates.end(), townsman.number) == candidates.end())
+                candidates.push_back(townsman.number);
+    };
     int giver = -1;
     bool talked = false;
     Picture offer;
     Picture chosen;
-    Reading reading = readTheTown(game);
-    // The town's leading people are asked first, wherever they stand: a click on one out of reach
-    // flies the ship to it.
-    for (const int leader : LeadingQuestGivers)
+    NameBox name;
+    for (int round = 0; round < 3 && giver < 0; ++round)
     {
-        const auto at = std::find(reading.numbers.begin(), reading.numbers.end(), leader) - reading.numbers.begin();
-        if (static_cast<size_t>(at) >= reading.places.size() || !reading.places[static_cast<size_t>(at)].actor)
-            continue;
-        for (int talk = 0; talk < 3 && giver < 0; ++talk)
+        if (round == 1)
+            addTheTown();
+        for (const int candidate : candidates)
         {
-            // A leader that keeps to a post beside the stash or a gate is clicked there after all.
-            const Picture menu = talkTo(game, reading, ship, leader, talk > 0);
+            NameBox named;
+            const Picture menu = talkTo(game, Ship, candidate, givesWork, &named);
             if (menu.width == 0)
                 continue;
             talked = true;
-            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(leader) + ".png");
+            menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(candidate) + ".png");
             if (chooseFirstRow(game, menu, chosen))
             {
-                giver = leader;
+                giver = candidate;
                 offer = menu;
+                name = named;
                 break;
             }
-            if (npcMenuStillShown(menu, game.picture()))
+            // Nothing on offer: leave, while the menu still shows.
+            for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
             {
                 game.clickMenu(LeaveX, LeaveY);
-                GameDriver::pause(1000);
-                break;
+                game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
             }
-        }
-        if (giver >= 0)
-            break;
-    }
-    for (int round = 0; round < 6 && giver < 0; ++round)
-    {
-        if (round > 0)
-        {
-            GameDriver::pause(3000);
-            // A reading that found next to nothing (its console lost) is taken again whole.
-            if (std::count_if(reading.places.begin(), reading.places.end(), [](const Place& p) { return p.found; }) < 5)
-                reading = readTheTown(game);
-            else
-                readAgain(game, reading, ship);
-        }
-        Place shipPlace;
-        std::vector<Townsman> town = townsfolk(reading, ship, shipPlace);
-        // An answer lost on a loaded machine (or a console that did not open) leaves the ship
-        // unplaced: it alone is asked again.
-        for (int again = 0; again < 3 && !shipPlace.found; ++again)
-        {
-            const auto at = std::find(reading.numbers.begin(), reading.numbers.end(), ship) - reading.numbers.begin();
-            reading.places[static_cast<size_t>(at)] = whereAre(game, {ship}).front();
-            town = townsfolk(reading, ship, shipPlace);
-        }
-        ASSERT_TRUE(shipPlace.found) << "the console does not tell where the ship is";
-        std::printf("ship at %.1f %.1f: %zu townsmen near\n", shipPlace.x, shipPlace.y, town.size());
-        if (town.empty())
-        {
-            // Nobody within sight: the ship flies towards the nearest of the town's people.
-            const std::vector<Townsman> farther = townsfolk(reading, ship, shipPlace, 4.0f * TownReach);
-            if (!farther.empty())
-                flyNear(game, reading, shipPlace, farther.front().place);
-            continue;
-        }
-        for (const Townsman& townsman : town)
-        {
-            // A townsman whose menu closed before its row was chosen (it flew out of reach) is
-            // talked to once more.
-            for (int talk = 0; talk < 2 && giver < 0; ++talk)
-            {
-                const Picture menu = talkTo(game, reading, ship, townsman.number);
-                if (menu.width == 0)
-                    break;
-                talked = true;
-                menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(townsman.number) + ".png");
-                if (chooseFirstRow(game, menu, chosen))
-                {
-                    giver = townsman.number;
-                    offer = menu;
-                    break;
-                }
-                if (!npcMenuStillShown(menu, game.picture()))
-                    continue;
-                // Nothing on offer: leave, again while the menu still shows.
-                for (int attempt = 0; attempt < 2; ++attempt)
-                {
-                    game.clickMenu(LeaveX, LeaveY);
-                    const Picture left =
-                        game.waitForPicture([&](const Picture& p) { return npcMenuShown(menu, p); }, 4s);
-                    if (npcMenuShown(menu, left))
-                        break;
-                }
-                GameDriver::pause(500);
-                break;
-            }
-            if (giver >= 0)
-                break;
+            GameDriver::pause(500);
         }
     }
     ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
@@ -652,9 +645,9 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     chosen.save(playthrough::artefactFolder() + "/npc-5-quest-chosen.png");
 
     // The chosen quest is accepted; the menu closes.
-    const Picture accepted = pressUntilTheMenuCloses(game, chosen, AcceptX, AcceptY);
+    const Picture accepted = pressUntilTheMenuCloses(game, AcceptX, AcceptY);
     game.savePicture("5-quest-accepted");
-    EXPECT_GT(difference(chosen, accepted, NpcMenuEdge), 0.3) << "Accept left the menu open";
+    EXPECT_FALSE(npcMenuShown(accepted)) << "Accept left the menu open";
     GameDriver::pause(2000);
 
     // The quest log now lists the quest.
@@ -664,7 +657,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     work.logWith = logAfter;
     work.giver = giver;
     work.offer = offer;
-    work.town = reading;
+    work.name = name;
 }
 
 void startInTheTown(GameDriver& game)
@@ -675,6 +668,10 @@ void startInTheTown(GameDriver& game)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     Picture sector;
     playthrough::enterTheSector(game, "5-town", sector);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(playThroughQuestConsoleLine(game, "setUserVar zoom " + std::to_string(TownZoom)));
+    GameDriver::pause(1000);
+    game.savePicture("5-town-zoomed");
 }
 }
 
@@ -697,15 +694,15 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     takeWorkInTown(game, work);
     ASSERT_FALSE(HasFatalFailure());
 
-    // The giver now holds one of the captain's quests: talked to again, it opens the menu of the
-    // work done for it (nothing yet), where finished work is handed in: the same name over another
-    // heading than the offer's.
-    // A click that picked a neighbour of the giver (the town's pictures lie close together) is
-    // made again once its menu is left.
+    // The giver now holds one of the captain's quests: talked to again (where the HUD names it
+    // under the pointer as it named the giver), it opens the menu of the work done for it (nothing
+    // yet), where finished work is handed in: the same name over another heading than the offer's.
+    // A click that picked a neighbour of the giver is made again once its menu is left.
+    const auto theGiver = [&](const NameBox& box) { return sameName(box, work.name); };
     Picture handIn;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        handIn = talkTo(game, work.town, Ship, work.giver, attempt > 0);
+        handIn = talkTo(game, Ship, work.giver, theGiver);
         if (handIn.width > 0 && difference(work.offer, handIn, NpcNameLine) < 0.02)
             break;
         if (handIn.width == 0)
@@ -869,7 +866,7 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     bool listed = false;
     for (int attempt = 0; attempt < 3 && !listed; ++attempt)
     {
-        handIn = talkTo(game, work.town, Ship, work.giver);
+        handIn = talkTo(game, Ship, work.giver, [&](const NameBox& box) { return sameName(box, work.name); });
         listed = handIn.width > 0 && chooseFirstRow(game, handIn, chosen);
     }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu on the way back";
@@ -877,9 +874,9 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     chosen.save(playthrough::artefactFolder() + "/work-5-hand-in-chosen.png");
     EXPECT_LT(difference(work.offer, handIn, NpcNameLine), 0.02) << "another NPC answered";
     ASSERT_TRUE(listed) << "the hand-in menu lists no work done";
-    const Picture handedIn = pressUntilTheMenuCloses(game, chosen, HandInX, HandInY);
+    const Picture handedIn = pressUntilTheMenuCloses(game, HandInX, HandInY);
     game.savePicture("5-handed-in");
-    EXPECT_GT(difference(chosen, handedIn, NpcMenuEdge), 0.3) << "Hand in left the menu open";
+    EXPECT_FALSE(npcMenuShown(handedIn)) << "Hand in left the menu open";
     GameDriver::pause(2000);
     const Picture logAfter = openScreen(game, "j", QuestPanel, "5-log-handed-in");
     closeScreen(game, "j", logAfter, QuestPanel);
