@@ -189,7 +189,8 @@ constexpr float TownReach = 18.0f;
 constexpr int LeadingQuestGivers[] = {28, 27, 26};
 // The camera's zoom the town is played at (the user variable the mouse wheel moves): at the
 // view's own zoom of 1 a world unit is 0.707 layout pixels along each diagonal, and the whole town
-// lies within a few dozen pixels of the planet; nearer in, each townsman's picture stands apart.
+// lies within a few dozen pixels of the planet; nearer in, the town's people stand farther apart
+// on the screen than the middles of their pictures stand above their places.
 constexpr float TownZoom = 0.4f;
 constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f / TownZoom, 0.7071f / TownZoom};
 
@@ -233,15 +234,20 @@ void playThroughQuestCloseConsole(GameDriver& game)
     }
 }
 
-// Runs one console line; whether it was echoed.
+// Runs one console line; whether it was echoed. A line whose keys a loaded machine lost is typed
+// again.
 bool playThroughQuestConsoleLine(GameDriver& game, const std::string& line)
 {
-    if (!openConsole(game))
-        return false;
-    game.type(line);
-    game.key("Return");
-    const bool echoed = !game.waitForLog(line, 10s).empty();
-    playThroughQuestCloseConsole(game);
+    bool echoed = false;
+    for (int attempt = 0; attempt < 3 && !echoed; ++attempt)
+    {
+        if (!openConsole(game))
+            return false;
+        game.type(line);
+        game.key("Return");
+        echoed = !game.waitForLog(line, 10s).empty();
+        playThroughQuestCloseConsole(game);
+    }
     return echoed;
 }
 
@@ -660,10 +666,17 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
     work.name = name;
 }
 
+// The town's work is drawn at random when the world starts, and what the town's people offer then
+// depends on how many frames the machine ran before the captain came in. The game's own user
+// variable for a quest that every new world starts with fixes one offer: the steward's charting
+// of a system no one has visited.
+constexpr const char* StartingWork = "setUserVar Quest_QuestScoutLocation 1";
+
 void startInTheTown(GameDriver& game)
 {
     playthrough::startToTheOpeningMenu(game);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(playthrough::consoleLines(game, {StartingWork}));
     startSmallSector(game);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     Picture sector;
