@@ -101,13 +101,18 @@ struct Sighting
 // when it was just shut and the next key is not its own.
 void closeConsole(GameDriver& game, bool settle = true)
 {
+    const auto from = std::chrono::steady_clock::now();
     // A console that is still sliding away is given its time before its key is pressed again.
     for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 2s); ++attempt)
         game.key("grave", 150);
-    // The console slides away for a moment after the HUD shows again, and takes the keys until
-    // it is gone: a key pressed at once (the thruster's) was typed into it.
+    // The console slides on for a while after the HUD shows again (longer the slower the frames
+    // come), and takes the keys until it is gone: a key pressed at once (the thruster's) was typed
+    // into it. It is given as long again as it took to uncover the HUD.
     if (settle)
-        GameDriver::pause(500);
+    {
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+        GameDriver::pause(static_cast<int>(std::clamp<long long>(took.count(), 500, 3000)));
+    }
 }
 
 // The host's console answers "entityInfo" a server frame or more after the client echoed the
@@ -505,17 +510,21 @@ static void playTheFight(bool theRest)
     // ship flies ahead, the way it faces).
     std::vector<int> candidates(std::begin(PlayerCandidates), std::end(PlayerCandidates));
     const std::vector<Place> before = askPlaces(game, candidates);
-    game.key("w", 2000);
-    GameDriver::pause(1500);
-    const std::vector<Place> after = askPlaces(game, candidates);
     int player = -1;
     Place ship;
-    for (size_t i = 0; i < candidates.size(); ++i)
-        if (before[i].found && after[i].found && distance(before[i], after[i]) > 3.0f)
-        {
-            player = candidates[i];
-            ship = after[i];
-        }
+    // A thruster key lost to a console still sliding away is pressed once more.
+    for (int attempt = 0; attempt < 2 && player == -1; ++attempt)
+    {
+        game.key("w", 2000);
+        GameDriver::pause(1500);
+        const std::vector<Place> after = askPlaces(game, candidates);
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (before[i].found && after[i].found && distance(before[i], after[i]) > 3.0f)
+            {
+                player = candidates[i];
+                ship = after[i];
+            }
+    }
     ASSERT_NE(player, -1) << "no ship flew while the thruster key was held";
     std::printf("the thruster key flew the ship %.1f units\n", distance(before[player == candidates[0] ? 0 : 1], ship));
     game.savePicture("3-flown-by-key");
