@@ -121,6 +121,11 @@ bool EntityClient::isAttackable() const
         if (effect->disallowsPlayerToAttack)
             return false;
     }
+    // The server lets a captain attack a thing of a covenant only while the two covenants are at
+    // war (or one raids the other), whatever its kind allows: the client answers the same, so
+    // that no neutral or own covenant's ship or townsman is drawn, chosen or clicked as an enemy.
+    if (getCovenantIndex() >= 0)
+        return canAttack && isCovenantAtWarWith(playerCovenant());
     return canAttack;
 }
 

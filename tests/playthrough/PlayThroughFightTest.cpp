@@ -1,8 +1,8 @@
 // The play-through's fight and second level, in the charted sector (the bundled world whose seed is
-// fixed, so its systems, gates and first monsters are where they were in every run): the ship
-// flown by its thruster key and by a click in space, a target attacked until it dies, the
-// experience it gives on the pilot's sheet, a patch kit, its loot, the hold, and the flight
-// through the home system's star lane into the next system. The game is driven only through keys,
+// fixed, so its systems and gates are where they were in every run): the ship flown by its
+// thruster key, through the home system's star lane into the next system and by a click in space
+// there, back home, a monster attacked until it dies, the experience it gives on the pilot's
+// sheet, a patch kit used, an item of the hold fitted to the ship and the monster's loot picked up. The game is driven only through keys,
 // clicks and console lines; where things are comes back from the host's console ("entityInfo",
 // printed into the log) and from pictures compared by regions.
 #include "tests/playthrough/GameDriver.h"
@@ -32,9 +32,11 @@ namespace
 // a hull that no computer steers (the other is the home planet), the monsters and the star lane's
 // gate are among the first numbers. Which number holds which is read from the console.
 constexpr int PlayerCandidates[] = {37, 41};
-constexpr int FirstNumbersAsked = 40;
-// The home system's own monsters and those the sector spawned since come a little later.
-constexpr int CreatureNumbersAsked = 160;
+constexpr int GateNumbersAsked = 10;
+// The home system's monsters, and those the sector spawned since, come after the gates, the town
+// and the other systems' first things.
+constexpr int FirstCreatureNumber = 40;
+constexpr int CreatureNumbersAsked = 130;
 
 // The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
 // along each of the view's diagonals (what a click beside the ship shows).
@@ -95,12 +97,22 @@ struct Sighting
     int enemy = -1;
 };
 
-// Shuts the console when it still shows (its key pressed once more, and looked at again).
-void closeConsole(GameDriver& game)
+// Shuts the console when it still shows (its key pressed once more, and looked at again); settle
+// when it was just shut and the next key is not its own.
+void closeConsole(GameDriver& game, bool settle = true)
 {
+    const auto from = std::chrono::steady_clock::now();
     // A console that is still sliding away is given its time before its key is pressed again.
     for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 2s); ++attempt)
         game.key("grave", 150);
+    // The console slides on for a while after the HUD shows again (longer the slower the frames
+    // come), and takes the keys until it is gone: a key pressed at once (the thruster's) was typed
+    // into it. It is given as long again as it took to uncover the HUD.
+    if (settle)
+    {
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+        GameDriver::pause(static_cast<int>(std::clamp<long long>(took.count(), 500, 3000)));
+    }
 }
 
 // The host's console answers "entityInfo" a server frame or more after the client echoed the
@@ -111,7 +123,7 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
 {
     std::vector<Sighting> seen(numbers.size());
     std::vector<size_t> echoes;
-    closeConsole(game);
+    closeConsole(game, false);
     game.key("grave", 150);
     if (!waitUntilTheConsoleCovers(game, true, 10s))
     {
@@ -122,8 +134,21 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
     {
         const std::string line = "entityInfo " + std::to_string(number);
         echoes.push_back(game.logText().size());
-        game.typeLineQuickly(line);
-        game.waitForLog(line, 10s);
+        // A line that is not echoed (its keys lost on a busy machine, or the console shut by a
+        // key read twice) is typed once more, in a console seen open.
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            echoes.back() = game.logText().size();
+            game.typeLineQuickly(line);
+            if (!game.waitForLog(line, 4s).empty())
+                break;
+            std::printf("  \"%s\" was not echoed\n", line.c_str());
+            if (!consoleCoversTheHud(game.picture()))
+            {
+                game.key("grave", 150);
+                waitUntilTheConsoleCovers(game, true, 5s);
+            }
+        }
         GameDriver::pause(answerMs);
     }
     game.key("grave", 150);
@@ -196,20 +221,10 @@ void clickAt(GameDriver& game, const Place& ship, const Place& target)
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
-// Clicks the sector view on the line from the ship to a place, at most as far out as the scene
-// reaches clear of the HUD: the ship turns and flies straight to the point clicked.
-void clickToward(GameDriver& game, const Place& ship, const Place& target)
-{
-    int x = 0;
-    int y = 0;
-    playthrough::scenePointToward(SectorView, ship, target, x, y);
-    game.clickMenu(x, y);
-}
-
 // Runs one console line (the console opened and shut as the HUD shows it); whether it was echoed.
 bool consoleLine(GameDriver& game, const std::string& line)
 {
-    closeConsole(game);
+    closeConsole(game, false);
     game.key("grave", 150);
     if (!waitUntilTheConsoleCovers(game, true, 10s))
         return false;
@@ -221,14 +236,67 @@ bool consoleLine(GameDriver& game, const std::string& line)
     return echoed;
 }
 
-// Flies the ship to within reach of a place by clicks toward it; its last place.
-Place flyTo(GameDriver& game, int player, const Place& target, float reach)
+// A gate as the console prints it: a thing that no computer steers and that has no hull.
+bool fightIsGate(const Place& place)
+{
+    return place.found && !place.actor && place.maxHealth == 0;
+}
+
+// The gate of a system farthest from a place, or nearest to it; -1 when the system has none.
+int fightFarthestGate(const std::vector<Place>& gates, int system, const Place& from)
+{
+    int best = -1;
+    for (size_t i = 0; i < gates.size(); ++i)
+        if (fightIsGate(gates[i]) && gates[i].zone == system &&
+            (best < 0 || distance(gates[i], from) > distance(gates[static_cast<size_t>(best)], from)))
+            best = static_cast<int>(i);
+    return best;
+}
+
+int fightNearestGate(const std::vector<Place>& gates, int system, const Place& from)
+{
+    int best = -1;
+    for (size_t i = 0; i < gates.size(); ++i)
+        if (fightIsGate(gates[i]) && gates[i].zone == system &&
+            (best < 0 || distance(gates[i], from) < distance(gates[static_cast<size_t>(best)], from)))
+            best = static_cast<int>(i);
+    return best;
+}
+
+// Flies the ship on its thruster toward a place, steered by the pointer (the thruster key held
+// while the pointer rests on the line to the place), until it is within reach; its last place.
+// No click is made on the way: a click in the scene picks the picture under it.
+Place fightFlyOnThruster(GameDriver& game, int player, const Place& target, float reach)
 {
     Place ship = askPlace(game, player);
-    for (int round = 0; round < 6 && ship.found && ship.zone == target.zone && distance(ship, target) > reach; ++round)
+    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && distance(ship, target) > reach;
+         ++round)
     {
-        clickToward(game, ship, target);
-        GameDriver::pause(static_cast<int>(std::min(4000.0f, 1200.0f + distance(ship, target) * 20.0f)));
+        int x = 0;
+        int y = 0;
+        playthrough::scenePointToward(SectorView, ship, target, x, y);
+        game.pointAtMenu(x, y);
+        // The ship slows to a stop when the key is let go.
+        const float seconds = std::clamp((distance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
+        game.key("w", static_cast<int>(seconds * 1000.0f));
+        GameDriver::pause(800);
+        ship = askPlace(game, player);
+    }
+    return ship;
+}
+
+// Flies next to a gate and clicks it (a gate next to the ship is used on a click) until the ship
+// is in another system; the ship's place there.
+Place fightTravelThrough(GameDriver& game, int player, const Place& gate)
+{
+    Place ship = fightFlyOnThruster(game, player, gate, 10.0f);
+    const int from = ship.zone;
+    for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
+    {
+        if (distance(ship, gate) > 14.0f)
+            ship = fightFlyOnThruster(game, player, gate, 10.0f);
+        clickAt(game, ship, gate);
+        GameDriver::pause(4000);
         ship = askPlace(game, player);
     }
     return ship;
@@ -243,6 +311,29 @@ struct Region
 constexpr Region SheetLevel{356, 198, 80, 16};
 constexpr Region SheetKills{490, 216, 114, 16};
 constexpr Region SheetXp{356, 294, 248, 12};
+
+// The hold's panel (its bag place, the first bag's sixteen places in rows of four below it, its
+// title), the ship's panel beside it and the quick-use bar's second place (key "2").
+constexpr Region FightHoldBag{440, 84, 32, 32};
+constexpr Region FightHoldTitle{470, 52, 1, 1};
+constexpr Region FightShipPanel{20, 40, 260, 300};
+constexpr Region FightUseSlotTwo{186, 401, 32, 32};
+
+constexpr Region fightHoldPlace(int place)
+{
+    return {440 + 42 * (place % 4), 132 + 36 * (place / 4), 32, 32};
+}
+
+int fightColours(const Picture& picture, const Region& area)
+{
+    return picture.colourCount(area.x * picture.width / 640, area.y * picture.height / 480,
+                               area.w * picture.width / 640, area.h * picture.height / 480);
+}
+
+double fightChange(const Picture& before, const Picture& after, const Region& area)
+{
+    return playthrough::layoutDifference(before, after, area.x, area.y, area.w, area.h);
+}
 
 // The monster to fight next, from fresh sightings of the home system's creatures (the last
 // sighting is the ship's): one that already fights the ship, else one that fights another (the
@@ -264,7 +355,7 @@ int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fr
         const std::string& behaviour = fresh[i].behaviour;
         if (tried.count(numbers[i]) || !place.found || !place.actor || place.zone != homeSystem ||
             place.maxHealth <= 0 || place.health <= 0 || behaviour == "Sleep" || behaviour == "FollowLeader" ||
-            behaviour == "Retreat" || distance(place, town) < 30.0f)
+            behaviour == "Retreat" || distance(place, town) < 10.0f)
             continue;
         const bool fights = fresh[i].enemy == player;
         const bool fightsAnother = fresh[i].enemy >= 0 && !fights;
@@ -312,7 +403,7 @@ struct Fight
 // ship's) until it is gone (a number that no longer answers, or answers as something else than
 // the creature, such as the wreck it left), it leaves the system, clicks on it hurt it no more,
 // or the time is up. A monster that seems gone is asked again alone, with time for its answer.
-Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
+Fight fightOne(GameDriver& game, int player, int number, int homeSystem, const Place& town,
                std::chrono::steady_clock::time_point until)
 {
     Fight fight;
@@ -349,18 +440,22 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
                     fight.last.maxHealth, fight.lastEnemy, now[0].behaviour.c_str());
         if (hurt)
         {
-            // The attack goes on by itself (the ship keeps the monster as its target and in
-            // range): another click could only cancel it.
+            // The attack goes on: the basic attack's key fires at the target again.
             clicksUnhurt = 0;
-            GameDriver::pause(2000);
+            game.key("1", 1500);
+            GameDriver::pause(500);
             continue;
         }
         if (gap > 9.0f)
         {
-            // Out of the client's sight or the weapon's reach: the ship flies toward it, by a
-            // click on the line to it (a click on the monster itself targets it as well).
-            clickToward(game, ship, fight.last);
-            GameDriver::pause(static_cast<int>(std::min(2500.0f, 300.0f + (gap - 6.0f) * 100.0f)));
+            // Out of the client's sight or the weapon's reach: the ship flies toward it on its
+            // thruster, steered by the pointer (a click there would pick the home planet's
+            // picture, which fills the home system's view, or a townsman's).
+            int x = 0;
+            int y = 0;
+            playthrough::scenePointToward(SectorView, ship, fight.last, x, y);
+            game.pointAtMenu(x, y);
+            game.key("w", static_cast<int>(std::clamp((gap - 5.0f) * 100.0f, 400.0f, 2500.0f)));
             continue;
         }
         if (++clicksUnhurt > 6)
@@ -369,12 +464,13 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
             game.savePicture("4-unhurt-" + std::to_string(number));
             return fight;
         }
-        // Near: a click on it makes it the target (and starts the left-click attack); when that
-        // hurt it not, the mouse wheel chooses the next enemy in sight instead. The first use
-        // slot's key (the basic attack) fires at the target.
-        if (clicksUnhurt % 3 != 0)
+        // Near: out among the stars a click on it makes it the target and starts the left-click
+        // attack; among the townsmen (whose pictures a click picks as often) the mouse wheel
+        // chooses the next enemy in sight as the target instead. The first use slot's key, the
+        // basic attack skill, fires at the target.
+        if (distance(fight.last, town) > 20.0f && clicksUnhurt % 2 == 1)
             clickAt(game, ship, fight.last);
-        else
+        else if (clicksUnhurt % 2 == 1)
         {
             game.pointAtMenu(320, 150);
             game.clickMenu(320, 150, 4);
@@ -388,12 +484,18 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem,
 }
 }
 
-// 3 and 4 in the charted sector: the ship flown by its thruster key and by a click, the nearest
-// monster of the home system fought until it dies and the experience it gives on the pilot's
-// sheet; with the rest, also a patch kit used by its use slot's key, the loot picked up into the
-// hold and the flight through the home system's star lane into the next system.
+// 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
+// the second system and back, by a click in space there, a monster of the home system fought
+// until it dies and the experience it gives on the pilot's sheet; with the rest, also a patch kit
+// used by its use slot's key, an item of the hold fitted to the ship and the loot picked up.
 static void playTheFight(bool theRest)
 {
+    // Where the case's time goes.
+    const auto began = std::chrono::steady_clock::now();
+    const auto stage = [&began](const char* what) {
+        std::printf("%6.1f s: %s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                    what);
+    };
     testing_support::TempFolder home("playthrough");
     GameDriver game("fight", home.path(), playthrough::playerConfig());
     playthrough::startToTheOpeningMenu(game);
@@ -408,34 +510,58 @@ static void playTheFight(bool theRest)
     // ship flies ahead, the way it faces).
     std::vector<int> candidates(std::begin(PlayerCandidates), std::end(PlayerCandidates));
     const std::vector<Place> before = askPlaces(game, candidates);
-    game.key("w", 2000);
-    GameDriver::pause(1500);
-    const std::vector<Place> after = askPlaces(game, candidates);
     int player = -1;
     Place ship;
-    for (size_t i = 0; i < candidates.size(); ++i)
-        if (before[i].found && after[i].found && distance(before[i], after[i]) > 3.0f)
-        {
-            player = candidates[i];
-            ship = after[i];
-        }
+    // A thruster key lost to a console still sliding away is pressed once more.
+    for (int attempt = 0; attempt < 2 && player == -1; ++attempt)
+    {
+        game.key("w", 2000);
+        GameDriver::pause(1500);
+        const std::vector<Place> after = askPlaces(game, candidates);
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (before[i].found && after[i].found && distance(before[i], after[i]) > 3.0f)
+            {
+                player = candidates[i];
+                ship = after[i];
+            }
+    }
     ASSERT_NE(player, -1) << "no ship flew while the thruster key was held";
     std::printf("the thruster key flew the ship %.1f units\n", distance(before[player == candidates[0] ? 0 : 1], ship));
     game.savePicture("3-flown-by-key");
+    stage("flown by key");
 
-    // The home system's things among the first numbers, asked once: the monsters, the star
-    // lane's gate (the thing without a hull farthest out) and where a click is a click in space.
-    std::vector<int> numbers(CreatureNumbersAsked);
-    for (int i = 0; i < CreatureNumbersAsked; ++i)
+    // The sector's gates among the first numbers: the home system's star lane (the gate farthest
+    // from the town) and, in the system it leads to, the lane's other end.
+    std::vector<int> numbers(GateNumbersAsked);
+    for (int i = 0; i < GateNumbersAsked; ++i)
         numbers[static_cast<size_t>(i)] = i;
-    const std::vector<Sighting> listed = askSightings(game, numbers, 250);
-    std::vector<Place> firstPlaces;
-    for (const Sighting& sighting : listed)
-        firstPlaces.push_back(sighting.place);
+    std::vector<Place> gates;
+    for (const Sighting& sighting : askSightings(game, numbers, 250))
+        gates.push_back(sighting.place);
+    const Place start = before[static_cast<size_t>(std::find(candidates.begin(), candidates.end(), player) -
+                                                   candidates.begin())];
+    const int homeSystem = ship.zone;
+    const int lane = fightFarthestGate(gates, homeSystem, start);
+    ASSERT_NE(lane, -1) << "no star lane's gate in the home system";
+    ASSERT_GT(distance(gates[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
+
+    // 3. The second level: through the home system's star lane, the ship flown on its thruster
+    // toward the pointer (the option a player sets in the console) and the gate clicked beside it.
+    const Place gate = gates[static_cast<size_t>(lane)];
+    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
+    ship = fightTravelThrough(game, player, gate);
+    game.savePicture("3-second-level");
+    stage("through the star lane");
+    ASSERT_TRUE(ship.found && ship.zone != homeSystem)
+        << "the ship is in system " << ship.zone << " at " << ship.x << " " << ship.y << "; the gate " << lane
+        << " at " << gate.x << " " << gate.y;
+    const int secondSystem = ship.zone;
+    std::printf("the ship came through the star lane into system %d at %.1f %.1f\n", secondSystem, ship.x, ship.y);
 
     // A click in space (away from every thing's picture, which a click would choose): the ship
-    // turns and flies there.
-    const Place open = openPoint(ship, firstPlaces);
+    // turns and flies there. Here, clear of the home planet, whose picture fills the home
+    // system's view.
+    const Place open = openPoint(ship, gates);
     const float away = distance(ship, open);
     clickAt(game, ship, open);
     // A captain's ship flies about ten units a second.
@@ -444,34 +570,45 @@ static void playTheFight(bool theRest)
     EXPECT_LT(distance(ship, open), away * 0.5f) << "the ship did not fly to a click at " << open.x << " " << open.y
                                                 << "; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
+    stage("flown by a click");
 
-    const Place start = before[static_cast<size_t>(std::find(candidates.begin(), candidates.end(), player) -
-                                                   candidates.begin())];
-    const int homeSystem = ship.zone;
-    int gateNumber = -1;
-    for (int i = 0; i < FirstNumbersAsked; ++i)
-    {
-        const Place& place = firstPlaces[static_cast<size_t>(i)];
-        if (place.found && place.zone == homeSystem && i != player && !place.actor && place.maxHealth == 0 &&
-            distance(place, start) > 70.0f &&
-            (gateNumber < 0 || distance(place, start) > distance(firstPlaces[static_cast<size_t>(gateNumber)], start)))
-            gateNumber = i;
-    }
-    // The home system's creatures that may be fought (awake, out of the town, where its people
-    // keep to their posts), and its things that hold still (gates, stations, lairs).
+    // Back through the lane's other end: the wild monsters that fall on the town are fought at
+    // home (the system beyond the lane holds none).
+    const int back = fightNearestGate(gates, secondSystem, ship);
+    ASSERT_NE(back, -1) << "no gate in system " << secondSystem;
+    ship = fightTravelThrough(game, player, gates[static_cast<size_t>(back)]);
+    game.savePicture("3-back");
+    stage("back home");
+    ASSERT_TRUE(ship.found && ship.zone == homeSystem) << "the ship did not come back; it is in system " << ship.zone;
+
+    // The home system's creatures that may be fought (awake, with a hull) and its things that
+    // hold still (gates, stations, lairs).
+    const auto listFrom = std::chrono::steady_clock::now();
+    std::vector<int> wild;
+    for (int i = FirstCreatureNumber; i < CreatureNumbersAsked; ++i)
+        wild.push_back(i);
+    const std::vector<Sighting> listed = askSightings(game, wild, 120);
     std::vector<int> creatures;
     std::vector<Place> things;
-    for (int i = 0; i < CreatureNumbersAsked; ++i)
+    for (size_t i = 0; i < wild.size(); ++i)
     {
-        const Place& place = firstPlaces[static_cast<size_t>(i)];
-        if (i == player || !place.found || place.zone != homeSystem)
+        const Place& place = listed[i].place;
+        if (wild[i] == player || !place.found || place.zone != homeSystem)
             continue;
-        if (place.actor && place.maxHealth > 0 && listed[static_cast<size_t>(i)].behaviour != "Sleep" &&
-            distance(place, start) > 25.0f)
-            creatures.push_back(i);
+        if (place.actor && place.maxHealth > 0 && listed[i].behaviour != "Sleep")
+        {
+            creatures.push_back(wild[i]);
+            std::printf("  creature %d at %.1f %.1f, its hull %d/%d, %s\n", wild[i], place.x, place.y, place.health,
+                        place.maxHealth, listed[i].behaviour.c_str());
+        }
         else if (!place.actor)
             things.push_back(place);
     }
+    for (size_t i = 0; i < gates.size(); ++i)
+        if (gates[i].found && gates[i].zone == homeSystem)
+            things.push_back(gates[i]);
+    std::printf("listed %zu numbers in %.1f s: %zu creatures\n", wild.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - listFrom).count(), creatures.size());
     ASSERT_FALSE(creatures.empty()) << "no creature in the home system";
 
     // 4. The fight: the ship flies to a monster out on its own, far from the town's guards and
@@ -481,18 +618,18 @@ static void playTheFight(bool theRest)
     // The mouse wheel steps through the enemies in sight, the option a player sets in the console.
     ASSERT_TRUE(consoleLine(game, "setUserVar ui_mouseWheelAction 3"));
     const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
-    const Picture holdBefore = screenByKey(game, "i", "4-hold-before");
     Picture sheetBefore = sheetAtStart;
     Picture sheetAfter;
     Place monster;
     bool credited = false;
-    const auto fightUntil = std::chrono::steady_clock::now() + 150s;
+    const auto fightUntil = std::chrono::steady_clock::now() + 180s;
     std::set<int> tried;
     while (tried.size() < 4 && !credited && std::chrono::steady_clock::now() < fightUntil)
     {
         std::vector<int> asked = creatures;
         asked.push_back(player);
-        const int number = nextMonster(creatures, askSightings(game, asked, 300), things, player, homeSystem, start, tried);
+        const int number =
+            nextMonster(creatures, askSightings(game, asked, 300), things, player, homeSystem, start, tried);
         if (number < 0)
         {
             // None near now: the ship waits where it is for one to come by (they roam the
@@ -501,7 +638,7 @@ static void playTheFight(bool theRest)
             continue;
         }
         tried.insert(number);
-        const Fight fight = fightOne(game, player, number, homeSystem, fightUntil);
+        const Fight fight = fightOne(game, player, number, homeSystem, start, fightUntil);
         std::printf("monster %d: %s at %.1f %.1f, its last enemy %d\n", number, fight.outcome(),
                     fight.last.x, fight.last.y, fight.lastEnemy);
         if (!fight.fell)
@@ -515,6 +652,7 @@ static void playTheFight(bool theRest)
             sheetBefore = sheetAfter;
     }
     game.savePicture("4-fought");
+    stage("fought");
     ASSERT_TRUE(credited) << "no monster the ship fought fell to the pilot (see the lines above)";
 
     // The kill's experience shows on the pilot's sheet: its bar moved, or the level rose.
@@ -531,17 +669,59 @@ static void playTheFight(bool theRest)
         return;
     }
 
-    // A consumable: the first use slot holds a new captain's patch kit; its key uses one, and
-    // the slot shows it (one kit fewer, the kit's cool-down).
-    const Picture slotsBefore = game.picture();
-    game.key("1");
-    GameDriver::pause(1200);
-    const Picture slotsAfter = game.picture();
+    // The hold, opened by its key: a consumable and an item of those the level-ups stowed there.
+    game.key("i");
+    const Picture holdOpen = game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.savePicture("4-hold-open");
+    ASSERT_GT(fightColours(holdOpen, FightHoldBag), fightColours(holdOpen, fightHoldPlace(15)) + 8) << "the hold did not open";
+
+    // A consumable: the patch kit in the hold's first place is dragged onto the quick-use bar's
+    // second place and used by that place's key; its cool-down darkens both places.
+    game.clickMenu(fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16);
+    GameDriver::pause(800);
+    game.clickMenu(FightUseSlotTwo.x + 16, FightUseSlotTwo.y + 16);
+    game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+    GameDriver::pause(1500);
+    const Picture bound = game.picture();
+    game.key("2");
+    const Picture used = game.waitForPicture(
+        [&](const Picture& p) { return fightChange(bound, p, fightHoldPlace(0)) > 0.2 && fightChange(bound, p, FightUseSlotTwo) > 0.2; },
+        10s);
     game.savePicture("4-kit-used");
-    EXPECT_GT(changedIn(slotsBefore, slotsAfter, 148, 396, 42, 40), 0.02) << "the patch kit's use slot did not change";
+    EXPECT_GT(fightChange(bound, used, fightHoldPlace(0)), 0.2) << "no cool-down over the kit in the hold";
+    EXPECT_GT(fightChange(bound, used, FightUseSlotTwo), 0.2) << "no cool-down over the kit on the bar";
+
+    // An item equipped from the hold: a right click on a stowed item fits it to the ship, whose
+    // panel then shows it, and its place in the hold is empty. The kits and the repair kits (used,
+    // not fitted, by a right click) are passed over by their places' look: the places are tried
+    // in order until one item leaves for the ship.
+    bool equipped = false;
+    const int emptyColours = fightColours(used, fightHoldPlace(15));
+    for (int place = 1; place < 8 && !equipped; ++place)
+    {
+        const Picture before = game.picture();
+        if (fightColours(before, fightHoldPlace(place)) <= emptyColours + 8)
+            continue;
+        game.clickMenu(fightHoldPlace(place).x + 16, fightHoldPlace(place).y + 16, 3);
+        game.pointAtMenu(FightHoldTitle.x, FightHoldTitle.y);
+        GameDriver::pause(1500);
+        const Picture after = game.picture();
+        const double shipChange = fightChange(before, after, FightShipPanel);
+        const bool left = fightColours(after, fightHoldPlace(place)) <= emptyColours + 8;
+        std::printf("the item in the hold's place %d: the ship's panel changed %.3f, %s\n", place, shipChange,
+                    left ? "it left the hold" : "it stayed");
+        equipped = left && shipChange > 0.005;
+        if (equipped)
+            game.savePicture("4-equipped");
+    }
+    EXPECT_TRUE(equipped) << "no item of the hold was fitted to the ship";
+    const Picture holdBefore = game.picture();
+    game.key("i");
+    GameDriver::pause(800);
 
     // Its loot lies where it died: clicks there pick it up, and the hold shows it.
-    ship = flyTo(game, player, monster, 4.0f);
+    ship = fightFlyOnThruster(game, player, monster, 4.0f);
     for (const auto& [ox, oy] : {std::pair{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.0f}, {-2.0f, 0.0f}, {0.0f, -2.0f}})
     {
         Place spot = monster;
@@ -551,50 +731,39 @@ static void playTheFight(bool theRest)
         clickAt(game, ship, spot);
         GameDriver::pause(1500);
     }
-    const Picture holdAfter = screenByKey(game, "i", "4-hold-after");
-    EXPECT_GT(changedIn(holdBefore, holdAfter, 420, 80, 200, 160), 0.01) << "nothing new in the hold";
-
-    // 3. The second level: through the home system's star lane.
-    ASSERT_NE(gateNumber, -1) << "no star lane's gate in the home system";
-    const Place gate = firstPlaces[static_cast<size_t>(gateNumber)];
-    bool arrived = false;
-    ship = flyTo(game, player, gate, 6.0f);
-    for (int attempt = 0; attempt < 4 && !arrived; ++attempt)
-    {
-        arrived = ship.found && ship.zone != homeSystem;
-        if (arrived)
-            break;
-        clickAt(game, ship, gate);
-        GameDriver::pause(3000);
-        ship = askPlace(game, player);
-    }
-    game.savePicture("3-second-level");
-    EXPECT_TRUE(arrived) << "the ship is in system " << ship.zone << " at " << ship.x << " " << ship.y
-                         << "; the gate " << gateNumber << " at " << gate.x << " " << gate.y;
+    game.key("i");
+    const Picture holdAfter = game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 10s);
+    game.savePicture("4-hold-after");
+    int newPlaces = 0;
+    for (int place = 0; place < 16; ++place)
+        if (fightColours(holdBefore, fightHoldPlace(place)) <= emptyColours + 8 &&
+            fightColours(holdAfter, fightHoldPlace(place)) > emptyColours + 8)
+            ++newPlaces;
+    EXPECT_GT(newPlaces, 0) << "nothing new in the hold";
+    game.key("i");
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Off for now. The flights by key and by click pass, and the case tells a kill of the pilot's own
-// (its sheet's kill count) from a monster another killed or that left the system. The planets and
-// stars are now drawn at their systems' scale, so a click in space stays a click in space; the
-// use slot's key now reaches the server (it used to stop at the player's skill checks, which
-// answered "no power" to every skill); near a creature the case clicks it, or lets the mouse
-// wheel choose the next enemy in sight, and fires the basic attack by the key. What remains: the
-// home system holds hardly any creature of the wild monsters' factions among its first 160
-// numbers (its awake creatures are the town's people, a covenant's pirate guards in formation,
-// and a raider or two that fall on the town), so the runs so far spent their time looking; and
-// listing that many numbers through the console takes a minute or more of the case's three.
+// Off for now. The flights pass: by the thruster key, through the home system's star lane into the
+// next system (the ship steered on its thruster toward the pointer, the gate clicked beside it),
+// by a click in space there (in the home system the home planet's picture fills the view, so a
+// click there picks the planet) and back. The second system holds no monster at all, and the home
+// system's wild monsters are the raiders that fall on the town: they dart between the townsmen
+// and away faster than the ship follows, and a click on one as often picks a townsman. One run in
+// six killed one (out among the stars) within the time; the others ran out of it. The case takes
+// six to seven minutes on a busy machine (a minute and a half to the sector, a minute listing the
+// home system's creatures through the console).
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
 }
 
-// Not run yet: it needs the fight above. Besides, the ship's and the hold's panels draw none of
-// their items (the fitted beam, the starting kits), so picked-up loot cannot be seen there; the
-// first use slot's key changed nothing on screen; and the flight to the star lane's gate, clicked
-// toward it from far out, left the system's frame.
+// Off with the fight above, which it needs. After the kill it uses a patch kit (dragged onto the
+// quick-use bar's second place, its key used), fits an item of the hold by a right click and picks
+// the loot up where the monster died; those steps have not been reached in a run yet.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
@@ -663,5 +832,3 @@ TEST(PlayThroughTest, TheChartedSectorIsTheSameInEveryNewGame)
     // few hundredths.
     EXPECT_LT(changedIn(galaxies[0], galaxies[1], 170, 300, 100, 70), 0.15);
 }
-
-

@@ -152,6 +152,30 @@ TEST_F(EntityClientInteractionTest, TheRulesInOrder)
              e.setCovenantIndex(Neutral);
          },
          15, 4},
+        // A kind the captain may attack, of a covenant not at war with the captain's (or of the
+        // captain's own): the server refuses the attack, so a click talks or trades.
+        {"attackable npc of another covenant", "",
+         [](EntityClient& e, TestPlayer&) {
+             e.npc = true;
+             e.canAttack = true;
+             e.setCovenantIndex(Neutral);
+         },
+         15, 4},
+        {"attackable npc of the own covenant", "",
+         [](EntityClient& e, TestPlayer&) {
+             e.npc = true;
+             e.canAttack = true;
+             e.setCovenantIndex(Own);
+         },
+         9, 4},
+        {"attackable vendor of another covenant", "",
+         [](EntityClient& e, TestPlayer&) {
+             e.vendor = true;
+             e.canAttack = true;
+             e.baseMoveSpeed = 10.0f;
+             e.setCovenantIndex(Neutral);
+         },
+         22, 4},
         {"npc at war", "",
          [](EntityClient& e, TestPlayer&) {
              e.npc = true;
@@ -279,6 +303,9 @@ TEST_F(EntityClientInteractionTest, HighlightColours)
     EXPECT_EQ(e->getHighlightColor(), Cyan); // the vendor's own test is whether it is attackable
     e->canAttack = true;
     EXPECT_EQ(e->getHighlightColor(), Red);
+    // ... and a vendor of a covenant not at war with the captain's may not be attacked.
+    e->setCovenantIndex(Neutral);
+    EXPECT_EQ(e->getHighlightColor(), Cyan);
     e = make("");
     e->setCovenantIndex(Neutral);
     EXPECT_EQ(e->getHighlightColor(), Orange);
