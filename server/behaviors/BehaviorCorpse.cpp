@@ -399,8 +399,9 @@ void BehaviorRaiseDead::update(float /*dt*/)
     if (!owner || !raised || !owner->animationFinished)
         return;
     raised->resurrect();
+    // The bundled raisers mark the risen with an enhancement ("EnhancementNewUndead").
     if (!statusEffect.empty())
-        raised->addStatusEffectByName(statusEffect, owner, 1, 0);
+        raised->addEffectOrEnhancement(statusEffect, owner, 1);
     finished = true;
 }
 

@@ -78,6 +78,27 @@ int32_t countGuards(const Entity* leader)
 const char* const difficultyEnhancements[] = {"EnhancementRaceShip", "EnhancementRaceShipChampion",
                                               "EnhancementRaceShipElite", "EnhancementRaceShipLegendary",
                                               "EnhancementRaceShipUltimate"};
+
+// Whether the planet holds an attack ship of the covenant's.
+bool hasAttackShipAtHome(const Covenant& covenant, const Actor* planet)
+{
+    if (!planet)
+        return false;
+    if (g_game && g_game->countGroupMembersOfType(planet, ShipMission::AttackPlanet) > 0)
+        return true;
+    // Groups are one level deep, so an attack ship leaves its planet's group to lead its escort;
+    // it is still the planet's own while it stays by the planet and does not head away.
+    const float range = g_gameSettings ? g_gameSettings->onScreenDistance : 0.0f;
+    const auto near = [planet, range](const WorldPosition& spot) {
+        return spot.zone == planet->position.zone && positionDistance(spot, planet->position) <= range;
+    };
+    std::vector<Actor*> holdings;
+    covenant.collectHoldings(holdings);
+    return std::any_of(holdings.begin(), holdings.end(), [&](const Actor* ship) {
+        return ship != planet && ship->shipMission == ShipMission::AttackPlanet && !ship->getLeader() &&
+               ship->health > 0 && near(ship->position) && (!ship->moving || near(ship->moveDestination));
+    });
+}
 } // namespace
 
 // ---- The cascade
@@ -389,7 +410,7 @@ bool ActorCovenant::tryEscort(Actor* planet, int32_t mission, bool pay)
 
 bool ActorCovenant::tryAttackShip(Actor* planet, bool pay)
 {
-    if (!planet || (g_game && g_game->countGroupMembersOfType(planet, ShipMission::AttackPlanet) > 0))
+    if (!planet || hasAttackShipAtHome(*this, planet))
         return false;
     return launchShip(planet, planet, ShipMission::AttackPlanet, pay, true, false, false) != nullptr;
 }

@@ -330,10 +330,13 @@ void ActorCovenant::updateResearch(float /*dt*/)
         const float perLevel = d->StartMoneyDropsPerLevel * static_cast<float>(level) + d->StartMoneyDropsBase;
         const auto cap = static_cast<int64_t>(std::ceil(
             d->TooMuchMoneyMult * std::floor(g_gameSettings->averageMoneyForLevel(level) * perLevel)));
-        // The money is the leader's unless crystals are gold; a covenant without a leader keeps
-        // it in its own purse, and the cap holds there.
+        // The money is the leader's unless crystals are gold (none without a leader). A covenant
+        // without a leader keeps its money in its own purse, which also pays its ships: the cap
+        // lies below the price of an escort, so it does not hold there.
         Sentient* leader = g_gameSettings->useCrystalsAsGold ? nullptr : getLeader();
-        const int64_t money = leader ? leader->getStat(CharacterStat::Money) : stats.get(CovenantStat::Money);
+        const int64_t money = g_gameSettings->useCrystalsAsGold ? stats.get(CovenantStat::Money)
+                              : leader                          ? leader->getStat(CharacterStat::Money)
+                                                                : 0;
         if (cap > 0 && money > cap)
         {
             const int64_t surplus = money - cap;

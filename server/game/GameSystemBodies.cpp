@@ -240,13 +240,23 @@ Actor* Game::findPlanetAt(const WorldPosition& position)
         return nullptr;
     std::vector<int32_t> numbers;
     collectLevelEntities(position.zone, numbers);
+    // The nearest of the planets in the square (the first on ties): a system holds planets closer
+    // together than 50, and a ship sent to one of them must find that one, not a neighbour.
+    Actor* nearest = nullptr;
+    float best = 0.0f;
     for (int32_t number : numbers)
     {
         auto* actor = dynamic_cast<Actor*>(getEntity(number));
-        if (actor && actor->isPlanet() && WorldPosition::isWithinSquare(position, actor->position, 50.0f))
-            return actor;
+        if (!actor || !actor->isPlanet() || !WorldPosition::isWithinSquare(position, actor->position, 50.0f))
+            continue;
+        const float distance = positionDistance(position, actor->position);
+        if (!nearest || distance < best)
+        {
+            nearest = actor;
+            best = distance;
+        }
     }
-    return nullptr;
+    return nearest;
 }
 
 Actor* Game::findBestFreePlanet(const WorldPosition& position, const Covenant* covenant)

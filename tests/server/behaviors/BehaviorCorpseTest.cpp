@@ -17,12 +17,14 @@ using testing_support::ActorFixture;
 const char* const corpseDefinitions = R"(
 StatusEffectFed		{ Type StatusEffect Duration 100 }
 StatusEffectRaised	{ Type StatusEffect Duration 100 }
+EnhancementRisen	{ Type MonsterEnhancement }
 ArchetypeMeal		{ Type MonsterArchetype Base ArchetypeBrute CanBeEaten 1 }
 MonsterMeal		{ Type MonsterType Archetype ArchetypeMeal Name "$$MonsterMeal$$" MinLevel 1 MaxLevel 20 }
 BehaviorDataEater	{ Type BehaviorData MaxRange 40 SenseTime 0 MaxCorpsesToEat 2 ShowSurface 3 ShowSurface 5
 			  HealthRegen 0.2 StatusEffect StatusEffectFed CanMove 0 }
 BehaviorDataPray	{ Type BehaviorData MinPrayTime 0 MaxPrayTime 0 }
 BehaviorDataRaiser	{ Type BehaviorData MaxRange 40 RaiseEntity MonsterBrute RaiseTime 0 StatusEffect StatusEffectRaised }
+BehaviorDataRaiserMarks	{ Type BehaviorData MaxRange 40 RaiseEntity MonsterBrute RaiseTime 0 StatusEffect EnhancementRisen }
 )";
 
 class BehaviorCorpseTest : public ActorFixture
@@ -138,6 +140,26 @@ TEST_F(BehaviorCorpseTest, TheRaiserRaisesItsKindButNeverAUnique)
     EXPECT_TRUE(fellow->hasStatusEffectNamed("StatusEffectRaised"));
     EXPECT_TRUE(raiser.finished);
     EXPECT_LT(king->health, 1);
+}
+
+TEST_F(BehaviorCorpseTest, TheRaisedCarryTheRaisersMarkWhetherEffectOrEnhancement)
+{
+    // An enhancement named as the mark was refused with a warning, and the risen went unmarked.
+    for (const char* data : {"BehaviorDataRaiser", "BehaviorDataRaiserMarks"})
+    {
+        BehaviorRaiseDead raiser;
+        raiser.loadData(*entry(data));
+        raiser.owner = owner;
+        Actor* fellow = corpse("MonsterBrute", 38.0f);
+        ASSERT_EQ(raiser.findTarget(), fellow) << data;
+        raiser.start();
+        owner->animationFinished = true;
+        raiser.update(0.1f);
+        EXPECT_EQ(fellow->health, fellow->maxHealth) << data;
+        EXPECT_TRUE(fellow->hasStatusEffectNamed(std::string(data) == "BehaviorDataRaiser" ? "StatusEffectRaised"
+                                                                                           : "EnhancementRisen"))
+            << data;
+    }
 }
 
 TEST_F(BehaviorCorpseTest, ASpawnerHemmedInOnEverySideMakesNothing)

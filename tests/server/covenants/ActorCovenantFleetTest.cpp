@@ -252,6 +252,29 @@ TEST_F(ActorCovenantFleetTest, AnEscortStartsAtTheShipItGuards)
     EXPECT_FALSE(korr->tryEscort(home, ShipMission::Scout, true)) << "guarded as it wants";
 }
 
+TEST_F(ActorCovenantFleetTest, APlanetLaunchesNoAttackShipWhileItsLastOneLeadsItsEscortAtHome)
+{
+    // An escorted ship leaves its planet's group to lead its escort; launching another whenever
+    // the group held none filled the planets with idle attack ships and starved every later step.
+    home->setStat(CharacterStat::Minerals, 1000);
+    korr->stats.set(CovenantStat::Money, 1000);
+    settings.onScreenDistance = 20.0f;
+    ASSERT_TRUE(korr->tryAttackShip(home, true));
+    ASSERT_EQ(shipsOf(ShipMission::AttackPlanet).size(), 1u);
+    Actor* ship = shipsOf(ShipMission::AttackPlanet).front();
+    EXPECT_FALSE(korr->tryAttackShip(home, true)) << "the planet's group holds it";
+
+    Sentient::removeFollower(ship, home);
+    ASSERT_NE(korr->launchShip(home, ship, ShipMission::Guard, true, true, false, false), nullptr);
+    EXPECT_FALSE(korr->tryAttackShip(home, true)) << "it leads its escort by the planet";
+    ship->moveTo(WorldPosition::offsetCopy(home->position, Vector2{15.0f, 0.0f}));
+    EXPECT_FALSE(korr->tryAttackShip(home, true)) << "moving about the planet";
+
+    ship->moveTo(WorldPosition::offsetCopy(home->position, Vector2{60.0f, 0.0f}));
+    EXPECT_TRUE(korr->tryAttackShip(home, true)) << "it heads away: the planet builds the next";
+    EXPECT_EQ(shipsOf(ShipMission::AttackPlanet).size(), 2u);
+}
+
 TEST_F(ActorCovenantFleetTest, ALostScoutHandsItsMissionOnAndALostColonyShipRaisesTheWantedEscort)
 {
     home->setStat(CharacterStat::Minerals, 1000);

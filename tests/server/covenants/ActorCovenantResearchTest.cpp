@@ -1,7 +1,8 @@
 // A computer covenant's research over the spawn system's item tables: the target it picks, money
 // beyond its needs turned into technology (taken from the money it was read from: its leader's, or
-// its own purse while it has no leader), research that succeeds or fails, the level-up that drops
-// what it has outgrown, and its current technology.
+// its own when crystals are gold; a covenant without a leader keeps its purse for its ships),
+// research that succeeds or fails, the level-up that drops what it has outgrown, and its current
+// technology.
 #include "server/covenants/ActorCovenant.h"
 #include "tests/server/behaviors/SpawnFixture.h"
 
@@ -95,18 +96,24 @@ TEST_F(ActorCovenantResearchTest, MoneyBeyondTheCapBecomesTechnologyOnceAndLeave
     EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "the surplus is gone";
 }
 
-TEST_F(ActorCovenantResearchTest, ACovenantWithoutALeaderTurnsTheMoneyBeyondTheCapInItsPurseIntoTechnology)
+TEST_F(ActorCovenantResearchTest, ACovenantWithoutALeaderKeepsItsPurseWholeForItsShips)
 {
+    // The covenant's own money pays its ships, and an escort costs more than the cap: turning the
+    // purse beyond the cap into technology kept a covenant without a leader from ever paying one.
     rules().useCrystalsAsGold = false;
     korr->leader = nullptr;
     korr->researchTarget = entry("Beam3");
     korr->researchCost = 1000000;
     korr->stats.set(CovenantStat::Money, 1300);
     korr->updateResearch(1.0f);
+    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 0) << "no leader: no money of a leader beyond the cap";
+    EXPECT_EQ(korr->stats.get(CovenantStat::Money), 1300);
+
+    // With crystals as gold the purse is the money read, and the surplus leaves it.
+    rules().useCrystalsAsGold = true;
+    korr->updateResearch(1.0f);
     EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "500 over the cap of 800, / 4";
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), 800);
-    korr->updateResearch(1.0f);
-    EXPECT_EQ(korr->stats.get(CovenantStat::Technology), 125) << "once";
 }
 
 TEST_F(ActorCovenantResearchTest, ResearchSucceedsOrCostsAShareOfItsPrice)

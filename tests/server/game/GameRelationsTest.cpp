@@ -215,6 +215,11 @@ TEST_F(RelationsTest, PlanetsAreFoundInASquareAndTheirOwnersMarkTheLevel)
     EXPECT_EQ(game->findPlanetAt(at(1, 20.0f + 49.0f, 20.0f + 49.0f)), planet) << "49 units on both axes";
     EXPECT_EQ(game->findPlanetAt(at(1, 20.0f + 51.0f, 20.0f)), nullptr) << "51 units on one axis";
     EXPECT_EQ(game->findPlanetAt(at(2, 20.0f, 20.0f)), nullptr) << "another level";
+    // A neighbour within the square: each position finds its own planet, whichever came first.
+    auto* neighbour = spawn<TestPlanet>(1, 50.0f, 20.0f);
+    EXPECT_EQ(game->findPlanetAt(at(1, 50.0f, 20.0f)), neighbour) << "a colony ship sent to the neighbour";
+    EXPECT_EQ(game->findPlanetAt(at(1, 21.0f, 20.0f)), planet);
+    game->deleteEntity(neighbour, true);
 
     Covenant* first = computer[0];
     Covenant* second = computer[1];
