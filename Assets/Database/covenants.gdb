@@ -173,7 +173,7 @@ CovenantDefaults
 	StopRaidChanceChangeLosingRaidBadly	-1
 	StopRaidChanceChangeBeingRaided		-1
 	StopRaidChanceChangeMediumRaid		-0.5
-	StopRaidChanceChangeLongRaid		-1
+	StopRaidChanceChangeLongRaid		-1.5
 	WinningRaidLifeStoneDifference		0.1
 	WinningRaidWellLifeStoneDifference	0.25
 	MediumRaidTime				30

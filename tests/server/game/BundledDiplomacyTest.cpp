@@ -149,7 +149,8 @@ TEST(BundledDiplomacyTest, TenGameHoursOfStrategyAreQuietAndRepeatable)
 
 // With the bundled tuning a covenant at war with a whole lifestone raids once the slow start is
 // over, and its raid ends within the hour and a half that "LongRaidTime" and the stop test's timer
-// give it, so that a bundled game sees raids begin and end within a few game hours.
+// give it, even one it wins well, so that a bundled game sees raids begin and end within a few game
+// hours.
 TEST(BundledDiplomacyTest, ACovenantAtWarRaidsInTheFirstGameHoursAndStopsAgain)
 {
     testing_support::AppHarness app;
@@ -176,16 +177,23 @@ TEST(BundledDiplomacyTest, ACovenantAtWarRaidsInTheFirstGameHoursAndStopsAgain)
     g_game->clock = TimeSpan(0, 1, 1, 0.0f);
     ASSERT_TRUE(raider->wantsToRaid(t, false, 0.0f)) << "an hour in, at war";
 
-    raider->startRaidAgainst(t);
-    ASSERT_EQ(raider->raidTarget, t);
-    int32_t minutes = 0;
-    for (; minutes < 180 && raider->raidTarget == t; ++minutes)
+    // An even raid, and one the raider wins well: the target's stone has nothing left (as a stone
+    // without a maximum reads, or the player's covenant's).
+    for (const int32_t targetHealth : {1000, 0})
     {
-        g_game->clock = g_game->clock.addSeconds(60.0f);
-        raider->update(60.0f);
+        target->setLifestoneHealth(targetHealth);
+        raider->startRaidAgainst(t);
+        ASSERT_EQ(raider->raidTarget, t);
+        int32_t minutes = 0;
+        for (; minutes < 180 && raider->raidTarget == t; ++minutes)
+        {
+            g_game->clock = g_game->clock.addSeconds(60.0f);
+            raider->update(60.0f);
+            target->setLifestoneHealth(targetHealth);
+        }
+        EXPECT_EQ(raider->raidTarget, -1) << "target stone " << targetHealth;
+        EXPECT_LE(minutes, 90) << "target stone " << targetHealth;
     }
-    EXPECT_EQ(raider->raidTarget, -1);
-    EXPECT_LE(minutes, 90);
 
     g_game->reset();
     app.quit();
