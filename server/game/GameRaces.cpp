@@ -111,6 +111,9 @@ void Game::makeFirstContact(Covenant* a, Covenant* b)
     }
     if (!playerMet)
         return;
+    // Meeting the player's side is its first change of a relation: the computer covenants'
+    // strategy begins here in a game played in peace too, not only after a war or a broken treaty.
+    gameStarted = true;
     for (size_t id = 0; id < quests.size(); ++id)
         if (const Quest* quest = quests[id]; quest && quest->questType == QuestType::LocateAnyRace)
             completeQuest(static_cast<int32_t>(id));

@@ -399,7 +399,12 @@ void Game::applyPendingPlayerCovenant(Covenant* covenant)
     covenant->raidTarget = pending.counters[2];
     covenant->setLifestoneHealth(pending.counters[3]);
     for (size_t i = 0; i < pending.treaties.size() && i < CovenantBase::MaxCovenants; ++i)
+    {
         covenant->setTreaty(static_cast<int32_t>(i), pending.treaties[i]);
+        // A side that had met a covenant had started the covenants' strategy before the save.
+        if (pending.treaties[i] != CovenantTreaty::Unknown && static_cast<int32_t>(i) != covenant->covenantIndex)
+            gameStarted = true;
+    }
     for (size_t i = 0; i < pending.routes.size() && i < CovenantBase::MaxCovenants; ++i)
         covenant->setTradeRoute(static_cast<int32_t>(i), pending.routes[i]);
     covenant->setLifestoneMaxHealth(pending.last);

@@ -172,11 +172,20 @@ ReplayRun replay()
     // Every run starts as the first world after start-up does: the tax timer runs on across worlds,
     // so a later world would not pay its first taxes at its first update.
     g_game->timers[GameTimer::Tax].active = false;
-    // The computer covenants' diplomacy begins once the player's side has changed a relation; the
-    // run starts there, as after the captain's first treaty, with the covenants holding the
+    // The run starts as after the captain's first hours of exploring: every covenant has met every
+    // other and the captain (which starts the computer covenants' strategy), and they hold the
     // influence that members, planets and experience give them in a running game (a new one has
     // nothing to offer or to demand).
-    g_game->gameStarted = true;
+    const std::vector<Covenant*>& covenants = g_game->getCovenants();
+    for (size_t a = 0; a < covenants.size(); ++a)
+        for (size_t b = a + 1; b < covenants.size(); ++b)
+            if (covenants[a] && covenants[b] && !covenants[a]->extra && !covenants[b]->extra)
+                g_game->makeFirstContact(covenants[a], covenants[b]);
+    if (!g_game->gameStarted)
+    {
+        ADD_FAILURE() << "meeting the captain did not start the computer covenants' strategy";
+        return run;
+    }
     for (Covenant* covenant : g_game->getCovenants())
         if (covenant && !covenant->isPlayerCovenant() && !covenant->eliminated)
             covenant->influence.addCapped(InfluenceTally::World, 2000);
@@ -228,6 +237,13 @@ ReplayRun replay()
     return run;
 }
 
+// The application of a replay, before its start: the server's rules alone are compared, so the
+// start-up builds no texture caches (most of a start's time).
+void prepareForReplay(testing_support::AppHarness& app)
+{
+    app.writeUserFile("user.cfg", "autoBuildTextures \"0\"\n");
+}
+
 void expectSameRuns(const ReplayRun& first, const ReplayRun& second)
 {
     ASSERT_EQ(first.digests.size(), static_cast<size_t>(updatesToRun()) + 1);
@@ -246,6 +262,7 @@ void expectSameRuns(const ReplayRun& first, const ReplayRun& second)
 TEST(BundledReplayTest, TwoGamesFromOneStateHoldTheSameEntitiesAndOffers)
 {
     testing_support::AppHarness app;
+    prepareForReplay(app);
     ASSERT_TRUE(app.start());
     const ReplayRun first = replay();
     const ReplayRun second = replay();
@@ -260,8 +277,9 @@ TEST(BundledReplayTest, WritesTheRunWhenAsked)
 {
     const char* target = std::getenv("TE_REPLAY_FILE");
     if (!target)
-        GTEST_SKIP() << "only as the second process of DISABLED_ASecondProcessReplaysTheSameGame";
+        GTEST_SKIP() << "only as the second process of ASecondProcessReplaysTheSameGame";
     testing_support::AppHarness app;
+    prepareForReplay(app);
     ASSERT_TRUE(app.start());
     const ReplayRun run = replay();
     app.quit();
@@ -276,24 +294,26 @@ TEST(BundledReplayTest, WritesTheRunWhenAsked)
     }
 }
 
-// Off for the suite: under load the second process's play stream once parted from the first's,
-// because a server entity's idle pick waited on the loader thread's pace; entities now wait for
-// their model at their first update. It has passed three runs under load since, not yet the ten
-// that would let it into the suite, and it takes close to a minute. Run it by hand with
-// --gtest_also_run_disabled_tests.
-TEST(BundledReplayTest, DISABLED_ASecondProcessReplaysTheSameGame)
+// The second process starts first and replays while this one does: the two runs take the time of
+// one.
+TEST(BundledReplayTest, ASecondProcessReplaysTheSameGame)
 {
     testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    const ReplayRun here = replay();
+    prepareForReplay(app);
     const std::string file = app.userDir() + "/replay.txt";
-    app.quit();
-
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // The child runs the one test whatever shard this process is.
     const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX TE_REPLAY_FILE='" + file + "' '" +
                                 self + "' --gtest_filter=BundledReplayTest.WritesTheRunWhenAsked >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    const bool started = app.start();
+    const ReplayRun here = started ? replay() : ReplayRun();
+    app.quit();
+    const int status = pclose(child);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(status, 0) << "the second process failed";
+
     ReplayRun there;
     if (FILE* input = std::fopen(file.c_str(), "rb"))
     {

@@ -1,6 +1,8 @@
 // Covenant relations through the Game: a war declaration's cascade through the treaties of third
 // covenants, a war that resumes after a ceasefire, a war on a raided covenant, trade-route
-// cancellation, the lifestone lines, and the planet services that the covenants rely on.
+// cancellation, the lifestone lines, the start of the computer covenants' strategy, and the planet
+// services that the covenants rely on.
+#include "core/BitStream.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
@@ -256,4 +258,39 @@ TEST_F(RelationsTest, RandomChoiceByDistanceGivesACovenantWithoutPlanetsNoWeight
                                        false),
               nullptr);
 }
+}
+
+// The computer covenants' strategy waits for the player's side: it begins when that side first
+// meets a covenant (as every game played in peace does), not when two computer covenants meet;
+// a loaded world whose player's side had met covenants has it running again once that side is back.
+TEST_F(RelationsTest, TheCovenantsStrategyBeginsWhenThePlayersSideFirstMeetsACovenant)
+{
+    auto* stranger = new ActorCovenant();
+    game->addCovenant(stranger);
+    ASSERT_FALSE(game->gameStarted);
+    game->makeFirstContact(computer[0], stranger);
+    EXPECT_FALSE(game->gameStarted) << "two computer covenants met";
+    game->makeFirstContact(stranger, own);
+    EXPECT_TRUE(game->gameStarted);
+
+    // The player's side's record as a world save keeps it: the side's treaties by covenant index.
+    const auto loadSide = [this](const std::vector<int32_t>& treaties) {
+        BitStream saved;
+        saved.writeBool(true);
+        for (int32_t counter : {0, 1, -1, 100})
+            saved.writeInt(32, counter);
+        saved.writeInt(32, static_cast<int32_t>(treaties.size()));
+        for (int32_t treaty : treaties)
+            saved.writeInt(32, treaty);
+        saved.writeInt(32, 0);
+        saved.writeInt(32, 100);
+        saved.rewind();
+        game->gameStarted = false;
+        EXPECT_TRUE(game->readPlayerCovenantBlock(saved));
+        game->addCovenant(new PlayerCovenant());
+        return game->gameStarted;
+    };
+    const int32_t unknown = CovenantTreaty::Unknown;
+    EXPECT_FALSE(loadSide({unknown, unknown, unknown})) << "a side that had met nobody";
+    EXPECT_TRUE(loadSide({unknown, CovenantTreaty::Peace, unknown})) << "a side that had met one covenant";
 }
