@@ -1162,7 +1162,9 @@ GameSystem
 	MissingFoodPopulationGrowthMult	"1"
 	MinMissingFoodPopulationGrowth	"1"
 	OverPopulatedPopulationGrowth	"1"
-	PlanetHealthMult	"1"
+	// A planet's health per thousand people (more per zone level): enough that a lone raider does not
+	// wipe out a colony with one volley.
+	PlanetHealthMult	"50"
 	PlanetHealthMultPerLevel	"2"
 	DegradePlanetAfterDestroyedChance	"0.1"
 	ShowCovenantLocations	"1"

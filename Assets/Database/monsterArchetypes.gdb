@@ -496,7 +496,7 @@ ArchetypePlanet
 	AlwaysWander			0
 	CanFly				0
 	CanTurn				0
-	CanBeAttacked			0
+	CanBeAttacked			1
 	CanPlayerAttack			0
 	CanBeSpawned			0
 	CanBeQuestGoal			0

@@ -80,7 +80,9 @@ int32_t Actor::calcMaxHealth() const
     double value = 0.0;
     if (isPlanet())
     {
-        value = std::ceil(getMaxPopulationFor(getCovenant()));
+        // The health its largest population gives: its health follows its population at the same
+        // health per thousand, so a cap at the population figure alone would cut it.
+        value = getPlanetHealthForPopulation(getMaxPopulationFor(getCovenant()));
         if (getCovenant() && value < 1.0)
             value = 1.0;
     }

@@ -196,6 +196,20 @@ TEST_F(ActorPlanetTest, PopulationLimitAndHealth)
     EXPECT_EQ(world->getStat(CharacterStat::Population), 10000) << "held to the limit";
 }
 
+// Its health follows its population at the zone's health per thousand, and so does its maximum:
+// a stats update keeps the health its people give it.
+TEST_F(ActorPlanetTest, AStatsUpdateKeepsThePlanetsHealthFromItsPeople)
+{
+    Actor* world = planet("MonsterWorldTerran", 2500.0f);
+    owner->level = 5;
+    leveled.zoneLevel = 5; // 100 health per thousand, 10 thousand at most
+    world->setPopulation(2.5f, true);
+    world->updateStats(false);
+    EXPECT_EQ(world->maxHealth, 1000);
+    EXPECT_EQ(world->health, 250);
+    EXPECT_EQ(world->getStat(CharacterStat::Population), 2500);
+}
+
 TEST_F(ActorPlanetTest, APlanetsWorthToACovenant)
 {
     settings.planetKnowledgeValueBase = 10.0f;

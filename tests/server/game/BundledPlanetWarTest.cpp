@@ -1,0 +1,100 @@
+// The bundled sector at war and at home: a covenant's ship at war with a planet's owner may strike
+// that planet and takes it for its enemy, while a planet nobody owns and a star stay out of every
+// fight; and the home system holds no wild ships, so the town's folk live until a quest or a raid
+// comes for them.
+#include "model/CovenantBase.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/BundledPlayer.h"
+#include "world/Level.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+// The first actor the test asks for, in the Game's order; null when there is none.
+template <typename Test>
+Actor* firstActorWhere(Test test)
+{
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (auto* actor = dynamic_cast<Actor*>(g_game->getEntity(number)); actor && test(*actor))
+            return actor;
+    return nullptr;
+}
+}
+
+TEST(BundledPlanetWarTest, AShipAtWarStrikesTheEnemysPlanetsButNeverAFreePlanetOrAStar)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261214u);
+
+    // A computer covenant's ship and a planet of another covenant, the two at war.
+    Actor* ship = firstActorWhere([](const Actor& actor)
+                                  { return actor.shipMission != 0 && actor.getCovenant() != nullptr; });
+    ASSERT_NE(ship, nullptr);
+    Actor* planet = firstActorWhere([ship](const Actor& actor)
+                                    { return actor.isPlanet() && actor.getCovenant() && actor.covenantIndex != ship->covenantIndex; });
+    ASSERT_NE(planet, nullptr);
+    Actor* freePlanet = firstActorWhere([](const Actor& actor) { return actor.isPlanet() && !actor.getCovenant(); });
+    ASSERT_NE(freePlanet, nullptr);
+    Actor* star = firstActorWhere([](const Actor& actor) { return actor.isStar(); });
+    ASSERT_NE(star, nullptr);
+
+    ship->getCovenant()->setTreaty(planet->covenantIndex, CovenantTreaty::War);
+    planet->getCovenant()->setTreaty(ship->covenantIndex, CovenantTreaty::War);
+    EXPECT_TRUE(ship->canAttack(planet)) << planet->getEntryName();
+    ship->addOpponent(planet);
+    EXPECT_NE(ship->findOpponent(planet), nullptr) << "the enemy's planet is the ship's enemy";
+
+    EXPECT_FALSE(ship->canAttack(freePlanet)) << freePlanet->getEntryName();
+    EXPECT_FALSE(ship->canAttack(star)) << star->getEntryName();
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+TEST(BundledPlanetWarTest, TheHomeSystemHoldsNoWildShips)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261214u);
+    Player* player = testing_support::joinBundledPlayer();
+    ASSERT_NE(player, nullptr);
+
+    // A minute at home: the home system is built around the player and its blocks are filled.
+    for (int32_t step = 0; step < 120; ++step)
+    {
+        g_game->update(0.5f);
+        if (const Level* home = g_world->getLevel(0); home && home->mapPending)
+            for (int wait = 0; wait < 1000 && !home->isAreaResourceLoaded(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_world->buildPendingLevels();
+    }
+    ASSERT_TRUE(g_world->isLevelLoaded(0));
+
+    int32_t wild = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            actor && actor->position.zone == 0 && !actor->getCovenant() && !actor->isNpc() &&
+            !actor->isPlanet() && !actor->isStar())
+        {
+            ++wild;
+            ADD_FAILURE() << "a wild " << actor->getEntryName() << " in the home system";
+        }
+    EXPECT_EQ(wild, 0);
+
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
