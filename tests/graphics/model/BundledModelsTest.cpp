@@ -9,6 +9,8 @@
 #include "graphics/model/SkeletonResource.h"
 #include "graphics/model/Skin.h"
 #include "graphics/model/TagsResource.h"
+#include "graphics/render/ShaderDefinition.h"
+#include "graphics/render/ShaderSystem.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
 
@@ -144,7 +146,11 @@ TEST(BundledModelsTest, EveryModelLoadsWhole)
         {
             const SkinEntry* entry = skin->findSurface(mesh->getSurface(s).surfaceId);
             ASSERT_NE(entry, nullptr) << "surface " << s;
-            const std::string texture = replaceExtension(entry->shader.getName(), "tga");
+            // A skin names a texture, or a shader of the shader files that draws one.
+            const ShaderDefinition* defined = g_shaderSystem->findDefinition(stripExtension(entry->shader.getName()));
+            const std::string texture = defined && !defined->stages.empty()
+                                            ? defined->stages[0]->texture
+                                            : replaceExtension(entry->shader.getName(), "tga");
             EXPECT_TRUE(g_fileSystem->fileExists(DirAssets, texture)) << texture;
             EXPECT_FALSE(mesh->getSurface(s).collapse.empty()) << "a level-of-detail order";
         }
