@@ -451,9 +451,9 @@ ArchetypeStar
 	InitChance			0
 	SpawnChance			0
 	XpMult				0
-	Scale				4.0
-	Radius				120
-	SelectRadius			140
+	Scale				0.7
+	Radius				12
+	SelectRadius			12
 	LightType			Star
 	LightIntensity			6.0
 	LightColor			"1.0 0.95 0.8"
@@ -489,9 +489,9 @@ ArchetypePlanet
 	InitChance			0
 	SpawnChance			0
 	XpMult				0
-	Scale				2.0
-	Radius				80
-	SelectRadius			96
+	Scale				0.35
+	Radius				10
+	SelectRadius			12
 	CanMove				0
 	AlwaysWander			0
 	CanFly				0

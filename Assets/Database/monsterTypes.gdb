@@ -361,7 +361,7 @@ StarRedDwarf
 	PluralName			"Red dwarfs"
 	Level				1
 	SpawnChance			4
-	Scale				3.0
+	Scale				0.55
 	MinPlanets			1
 	MaxPlanets			3
 	PlanetChanceName		PlanetBarrenSmall
@@ -379,7 +379,7 @@ StarWhiteDwarf
 	MinLevel			5
 	MaxLevel			50
 	SpawnChance			2
-	Scale				2.5
+	Scale				0.45
 	MinPlanets			0
 	MaxPlanets			2
 	HoldPosition			1
@@ -395,7 +395,7 @@ StarBlueGiant
 	MinLevel			10
 	MaxLevel			50
 	SpawnChance			1
-	Scale				6.0
+	Scale				0.8
 	MinPlanets			1
 	MaxPlanets			4
 	PlanetChanceName		PlanetToxicMedium
@@ -414,7 +414,7 @@ StarOrangeDwarf
 	PluralName			"Orange dwarfs"
 	Level				1
 	SpawnChance			3
-	Scale				3.5
+	Scale				0.6
 	MinPlanets			3
 	MaxPlanets			3
 	PlanetChanceName		PlanetDesertSmall
@@ -434,7 +434,7 @@ MonsterNebula
 	PluralName			"Nebulae"
 	Level				1
 	SpawnChance			0
-	Scale				8.0
+	Scale				0.4
 	HoldPosition			1
 }
 

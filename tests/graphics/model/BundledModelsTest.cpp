@@ -4,16 +4,24 @@
 #include "core/Database.h"
 #include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
+#include "core/VectorMath.h"
+#include "definitions/GameSettings.h"
+#include "definitions/MonsterArchetype.h"
+#include "definitions/MonsterType.h"
 #include "graphics/model/MeshResource.h"
 #include "graphics/model/ModelResource.h"
 #include "graphics/model/SkeletonResource.h"
 #include "graphics/model/Skin.h"
 #include "graphics/model/TagsResource.h"
+#include "graphics/render/ShaderDefinition.h"
+#include "graphics/render/ShaderSystem.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -144,7 +152,11 @@ TEST(BundledModelsTest, EveryModelLoadsWhole)
         {
             const SkinEntry* entry = skin->findSurface(mesh->getSurface(s).surfaceId);
             ASSERT_NE(entry, nullptr) << "surface " << s;
-            const std::string texture = replaceExtension(entry->shader.getName(), "tga");
+            // A skin names a texture, or a shader of the shader files that draws one.
+            const ShaderDefinition* defined = g_shaderSystem->findDefinition(stripExtension(entry->shader.getName()));
+            const std::string texture = defined && !defined->stages.empty()
+                                            ? defined->stages[0]->texture
+                                            : replaceExtension(entry->shader.getName(), "tga");
             EXPECT_TRUE(g_fileSystem->fileExists(DirAssets, texture)) << texture;
             EXPECT_FALSE(mesh->getSurface(s).collapse.empty()) << "a level-of-detail order";
         }
@@ -162,4 +174,87 @@ TEST(BundledModelsTest, EveryModelLoadsWhole)
         }
     }
     EXPECT_EQ(log.complaints(), "");
+}
+
+// The planets and stars as a system draws them, each body its model's bounds at its type's scale.
+// The system's bodies lie below the plane of the ships and the town's people stand around its star:
+// a star that a first system can have reaches past the town's people on every side, so that its
+// disc shows between them, yet it stays well within the system; every planet, on its ring within 0.8
+// of the system's reach, is drawn inside the system and is no larger than that star. The radii other
+// rules measure nearness and choosing by are those of the picture, not more.
+TEST(BundledModelsTest, TheSectorsWorldsFitTheirStarSystems)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(g_gameSettings, nullptr);
+    const float half = g_gameSettings->levelWidth * 0.5f;
+    const float ringsReach = g_gameSettings->outOfLevelDistance * 0.8f;
+    ASSERT_GT(half, 0.0f);
+
+    // How far the town's people and stashes stand from the town's centre.
+    const DatabaseEntry* home = g_database->findEntry("AreaHomeSystem");
+    ASSERT_NE(home, nullptr);
+    const Vector2 centre = parseVector2(home->getString("TownCenterPosition"));
+    std::vector<std::string> places;
+    home->getStringList("NpcPosition", places, true, false);
+    places.push_back(home->getString("PlayerStashPosition"));
+    places.push_back(home->getString("SharedStashPosition"));
+    float townReach = 0.0f;
+    for (const std::string& place : places)
+    {
+        const Vector2 at = parseVector2(place);
+        townReach = std::max(townReach, std::hypot(at.x - centre.x, at.y - centre.y));
+    }
+    ASSERT_GT(townReach, 0.0f);
+
+    float smallestFirstStar = 1e9f;
+    float widestPlanet = 0.0f;
+    int stars = 0;
+    int planets = 0;
+    const auto& types = g_gameSettings->monsterTypes();
+    for (int i = 0; i < types.size(); ++i)
+    {
+        const MonsterType* type = types.get(i);
+        const MonsterArchetype* archetype = type ? type->getArchetype() : nullptr;
+        if (!archetype || (archetype->getArchetypeName() != "Star" && archetype->getArchetypeName() != "Planet"))
+            continue;
+        const bool star = archetype->getArchetypeName() == "Star";
+        const std::string path = !type->modelName.empty() ? type->modelName : archetype->modelName;
+        const std::string name = type->getEntry()->name();
+        SCOPED_TRACE(name + " " + path);
+        ResourceHandle handle;
+        g_resourceSystem->request(path, handle);
+        const auto* model = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(handle));
+        ASSERT_NE(model, nullptr);
+        float radius = 0.0f;
+        Vector3 low;
+        Vector3 high;
+        ASSERT_TRUE(model->getAnimationBounds(model->pickAnimation("idle"), 0.0f, radius, low, high));
+        const float width = std::max(high.x - low.x, high.y - low.y) * type->getScale();
+        EXPECT_LE(width, half * 1.3f) << "as large as the system";
+        EXPECT_LE(archetype->radius, width * 0.5f);
+        EXPECT_LE(archetype->selectRadius, width * 0.5f);
+        if (star && name != "MonsterNebula")
+        {
+            ++stars;
+            if (type->getEntry()->getInt("MinLevel") <= 1)
+            {
+                EXPECT_GT(width * 0.5f, townReach) << "the town's people cover the star";
+                smallestFirstStar = std::min(smallestFirstStar, width);
+            }
+        }
+        else
+        {
+            // The planets' rings and the nebula (a star's model) lie anywhere within the rings' reach.
+            EXPECT_LE(ringsReach + width * 0.5f, half) << "drawn past the system's edge";
+            if (!star)
+            {
+                ++planets;
+                widestPlanet = std::max(widestPlanet, width);
+            }
+        }
+    }
+    EXPECT_GE(stars, 4);
+    EXPECT_GE(planets, 5);
+    EXPECT_LE(widestPlanet, smallestFirstStar);
 }

@@ -127,3 +127,98 @@ TEST(RealWindowStarSystemTest, TheShipShowsOverThePlanetAndThePlanetOverTheGroun
     ship.release();
     app.quit();
 }
+
+// A star system has no sun: its bodies are seen in their own colours, not in the light around
+// them, or a planet on the system's dark ground would be as dark as the ground. The default view
+// (seen from the camera's side, no light at all) of the ground with a planet, then with a star, at
+// their bundled sizes: the body's disc, lowered on the screen as its body lies below the plane,
+// differs from the bare ground and is bright.
+TEST(RealWindowStarSystemTest, ThePlanetAndTheStarShowInTheDarkOfTheirSystem)
+{
+    testing_support::AppHarness app;
+    SceneReadingGraphics* graphics = startSceneReading(app);
+    ASSERT_NE(graphics, nullptr);
+    ResourceHandle ground;
+    assignShader("Levels/Textures/spaceDeep", ground, ShaderKindVertexColored);
+    ResourceHandle planet;
+    ResourceHandle star;
+    g_resourceSystem->request("Models/Celestial/planet.mdl", planet);
+    g_resourceSystem->request("Models/Celestial/star.mdl", star);
+    auto ready = [&] { return isTextureUploaded(ground) && isModelReady(planet) && isModelReady(star); };
+    for (int frame = 0; frame < 600 && !ready(); ++frame)
+        app.runFrames(1);
+    ASSERT_TRUE(ready());
+
+    // The view's scale 0.25 shows 2 pixels a unit in the 320 x 240 window.
+    const float pixelsPerUnit = 2.0f;
+    auto picture = [&](ResourceHandle* body, float scale) {
+        graphics->drawScene = [&, body, scale] {
+            g_gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            const WorldPosition3D target{0, 64.0f, 64.0f, 0.0f, false};
+            const WorldPosition3D eye{0, 564.0f, -436.0f, 707.1068f, false};
+            graphics->setModelView(eye, target, 0.25f, true);
+            graphics->beginSurfaceFrame();
+            if (body)
+            {
+                const auto* loaded = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(*body));
+                ModelDrawRequest request;
+                request.model = body;
+                request.animationIndex = loaded->pickAnimation("idle");
+                request.position = {0, 64.0f, 64.0f, 0.0f, false};
+                request.scale = scale;
+                graphics->addModel(request, false);
+            }
+            for (int row = 0; row < 32; ++row)
+                for (int column = 0; column < 32; ++column)
+                {
+                    const Vector3 low{32.0f + static_cast<float>(column) * 2.0f,
+                                      32.0f + static_cast<float>(row) * 2.0f, 0.0f};
+                    graphics->addTiles(low, low + Vector3{2.0f, 2.0f, 0.0f}, false, false, {}, 0.0f, ground);
+                }
+            graphics->drawSurfaceList(true);
+        };
+        app.runFrames(2);
+        graphics->drawScene = nullptr;
+        return graphics->pixels;
+    };
+    app.execute("r_bloom 0");
+    const std::vector<uint8_t> bare = picture(nullptr, 0.0f);
+    struct Body
+    {
+        const char* name;
+        ResourceHandle* model;
+        float scale;
+    };
+    for (const Body& body : {Body{"planet", &planet, 0.35f}, Body{"star", &star, 0.7f}})
+    {
+        SCOPED_TRACE(body.name);
+        const auto* loaded = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(*body.model));
+        float radius = 0.0f;
+        Vector3 low;
+        Vector3 high;
+        ASSERT_TRUE(loaded->getAnimationBounds(loaded->pickAnimation("idle"), 0.0f, radius, low, high));
+        const std::vector<uint8_t> shown = picture(body.model, body.scale);
+        ASSERT_EQ(bare.size(), shown.size());
+        // The camera looks down at 45 degrees: a point d units below the plane shows d / sqrt(2)
+        // units lower.
+        const float depth = -(low.z + high.z) * 0.5f * body.scale;
+        const int width = graphics->width;
+        const int cx = width / 2;
+        const int cy = graphics->height / 2 - static_cast<int>(depth * 0.7071f * pixelsPerUnit);
+        EXPECT_GT(changedShare(bare, shown, width, cx, cy, 4), 0.9) << "the body does not show on the ground";
+        double brightness = 0.0;
+        for (int row = cy - 4; row < cy + 4; ++row)
+            for (int column = cx - 4; column < cx + 4; ++column)
+            {
+                const size_t at = (static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)) * 3;
+                brightness += shown[at] + shown[at + 1] + shown[at + 2];
+            }
+        EXPECT_GT(brightness / 64.0, 150.0) << "the body is dark";
+    }
+    EXPECT_TRUE(app.problemLines().empty());
+    ground.release();
+    planet.release();
+    star.release();
+    app.quit();
+}
