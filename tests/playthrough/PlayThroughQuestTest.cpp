@@ -704,7 +704,9 @@ void startInTheTown(GameDriver& game)
 // scout, which fly through the town, came under the pointer between the name seen and the click
 // and took it (the ship then went after it); once the steward's menu listed its work but a click
 // on the row showed nothing of it; and in one run before the starting work was fixed, no leader
-// had work to give.
+// had work to give. When the leaders fail, the search of the whole town runs past fifteen minutes,
+// and a name of the right length seen at one townsman's place may be another's (the warmaster's
+// was taken for a settler's): the hand-in then looks for it at the wrong place.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
