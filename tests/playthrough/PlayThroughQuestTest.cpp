@@ -501,6 +501,7 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
         if (wanted(seen))
             return true;
     }
+    seen.picture.save(playthrough::artefactFolder() + "/npc-not-named-" + std::to_string(number) + ".png");
     return false;
 }
 
@@ -518,12 +519,18 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
         return Picture();
     if (named)
         *named = seen;
+    // The town's visitors (a covenant's scouts among them) fly through: the name is looked at once
+    // more just before the click, and a click that took one of them, which sets the ship after it,
+    // is followed by the key that holds the ship still.
+    if (!wanted(nameBoxOf(game.picture())))
+        return Picture();
     game.clickMenu(x, y);
     const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 20s);
     if (!npcMenuShown(menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
         playThroughQuestConsoleLine(game, "setUserVar drawWorldMap 0");
+        game.key("s");
         return Picture();
     }
     // The list fills a frame after the panel shows.
@@ -688,15 +695,18 @@ void startInTheTown(GameDriver& game)
 }
 }
 
-// A town NPC gives the captain work: the townsmen beside the ship are talked to until one offers a
+// A town NPC gives the captain work: the town's leading people are talked to until one offers a
 // quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
 // hand-in of the work done for it instead of the offer.
-// Off for the suite: a click on a townsman out of reach now flies the ship to it and its menu
-// opens on arrival, and the apothecary (27) offers work from the start. Of eight runs on a
-// machine loaded three times beyond its cores, five passed (3 to 7 minutes). In the others the
-// town's pictures, which lie within a few layout pixels of each other at the sector view's scale,
-// took the click aimed at the giver: another townsman, the stash or a passing scout answered, or
-// the walk begun by an earlier click opened the giver's menu only after the case had gone on.
+// Off for the suite: clicked only where the HUD names the thing under the pointer, with the
+// steward's charting on offer from the start, it passed two runs of seven (4 to 5.5 minutes on a
+// machine loaded three times beyond its cores). In the others a pirate raider or a covenant's
+// scout, which fly through the town, came under the pointer between the name seen and the click
+// and took it (the ship then went after it); once the steward's menu listed its work but a click
+// on the row showed nothing of it; and in one run before the starting work was fixed, no leader
+// had work to give. When the leaders fail, the search of the whole town runs past fifteen minutes,
+// and a name of the right length seen at one townsman's place may be another's (the warmaster's
+// was taken for a settler's): the hand-in then looks for it at the wrong place.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -713,7 +723,7 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
     // A click that picked a neighbour of the giver is made again once its menu is left.
     const auto theGiver = [&](const NameBox& box) { return sameName(box, work.name); };
     Picture handIn;
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
         handIn = talkTo(game, Ship, work.giver, theGiver);
         if (handIn.width > 0 && difference(work.offer, handIn, NpcNameLine) < 0.02)
@@ -814,10 +824,11 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
-// Off for the suite until the quest giver's case above passes: it takes its work the same way.
-// Besides, the work the charted sector's town offers from the start is the apothecary's lost
-// navigation beacon, to be found in another system and returned to a townswoman, not a system to
-// chart: the flight out and back does not finish it.
+// Off for the suite: in the one run since the steward's charting is on offer from the start, the
+// ship took the work, flew the lane out and back and came to rest beside the steward, but there
+// the HUD named nothing under the pointer at any of the points tried about the steward's place,
+// so no click was made and no hand-in menu opened. Besides, on arriving in the next system the
+// captain rose from level 1 to level 11 at once, which is not yet explained.
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
