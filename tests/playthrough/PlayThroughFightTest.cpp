@@ -750,12 +750,14 @@ static void playTheFight(bool theRest)
 // Off for now. The flights pass: by the thruster key, through the home system's star lane into the
 // next system (the ship steered on its thruster toward the pointer, the gate clicked beside it),
 // by a click in space there (in the home system the home planet's picture fills the view, so a
-// click there picks the planet) and back. The second system holds no monster at all, and the home
-// system's wild monsters are the raiders that fall on the town: they dart between the townsmen
-// and away faster than the ship follows, and a click on one as often picks a townsman. One run in
-// six killed one (out among the stars) within the time; the others ran out of it. The case takes
-// six to seven minutes on a busy machine (a minute and a half to the sector, a minute listing the
-// home system's creatures through the console).
+// click there picks the planet) and back. The fight does not: the second system holds no monster
+// at all, and the home system's wild monsters are two or three raiders that fall on the town and
+// the pirates' post. They dart in and out (Melee, Retreat) faster than the ship follows; a click
+// on one among the townsmen as often picks a townsman; the mouse wheel chooses one as the target,
+// but the basic attack's key then answers "Out of range." and the ship does not close in. Of seven
+// runs that reached the fight, one killed a raider (caught out among the stars) within three
+// minutes. The case takes six to eight minutes on a busy machine: a minute and a half to the
+// sector, a minute listing the home system's creatures through the console.
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
