@@ -11,7 +11,7 @@
 // about a minute and a half in a release build and ten minutes under the sanitizers; the world
 // keeps growing, so ten take far longer: it runs only when TE_LIFE_HOURS names the
 // game hours to play (10 for the full run; shorter runs only print). With TE_LIFE_AT_HOME set the
-// player stays in the town: the townsfolk think of pastimes only while a player is near.
+// player stays in the town, whose system is then built, so the townsfolk walk to their pastimes.
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
 #include "net/server/ServerClient.h"
@@ -58,7 +58,7 @@ struct Tally
     int32_t adventures = 0;        // adventures set out on
     int32_t weddings = 0;          // weddings announced
     int32_t thefts = 0;            // pickpocketing started
-    float activeTownsfolkSeconds = 0.0f; // ordinary townsfolk awake (near a player), summed
+    float activeTownsfolkSeconds = 0.0f; // ordinary townsfolk awake (active), summed
     std::map<std::string, int32_t> lines;
 };
 
@@ -422,7 +422,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 tally.weddings, tally.thefts);
     for (const auto& [key, count] : tally.lines)
         std::printf("  %s %d\n", key.c_str(), count);
-    // Townsfolk think of pastimes only while awake, that is while a player is near the town.
+    // Townsfolk think of pastimes only while awake.
     int32_t starts = 0;
     for (const auto& [key, count] : tally.lines)
         starts += key.starts_with("start ") ? count : 0;
