@@ -146,9 +146,7 @@ AreaHomeSystem
 	DungeonChance			0
 	TrapsAllowed			0
 	MusicName			"Music/homeSystem.ogg"
-	// No wild ships: the whole system lies within their reach of the town's folk, who cannot
-	// fight back. Attacks on the town come from quests and raids.
-	MonsterChancePerBlock		0
+	MonsterChancePerBlock		0.1
 	MinMonsterLevelOffset		0
 	MaxMonsterLevelOffset		0
 	EntranceGateName		ObjectJumpGate

@@ -13,12 +13,16 @@
 #include "server/quests/Quest.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
+#include "world/Level.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -207,4 +211,42 @@ TEST_F(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
     behaviour.owner = nullptr;
     EXPECT_EQ(man->getSpouse(), woman);
     EXPECT_EQ(woman->getSpouse(), man);
+}
+
+// With the home system built around a joined player, the townsfolk walk to their pastimes and back
+// to their posts, and take up the next: each of the ordinary ones starts two or more in ten game
+// minutes (a pastime is thought of every half minute or so and lasts one to two minutes).
+TEST_F(BundledActivityTest, TheTownsfolkComeBackFromAPastimeAndTakeUpTheNext)
+{
+    Player* player = testing_support::joinBundledPlayer();
+    ASSERT_NE(player, nullptr);
+    int ordinary = 0;
+    for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        if (const Actor* npc = g_game->getTownNpc(slot); npc && npc->getNpcType() == NpcType::Normal)
+            ++ordinary;
+    ASSERT_GT(ordinary, 0);
+
+    constexpr float HalfSecond = 0.5f;
+    int total = 0;
+    std::map<const Actor*, const Activity*> running;
+    for (int32_t step = 0; step < static_cast<int32_t>(600.0f / HalfSecond); ++step)
+    {
+        g_game->update(HalfSecond);
+        if (const Level* home = g_world->getLevel(0); home && home->mapPending)
+            for (int wait = 0; wait < 1000 && !home->isAreaResourceLoaded(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_world->buildPendingLevels();
+        for (int32_t slot = 0; slot < g_game->getTownNpcCount(); ++slot)
+        {
+            const Actor* npc = g_game->getTownNpc(slot);
+            if (!npc || npc->getNpcType() != NpcType::Normal)
+                continue;
+            const auto* pastime = dynamic_cast<const BehaviorActivity*>(npc->currentBehavior);
+            const Activity* now = pastime && !pastime->finished ? pastime->activity : nullptr;
+            total += now && running[npc] != now ? 1 : 0;
+            running[npc] = now;
+        }
+    }
+    ASSERT_TRUE(g_world->isLevelLoaded(0)) << "the townsfolk walked on the built home system";
+    EXPECT_GE(total, 2 * ordinary) << ordinary << " ordinary townsfolk";
 }

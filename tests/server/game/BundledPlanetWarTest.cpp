@@ -1,21 +1,15 @@
-// The bundled sector at war and at home: a covenant's ship at war with a planet's owner may strike
-// that planet and takes it for its enemy, while a planet nobody owns and a star stay out of every
-// fight; and the home system holds no wild ships, so the town's folk live until a quest or a raid
-// comes for them.
+// The bundled sector at war: a covenant's ship at war with a planet's owner may strike that planet
+// and takes it for its enemy, while a planet nobody owns and a star stay out of every fight.
 #include "model/CovenantBase.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
-#include "world/Level.h"
-#include "world/World.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -56,42 +50,6 @@ TEST(BundledPlanetWarTest, AShipAtWarStrikesTheEnemysPlanetsButNeverAFreePlanetO
 
     EXPECT_FALSE(ship->canAttack(freePlanet)) << freePlanet->getEntryName();
     EXPECT_FALSE(ship->canAttack(star)) << star->getEntryName();
-
-    g_game->reset();
-    app.quit();
-    for (const std::string& line : app.problemLines())
-        ADD_FAILURE() << line;
-}
-
-TEST(BundledPlanetWarTest, TheHomeSystemHoldsNoWildShips)
-{
-    testing_support::AppHarness app;
-    ASSERT_TRUE(app.start());
-    testing_support::startBundledAdventure(20261214u);
-    Player* player = testing_support::joinBundledPlayer();
-    ASSERT_NE(player, nullptr);
-
-    // A minute at home: the home system is built around the player and its blocks are filled.
-    for (int32_t step = 0; step < 120; ++step)
-    {
-        g_game->update(0.5f);
-        if (const Level* home = g_world->getLevel(0); home && home->mapPending)
-            for (int wait = 0; wait < 1000 && !home->isAreaResourceLoaded(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        g_world->buildPendingLevels();
-    }
-    ASSERT_TRUE(g_world->isLevelLoaded(0));
-
-    int32_t wild = 0;
-    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
-        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number));
-            actor && actor->position.zone == 0 && !actor->getCovenant() && !actor->isNpc() &&
-            !actor->isPlanet() && !actor->isStar())
-        {
-            ++wild;
-            ADD_FAILURE() << "a wild " << actor->getEntryName() << " in the home system";
-        }
-    EXPECT_EQ(wild, 0);
 
     g_game->reset();
     app.quit();

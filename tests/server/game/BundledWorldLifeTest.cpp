@@ -10,7 +10,8 @@
 // stations and research are printed each game hour, with the world's size. Two game hours take
 // about a minute and a half in a release build and ten minutes under the sanitizers; the world
 // keeps growing, so ten take far longer: it runs only when TE_LIFE_HOURS names the
-// game hours to play (10 for the full run; shorter runs only print).
+// game hours to play (10 for the full run; shorter runs only print). With TE_LIFE_AT_HOME set the
+// player stays in the town, whose system is then built, so the townsfolk walk to their pastimes.
 #include "core/RandomSystem.h"
 #include "definitions/Activity.h"
 #include "net/server/ServerClient.h"
@@ -57,6 +58,7 @@ struct Tally
     int32_t adventures = 0;        // adventures set out on
     int32_t weddings = 0;          // weddings announced
     int32_t thefts = 0;            // pickpocketing started
+    float activeTownsfolkSeconds = 0.0f; // ordinary townsfolk awake (active), summed
     std::map<std::string, int32_t> lines;
 };
 
@@ -257,6 +259,8 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                                                               homes.insert(entity->getCovenant()).second)
             toVisit.push_back(number);
     toVisit.insert(toVisit.end(), hiddenAtStart.begin(), hiddenAtStart.end());
+    if (std::getenv("TE_LIFE_AT_HOME")) // the player stays in the town the whole run
+        toVisit.clear();
     size_t visited = 0;
     std::set<int32_t> greeted;
     int32_t sequence = 0;
@@ -339,6 +343,8 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             }
             if (npc)
                 running[npc] = now;
+            if (npc && npc->getNpcType() == NpcType::Normal && npc->active)
+                tally.activeTownsfolkSeconds += BundledWorldLifeStep;
         }
         // A ship fades out for five seconds once it delivered.
         if (step % 4 == 0)
@@ -352,7 +358,9 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 if (entity && hiddenAtStart.contains(number) && entity->isPlanet() &&
                     !(entity->flags & EntityFlags::GalaxyObject))
                     tally.discovered.insert(number);
-                if (const auto* planet = dynamic_cast<const Actor*>(entity); planet && planet->isDeadActor())
+                // A destroyed planet keeps no maximum health until its stats are computed again.
+                if (const auto* planet = dynamic_cast<const Actor*>(entity);
+                    planet && (planet->isDeadActor() || planet->timesDestroyed > 0))
                     tally.destroyed.insert(number);
                 int32_t& owner = owners[number];
                 const Covenant* now = entity ? entity->getCovenant() : nullptr;
@@ -414,6 +422,12 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
                 tally.weddings, tally.thefts);
     for (const auto& [key, count] : tally.lines)
         std::printf("  %s %d\n", key.c_str(), count);
+    // Townsfolk think of pastimes only while awake.
+    int32_t starts = 0;
+    for (const auto& [key, count] : tally.lines)
+        starts += key.starts_with("start ") ? count : 0;
+    std::printf("pastimes started %d in %.2f awake townsfolk hours\n", starts,
+                tally.activeTownsfolkSeconds / 3600.0f);
     if (hours >= 10.0f)
     {
         EXPECT_FALSE(tally.discovered.empty());
