@@ -232,8 +232,10 @@ void Player::discoverLevel(int32_t level)
     levelBits[static_cast<size_t>(level)] = true;
     if (level == 0)
         return;
+    // The level's monster level is the source level of the award, as for a cleared level; the
+    // amount stays 1, so the discovery multiplier alone scales it.
     const int32_t monsterLevel = g_world ? g_world->getLevelMonsterLevel(level) : 1;
-    awardExperience(monsterLevel, DiscoveryExperienceKind, static_cast<float>(monsterLevel));
+    awardExperience(monsterLevel, DiscoveryExperienceKind, 1.0f);
     if (g_game && g_gameSettings)
         g_game->legendPoints += g_gameSettings->legendChangeLevelDiscovered;
 }

@@ -2,8 +2,12 @@
 // fixture's tables: XpNeeded 100, 200, 400, 800 ... for levels 1, 2, 3, 4 (x 2 from level 3 on);
 // ReputationPointsNeeded 50, 100, 200, 400 for levels 0 to 3; the level-difference factors are 1.
 #include "tests/server/creatures/CreatureFixture.h"
+#include "world/Level.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -119,6 +123,32 @@ TEST_F(SentientExperienceTest, AtTheLevelCapExperienceStopsShortOfTheNextLevel)
     EXPECT_EQ(c->getStat(CharacterStat::Level), Sentient::LevelCap);
     EXPECT_FALSE(c->levelUp(false));
     EXPECT_EQ(c->getStat(CharacterStat::Level), Sentient::LevelCap);
+}
+
+// The first entry into a level awards one discovery for the level's monster level, like a cleared
+// level: with the level-difference factors at 1 that is 100, one level, never 100 times the
+// monster level; a level is discovered once, and level 0 (the start) gives nothing.
+TEST_F(SentientExperienceTest, TheFirstEntryIntoALevelAwardsOneDiscovery)
+{
+    World sector;
+    for (int32_t monsterLevel : {1, 11})
+        sector.appendLevel(std::make_unique<Level>())->monsterLevel = monsterLevel;
+    World* const savedWorld = g_world;
+    g_world = &sector;
+    settings.levelDiscoveryXpMult = 1.0f;
+    Player* player = pilot(42);
+    player->levelBits.assign(2, false);
+
+    player->discoverLevel(0);
+    EXPECT_EQ(player->getStat(CharacterStat::Xp), 0);
+    player->discoverLevel(1);
+    EXPECT_TRUE(player->hasVisitedLevel(1));
+    EXPECT_EQ(player->getStat(CharacterStat::Level), 2) << "100 is level 1's whole need";
+    EXPECT_EQ(player->getStat(CharacterStat::Xp), 0);
+    settings.levelDiscoveryXpMult = 3.0f;
+    player->discoverLevel(1);
+    EXPECT_EQ(player->getStat(CharacterStat::Level), 2) << "no second award";
+    g_world = savedWorld;
 }
 
 // A creature whose tables ask for no experience (its stats never computed) takes the award and
