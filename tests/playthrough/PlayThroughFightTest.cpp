@@ -263,43 +263,16 @@ int fightNearestGate(const std::vector<Place>& gates, int system, const Place& f
     return best;
 }
 
-// Flies the ship on its thruster toward a place, steered by the pointer (the thruster key held
-// while the pointer rests on the line to the place), until it is within reach; its last place.
-// No click is made on the way: a click in the scene picks the picture under it.
+// Flies the ship on its thruster toward a place until it is within reach; its last place.
 Place fightFlyOnThruster(GameDriver& game, int player, const Place& target, float reach)
 {
-    Place ship = askPlace(game, player);
-    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && distance(ship, target) > reach;
-         ++round)
-    {
-        int x = 0;
-        int y = 0;
-        playthrough::scenePointToward(SectorView, ship, target, x, y);
-        game.pointAtMenu(x, y);
-        // The ship slows to a stop when the key is let go.
-        const float seconds = std::clamp((distance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
-        game.key("w", static_cast<int>(seconds * 1000.0f));
-        GameDriver::pause(800);
-        ship = askPlace(game, player);
-    }
-    return ship;
+    return playthrough::thrustTowards(game, SectorView, target, reach, [&] { return askPlace(game, player); });
 }
 
-// Flies next to a gate and clicks it (a gate next to the ship is used on a click) until the ship
-// is in another system; the ship's place there.
+// Flies next to a gate and uses it; the ship's place in the other system.
 Place fightTravelThrough(GameDriver& game, int player, const Place& gate)
 {
-    Place ship = fightFlyOnThruster(game, player, gate, 10.0f);
-    const int from = ship.zone;
-    for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
-    {
-        if (distance(ship, gate) > 14.0f)
-            ship = fightFlyOnThruster(game, player, gate, 10.0f);
-        clickAt(game, ship, gate);
-        GameDriver::pause(4000);
-        ship = askPlace(game, player);
-    }
-    return ship;
+    return playthrough::travelThroughGate(game, SectorView, gate, [&] { return askPlace(game, player); });
 }
 
 // Regions of the pilot's sheet (C), in the menus' layout: its level, the count of kills credited

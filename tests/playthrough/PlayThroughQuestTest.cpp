@@ -769,47 +769,18 @@ Place whereIsTheShip(GameDriver& game)
     return ship;
 }
 
-// Flies the ship toward a place on its thruster, steered by the pointer (the thruster key held
-// while the pointer rests on the line to the place), until it is within reach; its last place. No
-// click is made on the way: a click in the scene picks the picture under it (the wormhole's, a
-// planet's, a townsman's), and a click on a thing out of reach only selects it.
+// Flies the ship toward a place on its thruster until it is within reach; its last place.
 Place playThroughQuestFlyTo(GameDriver& game, const Place& target, float reach)
 {
-    Place ship = whereIsTheShip(game);
-    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && playThroughQuestDistance(ship, target) > reach; ++round)
-    {
-        int x = 0;
-        int y = 0;
-        playthrough::scenePointToward(PlayThroughQuestSectorView, ship, target, x, y);
-        game.pointAtMenu(x, y);
-        // A captain's ship flies about ten units a second, and slows to a stop when the key is let go.
-        const float seconds = std::clamp((playThroughQuestDistance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
-        game.key("w", static_cast<int>(seconds * 1000.0f));
-        GameDriver::pause(1000);
-        ship = whereIsTheShip(game);
-        std::printf("flying to %.1f %.1f: the ship at %.1f %.1f\n", target.x, target.y, ship.x, ship.y);
-    }
-    return ship;
+    return playthrough::thrustTowards(game, PlayThroughQuestSectorView, target, reach,
+                                      [&] { return whereIsTheShip(game); });
 }
 
-// Flies next to a gate and clicks it (a gate next to the ship is used on a click) until the ship
-// is in another system; the ship's place there.
+// Flies next to a gate and uses it; the ship's place in the other system.
 Place travelThrough(GameDriver& game, const Place& gate)
 {
-    Place ship = playThroughQuestFlyTo(game, gate, 10.0f);
-    const int from = ship.zone;
-    for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
-    {
-        if (playThroughQuestDistance(ship, gate) > 14.0f)
-            ship = playThroughQuestFlyTo(game, gate, 10.0f);
-        float x = 0.0f;
-        float y = 0.0f;
-        playthrough::layoutPoint(PlayThroughQuestSectorView, ship, gate, x, y);
-        game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        GameDriver::pause(4000);
-        ship = whereIsTheShip(game);
-    }
-    return ship;
+    return playthrough::travelThroughGate(game, PlayThroughQuestSectorView, gate,
+                                          [&] { return whereIsTheShip(game); });
 }
 
 constexpr int HandInX = AcceptX, HandInY = AcceptY;

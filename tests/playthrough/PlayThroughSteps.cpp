@@ -420,6 +420,51 @@ Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, con
     }
     return ship;
 }
+
+float placeDistance(const Place& a, const Place& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+Place thrustTowards(GameDriver& game, const ViewScale& scale, const Place& target, float reach,
+                    const std::function<Place()>& where)
+{
+    Place ship = where();
+    for (int round = 0; round < 14 && ship.found && ship.zone == target.zone && placeDistance(ship, target) > reach;
+         ++round)
+    {
+        int x = 0;
+        int y = 0;
+        scenePointToward(scale, ship, target, x, y);
+        game.pointAtMenu(x, y);
+        // A captain's ship flies about ten units a second, and slows to a stop when the key is let go.
+        const float seconds = std::clamp((placeDistance(ship, target) - 0.5f * reach) / 10.0f, 0.4f, 4.0f);
+        game.key("w", static_cast<int>(seconds * 1000.0f));
+        GameDriver::pause(1000);
+        ship = where();
+        std::printf("flying to %.1f %.1f: the ship at %.1f %.1f\n", target.x, target.y, ship.x, ship.y);
+    }
+    return ship;
+}
+
+Place travelThroughGate(GameDriver& game, const ViewScale& scale, const Place& gate,
+                        const std::function<Place()>& where)
+{
+    Place ship = thrustTowards(game, scale, gate, 10.0f, where);
+    const int from = ship.zone;
+    for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
+    {
+        if (placeDistance(ship, gate) > 14.0f)
+            ship = thrustTowards(game, scale, gate, 10.0f, where);
+        float x = 0.0f;
+        float y = 0.0f;
+        layoutPoint(scale, ship, gate, x, y);
+        game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        GameDriver::pause(4000);
+        ship = where();
+    }
+    return ship;
+}
 }
 
 namespace playthrough

@@ -6,6 +6,7 @@
 #include "tests/playthrough/GameDriver.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,18 @@ void scenePointToward(const ViewScale& scale, const Place& ship, const Place& ta
 // Flies the ship by clicks in space until it is within reach of the point; its last place.
 Place flyTowards(GameDriver& game, int playerNumber, const ViewScale& scale, const Place& target, float reach,
                  int clicks);
+// The distance between two places of one system, in world units.
+float placeDistance(const Place& a, const Place& b);
+// Flies the ship on its thruster toward a place, steered by the pointer (the thruster key held
+// while the pointer rests on the line to the place), until it is within reach; its last place, as
+// `where` tells it. No click is made on the way: a click in the scene picks the picture under it
+// (the wormhole's, a planet's, a townsman's), and a click on a thing out of reach only selects it.
+Place thrustTowards(GameDriver& game, const ViewScale& scale, const Place& target, float reach,
+                    const std::function<Place()>& where);
+// Flies next to a gate on the thruster and clicks it (a gate next to the ship is used on a click)
+// until the ship is in another system; the ship's place there.
+Place travelThroughGate(GameDriver& game, const ViewScale& scale, const Place& gate,
+                        const std::function<Place()>& where);
 
 // The ship's log files a game wrote into its user folder, as one text.
 std::string shipLogs(const GameDriver& game);
