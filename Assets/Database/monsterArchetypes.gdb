@@ -496,7 +496,9 @@ ArchetypePlanet
 	AlwaysWander			0
 	CanFly				0
 	CanTurn				0
-	CanBeAttacked			1
+	// Not yet: with planets open to attack, the wild pirates of the home system wiped out the
+	// captain's home planet within half a minute of a new game.
+	CanBeAttacked			0
 	CanPlayerAttack			0
 	CanBeSpawned			0
 	CanBeQuestGoal			0

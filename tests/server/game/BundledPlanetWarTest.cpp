@@ -24,7 +24,9 @@ Actor* firstActorWhere(Test test)
 }
 }
 
-TEST(BundledPlanetWarTest, AShipAtWarStrikesTheEnemysPlanetsButNeverAFreePlanetOrAStar)
+// Off while the bundled planets cannot be attacked: with them open to attack, the home system's
+// wild pirates destroyed the captain's home planet within half a minute of a new charted game.
+TEST(BundledPlanetWarTest, DISABLED_AShipAtWarStrikesTheEnemysPlanetsButNeverAFreePlanetOrAStar)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
