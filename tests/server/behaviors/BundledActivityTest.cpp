@@ -216,9 +216,10 @@ TEST_F(BundledActivityTest, TwoTownsfolkFondOfEachOtherWed)
 // With the home system built around a joined player, the townsfolk walk to their pastimes and back
 // to their posts, and take up the next: each of the ordinary ones starts two or more in ten game
 // minutes (a pastime is thought of every half minute or so and lasts one to two minutes).
-// Off for now: together with this stop's other changes to the covenants and the sector, the five
-// ordinary townsfolk started 7 or 8 pastimes in the ten minutes, not the 10 asked; the cause is
-// not found yet (not the planets' size).
+// Off while the town's walk home ends within 1.5 units (behaviours.gdb), where no townsperson
+// arrives: at 4 the townsfolk take up their pastimes again, but the home system's wild pirates
+// then pick off those who walk out (7 or 8 starts of the 10 asked, and two of the town gone in
+// three minutes beside the captain).
 TEST_F(BundledActivityTest, DISABLED_TheTownsfolkComeBackFromAPastimeAndTakeUpTheNext)
 {
     Player* player = testing_support::joinBundledPlayer();
