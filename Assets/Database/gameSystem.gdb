@@ -488,7 +488,10 @@ GameSystem
 	StructureDamageCompareMult	"1"
 	ComponentMinDamagePercent	"0.1"
 	ComponentMaxDamagePercent	"0.9"
-	SafeZoneDistance	"20"
+	// No wild ship comes out of the home system's blocks: the start lies by the town in its middle,
+	// and every block centre of its 128 units lies within 100 of it. A wild ship anywhere in it
+	// would reach the townsfolk (it notices enemies some 40 to 50 units off).
+	SafeZoneDistance	"100"
 	ShipRollMin	"-20"
 	ShipRollMax	"20"
 	ShipRollMult	"1"

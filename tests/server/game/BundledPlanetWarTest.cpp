@@ -1,15 +1,24 @@
-// The bundled sector at war: a covenant's ship at war with a planet's owner may strike that planet
-// and takes it for its enemy, while a planet nobody owns and a star stay out of every fight.
+// The bundled sector at war and at home: a covenant's ship at war with a planet's owner may strike
+// that planet and takes it for its enemy, while a planet nobody owns and a star stay out of every
+// fight; and the home system's blocks bring no wild ships near the town, while quests may still
+// choose the home system.
+#include "definitions/GameSettings.h"
 #include "model/CovenantBase.h"
+#include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
+#include "server/player/Player.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BundledPlayer.h"
+#include "world/Level.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -21,6 +30,25 @@ Actor* firstActorWhere(Test test)
         if (auto* actor = dynamic_cast<Actor*>(g_game->getEntity(number)); actor && test(*actor))
             return actor;
     return nullptr;
+}
+
+// The living wild ships of the home system: no covenant, no town folk, no planet or star.
+int32_t wildShipsAtHome()
+{
+    int32_t wild = 0;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number));
+            actor && actor->position.zone == 0 && actor->isAlive() && !actor->getCovenant() && !actor->isNpc() &&
+            !actor->isPlanet() && !actor->isStar() && !dynamic_cast<const Player*>(actor))
+            ++wild;
+    return wild;
+}
+
+// Every block of the home system filled once more, as the Game fills a block a player comes near.
+void populateEveryHomeBlock()
+{
+    for (int32_t block = 0; block < g_gameSettings->blocksAcross * g_gameSettings->blocksDown; ++block)
+        g_spawnSystem->populateLevelBlock(0, block, false, false);
 }
 }
 
@@ -53,6 +81,54 @@ TEST(BundledPlanetWarTest, DISABLED_AShipAtWarStrikesTheEnemysPlanetsButNeverAFr
     EXPECT_FALSE(ship->canAttack(freePlanet)) << freePlanet->getEntryName();
     EXPECT_FALSE(ship->canAttack(star)) << star->getEntryName();
 
+    g_game->reset();
+    app.quit();
+    for (const std::string& line : app.problemLines())
+        ADD_FAILURE() << line;
+}
+
+// The safe zone around the start covers the whole home system (128 units across), so its blocks
+// bring no wild ship even where no gate or planet holds spawns back; with a town-sized safe zone
+// (20 units) they brought pirates within their reach of the townsfolk. The home area keeps its
+// chance of wild ships, which keeps it among the levels a quest may choose.
+TEST(BundledPlanetWarTest, TheHomeSystemsBlocksBringNoWildShipsYetQuestsMayChooseIt)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    testing_support::startBundledAdventure(20261214u);
+    Player* player = testing_support::joinBundledPlayer();
+    ASSERT_NE(player, nullptr);
+
+    // A minute at home: the home system is built around the player.
+    for (int32_t step = 0; step < 120; ++step)
+    {
+        g_game->update(0.5f);
+        if (const Level* home = g_world->getLevel(0); home && home->mapPending)
+            for (int wait = 0; wait < 1000 && !home->isAreaResourceLoaded(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_world->buildPendingLevels();
+    }
+    ASSERT_TRUE(g_world->isLevelLoaded(0));
+    EXPECT_EQ(g_world->pickLevelForMonsterLevel(g_world->getLevelMonsterLevel(0), 0.0f, true, -1, 0), 0)
+        << "a quest of the home system's monster level may choose it";
+
+    const float gates = g_spawnSystem->minSpawnDistFromGates;
+    const float planets = g_spawnSystem->minSpawnDistFromPlanets;
+    const float safeZone = g_gameSettings->safeZoneDistance;
+    g_spawnSystem->minSpawnDistFromGates = 0.0f;
+    g_spawnSystem->minSpawnDistFromPlanets = 0.0f;
+    const int32_t before = wildShipsAtHome(); // quests' creatures
+    populateEveryHomeBlock();
+    EXPECT_EQ(wildShipsAtHome(), before);
+
+    // The same blocks without the safe zone do bring wild ships.
+    g_gameSettings->safeZoneDistance = 0.0f;
+    populateEveryHomeBlock();
+    EXPECT_GT(wildShipsAtHome(), before);
+
+    g_spawnSystem->minSpawnDistFromGates = gates;
+    g_spawnSystem->minSpawnDistFromPlanets = planets;
+    g_gameSettings->safeZoneDistance = safeZone;
     g_game->reset();
     app.quit();
     for (const std::string& line : app.problemLines())
