@@ -42,6 +42,7 @@ SkillRapidFire
 	TextureName	"Skills/rapidFire"
 	SoundName	"Sounds/gunBurst"
 	Animation	attack
+	NeedsEnemy	1
 	Attack		1
 	BasicAttack	1
 	CanAutoAttack	1
@@ -73,6 +74,7 @@ SkillPlasmaLance
 	BaseName		"$$SkillPlasmaLance$$"
 	Desc		"$$SkillPlasmaLanceDesc$$"
 	TextureName	"Skills/plasmaLance"
+	NeedsEnemy	1
 	Attack		1
 	MinDamage	14
 	MaxDamage	22
@@ -104,6 +106,7 @@ SkillFlakBurst
 	BaseName		"$$SkillFlakBurst$$"
 	Desc		"$$SkillFlakBurstDesc$$"
 	TextureName	"Skills/flakBurst"
+	NeedsEnemy	1
 	Attack		1
 	Explosion	1
 	ExplosionDamage	18
@@ -356,6 +359,7 @@ SkillStrafingRun
 	BaseName		"$$SkillStrafingRun$$"
 	Desc		"$$SkillStrafingRunDesc$$"
 	TextureName	"Skills/strafingRun"
+	NeedsEnemy	1
 	Attack		1
 	VictimMustMove	1
 	MinDamage	16
@@ -483,6 +487,7 @@ SkillMindSpike
 	BaseName		"$$SkillMindSpike$$"
 	Desc		"$$SkillMindSpikeDesc$$"
 	TextureName	"Skills/mindSpike"
+	NeedsEnemy	1
 	Attack		1
 	MagicAttack	1
 	Spell		1
@@ -686,6 +691,7 @@ SkillMonsterSpit
 	BaseName		"$$SkillMonsterSpit$$"
 	Desc		"$$SkillMonsterSpitDesc$$"
 	SkillType	Dot
+	NeedsEnemy	1
 	Attack		1
 	MinDamage	4
 	MaxDamage	8

@@ -120,9 +120,11 @@ SpawnSystem
 	// a set piece brings each further piece of its set with this chance, one after the other
 	ExtraSetItemChance		0.25
 
-	// level population
-	MinSpawnDistFromGates		200
-	MinSpawnDistFromPlanets		150
+	// level population: a block whose centre lies this near a gate or a planet (or the star) takes
+	// no wild monsters; a system is 128 units across and its blocks 16, so these keep a block or
+	// so clear around each, and leave the rest of the system to its monsters
+	MinSpawnDistFromGates		16
+	MinSpawnDistFromPlanets		20
 	SecretMinLevel			5
 
 	// a technology item is this many levels above the loot it replaces

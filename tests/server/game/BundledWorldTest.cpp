@@ -12,6 +12,7 @@
 #include "server/objects/Gate.h"
 #include "server/objects/WorldModifier.h"
 #include "tests/support/AppHarness.h"
+#include "world/AreaDefinition.h"
 #include "world/Level.h"
 #include "world/World.h"
 #include "world/WorldServices.h"
@@ -355,6 +356,43 @@ TEST(BundledWorldTest, EveryGateOfTheChartedSectorStandsOnItsSystemsMapInSight)
     EXPECT_GE(gates, 9);
     EXPECT_GE(inBuiltSystems, 5);
     EXPECT_EQ(astray, std::vector<std::string>());
+    g_game->reset();
+    app.quit();
+}
+
+// A system of the charted sector leaves room for its wild monsters: the distance a spawn keeps
+// from gates and planets is smaller than a system (128 units across, its star lanes' gates near
+// the edge of its map), so that every built system with monsters in its area has blocks whose
+// centre may take them, and the home system's lane leads somewhere monsters live.
+TEST(BundledWorldTest, EverySystemOfTheChartedSectorHasBlocksWhereMonstersMaySpawn)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", "AdventureCharted");
+    g_game->reset();
+    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    app.runFrames(2);
+    ASSERT_TRUE(g_game->isWorldCreated());
+
+    const GameSettings& settings = *g_gameSettings;
+    const int32_t blocks = settings.blocksAcross * settings.blocksDown;
+    ASSERT_GT(blocks, 0);
+    int32_t systems = 0;
+    for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
+    {
+        const Level* found = g_world->getLevel(level);
+        if (!found || !found->area || !(found->area->monsterChancePerBlock > 0.0f) || g_world->isSecretLevel(level))
+            continue;
+        ++systems;
+        int32_t spawnable = 0;
+        for (int32_t block = 0; block < blocks; ++block)
+            spawnable += g_spawnSystem->isBlockCentreSpawnable(block, level) ? 1 : 0;
+        std::printf("system %d: %d of %d blocks may take monsters\n", level, spawnable, blocks);
+        // The map is a disc within the square of blocks; the gates and planets take a part of it.
+        EXPECT_GE(spawnable, blocks / 4) << "system " << level;
+    }
+    EXPECT_GE(systems, 2);
     g_game->reset();
     app.quit();
 }
