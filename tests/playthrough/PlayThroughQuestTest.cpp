@@ -438,6 +438,44 @@ bool sameName(const NameBox& a, const NameBox& b)
            difference(a.picture, b.picture, {a.left, NameBoxBand.y, a.width(), NameBoxBand.h}) < 0.08;
 }
 
+// How wide the name on an NPC menu's name line is written, in layout pixels (0 for none): the
+// columns with a near-white pixel in the line (the panel dims the scene behind it).
+int menuNameWidth(const Picture& menu)
+{
+    if (menu.width == 0)
+        return 0;
+    const int top = NpcNameLine.y * menu.height / 480;
+    const int bottom = (NpcNameLine.y + NpcNameLine.h) * menu.height / 480;
+    int first = -1;
+    int last = -1;
+    for (int column = NpcNameLine.x * menu.width / 640; column < (NpcNameLine.x + NpcNameLine.w) * menu.width / 640;
+         ++column)
+        for (int row = top; row < bottom; ++row)
+        {
+            const uint8_t* pixel = &menu.rgb[(static_cast<size_t>(row) * menu.width + column) * 3];
+            if (pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180)
+            {
+                if (first < 0)
+                    first = column;
+                last = column;
+                break;
+            }
+        }
+    return first < 0 ? 0 : (last - first + 1) * 640 / menu.width;
+}
+
+// Whether an NPC menu names the thing the HUD named under the pointer before the click: the menu
+// writes the name in a larger font, about 1.23 times as wide as the HUD's box ("Steward Amsel -
+// Steward": a box 205 wide, a name 252 wide). A neighbour or a visitor that took the click has a
+// name of another length.
+bool menuNames(const Picture& menu, const NameBox& box)
+{
+    if (!box.shown())
+        return false;
+    const double ratio = static_cast<double>(menuNameWidth(menu)) / box.width();
+    return ratio > 1.11 && ratio < 1.35;
+}
+
 // The box once it has settled: the HUD finds the thing under the pointer once a frame, so the box
 // is read until two pictures a moment apart show the same.
 NameBox settledNameBox(GameDriver& game)
@@ -489,7 +527,12 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
     float fx = 0.0f;
     float fy = 0.0f;
     playthrough::layoutPoint(PlayThroughQuestSectorView, now[2], now[3], fx, fy);
-    constexpr int Offsets[][2] = {{0, 0}, {0, -6}, {0, -12}, {0, 6}, {-6, -3}, {6, -3}};
+    // Townsfolk that gather about a post (the games keeper's players stand by the steward's) can
+    // cover the points near it: the search then goes out to the sides, where the thing is still the
+    // nearest.
+    constexpr int Offsets[][2] = {{0, 0},    {0, -6},   {0, -12}, {0, 6},   {-6, -3},  {6, -3},
+                                  {-11, -9}, {11, -9},  {-12, 2}, {12, 2},  {0, -18},  {0, 12},
+                                  {-16, -6}, {16, -6},  {-9, 9},  {9, 9}};
     for (const auto& offset : Offsets)
     {
         x = static_cast<int>(std::lround(fx)) + offset[0];
@@ -510,22 +553,35 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
 // NPC menu open, or an empty one; the name seen in `named`. A click that opened no NPC menu may
 // have taken the home gate, whose sector map then covers the scene: it is closed again.
 Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted,
-               NameBox* named = nullptr)
+               NameBox* named = nullptr, bool* clicked = nullptr)
 {
+    if (clicked)
+        *clicked = false;
+    // The town's visitors (pirate raiders, a covenant's scouts and traders) fly through it, and
+    // one that came under the pointer between the name seen and the click took the click. So the
+    // game is paused while the townsman is looked for and clicked: nothing moves, the HUD still
+    // names what lies under the pointer, and a click on a thing sets it as the target; the ship
+    // goes to it once the game runs again.
+    if (!playThroughQuestConsoleLine(game, "setUserVar paused 1"))
+        return Picture();
     int x = 0;
     int y = 0;
     NameBox seen;
-    if (!pointAt(game, ship, number, wanted, x, y, seen))
+    const bool found = pointAt(game, ship, number, wanted, x, y, seen) && wanted(nameBoxOf(game.picture()));
+    if (found)
+    {
+        game.pressHere();
+        if (named)
+            *named = seen;
+        if (clicked)
+            *clicked = true;
+    }
+    playThroughQuestConsoleLine(game, "setUserVar paused 0");
+    if (!found)
         return Picture();
-    if (named)
-        *named = seen;
-    // The town's visitors (a covenant's scouts among them) fly through: the name is looked at once
-    // more just before the click, and a click that took one of them, which sets the ship after it,
-    // is followed by the key that holds the ship still.
-    if (!wanted(nameBoxOf(game.picture())))
-        return Picture();
-    game.clickMenu(x, y);
-    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 20s);
+    // A click that took another thing all the same (one that no menu opens for, which sets the
+    // ship after it) is followed by the key that holds the ship still.
+    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 15s);
     if (!npcMenuShown(menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
@@ -545,6 +601,17 @@ namespace
 bool npcMenuStillShown(const Picture& menu, const Picture& now)
 {
     return npcMenuShown(menu) && npcMenuShown(now);
+}
+
+// Leaves an NPC menu by its button, while it still shows.
+void leaveTheMenu(GameDriver& game, const Picture& menu)
+{
+    for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
+    {
+        game.clickMenu(LeaveX, LeaveY);
+        game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
+    }
+    GameDriver::pause(500);
 }
 
 // Clicks the first row of an NPC menu's list until what it asks shows below, with the menu still
@@ -631,7 +698,24 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
         for (const int candidate : candidates)
         {
             NameBox named;
-            const Picture menu = talkTo(game, Ship, candidate, givesWork, &named);
+            Picture menu;
+            // A click that a visitor crossing the town or a neighbour took opens no menu (the ship
+            // goes after a pirate or a scout) or one that names another: it is left and the same
+            // townsman clicked again. One the HUD does not name as wanted is passed over.
+            bool clicked = true;
+            for (int attempt = 0; attempt < 3 && menu.width == 0 && clicked; ++attempt)
+            {
+                menu = talkTo(game, Ship, candidate, givesWork, &named, &clicked);
+                if (menu.width > 0 && !menuNames(menu, named))
+                {
+                    std::printf("the menu names another: %d wide for a name box %d wide\n", menuNameWidth(menu),
+                                named.width());
+                    menu.save(playthrough::artefactFolder() + "/npc-5-other-" + std::to_string(candidate) + "-" +
+                              std::to_string(attempt) + ".png");
+                    leaveTheMenu(game, menu);
+                    menu = Picture();
+                }
+            }
             if (menu.width == 0)
                 continue;
             talked = true;
@@ -644,12 +728,7 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
                 break;
             }
             // Nothing on offer: leave, while the menu still shows.
-            for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
-            {
-                game.clickMenu(LeaveX, LeaveY);
-                game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
-            }
-            GameDriver::pause(500);
+            leaveTheMenu(game, menu);
         }
     }
     ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
@@ -731,8 +810,7 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
         if (handIn.width == 0)
             continue;
         handIn.save(playthrough::artefactFolder() + "/npc-5-neighbour-" + std::to_string(attempt) + ".png");
-        game.clickMenu(LeaveX, LeaveY);
-        GameDriver::pause(1000);
+        leaveTheMenu(game, handIn);
     }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
     handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
@@ -855,14 +933,23 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     // To the giver's post, and the work handed in: the hand-in menu lists it, its row chosen, and
     // "Hand in".
     playThroughQuestFlyTo(game, post, TownReach * 0.5f);
-    // The giver flies about its post: a menu that closes before the row is chosen is opened again.
+    // The giver flies about its post: a menu that closes before the row is chosen is opened again,
+    // and one that names another (a neighbour or a visitor took the click) is left and the giver
+    // clicked again.
     Picture handIn;
     Picture chosen;
     bool listed = false;
-    for (int attempt = 0; attempt < 3 && !listed; ++attempt)
+    for (int attempt = 0; attempt < 5 && !listed; ++attempt)
     {
         handIn = talkTo(game, Ship, work.giver, [&](const NameBox& box) { return sameName(box, work.name); });
-        listed = handIn.width > 0 && chooseFirstRow(game, handIn, chosen);
+        if (handIn.width == 0)
+            continue;
+        if (difference(work.offer, handIn, NpcNameLine) < 0.02)
+            listed = chooseFirstRow(game, handIn, chosen);
+        else
+            handIn.save(playthrough::artefactFolder() + "/work-5-neighbour-" + std::to_string(attempt) + ".png");
+        if (!listed)
+            leaveTheMenu(game, handIn);
     }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu on the way back";
     handIn.save(playthrough::artefactFolder() + "/work-5-hand-in.png");
