@@ -554,4 +554,17 @@ void GameDriver::pointAtMenu(int x, int y)
     flush();
     pause(200);
 }
+
+// ---- Clicking a thing that moves (the town's quest cases)
+
+void GameDriver::pressHere(int button)
+{
+    lookUpWindow();
+    XTestFakeButtonEvent(m_display, static_cast<unsigned int>(button), True, CurrentTime);
+    flush();
+    pause(150);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned int>(button), False, CurrentTime);
+    flush();
+    pause(300);
+}
 }

@@ -100,6 +100,9 @@ public:
     // ---- For steering by the pointer (the fight's play-through): moves the pointer to a point of
     // the menus' 640 x 480 layout without clicking.
     void pointAtMenu(int x, int y);
+    // ---- For clicking a thing that moves (the town's quest cases): presses and releases a button
+    // where the pointer rests now, at once, without moving it first.
+    void pressHere(int button = 1);
 
 private:
     // Types the text's printable characters, each key held holdMs and followed by gapMs.

@@ -364,6 +364,7 @@ constexpr PlayThroughQuestArea QuestTextArea{96, 232, 448, 124};
 // The quest log's ten slots.
 constexpr PlayThroughQuestArea QuestSlots{156, 104, 328, 270};
 constexpr int FirstQuestX = 196, FirstQuestY = 149;
+constexpr int QuestRowHeight = 14;
 constexpr int AcceptX = 196, AcceptY = 377;
 constexpr int LeaveX = 444, LeaveY = 377;
 
@@ -438,6 +439,44 @@ bool sameName(const NameBox& a, const NameBox& b)
            difference(a.picture, b.picture, {a.left, NameBoxBand.y, a.width(), NameBoxBand.h}) < 0.08;
 }
 
+// How wide the name on an NPC menu's name line is written, in layout pixels (0 for none): the
+// columns with a near-white pixel in the line (the panel dims the scene behind it).
+int menuNameWidth(const Picture& menu)
+{
+    if (menu.width == 0)
+        return 0;
+    const int top = NpcNameLine.y * menu.height / 480;
+    const int bottom = (NpcNameLine.y + NpcNameLine.h) * menu.height / 480;
+    int first = -1;
+    int last = -1;
+    for (int column = NpcNameLine.x * menu.width / 640; column < (NpcNameLine.x + NpcNameLine.w) * menu.width / 640;
+         ++column)
+        for (int row = top; row < bottom; ++row)
+        {
+            const uint8_t* pixel = &menu.rgb[(static_cast<size_t>(row) * menu.width + column) * 3];
+            if (pixel[0] > 180 && pixel[1] > 180 && pixel[2] > 180)
+            {
+                if (first < 0)
+                    first = column;
+                last = column;
+                break;
+            }
+        }
+    return first < 0 ? 0 : (last - first + 1) * 640 / menu.width;
+}
+
+// Whether an NPC menu names the thing the HUD named under the pointer before the click: the menu
+// writes the name in a larger font, about 1.23 times as wide as the HUD's box ("Steward Amsel -
+// Steward": a box 205 wide, a name 252 wide). A neighbour or a visitor that took the click has a
+// name of another length.
+bool menuNames(const Picture& menu, const NameBox& box)
+{
+    if (!box.shown())
+        return false;
+    const double ratio = static_cast<double>(menuNameWidth(menu)) / box.width();
+    return ratio > 1.11 && ratio < 1.35;
+}
+
 // The box once it has settled: the HUD finds the thing under the pointer once a frame, so the box
 // is read until two pictures a moment apart show the same.
 NameBox settledNameBox(GameDriver& game)
@@ -463,33 +502,33 @@ bool givesWork(const NameBox& box)
     return box.width() >= 196 && box.width() <= 258;
 }
 
-// Points at a townsman where it stands now (the ship's place read with it) until the HUD names the
+// Points at a townsman where it stands (the ship's place read with it) until the HUD names the
 // thing under the pointer as wanted: its ground point first, then a little above and beside it
 // (a picture's middle stands above the thing's ground point by its height, and a click picks the
 // picture whose middle is nearest). The layout point found, and the box seen there.
 bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted, int& x,
              int& y, NameBox& seen)
 {
-    // The two are read twice in one opening of the console, and pointed at while both hold still:
-    // a townsman flies ten units a second, further than its picture stands from its neighbours'.
+    // The game is paused (see talkTo): the two stand where the console says, as long as the search
+    // takes. A number the console did not answer for is asked once more.
     std::vector<Place> now;
-    for (int wait = 0; wait < 6; ++wait)
+    for (int attempt = 0; attempt < 2 && now.empty(); ++attempt)
     {
-        if (wait > 0)
-            GameDriver::pause(800);
-        now = whereAre(game, {ship, number, ship, number});
-        const bool found = std::all_of(now.begin(), now.end(), [](const Place& p) { return p.found; });
-        if (found && playThroughQuestDistance(now[0], now[2]) < 0.5f && playThroughQuestDistance(now[1], now[3]) < 0.5f)
-            break;
-        if (!found)
+        now = whereAre(game, {ship, number});
+        if (!std::all_of(now.begin(), now.end(), [](const Place& p) { return p.found; }))
             now.clear();
     }
     if (now.empty())
         return false;
     float fx = 0.0f;
     float fy = 0.0f;
-    playthrough::layoutPoint(PlayThroughQuestSectorView, now[2], now[3], fx, fy);
-    constexpr int Offsets[][2] = {{0, 0}, {0, -6}, {0, -12}, {0, 6}, {-6, -3}, {6, -3}};
+    playthrough::layoutPoint(PlayThroughQuestSectorView, now[0], now[1], fx, fy);
+    // Townsfolk that gather about a post (the games keeper's players stand by the steward's) can
+    // cover the points near it: the search then goes out to the sides, where the thing is still the
+    // nearest.
+    constexpr int Offsets[][2] = {{0, 0},    {0, -6},   {0, -12}, {0, 6},   {-6, -3},  {6, -3},
+                                  {-11, -9}, {11, -9},  {-12, 2}, {12, 2},  {0, -18},  {0, 12},
+                                  {-16, -6}, {16, -6},  {-9, 9},  {9, 9}};
     for (const auto& offset : Offsets)
     {
         x = static_cast<int>(std::lround(fx)) + offset[0];
@@ -510,22 +549,35 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
 // NPC menu open, or an empty one; the name seen in `named`. A click that opened no NPC menu may
 // have taken the home gate, whose sector map then covers the scene: it is closed again.
 Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted,
-               NameBox* named = nullptr)
+               NameBox* named = nullptr, bool* clicked = nullptr)
 {
+    if (clicked)
+        *clicked = false;
+    // The town's visitors (pirate raiders, a covenant's scouts and traders) fly through it, and
+    // one that came under the pointer between the name seen and the click took the click. So the
+    // game is paused while the townsman is looked for and clicked: nothing moves, the HUD still
+    // names what lies under the pointer, and a click on a thing sets it as the target; the ship
+    // goes to it once the game runs again.
+    if (!playThroughQuestConsoleLine(game, "setUserVar paused 1"))
+        return Picture();
     int x = 0;
     int y = 0;
     NameBox seen;
-    if (!pointAt(game, ship, number, wanted, x, y, seen))
+    const bool found = pointAt(game, ship, number, wanted, x, y, seen) && wanted(nameBoxOf(game.picture()));
+    if (found)
+    {
+        game.pressHere();
+        if (named)
+            *named = seen;
+        if (clicked)
+            *clicked = true;
+    }
+    playThroughQuestConsoleLine(game, "setUserVar paused 0");
+    if (!found)
         return Picture();
-    if (named)
-        *named = seen;
-    // The town's visitors (a covenant's scouts among them) fly through: the name is looked at once
-    // more just before the click, and a click that took one of them, which sets the ship after it,
-    // is followed by the key that holds the ship still.
-    if (!wanted(nameBoxOf(game.picture())))
-        return Picture();
-    game.clickMenu(x, y);
-    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 20s);
+    // A click that took another thing all the same (one that no menu opens for, which sets the
+    // ship after it) is followed by the key that holds the ship still.
+    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 15s);
     if (!npcMenuShown(menu))
     {
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
@@ -547,17 +599,29 @@ bool npcMenuStillShown(const Picture& menu, const Picture& now)
     return npcMenuShown(menu) && npcMenuShown(now);
 }
 
-// Clicks the first row of an NPC menu's list until what it asks shows below, with the menu still
-// open; false when the list shows nothing for the row or the menu closed. A click on a loaded
-// machine can fall between the frames that see it, so the row is clicked again while nothing shows.
-bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen)
+// Leaves an NPC menu by its button, while it still shows.
+void leaveTheMenu(GameDriver& game, const Picture& menu)
+{
+    for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
+    {
+        game.clickMenu(LeaveX, LeaveY);
+        game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
+    }
+    GameDriver::pause(500);
+}
+
+// Clicks a row of an NPC menu's list (the first unless told) until what it asks shows below, with
+// the menu still open; false when the list shows nothing for the row or the menu closed. A click on
+// a loaded machine can fall between the frames that see it, so the row is clicked again while
+// nothing shows.
+bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen, int row = 0)
 {
     const auto shown = [&](const Picture& p) {
         return difference(menu, p, QuestTextArea) > 0.02 && npcMenuStillShown(menu, p);
     };
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        game.clickMenu(FirstQuestX, FirstQuestY);
+        game.clickMenu(FirstQuestX, FirstQuestY + QuestRowHeight * row);
         chosen = game.waitForPicture(shown, 4s);
         if (shown(chosen) || !npcMenuStillShown(menu, chosen))
             break;
@@ -567,6 +631,40 @@ bool chooseFirstRow(GameDriver& game, const Picture& menu, Picture& chosen)
     GameDriver::pause(1000);
     chosen = game.picture();
     return shown(chosen);
+}
+
+// The row of an NPC menu's quest list whose title is "Charting", told by its width: the list's font
+// writes it 67 layout pixels wide from the list's left edge, and the steward's other work ("Eyes on
+// Thornmire [5]", "Patrol ...") is wider. -1 when no row shows it.
+int chartingRow(const Picture& menu)
+{
+    if (menu.width == 0)
+        return -1;
+    for (int row = 0; row < 6; ++row)
+    {
+        // The middle of the row's letters: the descenders of the row above reach into its top.
+        const int top = (FirstQuestY - 3 + QuestRowHeight * row) * menu.height / 480;
+        const int bottom = (FirstQuestY + 5 + QuestRowHeight * row) * menu.height / 480;
+        int first = -1;
+        int last = -1;
+        for (int column = 96 * menu.width / 640; column < 544 * menu.width / 640; ++column)
+            for (int y = top; y < bottom; ++y)
+            {
+                const uint8_t* pixel = &menu.rgb[(static_cast<size_t>(y) * menu.width + column) * 3];
+                if (std::max({pixel[0], pixel[1], pixel[2]}) > 170)
+                {
+                    if (first < 0)
+                        first = column;
+                    last = column;
+                    break;
+                }
+            }
+        const int left = first * 640 / menu.width;
+        const int width = (last - first + 1) * 640 / menu.width;
+        if (first >= 0 && left <= 100 && width >= 60 && width <= 76)
+            return row;
+    }
+    return -1;
 }
 
 // Clicks a button of an NPC menu until the menu closes (a click on a loaded machine can fall
@@ -602,9 +700,10 @@ struct TakenWork
 
 // From the sector's start: the quest log pictured, then the town's leading people and, failing
 // them, the others of the town, nearest the ship first, talked to until one offers work (choosing
-// the first row of its list shows what the quest asks), which is accepted; the menu closes and the
-// quest log shows the quest. Only a thing the HUD names as one who may give work is clicked.
-void takeWorkInTown(GameDriver& game, TakenWork& work)
+// the first row of its list, or the charting's row when that is asked for, shows what the quest
+// asks), which is accepted; the menu closes and the quest log shows the quest. Only a thing the HUD
+// names as one who may give work is clicked.
+void takeWorkInTown(GameDriver& game, TakenWork& work, bool charting = false)
 {
     work.logBefore = openScreen(game, "j", QuestPanel, "5-log-before");
     closeScreen(game, "j", work.logBefore, QuestPanel);
@@ -631,12 +730,34 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
         for (const int candidate : candidates)
         {
             NameBox named;
-            const Picture menu = talkTo(game, Ship, candidate, givesWork, &named);
+            Picture menu;
+            // A click that opened no menu (the ship went after a visitor, or an enemy stood too
+            // close for talk) or one that names another is left and the same townsman clicked
+            // again. One the HUD does not name as wanted is passed over, but for the steward, whose
+            // work every run asks for: the crowd about its post moves on in a while.
+            bool clicked = true;
+            const bool steward = candidate == LeadingQuestGivers[0];
+            for (int attempt = 0; attempt < (steward ? 4 : 3) && menu.width == 0 && (clicked || steward); ++attempt)
+            {
+                if (attempt > 0 && !clicked)
+                    GameDriver::pause(3000);
+                menu = talkTo(game, Ship, candidate, givesWork, &named, &clicked);
+                if (menu.width > 0 && !menuNames(menu, named))
+                {
+                    std::printf("the menu names another: %d wide for a name box %d wide\n", menuNameWidth(menu),
+                                named.width());
+                    menu.save(playthrough::artefactFolder() + "/npc-5-other-" + std::to_string(candidate) + "-" +
+                              std::to_string(attempt) + ".png");
+                    leaveTheMenu(game, menu);
+                    menu = Picture();
+                }
+            }
             if (menu.width == 0)
                 continue;
             talked = true;
             menu.save(playthrough::artefactFolder() + "/npc-5-menu-" + std::to_string(candidate) + ".png");
-            if (chooseFirstRow(game, menu, chosen))
+            const int row = charting ? chartingRow(menu) : 0;
+            if (row >= 0 && chooseFirstRow(game, menu, chosen, row))
             {
                 giver = candidate;
                 offer = menu;
@@ -644,12 +765,9 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
                 break;
             }
             // Nothing on offer: leave, while the menu still shows.
-            for (int attempt = 0; attempt < 2 && npcMenuStillShown(menu, game.picture()); ++attempt)
-            {
-                game.clickMenu(LeaveX, LeaveY);
-                game.waitForPicture([&](const Picture& p) { return !npcMenuStillShown(menu, p); }, 4s);
-            }
-            GameDriver::pause(500);
+            chosen.save(playthrough::artefactFolder() + "/npc-5-row-shows-nothing-" + std::to_string(candidate) +
+                        ".png");
+            leaveTheMenu(game, menu);
         }
     }
     ASSERT_TRUE(talked) << "no click on the town's people opened a menu";
@@ -676,8 +794,10 @@ void takeWorkInTown(GameDriver& game, TakenWork& work)
 // The town's work is drawn at random when the world starts, and what the town's people offer then
 // depends on how many frames the machine ran before the captain came in. The game's own user
 // variable for a quest that every new world starts with fixes one offer: the steward's charting
-// of a system no one has visited.
-constexpr const char* StartingWork = "setUserVar Quest_QuestScoutLocation 1";
+// of a system no one has visited ("Charting"; the scouting of a named place, "Eyes on ...", which
+// this line once forced, is not done by the lane's first system, and the charting was on offer
+// only when the draw gave it).
+constexpr const char* StartingWork = "setUserVar Quest_QuestLocateAnySystem 1";
 
 void startInTheTown(GameDriver& game)
 {
@@ -698,15 +818,9 @@ void startInTheTown(GameDriver& game)
 // A town NPC gives the captain work: the town's leading people are talked to until one offers a
 // quest, which is accepted; the quest log shows it, and the giver, talked to again, opens the
 // hand-in of the work done for it instead of the offer.
-// Off for the suite: clicked only where the HUD names the thing under the pointer, with the
-// steward's charting on offer from the start, it passed two runs of seven (4 to 5.5 minutes on a
-// machine loaded three times beyond its cores). In the others a pirate raider or a covenant's
-// scout, which fly through the town, came under the pointer between the name seen and the click
-// and took it (the ship then went after it); once the steward's menu listed its work but a click
-// on the row showed nothing of it; and in one run before the starting work was fixed, no leader
-// had work to give. When the leaders fail, the search of the whole town runs past fifteen minutes,
-// and a name of the right length seen at one townsman's place may be another's (the warmaster's
-// was taken for a settler's): the hand-in then looks for it at the wrong place.
+// The town's visitors (pirate raiders, a covenant's scouts and traders) and the townsfolk at their
+// pastimes crowd about the leaders' posts: each townsman is looked for and clicked with the game
+// paused, and a menu that names another is left and the townsman clicked again.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -731,8 +845,7 @@ TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogSho
         if (handIn.width == 0)
             continue;
         handIn.save(playthrough::artefactFolder() + "/npc-5-neighbour-" + std::to_string(attempt) + ".png");
-        game.clickMenu(LeaveX, LeaveY);
-        GameDriver::pause(1000);
+        leaveTheMenu(game, handIn);
     }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu for the quest it gave";
     handIn.save(playthrough::artefactFolder() + "/npc-5-hand-in.png");
@@ -776,11 +889,40 @@ Place playThroughQuestFlyTo(GameDriver& game, const Place& target, float reach)
                                       [&] { return whereIsTheShip(game); });
 }
 
-// Flies next to a gate and uses it; the ship's place in the other system.
+// Flies next to a gate and uses it by a click (a gate next to the ship is used on a click); the
+// ship's place in the other system. The home system's pirate raiders fly past the lane, and one
+// that came under the pointer took the click and led the ship off after it: the click is made with
+// the game paused, as on a townsman (see talkTo), where the HUD names a thing under the pointer.
 Place travelThrough(GameDriver& game, const Place& gate)
 {
-    return playthrough::travelThroughGate(game, PlayThroughQuestSectorView, gate,
-                                          [&] { return whereIsTheShip(game); });
+    // A click on a gate a little farther off (nine units) only selected it.
+    constexpr float NextTo = 6.0f;
+    Place ship = playThroughQuestFlyTo(game, gate, NextTo);
+    const int from = ship.zone;
+    for (int attempt = 0; attempt < 4 && ship.found && ship.zone == from; ++attempt)
+    {
+        if (playThroughQuestDistance(ship, gate) > NextTo + 1.0f)
+            ship = playThroughQuestFlyTo(game, gate, NextTo);
+        if (!playThroughQuestConsoleLine(game, "setUserVar paused 1"))
+            continue;
+        ship = whereIsTheShip(game);
+        float x = 0.0f;
+        float y = 0.0f;
+        playthrough::layoutPoint(PlayThroughQuestSectorView, ship, gate, x, y);
+        game.pointAtMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        const NameBox named = settledNameBox(game);
+        std::printf("pointing at the gate at %.0f %.0f: a name box %d wide\n", x, y, named.width());
+        std::fflush(stdout);
+        if (named.shown())
+            game.pressHere();
+        playThroughQuestConsoleLine(game, "setUserVar paused 0");
+        GameDriver::pause(4000);
+        ship = whereIsTheShip(game);
+        // A click that took something else sets the ship after it: it is held still.
+        if (ship.found && ship.zone == from)
+            game.key("s");
+    }
+    return ship;
 }
 
 constexpr int HandInX = AcceptX, HandInY = AcceptY;
@@ -795,11 +937,13 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
-// Off for the suite: in the one run since the steward's charting is on offer from the start, the
-// ship took the work, flew the lane out and back and came to rest beside the steward, but there
-// the HUD named nothing under the pointer at any of the points tried about the steward's place,
-// so no click was made and no hand-in menu opened. Besides, on arriving in the next system the
-// captain rose from level 1 to level 11 at once, which is not yet explained.
+// Off for the suite: it passed two runs of eight (4 to 4.5 minutes on a machine loaded three to
+// four times beyond its cores). Of the others, two took the steward's scouting ("Eyes on ...") for
+// the charting, which the draw had not put on offer (now forced, and its row chosen by its title);
+// a pirate raider took the click on the lane's gate, and a click nine units off the gate only
+// selected it (now clicked paused, from six units); in the last the steward, at its post beside the
+// town gate amid the lottery keeper's players, was named under the pointer at none of sixteen
+// points, or a click there opened no menu, for five tries on the way back.
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
@@ -807,7 +951,7 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     startInTheTown(game);
     ASSERT_FALSE(HasFatalFailure());
     TakenWork work;
-    takeWorkInTown(game, work);
+    takeWorkInTown(game, work, true);
     ASSERT_FALSE(HasFatalFailure());
 
     // The sector's gates, and the giver's post.
@@ -855,14 +999,29 @@ TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForI
     // To the giver's post, and the work handed in: the hand-in menu lists it, its row chosen, and
     // "Hand in".
     playThroughQuestFlyTo(game, post, TownReach * 0.5f);
-    // The giver flies about its post: a menu that closes before the row is chosen is opened again.
+    // The giver flies about its post: a menu that closes before the row is chosen is opened again,
+    // and one that names another (a neighbour or a visitor took the click) is left and the giver
+    // clicked again.
     Picture handIn;
     Picture chosen;
     bool listed = false;
-    for (int attempt = 0; attempt < 3 && !listed; ++attempt)
+    for (int attempt = 0; attempt < 5 && !listed; ++attempt)
     {
         handIn = talkTo(game, Ship, work.giver, [&](const NameBox& box) { return sameName(box, work.name); });
-        listed = handIn.width > 0 && chooseFirstRow(game, handIn, chosen);
+        if (handIn.width == 0)
+            continue;
+        if (difference(work.offer, handIn, NpcNameLine) < 0.02)
+        {
+            const int row = chartingRow(handIn);
+            listed = row >= 0 && chooseFirstRow(game, handIn, chosen, row);
+            if (!listed)
+                chosen.save(playthrough::artefactFolder() + "/work-5-row-shows-nothing-" + std::to_string(attempt) +
+                            ".png");
+        }
+        else
+            handIn.save(playthrough::artefactFolder() + "/work-5-neighbour-" + std::to_string(attempt) + ".png");
+        if (!listed)
+            leaveTheMenu(game, handIn);
     }
     ASSERT_GT(handIn.width, 0) << "the quest giver opened no menu on the way back";
     handIn.save(playthrough::artefactFolder() + "/work-5-hand-in.png");
