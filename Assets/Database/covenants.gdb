@@ -139,8 +139,11 @@ CovenantDefaults
 	RelationForAdventureMin			40
 	RelationForAdventureChangeLowerLevel	-2
 	RelationForAdventureChangeHigherLevel	3
-	MaxWeakLifeStone			30
-	MaxWeakPeople				30
+	// Weakness is a fraction: another covenant counts as weak while its lifestone holds less than
+	// this share of its maximum, or while it has less than this share of our people (at 30 every
+	// covenant always counted as weak, and every think cost each pair up to six points)
+	MaxWeakLifeStone			0.3
+	MaxWeakPeople				0.3
 	CanRaid					1
 	RaidChanceMultBadRelations		2
 	RaidChanceMultEnemyOfAlly		1.5
@@ -364,7 +367,10 @@ CovenantDefaults
 	MinGuardBoost				1.2
 	IgnoreMinGuardBoostMult			3
 	DamageForgetPerSec			0.05
-	MaxNaturalHate				30
+	// Natural hate is what a relation (0..100) loses at every think, as small as the treaty drift
+	// of a think (at 30 a relation fell by up to 45 a think, and every pair went to war within
+	// minutes)
+	MaxNaturalHate				0.3
 	FriendNaturalHateMult			0.5
 	EnemyNaturalHateMult			1.5
 	NaturalHateMult				1

@@ -165,13 +165,17 @@ World
 	CovenantStartingPlanets		2
 	Covenant			CovenantSelune
 	CovenantStartingPlanets		2
+	// Starting relations are set as they stand, on the relation's scale 0..100 (50 is neutral):
+	// Korrath and Vashari start at war at 10 (50 less 40; -40 was read as 0), Vashari and Selune
+	// in a non-aggression pact at 75 (50 and 25; at 25 the pact, which needs 55 and is dropped
+	// below 45, broke at the first think and the two went to war)
 	StartingRelationsCovenant1	CovenantKorrath
 	StartingRelationsCovenant2	CovenantVashari
-	StartingRelations		-40
+	StartingRelations		10
 	StartingTreaty			War
 	StartingRelationsCovenant1	CovenantVashari
 	StartingRelationsCovenant2	CovenantSelune
-	StartingRelations		25
+	StartingRelations		75
 	StartingTreaty			NonAggressionPact
 	WinPlayerFlag			20
 	FirstWinRewardChest		ChestRewardMedium

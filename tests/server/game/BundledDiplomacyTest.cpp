@@ -178,20 +178,24 @@ TEST(BundledDiplomacyTest, ACovenantAtWarRaidsInTheFirstGameHoursAndStopsAgain)
     ASSERT_TRUE(raider->wantsToRaid(t, false, 0.0f)) << "an hour in, at war";
 
     // An even raid, and one the raider wins well: the target's stone has nothing left (as a stone
-    // without a maximum reads, or the player's covenant's).
+    // without a maximum reads, or the player's covenant's). A raid that ends may begin again in
+    // the same turn's think, so its end is read from the time the last raid ended.
     for (const int32_t targetHealth : {1000, 0})
     {
+        if (raider->raidTarget >= 0)
+            raider->endRaid();
         target->setLifestoneHealth(targetHealth);
         raider->startRaidAgainst(t);
         ASSERT_EQ(raider->raidTarget, t);
+        const TimeSpan began = raider->raidStart;
         int32_t minutes = 0;
-        for (; minutes < 180 && raider->raidTarget == t; ++minutes)
+        for (; minutes < 180 && !TimeSpan::isGreater(raider->lastRaidEnd, began); ++minutes)
         {
             g_game->clock = g_game->clock.addSeconds(60.0f);
             raider->update(60.0f);
             target->setLifestoneHealth(targetHealth);
         }
-        EXPECT_EQ(raider->raidTarget, -1) << "target stone " << targetHealth;
+        EXPECT_TRUE(TimeSpan::isGreater(raider->lastRaidEnd, began)) << "target stone " << targetHealth;
         EXPECT_LE(minutes, 90) << "target stone " << targetHealth;
     }
 

@@ -173,6 +173,28 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
                 all.offersSent[TradeOffer::Demand], all.offersCarriedOut[TradeOffer::Demand],
                 all.offersSent[TradeOffer::Gift], all.offersCarriedOut[TradeOffer::Gift], all.raids, raiding,
                 all.spyOperations, all.launches, colonised, deliveries, standing, built, all.researched);
+    // The computer covenants' relations toward each other covenant they know (lowest, mean and
+    // highest) and how many of those pairs stand at war or raid, at peace, or in a pact.
+    float lowest = 100.0f;
+    float highest = 0.0f;
+    float sum = 0.0f;
+    int32_t pairs = 0;
+    int32_t treaties[3] = {0, 0, 0}; // war or raid, peace or ceasefire, pact or alliance
+    for (int32_t index = 0; index < g_game->getCovenantCount(); ++index)
+        if (auto* computer = dynamic_cast<ActorCovenant*>(g_game->getCovenant(index)))
+            for (int32_t other = 0; other < g_game->getCovenantCount(); ++other)
+                if (other != index && computer->knowsCovenant(other))
+                {
+                    const float relation = computer->getRelation(other);
+                    lowest = std::min(lowest, relation);
+                    highest = std::max(highest, relation);
+                    sum += relation;
+                    ++pairs;
+                    ++treaties[computer->isAtWar(other, false) ? 0 : (computer->hasPact(other) ? 2 : 1)];
+                }
+    std::printf("  relations of %d pairs: lowest %.1f mean %.1f highest %.1f; war %d peace %d pact %d\n", pairs,
+                pairs ? lowest : 0.0f, pairs ? sum / static_cast<float>(pairs) : 0.0f, highest, treaties[0], treaties[1],
+                treaties[2]);
     // The computer covenants' ships by mission and the levels whose maps are built now.
     const std::map<int32_t, int32_t> afloat = computerShipsByMission();
     std::printf("  ships by mission:");

@@ -5,6 +5,7 @@
 #include "core/RandomSystem.h"
 #include "core/UserVarSystem.h"
 #include "definitions/GameSettings.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
@@ -100,6 +101,13 @@ TEST(BundledWorldTest, TheStartLineCreatesTheWorldQuietly)
     ASSERT_TRUE(korrath && vashari);
     EXPECT_EQ(const_cast<Covenant*>(korrath)->getTreaty(vashari->covenantIndex), CovenantTreaty::War)
         << "the world's starting treaty";
+    // The world's starting pact holds at the covenants' first think: its relation carries it.
+    auto* selune = dynamic_cast<ActorCovenant*>(g_game->findCovenantByName("CovenantSelune"));
+    auto* vashariComputer = dynamic_cast<ActorCovenant*>(g_game->findCovenantByName("CovenantVashari"));
+    ASSERT_TRUE(selune && vashariComputer);
+    EXPECT_EQ(selune->getTreaty(vashariComputer->covenantIndex), CovenantTreaty::NonAggressionPact);
+    EXPECT_FALSE(selune->wantsToDropTreaty(*vashariComputer));
+    EXPECT_FALSE(vashariComputer->wantsToDropTreaty(*selune));
     EXPECT_GT(korrath->countPlanets(), 0);
     const Entity* first = nullptr;
     for (int32_t number = 0; number < Game::EntityTableSize && !first; ++number)
