@@ -6,7 +6,9 @@
 # for everything from the definitions up). Each is compiled once, by a small target of its own, and
 # reused by every target of its layer: the compiler flags of the libraries are the same, and a file
 # whose flags differ opts out (SKIP_PRECOMPILE_HEADERS). A header listed here is still included by
-# every file that uses it: -DTE_PCH=OFF builds without them and shows a missing include.
+# every file that uses it: -DTE_PCH=OFF builds without them and shows a missing include. A file that
+# brings an enumeration's names into scope (using namespace) can meet a class of the header by the
+# same name that it never included ("reference to 'Hull' is ambiguous"): it opts out as well.
 # The test programs have none: their batches (tests/CMakeLists.txt) already parse the headers once
 # per batch, and the time left there is code generation, which a precompiled header does not save
 # (measured: no gain with GoogleTest and the tests' most included headers precompiled). Nor have
