@@ -43,6 +43,27 @@ void BehaviorMission::loadData(const DatabaseEntry& entry)
     successDistance = entry.getFloat(distanceKey(), 0.0f);
 }
 
+BehaviorMission* BehaviorMission::ofShip(const Actor& ship)
+{
+    // The missions that wait for an escort, and the behaviour that flies each.
+    static constexpr int32_t escorted[][2] = {{ShipMission::Scout, ActorBehavior::Scout},
+                                              {ShipMission::Colonize, ActorBehavior::Colonize},
+                                              {ShipMission::AttackPlanet, ActorBehavior::AttackPlanet}};
+    for (const auto& [mission, type] : escorted)
+        if (ship.shipMission == mission)
+            for (const auto& behavior : ship.behaviors)
+                if (behavior && behavior->getType() == type)
+                    return dynamic_cast<BehaviorMission*>(behavior.get());
+    return nullptr;
+}
+
+const Actor* BehaviorMission::waitingBy(const Actor& ship)
+{
+    const BehaviorMission* mission = ofShip(ship);
+    const auto* planet = mission ? mission->escortedAt.getAs<Actor>() : nullptr;
+    return planet && !planet->isDeadActor() && planet->getCovenant() == ship.getCovenant() ? planet : nullptr;
+}
+
 ActorCovenant* BehaviorMission::ownCovenant() const
 {
     return owner ? dynamic_cast<ActorCovenant*>(owner->getCovenant()) : nullptr;
@@ -56,7 +77,8 @@ bool BehaviorMission::ownerHasMission(int32_t mission) const
 bool BehaviorMission::escortReady() const
 {
     const ActorCovenant* covenant = ownCovenant();
-    if (!owner->getLeader())
+    // A ship leading its first guards by its planet waits there as a follower of the planet would.
+    if (!owner->getLeader() && !waitingBy(*owner))
         return true;
     if (!covenant || !g_gameSettings || !g_game)
         return false;
@@ -73,12 +95,14 @@ void BehaviorMission::takeGoal(ActorCovenant& covenant)
     goal = next;
     hasGoal = true;
     goalChanged = true;
+    // Setting out, the ship leaves its planet: its group, or its place by it with its escort.
+    const bool leaving = owner->getLeader() || escortedAt.get();
     if (Sentient* leader = owner->getLeader())
-    {
         Sentient::removeFollower(owner, leader);
+    escortedAt = nullptr;
+    if (leaving)
         owner->setStat(CharacterStat::InitialGroupStrength,
                        static_cast<int32_t>(std::floor(covenant.getGuardPower(owner))));
-    }
 }
 
 void BehaviorMission::arrive(ActorCovenant& covenant)

@@ -7,9 +7,11 @@
 // transfer of BehaviorTeleport.h). One behaviour of a ship's list, owned by it; main thread only.
 #pragma once
 
+#include "core/SafePointer.h"
 #include "core/WorldPosition.h"
 #include "server/behaviors/BehaviorBase.h"
 
+class Actor;
 class ActorCovenant;
 
 class BehaviorMission : public BehaviorBase
@@ -33,6 +35,14 @@ public:
     int32_t stuckTicks = 0;
     bool goalChanged = false;
     float successDistance = 0.0f; // setting
+    // The planet the ship waits by while its escort gathers: it leads its guards, so it has left
+    // the planet's group, but stays the planet's until it sets out with its first goal. Not saved.
+    SafePointer escortedAt;
+
+    // The behaviour of the ship's list that flies its scout, colony or attack mission, or null.
+    static BehaviorMission* ofShip(const Actor& ship);
+    // The planet a ship waits by for its escort; null once it set out or the planet is gone.
+    static const Actor* waitingBy(const Actor& ship);
 
 protected:
     // The BehaviorData key of the success distance.

@@ -9,6 +9,7 @@
 #include "definitions/Hull.h"
 #include "definitions/MonsterArchetype.h"
 #include "definitions/MonsterType.h"
+#include "server/behaviors/BehaviorMission.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
@@ -79,12 +80,28 @@ const char* const difficultyEnhancements[] = {"EnhancementRaceShip", "Enhancemen
                                               "EnhancementRaceShipElite", "EnhancementRaceShipLegendary",
                                               "EnhancementRaceShipUltimate"};
 
+// The covenant's ships that wait by the planet for their escort: each leads its escort, so it has
+// left the planet's group, but the planet still counts it as its own until it sets out.
+void collectEscortedAt(const Covenant& covenant, const Actor* planet, int32_t mission, std::vector<Actor*>& out)
+{
+    std::vector<Actor*> holdings;
+    covenant.collectHoldings(holdings);
+    for (Actor* ship : holdings)
+        if (ship != planet && ship->shipMission == mission && ship->health > 0 && !ship->getLeader() &&
+            BehaviorMission::waitingBy(*ship) == planet)
+            out.push_back(ship);
+}
+
 // Whether the planet holds an attack ship of the covenant's.
 bool hasAttackShipAtHome(const Covenant& covenant, const Actor* planet)
 {
     if (!planet)
         return false;
     if (g_game && g_game->countGroupMembersOfType(planet, ShipMission::AttackPlanet) > 0)
+        return true;
+    std::vector<Actor*> waiting;
+    collectEscortedAt(covenant, planet, ShipMission::AttackPlanet, waiting);
+    if (!waiting.empty())
         return true;
     // Groups are one level deep, so an attack ship leaves its planet's group to lead its escort;
     // it is still the planet's own while it stays by the planet and does not head away.
@@ -391,17 +408,29 @@ bool ActorCovenant::tryEscort(Actor* planet, int32_t mission, bool pay)
         return false;
     std::vector<Sentient*> followers;
     planet->getFollowers(followers);
-    const int32_t limit = guardLimit(false);
+    // The planet's followers first, then the ships that already lead part of their escort by it.
+    std::vector<Actor*> ships;
     for (Sentient* follower : followers)
+        if (auto* ship = dynamic_cast<Actor*>(follower))
+            ships.push_back(ship);
+    collectEscortedAt(*this, planet, mission, ships);
+    const int32_t limit = guardLimit(false);
+    for (Actor* ship : ships)
     {
-        auto* ship = dynamic_cast<Actor*>(follower);
-        if (!ship || ship->shipMission != mission || getDesiredGuardPower(ship) <= getGuardPower(ship) ||
+        if (ship->shipMission != mission || getDesiredGuardPower(ship) <= getGuardPower(ship) ||
             countGuards(ship) >= limit)
             continue;
         // A follower never leads a group of its own: the ship leaves the planet's group to lead
-        // its escort, and sets out with it.
-        Sentient::removeFollower(ship, planet);
-        if (!launchShip(planet, ship, ShipMission::Guard, pay, true, false, false))
+        // its escort and waits by the planet, still the planet's, until the escort is complete.
+        const bool wasFollower = ship->getLeader() == planet;
+        if (wasFollower)
+            Sentient::removeFollower(ship, planet);
+        if (launchShip(planet, ship, ShipMission::Guard, pay, true, false, false))
+        {
+            if (BehaviorMission* travel = BehaviorMission::ofShip(*ship))
+                travel->escortedAt = planet;
+        }
+        else if (wasFollower)
             Sentient::addFollower(NoFollowerLimit, ship, planet);
         return true;
     }
@@ -430,6 +459,10 @@ bool ActorCovenant::tryScout(Actor* planet, bool pay)
 bool ActorCovenant::tryColonyShip(Actor* planet, bool pay)
 {
     if (!planet || (g_game && g_game->countGroupMembersOfType(planet, ShipMission::Colonize) > 0))
+        return false;
+    std::vector<Actor*> waiting;
+    collectEscortedAt(*this, planet, ShipMission::Colonize, waiting);
+    if (!waiting.empty())
         return false;
     if (colonizeGoal(nullptr, planet).zone < 0)
         return false;

@@ -11,6 +11,7 @@
 #include "definitions/CovenantDefinition.h"
 #include "definitions/MonsterType.h"
 #include "model/DiplomacyText.h"
+#include "server/behaviors/BehaviorMission.h"
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -292,6 +293,9 @@ bool ActorCovenant::isSpareShip(const Actor* ship) const
         return false;
     const Sentient* leader = ship->getLeader();
     if (leader && leader->getCovenant() == this)
+        return false;
+    // A ship waiting by its planet for its escort is still the planet's, as a follower would be.
+    if (const Actor* planet = BehaviorMission::waitingBy(*ship); planet && planet->getCovenant() == this)
         return false;
     return !(ship->shipMission == ShipMission::BeaconFleet && allyBeacon.get());
 }

@@ -3,6 +3,7 @@
 // placed at their ship), the money floor, what a lost ship leaves behind, the components a ship
 // carries in its price, a recycled ship's price back in the purse, the upgrade of outdated
 // components and the repair of damaged ships.
+#include "server/behaviors/BehaviorMission.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/creatures/Vendor.h"
@@ -93,10 +94,14 @@ public:
     {
         if (!actor)
             return 0.0f;
-        return actor->isPlanet() ? planetWants : actor->shipMission == ShipMission::Scout ? scoutWants : 0.0f;
+        return actor->isPlanet()                                 ? planetWants
+               : actor->shipMission == ShipMission::Scout        ? scoutWants
+               : actor->shipMission == ShipMission::AttackPlanet ? attackWants
+                                                                 : 0.0f;
     }
     float planetWants = 0.0f;
     float scoutWants = 0.0f;
+    float attackWants = 0.0f;
 };
 
 class ActorCovenantFleetTest : public testing_support::FleetFixture
@@ -273,6 +278,67 @@ TEST_F(ActorCovenantFleetTest, APlanetLaunchesNoAttackShipWhileItsLastOneLeadsIt
     ship->moveTo(WorldPosition::offsetCopy(home->position, Vector2{60.0f, 0.0f}));
     EXPECT_TRUE(korr->tryAttackShip(home, true)) << "it heads away: the planet builds the next";
     EXPECT_EQ(shipsOf(ShipMission::AttackPlanet).size(), 2u);
+}
+
+TEST_F(ActorCovenantFleetTest, AnEscortedShipWaitsByItsPlanetUntilItsEscortIsComplete)
+{
+    // The ship leaves its planet's group to lead its first guard, yet it is still the planet's:
+    // it gathered one guard and set out at once, and the planet built the next attack ship.
+    home->setStat(CharacterStat::Minerals, 1000);
+    korr->stats.set(CovenantStat::Money, 1000);
+    settings.onScreenDistance = 20.0f;
+    korr->attackWants = 100.0f; // more than two guards of 30 give: the second guard completes it
+    ASSERT_TRUE(korr->tryAttackShip(home, true));
+    Actor* ship = shipsOf(ShipMission::AttackPlanet).front();
+    ship->behaviors.push_back(createBehavior(ActorBehavior::AttackPlanet));
+    auto* mission = dynamic_cast<BehaviorMission*>(ship->behaviors.back().get());
+    ASSERT_NE(mission, nullptr);
+    mission->owner = ship;
+    ship->setPosition(WorldPosition::offsetCopy(home->position, Vector2{60.0f, 0.0f})); // drawn off by a fight
+
+    EXPECT_TRUE(korr->tryEscort(home, ShipMission::AttackPlanet, true));
+    EXPECT_EQ(ship->getLeader(), nullptr) << "it leads its escort";
+    EXPECT_EQ(BehaviorMission::waitingBy(*ship), home);
+    EXPECT_FALSE(korr->tryAttackShip(home, true)) << "the planet's ship still waits for its escort";
+    EXPECT_FALSE(korr->isSpareShip(ship)) << "nor is it a spare ship to scrap while it waits";
+    EXPECT_TRUE(korr->tryEscort(home, ShipMission::AttackPlanet, true)) << "its second guard";
+    EXPECT_EQ(g_game->countGroupMembersOfType(ship, ShipMission::Guard), 2);
+    EXPECT_FALSE(korr->tryEscort(home, ShipMission::AttackPlanet, true)) << "as many guards as a ship may have";
+    EXPECT_EQ(shipsOf(ShipMission::AttackPlanet).size(), 1u);
+
+    // Once it sets out the planet builds the next one.
+    mission->escortedAt = nullptr;
+    EXPECT_EQ(BehaviorMission::waitingBy(*ship), nullptr);
+    EXPECT_TRUE(korr->tryAttackShip(home, true));
+}
+
+TEST_F(ActorCovenantFleetTest, AShipWaitingForItsEscortSetsOutOnlyOnceItIsComplete)
+{
+    home->setStat(CharacterStat::Minerals, 1000);
+    korr->stats.set(CovenantStat::Money, 1000);
+    korr->scoutWants = 50.0f; // two guards of 30
+    settings.maxShipGuards = 3;
+    Actor* scout = korr->launchShip(home, home, ShipMission::Scout, true, true, false, false);
+    ASSERT_NE(scout, nullptr);
+    scout->behaviors.push_back(createBehavior(ActorBehavior::Scout));
+    BehaviorBase* travel = scout->behaviors.back().get();
+    travel->owner = scout;
+    EXPECT_FALSE(travel->wantsToStart()) << "following its planet, unguarded";
+    ASSERT_TRUE(korr->tryEscort(home, ShipMission::Scout, true));
+    EXPECT_FALSE(travel->wantsToStart()) << "one guard of two";
+    ASSERT_TRUE(korr->tryEscort(home, ShipMission::Scout, true));
+    EXPECT_TRUE(travel->wantsToStart()) << "guarded as it wants";
+    EXPECT_FALSE(korr->tryEscort(home, ShipMission::Scout, true));
+
+    // A ship whose planet was lost waits for nobody.
+    Actor* other = korr->launchShip(home, home, ShipMission::Scout, true, true, false, false);
+    other->behaviors.push_back(createBehavior(ActorBehavior::Scout));
+    other->behaviors.back()->owner = other;
+    korr->scoutWants = 500.0f;
+    ASSERT_TRUE(korr->tryEscort(home, ShipMission::Scout, true));
+    EXPECT_FALSE(other->behaviors.back()->wantsToStart());
+    home->setCovenantIndex(-1);
+    EXPECT_TRUE(other->behaviors.back()->wantsToStart());
 }
 
 TEST_F(ActorCovenantFleetTest, ALostScoutHandsItsMissionOnAndALostColonyShipRaisesTheWantedEscort)

@@ -158,6 +158,64 @@ std::map<int32_t, int32_t> computerShipsByMission()
     return afloat;
 }
 
+// Where the computer covenants' attack ships are: still waiting in their planet's group, by one of
+// their own covenant's planets, by another's planet, or elsewhere (in flight or stopped on the way);
+// and how many of them are awake and carrying out their mission.
+void printAttackShips()
+{
+    int32_t waiting = 0, home = 0, enemy = 0, elsewhere = 0, awake = 0, onMission = 0;
+    std::map<int32_t, int32_t> behaviors; // by the current behaviour's type, -1 for none
+    int32_t targets[4] = {0, 0, 0, 0};    // whom they fight: a planet, a wild creature, the player's side, a
+                                          // computer covenant's ship
+    std::vector<const Actor*> planets;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+        if (const auto* planet = dynamic_cast<const Actor*>(g_game->getEntity(number)); planet && planet->isPlanet())
+            planets.push_back(planet);
+    const float near = g_gameSettings->onScreenDistance;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const auto* ship = dynamic_cast<const Actor*>(g_game->getEntity(number));
+        if (!ship || ship->isPlanet() || ship->shipMission != ShipMission::AttackPlanet || !ship->getCovenant() ||
+            ship->getCovenant()->isPlayerCovenant())
+            continue;
+        awake += ship->active ? 1 : 0;
+        onMission += ship->currentBehavior && ship->currentBehavior->getType() == ActorBehavior::AttackPlanet ? 1 : 0;
+        ++behaviors[ship->currentBehavior ? ship->currentBehavior->getType() : -1];
+        if (const Entity* target = ship->getTarget())
+        {
+            const Covenant* theirs = target->getCovenant();
+            ++(target->isPlanet()               ? targets[0]
+               : !theirs                          ? targets[1]
+               : theirs->isPlayerCovenant()       ? targets[2]
+                                                  : targets[3]);
+        }
+        if (ship->getLeader())
+        {
+            ++waiting;
+            continue;
+        }
+        const Actor* by = nullptr;
+        for (const Actor* planet : planets)
+            if (planet->position.zone == ship->position.zone &&
+                positionDistance(planet->position, ship->position) < near)
+                by = planet;
+        if (!by)
+            ++elsewhere;
+        else if (by->covenantIndex == ship->covenantIndex)
+            ++home;
+        else
+            ++enemy;
+    }
+    std::printf("  attack ships: waiting %d, by their own planets %d, by another's planet %d, elsewhere %d; awake %d, "
+                "on their mission %d\n",
+                waiting, home, enemy, elsewhere, awake, onMission);
+    std::printf("  attack ships by behaviour:");
+    for (const auto& [behavior, count] : behaviors)
+        std::printf(" %d:%d", behavior, count);
+    std::printf("; fighting a planet %d, a wild creature %d, the player's side %d, a computer covenant's %d\n",
+                targets[0], targets[1], targets[2], targets[3]);
+}
+
 void printActivity(const char* label, int32_t colonised, size_t deliveries)
 {
     const ActorCovenant::ActivityCounts all = sumActivity();
@@ -204,10 +262,13 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
     for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
         builtLevels += g_world->isLevelLoaded(level) ? 1 : 0;
     std::printf("; levels built %d of %d\n", builtLevels, g_world->getLevelCount());
+    printAttackShips();
     for (const Covenant* each : g_game->getCovenants())
         if (const auto* computer = dynamic_cast<const ActorCovenant*>(each))
-            std::printf("  covenant %d level %d planets %d fleet %d money %d technology %d target %s cost %d\n",
+            std::printf("  covenant %d level %d planets %d fleet %d at war %d money %d technology %d target %s "
+                        "cost %d\n",
                         computer->covenantIndex, computer->getLevel(), computer->countPlanets(), computer->fleetSize,
+                        computer->isAtWarWithAnyone() ? 1 : 0,
                         computer->stats.get(CovenantStat::Money), computer->stats.get(CovenantStat::Technology),
                         computer->researchTarget ? computer->researchTarget->name().c_str() : "-",
                         computer->researchCost);
@@ -432,6 +493,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     for (const auto& [mission, count] : afloat)
         std::printf(" %d:%d", mission, count);
     std::printf("\n");
+    printAttackShips();
     std::printf("all covenants: trades %d (%d carried out) demands %d (%d) gifts %d (%d) raids %d spying %d "
                 "launches %d research %d\n",
                 all.offersSent[TradeOffer::Trade], all.offersCarriedOut[TradeOffer::Trade],
