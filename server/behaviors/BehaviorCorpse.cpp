@@ -399,9 +399,9 @@ void BehaviorRaiseDead::update(float /*dt*/)
     if (!owner || !raised || !owner->animationFinished)
         return;
     raised->resurrect();
-    // The bundled raisers mark the risen with an enhancement ("EnhancementNewUndead").
+    // The bundled raisers lay the mark of the risen dead, a monster enhancement, by its name.
     if (!statusEffect.empty())
-        raised->addEffectOrEnhancement(statusEffect, owner, 1);
+        raised->addStatusEffectByName(statusEffect, owner, 1, 0);
     finished = true;
 }
 

@@ -18,6 +18,7 @@
 #include "model/SkillBase.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/creatures/Skill.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -213,7 +214,7 @@ void Actor::onPlanetDestroyed()
     setStat(CharacterStat::Food, 0);
     setStat(CharacterStat::Minerals, 0);
     ++timesDestroyed;
-    endStatusEffectByName(NewUndeadEnhancement);
+    NewUndeadMark::clearFrom(*this);
 
     // 3-4. Its covenant loses it: the Game's reaction, the loot, the hand-over.
     if (Covenant* former = getCovenant())
@@ -236,7 +237,7 @@ void Actor::onPlanetDestroyed()
     // 5. Undeath spreads to it: the risen fill it, and their numbers are its health.
     if (const auto* spreader = dynamic_cast<const Actor*>(killer); spreader && spreader->isUndeadSpreader())
     {
-        addEnhancementByName(NewUndeadEnhancement, killer, 1);
+        NewUndeadMark::layOn(*this, killer);
         setPopulation(getMaxPopulationFor(getCovenant()), true);
     }
 
@@ -289,7 +290,7 @@ void Actor::changePlanetType(const std::string& typeName, bool onlyIfBetter, boo
 
 bool Actor::isUndeadSpreader() const
 {
-    if (hasStatusEffectNamed(NewUndeadEnhancement))
+    if (NewUndeadMark::isBorneBy(*this))
         return true;
     const Covenant* covenant = getCovenant();
     const CovenantDefinition* definition = covenant ? covenant->getDefinition() : nullptr;

@@ -15,6 +15,7 @@
 #include "definitions/MonsterType.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/creatures/Skill.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
@@ -522,18 +523,14 @@ void Actor::riseAsUndead()
     restartTimer(deathTimer, killer->archetype->victimRaiseDeadTime);
     if (isNpc() && equalsNoCase(effect, NewUndeadEnhancement) && g_game)
         g_game->queueNpcReactions("NpcTurnedZombie", makeLocParams("%s", name.c_str()), 0, nullptr, nullptr);
-    addEffectOrEnhancement(effect, killer, 1);
+    addStatusEffectByName(effect, killer, 1, 0);
     if (killer->isUndeadSpreader())
-        addEnhancementByName(NewUndeadEnhancement, killer, 1);
+        NewUndeadMark::layOn(*this, killer);
 }
 
 void Actor::addEffectOrEnhancement(const std::string& effect, Entity* inflicter, int32_t effectLevel)
 {
-    const DatabaseEntry* entry = effect.empty() || !g_database ? nullptr : g_database->findEntry(effect);
-    if (entry && entry->getType() == DatabaseEntryType::MonsterEnhancement)
-        addEnhancementByName(effect, inflicter, effectLevel);
-    else
-        addStatusEffectByName(effect, inflicter, effectLevel, 0);
+    addStatusEffectByName(effect, inflicter, effectLevel, 0);
 }
 
 void Actor::resurrect()

@@ -82,8 +82,10 @@ void Sentient::addStatusEffectByName(const std::string& name, Entity* inflicter,
     DatabaseEntry* definition = g_database->findEntry(name);
     if (!definition)
         return;
-    // A save or a world file may name any entry; only a status effect's keys make an effect.
-    if (definition->getType() != DatabaseEntryType::StatusEffect)
+    // A save or a world file may name any entry; only a status effect's keys make an effect. A
+    // monster enhancement is a status effect a monster may be born with, and is laid on the same.
+    if (definition->getType() != DatabaseEntryType::StatusEffect &&
+        definition->getType() != DatabaseEntryType::MonsterEnhancement)
     {
         logPrint(LogWarning, "%s is not a status effect entry\n", name.c_str());
         return;

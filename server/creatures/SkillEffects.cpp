@@ -22,6 +22,7 @@
 #include "server/covenants/FactionSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/CombatSystem.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/creatures/SkillList.h"
 #include "server/game/Game.h"
 #include "server/objects/Item.h"
@@ -354,8 +355,7 @@ Actor* Skill::makeSummon(Actor* monster, Entity* user) const
         if (g_game)
             g_game->notifyQuestsOfRaisedMonster(user, monster);
     }
-    if (const DatabaseEntry* undead = g_database ? g_database->findEntry(Actor::NewUndeadEnhancement) : nullptr)
-        monster->endStatusEffect(undead, true);
+    NewUndeadMark::clearFrom(*monster);
     monster->health = monster->maxHealth;
     monster->clearAttackers();
     monster->clearOpponents();

@@ -11,6 +11,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/objects/Chest.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -208,7 +209,7 @@ void Game::upgradeMonsterAfterKill(Entity* victim, Actor* killer)
         return;
     const float mult = killer->monsterType->getEntry() ? killer->monsterType->getEntry()->getFloat("UpgradeChanceMult", 0.0f)
                                                        : 0.0f;
-    if (!roll(chance * mult) || killer->hasEnhancement("EnhancementNewUndead") || killer->getLeader())
+    if (!roll(chance * mult) || NewUndeadMark::isBorneBy(*killer) || killer->getLeader())
         return;
 
     int32_t lowest = 5;

@@ -13,6 +13,7 @@
 #include "definitions/MonsterType.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/objects/Item.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -382,9 +383,8 @@ void Game::givePlanetToKillerRace(Entity* planet, Covenant* owner, Entity* kille
         return;
     auto* killerActor = dynamic_cast<Actor*>(killer);
     std::string race;
-    // The undead enhancement is a status effect by that name.
     float chance = 0.0f;
-    if (killerActor && killerActor->hasStatusEffectNamed("EnhancementNewUndead"))
+    if (killerActor && NewUndeadMark::isBorneBy(*killerActor))
     {
         race = "RaceShadowSubraceZombie";
         chance = 1.0f;

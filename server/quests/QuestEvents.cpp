@@ -14,6 +14,7 @@
 #include "server/behaviors/SpawnSystem.h"
 #include "definitions/MonsterArchetype.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/game/Game.h"
 #include "server/objects/Entity.h"
 #include "server/player/Player.h"
@@ -309,7 +310,7 @@ bool Quest::runLaterEvents()
         destroyPlanetShip(primary);
     if (roll(d.zombieChance) && primary)
     {
-        primary->addStatusEffectByName("EnhancementNewUndead", primary, 1, 0);
+        NewUndeadMark::layOn(*primary, primary);
         Covenant* covenant = primary->getCovenant();
         primary->setCovenantIndex(-1);
         if (covenant)

@@ -1,10 +1,13 @@
 // A planet's events: discovery once, the planet chests' loop, the town's news by the kind of
-// killer, what a destruction takes from the planet (covenant, people, type), its defence and the
+// killer, what a destruction takes from the planet (covenant, people, type), the zombies taking a
+// planet the risen dead destroyed, its defence and the
 // protection quest; and a town NPC's hunger with food on credit and the starving quest.
 #include "core/LocalizationText.h"
 #include "core/PeerText.h"
+#include "definitions/MonsterArchetype.h"
 #include "definitions/PlanetType.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/game/Game.h"
 #include "server/player/Player.h"
 #include "server/quests/Quest.h"
@@ -123,6 +126,12 @@ QuestStarving
 {
 	Base			QuestBase
 }
+
+RaceShadowSubraceZombie
+{
+	Type			Covenant
+	Name			Zombies
+}
 )";
 
 class ActorPlanetEventsTest : public testing_support::ActorFixture
@@ -168,6 +177,39 @@ protected:
 
     ActorCovenant* owner = new ActorCovenant();
 };
+}
+
+// A monster raised by a raiser whose victims rise with the mark of the risen dead destroys a
+// planet: the planet falls to the zombies (in the first destroyed slot), whom its former owner
+// fights, and the undeath spreads to it.
+TEST_F(ActorPlanetEventsTest, APlanetDestroyedByTheRisenDeadFallsToTheZombies)
+{
+    settings.buildCovenantDefinitionRegistry();
+    auto* spare = new ActorCovenant();
+    game->addCovenant(spare);
+    spare->eliminated = true;
+    spare->extra = true;
+    Actor* raiser = monster("MonsterBrute", 1);
+    auto* raising = const_cast<MonsterArchetype*>(raiser->archetype);
+    raising->victimRaiseDeadTime = 5.0f;
+    raising->victimRaiseDeadStatusEffect = Actor::NewUndeadEnhancement;
+    Actor* risen = monster("MonsterBruteRaider", 1, 30.0f, 10.0f);
+    risen->recordKiller(raiser);
+    risen->riseAsUndead();
+    ASSERT_TRUE(NewUndeadMark::isBorneBy(*risen));
+
+    Actor* world = planet(false);
+    world->setCovenantIndex(owner->covenantIndex);
+    planet(false)->setCovenantIndex(owner->covenantIndex);
+    world->maxHealth = 100;
+    world->health = 0;
+    world->recordKiller(risen);
+    world->onPlanetDestroyed();
+    EXPECT_EQ(world->covenantIndex, spare->covenantIndex);
+    EXPECT_EQ(spare->getDefinitionName(), "Zombies");
+    EXPECT_FALSE(spare->eliminated);
+    EXPECT_EQ(owner->getTreaty(spare->covenantIndex), CovenantTreaty::War);
+    EXPECT_TRUE(NewUndeadMark::isBorneBy(*world));
 }
 
 TEST_F(ActorPlanetEventsTest, APlanetIsDiscoveredOnce)

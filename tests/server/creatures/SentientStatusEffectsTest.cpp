@@ -110,17 +110,26 @@ TEST_F(SentientStatusEffectsTest, OnlyTheEffectsThatMayGoToTheDeadReachThem)
     EXPECT_EQ(h->statusEffects.size(), 1u);
 }
 
-// A save or a world file naming another kind of entry makes no effect of it.
+// A save or a world file naming another kind of entry makes no effect of it; a monster
+// enhancement is a status effect a monster may be born with, and is taken by its name.
 TEST_F(SentientStatusEffectsTest, AnEntryOfAnotherTypeIsRefusedWithAWarning)
 {
+    ASSERT_TRUE(database.loadSubDatabaseText("enhancement.gdb",
+                                             "EnhancementTough { Base EffectDefaults Type MonsterEnhancement }", 7,
+                                             DatabaseEntryType::None, -1));
+    ASSERT_EQ(entry("EnhancementTough")->getType(), DatabaseEntryType::MonsterEnhancement);
     logged.clear();
     setLogSink(captureLog);
     Creature* h = holder();
     h->addStatusEffectByName("NotAnEffect", h, 1, 0);
     h->addStatusEffectByName("NoSuchEntry", h, 1, 0);
+    h->addStatusEffectByName("EnhancementTough", h, 2, 0);
     setLogSink(nullptr);
-    EXPECT_TRUE(h->statusEffects.empty());
-    EXPECT_EQ(std::count(logged.begin(), logged.end(), std::string("NotAnEffect is not a status effect entry\n")), 1);
+    ASSERT_EQ(h->statusEffects.size(), 1u);
+    EXPECT_EQ(h->statusEffects[0]->getEntry(), entry("EnhancementTough"));
+    EXPECT_EQ(h->statusEffects[0]->getLevel(), 2);
+    EXPECT_TRUE(h->hasStatusEffectNamed("EnhancementTough"));
+    EXPECT_EQ(logged, std::vector<std::string>{"NotAnEffect is not a status effect entry\n"});
 }
 
 TEST_F(SentientStatusEffectsTest, AnUpdateWithoutTimeOnlyMarksFinishedEffects)

@@ -1,9 +1,10 @@
 // Consequences of kills and monster upgrades: the respawn rules (town with TownIsFirstLevel, a
 // player's kill, a monster that never respawns), fear and legend by the victim's rarity, the level
 // flagged when cleared, and the upgrade of a killer by rarity (a boss never, a rare killer whose
-// upgrade comes out a boss is kept), and each level's bonus chest by its depth.
+// upgrade comes out a boss is kept, a risen dead never), and each level's bonus chest by its depth.
 #include "definitions/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "server/objects/Chest.h"
 #include "tests/server/game/RulesFixture.h"
 
@@ -49,6 +50,7 @@ protected:
     {
         g_spawnSystem = &upgrades;
         define("Brute\n{\n\tType MonsterType\n\tUpgradeChanceMult 1\n}\n");
+        define("EnhancementNewUndead\n{\n\tType MonsterEnhancement\n\tEffectType OnlyOneExact\n}\n");
         settings.monsterKillMonsterUpgradeChance = 1.0f;
         settings.monsterRespawnTime = 100.0f;
         settings.monsterRespawnTimePlayerKilled = 200.0f;
@@ -158,6 +160,26 @@ TEST_F(GameKillsTest, KillersGrowByRarityButBossesAndUnwantedResultsDoNot)
         EXPECT_EQ(upgrades.ranges, c.ranges) << (&c - cases);
         EXPECT_EQ(killer->isBeingRemoved(), c.killerRemoved) << (&c - cases);
         EXPECT_EQ(game->countEntities(), before + (c.killerRemoved ? 1 : 0)) << (&c - cases);
+        game->updateDelayedEvents(0.0f);
+    }
+}
+
+// A risen dead (it bears the mark, a monster enhancement) never grows from a kill, whatever the
+// draw; the same killer without the mark does.
+TEST_F(GameKillsTest, TheRisenDeadNeverGrowFromAKill)
+{
+    connectPlayer("Ann", 2, 20.0f, 20.0f);
+    upgrades.madeType = &rare;
+    for (const bool risen : {true, false})
+    {
+        upgrades.ranges.clear();
+        Actor* killer = monster(&normal, 2, 30.0f, 30.0f);
+        if (risen)
+            NewUndeadMark::layOn(*killer, killer);
+        ASSERT_EQ(NewUndeadMark::isBorneBy(*killer), risen);
+        game->upgradeMonsterAfterKill(monster(&normal, 2, 32.0f, 30.0f), killer);
+        EXPECT_EQ(upgrades.ranges.empty(), risen) << risen;
+        EXPECT_EQ(killer->isBeingRemoved(), !risen) << risen;
         game->updateDelayedEvents(0.0f);
     }
 }

@@ -64,7 +64,8 @@ InCivilWar
 }
 EnhancementNewUndead
 {
-	Type			StatusEffect
+	Type			MonsterEnhancement
+	EffectType		OnlyOneExact
 	Forever			1
 }
 PlanetRocky

@@ -1,14 +1,18 @@
 // The events of an open quest: the timer's multiplier for the number of players, the hidden
 // quest found late, the end rules (EndChance, EndOnSuccess, DontEndNearPlayer, a vendor leaving
-// without a word), the debtor paid by a town NPC, and the invasion waves.
+// without a word), the debtor paid by a town NPC, the invasion waves, and the dead rising on a
+// planet.
+#include "core/Log.h"
 #include "definitions/MonsterType.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/creatures/NewUndeadMark.h"
 #include "tests/server/quests/QuestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -27,6 +31,8 @@ const std::string questEventsEntries =
     "QuestWavesEnding\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 2\n\tEndChance 1\n" + levels + "}\n"
     "QuestCorrosion\n{\n\tType Quest\n\tQuestType ClearLevel\n\tTechnologyDestructionChance 1\n" + levels + "}\n"
     "QuestDebtFood\n{\n\tType Quest\n\tQuestType Debt\n\tSolveConditionFood 1\n}\n"
+    "QuestZombies\n{\n\tType Quest\n\tQuestType ClearLevel\n\tZombieChance 1\n" + levels + "}\n"
+    "EnhancementNewUndead\n{\n\tType MonsterEnhancement\n\tEffectType OnlyOneExact\n\tCanAddToDead 1\n}\n"
     "QuestWaves\n{\n\tType Quest\n\tQuestType TownAttack\n\tNumWaves 3\n\tTimeBetweenWaves 120\n"
     "\tTimeBetweenWavesChange -30\n\tTimeBetweenWavesMin 70\n\tMinCount 4\n\tMaxCount 4\n"
     "\tExtraMonstersPerWave 1.5\n}\n"
@@ -36,6 +42,18 @@ const std::string questEventsEntries =
     "\tCanBeSpawned 1\n}\n"
     "MonsterTownsman\n{\n\tType MonsterType\n\tArchetype ArchetypeTown\n\tMinLevel 1\n\tMaxLevel 50\n}\n"
     "MonsterRaider\n{\n\tType MonsterType\n\tArchetype ArchetypeRaider\n\tMinLevel 1\n\tMaxLevel 50\n}\n";
+
+std::vector<std::string> questEventsLogged;
+void questEventsCaptureLog(int /*level*/, const char* text)
+{
+    questEventsLogged.emplace_back(text);
+}
+
+class QuestEventsPlanet : public Actor
+{
+public:
+    bool isPlanet() const override { return true; }
+};
 
 class QuestEventsTest : public QuestFixture
 {
@@ -273,5 +291,31 @@ TEST_F(QuestEventsTest, InvasionWavesGrowAndComeFaster)
     EXPECT_EQ(plain->wavesLeft, 0);
     EXPECT_EQ(plain->waveTimer, 0.0f);
     EXPECT_EQ(countLines(players[0], "QuestInvasionWave"), 3);
+}
+
+// The dead rise on the quest's planet: it bears the mark of the risen dead (a monster enhancement,
+// taken without a warning), leaves its covenant, and the covenant goes with its last planet.
+TEST_F(QuestEventsTest, TheDeadRiseOnThePlanetWhichLeavesItsCovenant)
+{
+    setUp(1);
+    for (const bool another : {false, true})
+    {
+        auto* race = new ActorCovenant();
+        game->addCovenant(race);
+        auto* planet = spawn<QuestEventsPlanet>(1, 20.0f, 20.0f);
+        planet->covenantIndex = race->covenantIndex;
+        if (another)
+            spawn<QuestEventsPlanet>(2, 20.0f, 20.0f)->covenantIndex = race->covenantIndex;
+        Quest* quest = held("QuestZombies", planet);
+        questEventsLogged.clear();
+        setLogSink(questEventsCaptureLog);
+        runOneEvent(*quest);
+        setLogSink(nullptr);
+        EXPECT_TRUE(NewUndeadMark::isBorneBy(*planet)) << another;
+        EXPECT_EQ(planet->covenantIndex, -1) << another;
+        EXPECT_EQ(race->eliminated, !another) << another;
+        for (const std::string& line : questEventsLogged)
+            EXPECT_EQ(line.find("not a status effect"), std::string::npos) << line;
+    }
 }
 }
