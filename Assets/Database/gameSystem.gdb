@@ -583,7 +583,9 @@ GameSystem
 	CloseEnoughDistance	"2"
 	MinDistanceBetweenPlanets	"20"
 	MinDistanceBetweenStars	"20"
-	MaxDistanceBetweenStars	"60"
+	// A second or third star stands at most this far from the centre, so that the widest star
+	// (a blue giant, 64 units across) stays within the system's 64 units either side of it.
+	MaxDistanceBetweenStars	"32"
 	BinaryStarSystemChance	"0.1"
 	TrinaryStarSystemChance	"0.1"
 	NebulaChance	"0.1"

@@ -44,6 +44,9 @@ ArchetypeTownBase
 	ReturnHomeData			BehaviorDataTownReturnHome
 	// Shuttles turn on the spot, so that the few units between the posts are flown, not circled.
 	TurnSpeedMult			3
+	// The town's hulls are drawn at a third of their size: at full size its freighters reached
+	// some fifty units from the town's centre and lay over the home planet on its ring.
+	Scale				0.35
 }
 
 ArchetypeTownWarmaster

@@ -36,6 +36,8 @@ constexpr int32_t QuestTargetIcon = 13;
 // Fonts of the overlay: the floating texts' and the name labels'.
 constexpr int32_t FloatingTextFont = 3;
 constexpr int32_t NameLabelFont = 2;
+// The screen point the client's projection gives a point behind the perspective camera.
+constexpr float BehindTheCamera = 10000.0f;
 // Entity flags the overlay tests.
 constexpr uint32_t NoStatusBars = 0x2;
 constexpr uint32_t EscortDone = 0x100;
@@ -45,6 +47,41 @@ constexpr uint32_t NoFloatingTexts = EntityFlags::Hidden;
 constexpr float ScreenBottom = 480.0f;
 // Treaties (CovenantTreaty) the bar colour tests.
 constexpr int32_t War = 3;
+
+// The drawn model's size on the virtual screen, measured each time its model is queued: the width
+// of its box and how far the box reaches above the entity's ground point (the overhead height that
+// lifts the floating texts, status bars and name label; below 0 for a body lying wholly below its
+// ground point). Left as it was while the box cannot be measured.
+void measureScreenSize(EntityClient& entity)
+{
+    float width = 0.0f;
+    float length = 0.0f;
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    if (!g_clientSystem || !entity.getPickBounds(width, length, lowest, highest))
+        return;
+    const WorldPosition3D at = entity.getModelPosition();
+    const WorldPosition& place = entity.position;
+    const Vector2 ground = g_clientSystem->projectPosition(WorldPosition3D{place.zone, place.x, place.y, 0.0f, place.wraps});
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const WorldPosition3D point{at.zone, at.x + ((corner & 1) ? width : -width) * 0.5f,
+                                    at.y + ((corner & 2) ? length : -length) * 0.5f,
+                                    at.z + ((corner & 4) ? highest : lowest), at.wraps};
+        const Vector2 screen = g_clientSystem->projectPosition(point);
+        // A corner behind the perspective camera has no place on the screen.
+        if (screen.x == BehindTheCamera && screen.y == BehindTheCamera)
+            return;
+        left = corner == 0 ? screen.x : std::min(left, screen.x);
+        right = corner == 0 ? screen.x : std::max(right, screen.x);
+        top = corner == 0 ? screen.y : std::min(top, screen.y);
+    }
+    entity.modelScreenWidth = right - left;
+    entity.modelScreenHeight = ground.y - top;
+}
 
 bool contains(std::string_view text, std::string_view part)
 {
@@ -347,6 +384,7 @@ void EntityClient::drawModel(const WorldPosition3D& where, const Matrix3& orient
         queueEquipmentSurfaces(pass);
         if (renderer->showsTagAxes())
             drawTagAxes();
+        measureScreenSize(*this);
     }
     drawOverheadIcon();
 }

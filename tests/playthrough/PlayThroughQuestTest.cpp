@@ -39,8 +39,9 @@ struct PlayThroughQuestArea
 // Regions of the menus' layout.
 constexpr PlayThroughQuestArea PlayThroughQuestMiniMap{492, 4, 144, 144};
 // The scene below the names of the town's people and above the help box, either side of the home
-// planet (which turns): the view follows the ship, so the stars there stand where they stood only
-// for a ship in the same place.
+// planet: the view follows the ship, so the stars there stand where they stood only for a ship in
+// the same place. The turning planet, the town's people flying about and their names are left out
+// of the comparison (playthrough::steadyDifference).
 constexpr PlayThroughQuestArea SceneBandLeft{0, 255, 150, 90};
 constexpr PlayThroughQuestArea SceneBandRight{500, 255, 140, 90};
 // The minimap below the target panel (the entity under the pointer shows there).
@@ -120,7 +121,8 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
 
     // 7. What the resumed game must show again: the view around the ship, the hold and the quest
     // log.
-    const Picture position = game.picture();
+    const std::vector<Picture> positionMoments = playthrough::sceneMoments(game);
+    const Picture& position = positionMoments.back();
     game.savePicture("7-position");
     const Picture hold = openScreen(game, "i", InventoryPanel, "7-hold");
     closeScreen(game, "i", hold, InventoryPanel);
@@ -146,12 +148,16 @@ TEST(PlayThroughQuestTest, QuestLogRivalsAndResumingThroughTheShipsMenu)
     ASSERT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain";
     GameDriver::pause(3000);
 
-    const Picture positionAgain = game.picture();
+    const std::vector<Picture> positionAgainMoments = playthrough::sceneMoments(game);
+    const Picture& positionAgain = positionAgainMoments.back();
     game.savePicture("7-position-again");
-    // The town's people fly about the ship, their name labels with them: in a run with the ship
-    // back in its place, a band differed by 0.096.
-    EXPECT_LT(difference(position, positionAgain, SceneBandLeft), 0.15) << "the ship is not where it was saved";
-    EXPECT_LT(difference(position, positionAgain, SceneBandRight), 0.15) << "the ship is not where it was saved";
+    for (const PlayThroughQuestArea band : {SceneBandLeft, SceneBandRight})
+    {
+        const double differs =
+            playthrough::steadyDifference(positionMoments, positionAgainMoments, band.x, band.y, band.w, band.h);
+        std::printf("the scene band at %d differs by %.4f\n", band.x, differs);
+        EXPECT_LT(differs, 0.15) << "the ship is not where it was saved";
+    }
     EXPECT_LT(difference(later, positionAgain, MiniMapBelowTarget), 0.1) << "the minimap shows another sector";
     const Picture holdAgain = openScreen(game, "i", InventoryPanel, "7-hold-again");
     EXPECT_LT(difference(hold, holdAgain, HoldRightColumns), 0.01) << "the hold differs";

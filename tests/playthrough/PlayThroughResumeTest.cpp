@@ -37,8 +37,9 @@ struct PlayThroughResumeArea
 // The minimap below the target panel (the entity under the pointer shows there).
 constexpr PlayThroughResumeArea PlayThroughResumeMiniMap{492, 52, 144, 96};
 // The scene below the names of the town's people and above the help box, right of the message
-// lines: the view follows the ship, so the stars and planets there stand where they stood only for
-// a ship in the same place.
+// lines: the view follows the ship, so the system's ground and the sky about it stand where they
+// stood only for a ship in the same place. The town's people flying about, their names and a
+// turning planet are left out of the comparison (playthrough::steadyDifference).
 constexpr PlayThroughResumeArea SceneBand{300, 255, 340, 90};
 constexpr PlayThroughResumeArea PlayThroughResumeShipsMenuPanel{200, 140, 240, 196};
 
@@ -47,6 +48,13 @@ double playThroughResumeDifference(const Picture& before, const Picture& after, 
     if (before.width != after.width || before.height != after.height || before.width == 0)
         return 1.0;
     return playthrough::layoutDifference(before, after, area.x, area.y, area.w, area.h);
+}
+
+// The same for two views of the scene, each a few pictures a moment apart, over what holds still.
+double playThroughResumeSteadyDifference(const std::vector<Picture>& before, const std::vector<Picture>& after,
+                                         PlayThroughResumeArea area)
+{
+    return playthrough::steadyDifference(before, after, area.x, area.y, area.w, area.h);
 }
 
 void keepCharacters(GameDriver& game, const std::string& label)
@@ -94,15 +102,16 @@ void saveAndLeave(GameDriver& game, const std::string& label)
     keepCharacters(game, label);
 }
 
-// Continue on the opening menu; the ship's place a few seconds after the HUD shows.
-Picture continueCaptain(GameDriver& game, const std::string& label)
+// Continue on the opening menu; the ship's place a few seconds after the HUD shows, in pictures a
+// moment apart.
+std::vector<Picture> continueCaptain(GameDriver& game, const std::string& label)
 {
     game.key("c");
     const Picture resumed = game.waitForPicture([](const Picture& p) { return playthrough::hudShown(p); }, 120s);
     EXPECT_TRUE(playthrough::hudShown(resumed)) << "Continue did not take up the captain (" << label << ")";
     GameDriver::pause(3000);
     game.savePicture("resumed-" + label);
-    return game.picture();
+    return playthrough::sceneMoments(game);
 }
 }
 
@@ -121,7 +130,7 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     game.key("s");
     // The opening lines of the sector (the widest of the message lines) fade after 30 seconds.
     GameDriver::pause(32000);
-    const Picture place = game.picture();
+    const std::vector<Picture> place = playthrough::sceneMoments(game);
     game.savePicture("place");
 
     saveAndLeave(game, "first");
@@ -131,17 +140,21 @@ TEST(PlayThroughResumeTest, ContinueTakesTheCaptainBackToItsPlaceAfterARestartAn
     // The program again, in the same user folder.
     playthrough::startToTheOpeningMenu(game);
     ASSERT_FALSE(HasFatalFailure());
-    const Picture again = continueCaptain(game, "after-restart");
-    EXPECT_LT(playThroughResumeDifference(place, again, SceneBand), 0.05) << "after the restart the ship is not where it was saved";
-    EXPECT_LT(playThroughResumeDifference(place, again, PlayThroughResumeMiniMap), 0.1) << "after the restart the minimap shows another sector";
+    const std::vector<Picture> again = continueCaptain(game, "after-restart");
+    const double afterRestart = playThroughResumeSteadyDifference(place, again, SceneBand);
+    std::printf("the scene after the restart differs by %.4f\n", afterRestart);
+    EXPECT_LT(afterRestart, 0.05) << "after the restart the ship is not where it was saved";
+    EXPECT_LT(playThroughResumeDifference(place.front(), again.front(), PlayThroughResumeMiniMap), 0.1) << "after the restart the minimap shows another sector";
 
     // Saved and continued once more without a restart: the opening screen's game ran between.
     saveAndLeave(game, "second");
     ASSERT_FALSE(HasFatalFailure());
     GameDriver::pause(4000);
-    const Picture thirdTime = continueCaptain(game, "in-the-same-program");
-    EXPECT_LT(playThroughResumeDifference(place, thirdTime, SceneBand), 0.05) << "the second resume put the ship elsewhere";
-    EXPECT_LT(playThroughResumeDifference(place, thirdTime, PlayThroughResumeMiniMap), 0.1) << "the second resume shows another sector";
+    const std::vector<Picture> thirdTime = continueCaptain(game, "in-the-same-program");
+    const double inTheSameProgram = playThroughResumeSteadyDifference(place, thirdTime, SceneBand);
+    std::printf("the scene after the second resume differs by %.4f\n", inTheSameProgram);
+    EXPECT_LT(inTheSameProgram, 0.05) << "the second resume put the ship elsewhere";
+    EXPECT_LT(playThroughResumeDifference(place.front(), thirdTime.front(), PlayThroughResumeMiniMap), 0.1) << "the second resume shows another sector";
 
     EXPECT_EQ(game.stop(), 0);
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());

@@ -590,3 +590,85 @@ bool clickLitButton(GameDriver& game, int x, int y)
     return true;
 }
 }
+
+namespace playthrough
+{
+std::vector<Picture> sceneMoments(GameDriver& game, int count, int gapMs)
+{
+    std::vector<Picture> moments;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            GameDriver::pause(gapMs);
+        moments.push_back(game.picture());
+    }
+    return moments;
+}
+
+namespace
+{
+int pixelDistance(const Picture& a, const Picture& b, size_t at)
+{
+    int distance = 0;
+    for (int c = 0; c < 3; ++c)
+        distance += std::abs(a.rgb[at + c] - b.rgb[at + c]);
+    return distance;
+}
+}
+
+double steadyDifference(const std::vector<Picture>& before, const std::vector<Picture>& after, int x, int y, int w,
+                        int h)
+{
+    if (before.empty() || after.empty())
+        return 1.0;
+    const Picture& first = before.front();
+    for (const std::vector<Picture>* view : {&before, &after})
+        for (const Picture& picture : *view)
+            if (picture.width != first.width || picture.height != first.height || picture.width == 0)
+                return 1.0;
+    // The rectangle in window pixels, and around it the margin a left-out pixel spreads over.
+    constexpr int Margin = 2;
+    constexpr int Clear = 60;   // the summed channel difference of a clear change
+    constexpr int Bright = 160; // a channel this bright belongs to a lit thing, not to the scene's depths
+    const PlayThroughStepsArea a = scaled(first, {x, y, w, h});
+    const int left = std::max(a.x - Margin, 0);
+    const int top = std::max(a.y - Margin, 0);
+    const int right = std::min(a.x + a.w + Margin, first.width);
+    const int bottom = std::min(a.y + a.h + Margin, first.height);
+    if (right <= left || bottom <= top)
+        return 1.0;
+    const int span = right - left;
+    std::vector<uint8_t> unsteady(static_cast<size_t>(span) * (bottom - top), 0);
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+        {
+            const size_t at = (static_cast<size_t>(row) * first.width + column) * 3;
+            bool out = false;
+            for (const std::vector<Picture>* view : {&before, &after})
+                for (const Picture& picture : *view)
+                {
+                    out = out || pixelDistance(view->front(), picture, at) > Clear;
+                    for (int c = 0; c < 3; ++c)
+                        out = out || picture.rgb[at + c] >= Bright;
+                }
+            unsteady[static_cast<size_t>(row - top) * span + (column - left)] = out ? 1 : 0;
+        }
+    int differing = 0;
+    int compared = 0;
+    for (int row = std::max(a.y, 0); row < std::min(a.y + a.h, first.height); ++row)
+        for (int column = std::max(a.x, 0); column < std::min(a.x + a.w, first.width); ++column)
+        {
+            bool out = false;
+            for (int r = std::max(row - Margin, top); r < std::min(row + Margin + 1, bottom) && !out; ++r)
+                for (int c = std::max(column - Margin, left); c < std::min(column + Margin + 1, right) && !out; ++c)
+                    out = unsteady[static_cast<size_t>(r - top) * span + (c - left)] != 0;
+            if (out)
+                continue;
+            ++compared;
+            const size_t at = (static_cast<size_t>(row) * first.width + column) * 3;
+            if (pixelDistance(before.front(), after.front(), at) > Clear)
+                ++differing;
+        }
+    return compared ? static_cast<double>(differing) / compared : 1.0;
+}
+}

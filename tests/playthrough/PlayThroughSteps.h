@@ -142,3 +142,19 @@ bool consoleCoversTheHud(const Picture& picture);
 // Waits until the console covers the HUD (or no longer does); false when the time ran out.
 bool waitUntilTheConsoleCovers(GameDriver& game, bool covers, std::chrono::seconds timeout);
 }
+
+// ---- A scene compared as it stands still: one view of a scene is a few pictures taken a moment
+// apart, so that what moves by itself can be told from what shows the ship's place.
+namespace playthrough
+{
+// Pictures of the window, `count` of them, `gapMs` apart.
+std::vector<Picture> sceneMoments(GameDriver& game, int count = 3, int gapMs = 1000);
+// Share of the pixels of a rectangle of the menus' layout that differ clearly between two views
+// of a scene, over the pixels both views show steadily: a pixel is left out when it changes
+// within either view's pictures (a ship flying about, its name label, a turning planet, a star
+// that twinkles) or is bright in any of them (lit bodies, name labels, the sparks of stars), and
+// so is every pixel within two of one left out. 1 when the views differ in size or nothing is
+// left to compare.
+double steadyDifference(const std::vector<Picture>& before, const std::vector<Picture>& after, int x, int y, int w,
+                        int h);
+}

@@ -162,3 +162,86 @@ TEST_F(EntityClientModelTest, ThePickBoxIsTheAnimationsBoundsScaledAndTurned)
     ship->animation = 1;
     EXPECT_FALSE(ship->getPickBounds(width, length, bottom, top)) << "an animation without bounds";
 }
+
+namespace
+{
+// Records the overlay's texts: where each was drawn, each measuring 40 x 10.
+class LabelRenderer : public RecordingRenderer
+{
+public:
+    void drawOverlayText(const std::string& text, int32_t, float x, float y, int32_t, float) override
+    {
+        drawn.push_back({text, x, y});
+    }
+    Vector2 measureOverlayText(const std::string&, int32_t) const override { return {40.0f, 10.0f}; }
+    struct Text
+    {
+        std::string text;
+        float x;
+        float y;
+    };
+    std::vector<Text> drawn;
+};
+
+// The highest point on the virtual screen of the box model (8 x 4 x 3 units, from 1 below its
+// position to 2 above) drawn at a height, scaled, unturned.
+float boxTopOnScreen(const ClientSystem& client, const WorldPosition& at, float height, float scale)
+{
+    float top = 1e9f;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const WorldPosition3D point{at.zone, at.x + ((corner & 1) ? 4.0f : -4.0f) * scale,
+                                    at.y + ((corner & 2) ? 2.0f : -2.0f) * scale,
+                                    height + ((corner & 4) ? 2.0f : -1.0f) * scale, at.wraps};
+        top = std::min(top, client.projectPosition(point).y);
+    }
+    return top;
+}
+}
+
+// A planet's name stands 22 above the top of its drawn model, however large the model is drawn
+// and also for a body that lies wholly below its ground point; until the model is first drawn
+// the name stands at the fixed height a model change sets.
+TEST_F(EntityClientModelTest, TheNameLabelStandsJustAboveTheDrawnModel)
+{
+    LabelRenderer labels;
+    g_rendererServices = &labels;
+    setVar("ui_showPlayerNames", "1");
+    ship->lightType = EntityClient::PlanetLightType;
+    ship->name = "Terran world";
+    ship->position = {0, 40.0f, 30.0f};
+    ship->setModel("Models/Ships/box.mdl");
+    loadAll();
+    ship->animation = 0;
+    ship->facing = 0.0f;
+    const WorldPosition3D groundPoint{0, 40.0f, 30.0f, 0.0f, ship->position.wraps};
+    const float ground = client.projectPosition(groundPoint).y;
+
+    ship->drawNameLabel();
+    ASSERT_EQ(labels.drawn.size(), 1u);
+    EXPECT_EQ(labels.drawn[0].text, "Terran world");
+    EXPECT_FLOAT_EQ(labels.drawn[0].y + 10.0f, ground - 64.0f - 22.0f) << "not drawn yet";
+
+    const struct
+    {
+        float scale;
+        float height;
+    } cases[] = {{1.0f, 0.0f}, {3.0f, 0.0f}, {1.0f, -10.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " height " << c.height);
+        ship->scale = c.scale;
+        ship->height = c.height;
+        labels.drawn.clear();
+        ship->draw();
+        ship->drawNameLabel();
+        ASSERT_EQ(labels.drawn.size(), 1u);
+        const float top = boxTopOnScreen(client, ship->position, c.height, c.scale);
+        EXPECT_NEAR(labels.drawn[0].y + 10.0f, top - 22.0f, 0.01f) << "its bottom 22 above the model";
+        EXPECT_NEAR(labels.drawn[0].x, client.projectPosition(groundPoint).x - 20.0f, 0.01f) << "centred";
+        if (c.height < 0.0f)
+            EXPECT_GT(labels.drawn[0].y + 10.0f, ground - 22.0f) << "a body below its ground point";
+        else
+            EXPECT_LT(top, ground) << "the model rises above its ground point";
+    }
+}

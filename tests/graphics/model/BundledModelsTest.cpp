@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
+#include "core/UserVarSystem.h"
 #include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
@@ -15,6 +16,8 @@
 #include "graphics/model/TagsResource.h"
 #include "graphics/render/ShaderDefinition.h"
 #include "graphics/render/ShaderSystem.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/support/AppHarness.h"
 
@@ -180,8 +183,9 @@ TEST(BundledModelsTest, EveryModelLoadsWhole)
 // The system's bodies lie below the plane of the ships and the town's people stand around its star:
 // a star that a first system can have reaches past the town's people on every side, so that its
 // disc shows between them, yet it stays well within the system; every planet, on its ring within 0.8
-// of the system's reach, is drawn inside the system and is no larger than that star. The radii other
-// rules measure nearness and choosing by are those of the picture, not more.
+// of the system's reach, is drawn inside the system and is no larger than that star; a second or
+// third star, as far from the centre as such stars are placed, is drawn inside the system too. The
+// radii other rules measure nearness and choosing by are those of the picture, not more.
 TEST(BundledModelsTest, TheSectorsWorldsFitTheirStarSystems)
 {
     testing_support::AppHarness app;
@@ -237,6 +241,8 @@ TEST(BundledModelsTest, TheSectorsWorldsFitTheirStarSystems)
         if (star && name != "MonsterNebula")
         {
             ++stars;
+            EXPECT_LE(g_gameSettings->maxDistanceBetweenStars + width * 0.5f, half)
+                << "a second star drawn past the system's edge";
             if (type->getEntry()->getInt("MinLevel") <= 1)
             {
                 EXPECT_GT(width * 0.5f, townReach) << "the town's people cover the star";
@@ -257,4 +263,58 @@ TEST(BundledModelsTest, TheSectorsWorldsFitTheirStarSystems)
     EXPECT_GE(stars, 4);
     EXPECT_GE(planets, 5);
     EXPECT_LE(widestPlanet, smallestFirstStar);
+}
+
+// The charted sector as a new game starts it: the home planet on its ring and the town's people at
+// their posts about the system's centre, each drawn as its model's bounds at its scale. The town's
+// hulls lie over the planes of the bodies below them, so none may reach into the middle half of
+// the home planet's disc: it shows in the picture of the start.
+TEST(BundledModelsTest, TheTownsShipsLeaveTheHomePlanetInSight)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    g_userVarSystem->setString("WorldSize", "1");
+    g_userVarSystem->setString("WorldName", "AdventureCharted");
+    g_game->reset();
+    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    app.runFrames(2);
+    ASSERT_TRUE(g_game->isWorldCreated());
+
+    const auto drawnWidth = [](const std::string& path, float scale) {
+        ResourceHandle handle;
+        g_resourceSystem->request(path, handle);
+        const auto* model = dynamic_cast<const ModelResource*>(g_resourceSystem->getResource(handle));
+        float radius = 0.0f;
+        Vector3 low;
+        Vector3 high;
+        if (!model || !model->getAnimationBounds(model->pickAnimation("idle"), 0.0f, radius, low, high))
+            return -1.0f;
+        return std::max(high.x - low.x, high.y - low.y) * scale;
+    };
+    const Actor* planet = nullptr;
+    std::vector<const Actor*> townsfolk;
+    for (int32_t number = 0; number < Game::EntityTableSize; ++number)
+    {
+        const auto* actor = dynamic_cast<const Actor*>(g_game->getEntity(number));
+        if (!actor || actor->position.zone != 0)
+            continue;
+        if (actor->isPlanet() && actor->getEntryName() == "PlanetTerranMedium" && !planet)
+            planet = actor;
+        else if (actor->npc)
+            townsfolk.push_back(actor);
+    }
+    ASSERT_NE(planet, nullptr) << "no home planet";
+    ASSERT_GE(townsfolk.size(), 8u);
+    const float planetRadius = drawnWidth(planet->modelName, planet->getScale()) * 0.5f;
+    ASSERT_GT(planetRadius, 0.0f);
+    for (const Actor* person : townsfolk)
+    {
+        SCOPED_TRACE(person->getEntryName() + " " + person->modelName);
+        const float width = drawnWidth(person->modelName, person->getScale());
+        ASSERT_GT(width, 0.0f);
+        const float apart = std::hypot(person->position.x - planet->position.x, person->position.y - planet->position.y);
+        EXPECT_GE(apart, width * 0.5f + planetRadius * 0.5f) << "over the home planet";
+    }
+    g_game->reset();
+    app.quit();
 }
