@@ -56,6 +56,7 @@ ClassVanguard
 	SurfaceMedium1		1
 	SkillTree		SkillTreeGunnery
 	SkillTree		SkillTreePlating
+	SkillTree		SkillTreeEngineering
 	ItemRequirement		ArmorPlate
 	ItemRequirement		WeaponMace
 	CombatPowerRegenMultiplier	0.5

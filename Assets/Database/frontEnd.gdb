@@ -3,7 +3,11 @@
 // demonstration player and the skill-tree screen's fallback class. The adventures a new world is made from are in worldsAdventures.gdb.
 
 // The classes a new character picks: the base class's rules with a third skill tree, in each
-// gender, each with its gender's random names.
+// gender, each with its gender's random names. An entry's own trees come before its base's, and
+// the first tree's first skill is the one the attack key and a click on an enemy use: the
+// vanguard's third tree (engineering, whose first skill repairs a friend) is listed last by its
+// base class itself, after its gunnery; the corsair's (psionics, whose mind spike is an attack)
+// stays first.
 ClassVanguardMale
 {
 	Type			Class
@@ -12,7 +16,6 @@ ClassVanguardMale
 	OfficialClass		1
 	SpecialClass		0
 	Male			1
-	SkillTree		SkillTreeEngineering
 	RandomNameFile		"Names/tolvMale"
 }
 
@@ -24,7 +27,6 @@ ClassVanguardFemale
 	OfficialClass		1
 	SpecialClass		0
 	Male			0
-	SkillTree		SkillTreeEngineering
 	RandomNameFile		"Names/tolvFemale"
 }
 

@@ -6,6 +6,7 @@
 #include "definitions/CharacterClass.h"
 #include "definitions/GameSettings.h"
 #include "definitions/SkillDefinition.h"
+#include "definitions/SkillTree.h"
 #include "server/behaviors/SpawnSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Skill.h"
@@ -86,5 +87,32 @@ TEST(BundledAttackSkillsTest, ANewVanguardsBasicAttackHurtsAPirate)
     EXPECT_LT(pirate->health, full) << "eight shots left the pirate unhurt";
 
     g_game->reset();
+    app.quit();
+}
+
+// The attack key and a click on an enemy use the first skill of a class's first tree: for every
+// class a new character picks (its trees fixed by the class), that skill attacks an enemy. A
+// gendered class adds its third tree before its base's two, so a repair skill there made the
+// vanguard's attack key repair nobody ("Out of range.").
+TEST(BundledAttackSkillsTest, EveryNewCharactersFirstSkillAttacks)
+{
+    testing_support::AppHarness app;
+    ASSERT_TRUE(app.start());
+    int offered = 0;
+    for (int32_t i = 0; i < g_gameSettings->characterClasses().size(); ++i)
+    {
+        const CharacterClass* characterClass = g_gameSettings->getCharacterClass(i);
+        const DatabaseEntry* entry = characterClass ? characterClass->getEntry() : nullptr;
+        if (!entry || !entry->getBool("PlayerClass") || !entry->getBool("OfficialClass") ||
+            characterClass->getValues().playerChosenSkillTrees > 0)
+            continue;
+        ++offered;
+        SCOPED_TRACE(entry->name());
+        const SkillTree* first = characterClass->getSkillTree(0, nullptr);
+        ASSERT_TRUE(first && !first->getSkills().empty() && first->getSkills().front());
+        const SkillDefinitionValues& values = first->getSkills().front()->getValues();
+        EXPECT_TRUE((values.attack || values.magicAttack) && values.needsEnemy) << values.textureName;
+    }
+    EXPECT_GE(offered, 4);
     app.quit();
 }
