@@ -573,13 +573,25 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
             *clicked = true;
     }
     playThroughQuestConsoleLine(game, "setUserVar paused 0");
+    // A menu the click opened at once (the ship already next to the townsman) stands under the
+    // console, which once stayed open over it after the line: it is shut before the menu is read.
+    for (int attempt = 0; attempt < 3 && game.consoleShown(); ++attempt)
+    {
+        game.key("grave", 150);
+        game.waitForConsole(false, 3s);
+    }
     if (!found)
         return Picture();
     // A click that took another thing all the same (one that no menu opens for, which sets the
     // ship after it) is followed by the key that holds the ship still.
-    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 15s);
+    // The first moment after the click is kept: a notice the game shows for a talk it refuses
+    // (an enemy too close) is gone by the time the menu is given up on.
+    const Picture soon = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 2s);
+    const Picture menu =
+        npcMenuShown(soon) ? soon : game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 13s);
     if (!npcMenuShown(menu))
     {
+        soon.save(playthrough::artefactFolder() + "/npc-no-menu-soon-" + std::to_string(number) + ".png");
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
         playThroughQuestConsoleLine(game, "setUserVar drawWorldMap 0");
         game.key("s");
@@ -821,6 +833,12 @@ void startInTheTown(GameDriver& game)
 // The town's visitors (pirate raiders, a covenant's scouts and traders) and the townsfolk at their
 // pastimes crowd about the leaders' posts: each townsman is looked for and clicked with the game
 // paused, and a menu that names another is left and the townsman clicked again.
+// Off for the suite: so clicked, it passed six runs of nine (2 to 8 minutes on a machine loaded
+// three to four times beyond its cores). In one the front end's console line was lost before the
+// sector started; in two a click on the steward, named under the pointer with the game paused,
+// opened no menu (a Talon scout or the warmaster was the target after it: why is not yet known;
+// the first picture after the click is now kept), and the crowd about the post then hid the
+// steward from the points tried for minutes.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
