@@ -956,12 +956,13 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
 // Off for the suite: it passed two runs of eight (4 to 4.5 minutes on a machine loaded three to
-// four times beyond its cores). Of the others, two took the steward's scouting ("Eyes on ...") for
+// four times beyond its cores). Of the others, one took the steward's scouting ("Eyes on ...") for
 // the charting, which the draw had not put on offer (now forced, and its row chosen by its title);
-// a pirate raider took the click on the lane's gate, and a click nine units off the gate only
-// selected it (now clicked paused, from six units); in the last the steward, at its post beside the
-// town gate amid the lottery keeper's players, was named under the pointer at none of sixteen
-// points, or a click there opened no menu, for five tries on the way back.
+// pirate raiders took the click on the lane's gate and on the steward, and a click nine units off
+// the gate only selected it (now clicked paused, from six units); in two the steward, at its post
+// beside the town gate amid the lottery keeper's players, was named under the pointer at none of
+// the points tried; in the last its hand-in menu, opened at once by the paused click, was read
+// with the console still over it (now shut first).
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
