@@ -574,7 +574,8 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
     }
     playThroughQuestConsoleLine(game, "setUserVar paused 0");
     // A menu the click opened at once (the ship already next to the townsman) stands under the
-    // console, which once stayed open over it after the line: it is shut before the menu is read.
+    // console, which then stayed open over it after the line, its key pressed in vain (in three
+    // runs of twelve): it is tried once more here, but the menu is then left unread.
     for (int attempt = 0; attempt < 3 && game.consoleShown(); ++attempt)
     {
         game.key("grave", 150);
@@ -838,7 +839,9 @@ void startInTheTown(GameDriver& game)
 // sector started; in two a click on the steward, named under the pointer with the game paused,
 // opened no menu (a Talon scout or the warmaster was the target after it: why is not yet known;
 // the first picture after the click is now kept), and the crowd about the post then hid the
-// steward from the points tried for minutes.
+// steward from the points tried for minutes; and when the ship already lies next to the steward
+// the paused click opens its menu at once, and the console typed in to end the pause then stays
+// open over the menu (its key does not shut it), so the hand-in is not read.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -962,7 +965,7 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // the gate only selected it (now clicked paused, from six units); in two the steward, at its post
 // beside the town gate amid the lottery keeper's players, was named under the pointer at none of
 // the points tried; in the last its hand-in menu, opened at once by the paused click, was read
-// with the console still over it (now shut first).
+// with the console still over it (see talkTo).
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
