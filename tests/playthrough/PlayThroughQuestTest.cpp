@@ -579,13 +579,26 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
             *clicked = true;
     }
     playThroughQuestConsoleLine(game, "setUserVar paused 0");
+    // A menu the click opened at once (the ship already next to the townsman) stands under the
+    // console, which then stayed open over it after the line, its key pressed in vain (in three
+    // runs of twelve): it is tried once more here, but the menu is then left unread.
+    for (int attempt = 0; attempt < 3 && game.consoleShown(); ++attempt)
+    {
+        game.key("grave", 150);
+        game.waitForConsole(false, 3s);
+    }
     if (!found)
         return Picture();
     // A click that took another thing all the same (one that no menu opens for, which sets the
     // ship after it) is followed by the key that holds the ship still.
-    const Picture menu = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 15s);
+    // The first moment after the click is kept: a notice the game shows for a talk it refuses
+    // (an enemy too close) is gone by the time the menu is given up on.
+    const Picture soon = game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 2s);
+    const Picture menu =
+        npcMenuShown(soon) ? soon : game.waitForPicture([](const Picture& p) { return npcMenuShown(p); }, 13s);
     if (!npcMenuShown(menu))
     {
+        soon.save(playthrough::artefactFolder() + "/npc-no-menu-soon-" + std::to_string(number) + ".png");
         menu.save(playthrough::artefactFolder() + "/npc-no-menu-" + std::to_string(number) + ".png");
         playThroughQuestConsoleLine(game, "setUserVar drawWorldMap 0");
         game.key("s");
@@ -827,6 +840,14 @@ void startInTheTown(GameDriver& game)
 // The town's visitors (pirate raiders, a covenant's scouts and traders) and the townsfolk at their
 // pastimes crowd about the leaders' posts: each townsman is looked for and clicked with the game
 // paused, and a menu that names another is left and the townsman clicked again.
+// Off for the suite: so clicked, it passed six runs of nine (2 to 8 minutes on a machine loaded
+// three to four times beyond its cores). In one the front end's console line was lost before the
+// sector started; in two a click on the steward, named under the pointer with the game paused,
+// opened no menu (a Talon scout or the warmaster was the target after it: why is not yet known;
+// the first picture after the click is now kept), and the crowd about the post then hid the
+// steward from the points tried for minutes; and when the ship already lies next to the steward
+// the paused click opens its menu at once, and the console typed in to end the pause then stays
+// open over the menu (its key does not shut it), so the hand-in is not read.
 TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
@@ -944,12 +965,13 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
 // Off for the suite: it passed two runs of eight (4 to 4.5 minutes on a machine loaded three to
-// four times beyond its cores). Of the others, two took the steward's scouting ("Eyes on ...") for
+// four times beyond its cores). Of the others, one took the steward's scouting ("Eyes on ...") for
 // the charting, which the draw had not put on offer (now forced, and its row chosen by its title);
-// a pirate raider took the click on the lane's gate, and a click nine units off the gate only
-// selected it (now clicked paused, from six units); in the last the steward, at its post beside the
-// town gate amid the lottery keeper's players, was named under the pointer at none of sixteen
-// points, or a click there opened no menu, for five tries on the way back.
+// pirate raiders took the click on the lane's gate and on the steward, and a click nine units off
+// the gate only selected it (now clicked paused, from six units); in two the steward, at its post
+// beside the town gate amid the lottery keeper's players, was named under the pointer at none of
+// the points tried; in the last its hand-in menu, opened at once by the paused click, was read
+// with the console still over it (see talkTo).
 TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
