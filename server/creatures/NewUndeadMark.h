@@ -14,7 +14,10 @@ struct NewUndeadMark
         target.addStatusEffectByName(Actor::NewUndeadEnhancement, inflicter, 1, 0);
     }
     // The creature bears a live mark.
-    static bool isBorneBy(const Sentient& creature) { return creature.hasStatusEffectNamed(Actor::NewUndeadEnhancement); }
+    static bool isBorneBy(const Sentient& creature)
+    {
+        return creature.hasStatusEffectNamed(Actor::NewUndeadEnhancement);
+    }
     // Every mark it bears ends.
     static void clearFrom(Sentient& creature) { creature.endStatusEffectByName(Actor::NewUndeadEnhancement); }
 };
