@@ -1,7 +1,7 @@
 // The play-through's fight and second level, in the charted sector (the bundled world whose seed is
 // fixed, so its systems and gates are where they were in every run): the ship flown by its
 // thruster key, through the home system's star lane into the next system and by a click in space
-// there, back home, a monster attacked until it dies, the experience it gives on the pilot's
+// there, a monster of that system attacked until it dies, the experience it gives on the pilot's
 // sheet, a patch kit used, an item of the hold fitted to the ship and the monster's loot picked up. The game is driven only through keys,
 // clicks and console lines; where things are comes back from the host's console ("entityInfo",
 // printed into the log) and from pictures compared by regions.
@@ -242,23 +242,13 @@ bool fightIsGate(const Place& place)
     return place.found && !place.actor && place.maxHealth == 0;
 }
 
-// The gate of a system farthest from a place, or nearest to it; -1 when the system has none.
+// The gate of a system farthest from a place; -1 when the system has none.
 int fightFarthestGate(const std::vector<Place>& gates, int system, const Place& from)
 {
     int best = -1;
     for (size_t i = 0; i < gates.size(); ++i)
         if (fightIsGate(gates[i]) && gates[i].zone == system &&
             (best < 0 || distance(gates[i], from) > distance(gates[static_cast<size_t>(best)], from)))
-            best = static_cast<int>(i);
-    return best;
-}
-
-int fightNearestGate(const std::vector<Place>& gates, int system, const Place& from)
-{
-    int best = -1;
-    for (size_t i = 0; i < gates.size(); ++i)
-        if (fightIsGate(gates[i]) && gates[i].zone == system &&
-            (best < 0 || distance(gates[i], from) < distance(gates[static_cast<size_t>(best)], from)))
             best = static_cast<int>(i);
     return best;
 }
@@ -458,8 +448,7 @@ Fight fightOne(GameDriver& game, int player, int number, int homeSystem, const P
 }
 
 // 3 and 4 in the charted sector: the ship flown by its thruster key, through the star lane into
-// the second system and back, by a click in space there, a monster of the home system fought
-// until it dies and the experience it gives on the pilot's sheet; with the rest, also a patch kit
+// the second system, by a click in space there, a monster of that system fought until it dies and the experience it gives on the pilot's sheet; with the rest, also a patch kit
 // used by its use slot's key, an item of the hold fitted to the ship and the loot picked up.
 static void playTheFight(bool theRest)
 {
@@ -545,17 +534,15 @@ static void playTheFight(bool theRest)
     game.savePicture("3-flown");
     stage("flown by a click");
 
-    // Back through the lane's other end: the wild monsters that fall on the town are fought at
-    // home (the system beyond the lane holds none).
-    const int back = fightNearestGate(gates, secondSystem, ship);
-    ASSERT_NE(back, -1) << "no gate in system " << secondSystem;
-    ship = fightTravelThrough(game, player, gates[static_cast<size_t>(back)]);
-    game.savePicture("3-back");
-    stage("back home");
-    ASSERT_TRUE(ship.found && ship.zone == homeSystem) << "the ship did not come back; it is in system " << ship.zone;
+    // The fight takes place here, beyond the lane: the home system's wild monsters keep away from
+    // the town, and this system's come out of its blocks as the ship flies among them. No town
+    // here: nothing keeps the clicks off a monster.
+    const int fightSystem = secondSystem;
+    Place noTown;
+    noTown.x = noTown.y = -1000.0f;
 
-    // The home system's creatures that may be fought (awake, with a hull) and its things that
-    // hold still (gates, stations, lairs).
+    // This system's creatures that may be fought (awake, with a hull) and its things that hold
+    // still (gates, stations, lairs).
     const auto listFrom = std::chrono::steady_clock::now();
     std::vector<int> wild;
     for (int i = FirstCreatureNumber; i < CreatureNumbersAsked; ++i)
@@ -566,7 +553,7 @@ static void playTheFight(bool theRest)
     for (size_t i = 0; i < wild.size(); ++i)
     {
         const Place& place = listed[i].place;
-        if (wild[i] == player || !place.found || place.zone != homeSystem)
+        if (wild[i] == player || !place.found || place.zone != fightSystem)
             continue;
         if (place.actor && place.maxHealth > 0 && listed[i].behaviour != "Sleep")
         {
@@ -578,11 +565,11 @@ static void playTheFight(bool theRest)
             things.push_back(place);
     }
     for (size_t i = 0; i < gates.size(); ++i)
-        if (gates[i].found && gates[i].zone == homeSystem)
+        if (gates[i].found && gates[i].zone == fightSystem)
             things.push_back(gates[i]);
     std::printf("listed %zu numbers in %.1f s: %zu creatures\n", wild.size(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - listFrom).count(), creatures.size());
-    ASSERT_FALSE(creatures.empty()) << "no creature in the home system";
+    ASSERT_FALSE(creatures.empty()) << "no creature in system " << fightSystem;
 
     // 4. The fight: the ship flies to a monster out on its own, far from the town's guards and
     // people, and clicks it (the click targets it and starts the left-click attack) until it
@@ -602,7 +589,7 @@ static void playTheFight(bool theRest)
         std::vector<int> asked = creatures;
         asked.push_back(player);
         const int number =
-            nextMonster(creatures, askSightings(game, asked, 300), things, player, homeSystem, start, tried);
+            nextMonster(creatures, askSightings(game, asked, 300), things, player, fightSystem, noTown, tried);
         if (number < 0)
         {
             // None near now: the ship waits where it is for one to come by (they roam the
@@ -611,7 +598,7 @@ static void playTheFight(bool theRest)
             continue;
         }
         tried.insert(number);
-        const Fight fight = fightOne(game, player, number, homeSystem, start, fightUntil);
+        const Fight fight = fightOne(game, player, number, fightSystem, noTown, fightUntil);
         std::printf("monster %d: %s at %.1f %.1f, its last enemy %d\n", number, fight.outcome(),
                     fight.last.x, fight.last.y, fight.lastEnemy);
         if (!fight.fell)
@@ -720,17 +707,13 @@ static void playTheFight(bool theRest)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Off for now. The flights pass: by the thruster key, through the home system's star lane into the
-// next system (the ship steered on its thruster toward the pointer, the gate clicked beside it),
-// by a click in space there (in the home system the home planet's picture fills the view, so a
-// click there picks the planet) and back. The fight does not: the second system holds no monster
-// at all, and the home system's wild monsters are two or three raiders that fall on the town and
-// the pirates' post. They dart in and out (Melee, Retreat) faster than the ship follows; a click
-// on one among the townsmen as often picks a townsman; the mouse wheel chooses one as the target,
-// but the basic attack's key then answers "Out of range." and the ship does not close in. Of seven
-// runs that reached the fight, one killed a raider (caught out among the stars) within three
-// minutes. The case takes six to eight minutes on a busy machine: a minute and a half to the
-// sector, a minute listing the home system's creatures through the console.
+// Off for now. The flights by the thruster key and through the home system's star lane pass, and
+// the fight takes place beyond the lane, in system 6, whose blocks now take wild monsters (two or
+// three pirates come at the ship as it arrives) and whose pirates the vanguard's attack key now
+// hurts. Still open: the click in space there picks a pirate that comes at the ship instead (the
+// ship then fires from where it stands), a kill credited to the pilot has not been seen in a run
+// yet, and the case takes six to seven minutes (a minute and a half to the sector, a minute
+// listing system 6's creatures through the console, minutes of console sightings in the fight).
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
