@@ -420,12 +420,7 @@ void GameDriver::click(int x, int y, int button)
     XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
     flush();
     pause(600);
-    XTestFakeButtonEvent(m_display, static_cast<unsigned int>(button), True, CurrentTime);
-    flush();
-    pause(150);
-    XTestFakeButtonEvent(m_display, static_cast<unsigned int>(button), False, CurrentTime);
-    flush();
-    pause(300);
+    pressHere(button);
 }
 
 void GameDriver::clickMenu(int x, int y, int button)

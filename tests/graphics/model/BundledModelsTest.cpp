@@ -4,7 +4,6 @@
 #include "core/Database.h"
 #include "core/FileSystem.h"
 #include "core/ResourceSystem.h"
-#include "core/UserVarSystem.h"
 #include "core/VectorMath.h"
 #include "definitions/GameSettings.h"
 #include "definitions/MonsterArchetype.h"
@@ -273,10 +272,7 @@ TEST(BundledModelsTest, TheTownsShipsLeaveTheHomePlanetInSight)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     app.runFrames(2);
     ASSERT_TRUE(g_game->isWorldCreated());
 

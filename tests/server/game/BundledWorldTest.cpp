@@ -332,10 +332,7 @@ TEST(BundledWorldTest, EveryGateOfTheChartedSectorStandsOnItsSystemsMapInSight)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     app.runFrames(2);
     ASSERT_TRUE(g_game->isWorldCreated());
 
@@ -376,10 +373,7 @@ TEST(BundledWorldTest, EverySystemOfTheChartedSectorHasBlocksWhereMonstersMaySpa
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
-    g_userVarSystem->setString("WorldSize", "1");
-    g_userVarSystem->setString("WorldName", "AdventureCharted");
-    g_game->reset();
-    ASSERT_TRUE(app.executeCommand("start both 0 0"));
+    ASSERT_TRUE(app.startSmallWorld("AdventureCharted"));
     app.runFrames(2);
     ASSERT_TRUE(g_game->isWorldCreated());
 
