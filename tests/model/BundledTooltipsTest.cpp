@@ -71,8 +71,9 @@ TEST(BundledTooltipsTest, ItemsSkillsAndEffectsReadAsWorkedOut)
         EXPECT_EQ(text, c.text) << c.entry;
     }
 
-    // Rapid Fire at level 1 for a Vanguard: its power grows, so it shows per level; 220 units
-    // are 14 feet; damage falls off to nothing at the edge of the range (MaxRangeDamageMult 0).
+    // Rapid Fire at level 1 for a Vanguard: it aims at the current enemy; its power grows, so it
+    // shows per level; 220 units are 14 feet; damage falls off to nothing at the edge of the range
+    // (MaxRangeDamageMult 0).
     IntArray stats(CharacterStat::Num);
     stats.set(CharacterStat::Level, 10);
     stats.set(CharacterStat::Skill1, 1);
@@ -83,6 +84,7 @@ TEST(BundledTooltipsTest, ItemsSkillsAndEffectsReadAsWorkedOut)
     EXPECT_EQ(text, "^f007$$SkillRapidFire$$ - $$SkillLevel~<1@@>~$$\n"
                     "\n$$SkillRapidFireDesc$$\n"
                     "\n"
+                    "$$TargetCurrentEnemy$$\n"
                     "$$RangeInFeet~<0@@14@@>~$$\n"
                     "$$DamageLessOverDistance~<0@@@@>~$$\n"
                     "\n"

@@ -368,7 +368,8 @@ TEST(BundledWorldTest, EveryGateOfTheChartedSectorStandsOnItsSystemsMapInSight)
 // A system of the charted sector leaves room for its wild monsters: the distance a spawn keeps
 // from gates and planets is smaller than a system (128 units across, its star lanes' gates near
 // the edge of its map), so that every built system with monsters in its area has blocks whose
-// centre may take them, and the home system's lane leads somewhere monsters live.
+// centre may take them, and the home system's lane leads somewhere monsters live. The home
+// system is the exception: the safe zone about the start covers all of it.
 TEST(BundledWorldTest, EverySystemOfTheChartedSectorHasBlocksWhereMonstersMaySpawn)
 {
     testing_support::AppHarness app;
@@ -384,7 +385,8 @@ TEST(BundledWorldTest, EverySystemOfTheChartedSectorHasBlocksWhereMonstersMaySpa
     for (int32_t level = 0; level < g_world->getLevelCount(); ++level)
     {
         const Level* found = g_world->getLevel(level);
-        if (!found || !found->area || !(found->area->monsterChancePerBlock > 0.0f) || g_world->isSecretLevel(level))
+        if (!found || !found->area || !(found->area->monsterChancePerBlock > 0.0f) || g_world->isSecretLevel(level) ||
+            level == g_game->getStartPosition().zone)
             continue;
         ++systems;
         int32_t spawnable = 0;
