@@ -12,7 +12,15 @@
 # per batch, and the time left there is code generation, which a precompiled header does not save
 # (measured: no gain with GoogleTest and the tests' most included headers precompiled). Nor have
 # the fuzz targets' seed runs: their files are small, and loading the header costs what it saves.
-option(TE_PCH "Precompile the standard library's headers for the libraries" ON)
+# On by default in the sanitizer builds, whose compile time it cuts. An optimised build of g++ 12
+# warns falsely there (-Warray-bounds on a string concatenation) when the standard headers come
+# precompiled, so the game's own builds parse them in each file as before.
+if(TE_SANITIZE OR TE_SANITIZE_THREAD)
+  set(te_pch_default ON)
+else()
+  set(te_pch_default OFF)
+endif()
+option(TE_PCH "Precompile the standard library's headers for the libraries" ${te_pch_default})
 
 set(te_pch_headers
   <algorithm> <array> <atomic> <bit> <bitset> <cctype> <cerrno> <chrono> <climits> <cmath> <cstdarg>
