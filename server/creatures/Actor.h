@@ -132,8 +132,6 @@ public:
     // Its monster type's faction.
     std::string getDefinitionFactionName() const override;
     // ---- What its death and its kills mean; the creatures' rules fill them in.
-    // It bears the monster enhancement of that name.
-    virtual bool hasEnhancement(const std::string& /*name*/) const { return false; }
     // Drops the entity from its opponents (an item made the entity vanish from its mind).
     virtual void forgetOpponent(const Entity* entity) { removeOpponent(entity); }
     // Set up as a guard summoned by the holder: the holder becomes its home and its leader.
@@ -240,8 +238,6 @@ public:
     void dropKillerLoot(bool askKiller, int32_t extraItemsChance, int32_t killerExtraMoney);
     // Its money in piles: one below 51 (or for an NPC), else five equal ones and the remainder.
     void dropMoneyPiles();
-    // A status effect or a MonsterEnhancement of that name, whichever the entry is.
-    void addEffectOrEnhancement(const std::string& effect, Entity* inflicter, int32_t effectLevel);
     // The first killer is remembered for the credit of the death; the recorded one.
     Entity* recordKiller(Entity* killer);
     void die(Entity* killer) override;

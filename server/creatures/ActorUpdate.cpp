@@ -528,11 +528,6 @@ void Actor::riseAsUndead()
         NewUndeadMark::layOn(*this, killer);
 }
 
-void Actor::addEffectOrEnhancement(const std::string& effect, Entity* inflicter, int32_t effectLevel)
-{
-    addStatusEffectByName(effect, inflicter, effectLevel, 0);
-}
-
 void Actor::resurrect()
 {
     if (!canAutoRevive())

@@ -50,11 +50,8 @@ TEST(BundledAttackSkillsTest, ANewVanguardsBasicAttackHurtsAPirate)
     ASSERT_NE(player, nullptr);
     const CharacterClass* characterClass = g_gameSettings->findCharacterClass("ClassVanguard");
     ASSERT_NE(characterClass, nullptr);
-    int32_t index = -1;
-    for (int32_t i = 0; i < g_gameSettings->characterClasses().size(); ++i)
-        if (g_gameSettings->getCharacterClass(i) == characterClass)
-            index = i;
-    ASSERT_GE(index, 0);
+    const int32_t index = g_gameSettings->getClassIndexByName("ClassVanguard");
+    ASSERT_EQ(g_gameSettings->getCharacterClass(index), characterClass);
     player->setCharacterClass(index, false);
     player->setHullByIndex(characterClass->getStartingHull(), true);
     player->setClassBaseAttributes();

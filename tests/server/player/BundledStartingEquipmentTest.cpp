@@ -49,11 +49,8 @@ TEST(BundledStartingEquipmentTest, ANewCaptainOfEveryClassHasItsBeamFittedAndIts
         SCOPED_TRACE(className);
         const CharacterClass* characterClass = g_gameSettings->findCharacterClass(className);
         ASSERT_NE(characterClass, nullptr);
-        int32_t index = -1;
-        for (int32_t i = 0; i < g_gameSettings->characterClasses().size(); ++i)
-            if (g_gameSettings->getCharacterClass(i) == characterClass)
-                index = i;
-        ASSERT_GE(index, 0);
+        const int32_t index = g_gameSettings->getClassIndexByName(className);
+        ASSERT_EQ(g_gameSettings->getCharacterClass(index), characterClass);
         // As a new character joins: its class, the class's starting hull, its attributes, then
         // the class's starting items.
         Player player;
