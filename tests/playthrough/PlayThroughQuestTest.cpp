@@ -231,12 +231,19 @@ bool openConsole(GameDriver& game)
     return false;
 }
 
+// Shuts the console with its key. The key is pressed again only when the console still covers the
+// HUD long after the press: a loaded machine takes seconds for a frame now and then, and a second
+// press made before the first was drawn, or seen in the same frame, opened the console again (it
+// then stood over the scene and over a menu the click had opened).
 void playThroughQuestCloseConsole(GameDriver& game)
 {
     for (int attempt = 0; attempt < 3 && consoleCoversTheHud(game.picture()); ++attempt)
     {
         game.key("grave", 150);
-        waitUntilTheConsoleCovers(game, false, 3s);
+        if (waitUntilTheConsoleCovers(game, false, 15s))
+            return;
+        std::printf("the console still shows 15 s after its key\n");
+        std::fflush(stdout);
     }
 }
 
@@ -509,9 +516,14 @@ bool givesWork(const NameBox& box)
 }
 
 // Points at a townsman where it stands (the ship's place read with it) until the HUD names the
-// thing under the pointer as wanted: its ground point first, then a little above and beside it
-// (a picture's middle stands above the thing's ground point by its height, and a click picks the
-// picture whose middle is nearest). The layout point found, and the box seen there.
+// thing under the pointer as wanted. A click picks, of the pictures under the pointer, the one
+// whose middle is nearest, and the middle of a townsman's picture stands straight above its
+// ground point by half its height: the points above the ground point are tried, and of those where
+// the HUD names the townsman the middle one is taken (there the townsman wins the click over its
+// neighbours and over the captain's own ship, which a click can pick while a townsman is the
+// target, though the HUD never names it). Failing that, points beside it are tried: townsfolk
+// that gather about a post can cover the points above it. The layout point found, and the box
+// seen there.
 bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted, int& x,
              int& y, NameBox& seen)
 {
@@ -529,23 +541,36 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
     float fx = 0.0f;
     float fy = 0.0f;
     playthrough::layoutPoint(PlayThroughQuestSectorView, now[0], now[1], fx, fy);
-    // Townsfolk that gather about a post (the games keeper's players stand by the steward's) can
-    // cover the points near it: the search then goes out to the sides, where the thing is still the
-    // nearest.
-    constexpr int Offsets[][2] = {{0, 0},    {0, -6},   {0, -12}, {0, 6},   {-6, -3},  {6, -3},
-                                  {-11, -9}, {11, -9},  {-12, 2}, {12, 2},  {0, -18},  {0, 12},
-                                  {-16, -6}, {16, -6},  {-9, 9},  {9, 9}};
-    for (const auto& offset : Offsets)
-    {
-        x = static_cast<int>(std::lround(fx)) + offset[0];
-        y = static_cast<int>(std::lround(fy)) + offset[1];
+    const int groundX = static_cast<int>(std::lround(fx));
+    const int groundY = static_cast<int>(std::lround(fy));
+    const auto named = [&](int atX, int atY) {
+        x = atX;
+        y = atY;
         game.pointAtMenu(x, y);
         seen = settledNameBox(game);
         std::printf("pointing at %d at %d %d: a name box %d wide\n", number, x, y, seen.width());
         std::fflush(stdout);
-        if (wanted(seen))
+        return wanted(seen);
+    };
+    // Up the picture, until the run of points that name the townsman ends.
+    std::vector<int> run;
+    for (int lift = 0; lift <= 32; lift += 4)
+    {
+        if (named(groundX, groundY - lift))
+            run.push_back(groundY - lift);
+        else if (!run.empty())
+            break;
+    }
+    if (!run.empty())
+    {
+        const int middle = run[run.size() / 2];
+        if ((middle == y && wanted(seen)) || named(groundX, middle))
             return true;
     }
+    constexpr int Beside[][2] = {{-6, -6}, {6, -6}, {-10, -12}, {10, -12}, {-12, 0}, {12, 0}, {-8, 6}, {8, 6}};
+    for (const auto& offset : Beside)
+        if (named(groundX + offset[0], groundY + offset[1]))
+            return true;
     seen.picture.save(playthrough::artefactFolder() + "/npc-not-named-" + std::to_string(number) + ".png");
     return false;
 }
@@ -578,15 +603,11 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
         if (clicked)
             *clicked = true;
     }
-    playThroughQuestConsoleLine(game, "setUserVar paused 0");
     // A menu the click opened at once (the ship already next to the townsman) stands under the
-    // console, which then stayed open over it after the line, its key pressed in vain (in three
-    // runs of twelve): it is tried once more here, but the menu is then left unread.
-    for (int attempt = 0; attempt < 3 && game.consoleShown(); ++attempt)
-    {
-        game.key("grave", 150);
-        game.waitForConsole(false, 3s);
-    }
+    // console while the line is typed; the console is shut before the menu is read. (The console
+    // is told by the HUD it covers: the name of the thing under the pointer is drawn over it.)
+    playThroughQuestConsoleLine(game, "setUserVar paused 0");
+    playThroughQuestCloseConsole(game);
     if (!found)
         return Picture();
     // A click that took another thing all the same (one that no menu opens for, which sets the
