@@ -562,10 +562,15 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
         else if (!run.empty())
             break;
     }
-    if (!run.empty())
+    // The middle first, then the others of the run, nearest the middle first (a townsman at its
+    // pastime can still turn under the pointer while the game is paused).
+    for (size_t step = 0; step < run.size(); ++step)
     {
-        const int middle = run[run.size() / 2];
-        if ((middle == y && wanted(seen)) || named(groundX, middle))
+        const size_t middle = run.size() / 2;
+        const size_t at = step % 2 == 0 ? middle + step / 2 : middle - (step + 1) / 2;
+        if (at >= run.size())
+            continue;
+        if ((run[at] == y && wanted(seen)) || named(groundX, run[at]))
             return true;
     }
     constexpr int Beside[][2] = {{-6, -6}, {6, -6}, {-10, -12}, {10, -12}, {-12, 0}, {12, 0}, {-8, 6}, {8, 6}};
@@ -862,15 +867,9 @@ void startInTheTown(GameDriver& game)
 // The town's visitors (pirate raiders, a covenant's scouts and traders) and the townsfolk at their
 // pastimes crowd about the leaders' posts: each townsman is looked for and clicked with the game
 // paused, and a menu that names another is left and the townsman clicked again.
-// Off for the suite: so clicked, it passed six runs of nine (2 to 8 minutes on a machine loaded
-// three to four times beyond its cores). In one the front end's console line was lost before the
-// sector started; in two a click on the steward, named under the pointer with the game paused,
-// opened no menu (a Talon scout or the warmaster was the target after it: why is not yet known;
-// the first picture after the click is now kept), and the crowd about the post then hid the
-// steward from the points tried for minutes; and when the ship already lies next to the steward
-// the paused click opens its menu at once, and the console typed in to end the pause then stays
-// open over the menu (its key does not shut it), so the hand-in is not read.
-TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+// The click is aimed at the middle of the townsman's picture, where it wins over its neighbours
+// and over the captain's own ship.
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
@@ -986,15 +985,9 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
-// Off for the suite: it passed two runs of eight (4 to 4.5 minutes on a machine loaded three to
-// four times beyond its cores). Of the others, one took the steward's scouting ("Eyes on ...") for
-// the charting, which the draw had not put on offer (now forced, and its row chosen by its title);
-// pirate raiders took the click on the lane's gate and on the steward, and a click nine units off
-// the gate only selected it (now clicked paused, from six units); in two the steward, at its post
-// beside the town gate amid the lottery keeper's players, was named under the pointer at none of
-// the points tried; in the last its hand-in menu, opened at once by the paused click, was read
-// with the console still over it (see talkTo).
-TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
+// The work asked for is forced to the charting, and its row chosen by its title; the lane's gate is
+// clicked with the game paused from six units off (pirate raiders fly past it).
+TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
     GameDriver game("work", home.path(), playthrough::playerConfig());
