@@ -194,11 +194,12 @@ constexpr float TownReach = 18.0f;
 // their numbers): the steward (whose work is charting a system), the apothecary and the warmaster.
 constexpr int LeadingQuestGivers[] = {28, 27, 26};
 // The camera's zoom the town is played at (the user variable the mouse wheel moves): at the
-// view's own zoom of 1 a world unit is 0.707 layout pixels along each diagonal, and the whole town
-// lies within a few dozen pixels of the planet; nearer in, the town's people stand farther apart
-// on the screen than the middles of their pictures stand above their places.
+// view's own zoom of 1 a world unit along either diagonal is 0.707 layout pixels across the screen
+// and 0.5 up or down it (the camera looks down at 45 degrees), and the whole town lies within a
+// few dozen pixels of the planet; nearer in, the town's people stand farther apart on the screen
+// than the middles of their pictures stand above their places.
 constexpr float TownZoom = 0.4f;
-constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f / TownZoom, 0.7071f / TownZoom};
+constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f / TownZoom, 0.5f / TownZoom};
 
 // One answer of "entityInfo": its "Position" line and the lines printed with it.
 Place parseAnswer(const std::string& printed)
@@ -231,12 +232,19 @@ bool openConsole(GameDriver& game)
     return false;
 }
 
+// Shuts the console with its key. The key is pressed again only when the console still covers the
+// HUD long after the press: a loaded machine takes seconds for a frame now and then, and a second
+// press made before the first was drawn, or seen in the same frame, opened the console again (it
+// then stood over the scene and over a menu the click had opened).
 void playThroughQuestCloseConsole(GameDriver& game)
 {
     for (int attempt = 0; attempt < 3 && consoleCoversTheHud(game.picture()); ++attempt)
     {
         game.key("grave", 150);
-        waitUntilTheConsoleCovers(game, false, 3s);
+        if (waitUntilTheConsoleCovers(game, false, 15s))
+            return;
+        std::printf("the console still shows 15 s after its key\n");
+        std::fflush(stdout);
     }
 }
 
@@ -509,9 +517,14 @@ bool givesWork(const NameBox& box)
 }
 
 // Points at a townsman where it stands (the ship's place read with it) until the HUD names the
-// thing under the pointer as wanted: its ground point first, then a little above and beside it
-// (a picture's middle stands above the thing's ground point by its height, and a click picks the
-// picture whose middle is nearest). The layout point found, and the box seen there.
+// thing under the pointer as wanted. A click picks, of the pictures under the pointer, the one
+// whose middle is nearest, and the middle of a townsman's picture stands straight above its
+// ground point by half its height: the points above the ground point are tried, and of those where
+// the HUD names the townsman the middle one is taken (there the townsman wins the click over its
+// neighbours and over the captain's own ship, which a click can pick while a townsman is the
+// target, though the HUD never names it). Failing that, points beside it are tried: townsfolk
+// that gather about a post can cover the points above it. The layout point found, and the box
+// seen there.
 bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(const NameBox&)>& wanted, int& x,
              int& y, NameBox& seen)
 {
@@ -529,23 +542,41 @@ bool pointAt(GameDriver& game, int ship, int number, const std::function<bool(co
     float fx = 0.0f;
     float fy = 0.0f;
     playthrough::layoutPoint(PlayThroughQuestSectorView, now[0], now[1], fx, fy);
-    // Townsfolk that gather about a post (the games keeper's players stand by the steward's) can
-    // cover the points near it: the search then goes out to the sides, where the thing is still the
-    // nearest.
-    constexpr int Offsets[][2] = {{0, 0},    {0, -6},   {0, -12}, {0, 6},   {-6, -3},  {6, -3},
-                                  {-11, -9}, {11, -9},  {-12, 2}, {12, 2},  {0, -18},  {0, 12},
-                                  {-16, -6}, {16, -6},  {-9, 9},  {9, 9}};
-    for (const auto& offset : Offsets)
-    {
-        x = static_cast<int>(std::lround(fx)) + offset[0];
-        y = static_cast<int>(std::lround(fy)) + offset[1];
+    const int groundX = static_cast<int>(std::lround(fx));
+    const int groundY = static_cast<int>(std::lround(fy));
+    const auto named = [&](int atX, int atY) {
+        x = atX;
+        y = atY;
         game.pointAtMenu(x, y);
         seen = settledNameBox(game);
         std::printf("pointing at %d at %d %d: a name box %d wide\n", number, x, y, seen.width());
         std::fflush(stdout);
-        if (wanted(seen))
+        return wanted(seen);
+    };
+    // Up the picture, until the run of points that name the townsman ends.
+    std::vector<int> run;
+    for (int lift = 0; lift <= 32; lift += 4)
+    {
+        if (named(groundX, groundY - lift))
+            run.push_back(groundY - lift);
+        else if (!run.empty())
+            break;
+    }
+    // The middle first, then the others of the run, nearest the middle first (a townsman at its
+    // pastime can still turn under the pointer while the game is paused).
+    for (size_t step = 0; step < run.size(); ++step)
+    {
+        const size_t middle = run.size() / 2;
+        const size_t at = step % 2 == 0 ? middle + step / 2 : middle - (step + 1) / 2;
+        if (at >= run.size())
+            continue;
+        if ((run[at] == y && wanted(seen)) || named(groundX, run[at]))
             return true;
     }
+    constexpr int Beside[][2] = {{-6, -6}, {6, -6}, {-10, -12}, {10, -12}, {-12, 0}, {12, 0}, {-8, 6}, {8, 6}};
+    for (const auto& offset : Beside)
+        if (named(groundX + offset[0], groundY + offset[1]))
+            return true;
     seen.picture.save(playthrough::artefactFolder() + "/npc-not-named-" + std::to_string(number) + ".png");
     return false;
 }
@@ -578,15 +609,11 @@ Picture talkTo(GameDriver& game, int ship, int number, const std::function<bool(
         if (clicked)
             *clicked = true;
     }
-    playThroughQuestConsoleLine(game, "setUserVar paused 0");
     // A menu the click opened at once (the ship already next to the townsman) stands under the
-    // console, which then stayed open over it after the line, its key pressed in vain (in three
-    // runs of twelve): it is tried once more here, but the menu is then left unread.
-    for (int attempt = 0; attempt < 3 && game.consoleShown(); ++attempt)
-    {
-        game.key("grave", 150);
-        game.waitForConsole(false, 3s);
-    }
+    // console while the line is typed; the console is shut before the menu is read. (The console
+    // is told by the HUD it covers: the name of the thing under the pointer is drawn over it.)
+    playThroughQuestConsoleLine(game, "setUserVar paused 0");
+    playThroughQuestCloseConsole(game);
     if (!found)
         return Picture();
     // A click that took another thing all the same (one that no menu opens for, which sets the
@@ -840,15 +867,9 @@ void startInTheTown(GameDriver& game)
 // The town's visitors (pirate raiders, a covenant's scouts and traders) and the townsfolk at their
 // pastimes crowd about the leaders' posts: each townsman is looked for and clicked with the game
 // paused, and a menu that names another is left and the townsman clicked again.
-// Off for the suite: so clicked, it passed six runs of nine (2 to 8 minutes on a machine loaded
-// three to four times beyond its cores). In one the front end's console line was lost before the
-// sector started; in two a click on the steward, named under the pointer with the game paused,
-// opened no menu (a Talon scout or the warmaster was the target after it: why is not yet known;
-// the first picture after the click is now kept), and the crowd about the post then hid the
-// steward from the points tried for minutes; and when the ship already lies next to the steward
-// the paused click opens its menu at once, and the console typed in to end the pause then stays
-// open over the menu (its key does not shut it), so the hand-in is not read.
-TEST(PlayThroughQuestTest, DISABLED_ATownQuestGiverGivesAQuestThatTheQuestLogShows)
+// The click is aimed at the middle of the townsman's picture, where it wins over its neighbours
+// and over the captain's own ship.
+TEST(PlayThroughQuestTest, ATownQuestGiverGivesAQuestThatTheQuestLogShows)
 {
     testing_support::TempFolder home("playthrough-npc");
     GameDriver game("npc", home.path(), playthrough::playerConfig());
@@ -964,15 +985,9 @@ constexpr PlayThroughQuestArea QuestFirstRow{150, 102, 160, 22};
 // log is empty again and the ship's log tells of the quest solved. The ship flies on its thruster
 // toward the pointer and uses a gate by a click once it is next to it: a click on a gate farther
 // off only selects it.
-// Off for the suite: it passed two runs of eight (4 to 4.5 minutes on a machine loaded three to
-// four times beyond its cores). Of the others, one took the steward's scouting ("Eyes on ...") for
-// the charting, which the draw had not put on offer (now forced, and its row chosen by its title);
-// pirate raiders took the click on the lane's gate and on the steward, and a click nine units off
-// the gate only selected it (now clicked paused, from six units); in two the steward, at its post
-// beside the town gate amid the lottery keeper's players, was named under the pointer at none of
-// the points tried; in the last its hand-in menu, opened at once by the paused click, was read
-// with the console still over it (see talkTo).
-TEST(PlayThroughQuestTest, DISABLED_TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
+// The work asked for is forced to the charting, and its row chosen by its title; the lane's gate is
+// clicked with the game paused from six units off (pirate raiders fly past it).
+TEST(PlayThroughQuestTest, TheTownsWorkIsFlownOutAndBackAndHandedInForItsReward)
 {
     testing_support::TempFolder home("playthrough-work");
     GameDriver game("work", home.path(), playthrough::playerConfig());
