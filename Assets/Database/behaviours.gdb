@@ -210,14 +210,13 @@ BehaviorDataDefaultReturnHome
 
 // The town's people go back to their posts once a flight from a threat, a pastime or the brake
 // after a patrol leg has carried them a few units off. A townsperson's path ends some 2.5 units
-// from its post, so a walk home that ends within 1.5 never arrives and its walker thinks of no
-// pastime; 4 lets them go to their pastimes again, which waits until the home system's wild
-// pirates no longer pick off the townsfolk who walk out.
+// from its post, so the walk must count that as home: one that never arrives walks home for ever
+// and thinks of no pastime.
 BehaviorDataTownReturnHome
 {
 	Base				BehaviorDataDefaultReturnHome
 	StartDistance			6
-	EndDistance			1.5
+	EndDistance			4
 }
 
 BehaviorDataDefaultIdle

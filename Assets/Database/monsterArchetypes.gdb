@@ -496,9 +496,7 @@ ArchetypePlanet
 	AlwaysWander			0
 	CanFly				0
 	CanTurn				0
-	// Not yet: with planets open to attack, the wild pirates of the home system wiped out the
-	// captain's home planet within half a minute of a new game.
-	CanBeAttacked			0
+	CanBeAttacked			1
 	CanPlayerAttack			0
 	CanBeSpawned			0
 	CanBeQuestGoal			0

@@ -1,6 +1,8 @@
 // The bundled monsters in a started game: a pirate that a player struck takes the player as its
 // target, fights it in melee and walks after it; one left alone near the player idles; their stats
 // come from the bundled attribute tables; none of it logs a warning or an error.
+#include "core/Vector2.h"
+#include "core/WorldPosition.h"
 #include "definitions/GameSettings.h"
 #include "model/DamageList.h"
 #include "server/behaviors/SpawnSystem.h"
@@ -72,13 +74,21 @@ TEST(BundledMonstersTest, APirateNearAPlayerAttacksItATownNpcDoesNot)
     Player* player = testing_support::playerAtTheFirstPlanet(100);
     ASSERT_NE(player, nullptr);
 
-    // Within a pirate's sight of the player (a few tens of units).
-    WorldPosition near = player->position;
-    near.x += 20.0f;
-    Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"), near, -1,
+    // The player leaves the planet (10 units in radius) for the system's middle: a pirate weighs
+    // the covenant's planet as much as the player, and of the two the nearer becomes its target.
+    const WorldPosition planet = player->position;
+    const float middle = 0.5f * static_cast<float>(g_gameSettings->levelTileWidth) * g_gameSettings->tileSize;
+    Vector2 inward{middle - planet.x, middle - planet.y};
+    if (inward.normalize() <= 0.0f)
+        inward = {1.0f, 0.0f};
+    player->setPosition(WorldPosition::offsetCopy(planet, inward * 40.0f));
+    player->setDestination(player->position);
+    // Within a pirate's sight of the player (a few tens of units), farther on from the planet.
+    Actor* pirate = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("MonsterPirateRaider"),
+                                                WorldPosition::offsetCopy(player->position, inward * 20.0f), -1,
                                                 MonsterRarity::Normal, MonsterRarity::Normal);
-    near.x -= 40.0f;
-    Actor* townsman = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("NpcTownsman"), near, -1,
+    Actor* townsman = g_spawnSystem->spawnMonster(g_gameSettings->findMonsterType("NpcTownsman"),
+                                                  WorldPosition::offsetCopy(player->position, inward * -20.0f), -1,
                                                   MonsterRarity::Normal, MonsterRarity::Normal);
     ASSERT_TRUE(pirate && townsman);
     ASSERT_NE(g_factionSystem, nullptr);

@@ -52,9 +52,7 @@ void populateEveryHomeBlock()
 }
 }
 
-// Off while the bundled planets cannot be attacked: with them open to attack, the home system's
-// wild pirates destroyed the captain's home planet within half a minute of a new charted game.
-TEST(BundledPlanetWarTest, DISABLED_AShipAtWarStrikesTheEnemysPlanetsButNeverAFreePlanetOrAStar)
+TEST(BundledPlanetWarTest, AShipAtWarStrikesTheEnemysPlanetsButNeverAFreePlanetOrAStar)
 {
     testing_support::AppHarness app;
     ASSERT_TRUE(app.start());
