@@ -1,7 +1,7 @@
 // The ship missions and the strategy behaviours with a fake world of two covenants and their
 // planets: what a delivery gives and to whom, a colony ship's arrival at a free planet and at one
-// taken before it came, an attack on a planet that is gone, an adventurer's
-// failed paths and a member healing at its lifestone.
+// taken before it came, an attack announced once its enemy's planet is in sight and one on a
+// planet that is gone, an adventurer's failed paths and a member healing at its lifestone.
 #include "server/behaviors/BehaviorAdventure.h"
 #include "server/behaviors/BehaviorMission.h"
 #include "server/covenants/ActorCovenant.h"
@@ -148,6 +148,33 @@ TEST_F(BehaviorMissionTest, AColonyShipTakesAFreePlanetButResentsOneTakenBeforeI
     EXPECT_EQ(korr->findKnownPlanet(theirPlanet)->kind, vash->covenantIndex);
     EXPECT_LT(korr->getRelation(vash->covenantIndex), 50.0f) << "the planet it wanted was stolen";
     EXPECT_FALSE(ship->isBeingRemoved());
+}
+
+// At war, an attack ship takes the best enemy planet its covenant knows, flies there and, once the
+// planet is in sight, announces the attack; it keeps to that goal while it flies.
+TEST_F(BehaviorMissionTest, AnAttackShipAtWarFliesToTheEnemysPlanetAndAnnouncesItInSight)
+{
+    settings.onScreenDistance = 20.0f;
+    game->setCovenantRelation(korr->covenantIndex, vash->covenantIndex, CovenantTreaty::War, true, nullptr);
+    korr->notePlanet(theirPlanet, false);
+    ship = monster("MonsterBrute", 1, theirPlanet->position.x - 40.0f, theirPlanet->position.y);
+    ship->setCovenantIndex(korr->covenantIndex);
+    ship->shipMission = ShipMission::AttackPlanet;
+    auto attack = std::unique_ptr<BehaviorAttackPlanet>(
+        static_cast<BehaviorAttackPlanet*>(createBehavior(ActorBehavior::AttackPlanet).release()));
+    attack->owner = ship;
+    ASSERT_TRUE(attack->wantsToStart());
+
+    attack->update(0.1f);
+    EXPECT_TRUE(WorldPosition::equals(attack->goal, theirPlanet->position));
+    EXPECT_TRUE(WorldPosition::equals(ship->moveDestination, theirPlanet->position)) << "on its way";
+    EXPECT_FALSE(attack->announced) << "the planet is not in sight yet";
+
+    ship->setPosition(at(2, theirPlanet->position.x - 10.0f, theirPlanet->position.y));
+    attack->update(0.1f);
+    EXPECT_TRUE(attack->announced);
+    EXPECT_FALSE(attack->finished);
+    EXPECT_TRUE(WorldPosition::equals(attack->goal, theirPlanet->position));
 }
 
 TEST_F(BehaviorMissionTest, AnAttackOnAPlanetThatIsGoneIsForgottenAndEnds)
