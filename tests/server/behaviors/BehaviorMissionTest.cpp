@@ -1,6 +1,7 @@
 // The ship missions and the strategy behaviours with a fake world of two covenants and their
-// planets: what a delivery gives and to whom, an attack on a planet that is gone, an adventurer's
-// failed paths and a member healing at its lifestone.
+// planets: what a delivery gives and to whom, a colony ship's arrival at a free planet and at one
+// taken before it came, an attack announced once its enemy's planet is in sight and one on a
+// planet that is gone, an adventurer's failed paths and a member healing at its lifestone.
 #include "server/behaviors/BehaviorAdventure.h"
 #include "server/behaviors/BehaviorMission.h"
 #include "server/covenants/ActorCovenant.h"
@@ -21,6 +22,10 @@ RaceDefaults
 	PositiveRelationMultAverage	1
 	PositiveRelationMultHard	1
 	PositiveRelationMultVeryHard	1
+	NegativeRelationMultEasy	1
+	NegativeRelationMultAverage	1
+	NegativeRelationMultHard	1
+	NegativeRelationMultVeryHard	1
 	MaxRelationAboveMinNeeded	100
 }
 
@@ -29,6 +34,7 @@ Korr
 	Base			RaceDefaults
 	Name			Korr
 	RelationChangeDiplomatShip	2
+	RelationMultStolenPlanet	10
 }
 
 Vash
@@ -114,6 +120,61 @@ TEST_F(BehaviorMissionTest, ADiplomatMovesBothRelationsByEachSidesOwnValue)
     EXPECT_FLOAT_EQ(korr->getRelation(vash->covenantIndex), 52.0f);
     EXPECT_FLOAT_EQ(vash->getRelation(korr->covenantIndex), 51.0f);
     EXPECT_EQ(korr->freeShipCredits[2], 1);
+}
+
+// A colony ship at a free planet takes it, hands its escort over to the planet and leaves; at a
+// planet another covenant took first it notes the owner, holds the theft against it and stays
+// for a new goal.
+TEST_F(BehaviorMissionTest, AColonyShipTakesAFreePlanetButResentsOneTakenBeforeItCame)
+{
+    Actor* freePlanet = planetOf(nullptr, 5.0f, 60.0f);
+    auto colony = sailTo<BehaviorColonize>(ShipMission::Colonize, ActorBehavior::Colonize, freePlanet);
+    Actor* guard = monster("MonsterBrute", 1, ship->position.x, ship->position.y - 2.0f);
+    guard->setCovenantIndex(korr->covenantIndex);
+    guard->shipMission = ShipMission::Guard;
+    Sentient::addFollower(-1, guard, ship);
+    ASSERT_TRUE(colony->wantsToStart());
+    colony->update(0.1f);
+    EXPECT_EQ(freePlanet->covenantIndex, korr->covenantIndex);
+    EXPECT_EQ(guard->getLeader(), freePlanet) << "the escort guards the new planet";
+    EXPECT_TRUE(ship->isBeingRemoved());
+
+    settings.planetKnowledgeValueBase = 1.0f; // planets worth something, the same each
+    korr->setRelation(vash->covenantIndex, 50.0f);
+    colony = sailTo<BehaviorColonize>(ShipMission::Colonize, ActorBehavior::Colonize, theirPlanet);
+    colony->update(0.1f);
+    EXPECT_EQ(theirPlanet->covenantIndex, vash->covenantIndex);
+    ASSERT_NE(korr->findKnownPlanet(theirPlanet), nullptr);
+    EXPECT_EQ(korr->findKnownPlanet(theirPlanet)->kind, vash->covenantIndex);
+    EXPECT_LT(korr->getRelation(vash->covenantIndex), 50.0f) << "the planet it wanted was stolen";
+    EXPECT_FALSE(ship->isBeingRemoved());
+}
+
+// At war, an attack ship takes the best enemy planet its covenant knows, flies there and, once the
+// planet is in sight, announces the attack; it keeps to that goal while it flies.
+TEST_F(BehaviorMissionTest, AnAttackShipAtWarFliesToTheEnemysPlanetAndAnnouncesItInSight)
+{
+    settings.onScreenDistance = 20.0f;
+    game->setCovenantRelation(korr->covenantIndex, vash->covenantIndex, CovenantTreaty::War, true, nullptr);
+    korr->notePlanet(theirPlanet, false);
+    ship = monster("MonsterBrute", 1, theirPlanet->position.x - 40.0f, theirPlanet->position.y);
+    ship->setCovenantIndex(korr->covenantIndex);
+    ship->shipMission = ShipMission::AttackPlanet;
+    auto attack = std::unique_ptr<BehaviorAttackPlanet>(
+        static_cast<BehaviorAttackPlanet*>(createBehavior(ActorBehavior::AttackPlanet).release()));
+    attack->owner = ship;
+    ASSERT_TRUE(attack->wantsToStart());
+
+    attack->update(0.1f);
+    EXPECT_TRUE(WorldPosition::equals(attack->goal, theirPlanet->position));
+    EXPECT_TRUE(WorldPosition::equals(ship->moveDestination, theirPlanet->position)) << "on its way";
+    EXPECT_FALSE(attack->announced) << "the planet is not in sight yet";
+
+    ship->setPosition(at(2, theirPlanet->position.x - 10.0f, theirPlanet->position.y));
+    attack->update(0.1f);
+    EXPECT_TRUE(attack->announced);
+    EXPECT_FALSE(attack->finished);
+    EXPECT_TRUE(WorldPosition::equals(attack->goal, theirPlanet->position));
 }
 
 TEST_F(BehaviorMissionTest, AnAttackOnAPlanetThatIsGoneIsForgottenAndEnds)

@@ -1,6 +1,7 @@
 // What a computer covenant knows of the sector and where it sends its ships: the scout search over
 // a three-level fixture (levels linked both ways are searched once), explored blocks, a planet
-// seen after its owner fell becoming a colony target, and the food freighter's home test.
+// seen after its owner fell becoming a colony target, the food freighter's home test, and which
+// goals another ship of the mission already takes.
 #include "server/covenants/ActorCovenant.h"
 #include "tests/server/covenants/FleetFixture.h"
 
@@ -154,4 +155,35 @@ TEST_F(ActorCovenantExplorationTest, AFoodFreighterLeavesOnlyWhenHomeKeepsAtLeas
         target->setStat(CharacterStat::Food, c.targetFood);
         EXPECT_EQ(korr->foodFreighterGoal(nullptr, home).zone >= 0, c.sent) << c.homeFood << " / " << c.targetFood;
     }
+}
+
+// A goal is taken by a ship of the mission that is going there: the ship's own move destination
+// decides, not the goal its mission behaviour holds, so a colony ship drawn off its course (by a
+// fight) leaves its planet to the next colony ship. The asking ship never blocks itself, and a
+// ship of another mission blocks nothing.
+TEST_F(ActorCovenantExplorationTest, AGoalIsTakenByAnotherShipOfTheMissionGoingThere)
+{
+    settings.gridSize = 2.0f; // a destination within 3 of the planet goes there
+    Actor* planet = planetOf(nullptr, 20.0f, 20.0f);
+    korr->notePlanet(planet, false);
+    Actor* ship = monster("MonsterBrute", 1, 50.0f, 50.0f);
+    ship->setCovenantIndex(korr->covenantIndex);
+    ship->shipMission = ShipMission::Colonize;
+    ASSERT_EQ(korr->colonizeGoal(nullptr, nullptr).zone, planet->position.zone) << "nobody goes there yet";
+
+    ship->moveTo(planet->position);
+    EXPECT_EQ(korr->colonizeGoal(nullptr, nullptr).zone, -1) << "another colony ship is on its way";
+    EXPECT_EQ(korr->colonizeGoal(ship, nullptr).zone, planet->position.zone) << "the ship asking again";
+
+    WorldPosition nearby = planet->position;
+    nearby.x += 2.5f;
+    ship->moveTo(nearby);
+    EXPECT_EQ(korr->colonizeGoal(nullptr, nullptr).zone, -1);
+
+    ship->moveTo(at(2, 50.0f, 50.0f)); // drawn off its course
+    EXPECT_EQ(korr->colonizeGoal(nullptr, nullptr).zone, planet->position.zone);
+
+    ship->shipMission = ShipMission::AttackPlanet;
+    ship->moveTo(planet->position);
+    EXPECT_EQ(korr->colonizeGoal(nullptr, nullptr).zone, planet->position.zone) << "another mission";
 }
