@@ -5,6 +5,7 @@
 #include "core/MessagePool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -44,6 +45,12 @@ using delta_detail::SubtreeTable;
 using delta_detail::smallTree;
 using delta_detail::tabledWidth;
 using delta_detail::writeScalarEntry;
+}
+
+uint64_t delta_detail::takeStampBlock()
+{
+    static std::atomic<uint64_t> nextBlock{1};
+    return nextBlock.fetch_add(stampBlock, std::memory_order_relaxed);
 }
 
 void DeltaEntryList::grow()
@@ -526,7 +533,7 @@ bool DeltaMessage::entryDiffers(const DeltaEntry& mine, const DeltaEntry* theirs
 
 void DeltaMessage::settleFlag(std::size_t place)
 {
-    DeltaEntry& mine = entries[place];
+    DeltaEntry& mine = entries.edit(place);
     const bool wasChanged = mine.changed;
     // Settled from the entry as recorded, whatever an earlier settlement left.
     mine.changedInSequence = -1;
@@ -1040,8 +1047,6 @@ void DeltaMessage::beginFlat()
         layout.textCount = 0;
         layout.children = 0;
         layout.messages.clear();
-        layout.copies.clear();
-        layout.textSources.clear();
         layout.entries.resizeForOverwrite(treeEntryCount(*reference));
         layout.entries.resizeForOverwrite(layOutFlat(*reference, layout, 0, -1, 0));
         layout.found.resize(layout.messages.size());
@@ -1073,18 +1078,10 @@ bool DeltaMessage::layoutHolds(FlatLayout& layout, const DeltaMessage& reference
         // A parent found the same has the same number of children, so the child is there.
         const DeltaMessage& message =
             laidOut.parent < 0 ? reference : *found[at(laidOut.parent)]->children[at(laidOut.childIndex)];
-        if (message.entries.size() != laidOut.entryCount || message.childrenUsed != laidOut.childrenUsed ||
-            message.stringCount != laidOut.stringCount ||
-            (laidOut.entryCount > 0 && std::memcmp(message.entries.data(), layout.copies.data() + laidOut.firstEntry,
-                                                   laidOut.entryCount * sizeof(DeltaEntry)) != 0))
+        if (message.entries.getStamp() != laidOut.stamp || message.entries.size() != laidOut.entryCount ||
+            message.childrenUsed != laidOut.childrenUsed || message.stringCount != laidOut.stringCount)
             return false;
         found[i] = &message;
-    }
-    for (std::size_t text = 0; text < layout.textCount; ++text)
-    {
-        const TextSource& source = layout.textSources[text];
-        if (found[at(source.message)]->stringValues[at(source.index)] != layout.texts[text])
-            return false;
     }
     return true;
 }
@@ -1096,13 +1093,12 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
     const std::size_t count = message.entries.size();
     const int32_t number = static_cast<int32_t>(layout.messages.size());
     layout.messages.push_back(
-        LaidOutMessage{parent, childIndex, message.childrenUsed, count, message.stringCount, layout.copies.size()});
-    layout.copies.insert(layout.copies.end(), own, own + count);
+        LaidOutMessage{parent, childIndex, message.childrenUsed, count, message.stringCount, message.entries.getStamp()});
     for (std::size_t i = 0; i < count; ++i)
     {
         // The kind is read from the message's entry: the copy's was only just stored.
         const DeltaEntryKind kind = own[i].kind;
-        DeltaEntry& copy = layout.entries[place];
+        DeltaEntry& copy = layout.entries.edit(place);
         copy = own[i];
         if (kind == DeltaEntryKind::String)
         {
@@ -1119,7 +1115,6 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
                 layout.texts[layout.textCount] = text;
             else
                 layout.texts.push_back(text);
-            layout.textSources.push_back(TextSource{number, copy.valueIndex});
             copy.valueIndex = static_cast<int32_t>(layout.textCount++);
         }
         else if (isChildKind(kind))
@@ -1130,7 +1125,7 @@ std::size_t DeltaMessage::layOutFlat(const DeltaMessage& message, FlatLayout& la
             place = child >= 0 && child < message.childrenUsed
                         ? layOutFlat(*message.children[at(child)], layout, runStart, number, child)
                         : runStart;
-            layout.entries[runStart - 1].bits = static_cast<int32_t>(place - runStart);
+            layout.entries.edit(runStart - 1).bits = static_cast<int32_t>(place - runStart);
             continue;
         }
         ++place;

@@ -85,21 +85,54 @@ inline DeltaEntry makeEntry(DeltaEntryKind kind, bool isSigned, bool reliable, b
     }
 }
 
+namespace delta_detail
+{
+// Stamps of entry lists: every value handed out is new to the whole program (each thread takes
+// them from a block of its own), so that a stamp names one list in one state.
+uint64_t takeStampBlock();
+constexpr uint64_t stampBlock = uint64_t{1} << 20;
+inline constinit thread_local uint64_t nextStamp = 0;
+inline constinit thread_local uint64_t stampLimit = 0;
+inline uint64_t newStamp()
+{
+    if (nextStamp == stampLimit) [[unlikely]]
+    {
+        nextStamp = takeStampBlock();
+        stampLimit = nextStamp + stampBlock;
+    }
+    return nextStamp++;
+}
+}
+
 // The entries of a message, in storage kept through clearing. There is always room for one more:
 // a value is written into its slot without a test first, and the storage grows after the append
 // that took the last free slot. The list also holds where the entries it is compared with are (a
 // reference's, at the same places), as an offset from its own slot, so that a value finds its
 // slot and the entry it is compared with from one pointer.
+//
+// Its stamp changes whenever an entry it holds may change (emptying it, or handing out an entry
+// to write): entries are only ever appended otherwise, so the stamp and the size together tell
+// that the list holds what it held when they were read last, without looking at the entries.
 class DeltaEntryList
 {
 public:
     DeltaEntryList() : store(new DeltaEntry[firstRoom]), last(store.get()), limit(store.get() + firstRoom) {}
     std::size_t size() const { return static_cast<std::size_t>(last - store.get()); }
     bool empty() const { return last == store.get(); }
-    DeltaEntry& operator[](std::size_t index) { return store[index]; }
     const DeltaEntry& operator[](std::size_t index) const { return store[index]; }
+    // An entry held, to change: the stamp changes.
+    DeltaEntry& edit(std::size_t index)
+    {
+        stamp = delta_detail::newStamp();
+        return store[index];
+    }
     const DeltaEntry* data() const { return store.get(); }
-    void clear() { last = store.get(); }
+    uint64_t getStamp() const { return stamp; }
+    void clear()
+    {
+        last = store.get();
+        stamp = delta_detail::newStamp();
+    }
     // The slot the next entry goes into; commit counts it in.
     DeltaEntry& next() { return *last; }
     void commit()
@@ -121,6 +154,7 @@ public:
     {
         reserveBeyond(count);
         last = store.get() + count;
+        stamp = delta_detail::newStamp();
     }
     // A new entry with every field at its default.
     DeltaEntry& append()
@@ -129,6 +163,7 @@ public:
             grow();
         DeltaEntry& entry = *last++;
         entry = DeltaEntry{};
+        stamp = delta_detail::newStamp();
         return entry;
     }
     // Compares with count entries from first on (none when null): the places below count have a
@@ -157,6 +192,7 @@ private:
     const DeltaEntry* compared = nullptr; // the first compared entry
     DeltaEntry* comparedEnd = nullptr;    // in this storage: the place after the last compared
     std::uintptr_t comparedOffset = 0; // from a slot to its compared entry, in bytes
+    uint64_t stamp = delta_detail::newStamp(); // see above
 };
 
 class DeltaMessage
@@ -375,9 +411,10 @@ private:
     }
     // The layout is kept for the next recording against the same reference: a chain's datagrams
     // mostly are, and a reference mostly is not changed after it is written. What it was laid out
-    // from is kept beside it (each message's entries as they were, its counts and where in the
-    // tree it is, and where each text came from), and the next recording lays the reference out
-    // again only when any of that differs (see layoutHolds).
+    // from is kept beside it (each message's entry list by its stamp and size, its counts and
+    // where in the tree it is), and the next recording lays the reference out again only when any
+    // of that differs (see layoutHolds). A message's texts are only ever stored after the ones it
+    // holds, and emptied with its entries, so its stamp and counts vouch for them too.
     struct LaidOutMessage
     {
         int32_t parent;      // its parent's number among the laid-out messages (-1: the root)
@@ -385,12 +422,7 @@ private:
         int32_t childrenUsed;
         std::size_t entryCount;
         std::size_t stringCount;
-        std::size_t firstEntry; // where its entries are in the copies
-    };
-    struct TextSource
-    {
-        int32_t message; // the laid-out message the text is of
-        int32_t index;   // its place among that message's texts
+        uint64_t stamp;      // its entry list's stamp
     };
     struct FlatLayout
     {
@@ -401,8 +433,6 @@ private:
         // What it was laid out from (root null: nothing kept).
         const DeltaMessage* root = nullptr;
         std::vector<LaidOutMessage> messages;
-        std::vector<DeltaEntry> copies;
-        std::vector<TextSource> textSources;
         std::vector<const DeltaMessage*> found; // layoutHolds' work space, one per laid-out message
     };
     static std::size_t treeEntryCount(const DeltaMessage& message);
@@ -1144,7 +1174,7 @@ inline void DeltaMessage::flatClose()
         return;
     }
     const std::size_t place = static_cast<std::size_t>(frame.place);
-    DeltaEntry& mine = entries[place];
+    DeltaEntry& mine = entries.edit(place);
     const int32_t run = static_cast<int32_t>(entries.size() - place - 1);
     const bool element = mine.kind == DeltaEntryKind::Element;
     // An absent message's values are compared with the fallback or the defaults in the tree form,
@@ -1233,7 +1263,7 @@ inline void DeltaMessage::settleClosedChild(DeltaMessage& closed)
          closed.unsettledChildren) != 0)
         return;
     const std::size_t place = static_cast<std::size_t>(closed.placeInParent);
-    DeltaEntry& mine = entries[place];
+    DeltaEntry& mine = entries.edit(place);
     // The closed child's flags are whole: its changes are its count of set flags.
     const bool childChanged = closed.changedCount > 0;
     const bool element = mine.kind == DeltaEntryKind::Element;

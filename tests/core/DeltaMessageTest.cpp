@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -632,4 +634,46 @@ TEST(DeltaEntryListTest, ComparedEntriesStayAtTheirPlacesThroughGrowth)
         EXPECT_EQ(list[39].scalar.i, 39);
         list.clear();
     }
+}
+
+// A writer keeps the layout of a reference while its lists' stamps and sizes stay: the stamp must
+// change whenever an entry held may change, and two lists, on any thread, never share one.
+TEST(DeltaEntryListTest, TheStampChangesWhenAnEntryHeldMayChange)
+{
+    DeltaEntryList list;
+    auto append = [&list](int32_t value) {
+        list.next().scalar.i = value;
+        list.commit();
+    };
+    uint64_t stamp = list.getStamp();
+    for (int32_t i = 0; i < 20; ++i) // appends, through growth, and reads keep it
+        append(i);
+    EXPECT_EQ(std::as_const(list)[3].scalar.i, 3);
+    list.compareWith(nullptr, 0);
+    EXPECT_EQ(list.getStamp(), stamp);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"clear", [&] { list.clear(); }},
+        {"edit", [&] { list.edit(0).scalar.i = 7; }},
+        {"resize for overwrite", [&] { list.resizeForOverwrite(2); }},
+        {"append with defaults", [&] { list.append(); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        append(1);
+        stamp = list.getStamp();
+        change();
+        EXPECT_NE(list.getStamp(), stamp) << name;
+    }
+
+    uint64_t otherThreads[2] = {};
+    std::thread first([&] { otherThreads[0] = DeltaEntryList().getStamp(); });
+    std::thread second([&] { otherThreads[1] = DeltaEntryList().getStamp(); });
+    first.join();
+    second.join();
+    DeltaEntryList another;
+    const std::vector<uint64_t> stamps = {list.getStamp(), another.getStamp(), otherThreads[0], otherThreads[1]};
+    for (std::size_t i = 0; i < stamps.size(); ++i)
+        for (std::size_t k = i + 1; k < stamps.size(); ++k)
+            EXPECT_NE(stamps[i], stamps[k]) << i << " and " << k;
 }
