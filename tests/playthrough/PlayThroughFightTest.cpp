@@ -33,10 +33,6 @@ namespace
 // gate are among the first numbers. Which number holds which is read from the console.
 constexpr int PlayerCandidates[] = {37, 41};
 constexpr int GateNumbersAsked = 10;
-// The home system's monsters, and those the sector spawned since, come after the gates, the town
-// and the other systems' first things.
-constexpr int FirstCreatureNumber = 40;
-constexpr int CreatureNumbersAsked = 130;
 
 // The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
 // along each of the view's diagonals (what a click beside the ship shows).
@@ -221,21 +217,6 @@ void clickAt(GameDriver& game, const Place& ship, const Place& target)
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
-// Runs one console line (the console opened and shut as the HUD shows it); whether it was echoed.
-bool consoleLine(GameDriver& game, const std::string& line)
-{
-    closeConsole(game, false);
-    game.key("grave", 150);
-    if (!waitUntilTheConsoleCovers(game, true, 10s))
-        return false;
-    game.type(line);
-    game.key("Return");
-    const bool echoed = !game.waitForLog(line, 10s).empty();
-    game.key("grave", 150);
-    closeConsole(game);
-    return echoed;
-}
-
 // A gate as the console prints it: a thing that no computer steers and that has no hull.
 bool fightIsGate(const Place& place)
 {
@@ -298,152 +279,43 @@ double fightChange(const Picture& before, const Picture& after, const Region& ar
     return playthrough::layoutDifference(before, after, area.x, area.y, area.w, area.h);
 }
 
-// The monster to fight next, from fresh sightings of the home system's creatures (the last
-// sighting is the ship's): one that already fights the ship, else one that fights another (the
-// sector's wild monsters roam and fall on what they meet), else the nearest of the home system
-// that lives out on its own: awake (planets, stars and a lair's guardian sleep), not flying in a
-// covenant's formation or fleeing, away from the town (its guards and people fight what comes
-// near) and with nothing else close by (no creature to take the kill, no thing whose picture a
-// click on it would choose instead). -1 when none is there now.
-int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fresh, const std::vector<Place>& things,
-                int player, int homeSystem, const Place& town, const std::set<int>& tried)
+// Where the pointer rests while the ship fires: the scene's bottom right corner, beside the HUD's
+// bars and away from the ship at the centre and the monsters that close in on it. A use slot's key
+// aims at the thing under the pointer before the target, so the pointer is kept off the scene's
+// things while the basic attack's key fires at the target.
+constexpr Region FightRest{630, 470, 1, 1};
+
+// Whether the target panel at the HUD's top right names a target: its name is drawn in grey
+// letters (a thing without a name, such as a rock the ship aimed at, shows a level only).
+bool fightTargetNamed(const Picture& picture)
 {
-    const Place& ship = fresh.back().place;
-    int best = -1;
-    int bestRank = -1;
-    float bestGap = 0.0f;
-    for (size_t i = 0; i + 1 < fresh.size(); ++i)
-    {
-        const Place& place = fresh[i].place;
-        const std::string& behaviour = fresh[i].behaviour;
-        if (tried.count(numbers[i]) || !place.found || !place.actor || place.zone != homeSystem ||
-            place.maxHealth <= 0 || place.health <= 0 || behaviour == "Sleep" || behaviour == "FollowLeader" ||
-            behaviour == "Retreat" || distance(place, town) < 10.0f)
-            continue;
-        const bool fights = fresh[i].enemy == player;
-        const bool fightsAnother = fresh[i].enemy >= 0 && !fights;
-        bool crowded = false;
-        for (size_t j = 0; j + 1 < fresh.size(); ++j)
-            if (j != i && fresh[j].place.found && fresh[j].place.zone == homeSystem &&
-                numbers[j] != fresh[i].enemy && distance(fresh[j].place, place) < 5.0f)
-                crowded = true;
-        for (const Place& thing : things)
-            if (distance(thing, place) < 15.0f)
-                crowded = true;
-        if (crowded && !fights)
-            continue;
-        const int rank = fights ? 3 : fightsAnother ? 2 : behaviour != "Idle" ? 1 : 0;
-        const float gap = distance(place, ship);
-        // The monsters fly about as fast as the ship and see it from a few tens of units: the
-        // ship flies toward one, which then comes to fight it.
-        if (!fights && ship.zone != homeSystem)
-            continue;
-        if (best < 0 || rank > bestRank || (rank == bestRank && gap < bestGap))
+    const int x0 = 444 * picture.width / 640;
+    const int y0 = 8 * picture.height / 480;
+    const int x1 = 594 * picture.width / 640;
+    const int y1 = 22 * picture.height / 480;
+    int letters = 0;
+    for (int y = y0; y < std::min(y1, picture.height); ++y)
+        for (int x = x0; x < std::min(x1, picture.width); ++x)
         {
-            best = numbers[i];
-            bestRank = rank;
-            bestGap = gap;
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+            if (std::min({p[0], p[1], p[2]}) > 80 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24)
+                ++letters;
         }
-    }
-    return best;
+    return letters * 50 > (x1 - x0) * (y1 - y0);
 }
 
-// How a fight with one monster ended, as the console saw it.
-struct Fight
+// Holds the basic attack's key (the first use slot's) in presses of a little over its reuse time,
+// for about as long as asked. A held key fires again whenever the skill is ready, at the target,
+// and the ship closes in on a target out of reach; once the captain's power ran short the key
+// must be pressed anew, which each press does.
+void holdFire(GameDriver& game, int ms)
 {
-    bool fell = false;
-    bool left = false;
-    bool unhurt = false;
-    Place last;
-    int lastEnemy = -1;
-    const char* outcome() const
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    for (int held = 0; held < ms; held += 1700)
     {
-        return fell ? "fell" : left ? "left the system" : unhurt ? "took no damage from the clicks" : "still flies";
+        game.key("1", 1600);
+        GameDriver::pause(100);
     }
-};
-
-// Flies toward the monster and clicks it from some way off (where its picture is apart from the
-// ship's) until it is gone (a number that no longer answers, or answers as something else than
-// the creature, such as the wreck it left), it leaves the system, clicks on it hurt it no more,
-// or the time is up. A monster that seems gone is asked again alone, with time for its answer.
-Fight fightOne(GameDriver& game, int player, int number, int homeSystem, const Place& town,
-               std::chrono::steady_clock::time_point until)
-{
-    Fight fight;
-    int clicksUnhurt = 0;
-    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
-    {
-        // The monster first, the ship last, so that a click follows the ship's answer at once.
-        std::vector<Sighting> now = askSightings(game, {number, player}, 300);
-        if (!now[0].place.found || !now[0].place.actor)
-            now[0] = askSightings(game, {number}, 1500).front();
-        if (!now[0].place.found || !now[0].place.actor || now[0].place.health <= 0)
-        {
-            fight.fell = true;
-            return fight;
-        }
-        if (now[0].place.zone != homeSystem)
-        {
-            fight.left = true;
-            return fight;
-        }
-        // Hurt while it fights the ship (or nothing): the ship's attack goes on. Another that it
-        // fights may be the one hurting it, so the ship attacks it all the same.
-        const bool hurt = fight.last.found && now[0].place.health < fight.last.health;
-        fight.last = now[0].place;
-        fight.lastEnemy = now[0].enemy;
-        const Place ship = now[1].place.found ? now[1].place : askPlace(game, player);
-        if (ship.zone != homeSystem)
-        {
-            std::printf("  the ship left the home system for system %d\n", ship.zone);
-            return fight;
-        }
-        const float gap = distance(fight.last, ship);
-        std::printf("  round %d: %.1f units off, its hull %d/%d, its enemy %d, %s\n", round, gap, fight.last.health,
-                    fight.last.maxHealth, fight.lastEnemy, now[0].behaviour.c_str());
-        if (hurt)
-        {
-            // The attack goes on: the basic attack's key fires at the target again.
-            clicksUnhurt = 0;
-            game.key("1", 1500);
-            GameDriver::pause(500);
-            continue;
-        }
-        if (gap > 9.0f)
-        {
-            // Out of the client's sight or the weapon's reach: the ship flies toward it on its
-            // thruster, steered by the pointer (a click there would pick the home planet's
-            // picture, which fills the home system's view, or a townsman's).
-            int x = 0;
-            int y = 0;
-            playthrough::scenePointToward(SectorView, ship, fight.last, x, y);
-            game.pointAtMenu(x, y);
-            game.key("w", static_cast<int>(std::clamp((gap - 5.0f) * 100.0f, 400.0f, 2500.0f)));
-            continue;
-        }
-        if (++clicksUnhurt > 6)
-        {
-            fight.unhurt = true;
-            game.savePicture("4-unhurt-" + std::to_string(number));
-            return fight;
-        }
-        // Near: out among the stars a click on it makes it the target and starts the left-click
-        // attack; among the townsmen (whose pictures a click picks as often) the mouse wheel
-        // chooses the next enemy in sight as the target instead. The first use slot's key, the
-        // basic attack skill, fires at the target.
-        if (distance(fight.last, town) > 20.0f && clicksUnhurt % 2 == 1)
-            clickAt(game, ship, fight.last);
-        else if (clicksUnhurt % 2 == 1)
-        {
-            game.pointAtMenu(320, 150);
-            game.clickMenu(320, 150, 4);
-        }
-        game.key("1", 1500);
-        GameDriver::pause(500);
-        if (clicksUnhurt == 1)
-            game.savePicture("4-volley-" + std::to_string(number) + "-" + std::to_string(round));
-    }
-    return fight;
 }
 }
 
@@ -510,7 +382,7 @@ static void playTheFight(bool theRest)
     // 3. The second level: through the home system's star lane, the ship flown on its thruster
     // toward the pointer (the option a player sets in the console) and the gate clicked beside it.
     const Place gate = gates[static_cast<size_t>(lane)];
-    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
+    ASSERT_TRUE(playthrough::consoleLines(game, {"setUserVar ui_mouseWheelAction 3", "setUserVar ui_thrusterCursor 1"}));
     ship = fightTravelThrough(game, player, gate);
     game.savePicture("3-second-level");
     stage("through the star lane");
@@ -534,82 +406,46 @@ static void playTheFight(bool theRest)
     game.savePicture("3-flown");
     stage("flown by a click");
 
-    // The fight takes place here, beyond the lane: the home system's wild monsters keep away from
-    // the town, and this system's come out of its blocks as the ship flies among them. No town
-    // here: nothing keeps the clicks off a monster.
-    const int fightSystem = secondSystem;
-    Place noTown;
-    noTown.x = noTown.y = -1000.0f;
-
-    // This system's creatures that may be fought (awake, with a hull) and its things that hold
-    // still (gates, stations, lairs).
-    const auto listFrom = std::chrono::steady_clock::now();
-    std::vector<int> wild;
-    for (int i = FirstCreatureNumber; i < CreatureNumbersAsked; ++i)
-        wild.push_back(i);
-    const std::vector<Sighting> listed = askSightings(game, wild, 120);
-    std::vector<int> creatures;
-    std::vector<Place> things;
-    for (size_t i = 0; i < wild.size(); ++i)
-    {
-        const Place& place = listed[i].place;
-        if (wild[i] == player || !place.found || place.zone != fightSystem)
-            continue;
-        if (place.actor && place.maxHealth > 0 && listed[i].behaviour != "Sleep")
-        {
-            creatures.push_back(wild[i]);
-            std::printf("  creature %d at %.1f %.1f, its hull %d/%d, %s\n", wild[i], place.x, place.y, place.health,
-                        place.maxHealth, listed[i].behaviour.c_str());
-        }
-        else if (!place.actor)
-            things.push_back(place);
-    }
-    for (size_t i = 0; i < gates.size(); ++i)
-        if (gates[i].found && gates[i].zone == fightSystem)
-            things.push_back(gates[i]);
-    std::printf("listed %zu numbers in %.1f s: %zu creatures\n", wild.size(),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - listFrom).count(), creatures.size());
-    ASSERT_FALSE(creatures.empty()) << "no creature in system " << fightSystem;
-
-    // 4. The fight: the ship flies to a monster out on its own, far from the town's guards and
-    // people, and clicks it (the click targets it and starts the left-click attack) until it
-    // dies. Only a kill credited to the pilot counts on the pilot's sheet: its kills, its
-    // experience. A monster that another killed, or that left the system, gives way to the next.
-    // The mouse wheel steps through the enemies in sight, the option a player sets in the console.
-    ASSERT_TRUE(consoleLine(game, "setUserVar ui_mouseWheelAction 3"));
+    // 4. The fight, here beyond the lane, where the system's wild pirates come at the ship as it
+    // arrives. The mouse wheel (the option a player sets in the console) targets the next enemy
+    // in sight, and the basic attack's key, held, fires at it again and again while the ship
+    // closes in on it; a target that fell to another or flew off leaves the key to fire at the
+    // enemy the game proposes, and the wheel picks another when none is left. Only a kill
+    // credited to the pilot counts, on the pilot's sheet: its kills, its experience.
     const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
     Picture sheetBefore = sheetAtStart;
     Picture sheetAfter;
     Place monster;
     bool credited = false;
-    const auto fightUntil = std::chrono::steady_clock::now() + 180s;
-    std::set<int> tried;
-    while (tried.size() < 4 && !credited && std::chrono::steady_clock::now() < fightUntil)
+    const auto fightUntil = std::chrono::steady_clock::now() + 150s;
+    for (int round = 0; !credited && std::chrono::steady_clock::now() < fightUntil; ++round)
     {
-        std::vector<int> asked = creatures;
-        asked.push_back(player);
-        const int number =
-            nextMonster(creatures, askSightings(game, asked, 300), things, player, fightSystem, noTown, tried);
-        if (number < 0)
+        // No enemy named as the target (none yet, or the last one gone): the wheel picks one.
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        int turns = 0;
+        while (turns < 3 && !fightTargetNamed(game.picture()))
         {
-            // None near now: the ship waits where it is for one to come by (they roam the
-            // sector's systems).
-            GameDriver::pause(2000);
-            continue;
+            game.pressHere(4);
+            GameDriver::pause(500);
+            ++turns;
         }
-        tried.insert(number);
-        const Fight fight = fightOne(game, player, number, fightSystem, noTown, fightUntil);
-        std::printf("monster %d: %s at %.1f %.1f, its last enemy %d\n", number, fight.outcome(),
-                    fight.last.x, fight.last.y, fight.lastEnemy);
-        if (!fight.fell)
-            continue;
-        sheetAfter = screenByKey(game, "c", "4-sheet-after-" + std::to_string(number));
+        holdFire(game, 12000);
+        game.savePicture("4-round-" + std::to_string(round));
+        sheetAfter = screenByKey(game, "c", "4-sheet-" + std::to_string(round));
         credited = changedIn(sheetBefore, sheetAfter, SheetKills.x, SheetKills.y, SheetKills.w, SheetKills.h) > 0.004;
-        std::printf("the pilot's sheet %s the kill\n", credited ? "counts" : "does not count");
+        std::printf("  round %d: the wheel turned %d times; the pilot's sheet %s\n", round, turns,
+                    credited ? "counts a kill" : "counts none yet");
+        // The ship's hull now and then (the console takes the keys while it shows), and where it
+        // is when the kill is counted.
+        if (round % 2 == 1 || credited)
+        {
+            ship = askPlace(game, player);
+            std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone,
+                        ship.health, ship.maxHealth);
+            ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
+        }
         if (credited)
-            monster = fight.last;
-        else
-            sheetBefore = sheetAfter;
+            monster = ship;
     }
     game.savePicture("4-fought");
     stage("fought");
