@@ -114,8 +114,9 @@ void closeConsole(GameDriver& game, bool settle = true)
 // The host's console answers "entityInfo" a server frame or more after the client echoed the
 // line, so a quick run of lines can print an answer after the next line's echo. Each line here
 // waits for its own answer's time before the next is typed, and a number that prints nothing is
-// not found.
-std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& numbers, int answerMs = 500)
+// not found. Lines given first (settings) are typed in the same opening of the console.
+std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& numbers, int answerMs = 500,
+                                   const std::vector<std::string>& firstLines = {})
 {
     std::vector<Sighting> seen(numbers.size());
     std::vector<size_t> echoes;
@@ -126,9 +127,12 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
         std::printf("the console did not open\n");
         return seen;
     }
+    std::vector<std::string> lines = firstLines;
     for (int number : numbers)
+        lines.push_back("entityInfo " + std::to_string(number));
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        const std::string line = "entityInfo " + std::to_string(number);
+        const std::string& line = lines[i];
         echoes.push_back(game.logText().size());
         // A line that is not echoed (its keys lost on a busy machine, or the console shut by a
         // key read twice) is typed once more, in a console seen open.
@@ -145,8 +149,10 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
                 waitUntilTheConsoleCovers(game, true, 5s);
             }
         }
-        GameDriver::pause(answerMs);
+        if (i >= firstLines.size())
+            GameDriver::pause(answerMs);
     }
+    echoes.erase(echoes.begin(), echoes.begin() + static_cast<std::ptrdiff_t>(firstLines.size()));
     game.key("grave", 150);
     closeConsole(game);
     const std::string log = game.logText();
@@ -340,10 +346,21 @@ static void playTheFight(bool theRest)
     playthrough::enterTheSector(game, "3-charted-sector", sector);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-    // 3. The player's ship: the candidate that flies off while the thruster key is held (the
-    // ship flies ahead, the way it faces).
+    // 3. The player's ship: the candidate that flies off while the thruster key is held. The
+    // opening of the console that finds the candidates also sets the options a player sets there
+    // (the mouse wheel steps through the enemies in sight, the thruster flies toward the pointer)
+    // and lists the sector's gates among the first numbers: the home system's star lane (the gate
+    // farthest from the town) and, in the system it leads to, the lane's other end.
     std::vector<int> candidates(std::begin(PlayerCandidates), std::end(PlayerCandidates));
-    const std::vector<Place> before = askPlaces(game, candidates);
+    std::vector<int> asked = candidates;
+    for (int i = 0; i < GateNumbersAsked; ++i)
+        asked.push_back(i);
+    const std::vector<Sighting> first =
+        askSightings(game, asked, 250, {"setUserVar ui_mouseWheelAction 3", "setUserVar ui_thrusterCursor 1"});
+    std::vector<Place> before;
+    std::vector<Place> gates;
+    for (size_t i = 0; i < first.size(); ++i)
+        (i < candidates.size() ? before : gates).push_back(first[i].place);
     int player = -1;
     Place ship;
     // A thruster key lost to a console still sliding away is pressed once more.
@@ -364,14 +381,6 @@ static void playTheFight(bool theRest)
     game.savePicture("3-flown-by-key");
     stage("flown by key");
 
-    // The sector's gates among the first numbers: the home system's star lane (the gate farthest
-    // from the town) and, in the system it leads to, the lane's other end.
-    std::vector<int> numbers(GateNumbersAsked);
-    for (int i = 0; i < GateNumbersAsked; ++i)
-        numbers[static_cast<size_t>(i)] = i;
-    std::vector<Place> gates;
-    for (const Sighting& sighting : askSightings(game, numbers, 250))
-        gates.push_back(sighting.place);
     const Place start = before[static_cast<size_t>(std::find(candidates.begin(), candidates.end(), player) -
                                                    candidates.begin())];
     const int homeSystem = ship.zone;
@@ -380,9 +389,8 @@ static void playTheFight(bool theRest)
     ASSERT_GT(distance(gates[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
 
     // 3. The second level: through the home system's star lane, the ship flown on its thruster
-    // toward the pointer (the option a player sets in the console) and the gate clicked beside it.
+    // toward the pointer and the gate clicked beside it.
     const Place gate = gates[static_cast<size_t>(lane)];
-    ASSERT_TRUE(playthrough::consoleLines(game, {"setUserVar ui_mouseWheelAction 3", "setUserVar ui_thrusterCursor 1"}));
     ship = fightTravelThrough(game, player, gate);
     game.savePicture("3-second-level");
     stage("through the star lane");
@@ -401,6 +409,15 @@ static void playTheFight(bool theRest)
     // A captain's ship flies about ten units a second.
     GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
     ship = askPlace(game, player);
+    // Slow frames slow the ship's flight: it is given more time while it still closes in.
+    for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+    {
+        const float left = distance(ship, open);
+        GameDriver::pause(2000);
+        ship = askPlace(game, player);
+        if (distance(ship, open) > left - 2.0f)
+            break;
+    }
     EXPECT_LT(distance(ship, open), away * 0.5f) << "the ship did not fly to a click at " << open.x << " " << open.y
                                                 << "; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
