@@ -45,12 +45,13 @@ float distance(const Place& a, const Place& b)
 
 // The point in space some way off the ship, within its star system (128 units across), that lies
 // farthest from every known thing of the system, so that a click there is a click in space and not
-// on a thing's picture (the ship's own picture spans tens of units of the sector view).
+// on a thing's picture (the ship's own picture spans tens of units of the sector view, and the
+// pirates that close in on the ship as it arrives are drawn over it and beside it).
 Place openPoint(const Place& ship, const std::vector<Place>& things)
 {
     Place best = ship;
     float bestGap = -1.0f;
-    for (const float reach : {50.0f, 60.0f, 70.0f})
+    for (const float reach : {80.0f, 90.0f, 100.0f})
         for (int way = 0; way < 16; ++way)
         {
             Place point = ship;
@@ -310,6 +311,19 @@ bool fightTargetNamed(const Picture& picture)
     return letters * 50 > (x1 - x0) * (y1 - y0);
 }
 
+// Mends the ship's hull in the fight the way a player does: the hold opened by its key, the
+// patch kit in its first place used by a right click, the hold shut again.
+void patchTheHull(GameDriver& game)
+{
+    game.key("i");
+    game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 5s);
+    game.clickMenu(fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
+    GameDriver::pause(800);
+    game.key("i");
+    GameDriver::pause(500);
+}
+
 // Holds the basic attack's key (the first use slot's) in presses of a little over its reuse time,
 // for about as long as asked. A held key fires again whenever the skill is ready, at the target,
 // and the ship closes in on a target out of reach; once the captain's power ran short the key
@@ -437,14 +451,17 @@ static void playTheFight(bool theRest)
     const auto fightUntil = std::chrono::steady_clock::now() + 150s;
     for (int round = 0; !credited && std::chrono::steady_clock::now() < fightUntil; ++round)
     {
-        // No enemy named as the target (none yet, or the last one gone): the wheel picks one.
+        // The wheel picks an enemy at the start (the target then may still be the gate the ship
+        // came through) and whenever no target is named (the last one gone). The panel shows a
+        // frame or more after the turn: each turn is given its time, so that a second turn does
+        // not step past the enemy the first one chose.
         game.pointAtMenu(FightRest.x, FightRest.y);
         int turns = 0;
-        while (turns < 3 && !fightTargetNamed(game.picture()))
+        while (turns < 3 && (round == 0 ? turns == 0 : !fightTargetNamed(game.picture())))
         {
             game.pressHere(4);
-            GameDriver::pause(500);
             ++turns;
+            game.waitForPicture(fightTargetNamed, 3s);
         }
         holdFire(game, 12000);
         game.savePicture("4-round-" + std::to_string(round));
@@ -460,6 +477,11 @@ static void playTheFight(bool theRest)
             std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone,
                         ship.health, ship.maxHealth);
             ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
+            if (!credited && ship.health * 2 < ship.maxHealth)
+            {
+                std::printf("  the ship's hull is low: the patch kit is used\n");
+                patchTheHull(game);
+            }
         }
         if (credited)
             monster = ship;
