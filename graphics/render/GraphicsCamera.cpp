@@ -35,11 +35,12 @@ Vector3 GraphicsSystem::viewOffset(float dx, float dy, float z, float distance)
     return direction * -distance;
 }
 
-void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
+void GraphicsSystem::placeSceneCamera(bool useFixedOffset, WorldPosition3D& eye, WorldPosition3D& target,
+                                      Vector3& offset) const
 {
     // The target: where the local player is seen, else the origin of no zone.
     const WorldPosition view = g_clientSystem ? g_clientSystem->getViewPosition() : WorldPosition{};
-    WorldPosition3D target;
+    target = WorldPosition3D{};
     target.zone = view.zone;
     if (view.zone >= 0)
     {
@@ -53,7 +54,7 @@ void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
 
     const float t = getZoomFraction();
     const EntityBase* player = g_clientSystem && view.zone >= 0 ? g_clientSystem->getLocalPlayerEntity() : nullptr;
-    Vector3 offset = defaultOffset;
+    offset = defaultOffset;
     if (useFixedOffset)
         offset = defaultOffset;
     else if (var(RenderVar::FollowView).getBool() && player)
@@ -69,10 +70,51 @@ void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
     else if (var(RenderVar::PerspectiveView).getBool())
         offset = closeCameraOffset + (farCameraOffset - closeCameraOffset) * t;
 
-    const WorldPosition3D eye = WorldPosition3D::offsetCopy(WorldPosition3D::offsetCopy(target, offset), shakeOffset);
+    eye = WorldPosition3D::offsetCopy(WorldPosition3D::offsetCopy(target, offset), shakeOffset);
+}
+
+void GraphicsSystem::setProjection(float scale, bool clear, bool useFixedOffset)
+{
+    WorldPosition3D eye;
+    WorldPosition3D target;
+    Vector3 offset;
+    placeSceneCamera(useFixedOffset, eye, target, offset);
     setModelView(eye, target, scale, useFixedOffset);
     if (clear)
         g_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+CameraFacts GraphicsSystem::getCameraFacts() const
+{
+    // The scene's camera as the next frame places it for the view position now, not whatever a
+    // model preview or the world map last loaded: what is clicked on is what the scene draws.
+    WorldPosition3D eye;
+    WorldPosition3D target;
+    Vector3 offset;
+    placeSceneCamera(false, eye, target, offset);
+    WorldPosition3D eyeHere = eye;
+    eyeHere.convertToZone(target.zone);
+    const EulerAngles angles = directionToAngles(WorldPosition3D::difference(eye, target));
+
+    CameraFacts facts;
+    facts.perspective = var(RenderVar::PerspectiveView).getBool();
+    facts.zoom = zoom;
+    facts.screenWidth = static_cast<float>(getScreenWidth());
+    facts.screenHeight = static_cast<float>(getScreenHeight());
+    facts.view = viewMatrixFor(Matrix3::fromEulerDegrees(angles.yaw, angles.pitch, 0.0f),
+                               {eyeHere.x, eyeHere.y, eyeHere.z});
+    buildPerspectiveMatrix(facts.projection, 1.0f);
+    facts.viewportX = viewportX;
+    facts.viewportY = viewportY;
+    facts.viewportWidth = viewportWidth;
+    facts.viewportHeight = viewportHeight;
+    facts.eye = {target.zone, eyeHere.x, eyeHere.y, eyeHere.z, true};
+    // The flat view shows a ground offset along the screen's vertical, and a height, both shrunk
+    // by the sine of the camera's downward look (its height over its distance): the client divides
+    // both by this factor, the distance over the height (sqrt 2 for the default view's 45 degrees).
+    const float distance = offset.length();
+    facts.tilt = offset.z > 0.0f && distance > 0.0f ? distance / offset.z : 1.0f;
+    return facts;
 }
 
 void GraphicsSystem::resetCamera()

@@ -407,6 +407,12 @@ public:
     // Places eye and target for the scene (the local player's ship in the view mode's offset,
     // with the shake) and sets the view; clear also clears the colour, depth and stencil buffers.
     virtual void setProjection(float scale, bool clear, bool useFixedOffset);
+    // The scene's camera for the frame: its target (the view position with the shake), the eye's
+    // offset of the view mode, and the eye (target + offset + shake).
+    void placeSceneCamera(bool useFixedOffset, WorldPosition3D& eye, WorldPosition3D& target, Vector3& offset) const;
+    // The camera as the client's picking and projection read it: the scene's, as the next frame
+    // places it for the view position now.
+    CameraFacts getCameraFacts() const override;
     // The camera looking from eye at target: view zone, camera position and rotation, view matrix,
     // projection (orthographic unless the perspective view is on and not forced off) and culling.
     void setModelView(const WorldPosition3D& eye, const WorldPosition3D& target, float scale, bool forceOrthographic);
@@ -428,10 +434,12 @@ public:
     void resetStateFor2D();
 
     // ---- View matrices and culling ----
-    void buildPerspectiveMatrix(Matrix4& out, float zoomValue);
+    void buildPerspectiveMatrix(Matrix4& out, float zoomValue) const;
     void setPerspectiveProjection(float zoomValue);
     void setOverheadProjection(float zoomValue);
     void buildViewMatrix();
+    // The view matrix of a camera with that rotation (rows forward, left, up) at that eye.
+    static Matrix4 viewMatrixFor(const Matrix3& rotation, const Vector3& eye);
     void buildObjectMatrix(const Matrix3& rotation, Matrix4& out, const Vector3& position) const;
     void buildShadowMatrix(const Matrix3& rotation, const Vector3& position, Vector3& lightDirection,
                            const Vector3& light, Matrix4& out) const;

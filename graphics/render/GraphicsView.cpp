@@ -71,7 +71,7 @@ void GraphicsSystem::computeCameraOffsets(float closeDist, float closeZ, float f
     closeCameraOffset = closeDirection * -closeDist;
 }
 
-void GraphicsSystem::buildPerspectiveMatrix(Matrix4& out, float zoomValue)
+void GraphicsSystem::buildPerspectiveMatrix(Matrix4& out, float zoomValue) const
 {
     const float fieldOfView = var(RenderVar::Fov).getFloat() * zoomValue;
     const float widening = aspectWidening();
@@ -104,22 +104,29 @@ void GraphicsSystem::setOverheadProjection(float zoomValue)
     g_gl.MatrixMode(GL_MODELVIEW);
 }
 
-void GraphicsSystem::buildViewMatrix()
+Matrix4 GraphicsSystem::viewMatrixFor(const Matrix3& rotation, const Vector3& eye)
 {
     Matrix4 camera;
     for (int axis = 0; axis < 3; ++axis)
     {
-        const Vector3 row = cameraRotation.row(axis);
+        const Vector3 row = rotation.row(axis);
         entry(camera, 0, axis) = row.x;
         entry(camera, 1, axis) = row.y;
         entry(camera, 2, axis) = row.z;
-        entry(camera, 3, axis) = -row.dot(cameraPosition);
+        entry(camera, 3, axis) = -row.dot(eye);
     }
     entry(camera, 0, 3) = 0.0f;
     entry(camera, 1, 3) = 0.0f;
     entry(camera, 2, 3) = 0.0f;
     entry(camera, 3, 3) = 1.0f;
-    Matrix4::multiply(viewMatrix, axisChange, camera);
+    Matrix4 view;
+    Matrix4::multiply(view, axisChange, camera);
+    return view;
+}
+
+void GraphicsSystem::buildViewMatrix()
+{
+    viewMatrix = viewMatrixFor(cameraRotation, cameraPosition);
 }
 
 void GraphicsSystem::buildObjectMatrix(const Matrix3& rotation, Matrix4& out, const Vector3& position) const

@@ -181,7 +181,10 @@ Vector2 ClientSystem::projectPosition(const WorldPosition3D& position, bool appl
     if (!camera.perspective)
     {
         Vector2 point = worldToScreen({position.zone, position.x, position.y, position.wraps}, applyZoom, false);
-        point.y -= position.z / camera.tilt;
+        // The height is scaled by the zoom as the ground offset is: the orthographic volume
+        // shrinks and grows in all its directions alike.
+        const float height = applyZoom && camera.zoom != 0.0f ? position.z / camera.zoom : position.z;
+        point.y -= height / camera.tilt;
         return point;
     }
     WorldPosition flat{position.zone, position.x, position.y, position.wraps};

@@ -34,9 +34,9 @@ namespace
 constexpr int PlayerCandidates[] = {37, 41};
 constexpr int GateNumbersAsked = 10;
 
-// The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
-// along each of the view's diagonals (what a click beside the ship shows).
-constexpr playthrough::ViewScale SectorView{0.7071f, 0.7071f};
+// The sector view's ground projection at its usual height: the camera looks down at 45 degrees, so
+// a world unit along either diagonal is 0.707 layout pixels across the screen and 0.5 up or down it.
+constexpr playthrough::ViewScale SectorView{0.7071f, 0.5f};
 
 float distance(const Place& a, const Place& b)
 {

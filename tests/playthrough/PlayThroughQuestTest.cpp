@@ -194,11 +194,12 @@ constexpr float TownReach = 18.0f;
 // their numbers): the steward (whose work is charting a system), the apothecary and the warmaster.
 constexpr int LeadingQuestGivers[] = {28, 27, 26};
 // The camera's zoom the town is played at (the user variable the mouse wheel moves): at the
-// view's own zoom of 1 a world unit is 0.707 layout pixels along each diagonal, and the whole town
-// lies within a few dozen pixels of the planet; nearer in, the town's people stand farther apart
-// on the screen than the middles of their pictures stand above their places.
+// view's own zoom of 1 a world unit along either diagonal is 0.707 layout pixels across the screen
+// and 0.5 up or down it (the camera looks down at 45 degrees), and the whole town lies within a
+// few dozen pixels of the planet; nearer in, the town's people stand farther apart on the screen
+// than the middles of their pictures stand above their places.
 constexpr float TownZoom = 0.4f;
-constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f / TownZoom, 0.7071f / TownZoom};
+constexpr playthrough::ViewScale PlayThroughQuestSectorView{0.7071f / TownZoom, 0.5f / TownZoom};
 
 // One answer of "entityInfo": its "Position" line and the lines printed with it.
 Place parseAnswer(const std::string& printed)

@@ -436,9 +436,9 @@ constexpr int CaptainCandidates[] = {37, 41};
 constexpr int FirstNumbers = 40;
 // The side of a block of a star system, the square a covenant's planet looks about.
 constexpr float Block = 16.0f;
-// The sector view's ground projection at its usual height: a world unit is 0.707 layout pixels
-// along each of the view's diagonals.
-constexpr playthrough::ViewScale PlayThroughResumeSectorView{0.7071f, 0.7071f};
+// The sector view's ground projection at its usual height: the camera looks down at 45 degrees, so
+// a world unit along either diagonal is 0.707 layout pixels across the screen and 0.5 up or down it.
+constexpr playthrough::ViewScale PlayThroughResumeSectorView{0.7071f, 0.5f};
 
 playthrough::Place placeOf(const Listed& entity)
 {

@@ -206,3 +206,76 @@ TEST_F(CameraTest, BehindTheCamera)
     EXPECT_NEAR(middle.x, 320.0f, 1e-3f);
     EXPECT_NEAR(middle.y, 240.0f, 1e-3f);
 }
+
+// The client's projection and its click on the ground land where the renderer draws, in the flat
+// and the perspective view, zoomed in, at 1 and at the farthest zoom, on a 4:3 and a wide screen:
+// what the client labels and picks is the drawn thing, and a click in space goes to the ground
+// point under the pointer.
+TEST_F(CameraTest, TheClientProjectsWhereTheSceneIsDrawn)
+{
+    set("zoomMin", "0.1");
+    set("zoomMax", "3");
+    placePlayer(200.0f, -150.0f);
+    const struct
+    {
+        float width;
+        float height;
+    } screens[] = {{640.0f, 480.0f}, {1280.0f, 720.0f}};
+    const float zooms[] = {0.4f, 1.0f, 3.0f};
+    // Offsets from the ship, on the ground and above it.
+    const Vector3 offsets[] = {{0.0f, 0.0f, 0.0f},   {60.0f, -25.0f, 0.0f}, {-40.0f, -70.0f, 0.0f},
+                               {90.0f, 80.0f, 0.0f}, {30.0f, 45.0f, 25.0f}, {-15.0f, 20.0f, 60.0f}};
+    for (const auto& screen : screens)
+        for (const bool perspective : {false, true})
+            for (const float zoom : zooms)
+            {
+                graphics->setViewport(0.0f, 0.0f, screen.width, screen.height, true);
+                set("r_perspectiveView", perspective ? "1" : "0");
+                graphics->setZoom(zoom);
+                graphics->acquireGLContext();
+                graphics->setProjection(perspective ? 1.0f : zoom, false, false);
+                graphics->releaseGLContext();
+                for (const Vector3& offset : offsets)
+                {
+                    const WorldPosition3D point{0, 200.0f + offset.x, -150.0f + offset.y, offset.z, true};
+                    const std::string label = std::to_string(screen.width) + (perspective ? " perspective" : " flat") +
+                                              " zoom " + std::to_string(zoom) + " offset " +
+                                              std::to_string(offset.x) + "," + std::to_string(offset.y) + "," +
+                                              std::to_string(offset.z);
+                    const Vector2 drawn = graphics->projectPosition(point);
+                    const Vector2 projected = client.projectPosition(point, true);
+                    EXPECT_NEAR(projected.x, drawn.x, 0.02f) << label;
+                    EXPECT_NEAR(projected.y, drawn.y, 0.02f) << label;
+                    if (offset.z != 0.0f)
+                        continue;
+                    const WorldPosition clicked = client.screenToWorld(drawn.x, drawn.y, false);
+                    EXPECT_NEAR(clicked.x, point.x, 0.05f) << label;
+                    EXPECT_NEAR(clicked.y, point.y, 0.05f) << label;
+                }
+            }
+}
+
+// The default flat view looks down at 45 degrees: at zoom 1 on a 4:3 screen a ground offset along
+// the screen's x axis keeps its length, one along its vertical and a height show at sqrt(1/2) of
+// theirs. (100, 0) from the ship lies 100 sqrt(1/2) right and 50 below the centre; 100 up, 70.71
+// above it.
+TEST_F(CameraTest, TheFlatViewShrinksTheVerticalBySqrtHalf)
+{
+    placePlayer(0.0f, 0.0f);
+    const struct
+    {
+        Vector3 point;
+        float x;
+        float y;
+    } rows[] = {
+        {{100.0f, 0.0f, 0.0f}, 390.7107f, 290.0f},
+        {{-50.0f, 50.0f, 0.0f}, 320.0f, 240.0f - 50.0f},
+        {{0.0f, 0.0f, 100.0f}, 320.0f, 169.2893f},
+    };
+    for (const auto& row : rows)
+    {
+        const Vector2 screen = client.projectPosition({0, row.point.x, row.point.y, row.point.z, true}, true);
+        EXPECT_NEAR(screen.x, row.x, 0.01f) << row.point.x << "," << row.point.y << "," << row.point.z;
+        EXPECT_NEAR(screen.y, row.y, 0.01f) << row.point.x << "," << row.point.y << "," << row.point.z;
+    }
+}
