@@ -99,8 +99,9 @@ struct Sighting
 void closeConsole(GameDriver& game, bool settle = true)
 {
     const auto from = std::chrono::steady_clock::now();
-    // A console that is still sliding away is given its time before its key is pressed again.
-    for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 2s); ++attempt)
+    // A console that is still sliding away is given its time before its key is pressed again: on
+    // a busy machine the slide takes seconds, and a key pressed during it opens the console anew.
+    for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 5s); ++attempt)
         game.key("grave", 150);
     // The console slides on for a while after the HUD shows again (longer the slower the frames
     // come), and takes the keys until it is gone: a key pressed at once (the thruster's) was typed
@@ -318,6 +319,7 @@ void patchTheHull(GameDriver& game)
     game.key("i");
     game.waitForPicture(
         [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 5s);
+    game.savePicture("4-patch");
     game.clickMenu(fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
     GameDriver::pause(800);
     game.key("i");
@@ -582,21 +584,19 @@ static void playTheFight(bool theRest)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Off for now. The flights by the thruster key and through the home system's star lane pass, and
-// the fight takes place beyond the lane, in system 6, whose blocks now take wild monsters (two or
-// three pirates come at the ship as it arrives) and whose pirates the vanguard's attack key now
-// hurts. Still open: the click in space there picks a pirate that comes at the ship instead (the
-// ship then fires from where it stands), a kill credited to the pilot has not been seen in a run
-// yet, and the case takes six to seven minutes (a minute and a half to the sector, a minute
-// listing system 6's creatures through the console, minutes of console sightings in the fight).
+// The flights by the thruster key, through the home system's star lane and by a click in space
+// beyond it, and the fight there: the system's pirates come at the ship as it arrives, the mouse
+// wheel targets one and the basic attack's key, held, fires at it until the pilot's sheet counts
+// the kill and shows its experience.
 TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
 }
 
-// Off with the fight above, which it needs. After the kill it uses a patch kit (dragged onto the
-// quick-use bar's second place, its key used), fits an item of the hold by a right click and picks
-// the loot up where the monster died; those steps have not been reached in a run yet.
+// Off: after the kill it uses a patch kit (dragged onto the quick-use bar's second place, its key
+// used), fits an item of the hold by a right click and clicks for the loot where the ship stood
+// when the kill was counted. The basic attack reaches across a system, so the pirate fell some way
+// off, where the fight does not look; those steps have not been reached in a run yet.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
