@@ -588,7 +588,7 @@ static void playTheFight(bool theRest)
 // beyond it, and the fight there: the system's pirates come at the ship as it arrives, the mouse
 // wheel targets one and the basic attack's key, held, fires at it until the pilot's sheet counts
 // the kill and shows its experience.
-TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
+TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
 }
