@@ -594,9 +594,11 @@ TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 }
 
 // Off: after the kill it uses a patch kit (dragged onto the quick-use bar's second place, its key
-// used), fits an item of the hold by a right click and clicks for the loot where the ship stood
-// when the kill was counted. The basic attack reaches across a system, so the pirate fell some way
-// off, where the fight does not look; those steps have not been reached in a run yet.
+// used: this passes), fits an item of the hold by a right click and clicks for the loot where the
+// ship stood when the kill was counted. In its last run the right clicks on the hold's places 1 to
+// 4 changed the ship's panel but left every item in the hold, and nothing new came into the hold:
+// the basic attack reaches across a system, so the pirate fell some way off, where this case does
+// not look.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
