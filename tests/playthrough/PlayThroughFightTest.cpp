@@ -33,10 +33,6 @@ namespace
 // gate are among the first numbers. Which number holds which is read from the console.
 constexpr int PlayerCandidates[] = {37, 41};
 constexpr int GateNumbersAsked = 10;
-// The home system's monsters, and those the sector spawned since, come after the gates, the town
-// and the other systems' first things.
-constexpr int FirstCreatureNumber = 40;
-constexpr int CreatureNumbersAsked = 130;
 
 // The sector view's ground projection at its usual height: the camera looks down at 45 degrees, so
 // a world unit along either diagonal is 0.707 layout pixels across the screen and 0.5 up or down it.
@@ -49,12 +45,13 @@ float distance(const Place& a, const Place& b)
 
 // The point in space some way off the ship, within its star system (128 units across), that lies
 // farthest from every known thing of the system, so that a click there is a click in space and not
-// on a thing's picture (the ship's own picture spans tens of units of the sector view).
+// on a thing's picture (the ship's own picture spans tens of units of the sector view, and the
+// pirates that close in on the ship as it arrives are drawn over it and beside it).
 Place openPoint(const Place& ship, const std::vector<Place>& things)
 {
     Place best = ship;
     float bestGap = -1.0f;
-    for (const float reach : {50.0f, 60.0f, 70.0f})
+    for (const float reach : {80.0f, 90.0f, 100.0f})
         for (int way = 0; way < 16; ++way)
         {
             Place point = ship;
@@ -102,8 +99,9 @@ struct Sighting
 void closeConsole(GameDriver& game, bool settle = true)
 {
     const auto from = std::chrono::steady_clock::now();
-    // A console that is still sliding away is given its time before its key is pressed again.
-    for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 2s); ++attempt)
+    // A console that is still sliding away is given its time before its key is pressed again: on
+    // a busy machine the slide takes seconds, and a key pressed during it opens the console anew.
+    for (int attempt = 0; attempt < 3 && !waitUntilTheConsoleCovers(game, false, 5s); ++attempt)
         game.key("grave", 150);
     // The console slides on for a while after the HUD shows again (longer the slower the frames
     // come), and takes the keys until it is gone: a key pressed at once (the thruster's) was typed
@@ -118,8 +116,9 @@ void closeConsole(GameDriver& game, bool settle = true)
 // The host's console answers "entityInfo" a server frame or more after the client echoed the
 // line, so a quick run of lines can print an answer after the next line's echo. Each line here
 // waits for its own answer's time before the next is typed, and a number that prints nothing is
-// not found.
-std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& numbers, int answerMs = 500)
+// not found. Lines given first (settings) are typed in the same opening of the console.
+std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& numbers, int answerMs = 500,
+                                   const std::vector<std::string>& firstLines = {})
 {
     std::vector<Sighting> seen(numbers.size());
     std::vector<size_t> echoes;
@@ -130,9 +129,12 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
         std::printf("the console did not open\n");
         return seen;
     }
+    std::vector<std::string> lines = firstLines;
     for (int number : numbers)
+        lines.push_back("entityInfo " + std::to_string(number));
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        const std::string line = "entityInfo " + std::to_string(number);
+        const std::string& line = lines[i];
         echoes.push_back(game.logText().size());
         // A line that is not echoed (its keys lost on a busy machine, or the console shut by a
         // key read twice) is typed once more, in a console seen open.
@@ -149,8 +151,10 @@ std::vector<Sighting> askSightings(GameDriver& game, const std::vector<int>& num
                 waitUntilTheConsoleCovers(game, true, 5s);
             }
         }
-        GameDriver::pause(answerMs);
+        if (i >= firstLines.size())
+            GameDriver::pause(answerMs);
     }
+    echoes.erase(echoes.begin(), echoes.begin() + static_cast<std::ptrdiff_t>(firstLines.size()));
     game.key("grave", 150);
     closeConsole(game);
     const std::string log = game.logText();
@@ -221,21 +225,6 @@ void clickAt(GameDriver& game, const Place& ship, const Place& target)
     game.clickMenu(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
-// Runs one console line (the console opened and shut as the HUD shows it); whether it was echoed.
-bool consoleLine(GameDriver& game, const std::string& line)
-{
-    closeConsole(game, false);
-    game.key("grave", 150);
-    if (!waitUntilTheConsoleCovers(game, true, 10s))
-        return false;
-    game.type(line);
-    game.key("Return");
-    const bool echoed = !game.waitForLog(line, 10s).empty();
-    game.key("grave", 150);
-    closeConsole(game);
-    return echoed;
-}
-
 // A gate as the console prints it: a thing that no computer steers and that has no hull.
 bool fightIsGate(const Place& place)
 {
@@ -298,152 +287,57 @@ double fightChange(const Picture& before, const Picture& after, const Region& ar
     return playthrough::layoutDifference(before, after, area.x, area.y, area.w, area.h);
 }
 
-// The monster to fight next, from fresh sightings of the home system's creatures (the last
-// sighting is the ship's): one that already fights the ship, else one that fights another (the
-// sector's wild monsters roam and fall on what they meet), else the nearest of the home system
-// that lives out on its own: awake (planets, stars and a lair's guardian sleep), not flying in a
-// covenant's formation or fleeing, away from the town (its guards and people fight what comes
-// near) and with nothing else close by (no creature to take the kill, no thing whose picture a
-// click on it would choose instead). -1 when none is there now.
-int nextMonster(const std::vector<int>& numbers, const std::vector<Sighting>& fresh, const std::vector<Place>& things,
-                int player, int homeSystem, const Place& town, const std::set<int>& tried)
+// Where the pointer rests while the ship fires: the scene's bottom right corner, beside the HUD's
+// bars and away from the ship at the centre and the monsters that close in on it. A use slot's key
+// aims at the thing under the pointer before the target, so the pointer is kept off the scene's
+// things while the basic attack's key fires at the target.
+constexpr Region FightRest{630, 470, 1, 1};
+
+// Whether the target panel at the HUD's top right names a target: its name is drawn in grey
+// letters (a thing without a name, such as a rock the ship aimed at, shows a level only).
+bool fightTargetNamed(const Picture& picture)
 {
-    const Place& ship = fresh.back().place;
-    int best = -1;
-    int bestRank = -1;
-    float bestGap = 0.0f;
-    for (size_t i = 0; i + 1 < fresh.size(); ++i)
-    {
-        const Place& place = fresh[i].place;
-        const std::string& behaviour = fresh[i].behaviour;
-        if (tried.count(numbers[i]) || !place.found || !place.actor || place.zone != homeSystem ||
-            place.maxHealth <= 0 || place.health <= 0 || behaviour == "Sleep" || behaviour == "FollowLeader" ||
-            behaviour == "Retreat" || distance(place, town) < 10.0f)
-            continue;
-        const bool fights = fresh[i].enemy == player;
-        const bool fightsAnother = fresh[i].enemy >= 0 && !fights;
-        bool crowded = false;
-        for (size_t j = 0; j + 1 < fresh.size(); ++j)
-            if (j != i && fresh[j].place.found && fresh[j].place.zone == homeSystem &&
-                numbers[j] != fresh[i].enemy && distance(fresh[j].place, place) < 5.0f)
-                crowded = true;
-        for (const Place& thing : things)
-            if (distance(thing, place) < 15.0f)
-                crowded = true;
-        if (crowded && !fights)
-            continue;
-        const int rank = fights ? 3 : fightsAnother ? 2 : behaviour != "Idle" ? 1 : 0;
-        const float gap = distance(place, ship);
-        // The monsters fly about as fast as the ship and see it from a few tens of units: the
-        // ship flies toward one, which then comes to fight it.
-        if (!fights && ship.zone != homeSystem)
-            continue;
-        if (best < 0 || rank > bestRank || (rank == bestRank && gap < bestGap))
+    const int x0 = 444 * picture.width / 640;
+    const int y0 = 8 * picture.height / 480;
+    const int x1 = 594 * picture.width / 640;
+    const int y1 = 22 * picture.height / 480;
+    int letters = 0;
+    for (int y = y0; y < std::min(y1, picture.height); ++y)
+        for (int x = x0; x < std::min(x1, picture.width); ++x)
         {
-            best = numbers[i];
-            bestRank = rank;
-            bestGap = gap;
+            const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+            if (std::min({p[0], p[1], p[2]}) > 80 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24)
+                ++letters;
         }
-    }
-    return best;
+    return letters * 50 > (x1 - x0) * (y1 - y0);
 }
 
-// How a fight with one monster ended, as the console saw it.
-struct Fight
+// Mends the ship's hull in the fight the way a player does: the hold opened by its key, the
+// patch kit in its first place used by a right click, the hold shut again.
+void patchTheHull(GameDriver& game)
 {
-    bool fell = false;
-    bool left = false;
-    bool unhurt = false;
-    Place last;
-    int lastEnemy = -1;
-    const char* outcome() const
-    {
-        return fell ? "fell" : left ? "left the system" : unhurt ? "took no damage from the clicks" : "still flies";
-    }
-};
+    game.key("i");
+    game.waitForPicture(
+        [](const Picture& p) { return fightColours(p, FightHoldBag) > fightColours(p, fightHoldPlace(15)) + 8; }, 5s);
+    game.savePicture("4-patch");
+    game.clickMenu(fightHoldPlace(0).x + 16, fightHoldPlace(0).y + 16, 3);
+    GameDriver::pause(800);
+    game.key("i");
+    GameDriver::pause(500);
+}
 
-// Flies toward the monster and clicks it from some way off (where its picture is apart from the
-// ship's) until it is gone (a number that no longer answers, or answers as something else than
-// the creature, such as the wreck it left), it leaves the system, clicks on it hurt it no more,
-// or the time is up. A monster that seems gone is asked again alone, with time for its answer.
-Fight fightOne(GameDriver& game, int player, int number, int homeSystem, const Place& town,
-               std::chrono::steady_clock::time_point until)
+// Holds the basic attack's key (the first use slot's) in presses of a little over its reuse time,
+// for about as long as asked. A held key fires again whenever the skill is ready, at the target,
+// and the ship closes in on a target out of reach; once the captain's power ran short the key
+// must be pressed anew, which each press does.
+void holdFire(GameDriver& game, int ms)
 {
-    Fight fight;
-    int clicksUnhurt = 0;
-    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    game.pointAtMenu(FightRest.x, FightRest.y);
+    for (int held = 0; held < ms; held += 1700)
     {
-        // The monster first, the ship last, so that a click follows the ship's answer at once.
-        std::vector<Sighting> now = askSightings(game, {number, player}, 300);
-        if (!now[0].place.found || !now[0].place.actor)
-            now[0] = askSightings(game, {number}, 1500).front();
-        if (!now[0].place.found || !now[0].place.actor || now[0].place.health <= 0)
-        {
-            fight.fell = true;
-            return fight;
-        }
-        if (now[0].place.zone != homeSystem)
-        {
-            fight.left = true;
-            return fight;
-        }
-        // Hurt while it fights the ship (or nothing): the ship's attack goes on. Another that it
-        // fights may be the one hurting it, so the ship attacks it all the same.
-        const bool hurt = fight.last.found && now[0].place.health < fight.last.health;
-        fight.last = now[0].place;
-        fight.lastEnemy = now[0].enemy;
-        const Place ship = now[1].place.found ? now[1].place : askPlace(game, player);
-        if (ship.zone != homeSystem)
-        {
-            std::printf("  the ship left the home system for system %d\n", ship.zone);
-            return fight;
-        }
-        const float gap = distance(fight.last, ship);
-        std::printf("  round %d: %.1f units off, its hull %d/%d, its enemy %d, %s\n", round, gap, fight.last.health,
-                    fight.last.maxHealth, fight.lastEnemy, now[0].behaviour.c_str());
-        if (hurt)
-        {
-            // The attack goes on: the basic attack's key fires at the target again.
-            clicksUnhurt = 0;
-            game.key("1", 1500);
-            GameDriver::pause(500);
-            continue;
-        }
-        if (gap > 9.0f)
-        {
-            // Out of the client's sight or the weapon's reach: the ship flies toward it on its
-            // thruster, steered by the pointer (a click there would pick the home planet's
-            // picture, which fills the home system's view, or a townsman's).
-            int x = 0;
-            int y = 0;
-            playthrough::scenePointToward(SectorView, ship, fight.last, x, y);
-            game.pointAtMenu(x, y);
-            game.key("w", static_cast<int>(std::clamp((gap - 5.0f) * 100.0f, 400.0f, 2500.0f)));
-            continue;
-        }
-        if (++clicksUnhurt > 6)
-        {
-            fight.unhurt = true;
-            game.savePicture("4-unhurt-" + std::to_string(number));
-            return fight;
-        }
-        // Near: out among the stars a click on it makes it the target and starts the left-click
-        // attack; among the townsmen (whose pictures a click picks as often) the mouse wheel
-        // chooses the next enemy in sight as the target instead. The first use slot's key, the
-        // basic attack skill, fires at the target.
-        if (distance(fight.last, town) > 20.0f && clicksUnhurt % 2 == 1)
-            clickAt(game, ship, fight.last);
-        else if (clicksUnhurt % 2 == 1)
-        {
-            game.pointAtMenu(320, 150);
-            game.clickMenu(320, 150, 4);
-        }
-        game.key("1", 1500);
-        GameDriver::pause(500);
-        if (clicksUnhurt == 1)
-            game.savePicture("4-volley-" + std::to_string(number) + "-" + std::to_string(round));
+        game.key("1", 1600);
+        GameDriver::pause(100);
     }
-    return fight;
 }
 }
 
@@ -468,10 +362,21 @@ static void playTheFight(bool theRest)
     playthrough::enterTheSector(game, "3-charted-sector", sector);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-    // 3. The player's ship: the candidate that flies off while the thruster key is held (the
-    // ship flies ahead, the way it faces).
+    // 3. The player's ship: the candidate that flies off while the thruster key is held. The
+    // opening of the console that finds the candidates also sets the options a player sets there
+    // (the mouse wheel steps through the enemies in sight, the thruster flies toward the pointer)
+    // and lists the sector's gates among the first numbers: the home system's star lane (the gate
+    // farthest from the town) and, in the system it leads to, the lane's other end.
     std::vector<int> candidates(std::begin(PlayerCandidates), std::end(PlayerCandidates));
-    const std::vector<Place> before = askPlaces(game, candidates);
+    std::vector<int> asked = candidates;
+    for (int i = 0; i < GateNumbersAsked; ++i)
+        asked.push_back(i);
+    const std::vector<Sighting> first =
+        askSightings(game, asked, 250, {"setUserVar ui_mouseWheelAction 3", "setUserVar ui_thrusterCursor 1"});
+    std::vector<Place> before;
+    std::vector<Place> gates;
+    for (size_t i = 0; i < first.size(); ++i)
+        (i < candidates.size() ? before : gates).push_back(first[i].place);
     int player = -1;
     Place ship;
     // A thruster key lost to a console still sliding away is pressed once more.
@@ -492,14 +397,6 @@ static void playTheFight(bool theRest)
     game.savePicture("3-flown-by-key");
     stage("flown by key");
 
-    // The sector's gates among the first numbers: the home system's star lane (the gate farthest
-    // from the town) and, in the system it leads to, the lane's other end.
-    std::vector<int> numbers(GateNumbersAsked);
-    for (int i = 0; i < GateNumbersAsked; ++i)
-        numbers[static_cast<size_t>(i)] = i;
-    std::vector<Place> gates;
-    for (const Sighting& sighting : askSightings(game, numbers, 250))
-        gates.push_back(sighting.place);
     const Place start = before[static_cast<size_t>(std::find(candidates.begin(), candidates.end(), player) -
                                                    candidates.begin())];
     const int homeSystem = ship.zone;
@@ -508,9 +405,8 @@ static void playTheFight(bool theRest)
     ASSERT_GT(distance(gates[static_cast<size_t>(lane)], start), 50.0f) << "the home system's star lane was not found";
 
     // 3. The second level: through the home system's star lane, the ship flown on its thruster
-    // toward the pointer (the option a player sets in the console) and the gate clicked beside it.
+    // toward the pointer and the gate clicked beside it.
     const Place gate = gates[static_cast<size_t>(lane)];
-    ASSERT_TRUE(consoleLine(game, "setUserVar ui_thrusterCursor 1"));
     ship = fightTravelThrough(game, player, gate);
     game.savePicture("3-second-level");
     stage("through the star lane");
@@ -529,87 +425,68 @@ static void playTheFight(bool theRest)
     // A captain's ship flies about ten units a second.
     GameDriver::pause(static_cast<int>(std::min(20000.0f, 1500.0f + away * 100.0f)));
     ship = askPlace(game, player);
+    // Slow frames slow the ship's flight: it is given more time while it still closes in.
+    for (int look = 0; look < 2 && distance(ship, open) >= away * 0.5f; ++look)
+    {
+        const float left = distance(ship, open);
+        GameDriver::pause(2000);
+        ship = askPlace(game, player);
+        if (distance(ship, open) > left - 2.0f)
+            break;
+    }
     EXPECT_LT(distance(ship, open), away * 0.5f) << "the ship did not fly to a click at " << open.x << " " << open.y
                                                 << "; it is at " << ship.x << " " << ship.y;
     game.savePicture("3-flown");
     stage("flown by a click");
 
-    // The fight takes place here, beyond the lane: the home system's wild monsters keep away from
-    // the town, and this system's come out of its blocks as the ship flies among them. No town
-    // here: nothing keeps the clicks off a monster.
-    const int fightSystem = secondSystem;
-    Place noTown;
-    noTown.x = noTown.y = -1000.0f;
-
-    // This system's creatures that may be fought (awake, with a hull) and its things that hold
-    // still (gates, stations, lairs).
-    const auto listFrom = std::chrono::steady_clock::now();
-    std::vector<int> wild;
-    for (int i = FirstCreatureNumber; i < CreatureNumbersAsked; ++i)
-        wild.push_back(i);
-    const std::vector<Sighting> listed = askSightings(game, wild, 120);
-    std::vector<int> creatures;
-    std::vector<Place> things;
-    for (size_t i = 0; i < wild.size(); ++i)
-    {
-        const Place& place = listed[i].place;
-        if (wild[i] == player || !place.found || place.zone != fightSystem)
-            continue;
-        if (place.actor && place.maxHealth > 0 && listed[i].behaviour != "Sleep")
-        {
-            creatures.push_back(wild[i]);
-            std::printf("  creature %d at %.1f %.1f, its hull %d/%d, %s\n", wild[i], place.x, place.y, place.health,
-                        place.maxHealth, listed[i].behaviour.c_str());
-        }
-        else if (!place.actor)
-            things.push_back(place);
-    }
-    for (size_t i = 0; i < gates.size(); ++i)
-        if (gates[i].found && gates[i].zone == fightSystem)
-            things.push_back(gates[i]);
-    std::printf("listed %zu numbers in %.1f s: %zu creatures\n", wild.size(),
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - listFrom).count(), creatures.size());
-    ASSERT_FALSE(creatures.empty()) << "no creature in system " << fightSystem;
-
-    // 4. The fight: the ship flies to a monster out on its own, far from the town's guards and
-    // people, and clicks it (the click targets it and starts the left-click attack) until it
-    // dies. Only a kill credited to the pilot counts on the pilot's sheet: its kills, its
-    // experience. A monster that another killed, or that left the system, gives way to the next.
-    // The mouse wheel steps through the enemies in sight, the option a player sets in the console.
-    ASSERT_TRUE(consoleLine(game, "setUserVar ui_mouseWheelAction 3"));
+    // 4. The fight, here beyond the lane, where the system's wild pirates come at the ship as it
+    // arrives. The mouse wheel (the option a player sets in the console) targets the next enemy
+    // in sight, and the basic attack's key, held, fires at it again and again while the ship
+    // closes in on it; a target that fell to another or flew off leaves the key to fire at the
+    // enemy the game proposes, and the wheel picks another when none is left. Only a kill
+    // credited to the pilot counts, on the pilot's sheet: its kills, its experience.
     const Picture sheetAtStart = screenByKey(game, "c", "4-sheet-before");
     Picture sheetBefore = sheetAtStart;
     Picture sheetAfter;
     Place monster;
     bool credited = false;
-    const auto fightUntil = std::chrono::steady_clock::now() + 180s;
-    std::set<int> tried;
-    while (tried.size() < 4 && !credited && std::chrono::steady_clock::now() < fightUntil)
+    const auto fightUntil = std::chrono::steady_clock::now() + 150s;
+    for (int round = 0; !credited && std::chrono::steady_clock::now() < fightUntil; ++round)
     {
-        std::vector<int> asked = creatures;
-        asked.push_back(player);
-        const int number =
-            nextMonster(creatures, askSightings(game, asked, 300), things, player, fightSystem, noTown, tried);
-        if (number < 0)
+        // The wheel picks an enemy at the start (the target then may still be the gate the ship
+        // came through) and whenever no target is named (the last one gone). The panel shows a
+        // frame or more after the turn: each turn is given its time, so that a second turn does
+        // not step past the enemy the first one chose.
+        game.pointAtMenu(FightRest.x, FightRest.y);
+        int turns = 0;
+        while (turns < 3 && (round == 0 ? turns == 0 : !fightTargetNamed(game.picture())))
         {
-            // None near now: the ship waits where it is for one to come by (they roam the
-            // sector's systems).
-            GameDriver::pause(2000);
-            continue;
+            game.pressHere(4);
+            ++turns;
+            game.waitForPicture(fightTargetNamed, 3s);
         }
-        tried.insert(number);
-        const Fight fight = fightOne(game, player, number, fightSystem, noTown, fightUntil);
-        std::printf("monster %d: %s at %.1f %.1f, its last enemy %d\n", number, fight.outcome(),
-                    fight.last.x, fight.last.y, fight.lastEnemy);
-        if (!fight.fell)
-            continue;
-        sheetAfter = screenByKey(game, "c", "4-sheet-after-" + std::to_string(number));
+        holdFire(game, 12000);
+        game.savePicture("4-round-" + std::to_string(round));
+        sheetAfter = screenByKey(game, "c", "4-sheet-" + std::to_string(round));
         credited = changedIn(sheetBefore, sheetAfter, SheetKills.x, SheetKills.y, SheetKills.w, SheetKills.h) > 0.004;
-        std::printf("the pilot's sheet %s the kill\n", credited ? "counts" : "does not count");
+        std::printf("  round %d: the wheel turned %d times; the pilot's sheet %s\n", round, turns,
+                    credited ? "counts a kill" : "counts none yet");
+        // The ship's hull now and then (the console takes the keys while it shows), and where it
+        // is when the kill is counted.
+        if (round % 2 == 1 || credited)
+        {
+            ship = askPlace(game, player);
+            std::printf("  the ship at %.1f %.1f in system %d, its hull %d/%d\n", ship.x, ship.y, ship.zone,
+                        ship.health, ship.maxHealth);
+            ASSERT_TRUE(ship.found && ship.health > 0) << "the ship was destroyed in the fight";
+            if (!credited && ship.health * 2 < ship.maxHealth)
+            {
+                std::printf("  the ship's hull is low: the patch kit is used\n");
+                patchTheHull(game);
+            }
+        }
         if (credited)
-            monster = fight.last;
-        else
-            sheetBefore = sheetAfter;
+            monster = ship;
     }
     game.savePicture("4-fought");
     stage("fought");
@@ -707,21 +584,21 @@ static void playTheFight(bool theRest)
     EXPECT_EQ(playthrough::complaints(game.logText()), std::vector<std::string>());
 }
 
-// Off for now. The flights by the thruster key and through the home system's star lane pass, and
-// the fight takes place beyond the lane, in system 6, whose blocks now take wild monsters (two or
-// three pirates come at the ship as it arrives) and whose pirates the vanguard's attack key now
-// hurts. Still open: the click in space there picks a pirate that comes at the ship instead (the
-// ship then fires from where it stands), a kill credited to the pilot has not been seen in a run
-// yet, and the case takes six to seven minutes (a minute and a half to the sector, a minute
-// listing system 6's creatures through the console, minutes of console sightings in the fight).
-TEST(PlayThroughTest, DISABLED_AShipFliesAndAFightGivesExperience)
+// The flights by the thruster key, through the home system's star lane and by a click in space
+// beyond it, and the fight there: the system's pirates come at the ship as it arrives, the mouse
+// wheel targets one and the basic attack's key, held, fires at it until the pilot's sheet counts
+// the kill and shows its experience.
+TEST(PlayThroughTest, AShipFliesAndAFightGivesExperience)
 {
     playTheFight(false);
 }
 
-// Off with the fight above, which it needs. After the kill it uses a patch kit (dragged onto the
-// quick-use bar's second place, its key used), fits an item of the hold by a right click and picks
-// the loot up where the monster died; those steps have not been reached in a run yet.
+// Off: after the kill it uses a patch kit (dragged onto the quick-use bar's second place, its key
+// used: this passes), fits an item of the hold by a right click and clicks for the loot where the
+// ship stood when the kill was counted. In its last run the right clicks on the hold's places 1 to
+// 4 changed the ship's panel but left every item in the hold, and nothing new came into the hold:
+// the basic attack reaches across a system, so the pirate fell some way off, where this case does
+// not look.
 TEST(PlayThroughTest, DISABLED_AFightAndASecondLevel)
 {
     playTheFight(true);
