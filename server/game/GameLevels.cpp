@@ -193,12 +193,12 @@ Actor* Game::spawnMonsterOnLevel(const DatabaseEntry* definition, int32_t level,
     if (g_worldServices)
         position = block == -1 ? g_worldServices->randomPositionInLevel(level)
                                : g_worldServices->blockCellCenter(block, level);
-    // The quest's creature keeps its type's rarity; argument is its monster level (-1: the type's
-    // level for the place).
-    (void)flags;
+    // argument is the creature's monster level (-1: the type's level for the place); a type
+    // without a fixed rarity rolls its rarity upward from Normal, at most to the rarity index
+    // flags (7, Boss, for most quests).
     const MonsterType* type = SpawnSystem::monsterTypeOfEntry(definition);
     return g_spawnSystem ? g_spawnSystem->spawnMonster(type, position, argument, MonsterRarity::Normal,
-                                                       MonsterRarity::Normal)
+                                                       std::max(flags, static_cast<int32_t>(MonsterRarity::Normal)))
                          : nullptr;
 }
 

@@ -57,13 +57,26 @@ bool isOpenMaster(const Quest& q)
 {
     return !q.failed && !q.completed;
 }
+
+// The highest rarity a quest's creature may roll to, unless its quest says otherwise.
+constexpr int32_t MostQuestsRarity = MonsterRarity::Boss;
+
+// An incoming object's creature keeps Normal rarity; null without a type.
+Actor* spawnNormalQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel)
+{
+    if (!type || !g_game)
+        return nullptr;
+    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, MonsterRarity::Normal);
+    Quest::prepareQuestMonster(actor, false);
+    return actor;
+}
 }
 
 Actor* Quest::spawnQuestCreature(const MonsterType* type, int32_t levelIndex, int32_t& block, int32_t monsterLevel)
 {
     if (!type || !g_game)
         return nullptr;
-    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, 7);
+    Actor* actor = g_game->spawnMonsterOnLevel(type->getEntry(), levelIndex, block, monsterLevel, MostQuestsRarity);
     prepareQuestMonster(actor, false);
     return actor;
 }
@@ -177,7 +190,7 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         if (!restoring)
         {
             int32_t block = -1;
-            secondaryEntity.assign(monsterType ? spawnQuestCreature(monsterType, targetLevel, block, level) : nullptr);
+            secondaryEntity.assign(spawnNormalQuestCreature(monsterType, targetLevel, block, level));
             if (!getSecondaryEntity())
             {
                 aborted = true;
@@ -185,7 +198,11 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
             }
         }
         if (!getSecondaryEntity())
-            secondaryEntity.assign(adoptOrSpawn(monsterType, targetLevel, level));
+        {
+            Actor* found = findActorOfType(monsterType, targetLevel);
+            int32_t block = -1;
+            secondaryEntity.assign(found ? found : spawnNormalQuestCreature(monsterType, targetLevel, block, level));
+        }
         auto* object = dynamic_cast<Actor*>(getSecondaryEntity());
         if (!object)
             return;
@@ -203,9 +220,11 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
         const bool scout = questType == QuestType::MonsterScout;
         if (!restoring || (!getSecondaryEntity() && isOpenMaster(*this)))
         {
-            const int32_t rarity = scout ? MonsterRarity::Rare : MonsterRarity::Normal;
+            // An assassin rolls its rarity from Normal up to Boss, a scout between Rare and VeryRare.
+            const int32_t lowest = scout ? MonsterRarity::Rare : MonsterRarity::Normal;
+            const int32_t highest = scout ? MonsterRarity::VeryRare : MonsterRarity::Boss;
             const WorldPosition start = getTownAttackPosition();
-            secondaryEntity.assign(g_spawnSystem ? g_spawnSystem->spawnMonster(monsterType, start, -1, rarity, rarity)
+            secondaryEntity.assign(g_spawnSystem ? g_spawnSystem->spawnMonster(monsterType, start, -1, lowest, highest)
                                                  : nullptr);
         }
         auto* monster = dynamic_cast<Actor*>(getSecondaryEntity());
@@ -415,7 +434,12 @@ void Quest::generateCreatureContent(bool restoring, const Quest* parent, Entity*
             const int32_t monsterLevel =
                 targetLevel >= 0 && g_worldServices ? g_worldServices->getLevelMonsterLevel(targetLevel) : level;
             int32_t block = -1;
-            primaryEntity.assign(spawnQuestCreature(giver, targetLevel, block, monsterLevel));
+            // The giver rolls its rarity at most to VeryRare.
+            Actor* made = giver ? g_game->spawnMonsterOnLevel(giver->getEntry(), targetLevel, block, monsterLevel,
+                                                               MonsterRarity::VeryRare)
+                                : nullptr;
+            prepareQuestMonster(made, false);
+            primaryEntity.assign(made);
             if (!getPrimaryEntity())
             {
                 aborted = true;

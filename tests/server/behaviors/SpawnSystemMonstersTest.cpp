@@ -200,6 +200,36 @@ TEST_F(SpawnSystemMonstersTest, LegendAndUniqueRollsFallBackToTheVersionsThereAr
     delete veryRare;
 }
 
+// A quest's creature rolls its rarity from Normal at most to the rarity its quest allows: with
+// every night chance 1 the roll climbs to that bound (Unique the highest the area gives, which
+// takes the type's unique version); a negative bound reads as Normal.
+TEST_F(SpawnSystemMonstersTest, AQuestCreatureRollsItsRarityUpToItsQuestsBound)
+{
+    world.getLevel(1)->monsterLevel = 20;
+    settings.sunriseStart = 30;
+    settings.sunsetEnd = 24;
+    struct Case
+    {
+        int32_t bound;
+        int32_t rarity;
+        const char* type;
+    };
+    const Case cases[] = {
+        {MonsterRarity::Normal, MonsterRarity::Normal, "MonsterBrute"},
+        {MonsterRarity::VeryRare, MonsterRarity::VeryRare, "MonsterBrute"},
+        {MonsterRarity::Boss, MonsterRarity::Unique, "MonsterBruteKing"},
+        {-1, MonsterRarity::Normal, "MonsterBrute"},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t block = -1;
+        Actor* made = game->spawnMonsterOnLevel(entry("MonsterBrute"), 1, block, 5, c.bound);
+        ASSERT_NE(made, nullptr) << c.bound;
+        EXPECT_EQ(made->rarity, c.rarity) << c.bound;
+        EXPECT_EQ(made->monsterType, type(c.type)) << c.bound;
+    }
+}
+
 TEST_F(SpawnSystemMonstersTest, PlacingAddsTheMonsterAtItsHomeAndKeepsThePositionOfAnUnbuiltLevel)
 {
     Actor* placed = spawner.createMonster(type("MonsterBrute"), 0, 3, false, false, false, 2);

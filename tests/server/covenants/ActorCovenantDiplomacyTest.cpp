@@ -1,7 +1,8 @@
 // A computer covenant's diplomacy on a small fixture: the diminishing-returns curve, the raid
-// decision with its slow start and the raid party, an offer answered, repeated and expired on a
-// fake clock, an answer that does not match the pending offer, the stash's packed places and its
-// sales, the spy cascade that stops at its first success, and traits chosen from too few.
+// decision with its slow start, the raid party and the decision to stop, an offer answered,
+// repeated and expired on a fake clock, an answer that does not match the pending offer, the
+// stash's packed places, its sales and an item's rating, the spy cascade that stops at its first
+// success, and traits chosen from too few.
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/objects/Item.h"
@@ -95,7 +96,18 @@ protected:
                "\tConflictingTrait TraitA\n}\n"
                "Coins\n{\n\tType Money\n\tMaxStack 1000\n}\nWidget\n{\n\tType Item\n}\n"
                "Spy\n{\n\tType Covenant\n\tName Spy\n\tInfluenceRumorChanceStartX 0\n\tInfluenceRumorChanceStartY 100\n"
-               "\tInfluenceRumorChanceEndX 100\n\tInfluenceRumorChanceEndY 0\n}\n");
+               "\tInfluenceRumorChanceEndX 100\n\tInfluenceRumorChanceEndY 0\n}\n"
+               // The stop-raid test's steps: lifestone levels, the lifestone difference, being
+               // raided and the raid's length each move the value that stops the raid at 0.01.
+               "Stopper\n{\n\tType Covenant\n\tName Stopper\n\tLifeStoneDangerLevel 0.25\n"
+               "\tLifeStoneThreatenedLevel 0.5\n\tLifeStoneDamagedLevel 0.75\n"
+               "\tStopRaidChanceChangeLifeStoneDanger -1\n\tStopRaidChanceChangeLifeStoneThreatened -0.5\n"
+               "\tStopRaidChanceChangeLifeStoneDamaged -0.25\n\tWinningRaidLifeStoneDifference 0.2\n"
+               "\tWinningRaidWellLifeStoneDifference 0.5\n\tStopRaidChanceChangeWinningRaid 0.5\n"
+               "\tStopRaidChanceChangeWinningRaidWell 1\n\tStopRaidChanceChangeLosingRaid -0.5\n"
+               "\tStopRaidChanceChangeLosingRaidBadly -0.8\n\tStopRaidChanceChangeBeingRaided -0.5\n"
+               "\tMediumRaidTime 10\n\tLongRaidTime 30\n\tStopRaidChanceChangeMediumRaid -0.3\n"
+               "\tStopRaidChanceChangeLongRaid -0.6\n}\n");
         settings.buildCovenantDefinitionRegistry();
         settings.buildCovenantTraitRegistry();
         for (ActorCovenant* covenant : {korr, vash})
@@ -180,6 +192,73 @@ TEST_F(ActorCovenantDiplomacyTest, TheRaidPartyIsTheLeaderAndHalfTheOthers)
         EXPECT_EQ(korr->raidTarget, -1);
         EXPECT_EQ(countAway(korr), 0);
     }
+}
+
+// The stop decision when the stop timer runs out: 1, moved by the own lifestone's state, the
+// lifestone difference (winning and losing counted separately), being raided by a third covenant
+// and the raid's length; the raid stops at 0.01 or below, with no draw. A raid whose war ended or
+// whose target is gone stops at once; while the timer runs nothing is decided.
+TEST_F(ActorCovenantDiplomacyTest, ARaidStopsWhenItsStopValueFallsToAHundredth)
+{
+    korr->setDefinitionByName("Stopper");
+    const int32_t target = vash->covenantIndex;
+    struct Case
+    {
+        int32_t own, theirs; // lifestone health of 100
+        int32_t minutes;     // since the raid started
+        bool beingRaided;
+        bool stops;
+        const char* why;
+    };
+    const Case cases[] = {
+        {100, 100, 0, false, false, "1: nothing moves it"},
+        {20, 20, 0, false, true, "in danger: 1 - 1"},
+        {40, 40, 0, false, false, "threatened: 1 - 0.5"},
+        {40, 100, 0, false, true, "threatened and losing badly: 1 - 0.5 - 0.8"},
+        {70, 100, 0, false, false, "damaged and losing: 1 - 0.25 - 0.5"},
+        {70, 100, 31, false, true, "and a long raid: - 0.6 more"},
+        {70, 100, 11, false, true, "or a medium one: - 0.3 more"},
+        {70, 100, 9, false, false, "nine minutes is not a medium raid"},
+        {24, 0, 0, false, false, "in danger but winning: 1 - 1 + 0.5"},
+        {20, 0, 0, false, true, "a difference of exactly the bound is not winning: 1 - 1"},
+        {30, 0, 31, true, true, "winning, raided by a third and long: 1 - 0.5 + 0.5 - 0.5 - 0.6"},
+        {60, 5, 31, true, false, "winning well instead: 1 - 0.25 + 1 - 0.5 - 0.6"},
+        {100, 100, 31, false, false, "long alone: 1 - 0.6"},
+    };
+    korr->setLifestoneMaxHealth(100);
+    vash->setLifestoneMaxHealth(100);
+    auto prepare = [&](const Case& c) {
+        korr->raidTarget = target;
+        korr->setTreatyAt(target, CovenantTreaty::Raid, game->clock, true);
+        korr->setLifestoneHealth(c.own);
+        vash->setLifestoneHealth(c.theirs);
+        korr->raidStart = TimeSpan(0, 0, 0, 0.0f);
+        game->clock = TimeSpan(0, 0, c.minutes, 0.0f);
+        listener->raidTarget = c.beingRaided ? korr->covenantIndex : -1;
+        korr->setTreatyAt(listener->covenantIndex, c.beingRaided ? CovenantTreaty::Raid : CovenantTreaty::Peace,
+                          game->clock, true);
+        korr->stopRaidTimer.active = true;
+        korr->stopRaidTimer.remaining = 0.0f;
+    };
+    for (const Case& c : cases)
+    {
+        prepare(c);
+        EXPECT_EQ(korr->wantsToStopRaid(), c.stops) << c.why;
+    }
+
+    // A stopping case waits for the timer.
+    prepare(cases[1]);
+    korr->stopRaidTimer.remaining = 5.0f;
+    EXPECT_FALSE(korr->wantsToStopRaid()) << "the timer still runs";
+    // A winning raid whose war is over, or whose target fell, stops.
+    prepare(cases[0]);
+    korr->setTreatyAt(target, CovenantTreaty::Peace, game->clock, true);
+    EXPECT_TRUE(korr->wantsToStopRaid()) << "no longer at war";
+    prepare(cases[0]);
+    korr->stopRaidTimer.remaining = 5.0f;
+    vash->eliminated = true;
+    EXPECT_TRUE(korr->wantsToStopRaid()) << "the target is eliminated, timer or not";
+    vash->eliminated = false;
 }
 
 TEST_F(ActorCovenantDiplomacyTest, ABalancedOfferAsksTheOtherSideForWhatItLacks)
@@ -286,6 +365,38 @@ TEST_F(ActorCovenantDiplomacyTest, TheStashIsFoundByThePackedPlaceAndAnItemSoldC
     korr->sellItem(coins);
     EXPECT_EQ(korr->stats.get(CovenantStat::Money), before + 250);
     delete coins;
+}
+
+// An item's rating: its value times the price line (from "MaxSellPercent" for nothing down to
+// "MinSellPercent" at "MinSellPercentPrice", then flat) plus its use times "TradeAdditionPercent":
+// as a trade good its rank in the stash ((lower items + 1) / places), otherwise the upgrade it is
+// for a member (no member takes it here).
+TEST_F(ActorCovenantDiplomacyTest, AnItemIsRatedByItsPriceLineAndItsRankInTheStash)
+{
+    settings.minSellPercent = 0.2f;
+    settings.maxSellPercent = 0.6f;
+    settings.minSellPercentPrice = 1000;
+    settings.tradeAdditionPercent = 0.4f;
+    auto widgetOf = [&](int32_t value) {
+        auto* widget = new Item();
+        widget->setEntry(entry("Widget"));
+        widget->cachedValue = value;
+        return widget;
+    };
+    std::unique_ptr<Item> rated(widgetOf(100));
+    std::unique_ptr<Item> dear(widgetOf(2000));
+    korr->inventory->setGroupSize(ActorCovenant::StashGroup, 0);
+    EXPECT_NEAR(korr->rateItem(rated.get(), true), 56.0f, 1e-3f) << "a stash without places ranks nothing";
+    korr->inventory->setGroupSize(ActorCovenant::StashGroup, 4);
+    korr->inventory->addItem(ActorCovenant::StashGroup, 0, widgetOf(10), 0, true);
+    korr->inventory->addItem(ActorCovenant::StashGroup, 1, widgetOf(50), 0, true);
+    korr->inventory->addItem(ActorCovenant::StashGroup, 2, widgetOf(200), 0, true);
+    // Value 100: price line 0.6 - 0.4 x 100 / 1000 = 0.56; two stash items below it: rank 3/4.
+    EXPECT_NEAR(korr->rateItem(rated.get(), true), (0.56f + 0.75f * 0.4f) * 100.0f, 1e-3f);
+    EXPECT_NEAR(korr->rateItem(rated.get(), false), 56.0f, 1e-3f) << "no member takes it";
+    // Value 2000, beyond the price: the flat 0.2; all three below it: rank 1.
+    EXPECT_NEAR(korr->rateItem(dear.get(), true), (0.2f + 1.0f * 0.4f) * 2000.0f, 1e-2f);
+    EXPECT_EQ(korr->rateItem(nullptr, true), 0.0f);
 }
 
 TEST_F(ActorCovenantDiplomacyTest, ASaleWithoutCrystalsAsGoldPaysTheLeaderOrThePurseOfACovenantWithoutOne)

@@ -275,6 +275,56 @@ void printActivity(const char* label, int32_t colonised, size_t deliveries)
     std::fflush(stdout);
 }
 
+// Each trade offer a computer covenant sent since the last step, as it was sent: from and to whom,
+// the sender's treaty and relation toward it, its items (side, kind, amount), what a computer
+// addressee makes of it (gain against cost, its view of the side it receives) and whether a trade
+// was carried out in the same step (a computer covenant answers at once, a player within a minute,
+// repeated four times).
+void printNewTrades(std::map<const ActorCovenant*, std::pair<int32_t, int32_t>>& seen)
+{
+    for (const Covenant* each : g_game->getCovenants())
+        if (auto* computer = dynamic_cast<ActorCovenant*>(const_cast<Covenant*>(each)))
+        {
+            const ActorCovenant::ActivityCounts& did = computer->activity;
+            auto& [sent, done] = seen[computer];
+            const int32_t fresh = did.offersSent[TradeOffer::Trade] - sent;
+            const int32_t carried = did.offersCarriedOut[TradeOffer::Trade] - done;
+            if (carried > 0 && fresh <= 0)
+                std::printf("  trade of covenant %d carried out (%d)\n", computer->covenantIndex, carried);
+            sent = did.offersSent[TradeOffer::Trade];
+            done = did.offersCarriedOut[TradeOffer::Trade];
+            if (fresh <= 0)
+                continue;
+            int32_t left = fresh;
+            for (auto offer = did.recentOffers.rbegin(); offer != did.recentOffers.rend() && left > 0; ++offer)
+            {
+                if (offer->kind != TradeOffer::Trade)
+                    continue;
+                --left;
+                Covenant* to = g_game->getCovenant(offer->to);
+                std::printf("  trade sent by covenant %d to %d%s: treaty %d relation %.1f items", computer->covenantIndex,
+                            offer->to, to && to->isPlayerCovenant() ? " (player)" : "",
+                            computer->getTreaty(offer->to), computer->getRelation(offer->to));
+                TradeOffer sentOffer;
+                sentOffer.offerKind = TradeOffer::Trade;
+                for (const TradeOfferItem& item : offer->items)
+                {
+                    std::printf(" %d/%d/%d", item.side, item.kind, item.amount);
+                    sentOffer.getItems().push_back(item);
+                }
+                if (to && !to->isPlayerCovenant())
+                {
+                    float gain = 0.0f;
+                    float cost = 0.0f;
+                    to->rateOffer(sentOffer, computer, 1, 0, gain, cost);
+                    std::printf("; addressee's gain %.2f cost %.2f", gain, cost);
+                }
+                std::printf("; carried out now %d\n", carried);
+            }
+        }
+    std::fflush(stdout);
+}
+
 // The ordinary townsfolk now: sex, happiness, money against the average for their level, the best
 // regard each has of one of the other sex, and a spouse; then each computer covenant's members,
 // whether one of them is flagged its leader and whether that leader stands in the world.
@@ -334,6 +384,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
     Tally tally;
     std::map<const ActorCovenant*, int32_t> states;
     std::map<const Actor*, const Activity*> running;
+    std::map<const ActorCovenant*, std::pair<int32_t, int32_t>> tradesSeen; // trades sent and carried out
     // First a home planet of every computer covenant, then the planets nobody has found.
     std::vector<int32_t> toVisit;
     std::set<const Covenant*> homes;
@@ -393,6 +444,7 @@ TEST(BundledWorldLifeTest, TenGameHoursWithOnePlayer)
             }
         g_game->update(BundledWorldLifeStep);
         buildWatchedLevels();
+        printNewTrades(tradesSeen);
         for (const QueuedCommand& command : client->commands)
         {
             const std::string& line = command.line;
